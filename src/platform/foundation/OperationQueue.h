@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/foundation/Operation.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fnd {
+
+/// A pool of worker threads running operations in the order they were added, at most
+/// `maxConcurrentOperationCount()` at a time (1 makes a serial queue). Threads are started
+/// on demand. The destructor lets every added operation run (or skip, if cancelled) and
+/// joins the workers.
+class OperationQueue {
+public:
+    /// Width used when none is given: the number of hardware threads (at least 2).
+    static int defaultMaxConcurrentOperationCount();
+
+    explicit OperationQueue(std::string name = {}, int maxConcurrentOperationCount = 0);
+    ~OperationQueue();
+    OperationQueue(const OperationQueue&) = delete;
+    OperationQueue& operator=(const OperationQueue&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    /// Width of the queue; values below 1 select the default width.
+    void setMaxConcurrentOperationCount(int count);
+    int maxConcurrentOperationCount() const;
+
+    std::shared_ptr<Operation> addOperation(Operation::Work work);
+    std::shared_ptr<Operation> addOperation(std::function<void()> work);
+    void addOperation(std::shared_ptr<Operation> operation);
+
+    /// Cancels every operation added so far: pending ones never run, running ones see
+    /// `isCancelled()`.
+    void cancelAllOperations();
+    /// Blocks until no operation is pending or running. Never call from an operation of
+    /// the same queue.
+    void waitUntilAllOperationsAreFinished();
+    /// Operations pending or running.
+    std::size_t operationCount() const;
+
+private:
+    void workerLoop();
+    void startWorkersLocked();
+    bool canStartLocked() const;
+
+    const std::string name_;
+    mutable std::mutex mutex_;
+    std::condition_variable workAvailable_;
+    std::condition_variable allFinished_;
+    std::deque<std::shared_ptr<Operation>> pending_;
+    std::vector<std::shared_ptr<Operation>> running_;
+    std::vector<std::thread> workers_;
+    std::size_t idleWorkers_ = 0;
+    int width_;
+    bool shuttingDown_ = false;
+};
+
+}  // namespace fnd

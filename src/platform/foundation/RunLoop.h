@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/foundation/Clock.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace fnd {
+
+class VirtualClock;
+
+/// The main thread's run loop: posted tasks and timed tasks, processed on the thread that
+/// drives the loop. Posting is safe from any thread. Three ways to drive it:
+/// - the app: `run()` until `stop()`, or a GUI host that calls `processDue()` whenever
+///   `nextDueTime()` has come and whenever its wake-up handler fired;
+/// - tests with a virtual clock: `advance(duration)` fires timers in time order;
+/// - tests waiting for real I/O on other threads: `runUntil(predicate, timeout)`.
+class RunLoop : public std::enable_shared_from_this<RunLoop> {
+public:
+    using Task = std::function<void()>;
+    /// Identifies a timed task for `cancel`; 0 is never used.
+    using TaskId = std::uint64_t;
+
+    explicit RunLoop(std::shared_ptr<Clock> clock);
+    /// A run loop on the system clock.
+    RunLoop();
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    /// The process-wide main run loop, created on first use with the system clock.
+    static std::shared_ptr<RunLoop> main();
+    /// Replaces the main run loop (tests install one with a virtual clock); nullptr
+    /// drops it so that the next `main()` creates a fresh one.
+    static void setMain(std::shared_ptr<RunLoop> loop);
+
+    const std::shared_ptr<Clock>& clock() const { return clock_; }
+
+    /// True on the thread that drives the loop: the one that created it until another
+    /// thread processes it.
+    bool isCurrent() const;
+
+    /// Queues a task to run on the loop's thread as soon as possible. Thread-safe.
+    void post(Task task);
+    /// Queues a task to run once `delay` has passed on the loop's clock. Thread-safe.
+    TaskId postAfter(Duration delay, Task task);
+    /// Queues a task to run when the clock's monotonic time reaches `due`. Thread-safe.
+    /// Tasks due at the same time run in the order they were queued.
+    TaskId postAt(TimePoint due, Task task);
+    /// Removes a timed task that has not started; returns whether it was removed.
+    bool cancel(TaskId id);
+
+    /// Runs the posted tasks and the timed tasks that are due now, without waiting.
+    /// Tasks queued meanwhile wait for the next call. Returns the number of tasks run.
+    std::size_t runOnce();
+    /// Processes tasks, sleeping while there is nothing to do, until `predicate` holds or
+    /// `realTimeout` of real time has passed. With a virtual clock, time does not move while
+    /// waiting, so only posted tasks (e.g. from I/O threads) can arrive. Returns the predicate.
+    bool runUntil(const std::function<bool()>& predicate, Duration realTimeout);
+    /// Virtual clock only: moves time forward by `duration`, firing timed tasks in time order,
+    /// each with the clock set to its own due time, and running the tasks they post.
+    /// Throws std::logic_error when the loop's clock is not a `VirtualClock`.
+    void advance(Duration duration);
+
+    /// Processes tasks until `stop()` is called (from any thread, or from a task).
+    void run();
+    void stop();
+
+    /// For a GUI host: when the loop next needs processing on its clock's monotonic time
+    /// line (now if tasks are posted), or nothing when it is idle.
+    std::optional<TimePoint> nextDueTime() const;
+    /// For a GUI host: same as `runOnce()`.
+    std::size_t processDue();
+    /// For a GUI host: called on the posting thread after every post, so the host can
+    /// schedule a `processDue()` on its own thread. Must not call back into the loop directly.
+    void setWakeUpHandler(std::function<void()> handler);
+
+    /// Number of posted and timed tasks waiting.
+    std::size_t pendingTaskCount() const;
+
+private:
+    struct TimedKey {
+        TimePoint due;
+        TaskId id;
+        bool operator<(const TimedKey& other) const;
+    };
+
+    void claimCurrentThread();
+    void wake();
+    std::optional<TimePoint> earliestDueLocked() const;
+    std::size_t runPosted(std::size_t limit);
+    bool runOneTimedTask(TimePoint now, TaskId idLimit);
+    bool waitForWork(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point realDeadline);
+
+    std::shared_ptr<Clock> clock_;
+    std::shared_ptr<VirtualClock> virtualClock_;
+    mutable std::mutex mutex_;
+    std::condition_variable wakeUp_;
+    std::deque<Task> posted_;
+    std::map<TimedKey, Task> timed_;
+    std::map<TaskId, TimePoint> dueById_;
+    TaskId nextId_ = 1;
+    bool stopRequested_ = false;
+    std::function<void()> wakeUpHandler_;
+    std::atomic<std::thread::id> thread_;
+};
+
+}  // namespace fnd
