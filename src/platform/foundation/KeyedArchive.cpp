@@ -1,0 +1,201 @@
+#include "platform/foundation/KeyedArchive.h"
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Base64.h"
+
+#include <map>
+#include <mutex>
+
+namespace fnd {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kFormatName = "parlora.keyed";
+
+struct Registry {
+    std::mutex mutex;
+    std::map<std::string, KeyedArchive::Factory, std::less<>> factories;
+};
+
+Registry& registry() {
+    static Registry instance;
+    return instance;
+}
+
+std::shared_ptr<Archivable> makeObject(const std::string& name) {
+    auto& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    auto it = reg.factories.find(name);
+    return it == reg.factories.end() ? nullptr : it->second();
+}
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+json dateToJson(const Date& date) {
+    return json{{"$date", date.secondsSince1970}};
+}
+
+ArchiveValue objectFromJson(const json& object) {
+    auto instance = makeObject(object.value("$class", std::string()));
+    if (!instance) return {};
+    static const json noFields = json::object();
+    auto fields = object.find("fields");
+    const json& fieldJson = (fields != object.end() && fields->is_object()) ? *fields : noFields;
+    int version = object.value("$version", 1);
+    instance->decodeWithCoder(KeyedUnarchiver(fieldJson, version));
+    return ArchiveValue(instance);
+}
+
+ArchiveValue taggedFromJson(const json& object) {
+    if (auto date = object.find("$date"); date != object.end() && date->is_number())
+        return ArchiveValue(Date{date->get<double>()});
+    if (auto data = object.find("$data"); data != object.end() && data->is_string())
+        return ArchiveValue(ArchiveData{Base64::decode(data->get<std::string>()).value_or(std::string())});
+    if (auto dict = object.find("$dict"); dict != object.end() && dict->is_object()) {
+        ArchiveDictionary dictionary;
+        for (auto it = dict->begin(); it != dict->end(); ++it) dictionary.emplace(it.key(), KeyedArchive::fromJson(it.value()));
+        return ArchiveValue(std::move(dictionary));
+    }
+    if (object.contains("$class")) return objectFromJson(object);
+    return {};
+}
+
+} // namespace
+
+// ---- KeyedArchiver ----
+
+void KeyedArchiver::encodeInt(std::string_view key, std::int64_t value) { fields_[std::string(key)] = value; }
+void KeyedArchiver::encodeDouble(std::string_view key, double value) { fields_[std::string(key)] = value; }
+void KeyedArchiver::encodeFloat(std::string_view key, double value) {
+    fields_[std::string(key)] = static_cast<double>(static_cast<float>(value));
+}
+void KeyedArchiver::encodeBool(std::string_view key, bool value) { fields_[std::string(key)] = value; }
+void KeyedArchiver::encodeString(std::string_view key, const std::string& value) { fields_[std::string(key)] = value; }
+void KeyedArchiver::encodeDate(std::string_view key, const std::optional<Date>& value) {
+    fields_[std::string(key)] = value ? dateToJson(*value) : json(nullptr);
+}
+void KeyedArchiver::encodeValue(std::string_view key, const ArchiveValue& value) {
+    fields_[std::string(key)] = KeyedArchive::toJson(value);
+}
+
+// ---- KeyedUnarchiver ----
+
+bool KeyedUnarchiver::containsKey(std::string_view key) const { return fields_.contains(key); }
+
+std::int64_t KeyedUnarchiver::decodeInt(std::string_view key) const { return decodeValue(key).toInt(); }
+double KeyedUnarchiver::decodeDouble(std::string_view key) const { return decodeValue(key).toDouble(); }
+bool KeyedUnarchiver::decodeBool(std::string_view key) const { return decodeValue(key).toBool(); }
+std::string KeyedUnarchiver::decodeString(std::string_view key) const {
+    auto it = fields_.find(key);
+    return (it != fields_.end() && it->is_string()) ? it->get<std::string>() : std::string();
+}
+std::optional<Date> KeyedUnarchiver::decodeDate(std::string_view key) const { return decodeValue(key).toDate(); }
+ArchiveValue KeyedUnarchiver::decodeValue(std::string_view key) const {
+    auto it = fields_.find(key);
+    return it == fields_.end() ? ArchiveValue() : KeyedArchive::fromJson(*it);
+}
+
+// ---- KeyedArchive ----
+
+void KeyedArchive::registerClass(const std::string& name, Factory factory) {
+    auto& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    reg.factories[name] = std::move(factory);
+}
+
+bool KeyedArchive::isClassRegistered(const std::string& name) {
+    auto& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    return reg.factories.count(name) > 0;
+}
+
+json KeyedArchive::toJson(const ArchiveValue& value) {
+    return std::visit(
+        Overloaded{[](std::monostate) { return json(nullptr); },
+                   [](bool v) { return json(v); },
+                   [](std::int64_t v) { return json(v); },
+                   [](double v) { return json(v); },
+                   [](const std::string& v) { return json(v); },
+                   [](const Date& v) { return dateToJson(v); },
+                   [](const ArchiveData& v) { return json{{"$data", Base64::encode(v.bytes)}}; },
+                   [](const ArchiveArray& v) {
+                       json array = json::array();
+                       for (const auto& element : v) array.push_back(toJson(element));
+                       return array;
+                   },
+                   [](const ArchiveDictionary& v) {
+                       json dictionary = json::object();
+                       for (const auto& [key, element] : v) dictionary[key] = toJson(element);
+                       return json{{"$dict", std::move(dictionary)}};
+                   },
+                   [](const ObjectRef& v) {
+                       if (!v) return json(nullptr);
+                       KeyedArchiver coder;
+                       v->encodeWithCoder(coder);
+                       return json{{"$class", v->archiveClassName()},
+                                   {"$version", v->archiveVersion()},
+                                   {"fields", coder.fields()}};
+                   }},
+        value.storage());
+}
+
+ArchiveValue KeyedArchive::fromJson(const json& value) {
+    switch (value.type()) {
+    case json::value_t::boolean: return ArchiveValue(value.get<bool>());
+    case json::value_t::number_integer: return ArchiveValue(value.get<std::int64_t>());
+    case json::value_t::number_unsigned: return ArchiveValue(static_cast<std::int64_t>(value.get<std::uint64_t>()));
+    case json::value_t::number_float: return ArchiveValue(value.get<double>());
+    case json::value_t::string: return ArchiveValue(value.get<std::string>());
+    case json::value_t::array: {
+        ArchiveArray array;
+        array.reserve(value.size());
+        for (const auto& element : value) array.push_back(fromJson(element));
+        return ArchiveValue(std::move(array));
+    }
+    case json::value_t::object: return taggedFromJson(value);
+    default: return {};
+    }
+}
+
+std::string KeyedArchive::archivedData(const ArchiveValue& root) {
+    json document{{"archive", kFormatName}, {"version", kFormatVersion}, {"root", toJson(root)}};
+    return document.dump();
+}
+
+std::optional<ArchiveValue> KeyedArchive::unarchive(std::string_view data, std::string* error) {
+    auto fail = [error](const std::string& message) -> std::optional<ArchiveValue> {
+        if (error) *error = message;
+        return std::nullopt;
+    };
+    json document = json::parse(data, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) return fail("not a JSON document");
+    if (document.value("archive", std::string()) != kFormatName) return fail("not a keyed archive");
+    auto version = document.find("version");
+    if (version == document.end() || !version->is_number_integer()) return fail("archive without a version");
+    if (version->get<int>() > kFormatVersion) return fail("archive of a newer format");
+    auto root = document.find("root");
+    if (root == document.end()) return fail("archive without a root");
+    return fromJson(*root);
+}
+
+bool KeyedArchive::archiveRootToFile(const ArchiveValue& root, const std::filesystem::path& path) {
+    return AtomicFile::write(path, archivedData(root));
+}
+
+std::optional<ArchiveValue> KeyedArchive::unarchiveFile(const std::filesystem::path& path, bool* damaged) {
+    if (damaged) *damaged = false;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return std::nullopt;
+    auto bytes = AtomicFile::read(path);
+    auto value = bytes ? unarchive(*bytes) : std::nullopt;
+    if (!value && damaged) *damaged = true;
+    return value;
+}
+
+} // namespace fnd

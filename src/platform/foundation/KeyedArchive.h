@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/foundation/ArchiveValue.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fnd {
+
+// Writes the fields of one record under their keys (see Archivable::encodeWithCoder).
+class KeyedArchiver {
+public:
+    void encodeInt(std::string_view key, std::int64_t value);
+    void encodeDouble(std::string_view key, double value);
+    // Stored narrowed to single precision (the reader widens it back).
+    void encodeFloat(std::string_view key, double value);
+    void encodeBool(std::string_view key, bool value);
+    void encodeString(std::string_view key, const std::string& value);
+    void encodeDate(std::string_view key, const std::optional<Date>& value);
+    void encodeValue(std::string_view key, const ArchiveValue& value);
+    template <class T>
+    void encodeObjects(std::string_view key, const std::vector<std::shared_ptr<T>>& objects) {
+        encodeValue(key, ArchiveValue::fromObjects(objects));
+    }
+
+    const nlohmann::json& fields() const { return fields_; }
+
+private:
+    nlohmann::json fields_ = nlohmann::json::object();
+};
+
+// Reads the fields of one record; a missing key or a value of another kind reads as 0, "", false or nil.
+class KeyedUnarchiver {
+public:
+    KeyedUnarchiver(const nlohmann::json& fields, int version) : fields_(fields), version_(version) {}
+
+    bool containsKey(std::string_view key) const;
+    // The layout version the record was written with.
+    int version() const { return version_; }
+
+    std::int64_t decodeInt(std::string_view key) const;
+    double decodeDouble(std::string_view key) const;
+    double decodeFloat(std::string_view key) const { return decodeDouble(key); }
+    bool decodeBool(std::string_view key) const;
+    std::string decodeString(std::string_view key) const;
+    std::optional<Date> decodeDate(std::string_view key) const;
+    ArchiveValue decodeValue(std::string_view key) const;
+    template <class T>
+    std::shared_ptr<T> decodeObject(std::string_view key) const {
+        return decodeValue(key).objectAs<T>();
+    }
+    template <class T>
+    std::vector<std::shared_ptr<T>> decodeObjects(std::string_view key) const {
+        return decodeValue(key).objectsAs<T>();
+    }
+
+private:
+    const nlohmann::json& fields_;
+    int version_;
+};
+
+// Typed, versioned JSON archives of ArchiveValue graphs.
+//
+// Document: {"archive": "parlora.keyed", "version": 1, "root": VALUE}. Values: null, true/false,
+// integers, floating-point numbers, texts, {"$date": seconds since 1970}, {"$data": base64},
+// lists, {"$dict": {...}} and objects {"$class": NAME, "$version": N, "fields": {...}}.
+// Objects are made through the class registry; an unknown class reads as nil.
+class KeyedArchive {
+public:
+    using Factory = std::function<std::shared_ptr<Archivable>()>;
+
+    static constexpr int kFormatVersion = 1;
+
+    // Makes `name` readable; registering a name again replaces its factory.
+    static void registerClass(const std::string& name, Factory factory);
+    template <class T>
+    static void registerClass() {
+        registerClass(T().archiveClassName(), [] { return std::make_shared<T>(); });
+    }
+    static bool isClassRegistered(const std::string& name);
+
+    static std::string archivedData(const ArchiveValue& root);
+    // nullopt when the text is not an archive of this format (or of a newer format version).
+    static std::optional<ArchiveValue> unarchive(std::string_view data, std::string* error = nullptr);
+
+    template <class T>
+    static std::shared_ptr<T> unarchiveObject(std::string_view data) {
+        auto value = unarchive(data);
+        return value ? value->objectAs<T>() : nullptr;
+    }
+
+    // Atomic write (temporary file, flush, fsync, rename): the file holds the old or the new archive.
+    static bool archiveRootToFile(const ArchiveValue& root, const std::filesystem::path& path);
+    // nullopt for a missing or unreadable file; `damaged` tells the two apart.
+    static std::optional<ArchiveValue> unarchiveFile(const std::filesystem::path& path, bool* damaged = nullptr);
+
+    // Value <-> JSON, for records kept inside other JSON documents.
+    static nlohmann::json toJson(const ArchiveValue& value);
+    static ArchiveValue fromJson(const nlohmann::json& json);
+};
+
+} // namespace fnd

@@ -1,0 +1,88 @@
+#include "platform/foundation/StorageFolders.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <unistd.h>
+
+namespace fnd {
+namespace {
+
+std::mutex& foldersMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::filesystem::path& homeOverride() {
+    static std::filesystem::path root;
+    return root;
+}
+std::filesystem::path& resourceOverride() {
+    static std::filesystem::path root;
+    return root;
+}
+
+std::filesystem::path defaultHomeRoot() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && *dataHome) return std::filesystem::path(dataHome) / "parlora";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share" / "parlora";
+}
+
+std::filesystem::path executableFolder() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path(ec) : exe.parent_path();
+}
+
+std::filesystem::path subfolder(const char* name) {
+    auto folder = StorageFolders::homeRoot() / name;
+    StorageFolders::ensureFolder(folder);
+    return folder;
+}
+
+} // namespace
+
+std::filesystem::path StorageFolders::homeRoot() {
+    std::lock_guard lock(foldersMutex());
+    return homeOverride().empty() ? defaultHomeRoot() : homeOverride();
+}
+
+void StorageFolders::setHomeRoot(const std::filesystem::path& root) {
+    {
+        std::lock_guard lock(foldersMutex());
+        homeOverride() = root;
+    }
+    if (!root.empty()) ensureFolder(root);
+}
+
+std::filesystem::path StorageFolders::documents() { return subfolder("Documents"); }
+std::filesystem::path StorageFolders::caches() { return subfolder("Caches"); }
+std::filesystem::path StorageFolders::tmp() { return subfolder("tmp"); }
+
+std::filesystem::path StorageFolders::resourceRoot() {
+    const char* fromEnvironment = std::getenv("PARLORA_RESOURCES");
+    if (fromEnvironment && *fromEnvironment) return fromEnvironment;
+    {
+        std::lock_guard lock(foldersMutex());
+        if (!resourceOverride().empty()) return resourceOverride();
+    }
+    // Installed beside the executable's folder, or the source tree's when run from a build folder.
+    std::error_code ec;
+    for (auto folder = executableFolder().parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        if (std::filesystem::is_directory(folder / "resources", ec)) return folder / "resources";
+        if (folder == folder.parent_path()) break;
+    }
+    return executableFolder().parent_path() / "resources";
+}
+
+void StorageFolders::setResourceRoot(const std::filesystem::path& root) {
+    std::lock_guard lock(foldersMutex());
+    resourceOverride() = root;
+}
+
+bool StorageFolders::ensureFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return std::filesystem::is_directory(folder, ec);
+}
+
+} // namespace fnd

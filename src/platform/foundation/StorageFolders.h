@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+
+namespace fnd {
+
+// The one home root every file of the application lives under, with the platform's
+// three folders below it: Documents, Caches and tmp. By default the root is
+// $XDG_DATA_HOME/parlora (~/.local/share/parlora); tests set a temporary root.
+// The resource root holds the read-only application resources.
+class StorageFolders {
+public:
+    static std::filesystem::path homeRoot();
+    // Sets the home root (created when missing); an empty path returns to the default.
+    static void setHomeRoot(const std::filesystem::path& root);
+
+    static std::filesystem::path documents();
+    static std::filesystem::path caches();
+    static std::filesystem::path tmp();
+
+    // $PARLORA_RESOURCES, else the folder set here, else the nearest "resources" folder above the executable.
+    static std::filesystem::path resourceRoot();
+    static void setResourceRoot(const std::filesystem::path& root);
+
+    // Creates a folder with its parents; false when it cannot be made.
+    static bool ensureFolder(const std::filesystem::path& folder);
+};
+
+} // namespace fnd
