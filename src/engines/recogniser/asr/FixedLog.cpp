@@ -1,0 +1,54 @@
+#include "engines/recogniser/asr/FixedLog.h"
+
+#include "engines/recogniser/asr/FrontEndTables.h"
+
+namespace asr {
+
+std::int16_t log_polyfit(std::int64_t value, int exponent) {
+  std::int64_t x = value > 0 ? value : 1;
+  int c = 0;
+  constexpr std::int64_t kTop = (std::int64_t{1} << 30) - 1;
+  while (x <= kTop) {
+    x <<= 1;
+    ++c;
+  }
+  // Values of 2^31 and above (wide 64-bit sums) are brought down instead.
+  while (x > 2 * kTop + 1) {
+    x >>= 1;
+    --c;
+  }
+  const std::int64_t h = x >> 16;
+  std::int64_t e = kCoefLogPoly[0];
+  for (std::size_t i = 1; i < kCoefLogPoly.size(); ++i)
+    e = static_cast<std::int16_t>((e * h * 2 + kCoefLogPoly[i] * 65536 + 32768) >> 16);
+  constexpr std::int64_t kOctave = std::int64_t{1} << 25;
+  return static_cast<std::int16_t>((e * 24103 * 4 - c * kOctave - exponent * kOctave + 31 * kOctave + 32768) >> 16);
+}
+
+std::int32_t pow_polyfit(std::int32_t v) {
+  if (v <= -513) return 0;
+  if (v <= 0) return 1;
+  if (v > 15870) return 2147483647;
+  const std::int64_t f = v % 512;
+  const int q = v >> 9;
+  std::int64_t e = kCoefPowPoly[0];
+  for (std::size_t i = 1; i < kCoefPowPoly.size(); ++i) e = kCoefPowPoly[i] + ((e * f + 256) >> 9);
+  if (v < 7168) return static_cast<std::int32_t>((e + (std::int64_t{1} << (13 - q))) >> (14 - q));
+  if (v < 7680) return static_cast<std::int32_t>(e >> (14 - q));
+  return static_cast<std::int32_t>(e << (q - 14));
+}
+
+std::int64_t q15_x(std::uint16_t factor, std::int64_t value) {
+  if (value == 0) return 0;
+  std::int64_t magnitude = value < 0 ? -value : value;
+  int c = 0;
+  while (magnitude < (std::int64_t{1} << 30)) {
+    magnitude <<= 1;
+    ++c;
+  }
+  const std::int64_t h = magnitude >> 16;
+  const std::int64_t result = (std::int64_t{factor} * h * 2) >> c;
+  return value < 0 ? -result : result;
+}
+
+}  // namespace asr
