@@ -58,7 +58,6 @@ private:
     std::deque<std::shared_ptr<Operation>> pending_;
     std::vector<std::shared_ptr<Operation>> running_;
     std::vector<std::thread> workers_;
-    std::size_t idleWorkers_ = 0;
     int width_;
     bool shuttingDown_ = false;
 };

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace fnd {
 
@@ -93,12 +94,16 @@ private:
         bool operator<(const TimedKey& other) const;
     };
 
+    using RealTime = std::chrono::steady_clock::time_point;
+
     void claimCurrentThread();
     void wake();
     std::optional<TimePoint> earliestDueLocked() const;
+    bool hasWorkLocked() const;
+    std::size_t postedTaskCount() const;
     std::size_t runPosted(std::size_t limit);
     bool runOneTimedTask(TimePoint now, TaskId idLimit);
-    bool waitForWork(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point realDeadline);
+    void waitForWork(std::unique_lock<std::mutex>& lock, std::optional<RealTime> realDeadline, bool wakeOnStop);
 
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<VirtualClock> virtualClock_;

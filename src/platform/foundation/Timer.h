@@ -50,9 +50,9 @@ public:
     Timer(PrivateTag, Duration interval, bool repeats, Callback callback, std::shared_ptr<RunLoop> loop);
 
 private:
+    /// Queues the next firing on the loop; called with `mutex_` held.
     void scheduleAt(TimePoint due);
     void fireScheduled(TimePoint due);
-    void runCallback();
 
     const Duration interval_;
     const bool repeats_;

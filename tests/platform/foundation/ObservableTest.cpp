@@ -1,0 +1,97 @@
+#include "platform/foundation/Observable.h"
+
+#include "VirtualMainLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace fnd {
+namespace {
+
+class WordRound : public Observable {
+public:
+    void setCompleted(bool value) { setObservedValue("isCompleted", completed_, value); }
+    void setScore(int value) { setObservedValue("score", score_, value); }
+
+private:
+    bool completed_ = false;
+    int score_ = 0;
+};
+
+TEST(ObservableTest, ObserversOfAKeyGetOldAndNewValues)
+{
+    WordRound round;
+    std::vector<Observable::Change> completed;
+    std::vector<Observable::Change> scores;
+    round.addObserver("isCompleted", [&](const Observable::Change& c) { completed.push_back(c); });
+    round.addObserver("score", [&](const Observable::Change& c) { scores.push_back(c); });
+
+    round.setCompleted(true);
+    round.setCompleted(true);
+    round.setScore(7);
+
+    ASSERT_EQ(completed.size(), 2u);  // every set is reported
+    EXPECT_EQ(completed[0].key, "isCompleted");
+    EXPECT_EQ(completed[0].oldValue, false);
+    EXPECT_EQ(completed[0].newValue, true);
+    EXPECT_EQ(completed[1].oldValue, true);
+    ASSERT_EQ(scores.size(), 1u);
+    EXPECT_EQ(scores[0].oldValue, 0);
+    EXPECT_EQ(scores[0].newValue, 7);
+}
+
+TEST(ObservableTest, RemovedObserverIsNotCalledEvenDuringDelivery)
+{
+    WordRound round;
+    int firstCalls = 0;
+    int secondCalls = 0;
+    ObserverToken second;
+    const auto first = round.addObserver("isCompleted", [&](const Observable::Change&) {
+        ++firstCalls;
+        round.removeObserver(second);
+    });
+    second = round.addObserver("isCompleted", [&](const Observable::Change&) { ++secondCalls; });
+
+    round.setCompleted(true);
+    round.removeObserver(first);
+    round.setCompleted(false);
+
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(secondCalls, 0);
+    EXPECT_EQ(round.observerCount(), 0u);
+}
+
+TEST(ObservableTest, ObserverRunsOnTheSettingThreadAndCanHandOverToTheMainLoop)
+{
+    test::VirtualMainLoop main;
+    WordRound round;
+    std::thread::id observedOn;
+    std::thread::id handledOn;
+    std::atomic<bool> handled{false};
+    round.addObserver("isCompleted", [&](const Observable::Change& change) {
+        observedOn = std::this_thread::get_id();
+        RunLoop::main()->post([&, ready = change.newValue.get<bool>()] {
+            handledOn = std::this_thread::get_id();
+            handled = ready;
+        });
+    });
+
+    std::thread::id monitorId;
+    std::thread monitor([&] {
+        monitorId = std::this_thread::get_id();
+        round.setCompleted(true);
+    });
+
+    EXPECT_TRUE(main.loop->runUntil([&] { return handled.load(); }, 5s));
+    monitor.join();
+    EXPECT_EQ(observedOn, monitorId);
+    EXPECT_EQ(handledOn, std::this_thread::get_id());
+}
+
+}  // namespace
+}  // namespace fnd
