@@ -52,15 +52,16 @@ void ApplyWinsInt(IntMatrixD* windows, std::int32_t flag);
 // The 128 envelope values of the magnitude spectrum of a frame of 256 samples
 // (slots 1..256 of frame) into slots 1..128 of envelope (count set to 128).
 void ApplyFBankFFTInt(ConstIntVector frame, IntVector envelope);
-// Peak-hold envelope of n magnitudes, three quarters of the held value.
+// Peak-hold envelope of n (at most 256) magnitudes, three quarters of the held value.
 void SpenvInt(ConstIntVector magnitudes, IntVector envelope);
 
 // Band energies of every window (column) of `windows` into columns
-// firstColumn.. of bands: zero-pad (or crop to the middle) to 256, spectrum,
-// envelope, then (sum weight x envelope, 64 bits) >> 20 per filter. padded
-// (256 x 1), spectra (128 x 1) and scratch (256 slots) are caller-made work space.
+// firstColumn.. of bands: zero-pad (or crop to the middle 256 rows) to 256
+// samples, spectrum envelope, then (sum weight x envelope, 64 bits) >> 20 per
+// filter (over each filter's support with 20 filters, else over all 128 bins).
+// frame (256 slots) and envelope (128 slots) are caller-made work space.
 void ApplyFBankInt_SP(const IntMatrixD* windows, const IntMatrixD* filterbank, IntMatrixD* bands,
-                      std::int32_t firstColumn, IntMatrixD* padded, IntMatrixD* spectra, IntVector scratch);
+                      std::int32_t firstColumn, IntVector frame, IntVector envelope);
 
 // Adds fixed per-band offsets (type 1, 3 or 4; any other type adds none) in Qq.
 void ChannelWeightInt(IntMatrixD* features, std::int32_t type, std::int32_t q);

@@ -1,0 +1,15 @@
+#include "engines/assessment/ChainScope.h"
+
+namespace assess {
+
+namespace {
+ChainScope* g_innermost = nullptr;
+}
+
+ChainScope::ChainScope() : enclosing_(g_innermost) { g_innermost = this; }
+
+ChainScope::~ChainScope() { g_innermost = enclosing_; }
+
+ChainScope* ChainScope::innermost() { return g_innermost; }
+
+}  // namespace assess

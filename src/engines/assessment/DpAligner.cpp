@@ -1,0 +1,113 @@
+#include "engines/assessment/DpAligner.h"
+
+#include "engines/assessment/BlockChain.h"
+#include "engines/assessment/FrameDistance.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace assess {
+namespace {
+
+constexpr int32_t kReachable = 1677721599;
+constexpr int32_t kPruned = 104857600;
+
+void normaliseRow(int32_t* row, int32_t b) {
+    const int32_t low = *std::min_element(row, row + b);
+    if (low >= DpAligner::kInfinite) return;
+    for (int32_t j = 0; j < b; ++j) {
+        if (row[j] >= DpAligner::kInfinite) continue;
+        row[j] -= low;
+        if (row[j] > kPruned) row[j] = DpAligner::kInfinite;
+    }
+}
+
+}  // namespace
+
+void DpAligner::searchRow(const IntMatrixD& reference, const IntMatrixD& learner, int32_t i,
+                          const int32_t* previous, int32_t* row, uint8_t* moves) {
+    const int32_t a = reference.cols, b = learner.cols;
+    const int64_t slope = static_cast<int64_t>(a) * 32768 / b;
+    const int64_t band = static_cast<int64_t>(a) * 13107;
+    for (int32_t j = 0; j < b; ++j) {
+        row[j] = kInfinite;
+        if (std::llabs(static_cast<int64_t>(i) * 32768 - j * slope) > band) continue;
+        int32_t from = 0;
+        uint8_t move = 0;
+        if (i == 0 && j == 0) {
+            row[j] = Dif0_DP(&reference, i, &learner, j);
+            continue;
+        }
+        if (i == 0) {
+            from = row[j - 1];
+        } else if (j == 0) {
+            from = previous[j];
+        } else {
+            const int32_t diag = previous[j - 1], left = row[j - 1], up = previous[j];
+            from = left < diag ? left : diag;
+            move = left < diag ? 1 : 4;
+            if (up < from) {
+                from = up;
+                move = 2;
+            }
+        }
+        if (from > kReachable) continue;
+        row[j] = from + Dif0_DP(&reference, i, &learner, j);
+        moves[static_cast<size_t>(i) * b + j] = move;
+    }
+}
+
+DpAligner::Search DpAligner::IntDpSearchPrune(const IntMatrixD& reference, const IntMatrixD& learner) {
+    const int32_t a = reference.cols, b = learner.cols;
+    Search s;
+    s.moves = static_cast<uint8_t*>(chain_malloc(static_cast<size_t>(a) * b));
+    s.cost = CreateIntMatrixD(2, b);
+    if (!s.moves || !s.cost) {
+        chain_free(s.moves);
+        FreeIntMatrixD(s.cost);
+        return Search{};
+    }
+    for (int32_t i = 0; i < a; ++i) {
+        int32_t* previous = s.cost->data + static_cast<size_t>((i + 1) % 2) * b;
+        int32_t* row = s.cost->data + static_cast<size_t>(i % 2) * b;
+        searchRow(reference, learner, i, previous, row, s.moves);
+        normaliseRow(row, b);
+    }
+    return s;
+}
+
+IntDpResult* DpAligner::IntDp_Prune(const IntMatrixD& reference, const IntMatrixD& learner) {
+    const int32_t a = reference.cols, b = learner.cols;
+    Search s = IntDpSearchPrune(reference, learner);
+    if (!s.moves) return nullptr;
+    int32_t length = 1;
+    for (int32_t i = a - 1, j = b - 1;; ++length) {
+        const uint8_t move = s.moves[static_cast<size_t>(i) * b + j];
+        if (move == 0) break;
+        if (move != 1) --i;
+        if (move != 2) --j;
+    }
+    auto* result = static_cast<IntDpResult*>(chain_malloc(sizeof(IntDpResult)));
+    auto* refFrames = static_cast<int32_t*>(chain_malloc(sizeof(int32_t) * length));
+    auto* lrnFrames = static_cast<int32_t*>(chain_malloc(sizeof(int32_t) * length));
+    if (!result || !refFrames || !lrnFrames) {
+        chain_free(result);
+        chain_free(refFrames);
+        chain_free(lrnFrames);
+        chain_free(s.moves);
+        FreeIntMatrixD(s.cost);
+        return nullptr;
+    }
+    for (int32_t k = length - 1, i = a - 1, j = b - 1; k >= 0; --k) {
+        refFrames[k] = i + 1;
+        lrnFrames[k] = j + 1;
+        const uint8_t move = s.moves[static_cast<size_t>(i) * b + j];
+        if (move != 1) i -= move == 0 ? 0 : 1;
+        if (move != 2) j -= move == 0 ? 0 : 1;
+    }
+    chain_free(s.moves);
+    *result = IntDpResult{s.cost, refFrames, lrnFrames, length};
+    return result;
+}
+
+}  // namespace assess

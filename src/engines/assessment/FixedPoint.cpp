@@ -1,0 +1,124 @@
+#include "engines/assessment/FixedPoint.h"
+
+namespace assess {
+
+namespace {
+
+// Digit-by-digit square root in base 4 from the start bit `bit` (a power of 4
+// at least as large as the root's top digit needs): the floor of sqrt(x).
+std::int64_t DigitRoot(std::int64_t x, std::int64_t bit) {
+    std::int64_t root = 0;
+    while (true) {
+        const std::int64_t candidate = bit + root;
+        const bool take = x >= candidate;
+        root = (take ? root + 2 * bit : root) >> 1;
+        if (bit < 4) {
+            return root;
+        }
+        bit >>= 2;
+        if (take) {
+            x -= candidate;
+        }
+    }
+}
+
+std::int16_t LowInt16(std::int64_t x) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(x & 0xFFFF)); }
+
+}  // namespace
+
+std::uint32_t TellQMax(std::int32_t n) { return 1u << n; }
+
+std::int32_t ShiftIntToQ15(std::int32_t x, std::int32_t q) {
+    if (q > 15) {
+        return x >> (q - 15);
+    }
+    if (q < 15) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(x) << (15 - q));
+    }
+    return x;
+}
+
+std::int32_t IntRound(std::int32_t x, std::int32_t q) {
+    if (q == 0) {
+        return x;
+    }
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(x) + (std::int64_t{1} << (q - 1))) >> q);
+}
+
+std::int32_t IntPow(std::int32_t a, std::int32_t n, std::int32_t qa, std::int32_t qr) {
+    std::int64_t power = 0;
+    std::int32_t shift = 0;
+    if (n <= 0) {
+        power = std::int64_t{1} << qa;
+        shift = qa - qr;
+    } else {
+        while (n * qa > 60) {
+            --qa;
+            a >>= 1;
+        }
+        std::uint64_t product = static_cast<std::uint64_t>(static_cast<std::int64_t>(a));
+        for (std::int32_t k = 1; k < n; ++k) {
+            product *= static_cast<std::uint64_t>(static_cast<std::int64_t>(a));  // wraps like a 64-bit product
+        }
+        power = static_cast<std::int64_t>(product);
+        shift = n * qa - qr;
+    }
+    const std::int64_t result =
+        shift > 0 ? power >> shift : static_cast<std::int64_t>(static_cast<std::uint64_t>(power) << -shift);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(result)));
+}
+
+std::int32_t IntSqrt(std::int32_t x) {
+    return static_cast<std::int32_t>(DigitRoot(x, x < 65536 ? (1 << 14) : (1 << 30)));
+}
+
+std::int32_t SquareRootRounded(std::int32_t x) {
+    std::int64_t bit = std::int64_t{1} << 30;
+    while (bit > x) {
+        bit >>= 2;
+    }
+    if (bit == 0) {
+        return 0;
+    }
+    const std::int64_t root = DigitRoot(x, bit);
+    return static_cast<std::int32_t>(x - root * root > root ? root + 1 : root);
+}
+
+std::int32_t FixSqrt(std::int32_t x, std::int32_t* q) {
+    if ((*q & 1) != 0) {
+        *q -= 1;
+        x >>= 1;
+    }
+    *q >>= 1;
+    return IntSqrt(x);
+}
+
+std::int16_t Log2Polyfit(std::int64_t x, std::int32_t q) {
+    if (x <= 0) {
+        x = 1;
+    }
+    std::int32_t c = 0;
+    while (x < (std::int64_t{1} << 30)) {
+        x <<= 1;
+        ++c;
+    }
+    while (x >= (std::int64_t{1} << 31)) {  // beyond the documented range: normalise downwards
+        x >>= 1;
+        --c;
+    }
+    const std::int32_t m = LowInt16(x >> 16);
+    std::int32_t e = COEF_LOG2POLY[0];
+    for (int k = 1; k <= 8; ++k) {
+        const std::int64_t product = static_cast<std::int32_t>(e * m);
+        e = LowInt16(((2 * product) + (static_cast<std::int64_t>(COEF_LOG2POLY[k]) << 16) + 32768) >> 16);
+    }
+    const std::int64_t r = 4 * static_cast<std::int64_t>(static_cast<std::int32_t>(e * 24103)) -
+                           (static_cast<std::int64_t>(c) << 25) - (static_cast<std::int64_t>(q) << 25) + 0x3E000000;
+    return LowInt16((r + 32768) >> 16);
+}
+
+std::int32_t FixLog(std::int64_t x, std::int32_t q) {
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(Log2Polyfit(x, q)) * 22713) >> 9);
+}
+
+}  // namespace assess

@@ -1,0 +1,101 @@
+#include "engines/assessment/IntVector.h"
+
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#include "engines/assessment/BlockChain.h"
+
+namespace assess {
+
+IntVector CreateIntVector(std::int32_t n) {
+    if (n < 0) {
+        return nullptr;
+    }
+    auto* v = static_cast<std::int32_t*>(chain_malloc((static_cast<std::size_t>(n) + 1) * sizeof(std::int32_t)));
+    if (v != nullptr) {
+        v[0] = n;
+    }
+    return v;
+}
+
+std::int32_t IntVectorSize(ConstIntVector v) { return v[0]; }
+
+void FreeIntVector(IntVector v) { chain_free(v); }
+
+IntVector CopyIntVector(ConstIntVector v) {
+    IntVector copy = CreateIntVector(v[0]);
+    if (copy != nullptr) {
+        std::memcpy(copy + 1, v + 1, static_cast<std::size_t>(v[0]) * sizeof(std::int32_t));
+    }
+    return copy;
+}
+
+std::int32_t SumIntVector_common(ConstIntVector v) {
+    std::uint32_t sum = 0;  // wraps like the 32-bit sum it stands for
+    for (std::int32_t k = 1; k <= v[0]; ++k) {
+        sum += static_cast<std::uint32_t>(v[k]);
+    }
+    return static_cast<std::int32_t>(sum);
+}
+
+std::int32_t MeanIntVector(ConstIntVector v) {
+    return v[0] == 0 ? 0 : SumIntVector_common(v) / v[0];
+}
+
+std::int32_t MaxIntVector(ConstIntVector v, std::int32_t from, std::int32_t to) {
+    return v[MaxVectorInd(v, from, to)];
+}
+
+std::int32_t MaxAbsIntVector(ConstIntVector v, std::int32_t from, std::int32_t to) {
+    auto magnitude = [](std::int32_t x) { return x < 0 ? -static_cast<std::int64_t>(x) : x; };
+    std::int64_t best = magnitude(v[from]);
+    for (std::int32_t k = from + 1; k < to; ++k) {
+        if (magnitude(v[k]) > best) {
+            best = magnitude(v[k]);
+        }
+    }
+    return static_cast<std::int32_t>(best);
+}
+
+std::int32_t MaxVectorInd(ConstIntVector v, std::int32_t from, std::int32_t to) {
+    std::int32_t best = from;
+    for (std::int32_t k = from + 1; k < to; ++k) {
+        if (v[k] > v[best]) {
+            best = k;
+        }
+    }
+    return best;
+}
+
+std::int32_t MinIndexVectorInt(ConstIntVector v, std::int32_t from, std::int32_t to) {
+    std::int32_t best = from;
+    for (std::int32_t k = from + 1; k < to; ++k) {
+        if (v[k] < v[best]) {
+            best = k;
+        }
+    }
+    return best;
+}
+
+std::int32_t* SortIntVector(IntVector v) {
+    const std::int32_t n = v[0];
+    auto* order = static_cast<std::int32_t*>(chain_malloc(static_cast<std::size_t>(n) * sizeof(std::int32_t)));
+    if (order == nullptr) {
+        return nullptr;
+    }
+    for (std::int32_t k = 0; k < n; ++k) {
+        order[k] = k + 1;
+    }
+    for (std::int32_t i = 1; i < n; ++i) {
+        for (std::int32_t k = i + 1; k <= n; ++k) {
+            if (v[k] < v[i]) {
+                std::swap(v[i], v[k]);
+                std::swap(order[i - 1], order[k - 1]);
+            }
+        }
+    }
+    return order;
+}
+
+}  // namespace assess

@@ -1,0 +1,415 @@
+#include "engines/assessment/MfccFrontEnd.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "engines/assessment/BlockChain.h"
+#include "engines/assessment/FixFFT.h"
+#include "engines/assessment/FixedPoint.h"
+#include "engines/assessment/MfccTables.h"
+
+namespace assess {
+
+namespace {
+
+constexpr std::int32_t kFrameLength = 200;
+constexpr std::int32_t kFrameShift = 80;
+constexpr std::int32_t kFilterCount = 20;
+constexpr std::int32_t kFftSize = 256;
+constexpr std::int32_t kBins = 128;
+constexpr std::int32_t kLevelQ15 = 327680;   // 10.0
+constexpr std::int32_t kTopQ15 = 655360;     // 20.0
+constexpr std::int32_t kBottomQ15 = 3277;    // 0.1
+constexpr std::int32_t kMaxEnvelope = 256;   // SpenvInt handles up to this many values
+
+std::int32_t Wrap32(std::int64_t x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(x)); }
+
+// Floor of the square root of a power that may reach 2^31 (re^2 + im^2 of two
+// int16 values); the same digit method as IntSqrt, with one more digit.
+std::int32_t PowerRoot(std::int64_t x) {
+    std::int64_t bit = std::int64_t{1} << 32;
+    std::int64_t root = 0;
+    while (bit != 0) {
+        if (x >= root + bit) {
+            x -= root + bit;
+            root = (root >> 1) + bit;
+        } else {
+            root >>= 1;
+        }
+        bit >>= 2;
+    }
+    return static_cast<std::int32_t>(root);
+}
+
+// Magnitude of one bin in Q15 from its power in Q(2q).
+std::int32_t BinMagnitude(std::int64_t power, std::int32_t q) {
+    std::int32_t rootQ = 2 * q;
+    std::int32_t root = 0;
+    if (power <= INT32_MAX) {
+        root = FixSqrt(static_cast<std::int32_t>(power), &rootQ);
+    } else {
+        root = PowerRoot(power);
+        rootQ = q;
+    }
+    return ShiftIntToQ15(root, rootQ);
+}
+
+// (numerator << 30) / denominator >> 15 in 64 bits: a Q15 slope weight; 0 for a zero denominator.
+std::int32_t SlopeWeight(std::int64_t numerator, std::int64_t denominator) {
+    return denominator == 0 ? 0 : static_cast<std::int32_t>(((numerator << 30) / denominator) >> 15);
+}
+
+// The working blocks of one front-end run; released together.
+struct FrontEndWork {
+    IntMatrixD* filterbank = nullptr;
+    IntMatrixD* buffer = nullptr;
+    IntTimeWinsOutput* windows = nullptr;
+    std::int32_t* scratch = nullptr;
+    IntVector frame = nullptr;
+    IntVector envelope = nullptr;
+
+    bool make() {
+        filterbank = InitFBankInt(kFrameLength, kFilterCount, 8000);
+        buffer = CreateIntMatrixD(1, kFrameLength);
+        windows = CreateIntTimeWinsOutput(kFrameLength, 1);
+        scratch = static_cast<std::int32_t*>(chain_malloc(kFrameLength * sizeof(std::int32_t)));
+        frame = CreateIntVector(kFftSize);
+        envelope = CreateIntVector(kBins);
+        return filterbank && buffer && windows && scratch && frame && envelope;
+    }
+    void release() {
+        FreeIntVector(envelope);
+        FreeIntVector(frame);
+        chain_free(scratch);
+        FreeIntTimeWinsOutput(windows);
+        FreeIntMatrixD(buffer);
+        FreeIntMatrixD(filterbank);
+    }
+};
+
+IntMfccOutput* CreateOutput(std::int32_t frames) {
+    auto* out = static_cast<IntMfccOutput*>(chain_malloc(sizeof(IntMfccOutput)));
+    if (out == nullptr) {
+        return nullptr;
+    }
+    out->bandEnergies = CreateIntMatrixD(kFilterCount, frames);
+    out->frameEnergies = CreateIntMatrixD(1, frames);
+    out->perFrame = CreateIntVector(frames);
+    if (!out->bandEnergies || !out->frameEnergies || !out->perFrame) {
+        FreeIntMfccOutput(out);
+        return nullptr;
+    }
+    return out;
+}
+
+// Frame energy, window and band energies of frame f.
+void AnalyseFrame(ConstIntVector samples, std::int32_t f, std::int32_t windowFlag, FrontEndWork& work,
+                  IntMfccOutput* out) {
+    std::memcpy(work.buffer->data, samples + 1 + f * kFrameShift, kFrameLength * sizeof(std::int32_t));
+    TimeWinsInt_SP(work.buffer, kFrameLength, kFrameShift, 0, work.windows, work.scratch);
+    std::int64_t energy = 0;
+    for (std::int32_t i = 0; i < kFrameLength; ++i) {
+        const std::int64_t x = work.windows->windows->data[i];
+        energy += x * x;
+    }
+    out->frameEnergies->data[f] = static_cast<std::int32_t>(energy >> 30);
+    ApplyWinsInt(work.windows->windows, windowFlag);
+    ApplyFBankInt_SP(work.windows->windows, work.filterbank, out->bandEnergies, f, work.frame, work.envelope);
+}
+
+// The first `rows` rows of m, sharing its data.
+IntMatrixD TopRows(const IntMatrixD* m, std::int32_t rows) { return IntMatrixD{rows, m->cols, m->data}; }
+
+// Natural logs (Q15) of the band energies plus a per-band floor, into logs.
+bool LogBands(const IntMatrixD* bands, IntMatrixD* logs) {
+    IntVector peaks = IntMatMaxRow(bands);
+    if (peaks == nullptr) {
+        return false;
+    }
+    const std::int32_t mean = MeanIntVector(peaks);
+    for (std::int32_t p = 0; p < bands->rows; ++p) {
+        const std::int32_t peak = peaks[p + 1];
+        const std::int32_t floor = (std::abs(std::abs(peak) - 1024) < 10 ? mean : peak) / 1000000;
+        for (std::int32_t f = 0; f < bands->cols; ++f) {
+            logs->at(p, f) = FixLog(Wrap32(std::int64_t{bands->at(p, f)} + floor), 10);
+        }
+    }
+    FreeIntVector(peaks);
+    return true;
+}
+
+// Every element + level - (mean of the two half-peaks of the first `rows`
+// rows' column maxima), limited to [low, high].
+bool Level(IntMatrixD* m, std::int32_t rows, std::int32_t level, std::int32_t low, std::int32_t high) {
+    const IntMatrixD top = TopRows(m, rows);
+    const std::int32_t peak = top.cols >= 1 ? CalcIntMatrixDMM(&top) : 0;
+    if (chain_error()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < m->count(); ++i) {
+        m->data[i] = std::clamp(Wrap32(std::int64_t{m->data[i]} + level - peak), low, high);
+    }
+    return true;
+}
+
+// Mean of rows [first, last] of column c, the sum in 32 bits.
+std::int32_t RowRangeMean(const IntMatrixD* m, std::int32_t c, std::int32_t first, std::int32_t last) {
+    std::uint32_t sum = 0;
+    for (std::int32_t r = first; r <= last; ++r) {
+        sum += static_cast<std::uint32_t>(m->at(r, c));
+    }
+    return static_cast<std::int32_t>(sum) / (last - first + 1);
+}
+
+// Removes the spectral tilt fitted on the loudest frames (about 44 % of them).
+bool RemoveTilt(IntMatrixD* c) {
+    const std::int32_t frames = c->cols;
+    IntVector sums = SumIntMatCol(c);
+    std::int32_t* order = sums == nullptr ? nullptr : SortIntVector(sums);
+    IntVector lo = order == nullptr ? nullptr : CreateIntVector(0);
+    IntVector hi = lo == nullptr ? nullptr : CreateIntVector(0);
+    const bool ok = hi != nullptr;
+    if (ok) {
+        const std::int32_t excluded = ((frames * 10 * 1024) / 18 + 512) >> 10;
+        const std::int32_t kept = frames - excluded + 1;
+        std::uint32_t loSum = 0;
+        std::uint32_t hiSum = 0;
+        for (std::int32_t g = frames - kept; g < frames; ++g) {
+            loSum += static_cast<std::uint32_t>(RowRangeMean(c, order[g] - 1, 0, 9));
+            hiSum += static_cast<std::uint32_t>(RowRangeMean(c, order[g] - 1, 9, 19));
+        }
+        const std::int32_t h = kept == 0 ? 0 : static_cast<std::int32_t>(loSum) / kept;
+        const std::int32_t t = kept == 0 ? 0 : static_cast<std::int32_t>(hiSum) / kept;
+        const std::int32_t slope = ((t - h) / 20) * 2;
+        const std::int32_t intercept = h + h / 2 - t / 2;
+        for (std::int32_t p = 0; p < c->rows; ++p) {
+            for (std::int32_t f = 0; f < frames; ++f) {
+                c->at(p, f) = Wrap32(std::int64_t{c->at(p, f)} - std::int64_t{p + 1} * slope - intercept);
+            }
+        }
+    }
+    FreeIntVector(hi);
+    FreeIntVector(lo);
+    chain_free(order);
+    FreeIntVector(sums);
+    return ok;
+}
+
+// Log, band weighting, level, tilt and final level: features from band energies.
+IntMatrixD* Normalise(const IntMatrixD* bands, std::int32_t weightingType) {
+    IntMatrixD* features = CreateIntMatrixD(bands->rows, bands->cols);
+    if (features == nullptr || !LogBands(bands, features)) {
+        FreeIntMatrixD(features);
+        return nullptr;
+    }
+    ChannelWeightInt(features, weightingType, 15);
+    if (!Level(features, features->rows, kLevelQ15, 0, INT32_MAX) || !RemoveTilt(features) ||
+        !Level(features, std::min(features->rows, 15), kTopQ15, kBottomQ15, kTopQ15)) {
+        FreeIntMatrixD(features);
+        return nullptr;
+    }
+    return features;
+}
+
+}  // namespace
+
+std::int32_t MfccFrameCount(std::int32_t sampleCount) { return (sampleCount - 120) / kFrameShift; }
+
+IntMfccOutput* MFCCInt_SP(ConstIntVector samples, std::int32_t /*sampleRate*/, std::int32_t frameLength,
+                          std::int32_t frameShift, std::int32_t, std::int32_t, std::int32_t filterCount,
+                          std::int32_t, std::int32_t windowFlag, std::int32_t, std::int32_t weightingType) {
+    if (frameLength != kFrameLength || frameShift != kFrameShift || filterCount != kFilterCount ||
+        samples[0] < kFrameLength) {
+        return nullptr;
+    }
+    const std::int32_t frames = MfccFrameCount(samples[0]);
+    FrontEndWork work;
+    IntMfccOutput* out = work.make() ? CreateOutput(frames) : nullptr;
+    if (out != nullptr) {
+        for (std::int32_t f = 0; f < frames; ++f) {
+            AnalyseFrame(samples, f, windowFlag, work, out);
+        }
+        out->features = Normalise(out->bandEnergies, weightingType);
+        if (out->features == nullptr) {
+            FreeIntMfccOutput(out);
+            out = nullptr;
+        }
+    }
+    work.release();
+    return out;
+}
+
+IntMatrixD* InitFBankInt(std::int32_t /*frameLength*/, std::int32_t filterCount, std::int32_t /*sampleRate*/) {
+    if (filterCount < 1 || filterCount > 30) {
+        return nullptr;
+    }
+    IntMatrixD* bank = CreateIntMatrixD(filterCount, kBins);
+    if (bank == nullptr) {
+        return nullptr;
+    }
+    const std::int32_t top = MelFreq[kBins];
+    std::int32_t centres[30];
+    for (std::int32_t i = 0; i < filterCount; ++i) {
+        centres[i] = top * (i + 1) / (filterCount + 1);
+    }
+    for (std::int32_t k = 1; k < kBins; ++k) {
+        const std::int32_t mel = Frq2MelInt(k);
+        const std::int32_t t = IndFindTopBelowFInt(centres, filterCount, mel);
+        if (t < 0) {
+            bank->at(0, k) = SlopeWeight(mel, centres[0]);
+        } else if (t == filterCount - 1) {
+            bank->at(t, k) = SlopeWeight(top - mel, top - centres[t]);
+        } else {
+            bank->at(t, k) = SlopeWeight(centres[t + 1] - mel, centres[t + 1] - centres[t]);
+            bank->at(t + 1, k) = 32768 - bank->at(t, k);
+        }
+    }
+    return bank;
+}
+
+std::int32_t Frq2MelInt(std::int32_t k) { return MelFreq[k]; }
+
+std::int32_t IndFindTopBelowFInt(const std::int32_t* values, std::int32_t count, std::int32_t x) {
+    std::int32_t n = 0;
+    while (n < count && values[n] <= x) {
+        ++n;
+    }
+    return n - 1;
+}
+
+std::int32_t TimeWinsCount(std::int32_t sampleCount, std::int32_t length, std::int32_t shift, std::int32_t extra) {
+    return (sampleCount - length) / shift + 1 + (extra != 0 ? 1 : 0);
+}
+
+void TimeWinsInt_SP(const IntMatrixD* buffer, std::int32_t length, std::int32_t shift, std::int32_t extra,
+                    IntTimeWinsOutput* out, std::int32_t* scratch) {
+    const auto n = static_cast<std::int32_t>(buffer->count());
+    const std::int32_t count = TimeWinsCount(n, length, shift, extra);
+    const std::int32_t span = length + (count - 1) * shift;
+    const std::int32_t copied = std::min(span, n);
+    std::memcpy(scratch, buffer->data, static_cast<std::size_t>(copied) * sizeof(std::int32_t));
+    std::fill(scratch + copied, scratch + span, 0);
+    for (std::int32_t w = 0; w < count; ++w) {
+        for (std::int32_t i = 0; i < length; ++i) {
+            out->windows->at(i, w) = scratch[w * shift + i];
+        }
+        out->bounds->at(0, w) = w * shift + 1;
+        out->bounds->at(1, w) = length + w * shift;
+    }
+}
+
+const std::int32_t* HammingInt(std::int32_t length) {
+    if (length == 1200) {
+        return Hamming1200;
+    }
+    return length == 400 ? Hamming400 : Hamming200;
+}
+
+void ApplyWinsInt(IntMatrixD* windows, std::int32_t flag) {
+    if (flag == 0) {
+        return;
+    }
+    const std::int32_t* table = HammingInt(windows->rows);
+    for (std::int32_t i = 0; i < windows->rows; ++i) {
+        for (std::int32_t w = 0; w < windows->cols; ++w) {
+            windows->at(i, w) = static_cast<std::int32_t>((std::int64_t{windows->at(i, w)} * table[i]) >> 15);
+        }
+    }
+}
+
+void ApplyFBankFFTInt(ConstIntVector frame, IntVector envelope) {
+    std::int32_t peak = MaxAbsIntVector(frame, 1, kFftSize + 1);
+    std::int32_t shift = 0;
+    while (peak >= 32768) {
+        peak >>= 1;
+        ++shift;
+    }
+    std::int16_t re[kFftSize];
+    std::int16_t im[kFftSize] = {};
+    for (std::int32_t n = 0; n < kFftSize; ++n) {
+        re[n] = static_cast<std::int16_t>(frame[n + 1] >> shift);
+    }
+    FixFFT(re, im);
+    const std::int32_t q = 15 - shift - 8;
+    std::int32_t magnitudes[kBins + 1];
+    magnitudes[0] = kBins;
+    for (std::int32_t k = 0; k < kBins; ++k) {
+        const std::int64_t power = std::int64_t{re[k]} * re[k] + std::int64_t{im[k]} * im[k];
+        magnitudes[k + 1] = BinMagnitude(power, q);
+    }
+    SpenvInt(magnitudes, envelope);
+}
+
+void SpenvInt(ConstIntVector magnitudes, IntVector envelope) {
+    const std::int32_t n = std::min(magnitudes[0], kMaxEnvelope);
+    std::int32_t padded[kMaxEnvelope + 9];
+    std::int32_t held[kMaxEnvelope + 2];
+    for (std::int32_t i = 1; i <= 4; ++i) {
+        padded[i] = magnitudes[1];
+        padded[n + 4 + i] = magnitudes[n];
+    }
+    std::copy(magnitudes + 1, magnitudes + n + 1, padded + 5);
+    for (std::int32_t i = 5; i <= n + 4; ++i) {
+        const std::int64_t before = *std::max_element(padded + i - 4, padded + i);
+        const std::int64_t after = *std::max_element(padded + i + 1, padded + i + 5);
+        held[i - 4] = std::max(padded[i], static_cast<std::int32_t>((before + after) >> 1));
+    }
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const bool inner = i > 1 && i < n;
+        const std::int32_t smoothed = inner ? static_cast<std::int32_t>((std::int64_t{held[i - 1]} + held[i + 1]) >> 1) : held[i];
+        const std::int32_t value = std::max(held[i], smoothed);
+        envelope[i] = value - (value >> 2);
+    }
+    envelope[0] = n;
+}
+
+void ApplyFBankInt_SP(const IntMatrixD* windows, const IntMatrixD* filterbank, IntMatrixD* bands,
+                      std::int32_t firstColumn, IntVector frame, IntVector envelope) {
+    const std::int32_t length = windows->rows;
+    const std::int32_t from = length > kFftSize ? std::max(0, (length - kFftSize) / 2 - 1) : 0;
+    const std::int32_t used = std::min(length, kFftSize);
+    for (std::int32_t w = 0; w < windows->cols; ++w) {
+        for (std::int32_t i = 0; i < kFftSize; ++i) {
+            frame[i + 1] = i < used ? windows->at(from + i, w) : 0;
+        }
+        ApplyFBankFFTInt(frame, envelope);
+        const bool supported = filterbank->rows == kFilterCount;
+        for (std::int32_t p = 0; p < filterbank->rows; ++p) {
+            const std::int32_t first = supported ? kFilterFirst[p] - 1 : 0;
+            const std::int32_t last = supported ? kFilterLast[p] - 1 : kBins - 1;
+            std::int64_t sum = 0;
+            for (std::int32_t j = first; j <= last; ++j) {
+                sum += std::int64_t{filterbank->at(p, j)} * envelope[j + 1];
+            }
+            bands->at(p, firstColumn + w) = static_cast<std::int32_t>(sum >> 20);
+        }
+    }
+}
+
+void ChannelWeightInt(IntMatrixD* features, std::int32_t type, std::int32_t q) {
+    struct Offset {
+        std::int32_t row;
+        std::int32_t tenths;
+    };
+    static constexpr Offset kType1[] = {{16, 7}, {17, 9}, {18, 12}, {19, 15}};
+    static constexpr Offset kType3[] = {{17, -5}, {18, -9}, {19, -5}};
+    static constexpr Offset kType4[] = {{0, 17}, {1, 11}, {2, 5}, {4, -2}, {5, -2}, {19, 1}};
+    const Offset* offsets = type == 1 ? kType1 : type == 3 ? kType3 : type == 4 ? kType4 : nullptr;
+    const std::size_t count = type == 1 ? std::size(kType1) : type == 3 ? std::size(kType3) : type == 4 ? std::size(kType4) : 0;
+    const std::int64_t unit = TellQMax(q);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (offsets[k].row >= features->rows) {
+            continue;
+        }
+        const auto add = static_cast<std::int32_t>(unit * offsets[k].tenths / 10);
+        for (std::int32_t f = 0; f < features->cols; ++f) {
+            features->at(offsets[k].row, f) += add;
+        }
+    }
+}
+
+IntMatrixD* PrintIntMatrxD(IntMatrixD* m) { return m; }
+
+}  // namespace assess
