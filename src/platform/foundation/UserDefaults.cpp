@@ -1,0 +1,76 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/StorageFolders.h"
+
+namespace fnd {
+
+UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) { load(); }
+
+std::shared_ptr<UserDefaults> UserDefaults::standard() {
+    static std::mutex mutex;
+    static std::shared_ptr<UserDefaults> instance;
+    std::lock_guard lock(mutex);
+    auto file = StorageFolders::homeRoot() / "Preferences.json";
+    if (!instance || instance->file() != file) instance = std::make_shared<UserDefaults>(file);
+    return instance;
+}
+
+void UserDefaults::load() {
+    auto bytes = AtomicFile::read(file_);
+    if (!bytes) return;
+    auto root = KeyedArchive::unarchive(*bytes);
+    if (!root || !root->isDictionary()) {
+        Log::warning("UserDefaults", "the settings file is unreadable; starting with empty settings");
+        std::error_code ec;
+        std::filesystem::rename(file_, file_.string() + ".damaged", ec);
+        return;
+    }
+    values_ = root->asDictionary();
+}
+
+ArchiveValue UserDefaults::value(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    return it == values_.end() ? ArchiveValue() : it->second;
+}
+
+bool UserDefaults::contains(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    return values_.count(key) > 0;
+}
+
+std::optional<std::string> UserDefaults::data(const std::string& key) const {
+    auto stored = value(key);
+    if (auto bytes = std::get_if<ArchiveData>(&stored.storage())) return bytes->bytes;
+    return std::nullopt;
+}
+
+void UserDefaults::setValue(const std::string& key, const ArchiveValue& value) {
+    {
+        std::lock_guard lock(mutex_);
+        if (value.isNil())
+            values_.erase(key);
+        else
+            values_[key] = value;
+    }
+    synchronize();
+}
+
+void UserDefaults::removeValue(const std::string& key) { setValue(key, ArchiveValue()); }
+
+bool UserDefaults::synchronize() {
+    std::string bytes;
+    {
+        std::lock_guard lock(mutex_);
+        bytes = KeyedArchive::archivedData(values_);
+    }
+    StorageFolders::ensureFolder(file_.parent_path());
+    bool written = AtomicFile::write(file_, bytes);
+    if (!written) Log::warning("UserDefaults", "the settings file could not be written");
+    return written;
+}
+
+} // namespace fnd
