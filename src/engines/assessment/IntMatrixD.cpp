@@ -146,6 +146,11 @@ std::int32_t CalcIntMatrixDMM(const IntMatrixD* m) {
         return 0;
     }
     const std::int32_t n = peaks[0];
+    if (n < 2) {  // no second half: the single peak (or 0) instead of reading past the vector
+        const std::int32_t only = n == 1 ? peaks[1] : 0;
+        FreeIntVector(peaks);
+        return only;
+    }
     const std::int32_t h = n / 2 + (n % 2) + 1;
     const std::int32_t first = MaxIntVector(peaks, 1, h);
     const std::int32_t second = MaxIntVector(peaks, h, n + 1);

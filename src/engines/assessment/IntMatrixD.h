@@ -38,7 +38,8 @@ IntVector IntMatMaxRow(const IntMatrixD* m);           // per row, largest eleme
 IntVector IntMatMaxCol(const IntMatrixD* m);           // per column, largest element
 std::int32_t IntMatMaxVal(const IntMatrixD* m);        // largest element
 // Mean of the peaks of the column maxima over the first and the second half of
-// the columns; 0 when the maxima cannot be made. m needs at least two columns.
+// the columns; 0 when the maxima cannot be made. With one column, that
+// column's maximum; with none, 0.
 std::int32_t CalcIntMatrixDMM(const IntMatrixD* m);
 
 // Element-wise; each returns a new matrix of a's shape, or nullptr.

@@ -1,0 +1,101 @@
+#include "engines/assessment/FixFFT.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <random>
+
+namespace assess {
+namespace {
+
+constexpr int kN = 256;
+
+// Forward DFT divided by 256, in double precision.
+std::complex<double> ReferenceBin(const std::int16_t* re, const std::int16_t* im, int k) {
+    std::complex<double> sum = 0;
+    for (int n = 0; n < kN; ++n) {
+        const double angle = -2 * std::numbers::pi * k * n / kN;
+        sum += std::complex<double>(re[n], im[n]) * std::polar(1.0, angle);
+    }
+    return sum / static_cast<double>(kN);
+}
+
+TEST(FixFFTTest, TwiddleTablesAreTruncatedCosinesAndSines) {
+    for (int k = 0; k < 128; ++k) {
+        EXPECT_EQ(w_real[k], static_cast<std::int16_t>(std::trunc(32767 * std::cos(2 * std::numbers::pi * k / 256))));
+        if (k != 64) {
+            EXPECT_EQ(w_imag[k], static_cast<std::int16_t>(std::trunc(-32767 * std::sin(2 * std::numbers::pi * k / 256))));
+        }
+    }
+    EXPECT_EQ(w_imag[64], -32766);
+}
+
+TEST(FixFFTTest, BitReversalIsTheCompletePermutation) {
+    std::int16_t re[kN];
+    std::int16_t im[kN];
+    for (int i = 0; i < kN; ++i) {
+        re[i] = static_cast<std::int16_t>(i);
+        im[i] = static_cast<std::int16_t>(-i);
+    }
+    bit_rev(re, im, kN, 8);
+    for (int i = 0; i < kN; ++i) {
+        int reversed = 0;
+        for (int b = 0; b < 8; ++b) {
+            reversed |= ((i >> b) & 1) << (7 - b);
+        }
+        EXPECT_EQ(re[i], reversed) << i;
+        EXPECT_EQ(im[i], -reversed) << i;
+    }
+}
+
+TEST(FixFFTTest, ImpulseGivesAFlatSpectrum) {
+    std::int16_t re[kN] = {256};
+    std::int16_t im[kN] = {};
+    FixFFT(re, im);
+    for (int k = 0; k < kN; ++k) {
+        EXPECT_EQ(re[k], 1) << k;
+        EXPECT_EQ(im[k], 0) << k;
+    }
+}
+
+TEST(FixFFTTest, SinePutsItsEnergyInItsBin) {
+    std::int16_t re[kN];
+    std::int16_t im[kN] = {};
+    for (int n = 0; n < kN; ++n) {
+        re[n] = static_cast<std::int16_t>(std::lround(20000 * std::sin(2 * std::numbers::pi * 10 * n / kN)));
+    }
+    FixFFT(re, im);
+    // 20000 sin: the DFT is -j 128 * 20000 at bin 10 and +j 128 * 20000 at bin 246; / 256 gives 10000.
+    EXPECT_NEAR(im[10], -10000, 3);
+    EXPECT_NEAR(im[246], 10000, 3);
+    for (int k = 0; k < kN; ++k) {
+        if (k != 10 && k != 246) {
+            EXPECT_LE(std::abs(re[k]) + std::abs(im[k]), 3) << k;
+        }
+    }
+}
+
+TEST(FixFFTTest, RandomInputMatchesTheScaledDftWithinRounding) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> sample(-32000, 32000);
+    std::int16_t re[kN];
+    std::int16_t im[kN];
+    for (int n = 0; n < kN; ++n) {
+        re[n] = static_cast<std::int16_t>(sample(random));
+        im[n] = static_cast<std::int16_t>(sample(random));
+    }
+    std::complex<double> expected[kN];
+    for (int k = 0; k < kN; ++k) {
+        expected[k] = ReferenceBin(re, im, k);
+    }
+    FixFFT(re, im);
+    for (int k = 0; k < kN; ++k) {
+        EXPECT_NEAR(re[k], expected[k].real(), 3.0) << k;
+        EXPECT_NEAR(im[k], expected[k].imag(), 3.0) << k;
+    }
+}
+
+}  // namespace
+}  // namespace assess
