@@ -1,0 +1,72 @@
+#include "engines/recogniser/compiler/CallFlex.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "engines/recogniser/compiler/CRecoFlex.h"
+#include "engines/recogniser/compiler/OutputGrammar.h"
+
+namespace {
+constexpr size_t kMaxAlternatives = 102;
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+}  // namespace
+
+std::vector<int32_t> alternativeWordCounts(const std::string& text) {
+  size_t from = 0;
+  for (size_t p = 0; p + 2 < text.size(); ++p) {
+    if (text[p] == '-' && text[p + 1] == '>') {
+      from = p;
+      break;
+    }
+  }
+  std::vector<int32_t> counts;
+  bool inWord = false;
+  int32_t count = 0;
+  for (size_t p = from; p < text.size(); ++p) {
+    const char c = text[p];
+    if (isAsciiLetter(c)) {
+      inWord = true;
+    } else if (inWord && (c == ' ' || c == '\t' || c == '|' || c == '.')) {
+      inWord = false;
+      ++count;
+    }
+    if (c == '|' || c == '.') {
+      counts.push_back(count);
+      count = 0;
+    }
+  }
+  if (inWord) ++count;
+  if (count > 0) counts.push_back(count);
+  return counts;
+}
+
+int32_t gramlen(const char* grammar, const char* outFolder) {
+  std::vector<int32_t> counts = alternativeWordCounts(grammar);
+  if (counts.size() > kMaxAlternatives) counts.resize(kMaxAlternatives);
+  const int32_t longest = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+  const std::string path = std::string(outFolder) + "/sent_len.bin";
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) {
+    const auto v = static_cast<uint32_t>(longest);
+    const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    out.write(bytes, 4);
+  }
+  std::printf("max word len %d %s\n", longest, path.c_str());
+  return longest;
+}
+
+int32_t CallFlex(const char* dataFolder, const char* grammar, const char* outFolder,
+                 const char* language) {
+  CRecoFlex flex;
+  if (flex.LoadLanguage(dataFolder, language, "Dict", "Models", 1, 0) != 0) return 1;
+  if (alternativeWordCounts(grammar).size() > kMaxAlternatives ||
+      flex.ParseGrammar(grammar, 2, 0, 1) != 0) {
+    return 2;
+  }
+  if (OutputGrammar(flex, outFolder, true, true, 0) != 0) return 3;
+  gramlen(grammar, outFolder);
+  return 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Compiles `grammar` against the language `language` of `dataFolder` into `outFolder` (which must
+// exist). Returns 0 when every file is written, 1 when the language cannot be loaded, 2 when the
+// grammar cannot be parsed or a word has no pronunciation, 3 when a compiled file cannot be written.
+int32_t CallFlex(const char* dataFolder, const char* grammar, const char* outFolder,
+                 const char* language);
+
+// Counts the words of the longest alternative of `grammar` (after its first "->") and writes the
+// count to "sent_len.bin" in `outFolder` (int32, little-endian); returns the count.
+int32_t gramlen(const char* grammar, const char* outFolder);
+
+// The word count of every alternative of `grammar`, as gramlen counts them.
+std::vector<int32_t> alternativeWordCounts(const std::string& grammar);

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A compiled file built in memory as 16-bit values in the chosen byte order, then saved.
+class Int16File {
+ public:
+  explicit Int16File(int byteOrder) : lowFirst_(byteOrder == 1) {}
+
+  // Appends the low 16 bits of `value`; a value outside -32768..65535 spoils the file.
+  void put(int64_t value);
+  void put(const std::vector<int16_t>& values);
+  void putByte(uint8_t value) { bytes_.push_back(value); }
+  // Replaces the value at `index` (in 16-bit units).
+  void set(size_t index, int64_t value);
+  size_t size() const { return bytes_.size() / 2; }
+  // False when a value was refused or the file cannot be written.
+  bool save(const std::string& path) const;
+
+ private:
+  void store(size_t offset, int64_t value);
+  bool lowFirst_;
+  bool ok_ = true;
+  std::vector<uint8_t> bytes_;
+};

@@ -1,0 +1,229 @@
+#include "engines/recogniser/compiler/OutputGrammar.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "engines/recogniser/compiler/CRecoFlex.h"
+#include "engines/recogniser/compiler/Int16File.h"
+#include "engines/recogniser/compiler/ModelReducer.h"
+#include "engines/recogniser/compiler/PackedVectors.h"
+
+namespace {
+
+bool writeWordList(const CRecoFlex& flex, const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (const auto& w : flex.words()) out << w << '\n';
+  out.close();
+  return out.good();
+}
+
+void putList(Int16File& f, const std::vector<int32_t>& list) {
+  f.put(0);
+  f.put(static_cast<int64_t>(list.size()));
+  for (int32_t v : list) f.put(v);
+}
+
+Int16File netFile(const CRecoFlex& flex) {
+  const auto& symbols = flex.symbols();
+  const int64_t entries = static_cast<int64_t>(flex.hmms().size());
+  const int64_t sets = flex.models().config().setCount;
+  Int16File f(flex.byteOrder());
+  f.put(0);  // T, set below
+  f.put(entries * sets);
+  f.put(static_cast<int64_t>(symbols.size()));
+  f.put(static_cast<int64_t>(flex.words().size()));
+  f.put(sets);
+  f.put(entries);
+  const int64_t start = static_cast<int64_t>(symbols.size()) + 7;
+  const int64_t stop = start + 2 + static_cast<int64_t>(flex.startList().size());
+  f.put(start);
+  f.put(stop);
+  int64_t position = stop + 2 + static_cast<int64_t>(flex.stopList().size());
+  for (const auto& sym : symbols) {
+    f.put(position);
+    position += 2 + static_cast<int64_t>(sym.successors.size()) + (sym.word != CRecoFlex::kNoWord);
+  }
+  putList(f, flex.startList());
+  putList(f, flex.stopList());
+  for (const auto& sym : symbols) {
+    const bool endsWord = sym.word != CRecoFlex::kNoWord;
+    f.put(sym.hmm);
+    f.put(static_cast<int64_t>(sym.successors.size()) + (endsWord ? 0x8000 : 0));
+    for (int32_t s : sym.successors) f.put(s);
+    if (endsWord) f.put(sym.word);
+  }
+  f.set(0, static_cast<int64_t>(f.size()) - 1);
+  return f;
+}
+
+Int16File hmm2phoneFile(const CRecoFlex& flex) {
+  Int16File f(flex.byteOrder());
+  for (const auto& h : flex.hmms()) f.put(h.phone);
+  return f;
+}
+
+Int16File hmmFile(const CRecoFlex& flex, const ModelReducer& reduced) {
+  Int16File f(flex.byteOrder());
+  f.put(0);
+  int64_t position = static_cast<int64_t>(reduced.hmms().size());
+  for (const auto& h : reduced.hmms()) {
+    f.put(position);
+    position += 1 + static_cast<int64_t>(h.densities.size());
+  }
+  for (const auto& h : reduced.hmms()) {
+    f.put(h.transitionPosition);
+    for (int32_t d : h.densities) f.put(d);
+  }
+  f.set(0, static_cast<int64_t>(f.size()) - 1);
+  return f;
+}
+
+Int16File withLength(int byteOrder, const std::vector<int16_t>& values) {
+  Int16File f(byteOrder);
+  f.put(static_cast<int64_t>(values.size()));
+  f.put(values);
+  return f;
+}
+
+std::vector<int16_t> mixtureValues(const ModelReducer& reduced, std::vector<int16_t>& positions) {
+  std::vector<int16_t> values;
+  for (const auto& d : reduced.densities()) {
+    positions.push_back(static_cast<int16_t>(values.size()));
+    values.push_back(static_cast<int16_t>(d.components.size()));
+    for (const auto& c : d.components) {
+      values.insert(values.end(), {c.weight, static_cast<int16_t>(c.mean),
+                                   static_cast<int16_t>(c.variance)});
+    }
+  }
+  return values;
+}
+
+std::vector<int16_t> biased(std::vector<int16_t> mean, int staticCount) {
+  const auto& bias = ModelSet::meanBias();
+  const int n = std::min<int>(staticCount, static_cast<int>(bias.size()));
+  for (int i = 0; i < n; ++i) {
+    mean[i] = static_cast<int16_t>(std::clamp<int32_t>(mean[i] + bias[i], -32768, 32767));
+  }
+  return mean;
+}
+
+// The compiled vectors (means or variances) in one of the two output forms.
+struct VectorSet {
+  std::vector<std::vector<int16_t>> vectors;
+  bool storedAsBytes = false;
+};
+
+Int16File vectorFile(int byteOrder, const VectorSet& set, bool pack, const int16_t* shifts,
+                     int staticCount) {
+  Int16File f(byteOrder);
+  f.put(static_cast<int64_t>(set.vectors.size()));
+  for (const auto& v : set.vectors) {
+    if (!pack) f.put(v);
+    else if (set.storedAsBytes) f.put(PackedVectors::packBytes(v, staticCount));
+    else f.put(PackedVectors::pack(v, shifts, staticCount));
+  }
+  return f;
+}
+
+class Output {
+ public:
+  Output(const std::string& folder, int byteOrder) : folder_(folder), byteOrder_(byteOrder) {}
+  void save(const Int16File& f, const char* name) { ok_ = f.save(folder_ + "/" + name) && ok_; }
+  void fail() { ok_ = false; }
+  bool ok() const { return ok_; }
+  int byteOrder() const { return byteOrder_; }
+
+ private:
+  std::string folder_;
+  int byteOrder_;
+  bool ok_ = true;
+};
+
+void writeModels(const CRecoFlex& flex, const ModelReducer& reduced, bool packMeans,
+                 bool packVariances, Output& out) {
+  const ModelSet& models = flex.models();
+  const auto& cfg = models.config();
+  const int order = flex.byteOrder();
+  std::vector<int16_t> positions;
+  std::vector<int16_t> mixture = mixtureValues(reduced, positions);
+  out.save(withLength(order, reduced.transitions()), "tran.bin");
+  out.save(withLength(order, positions), "pdf.bin");
+  out.save(withLength(order, mixture), "mixture.bin");
+
+  VectorSet means{{}, cfg.byteMeans != 0}, variances{{}, cfg.byteVariances != 0};
+  for (int32_t m : reduced.meanSources()) {
+    means.vectors.push_back(cfg.byteMeans || !cfg.addBias ? models.mean(m)
+                                                          : biased(models.mean(m), cfg.staticCount));
+  }
+  std::vector<int16_t> gconsts;
+  for (int32_t v : reduced.varianceSources()) {
+    variances.vectors.push_back(models.variance(v));
+    gconsts.push_back(models.gconst(v));
+  }
+  const bool packsWords = (packMeans && !cfg.byteMeans) || (packVariances && !cfg.byteVariances);
+  if (packsWords && cfg.dim != 2 * cfg.staticCount) return out.fail();
+  std::vector<int16_t> scales = models.scales();
+  scales.resize(2 * cfg.dim, 0);
+  if (packMeans && !cfg.byteMeans) {
+    auto s = PackedVectors::shifts(means.vectors, cfg.dim);
+    std::copy(s.begin(), s.end(), scales.begin());
+  }
+  if (packVariances && !cfg.byteVariances) {
+    auto s = PackedVectors::shifts(variances.vectors, cfg.dim);
+    std::copy(s.begin(), s.end(), scales.begin() + cfg.dim);
+  }
+  out.save(vectorFile(order, means, packMeans, scales.data(), cfg.staticCount), "mu.bin");
+  out.save(vectorFile(order, variances, packVariances, scales.data() + cfg.dim, cfg.staticCount),
+           "var.bin");
+  out.save(withLength(order, gconsts), "gconst.bin");
+  if (packsWords || cfg.byteMeans || cfg.byteVariances) {
+    Int16File scale(order);
+    scale.put(scales);
+    out.save(scale, "scale.bin");
+  }
+  Int16File dim(order);
+  dim.put(cfg.staticCount);
+  out.save(dim, "dim.bin");
+}
+
+void writeConfig(bool packMeans, bool packVariances, Output& out) {
+  Int16File f(out.byteOrder());
+  f.put(packMeans ? 1 : 0);
+  f.put(packVariances ? 1 : 0);
+  f.put(out.byteOrder());
+  out.save(f, "config.bin");
+}
+
+// The quantisation data; the recogniser does not read it, so its failures are not reported.
+void saveVq(const CRecoFlex& flex, const ModelReducer& reduced, const std::string& folder) {
+  const ModelSet& models = flex.models();
+  Int16File classes(flex.byteOrder());
+  classes.put(static_cast<int64_t>(reduced.meanSources().size()));
+  for (int32_t m : reduced.meanSources()) classes.putByte(models.meanClass(m) & 0xFF);
+  classes.save(folder + "/o2amidx.bin");
+  Int16File centroids(flex.byteOrder());
+  centroids.put(models.centroidCount());
+  centroids.put(models.centroidLength());
+  centroids.put(models.centroids());
+  centroids.save(folder + "/vqcentr.bin");
+}
+
+}  // namespace
+
+int OutputGrammar(CRecoFlex& flex, const std::string& folder, bool packMeans, bool packVariances,
+                  int resultFlag) {
+  const auto& cfg = flex.models().config();
+  if ((cfg.byteMeans && !packMeans) || (cfg.byteVariances && !packVariances)) return 5;
+  Output out(folder, flex.byteOrder());
+  if (!writeWordList(flex, folder + "/word.lis")) return 1;
+  out.save(netFile(flex), "net.bin");
+  out.save(hmm2phoneFile(flex), "hmm2phone.bin");
+  ModelReducer reduced;
+  if (!out.ok() || !reduced.reduce(flex)) return 1;
+  out.save(hmmFile(flex, reduced), "hmm.bin");
+  writeModels(flex, reduced, packMeans, packVariances, out);
+  writeConfig(packMeans, packVariances, out);
+  if (!out.ok()) return 1;
+  saveVq(flex, reduced, folder);
+  return resultFlag ? 8 : 0;
+}

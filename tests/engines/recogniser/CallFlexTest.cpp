@@ -1,0 +1,177 @@
+#include "engines/recogniser/compiler/CallFlex.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* const kData = PARLORA_RESOURCES_DIR "/Data";
+
+std::string grammarOf(const std::string& words) {
+  return "start(_S). _S --->  " + words + " | _FILL.";
+}
+
+class CallFlexTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    out_ = fs::temp_directory_path() /
+           ("callflex-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+  }
+  void TearDown() override { fs::remove_all(out_); }
+
+  int compile(const std::string& grammar, const char* data = kData, const char* lang = "Lang") {
+    return CallFlex(data, grammar.c_str(), out_.c_str(), lang);
+  }
+  int32_t sentLen() const {
+    std::ifstream in(out_ / "sent_len.bin", std::ios::binary);
+    unsigned char b[4] = {};
+    in.read(reinterpret_cast<char*>(b), 4);
+    EXPECT_EQ(in.gcount(), 4);
+    return static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (b[3] << 24));
+  }
+  std::string wordList() const {
+    std::ifstream in(out_ / "word.lis");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path out_;
+};
+
+TEST_F(CallFlexTest, CompilesTheApplicationsSentenceGrammarAndWritesEveryFile) {
+  ASSERT_EQ(compile(grammarOf("hello world")), 0);
+  for (const char* name : {"word.lis", "net.bin", "hmm2phone.bin", "hmm.bin", "mu.bin", "var.bin",
+                           "tran.bin", "pdf.bin", "mixture.bin", "gconst.bin", "scale.bin",
+                           "dim.bin", "config.bin", "o2amidx.bin", "vqcentr.bin", "sent_len.bin"}) {
+    EXPECT_TRUE(fs::exists(out_ / name)) << name;
+  }
+  EXPECT_EQ(wordList(), "_SIL\nhello\nworld\n_FILL\nhello+1\n");
+  EXPECT_EQ(sentLen(), 2);
+}
+
+TEST_F(CallFlexTest, CompilesAnswerWordsAndWordsKnownOnlyByLetterToSound) {
+  ASSERT_EQ(compile(grammarOf("apple | banana | zebra | plok")), 0);
+  EXPECT_EQ(sentLen(), 1);
+  EXPECT_EQ(wordList(), "_SIL\napple\nbanana\nzebra\nplok\n_FILL\n");
+}
+
+TEST_F(CallFlexTest, CompilesSentencesHoldingWordsThatBeginWithTheKeyword) {
+  EXPECT_EQ(compile(grammarOf("we started the lesson")), 0);
+  EXPECT_EQ(compile(grammarOf("starting now")), 0);
+  EXPECT_EQ(sentLen(), 2);
+}
+
+TEST_F(CallFlexTest, DigitsAreDroppedSilently) {
+  ASSERT_EQ(compile(grammarOf("page 12")), 0);
+  EXPECT_EQ(wordList(), "_SIL\npage\n_FILL\n");
+}
+
+struct BadGrammar {
+  const char* name;
+  std::string text;
+};
+
+class CallFlexBadGrammarTest : public CallFlexTest, public ::testing::WithParamInterface<BadGrammar> {};
+
+TEST_P(CallFlexBadGrammarTest, GivesTheGrammarErrorCodeAndWritesNothing) {
+  EXPECT_EQ(compile(GetParam().text), 2);
+  EXPECT_FALSE(fs::exists(out_ / "net.bin"));
+  EXPECT_FALSE(fs::exists(out_ / "sent_len.bin"));
+}
+
+std::string manyAlternatives(int n) {
+  std::string words = "a";
+  for (int i = 1; i < n; ++i) words += " | a";
+  return grammarOf(words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CallFlexBadGrammarTest,
+    ::testing::Values(
+        BadGrammar{"KeywordAsAWord", grammarOf("start the lesson")},
+        BadGrammar{"FullStopInsideTheSentence", grammarOf("Mr. Green is here")},
+        BadGrammar{"EmptyBrackets", "start(_S). _S --->  hello [] world."},
+        BadGrammar{"EmptyParentheses", "start(_S). _S --->  hello () world."},
+        BadGrammar{"TwoBarsInARow", "start(_S). _S --->  hello || world."},
+        BadGrammar{"NoFinalFullStop", "start(_S). _S --->  hello world | _FILL"},
+        BadGrammar{"NoStartClause", "_S --->  hello."},
+        BadGrammar{"TextAfterTheLastRule", "start(_S). _S --->  hello. )"},
+        BadGrammar{"WordOfThirtyTwoLetters", grammarOf(std::string(32, 'a'))},
+        BadGrammar{"CyclicRules", "start(_S). _S ---> hello _T. _T ---> world _S."},
+        BadGrammar{"RuleReferringToItself", "start(_S). _S ---> hello | _S."},
+        BadGrammar{"NestingBeyondTheParseStack", "start(_S). _S ---> " + std::string(5000, '(') +
+                                                     "a" + std::string(5000, ')') + "."},
+        BadGrammar{"MoreThan102Alternatives", manyAlternatives(103)},
+        BadGrammar{"WordWithALetterOutsideTheAlphabet", grammarOf("caf\xc3\xa9")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CallFlexTest, AcceptsAWordOfThirtyOneLettersAnd102Alternatives) {
+  EXPECT_EQ(compile(grammarOf(std::string(31, 'b'))), 0);
+  EXPECT_EQ(compile(manyAlternatives(101)), 0);  // 101 words and _FILL
+}
+
+TEST_F(CallFlexTest, MissingLanguageDataGivesTheLoadErrorEvenForABadGrammar) {
+  EXPECT_EQ(compile(grammarOf("hello"), kData, "NoSuchLanguage"), 1);
+  EXPECT_EQ(compile("not a grammar", "/no/such/folder"), 1);
+}
+
+TEST_F(CallFlexTest, DamagedLanguageFilesGiveTheLoadError) {
+  const fs::path data = out_ / "data";
+  fs::create_directories(data);
+  fs::copy(fs::path(kData) / "Lang", data / "Lang", fs::copy_options::recursive);
+  const fs::path compiled = out_ / "compiled";
+  fs::create_directories(compiled);
+  auto run = [&] {
+    return CallFlex(data.c_str(), grammarOf("hello").c_str(), compiled.c_str(), "Lang");
+  };
+  ASSERT_EQ(run(), 0);
+  for (const char* file : {"Models/fxmean.cb", "Models/fxclust.cb", "Dict/dict.bin", "A.olmdtpm",
+                           "Models/fxsil.hmm", "Models/cls_centr.bin"}) {
+    const fs::path path = data / "Lang" / file;
+    const auto size = fs::file_size(path);
+    fs::resize_file(path, size / 2);
+    EXPECT_EQ(run(), 1) << file;
+    fs::remove(path);
+    EXPECT_EQ(run(), 1) << file;
+    fs::copy_file(fs::path(kData) / "Lang" / file, path);
+    ASSERT_EQ(run(), 0) << file;
+  }
+}
+
+TEST_F(CallFlexTest, UnwritableOutputGivesTheWriteError) {
+  const std::string grammar = grammarOf("hello world");
+  EXPECT_EQ(CallFlex(kData, grammar.c_str(), (out_ / "missing").c_str(), "Lang"), 3);
+  fs::create_directories(out_ / "blocked" / "net.bin");  // a folder where a file must go
+  EXPECT_EQ(CallFlex(kData, grammar.c_str(), (out_ / "blocked").c_str(), "Lang"), 3);
+}
+
+TEST(GramlenTest, CountsTheWordsOfTheLongestAlternative) {
+  struct Case {
+    const char* text;
+    int32_t count;
+  } cases[] = {
+      {"start(_S). _S --->  hello world | _FILL.", 2},
+      {"start(_S). _S --->  red | green | blue | yellow | _FILL.", 1},
+      {"start(_S). _S --->  I am a pupil | _FILL.", 4},
+      {"hello there world", 3},   // no "->": counted from the start
+      {"start(_S). _S --->  _SIL.", 1},
+      {"start(_S). _S --->  .", 0},
+  };
+  const fs::path out = fs::temp_directory_path() / "gramlen-test";
+  fs::create_directories(out);
+  for (const auto& c : cases) {
+    EXPECT_EQ(gramlen(c.text, out.c_str()), c.count) << c.text;
+    std::ifstream in(out / "sent_len.bin", std::ios::binary);
+    int32_t stored = -1;
+    in.read(reinterpret_cast<char*>(&stored), 4);
+    EXPECT_EQ(stored, c.count) << c.text;
+  }
+  fs::remove_all(out);
+  EXPECT_EQ(gramlen("start(_S). _S --->  a b c.", "/no/such/folder"), 3);
+}
+}  // namespace
