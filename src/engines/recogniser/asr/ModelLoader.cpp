@@ -1,0 +1,209 @@
+#include "engines/recogniser/asr/ModelLoader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "engines/recogniser/asr/VectorPacking.h"
+
+namespace asr {
+namespace {
+
+std::optional<std::string> readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every little-endian 16-bit value of the file (a trailing odd byte is ignored).
+std::optional<std::vector<std::int16_t>> readValues(const std::string& path) {
+  const auto bytes = readText(path);
+  if (!bytes) return std::nullopt;
+  std::vector<std::int16_t> values(bytes->size() / 2);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    values[i] = static_cast<std::int16_t>(static_cast<unsigned char>((*bytes)[2 * i]) |
+                                          static_cast<unsigned char>((*bytes)[2 * i + 1]) << 8);
+  return values;
+}
+
+std::size_t leadingCount(std::int16_t value) { return static_cast<std::uint16_t>(value); }
+
+// "monophone.list": up to 100 reads of at most 4 characters, each stopping
+// after a line feed; a read of at most one character takes no slot.
+void loadPhoneNames(const std::string& path, RecoModels& models) {
+  for (auto& slot : models.phoneNames) slot = {'-', 0, 0, 0, 0, 0};
+  const auto text = readText(path);
+  if (!text) return;
+  std::size_t pos = 0;
+  int slot = 0;
+  for (int read = 0; read < RecoModels::kPhoneSlots && pos < text->size(); ++read) {
+    std::size_t end = pos;
+    while (end < text->size() && end - pos < 4 && (end == pos || (*text)[end - 1] != '\n')) ++end;
+    const std::string piece = text->substr(pos, end - pos);
+    pos = end;
+    if (piece.size() <= 1) continue;
+    RecoModels::PhoneName name{};
+    for (std::size_t i = 0; i < piece.size() && piece[i] != '\r' && piece[i] != '\n'; ++i) name[i] = piece[i];
+    models.phoneNames[slot++] = name;
+  }
+}
+
+// Mean or variance vectors: count, then count x dim values, or count x static
+// values in packed form expanded with the shifts.
+std::optional<std::vector<std::int16_t>> loadVectors(const std::string& path, bool packed,
+                                                     const std::vector<std::int16_t>& shifts, int staticCount,
+                                                     std::int16_t& count) {
+  const auto values = readValues(path);
+  if (!values || values->empty() || (*values)[0] < 0) return std::nullopt;
+  count = (*values)[0];
+  const int dim = 2 * staticCount;
+  const std::size_t stored = static_cast<std::size_t>(count) * (packed ? staticCount : dim);
+  if (values->size() - 1 < stored) return std::nullopt;
+  if (!packed) return std::vector<std::int16_t>(values->begin() + 1, values->begin() + 1 + stored);
+  std::vector<std::int16_t> vectors(static_cast<std::size_t>(count) * dim);
+  std::vector<std::int16_t> scale(dim);
+  for (int i = 0; i < dim; ++i) scale[i] = shifts[i];
+  for (int v = 0; v < count; ++v)
+    vector_unpacking(values->data() + 1 + static_cast<std::size_t>(v) * staticCount, vectors.data() + static_cast<std::size_t>(v) * dim,
+                     scale.data(), staticCount);
+  return vectors;
+}
+
+// Word names, one per line; at least `count` lines are required.
+bool loadWordList(const std::string& path, int count, std::vector<std::string>& names) {
+  const auto text = readText(path);
+  if (!text) return false;
+  names.clear();
+  std::size_t pos = 0;
+  while ((count < 0 || static_cast<int>(names.size()) < count) && pos < text->size()) {
+    const std::size_t lf = text->find('\n', pos);
+    if (lf == std::string::npos) break;
+    std::string name = text->substr(pos, lf - pos);
+    name.erase(std::remove(name.begin(), name.end(), '\r'), name.end());
+    names.push_back(std::move(name));
+    pos = lf + 1;
+  }
+  return count < 0 || static_cast<int>(names.size()) == count;
+}
+
+// Every density lies inside the mixture block and names existing means and variances.
+bool mixturesConsistent(const RecoModels& m) {
+  if (m.gconsts.size() < static_cast<std::size_t>(m.varianceCount)) return false;
+  for (std::int16_t position : m.densityPositions) {
+    if (position < 0 || static_cast<std::size_t>(position) >= m.mixtures.size()) return false;
+    const int n = m.mixtures[position];
+    if (n < 0 || static_cast<std::size_t>(position) + 1 + 3 * static_cast<std::size_t>(n) > m.mixtures.size()) return false;
+    for (int k = 0; k < n; ++k) {
+      const std::int16_t mean = m.mixtures[position + 2 + 3 * k];
+      const std::int16_t variance = m.mixtures[position + 3 + 3 * k];
+      if (mean < 0 || mean >= m.meanCount || variance < 0 || variance >= m.varianceCount) return false;
+    }
+  }
+  return true;
+}
+
+int loadNetworkAndWords(const std::string& folder, RecoModels& models, bool noNetwork, const std::string& networkPath,
+                        const std::string& wordListPath) {
+  if (!noNetwork) {
+    auto network = load_model_file(networkPath.empty() ? folder + "net.bin" : networkPath);
+    if (!network || network->size() < 3) return kModelLoadFailure;
+    models.network = std::move(*network);
+  }
+  if (noNetwork && wordListPath.empty()) return kModelLoadSuccess;
+  const int words = models.hasNetwork() ? models.wordCount() : -1;
+  if (words == 0) return kModelLoadSuccess;
+  const std::string path = wordListPath.empty() ? folder + "word.lis" : wordListPath;
+  return loadWordList(path, words, models.wordNames) ? kModelLoadSuccess : kModelLoadFailure;
+}
+
+bool loadBlock(const std::string& path, std::vector<std::int16_t>& block) {
+  auto values = load_model_file(path);
+  if (!values) return false;
+  block = std::move(*values);
+  return true;
+}
+
+int loadModelBlocks(const std::string& folder, RecoModels& m, bool meansPacked, bool variancesPacked) {
+  auto means = loadVectors(folder + "mu.bin", meansPacked, m.meanShifts, m.staticCount, m.meanCount);
+  if (!means) return kModelLoadFailure;
+  m.means = std::move(*means);
+  m.baseMeans = m.means;
+  m.perMeanCache.assign(m.meanCount, 0);
+  auto variances = loadVectors(folder + "var.bin", variancesPacked, m.varianceShifts, m.staticCount, m.varianceCount);
+  if (!variances) return kModelLoadFailure;
+  m.variances = std::move(*variances);
+  if (!loadBlock(folder + "hmm.bin", m.hmms) || !loadBlock(folder + "tran.bin", m.transitions) ||
+      !loadBlock(folder + "pdf.bin", m.densityPositions) || !loadBlock(folder + "mixture.bin", m.mixtures) ||
+      !loadBlock(folder + "gconst.bin", m.gconsts))
+    return kModelLoadFailure;
+  m.densityCount = static_cast<std::int16_t>(m.densityPositions.size());
+  return mixturesConsistent(m) ? kModelLoadSuccess : kModelLoadFailure;
+}
+
+int loadAll(const std::string& folder, RecoModels& models, bool noNetwork, const std::string& networkPath,
+            const std::string& wordListPath) {
+  models.staticCount = load_n_mfcc(folder + "dim.bin");
+  if (models.staticCount <= 0) return kModelLoadFailure;
+  if (const auto phones = readValues(folder + "hmm2phone.bin")) {
+    const std::size_t n = std::min<std::size_t>(phones->size(), RecoModels::kPhoneSlots - 1);
+    std::copy_n(phones->begin(), n, models.hmmToPhone.begin());
+  }
+  loadPhoneNames(folder + "monophone.list", models);
+  bool meansPacked = true, variancesPacked = true;
+  if (load_model_config(folder + "config.bin", meansPacked, variancesPacked) != kModelLoadSuccess)
+    return kModelLoadFailure;
+  if ((meansPacked || variancesPacked) && load_scales(folder + "scale.bin", models) != kModelLoadSuccess)
+    return kModelLoadFailure;
+  if (loadNetworkAndWords(folder, models, noNetwork, networkPath, wordListPath) != kModelLoadSuccess)
+    return kModelLoadFailure;
+  return loadModelBlocks(folder, models, meansPacked, variancesPacked);
+}
+
+}  // namespace
+
+std::int16_t load_n_mfcc(const std::string& path) {
+  const auto values = readValues(path);
+  return values && !values->empty() ? (*values)[0] : 0;
+}
+
+int load_model_config(const std::string& path, bool& meansPacked, bool& variancesPacked) {
+  const auto values = readValues(path);
+  if (!values) {
+    meansPacked = variancesPacked = true;
+    return kModelLoadSuccess;
+  }
+  if (values->size() < 2) return kModelLoadFailure;
+  meansPacked = (*values)[0] != 0;
+  variancesPacked = (*values)[1] != 0;
+  return kModelLoadSuccess;
+}
+
+int load_scales(const std::string& path, RecoModels& models) {
+  const auto values = readValues(path);
+  const std::size_t dim = models.dim();
+  if (!values || values->size() < 2 * dim) return kModelScalesFailure;
+  models.meanShifts.assign(values->begin(), values->begin() + dim);
+  models.varianceShifts.assign(values->begin() + dim, values->begin() + 2 * dim);
+  return kModelLoadSuccess;
+}
+
+std::optional<std::vector<std::int16_t>> load_model_file(const std::string& path) {
+  auto values = readValues(path);
+  if (!values || values->empty()) return std::nullopt;
+  const std::size_t n = leadingCount((*values)[0]);
+  if (values->size() - 1 < n) return std::nullopt;
+  return std::vector<std::int16_t>(values->begin() + 1, values->begin() + 1 + n);
+}
+
+int load_models(const std::string& folder, RecoModels& models, bool noNetwork, const std::string& networkPath,
+                const std::string& wordListPath) {
+  free_models(models);
+  const int status = loadAll(folder, models, noNetwork, networkPath, wordListPath);
+  if (status != kModelLoadSuccess) free_models(models);
+  return status;
+}
+
+void free_models(RecoModels& models) { models = RecoModels{}; }
+
+}  // namespace asr
