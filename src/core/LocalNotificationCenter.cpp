@@ -1,0 +1,118 @@
+#include "core/LocalNotificationCenter.h"
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/StorageFolders.h"
+
+LocalNotificationCenter::LocalNotificationCenter(std::filesystem::path file) : file_(std::move(file)) { load(); }
+
+std::shared_ptr<LocalNotificationCenter> LocalNotificationCenter::shared() {
+    static std::mutex mutex;
+    static std::shared_ptr<LocalNotificationCenter> instance;
+    std::lock_guard lock(mutex);
+    auto file = fnd::StorageFolders::homeRoot() / "LocalNotifications.json";
+    if (!instance || instance->file_ != file) instance = std::make_shared<LocalNotificationCenter>(file);
+    return instance;
+}
+
+void LocalNotificationCenter::load() {
+    auto bytes = fnd::AtomicFile::read(file_);
+    if (!bytes) return;
+    auto json = nlohmann::json::parse(*bytes, nullptr, false);
+    if (!json.is_object()) {
+        fnd::Log::warning("LocalNotificationCenter", "the notification schedule is unreadable; starting empty");
+        return;
+    }
+    for (const auto& entry : json.value("scheduled", nlohmann::json::array()))
+        scheduled_.push_back(LocalNotification::fromJson(entry));
+    badge_ = json.value("badge", 0);
+    allowedTypes_ = json.value("allowedTypes", 0);
+}
+
+void LocalNotificationCenter::save() const {
+    nlohmann::json scheduled = nlohmann::json::array();
+    for (const auto& notification : scheduled_) scheduled.push_back(notification.toJson());
+    nlohmann::json json{{"scheduled", scheduled}, {"badge", badge_}, {"allowedTypes", allowedTypes_}};
+    fnd::StorageFolders::ensureFolder(file_.parent_path());
+    if (!fnd::AtomicFile::write(file_, json.dump()))
+        fnd::Log::warning("LocalNotificationCenter", "the notification schedule could not be written");
+}
+
+void LocalNotificationCenter::setDeliverer(std::weak_ptr<LocalNotificationDeliverer> deliverer) {
+    std::lock_guard lock(mutex_);
+    deliverer_ = std::move(deliverer);
+}
+
+void LocalNotificationCenter::scheduleLocalNotification(const LocalNotification& notification) {
+    std::lock_guard lock(mutex_);
+    scheduled_.push_back(notification);
+    save();
+}
+
+void LocalNotificationCenter::cancelAllLocalNotifications() {
+    std::lock_guard lock(mutex_);
+    scheduled_.clear();
+    save();
+}
+
+std::vector<LocalNotification> LocalNotificationCenter::scheduledLocalNotifications() const {
+    std::lock_guard lock(mutex_);
+    return scheduled_;
+}
+
+int LocalNotificationCenter::applicationIconBadgeNumber() const {
+    std::lock_guard lock(mutex_);
+    return badge_;
+}
+
+void LocalNotificationCenter::setApplicationIconBadgeNumber(int number) {
+    std::shared_ptr<LocalNotificationDeliverer> deliverer;
+    {
+        std::lock_guard lock(mutex_);
+        badge_ = number;
+        save();
+        deliverer = deliverer_.lock();
+    }
+    if (deliverer) deliverer->showIconBadgeNumber(number);
+}
+
+int LocalNotificationCenter::allowedTypes() const {
+    std::lock_guard lock(mutex_);
+    return allowedTypes_;
+}
+
+void LocalNotificationCenter::registerUserNotificationSettings(int types) {
+    std::lock_guard lock(mutex_);
+    allowedTypes_ = types;
+    save();
+}
+
+int LocalNotificationCenter::deliverDue(const fnd::Date& now) {
+    std::vector<LocalNotification> due;
+    std::shared_ptr<LocalNotificationDeliverer> deliverer;
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<LocalNotification> remaining;
+        for (auto notification : scheduled_) {
+            if (notification.fireDate > now) {
+                remaining.push_back(notification);
+                continue;
+            }
+            due.push_back(notification);
+            if (notification.repeatInterval != LocalNotification::Repeat::Daily) continue;
+            while (notification.fireDate <= now) notification.fireDate = fnd::Calendar::addingDays(notification.fireDate, 1);
+            remaining.push_back(notification);
+        }
+        if (due.empty()) return 0;
+        scheduled_ = std::move(remaining);
+        badge_ = due.back().applicationIconBadgeNumber;
+        save();
+        deliverer = deliverer_.lock();
+    }
+    if (deliverer) {
+        for (const auto& notification : due) deliverer->present(notification);
+        deliverer->showIconBadgeNumber(due.back().applicationIconBadgeNumber);
+    }
+    return static_cast<int>(due.size());
+}

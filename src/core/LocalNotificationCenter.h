@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/LocalNotification.h"
+#include "core/LocalNotificationDeliverer.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// The application's local notifications: a schedule that survives restarts (one JSON file,
+// written atomically), the icon badge number, the permission the user gave, and delivery of
+// what has come due through a deliverer.
+class LocalNotificationCenter {
+public:
+    // Kinds of notification the user allows (bit flags).
+    enum Types : int { None = 0, Badge = 1, Sound = 2, Alert = 4 };
+
+    explicit LocalNotificationCenter(std::filesystem::path file);
+    // "LocalNotifications.json" under the current home root.
+    static std::shared_ptr<LocalNotificationCenter> shared();
+
+    void setDeliverer(std::weak_ptr<LocalNotificationDeliverer> deliverer);
+
+    void scheduleLocalNotification(const LocalNotification& notification);
+    void cancelAllLocalNotifications();
+    std::vector<LocalNotification> scheduledLocalNotifications() const;
+
+    int applicationIconBadgeNumber() const;
+    void setApplicationIconBadgeNumber(int number);
+
+    int allowedTypes() const;
+    void registerUserNotificationSettings(int types);
+
+    // Presents every notification due at `now`, sets the badge to its number, and moves a daily
+    // one to its next occurrence after `now` (other ones are removed). Returns how many fired.
+    int deliverDue(const fnd::Date& now);
+
+private:
+    void save() const; // with mutex_ held
+    void load();
+
+    std::filesystem::path file_;
+    mutable std::mutex mutex_;
+    std::vector<LocalNotification> scheduled_;
+    int badge_ = 0;
+    int allowedTypes_ = None;
+    std::weak_ptr<LocalNotificationDeliverer> deliverer_;
+};

@@ -1,0 +1,103 @@
+#include "core/LocalNotificationCenter.h"
+#include "core/NotificationHelper.h"
+#include "core/support/AppEnvironment.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/DateFormatter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingDeliverer : public LocalNotificationDeliverer {
+public:
+    void present(const LocalNotification& notification) override { presented.push_back(notification); }
+    void showIconBadgeNumber(int number) override { badges.push_back(number); }
+    std::vector<LocalNotification> presented;
+    std::vector<int> badges;
+};
+
+class NotificationHelperTest : public ::testing::Test {
+protected:
+    NotificationHelperTest() : env("America/New_York") {}
+
+    fnd::Date local(int y, int m, int d, int h, int min) { return *fnd::Calendar::date({y, m, d, h, min, 0}); }
+    std::string text(const fnd::Date& date) { return fnd::DateFormatter::format(date, "yyyy-MM-dd HH:mm"); }
+    std::filesystem::path scheduleFile() { return env.home() / "LocalNotifications.json"; }
+
+    AppEnvironment env;
+};
+
+TEST_F(NotificationHelperTest, FirstFireDateTodayOrTomorrow) {
+    EXPECT_EQ(text(NotificationHelper::fireDate("20:00", true, local(2024, 6, 1, 21, 0))), "2024-06-02 20:00");
+    EXPECT_EQ(text(NotificationHelper::fireDate("20:00", false, local(2024, 6, 1, 10, 0))), "2024-06-01 20:00");
+    EXPECT_EQ(text(NotificationHelper::fireDate("7:05", false, local(2024, 6, 1, 10, 0))), "2024-06-01 07:05");
+    for (const char* bad : {"", "25:00", "soon", "20-00"})
+        EXPECT_EQ(text(NotificationHelper::fireDate(bad, false, local(2024, 6, 1, 10, 0))), "2024-06-01 20:00") << bad;
+}
+
+TEST_F(NotificationHelperTest, TomorrowIsOneCalendarDayAcrossADaylightSavingChange) {
+    // 9 March 2024 ends with the clocks going forward: the next day has 23 hours.
+    auto fire = NotificationHelper::fireDate("20:00", true, local(2024, 3, 9, 21, 0));
+    EXPECT_EQ(text(fire), "2024-03-10 20:00");
+    EXPECT_EQ(fire.secondsSince(local(2024, 3, 9, 20, 0)), 23 * 3600.0);
+    // And on the way back in November: 25 hours.
+    auto autumn = NotificationHelper::fireDate("20:00", true, local(2024, 11, 2, 21, 0));
+    EXPECT_EQ(text(autumn), "2024-11-03 20:00");
+}
+
+TEST_F(NotificationHelperTest, RegisteringReplacesTheScheduleAndClearsTheBadge) {
+    LocalNotificationCenter center(scheduleFile());
+    auto deliverer = std::make_shared<RecordingDeliverer>();
+    center.setDeliverer(deliverer);
+    center.setApplicationIconBadgeNumber(3);
+
+    NotificationHelper::registerNotification(center, "20:00", true, local(2024, 6, 1, 9, 0));
+    NotificationHelper::registerNotification(center, "18:30", true, local(2024, 6, 1, 9, 0));
+
+    auto scheduled = center.scheduledLocalNotifications();
+    ASSERT_EQ(scheduled.size(), 1u);
+    EXPECT_EQ(text(scheduled[0].fireDate), "2024-06-02 18:30");
+    EXPECT_EQ(scheduled[0].repeatInterval, LocalNotification::Repeat::Daily);
+    EXPECT_EQ(scheduled[0].applicationIconBadgeNumber, 1);
+    EXPECT_EQ(scheduled[0].soundName, "default");
+    EXPECT_EQ(scheduled[0].alertBody, NotificationHelper::kAlertBody);
+    EXPECT_EQ(center.applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(deliverer->badges, (std::vector<int>{3, 1, 0, 1, 0}));
+    EXPECT_EQ(center.allowedTypes(), LocalNotificationCenter::Badge | LocalNotificationCenter::Sound |
+                                         LocalNotificationCenter::Alert);
+
+    // The schedule survives a restart.
+    LocalNotificationCenter restarted(scheduleFile());
+    EXPECT_EQ(restarted.scheduledLocalNotifications(), scheduled);
+}
+
+TEST_F(NotificationHelperTest, DailyReminderFiresAtTheSameLocalTimeAcrossTheChange) {
+    LocalNotificationCenter center(scheduleFile());
+    auto deliverer = std::make_shared<RecordingDeliverer>();
+    center.setDeliverer(deliverer);
+    NotificationHelper::registerNotification(center, "20:00", true, local(2024, 3, 8, 21, 0));
+
+    EXPECT_EQ(center.deliverDue(local(2024, 3, 9, 19, 59)), 0);
+    EXPECT_EQ(center.deliverDue(local(2024, 3, 9, 20, 0)), 1);
+    EXPECT_EQ(text(center.scheduledLocalNotifications().at(0).fireDate), "2024-03-10 20:00");
+    EXPECT_EQ(center.deliverDue(local(2024, 3, 10, 20, 1)), 1);
+    EXPECT_EQ(text(center.scheduledLocalNotifications().at(0).fireDate), "2024-03-11 20:00");
+    EXPECT_EQ(deliverer->presented.size(), 2u);
+    EXPECT_EQ(center.applicationIconBadgeNumber(), 1);
+
+    center.cancelAllLocalNotifications();
+    EXPECT_TRUE(LocalNotificationCenter(scheduleFile()).scheduledLocalNotifications().empty());
+}
+
+TEST_F(NotificationHelperTest, OneShotNotificationIsRemovedOnceDelivered) {
+    LocalNotificationCenter center(scheduleFile());
+    LocalNotification once;
+    once.fireDate = local(2024, 6, 1, 8, 0);
+    once.applicationIconBadgeNumber = 2;
+    center.scheduleLocalNotification(once);
+    EXPECT_EQ(center.deliverDue(local(2024, 6, 2, 8, 0)), 1); // no deliverer: still taken off
+    EXPECT_TRUE(center.scheduledLocalNotifications().empty());
+    EXPECT_EQ(center.applicationIconBadgeNumber(), 2);
+}
+
+} // namespace
