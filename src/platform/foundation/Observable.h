@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace fnd {
@@ -42,7 +43,7 @@ protected:
 
     /// Stores `value` in `field` and tells the observers of `key`.
     template <typename T>
-    void setObservedValue(const std::string& key, T& field, T value)
+    void setObservedValue(const std::string& key, T& field, std::type_identity_t<T> value)
     {
         T old = std::exchange(field, std::move(value));
         didChangeValue(key, nlohmann::json(old), nlohmann::json(field));

@@ -37,7 +37,9 @@ public:
     RunLoop(const RunLoop&) = delete;
     RunLoop& operator=(const RunLoop&) = delete;
 
-    /// The process-wide main run loop, created on first use with the system clock.
+    /// The process-wide main run loop, created on first use with the system clock. Ask for
+    /// it first on the main thread (the app does so at start-up), since a loop belongs to the
+    /// thread that creates it until another thread processes it.
     static std::shared_ptr<RunLoop> main();
     /// Replaces the main run loop (tests install one with a virtual clock); nullptr
     /// drops it so that the next `main()` creates a fresh one.

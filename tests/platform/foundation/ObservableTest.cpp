@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,10 +18,12 @@ class WordRound : public Observable {
 public:
     void setCompleted(bool value) { setObservedValue("isCompleted", completed_, value); }
     void setScore(int value) { setObservedValue("score", score_, value); }
+    void setTitle(const char* value) { setObservedValue("title", title_, value); }
 
 private:
     bool completed_ = false;
     int score_ = 0;
+    std::string title_;
 };
 
 TEST(ObservableTest, ObserversOfAKeyGetOldAndNewValues)
@@ -34,6 +37,7 @@ TEST(ObservableTest, ObserversOfAKeyGetOldAndNewValues)
     round.setCompleted(true);
     round.setCompleted(true);
     round.setScore(7);
+    round.setTitle("unit 3");
 
     ASSERT_EQ(completed.size(), 2u);  // every set is reported
     EXPECT_EQ(completed[0].key, "isCompleted");
@@ -43,6 +47,7 @@ TEST(ObservableTest, ObserversOfAKeyGetOldAndNewValues)
     ASSERT_EQ(scores.size(), 1u);
     EXPECT_EQ(scores[0].oldValue, 0);
     EXPECT_EQ(scores[0].newValue, 7);
+    EXPECT_EQ(round.observerCount(), 2u);  // nobody observes "title"
 }
 
 TEST(ObservableTest, RemovedObserverIsNotCalledEvenDuringDelivery)

@@ -1,10 +1,13 @@
+#include "platform/foundation/SystemClock.h"
 #include "platform/foundation/Timer.h"
 
 #include "VirtualMainLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -148,6 +151,30 @@ TEST_F(TimerTest, ZeroRepeatIntervalIsRaisedSoTheLoopStillProgresses)
 
     EXPECT_EQ(timer->interval(), std::chrono::microseconds(100));
     EXPECT_EQ(count, 10);
+}
+
+TEST(TimerRealClockTest, InvalidateFromAnotherThreadStopsARunningTimer)
+{
+    auto loop = std::make_shared<RunLoop>(SystemClock::shared());
+    std::atomic<int> count{0};
+    auto timer = Timer::schedule(1ms, true, [&] { ++count; }, loop);
+    std::atomic<bool> invalidated{false};
+    std::thread worker([&] {
+        while (count < 3) {
+            std::this_thread::sleep_for(1ms);
+        }
+        timer->invalidate();
+        invalidated = true;
+    });
+
+    EXPECT_TRUE(loop->runUntil([&] { return invalidated.load(); }, 5s));
+    worker.join();
+    const int atInvalidation = count;
+    loop->runUntil([] { return false; }, 30ms);
+
+    EXPECT_EQ(count, atInvalidation);
+    EXPECT_FALSE(timer->isValid());
+    EXPECT_EQ(loop->pendingTaskCount(), 0u);
 }
 
 }  // namespace
