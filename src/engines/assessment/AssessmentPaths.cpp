@@ -1,0 +1,22 @@
+#include "engines/assessment/AssessmentPaths.h"
+
+namespace assess {
+
+std::optional<std::string> AssessmentPaths::feedbackPath(const std::string& learnerPath) {
+    const size_t slash = learnerPath.find_last_of("/\\");
+    if (slash == std::string::npos || slash < 1 || learnerPath.size() > kMaxPath) return std::nullopt;
+    std::string path = learnerPath.substr(0, slash + 1) + "feedback.wav";
+    if (path.size() > kMaxPath) return std::nullopt;
+    return path;
+}
+
+std::optional<std::string> AssessmentPaths::endpointedPath(const std::string& learnerPath) {
+    const size_t slash = learnerPath.find_last_of("/\\");
+    const size_t dot = learnerPath.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    std::string path = (hasExtension ? learnerPath.substr(0, dot) : learnerPath) + "_ep.wav";
+    if (path.size() > kMaxPath) return std::nullopt;
+    return path;
+}
+
+}  // namespace assess

@@ -1,0 +1,36 @@
+#include "engines/assessment/WaveVectors.h"
+
+#include "engines/assessment/WaveFile.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace assess {
+
+IntVector WaveVectors::LoadWaveFileInt(const std::string& path, int32_t extra) {
+    const auto pool = WaveFile::read(path);
+    if (!pool) return nullptr;
+    IntVector v = CreateIntVector(pool->count() + extra);
+    if (!v) return nullptr;
+    v[0] = pool->count();
+    std::copy(pool->samples.begin(), pool->samples.end(), v + 1);
+    return v;
+}
+
+int WaveVectors::halvings(ConstIntVector v) {
+    int64_t top = 0;
+    for (int32_t i = 1; i <= IntVectorSize(v); ++i) top = std::max<int64_t>(top, std::llabs(v[i]));
+    int s = 0;
+    for (; top > 32767; top >>= 1) ++s;
+    return s;
+}
+
+SamplePool WaveVectors::TransIntVectorToSPool(ConstIntVector v) {
+    const int s = halvings(v);
+    SamplePool pool;
+    pool.samples.resize(static_cast<size_t>(IntVectorSize(v)));
+    for (int32_t i = 1; i <= IntVectorSize(v); ++i) pool.samples[i - 1] = static_cast<int16_t>(v[i] >> s);
+    return pool;
+}
+
+}  // namespace assess
