@@ -59,6 +59,8 @@ class SpeechDetector {
   std::int32_t endFrame() const { return endFrame_; }
   std::int16_t smoothedLevel() const { return level_; }
   std::int16_t floorLevel() const { return floor_; }
+  // Tracked noise spectrum, 128 bins of Q9 base-2 logarithms.
+  const std::array<std::int16_t, 128>& noiseSpectrum() const { return noise_; }
 
   // ((32767 - k) a + k b + 16384) >> 15, k = rising weight when a > b.
   static std::int16_t update_level(std::int16_t a, std::int16_t b, std::int32_t rising, std::int32_t falling);
