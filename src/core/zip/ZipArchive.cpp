@@ -1,0 +1,314 @@
+#include "core/zip/ZipArchive.h"
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "core/zip/ZipCrypto.h"
+#include "platform/foundation/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kLogTag = "ZipArchive";
+constexpr size_t kReadChunk = 4096;
+constexpr uLong kEncryptedFlag = 1;
+
+zipFile asZip(void* handle) { return static_cast<zipFile>(handle); }
+unzFile asUnz(void* handle) { return static_cast<unzFile>(handle); }
+
+bool readWholeFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// The file's modification date in the device's calendar; zero when unreadable.
+tm_zip modificationDate(const std::string& path) {
+    tm_zip date{};
+    struct stat info {};
+    std::tm local{};
+    if (stat(path.c_str(), &info) != 0 || !localtime_r(&info.st_mtime, &local)) return date;
+    date.tm_sec = static_cast<uInt>(local.tm_sec);
+    date.tm_min = static_cast<uInt>(local.tm_min);
+    date.tm_hour = static_cast<uInt>(local.tm_hour);
+    date.tm_mday = static_cast<uInt>(local.tm_mday);
+    date.tm_mon = static_cast<uInt>(local.tm_mon);
+    date.tm_year = static_cast<uInt>(local.tm_year + 1900);
+    return date;
+}
+
+void setModificationDate(const std::string& path, const tm_unz& date) {
+    std::tm local{};
+    local.tm_sec = static_cast<int>(date.tm_sec);
+    local.tm_min = static_cast<int>(date.tm_min);
+    local.tm_hour = static_cast<int>(date.tm_hour);
+    local.tm_mday = static_cast<int>(date.tm_mday);
+    local.tm_mon = static_cast<int>(date.tm_mon);
+    local.tm_year = static_cast<int>(date.tm_year) - 1900;
+    local.tm_isdst = -1;
+    const std::time_t seconds = std::mktime(&local);
+    const struct timeval times[2] = {{seconds, 0}, {seconds, 0}};
+    if (seconds == -1 || utimes(path.c_str(), times) != 0) fnd::Log::debug(kLogTag, "Failed to set attributes");
+}
+
+bool isLinkEntry(const unz_file_info64& info) {
+    constexpr uLong kUnixHost = 3;
+    return (info.version >> 8) == kUnixHost && S_ISLNK(static_cast<mode_t>(info.external_fa >> 16));
+}
+
+// The stored name as a path below the target folder, or nothing when it
+// would leave the folder (absolute, "..") or names nothing.
+std::optional<fs::path> relativeEntryPath(std::string name) {
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (name.empty() || name.front() == '/') return std::nullopt;
+    const fs::path path(name);
+    for (const fs::path& component : path)
+        if (component == "..") return std::nullopt;
+    return path.lexically_normal();
+}
+
+bool currentEntryInfo(unzFile unz, unz_file_info64& info, std::string& name) {
+    if (unzGetCurrentFileInfo64(unz, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    std::string buffer(info.size_filename + 1, '\0');
+    if (unzGetCurrentFileInfo64(unz, &info, buffer.data(), buffer.size(), nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    name = buffer.substr(0, info.size_filename);
+    return true;
+}
+
+bool rawDeflate(const std::string& bytes, std::string& deflated) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
+        return false;
+    deflated.resize(deflateBound(&stream, static_cast<uLong>(bytes.size())));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(deflated.data());
+    stream.avail_out = static_cast<uInt>(deflated.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    deflated.resize(stream.total_out);
+    deflateEnd(&stream);
+    return done;
+}
+
+bool addPlainEntry(zipFile zip, const zip_fileinfo& info, const std::string& name, const std::string& bytes) {
+    if (zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0,
+                            nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION) != ZIP_OK)
+        return false;
+    const bool written = zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
+    const bool closed = zipCloseFileInZip(zip) == ZIP_OK;
+    return written && closed;
+}
+
+// The entry is deflated and encrypted here and stored raw with the
+// encryption flag set, so the result does not depend on the zip library's
+// own encryption support.
+bool addEncryptedEntry(zipFile zip, const zip_fileinfo& info, const std::string& name, const std::string& bytes,
+                       const std::string& password) {
+    const auto crc = static_cast<uint32_t>(
+        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    std::string deflated;
+    if (!rawDeflate(bytes, deflated)) return false;
+    ZipCrypto crypto(password);
+    std::string payload = crypto.makeHeader(crc);
+    crypto.encrypt(deflated.data(), deflated.size());
+    payload += deflated;
+    if (zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0,
+                                nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL,
+                                Z_DEFAULT_STRATEGY, nullptr, 0, 0, kEncryptedFlag, 0) != ZIP_OK)
+        return false;
+    const bool written = zipWriteInFileInZip(zip, payload.data(), static_cast<unsigned>(payload.size())) == ZIP_OK;
+    const bool closed = zipCloseFileInZipRaw(zip, bytes.size(), crc) == ZIP_OK;
+    return written && closed;
+}
+
+std::string partPath(const std::string& path) { return path + ".part"; }
+
+}  // namespace
+
+struct ZipArchive::Entry {
+    std::string storedName;
+    std::string targetPath;
+    bool isFolder = false;
+    tm_unz date{};
+};
+
+ZipArchive::~ZipArchive() {
+    closeZipFile2();
+    unzipCloseFile();
+}
+
+bool ZipArchive::createZipFile2(const std::string& path) {
+    if (zipFile_) zipClose(asZip(zipFile_), nullptr);
+    zipFile_ = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    return zipFile_ != nullptr;
+}
+
+bool ZipArchive::createZipFile2(const std::string& path, const std::string& password) {
+    password_ = password;
+    return createZipFile2(path);
+}
+
+bool ZipArchive::addFileToZip(const std::string& file, const std::string& newname) {
+    if (!zipFile_) return false;
+    zip_fileinfo info{};
+    info.tmz_date = modificationDate(file);
+    std::string bytes;
+    readWholeFile(file, bytes);  // an unreadable file becomes an empty entry
+    return password_.empty() ? addPlainEntry(asZip(zipFile_), info, newname, bytes)
+                             : addEncryptedEntry(asZip(zipFile_), info, newname, bytes, password_);
+}
+
+bool ZipArchive::closeZipFile2() {
+    password_.clear();
+    if (!zipFile_) return false;
+    const bool closed = zipClose(asZip(zipFile_), nullptr) == ZIP_OK;
+    zipFile_ = nullptr;
+    return closed;
+}
+
+bool ZipArchive::unzipOpenFile(const std::string& path) {
+    if (unzFile_) unzClose(asUnz(unzFile_));
+    unzFile_ = unzOpen64(path.c_str());
+    if (!unzFile_) return false;
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(asUnz(unzFile_), &global) == UNZ_OK)
+        fnd::Log::debug(kLogTag, std::to_string(global.number_entry) + " entries in the zip file");
+    return true;
+}
+
+bool ZipArchive::unzipOpenFile(const std::string& path, const std::string& password) {
+    password_ = password;
+    return unzipOpenFile(path);
+}
+
+bool ZipArchive::unzipFileTo(const std::string& folder, const std::optional<std::string>& fileType,
+                             bool overWrite) {
+    refusedEntries_.clear();
+    if (!unzFile_ || unzGoToFirstFile(asUnz(unzFile_)) != UNZ_OK) {
+        outputErrorMessage("Failed");
+        return false;
+    }
+    const bool keepNames = fileType == kKeepNamesType;
+    int counter = 1;
+    int step = UNZ_OK;
+    while (step == UNZ_OK) {
+        if (!extractCurrentEntry(folder, keepNames, counter++, overWrite)) return false;
+        step = unzGoToNextFile(asUnz(unzFile_));
+    }
+    return refusedEntries_.empty();
+}
+
+bool ZipArchive::unzipCloseFile() {
+    password_.clear();
+    if (!unzFile_) return true;
+    const bool closed = unzClose(asUnz(unzFile_)) == UNZ_OK;
+    unzFile_ = nullptr;
+    return closed;
+}
+
+bool ZipArchive::extractCurrentEntry(const std::string& folder, bool keepNames, int counter, bool overWriteAll) {
+    unzFile unz = asUnz(unzFile_);
+    Entry entry;
+    unz_file_info64 info{};
+    if (!currentEntryInfo(unz, info, entry.storedName)) {
+        outputErrorMessage("Error occurs while getting file info");
+        return false;
+    }
+    if (!openCurrentEntry((info.flag & kEncryptedFlag) != 0, static_cast<uint32_t>(info.crc),
+                          info.compression_method)) {
+        closeCurrentEntry();
+        outputErrorMessage("Error occurs");
+        return false;
+    }
+    entry.date = info.tmu_date;
+    std::optional<fs::path> relative = fs::path(std::to_string(counter) + ".wav.log2");
+    if (keepNames) {
+        relative = isLinkEntry(info) ? std::nullopt : relativeEntryPath(entry.storedName);
+        entry.isFolder = !entry.storedName.empty() && (entry.storedName.back() == '/' || entry.storedName.back() == '\\');
+    }
+    if (!relative) {
+        refusedEntries_.push_back(entry.storedName);
+        outputErrorMessage("Refused entry outside the folder: " + entry.storedName);
+        closeCurrentEntry();
+        return true;
+    }
+    entry.targetPath = (fs::path(folder) / *relative).string();
+    std::error_code ignored;
+    fs::create_directories(entry.isFolder ? fs::path(entry.targetPath) : fs::path(entry.targetPath).parent_path(),
+                           ignored);
+    const bool write = !entry.isFolder && (!fs::exists(entry.targetPath, ignored) || overWriteAll ||
+                                           overWrite(entry.targetPath));
+    const bool extracted = !write || writeEntryFile(entry);
+    const bool intact = closeCurrentEntry();
+    if (!extracted || !intact) {
+        std::remove(partPath(entry.targetPath).c_str());
+        if (extracted) outputErrorMessage("Failed to reading zip file");
+        return false;
+    }
+    if (write && fs::exists(partPath(entry.targetPath), ignored)) {
+        fs::rename(partPath(entry.targetPath), entry.targetPath, ignored);
+        setModificationDate(entry.targetPath, entry.date);
+    }
+    return true;
+}
+
+bool ZipArchive::openCurrentEntry(bool encrypted, uint32_t crc, unsigned long method) {
+    if (password_.empty() || !encrypted) return unzOpenCurrentFile(asUnz(unzFile_)) == UNZ_OK;
+    decrypter_ = std::make_unique<ZipEntryDecrypter>(unzFile_, password_, crc, method);
+    return decrypter_->open();
+}
+
+int ZipArchive::readCurrentEntry(char* buffer, size_t size) {
+    if (decrypter_) return decrypter_->read(buffer, size);
+    return unzReadCurrentFile(asUnz(unzFile_), buffer, static_cast<unsigned>(size));
+}
+
+// False when an entry read to its end failed its checksum.
+bool ZipArchive::closeCurrentEntry() {
+    const bool readToEnd = std::exchange(readToEnd_, false);
+    if (!decrypter_) return unzCloseCurrentFile(asUnz(unzFile_)) != UNZ_CRCERROR;
+    const bool intact = !readToEnd || decrypter_->finishedIntact();
+    decrypter_->close();
+    decrypter_.reset();
+    return intact;
+}
+
+// Reads the open entry into "<target>.part"; the caller renames it once the
+// entry's checksum held. A target that cannot be created is skipped silently.
+bool ZipArchive::writeEntryFile(const Entry& entry) {
+    std::FILE* out = std::fopen(partPath(entry.targetPath).c_str(), "wb");
+    if (!out) return true;
+    char buffer[kReadChunk];
+    int read = 0;
+    bool ok = true;
+    while ((read = readCurrentEntry(buffer, sizeof buffer)) > 0)
+        ok = ok && std::fwrite(buffer, 1, static_cast<size_t>(read), out) == static_cast<size_t>(read);
+    readToEnd_ = read == 0;
+    ok = std::fclose(out) == 0 && ok;
+    if (read < 0 || !ok) {
+        outputErrorMessage("Failed to reading zip file");
+        return false;
+    }
+    return true;
+}
+
+void ZipArchive::outputErrorMessage(const std::string& message) {
+    if (delegate_) delegate_->errorMessage(message);
+}
+
+bool ZipArchive::overWrite(const std::string& path) { return delegate_ ? delegate_->overWriteOperation(path) : true; }

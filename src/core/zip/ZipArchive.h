@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/zip/ZipArchiveDelegate.h"
+#include "core/zip/ZipEntryDecrypter.h"
+
+// Writes and reads zip files. One object writes one zip (create, add, close)
+// or reads one (open, extract, close).
+//
+// Extraction with the file type "zip" keeps the stored names (with "\" read
+// as "/"); with any other type, or none, the entries become "1.wav.log2",
+// "2.wav.log2", ... in archive order: the analysis file of sentence n lands
+// beside that sentence's reference recording "n.wav". Entries never leave
+// the target folder: absolute names, ".." components and links are refused
+// and reported; a damaged entry fails the extraction and leaves no file.
+class ZipArchive {
+public:
+    // The file type that keeps stored entry names.
+    static constexpr const char* kKeepNamesType = "zip";
+
+    ZipArchive() = default;
+    ~ZipArchive();
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    void setDelegate(std::shared_ptr<ZipArchiveDelegate> delegate) { delegate_ = std::move(delegate); }
+    const std::shared_ptr<ZipArchiveDelegate>& delegate() const { return delegate_; }
+
+    bool createZipFile2(const std::string& path);
+    // Entries added afterwards are encrypted with the password (traditional zip encryption).
+    bool createZipFile2(const std::string& path, const std::string& password);
+    bool addFileToZip(const std::string& file, const std::string& newname);
+    bool closeZipFile2();
+
+    bool unzipOpenFile(const std::string& path);
+    bool unzipOpenFile(const std::string& path, const std::string& password);
+    // True when every entry was extracted.
+    bool unzipFileTo(const std::string& folder, const std::optional<std::string>& fileType, bool overWrite);
+    bool unzipCloseFile();
+
+    // Stored names of the entries the last extraction refused.
+    const std::vector<std::string>& refusedEntries() const { return refusedEntries_; }
+
+private:
+    struct Entry;
+    bool extractCurrentEntry(const std::string& folder, bool keepNames, int counter, bool overWrite);
+    bool writeEntryFile(const Entry& entry);
+    bool openCurrentEntry(bool encrypted, uint32_t crc, unsigned long method);
+    int readCurrentEntry(char* buffer, size_t size);
+    bool closeCurrentEntry();
+    void outputErrorMessage(const std::string& message);
+    bool overWrite(const std::string& path);
+
+    void* zipFile_ = nullptr;
+    void* unzFile_ = nullptr;
+    std::string password_;
+    std::shared_ptr<ZipArchiveDelegate> delegate_;
+    std::vector<std::string> refusedEntries_;
+    std::unique_ptr<ZipEntryDecrypter> decrypter_;
+    bool readToEnd_ = false;
+};

@@ -1,0 +1,219 @@
+#include "core/zip/ZipArchive.h"
+#include "core/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RawEntry {
+    std::string name;
+    std::string content;
+    bool link = false;
+};
+
+// Writes a zip with stored (uncompressed) entries, names exactly as given.
+void writeRawZip(const std::string& path, const std::vector<RawEntry>& entries) {
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const RawEntry& entry : entries) {
+        zip_fileinfo info{};
+        if (entry.link) info.external_fa = static_cast<uLong>(S_IFLNK | 0777) << 16;
+        ASSERT_EQ(zipOpenNewFileInZip4_64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0,
+                                          -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                          (3 << 8) | 20, 0, 0),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, entry.content.data(), unsigned(entry.content.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+class RecordingDelegate : public ZipArchiveDelegate {
+public:
+    void errorMessage(const std::string& message) override { messages.push_back(message); }
+    bool overWriteOperation(const std::string& path) override {
+        asked.push_back(path);
+        return allowOverwrite;
+    }
+    std::vector<std::string> messages;
+    std::vector<std::string> asked;
+    bool allowOverwrite = false;
+};
+
+class ZipArchiveTest : public ::testing::Test {
+protected:
+    bool extract(const std::string& zip, const std::optional<std::string>& type, bool overWrite,
+                 const std::string& password = "") {
+        ZipArchive archive;
+        archive.setDelegate(delegate);
+        if (!(password.empty() ? archive.unzipOpenFile(zip) : archive.unzipOpenFile(zip, password))) return false;
+        const bool extracted = archive.unzipFileTo(out.string(), type, overWrite);
+        refused = archive.refusedEntries();
+        EXPECT_TRUE(archive.unzipCloseFile());
+        return extracted;
+    }
+    std::vector<std::string> filesBelow(const fs::path& root) {
+        std::vector<std::string> names;
+        if (!fs::exists(root)) return names;
+        for (const auto& item : fs::recursive_directory_iterator(root))
+            names.push_back(fs::relative(item.path(), root).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir dir;
+    fs::path out = dir.path() / "out";
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::vector<std::string> refused;
+};
+
+TEST_F(ZipArchiveTest, WritesEntriesThatExtractWithTheirNamesContentAndDates) {
+    const std::string source = dir.file("take.mp3");
+    writeWholeFile(source, std::string(10000, 'z') + "tail");
+    const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(50);
+    fs::last_write_time(source, stamp);
+    const std::string zip = dir.file("result.zip");
+    {
+        ZipArchive archive;
+        ASSERT_TRUE(archive.createZipFile2(zip));
+        EXPECT_TRUE(archive.addFileToZip(source, "1-1.mp3"));
+        EXPECT_TRUE(archive.addFileToZip(source, "1-2.mp3"));
+        EXPECT_TRUE(archive.addFileToZip(dir.file("missing.mp3"), "empty.mp3"));
+        EXPECT_TRUE(archive.closeZipFile2());
+        EXPECT_FALSE(archive.closeZipFile2());
+        EXPECT_FALSE(archive.addFileToZip(source, "late.mp3"));
+    }
+    ASSERT_TRUE(extract(zip, "zip", true));
+    EXPECT_EQ(filesBelow(out), (std::vector<std::string>{"1-1.mp3", "1-2.mp3", "empty.mp3"}));
+    EXPECT_EQ(readWholeFile(out / "1-2.mp3"), readWholeFile(source));
+    EXPECT_EQ(readWholeFile(out / "empty.mp3"), "");
+    const auto seconds = [](fs::file_time_type t) {
+        return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+    };
+    // Zip dates have a resolution of two seconds.
+    EXPECT_NEAR(seconds(fs::last_write_time(out / "1-1.mp3")), seconds(stamp), 2);
+    EXPECT_EQ(fs::last_write_time(out / "1-1.mp3"), fs::last_write_time(out / "1-2.mp3"));
+}
+
+TEST_F(ZipArchiveTest, AnalysisArchiveEntriesBecomeNumberedLog2Files) {
+    const std::string zip = dir.file("12.zip");
+    writeRawZip(zip, {{"b", "first"}, {"a", "second"}, {"../c", "third"}});
+    fs::create_directories(out);
+    writeWholeFile(out / "1.wav.log2", "old");
+    for (const std::optional<std::string>& type : {std::optional<std::string>{}, std::optional<std::string>{"log"}}) {
+        ASSERT_TRUE(extract(zip, type, true));
+        EXPECT_EQ(filesBelow(out), (std::vector<std::string>{"1.wav.log2", "2.wav.log2", "3.wav.log2"}));
+        EXPECT_EQ(readWholeFile(out / "1.wav.log2"), "first");
+        EXPECT_EQ(readWholeFile(out / "3.wav.log2"), "third");
+    }
+}
+
+TEST_F(ZipArchiveTest, ExistingFilesAreReplacedUnlessTheDelegateDeclines) {
+    const std::string zip = dir.file("a.zip");
+    writeRawZip(zip, {{"x", "new"}});
+    fs::create_directories(out);
+    writeWholeFile(out / "1.wav.log2", "old");
+
+    ASSERT_TRUE(extract(zip, std::nullopt, false));
+    EXPECT_EQ(readWholeFile(out / "1.wav.log2"), "old");
+    EXPECT_EQ(delegate->asked, std::vector<std::string>{(out / "1.wav.log2").string()});
+
+    delegate->allowOverwrite = true;
+    ASSERT_TRUE(extract(zip, std::nullopt, false));
+    EXPECT_EQ(readWholeFile(out / "1.wav.log2"), "new");
+
+    writeWholeFile(out / "1.wav.log2", "old");
+    delegate = nullptr;  // without a delegate, existing files are replaced
+    ASSERT_TRUE(extract(zip, std::nullopt, false));
+    EXPECT_EQ(readWholeFile(out / "1.wav.log2"), "new");
+}
+
+TEST_F(ZipArchiveTest, KeptNamesFollowBackslashFoldersAndFolderEntries) {
+    const std::string zip = dir.file("paper.zip");
+    writeRawZip(zip, {{"paper\\audio\\1.mp3", "sound"}, {"pictures/", ""}, {"./paper.xml", "<x/>"}});
+    ASSERT_TRUE(extract(zip, "zip", true));
+    EXPECT_EQ(filesBelow(out), (std::vector<std::string>{"paper", "paper.xml", "paper/audio", "paper/audio/1.mp3",
+                                                         "pictures"}));
+    EXPECT_EQ(readWholeFile(out / "paper/audio/1.mp3"), "sound");
+    EXPECT_TRUE(fs::is_directory(out / "pictures"));
+}
+
+TEST_F(ZipArchiveTest, EntriesLeavingTheFolderAreRefusedAndReported) {
+    const fs::path outside = dir.path() / "outside";
+    const std::string zip = dir.file("hostile.zip");
+    writeRawZip(zip, {{"../x", "up"},
+                      {outside.string() + "/abs", "absolute"},
+                      {"a/../../y", "sneaky"},
+                      {"..\\z", "backslash"},
+                      {"link", outside.string(), true},
+                      {"ok.txt", "fine"}});
+    EXPECT_FALSE(extract(zip, "zip", true));
+    EXPECT_EQ(refused.size(), 5u);
+    EXPECT_EQ(filesBelow(out), std::vector<std::string>{"ok.txt"});
+    EXPECT_EQ(filesBelow(dir.path()), (std::vector<std::string>{"hostile.zip", "out", "out/ok.txt"}));
+    EXPECT_EQ(delegate->messages.size(), 5u);
+}
+
+TEST_F(ZipArchiveTest, PasswordProtectedEntriesNeedTheirPassword) {
+    const std::string source = dir.file("answer.txt");
+    writeWholeFile(source, "A#@#B#@#C");
+    const std::string zip = dir.file("secret.zip");
+    {
+        ZipArchive archive;
+        ASSERT_TRUE(archive.createZipFile2(zip, "pupil-pass"));
+        ASSERT_TRUE(archive.addFileToZip(source, "answer.txt"));
+        ASSERT_TRUE(archive.closeZipFile2());
+    }
+    EXPECT_EQ(readWholeFile(zip).find("A#@#B"), std::string::npos);
+    EXPECT_FALSE(extract(zip, "zip", true, "wrong"));
+    EXPECT_FALSE(extract(zip, "zip", true));
+    EXPECT_EQ(filesBelow(out), std::vector<std::string>{});
+    ASSERT_TRUE(extract(zip, "zip", true, "pupil-pass"));
+    EXPECT_EQ(readWholeFile(out / "answer.txt"), "A#@#B#@#C");
+}
+
+TEST_F(ZipArchiveTest, DamagedEntryFailsWithoutLeavingAFile) {
+    const std::string zip = dir.file("damaged.zip");
+    writeRawZip(zip, {{"good", "intact"}, {"bad", "payload-to-damage"}});
+    std::string bytes = readWholeFile(zip);
+    bytes[bytes.find("payload")] = 'P';
+    writeWholeFile(zip, bytes);
+    EXPECT_FALSE(extract(zip, "zip", true));
+    EXPECT_EQ(filesBelow(out), std::vector<std::string>{"good"});
+    EXPECT_FALSE(delegate->messages.empty());
+}
+
+TEST_F(ZipArchiveTest, ReadingFailsForEmptyMissingOrUnopenedArchives) {
+    const std::string zip = dir.file("empty.zip");
+    {
+        ZipArchive archive;
+        ASSERT_TRUE(archive.createZipFile2(zip));
+        ASSERT_TRUE(archive.closeZipFile2());
+    }
+    EXPECT_FALSE(extract(zip, "zip", true));
+    EXPECT_FALSE(extract(dir.file("missing.zip"), "zip", true));
+    ZipArchive archive;
+    EXPECT_FALSE(archive.unzipFileTo(out.string(), "zip", true));
+    EXPECT_TRUE(archive.unzipCloseFile());
+}
+
+TEST_F(ZipArchiveTest, ReleasingTheObjectClosesAZipBeingWritten) {
+    const std::string source = dir.file("f.txt");
+    writeWholeFile(source, "kept");
+    const std::string zip = dir.file("unclosed.zip");
+    {
+        ZipArchive archive;
+        ASSERT_TRUE(archive.createZipFile2(zip));
+        ASSERT_TRUE(archive.addFileToZip(source, "f.txt"));
+    }
+    ASSERT_TRUE(extract(zip, "zip", true));
+    EXPECT_EQ(readWholeFile(out / "f.txt"), "kept");
+}
+
+}  // namespace
