@@ -1,0 +1,221 @@
+#include "AssessmentFixture.h"
+
+#include "engines/assessment/AStatusCode.h"
+#include "engines/assessment/Assessment.h"
+#include "engines/assessment/PromptPack.h"
+#include "engines/assessment/WaveFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+namespace assess::testing {
+namespace {
+
+class AssessmentEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!AssessmentFixture::toolsAvailable()) GTEST_SKIP() << "espeak-ng or sox is missing";
+    }
+
+    static const AssessmentFixture::Sentence& reference() {
+        static const auto s = AssessmentFixture::speak("ref", {"the", "weather", "is", "lovely", "today"});
+        return s;
+    }
+    static const AssessmentFixture::Sentence& other() {
+        static const auto s = AssessmentFixture::speak("other", {"my", "brother", "plays", "football", "outside"});
+        return s;
+    }
+    static std::string noisy() {
+        const std::string noise = AssessmentFixture::folder() + "noise.wav";
+        AssessmentFixture::run("sox -n -r 8000 -c 1 -b 16 -e signed-integer '" + noise + "' synth 4 whitenoise vol 0.15");
+        const std::string out = AssessmentFixture::folder() + "noisy.wav";
+        AssessmentFixture::run("sox -m '" + reference().wav + "' '" + noise + "' -b 16 '" + out + "'");
+        return out;
+    }
+    static AResult assessMeta(const std::vector<unsigned char>& meta, const std::string& learner) {
+        return DiagnoseEmbeddedInterface1(reference().wav.c_str(), learner.c_str(),
+                                          reinterpret_cast<const char*>(meta.data()), static_cast<int32_t>(meta.size()),
+                                          AssessmentFixture::promptFolder().c_str());
+    }
+    static bool onlyCodeSet(const AResult& r) {
+        AResult blank{};
+        blank.returnCode = r.returnCode;
+        return std::memcmp(&blank, &r, sizeof r) == 0;
+    }
+};
+
+struct Variant {
+    const char* name;
+    std::string effects;  // sox effects applied to the reference recording
+    std::vector<int> codes;
+    int minScore;
+    int maxScore;
+};
+
+TEST_F(AssessmentEndToEnd, LearnerVariantsGiveTheirStatusAndScoreRange) {
+    const std::vector<Variant> variants = {
+        {"same", "", {kAStatusScored}, 90, 100},
+        {"slower", "tempo 0.6", {kAStatusMildlyDisfluent, kAStatusNotFluent}, 0, 80},
+        {"faster", "tempo 1.6", {kAStatusMildlyDisfluent, kAStatusNotFluent}, 0, 80},
+        {"quieter", "vol -30dB", {kAStatusNothingHeard}, 0, 100},
+        {"silent", "vol 0", {kAStatusNothingHeard}, 0, 100},
+        {"clipped", "vol 20", {kAStatusClipped}, 0, 100},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        const std::string wav = AssessmentFixture::soxVariant(reference().wav, v.name, v.effects);
+        const AResult r = AssessmentFixture::assess(reference(), wav);
+        EXPECT_NE(std::find(v.codes.begin(), v.codes.end(), r.returnCode), v.codes.end()) << r.returnCode;
+        EXPECT_GE(r.sentenceScore, v.minScore);
+        EXPECT_LE(r.sentenceScore, v.maxScore);
+        EXPECT_EQ(r.wordNum, 5);
+        EXPECT_TRUE(std::string(r.feedbackText).starts_with(" The score is: "));
+    }
+}
+
+TEST_F(AssessmentEndToEnd, IdenticalRecordingScoresHighWithTopText) {
+    const AResult r = AssessmentFixture::assess(reference(), reference().wav);
+    EXPECT_EQ(r.returnCode, kAStatusScored);
+    EXPECT_GE(r.sentenceScore, 90);
+    EXPECT_NE(std::string(r.feedbackText).find("Very Good! "), std::string::npos);
+    EXPECT_STREQ(r.words[1].wordText, "WEATHER");
+    ASSERT_EQ(r.words[1].phoneCount, 4);
+    EXPECT_STREQ(r.words[1].phoneTexts[0], "WE");
+    EXPECT_STREQ(r.words[1].phoneTexts[3], "R");
+    std::vector<int> order(r.wordOrder, r.wordOrder + 5);
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(AssessmentEndToEnd, DifferentSentenceScoresClearlyLower) {
+    const AResult same = AssessmentFixture::assess(reference(), reference().wav);
+    const AResult different = AssessmentFixture::assess(reference(), other().wav);
+    EXPECT_GE(different.returnCode, -4);
+    EXPECT_LE(different.sentenceScore + 15, same.sentenceScore);
+    EXPECT_LT(different.feedbackScore, 90);
+}
+
+TEST_F(AssessmentEndToEnd, NoisyAndTooShortLearners) {
+    EXPECT_EQ(AssessmentFixture::assess(reference(), noisy()).returnCode, kAStatusTooNoisy);
+    const std::string tooShort = AssessmentFixture::soxVariant(reference().wav, "short", "trim 0 0.3");
+    EXPECT_TRUE(onlyCodeSet(AssessmentFixture::assess(reference(), tooShort)));
+    EXPECT_EQ(AssessmentFixture::assess(reference(), tooShort).returnCode, kAStatusLearnerUnreadable);
+}
+
+TEST_F(AssessmentEndToEnd, EarlyFailuresSetOnlyTheStatus) {
+    const auto& ref = reference();
+    const std::string folder = AssessmentFixture::folder();
+    std::vector<unsigned char> longMeta(5001, 0);
+    std::vector<unsigned char> badVersion = ref.meta;
+    badVersion[0] = 4;
+    const std::string stereo = folder + "stereo.wav";
+    AssessmentFixture::run("sox '" + ref.wav + "' -c 2 '" + stereo + "'");
+    struct Case {
+        const char* name;
+        AResult result;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"no meta", DiagnoseEmbeddedInterface1(ref.wav.c_str(), ref.wav.c_str(), nullptr, 0, folder.c_str()),
+         kAStatusNoMeta},
+        {"meta too long", assessMeta(longMeta, ref.wav), kAStatusMetaTooLong},
+        {"meta version", assessMeta(badVersion, ref.wav), kAStatusMetaError},
+        {"missing learner", assessMeta(ref.meta, folder + "missing.wav"), kAStatusLearnerUnreadable},
+        {"learner without folder", assessMeta(ref.meta, "learner.wav"), kAStatusLearnerUnreadable},
+        {"learner not mono", assessMeta(ref.meta, stereo), kAStatusLearnerUnreadable},
+        {"missing reference",
+         DiagnoseEmbeddedInterface1((folder + "none.wav").c_str(), ref.wav.c_str(),
+                                    reinterpret_cast<const char*>(ref.meta.data()), static_cast<int32_t>(ref.meta.size()),
+                                    folder.c_str()),
+         kAStatusReferenceUnreadable},
+        {"reference shorter than meta",
+         DiagnoseEmbeddedInterface1(AssessmentFixture::soxVariant(ref.wav, "refcut", "trim 0 1.0").c_str(),
+                                    ref.wav.c_str(), reinterpret_cast<const char*>(ref.meta.data()),
+                                    static_cast<int32_t>(ref.meta.size()), folder.c_str()),
+         kAStatusReferenceTooShort},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.result.returnCode, c.code);
+        EXPECT_TRUE(onlyCodeSet(c.result));
+    }
+    EXPECT_FALSE(std::filesystem::exists("feedback.wav"));
+}
+
+TEST_F(AssessmentEndToEnd, CallsAfterAFailingCallBehaveLikeFreshCalls) {
+    const AResult fresh = AssessmentFixture::assess(reference(), other().wav);
+    EXPECT_EQ(assessMeta(reference().meta, AssessmentFixture::folder() + "missing.wav").returnCode,
+              kAStatusLearnerUnreadable);
+    const AResult first = AssessmentFixture::assess(reference(), other().wav);
+    const AResult second = AssessmentFixture::assess(reference(), other().wav);
+    EXPECT_EQ(std::memcmp(&fresh, &first, sizeof fresh), 0);
+    EXPECT_EQ(std::memcmp(&fresh, &second, sizeof fresh), 0);
+}
+
+// Position of `clip` inside `whole` at or after `from`, or npos.
+size_t find(const SamplePool& whole, const SamplePool& clip, size_t from = 0) {
+    const auto it = std::search(whole.samples.begin() + static_cast<std::ptrdiff_t>(from), whole.samples.end(),
+                                clip.samples.begin(), clip.samples.end());
+    return it == whole.samples.end() ? std::string::npos : static_cast<size_t>(it - whole.samples.begin());
+}
+
+TEST_F(AssessmentEndToEnd, FeedbackRecordingFollowsTheClipOrder) {
+    const std::string feedback = AssessmentFixture::folder() + "feedback.wav";
+    auto pack = PromptPack::open(AssessmentFixture::promptFolder() + PromptPack::kFileName);
+    ASSERT_TRUE(pack);
+
+    std::filesystem::remove(feedback);
+    AssessmentFixture::assess(reference(), reference().wav);  // top score: clip 8 alone
+    auto top = WaveFile::read(feedback);
+    ASSERT_TRUE(top);
+    int variant = -1;
+    for (int v = 0; v < 3; ++v)
+        if (pack->clip(10 * v + 8)->samples == top->samples) variant = v;
+    EXPECT_GE(variant, 0);
+
+    std::filesystem::remove(feedback);
+    const AResult low = AssessmentFixture::assess(reference(), other().wav);
+    ASSERT_LE(low.feedbackScore, 70);  // clip 3, reference excerpt, clip 10, learner excerpt
+    auto sequence = WaveFile::read(feedback);
+    ASSERT_TRUE(sequence);
+    bool matched = false;
+    for (int v = 0; v < 3 && !matched; ++v) {
+        const auto c3 = pack->clip(10 * v + 3), c10 = pack->clip(10 * v + 10);
+        if (find(*sequence, *c3) != 0) continue;
+        const size_t at10 = find(*sequence, *c10, c3->samples.size());
+        ASSERT_NE(at10, std::string::npos);
+        EXPECT_GT(at10, c3->samples.size() + 3000);                          // the padded reference excerpt
+        EXPECT_GT(sequence->samples.size(), at10 + c10->samples.size() + 3000);  // then the learner excerpt
+        matched = true;
+    }
+    EXPECT_TRUE(matched);
+}
+
+TEST_F(AssessmentEndToEnd, EndpointedCopyIsWrittenBesideTheLearner) {
+    const std::string learner = AssessmentFixture::soxVariant(reference().wav, "learner.take", "");
+    const std::string endpointed = AssessmentFixture::folder() + "learner.take_ep.wav";
+    std::filesystem::remove(endpointed);
+    AssessmentFixture::assess(reference(), learner);
+    auto ep = WaveFile::read(endpointed);
+    ASSERT_TRUE(ep);
+    auto original = WaveFile::read(learner);
+    EXPECT_LT(ep->count(), original->count());
+    EXPECT_EQ(ep->count() % 160, 0);
+}
+
+TEST_F(AssessmentEndToEnd, SingleWordSentence) {
+    const auto word = AssessmentFixture::speak("single", {"beautiful"});
+    const AResult same = AssessmentFixture::assess(word, word.wav);
+    EXPECT_EQ(same.returnCode, kAStatusScored);
+    EXPECT_EQ(same.wordNum, 1);
+    EXPECT_GE(same.sentenceScore, 90);
+    const auto otherWord = AssessmentFixture::speak("single_other", {"computer"});
+    const AResult different = AssessmentFixture::assess(word, otherWord.wav);
+    EXPECT_LT(different.sentenceScore, same.sentenceScore);
+}
+
+}  // namespace
+}  // namespace assess::testing
