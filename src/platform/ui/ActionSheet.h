@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/ui/ButtonPanel.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ui {
+
+class ActionSheet;
+
+class ActionSheetDelegate {
+public:
+    virtual ~ActionSheetDelegate() = default;
+    virtual void actionSheetClickedButton(ActionSheet&, int) {}
+    virtual void actionSheetDidDismiss(ActionSheet&, int) {}
+};
+
+// A sheet of choices rising from the bottom: the destructive button first (index 0, when given), the other
+// buttons next and the cancel button last.
+class ActionSheet : public ButtonPanel {
+public:
+    static std::shared_ptr<ActionSheet> make(std::string title, std::optional<std::string> cancelTitle,
+                                             std::optional<std::string> destructiveTitle,
+                                             std::vector<std::string> otherTitles);
+
+    void setDelegate(std::weak_ptr<ActionSheetDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::function<void(int index)> onClick;
+    int cancelButtonIndex() const { return cancelIndex_; }
+    int destructiveButtonIndex() const { return destructiveIndex_; }
+
+    static ActionSheet* topSheet();
+    std::string describe() const override { return "ActionSheet \"" + title() + "\""; }
+
+protected:
+    void layoutBox() override;
+    void clicked(int index) override;
+    void didDismiss(int index) override;
+
+private:
+    ActionSheet(std::string title, std::vector<std::string> titles, int cancelIndex, int destructiveIndex);
+    std::weak_ptr<ActionSheetDelegate> delegate_;
+    int cancelIndex_;
+    int destructiveIndex_;
+};
+
+} // namespace ui

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/ui/ButtonPanel.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ui {
+
+class AlertView;
+
+class AlertViewDelegate {
+public:
+    virtual ~AlertViewDelegate() = default;
+    virtual void alertClickedButton(AlertView&, int) {}
+    // Before the alert shows: its labels may be restyled.
+    virtual void alertWillPresent(AlertView&) {}
+    virtual void alertDidDismiss(AlertView&, int) {}
+};
+
+// A non-blocking alert: title, message, a cancel button at index 0 (when given) and the other buttons after
+// it. It answers through its delegate or a completion block with the button index. An alert without buttons
+// stays until dismissed in code. Alerts on screen are listed newest last.
+class AlertView : public ButtonPanel {
+public:
+    static std::shared_ptr<AlertView> make(std::string title, std::string message,
+                                           std::optional<std::string> cancelTitle = std::nullopt,
+                                           std::vector<std::string> otherTitles = {});
+
+    void setDelegate(std::weak_ptr<AlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    // Shows the alert; `completion` hears the index of the pressed button.
+    void showWithCompletion(std::function<void(int index)> completion);
+    int cancelButtonIndex() const { return hasCancel_ ? 0 : -1; }
+
+    // A one-line text field inside the alert.
+    bool hasTextField = false;
+    std::string fieldText;
+
+    static std::vector<std::shared_ptr<AlertView>> visibleAlerts();
+    static AlertView* topAlert();
+    std::string describe() const override;
+
+protected:
+    void layoutBox() override;
+    void willPresent() override;
+    void clicked(int index) override;
+    void didDismiss(int index) override;
+
+private:
+    AlertView(std::string title, std::string message, std::vector<std::string> buttonTitles, bool hasCancel);
+    std::weak_ptr<AlertViewDelegate> delegate_;
+    std::function<void(int)> completion_;
+    bool hasCancel_;
+};
+
+} // namespace ui

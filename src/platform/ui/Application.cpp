@@ -1,0 +1,126 @@
+#include "platform/ui/Application.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/KitNotifications.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+std::unique_ptr<Application>& slot()
+{
+    static std::unique_ptr<Application> app;
+    return app;
+}
+} // namespace
+
+Application& Application::shared()
+{
+    if (!slot()) slot().reset(new Application());
+    return *slot();
+}
+
+void Application::reset() { slot().reset(); }
+
+void Application::post(const char* name) { fnd::NotificationCenter::defaultCenter().post(name, this); }
+
+void Application::launch()
+{
+    state_ = State::Inactive;
+    if (delegate_) delegate_->didFinishLaunching(*this);
+    post(notifications::kApplicationDidFinishLaunching);
+    becomeActive();
+}
+
+void Application::resignActive()
+{
+    if (state_ != State::Active) return;
+    state_ = State::Inactive;
+    if (delegate_) delegate_->willResignActive(*this);
+    post(notifications::kApplicationWillResignActive);
+}
+
+void Application::enterBackground()
+{
+    resignActive();
+    if (state_ == State::Background) return;
+    state_ = State::Background;
+    if (delegate_) delegate_->didEnterBackground(*this);
+    post(notifications::kApplicationDidEnterBackground);
+}
+
+void Application::enterForeground()
+{
+    if (state_ != State::Background) return;
+    state_ = State::Inactive;
+    if (delegate_) delegate_->willEnterForeground(*this);
+    post(notifications::kApplicationWillEnterForeground);
+    becomeActive();
+}
+
+void Application::becomeActive()
+{
+    if (state_ == State::Active || state_ == State::Background) return;
+    state_ = State::Active;
+    if (delegate_) delegate_->didBecomeActive(*this);
+    post(notifications::kApplicationDidBecomeActive);
+}
+
+void Application::terminate()
+{
+    if (delegate_) delegate_->willTerminate(*this);
+    post(notifications::kApplicationWillTerminate);
+    state_ = State::NotRunning;
+}
+
+bool Application::handleOpenURL(const std::string& url) { return delegate_ && delegate_->openURL(*this, url); }
+
+std::vector<Window*> Application::windows() const
+{
+    std::vector<Window*> list;
+    for (const auto& w : windows_) list.push_back(w.get());
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Window* a, const Window* b) { return a->windowLevel() < b->windowLevel(); });
+    return list;
+}
+
+Window* Application::keyWindow() const
+{
+    auto key = key_.lock();
+    return key ? key.get() : nullptr;
+}
+
+Window* Application::topmostWindow() const
+{
+    const auto list = windows();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (!(*it)->isHidden()) return *it;
+    return nullptr;
+}
+
+void Application::showWindow(std::shared_ptr<Window> window)
+{
+    hideWindow(window.get());
+    key_ = window;
+    windows_.push_back(std::move(window));
+}
+
+void Application::hideWindow(const Window* window)
+{
+    std::erase_if(windows_, [&](const auto& w) { return w.get() == window; });
+    if (keyWindow() == window || !keyWindow())
+        key_ = windows_.empty() ? std::weak_ptr<Window>() : std::weak_ptr<Window>(windows_.back());
+}
+
+Window* Application::windowForTouch(double x, double y) const
+{
+    const auto list = windows();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if ((*it)->hitTest({x, y})) return *it;
+    return nullptr;
+}
+
+} // namespace ui

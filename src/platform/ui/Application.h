@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/ui/Responder.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class ApplicationDelegate;
+class Window;
+
+// The running application: state, delegate, the windows on screen, and the requests it records for the host
+// (exit, URLs to open, status bar, icon badge). The end of the responder chain.
+class Application : public Responder {
+public:
+    enum class State { NotRunning, Active, Inactive, Background };
+
+    static Application& shared();
+    // Forgets windows, delegate and recorded requests (tests start each case afresh).
+    static void reset();
+
+    void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
+    ApplicationDelegate* delegate() const { return delegate_.get(); }
+    State state() const { return state_; }
+
+    // Life-cycle events, as the host or a test sends them; each notifies the delegate and posts the
+    // matching notification.
+    void launch();
+    void resignActive();
+    void enterBackground();
+    void enterForeground();
+    void becomeActive();
+    void terminate();
+    bool handleOpenURL(const std::string& url);
+
+    // Windows on screen, lowest first (by level, then by order shown).
+    std::vector<Window*> windows() const;
+    Window* keyWindow() const;
+    Window* topmostWindow() const;
+    void showWindow(std::shared_ptr<Window> window);
+    void hideWindow(const Window* window);
+    // Sends a touch to the topmost window whose views take it.
+    Window* windowForTouch(double x, double y) const;
+
+    // Requests the host acts on.
+    void requestExit(int code = 0) { exitRequested_ = true; exitCode_ = code; }
+    bool exitRequested() const { return exitRequested_; }
+    int exitCode() const { return exitCode_; }
+    void openURL(const std::string& url) { openedURLs_.push_back(url); }
+    const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+    bool isStatusBarHidden() const { return statusBarHidden_; }
+    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    int iconBadgeNumber() const { return badge_; }
+    void setIconBadgeNumber(int badge) { badge_ = badge; }
+
+    Responder* nextResponder() const override { return nullptr; }
+
+private:
+    Application() = default;
+    void post(const char* name);
+
+    std::shared_ptr<ApplicationDelegate> delegate_;
+    State state_ = State::NotRunning;
+    std::vector<std::shared_ptr<Window>> windows_;
+    std::weak_ptr<Window> key_;
+    bool exitRequested_ = false;
+    int exitCode_ = 0;
+    std::vector<std::string> openedURLs_;
+    bool statusBarHidden_ = false;
+    int badge_ = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// Text with colour and font per range. Ranges count code points, as the screens count characters.
+class AttributedText {
+public:
+    struct Run {
+        std::size_t start = 0;
+        std::size_t length = 0;
+        std::optional<Color> color;
+        std::optional<Font> font;
+    };
+    // A piece of the text with the attributes that apply to it.
+    struct Segment {
+        std::string text;
+        std::optional<Color> color;
+        std::optional<Font> font;
+    };
+
+    AttributedText() = default;
+    explicit AttributedText(std::string text) : text_(std::move(text)) {}
+
+    const std::string& text() const { return text_; }
+    const std::vector<Run>& runs() const { return runs_; }
+    double lineSpacing() const { return lineSpacing_; }
+    void setLineSpacing(double spacing) { lineSpacing_ = spacing; }
+
+    void setColor(std::size_t start, std::size_t length, Color color);
+    void setFont(std::size_t start, std::size_t length, Font font);
+    // The colour and font at a code point index (later runs win).
+    std::optional<Color> colorAt(std::size_t index) const;
+    std::optional<Font> fontAt(std::size_t index) const;
+    // The text cut where the attributes change.
+    std::vector<Segment> segments() const;
+
+private:
+    std::string text_;
+    std::vector<Run> runs_;
+    double lineSpacing_ = 0;
+};
+
+} // namespace ui

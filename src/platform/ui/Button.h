@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/ui/Control.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace ui {
+
+// A control with a title, title colour, image and background image per state, and content insets.
+// A state without its own value falls back to Normal.
+class Button : public Control {
+public:
+    enum class Type { Custom, System };
+
+    explicit Button(Rect frame = {}, Type type = Type::Custom);
+
+    void setTitle(std::string title, unsigned state = Normal) { titles_[state] = std::move(title); }
+    void setTitleColor(Color color, unsigned state = Normal) { titleColors_[state] = color; }
+    void setImage(std::optional<Image> image, unsigned state = Normal) { set(images_, state, std::move(image)); }
+    void setBackgroundImage(std::optional<Image> image, unsigned state = Normal)
+    {
+        set(backgrounds_, state, std::move(image));
+    }
+    std::string title(unsigned state) const;
+    Color titleColor(unsigned state) const;
+    std::optional<Image> image(unsigned state) const;
+    std::optional<Image> backgroundImage(unsigned state) const;
+
+    // The values for the current state.
+    std::string currentTitle() const { return title(state()); }
+    Color currentTitleColor() const { return titleColor(state()); }
+    std::optional<Image> currentImage() const { return image(state()); }
+    std::optional<Image> currentBackgroundImage() const { return backgroundImage(state()); }
+    bool hasTitle() const { return !currentTitle().empty(); }
+
+    // The title's font, alignment and lines.
+    Label& titleLabel() { return titleLabel_; }
+    const Label& titleLabel() const { return titleLabel_; }
+    EdgeInsets contentEdgeInsets, titleEdgeInsets, imageEdgeInsets;
+    Type buttonType() const { return type_; }
+
+    std::string describe() const override;
+
+private:
+    template <class Map, class Value>
+    static void set(Map& map, unsigned state, Value value)
+    {
+        if (value) map[state] = *value;
+        else map.erase(state);
+    }
+    template <class Map>
+    static const typename Map::mapped_type* lookup(const Map& map, unsigned state);
+
+    Type type_;
+    Label titleLabel_;
+    std::map<unsigned, std::string> titles_;
+    std::map<unsigned, Color> titleColors_;
+    std::map<unsigned, Image> images_;
+    std::map<unsigned, Image> backgrounds_;
+};
+
+} // namespace ui

@@ -1,0 +1,70 @@
+#include "platform/ui/ButtonPanel.h"
+
+#include "platform/ui/MainClock.h"
+#include "platform/ui/OverlayWindow.h"
+
+namespace ui {
+
+ButtonPanel::ButtonPanel(std::string title, std::string message, std::vector<std::string> buttonTitles)
+    : titleLabel_(make<Label>(Rect{}, title)), messageLabel_(make<Label>(Rect{}, message)), box_(make<View>()),
+      title_(std::move(title)), message_(std::move(message)), buttonTitles_(std::move(buttonTitles))
+{
+    setBackgroundColor(Color::white(0, 0.4));
+    box_->setBackgroundColor(Color::white(0.97));
+    box_->layer().cornerRadius = 8;
+    box_->setClipsToBounds(true);
+    titleLabel_->setFont(Font::boldSystem(17));
+    titleLabel_->setTextAlignment(TextAlignment::Center);
+    titleLabel_->setNumberOfLines(0);
+    messageLabel_->setFont(Font::system(14));
+    messageLabel_->setTextAlignment(TextAlignment::Center);
+    messageLabel_->setNumberOfLines(0);
+}
+
+ButtonPanel::~ButtonPanel() = default;
+
+std::string ButtonPanel::buttonTitle(int index) const
+{
+    return index >= 0 && index < numberOfButtons() ? buttonTitles_[static_cast<std::size_t>(index)] : std::string();
+}
+
+Button* ButtonPanel::button(int index) const
+{
+    return index >= 0 && index < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(index)].get()
+                                                                    : nullptr;
+}
+
+void ButtonPanel::show()
+{
+    if (visible_) return;
+    visible_ = true;
+    for (int i = 0; i < numberOfButtons(); ++i) {
+        auto button = make<Button>(Rect{}, Button::Type::System);
+        button->setTitle(buttonTitle(i));
+        button->setTag(i);
+        button->addTarget([this](Control& c) { pressButton(c.tag()); }, TouchUpInside);
+        buttons_.push_back(button);
+    }
+    willPresent();
+    OverlayWindow::shared().addOverlay(shared_from_this());
+    layoutBox();
+}
+
+void ButtonPanel::pressButton(int index)
+{
+    if (!visible_ || index < 0 || index >= numberOfButtons()) return;
+    auto keep = shared_from_this();
+    clicked(index);
+    dismissWithButtonIndex(index);
+}
+
+void ButtonPanel::dismissWithButtonIndex(int index, bool)
+{
+    if (!visible_) return;
+    visible_ = false;
+    auto keep = std::static_pointer_cast<ButtonPanel>(shared_from_this());
+    OverlayWindow::shared().removeOverlay(this);
+    mainclock::after(0, [keep, index] { keep->didDismiss(index); });
+}
+
+} // namespace ui

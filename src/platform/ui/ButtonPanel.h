@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UserInfo.h"
+#include "platform/ui/View.h"
+
+#include <any>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// The common part of alerts and action sheets: a shaded full-screen overlay with a box of labels and
+// buttons, shown in the overlay window. A pressed button reports its index and closes the panel; the panel
+// can also be closed in code. Subclasses lay out the box and notify their delegates.
+class ButtonPanel : public View {
+public:
+    ~ButtonPanel() override;
+
+    std::any userData;
+
+    int numberOfButtons() const { return static_cast<int>(buttonTitles_.size()); }
+    const std::vector<std::string>& buttonTitles() const { return buttonTitles_; }
+    std::string buttonTitle(int index) const;
+    const std::string& title() const { return title_; }
+    const std::string& message() const { return message_; }
+    Label& titleLabel() { return *titleLabel_; }
+    Label& messageLabel() { return *messageLabel_; }
+    View& box() { return *box_; }
+    bool isVisible() const { return visible_; }
+    // The button at `index` once shown, else nullptr.
+    Button* button(int index) const;
+
+    void show();
+    // A user's press of button `index`: clicked, then closed.
+    void pressButton(int index);
+    // Closes the panel in code as if `index` had been chosen, without a click.
+    void dismissWithButtonIndex(int index, bool animated = true);
+
+protected:
+    ButtonPanel(std::string title, std::string message, std::vector<std::string> buttonTitles);
+    // Builds the box for the current titles; called by show().
+    virtual void layoutBox() = 0;
+    virtual void willPresent() {}
+    virtual void clicked(int) {}
+    virtual void didDismiss(int) {}
+    std::vector<std::shared_ptr<Button>>& buttons() { return buttons_; }
+    std::shared_ptr<Label> titleLabel_, messageLabel_;
+    std::shared_ptr<View> box_;
+
+private:
+    std::string title_, message_;
+    std::vector<std::string> buttonTitles_;
+    std::vector<std::shared_ptr<Button>> buttons_;
+    bool visible_ = false;
+};
+
+} // namespace ui

@@ -1,0 +1,63 @@
+#include "platform/ui/Hint.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/FontMetrics.h"
+#include "platform/ui/MainClock.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+namespace {
+std::vector<std::string>& logged()
+{
+    static std::vector<std::string> texts;
+    return texts;
+}
+std::vector<std::weak_ptr<Hint>>& onScreen()
+{
+    static std::vector<std::weak_ptr<Hint>> hints;
+    return hints;
+}
+} // namespace
+
+Hint::Hint(std::string text) : Label({}, std::move(text))
+{
+    setFont(Font::system(15));
+    setTextColor(Color::whiteColor());
+    setBackgroundColor(Color::white(0, 0.75));
+    setTextAlignment(TextAlignment::Center);
+    setNumberOfLines(0);
+    layer().cornerRadius = 6;
+    setClipsToBounds(true);
+}
+
+std::shared_ptr<Hint> Hint::show(const std::string& text, double duration, View* host)
+{
+    logged().push_back(text);
+    if (!host) host = Application::shared().topmostWindow();
+    auto hint = std::shared_ptr<Hint>(new Hint(text));
+    if (host) {
+        const Rect b = host->bounds();
+        const Size s = FontMetrics::shared().sizeOf(text, hint->font(), b.width() - 80, 0);
+        hint->setFrame({(b.width() - s.width - 24) / 2, (b.height() - s.height - 16) / 2, s.width + 24, s.height + 16});
+        host->addSubview(hint);
+    }
+    std::erase_if(onScreen(), [](const auto& w) { return w.expired() || !w.lock()->superview(); });
+    onScreen().push_back(hint);
+    mainclock::after(duration, [hint] { hint->removeFromSuperview(); });
+    return hint;
+}
+
+const std::vector<std::string>& Hint::log() { return logged(); }
+
+void Hint::clearLog() { logged().clear(); }
+
+std::vector<Hint*> Hint::visibleHints()
+{
+    std::vector<Hint*> list;
+    for (const auto& w : onScreen())
+        if (auto h = w.lock(); h && h->superview()) list.push_back(h.get());
+    return list;
+}
+
+} // namespace ui

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/ui/Geometry.h"
+
+#include <string>
+
+namespace ui {
+
+// A picture by resource name or file path, with its size in points when known. The host decodes the pixels.
+struct Image {
+    std::string name;  // resource name as screens give it, e.g. "back@2x.png"
+    std::string path;  // file path when the picture comes from a file
+    Size size;
+
+    static Image named(std::string name, Size size = {}) { return {std::move(name), {}, size}; }
+    static Image fromFile(std::string path, Size size = {}) { return {{}, std::move(path), size}; }
+    bool isEmpty() const { return name.empty() && path.empty(); }
+    bool operator==(const Image&) const = default;
+};
+
+} // namespace ui

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/ui/AffineTransform.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class LayerAnimation;
+
+// The drawn surface of a view or a free-standing sublayer: corners, border, shadow, contents and sublayers,
+// plus the named animations attached to it.
+class Layer {
+public:
+    virtual ~Layer();
+
+    Rect frame;
+    double cornerRadius = 0;
+    double borderWidth = 0;
+    Color borderColor = Color::black();
+    Color backgroundColor = Color::clear();
+    Color shadowColor = Color::black();
+    double shadowOpacity = 0;
+    Size shadowOffset{0, -3};
+    double shadowRadius = 3;
+    double opacity = 1;
+    AffineTransform transform;
+    bool masksToBounds = false;
+    bool hidden = false;
+    std::optional<Image> contents;
+    // A circular mask of this diameter fraction (1 = inscribed circle), scaled about the centre; none when empty.
+    std::optional<double> circularMaskScale;
+    // Layers are drawn without implicit animations; this flag records a screen's wish to keep it that way.
+    bool disablesActions = false;
+
+    void addSublayer(std::shared_ptr<Layer> layer);
+    void removeFromSuperlayer();
+    const std::vector<std::shared_ptr<Layer>>& sublayers() const { return sublayers_; }
+    Layer* superlayer() const { return superlayer_; }
+
+    // Named animations: adding under an existing key replaces (and stops) the old one.
+    void addAnimation(std::shared_ptr<LayerAnimation> animation, const std::string& key);
+    void removeAnimation(const std::string& key);
+    void removeAllAnimations();
+    std::shared_ptr<LayerAnimation> animation(const std::string& key) const;
+    std::vector<std::string> animationKeys() const;
+
+    // The value the host paints for a numeric key path ("opacity", "strokeEnd", "transform.scale",
+    // "transform.rotation", "position.x", "position.y"), running animations applied.
+    double presentationValue(const std::string& keyPath) const;
+    virtual double modelValue(const std::string& keyPath) const;
+    virtual void setModelValue(const std::string& keyPath, double value);
+
+private:
+    friend class LayerAnimation;
+    void animationEnded(const LayerAnimation& animation);
+
+    std::vector<std::shared_ptr<Layer>> sublayers_;
+    Layer* superlayer_ = nullptr;
+    std::map<std::string, std::shared_ptr<LayerAnimation>> animations_;
+};
+
+} // namespace ui

@@ -1,0 +1,153 @@
+#include "platform/ui/NavigationController.h"
+
+#include "platform/ui/AppearanceTransition.h"
+#include "platform/ui/Device.h"
+
+#include <algorithm>
+
+namespace ui {
+
+NavigationController::NavigationController(std::shared_ptr<ViewController> root)
+{
+    if (root) {
+        adopt(root);
+        stack_.push_back(std::move(root));
+    }
+}
+
+void NavigationController::loadView()
+{
+    setView(make<View>(Device::current().screenBounds()));
+    if (auto* top = topViewController()) {
+        top->view().setFrame(view().bounds());
+        view().addSubview(top->viewPtr());
+    }
+}
+
+void NavigationController::adopt(const std::shared_ptr<ViewController>& controller)
+{
+    addChildViewController(controller);
+}
+
+void NavigationController::release(const std::shared_ptr<ViewController>& controller)
+{
+    if (controller->parentViewController() == this) controller->removeFromParentViewController();
+}
+
+void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated)
+{
+    if (!controller || std::find(stack_.begin(), stack_.end(), controller) != stack_.end()) return;
+    Stack next = stack_;
+    next.push_back(std::move(controller));
+    changeStack(std::move(next), animated, Direction::Forward);
+}
+
+std::shared_ptr<ViewController> NavigationController::popViewController(bool animated)
+{
+    if (stack_.size() < 2) return nullptr;
+    auto top = stack_.back();
+    changeStack(Stack(stack_.begin(), stack_.end() - 1), animated, Direction::Back);
+    return top;
+}
+
+NavigationController::Stack NavigationController::popToRootViewController(bool animated)
+{
+    if (stack_.empty()) return {};
+    return popToViewController(stack_.front().get(), animated);
+}
+
+NavigationController::Stack NavigationController::popToViewController(const ViewController* controller,
+                                                                       bool animated)
+{
+    auto it = std::find_if(stack_.begin(), stack_.end(), [&](const auto& c) { return c.get() == controller; });
+    if (it == stack_.end()) return {};
+    Stack popped(it + 1, stack_.end());
+    if (!popped.empty()) changeStack(Stack(stack_.begin(), it + 1), animated, Direction::Back);
+    return popped;
+}
+
+void NavigationController::setViewControllers(Stack controllers, bool animated)
+{
+    std::erase(controllers, nullptr);
+    const bool backwards = !controllers.empty() && !stack_.empty() &&
+                           std::find(stack_.begin(), stack_.end(), controllers.back()) != stack_.end();
+    changeStack(std::move(controllers), animated, backwards ? Direction::Back : Direction::Forward);
+}
+
+void NavigationController::insertBelowTop(std::shared_ptr<ViewController> controller)
+{
+    if (!controller || stack_.empty()) return;
+    adopt(controller);
+    stack_.insert(stack_.end() - 1, std::move(controller));
+}
+
+void NavigationController::replaceTopViewController(std::shared_ptr<ViewController> controller, bool animated)
+{
+    if (!controller) return;
+    Stack next = stack_;
+    if (!next.empty()) next.pop_back();
+    next.push_back(std::move(controller));
+    changeStack(std::move(next), animated, Direction::Forward);
+}
+
+void NavigationController::changeStack(Stack controllers, bool animated, Direction direction)
+{
+    auto oldTop = stack_.empty() ? nullptr : stack_.back();
+    auto newTop = controllers.empty() ? nullptr : controllers.back();
+    for (auto& c : stack_)
+        if (std::find(controllers.begin(), controllers.end(), c) == controllers.end() && c != oldTop) release(c);
+    for (auto& c : controllers) adopt(c);
+    stack_ = std::move(controllers);
+    if (oldTop == newTop) return;
+    const bool onScreen = isVisible();
+    auto container = viewPtr();
+    const Rect bounds = container->bounds();
+    std::shared_ptr<View> inView = newTop ? newTop->viewPtr() : nullptr;
+    std::shared_ptr<View> outView = oldTop && oldTop->isViewLoaded() ? oldTop->viewPtr() : nullptr;
+    const double width = bounds.width();
+    const double enterFrom = direction == Direction::Forward ? width : -width * 0.3;
+    const double exitTo = direction == Direction::Forward ? -width * 0.3 : width;
+    if (inView) {
+        inView->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+        inView->setFrame(animated ? bounds.offsetBy(enterFrom, 0) : bounds);
+        if (direction == Direction::Forward || !outView) container->addSubview(inView);
+        else container->insertSubviewBelow(inView, outView.get());
+    }
+    const bool oldRemains = oldTop && std::find(stack_.begin(), stack_.end(), oldTop) != stack_.end();
+    auto finish = [this, outView, inView, oldTop, oldRemains, self = shared_from_this()] {
+        if (outView && outView != inView && outView->superview() && topViewController() != oldTop.get())
+            outView->removeFromSuperview();
+        if (oldTop && !oldRemains && oldTop->parentViewController() == this) release(oldTop);
+    };
+    auto slide = [inView, outView, bounds, exitTo] {
+        if (inView) inView->setFrame(bounds);
+        if (outView && outView != inView) outView->setFrame(bounds.offsetBy(exitTo, 0));
+    };
+    if (onScreen) appearance::transition(oldTop.get(), newTop.get(), animated, slide, finish);
+    else {
+        slide();
+        finish();
+    }
+}
+
+ViewController* NavigationController::findFromBottom(const Predicate& match) const
+{
+    for (const auto& c : stack_)
+        if (match(*c)) return c.get();
+    return nullptr;
+}
+
+ViewController* NavigationController::findFromTop(const Predicate& match) const
+{
+    for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
+        if (match(**it)) return it->get();
+    return nullptr;
+}
+
+std::vector<ViewController*> NavigationController::appearanceChildren() const
+{
+    if (stack_.empty()) return {};
+    return {stack_.back().get()};
+}
+
+} // namespace ui

@@ -1,0 +1,287 @@
+#include "platform/ui/View.h"
+
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ViewAnimator.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace ui {
+
+View::View(Rect frame) : frame_(frame), layer_(std::make_unique<Layer>()) { layer_->frame = frame; }
+
+View::~View()
+{
+    ViewAnimator::shared().forget(this);
+    forgetFirstResponder();
+    for (auto& child : subviews_) child->superview_ = nullptr;
+}
+
+void View::setFrame(Rect frame)
+{
+    if (frame == frame_) return;
+    ViewAnimator::shared().willChange(*this, AnimatedProperty::Frame, frame_, frame);
+    const Size oldSize = frame_.size;
+    frame_ = frame;
+    layer_->frame = frame;
+    if (oldSize != frame.size) {
+        resizeSubviews(oldSize);
+        needsLayout_ = true;
+    }
+}
+
+void View::setBoundsOrigin(Point origin)
+{
+    if (origin == boundsOrigin_) return;
+    boundsOrigin_ = origin;
+    needsLayout_ = true;
+}
+
+void View::setCenter(Point c)
+{
+    setFrame({c.x - frame_.width() / 2, c.y - frame_.height() / 2, frame_.width(), frame_.height()});
+}
+
+void View::setTransform(const AffineTransform& transform)
+{
+    ViewAnimator::shared().willChange(*this, AnimatedProperty::Transform, transform_, transform);
+    transform_ = transform;
+    layer_->transform = transform;
+}
+
+void View::setBackgroundColor(Color color)
+{
+    ViewAnimator::shared().willChange(*this, AnimatedProperty::BackgroundColor, backgroundColor_, color);
+    backgroundColor_ = color;
+    layer_->backgroundColor = color;
+}
+
+void View::setAlpha(double alpha)
+{
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    ViewAnimator::shared().willChange(*this, AnimatedProperty::Alpha, alpha_, alpha);
+    alpha_ = alpha;
+    layer_->opacity = alpha;
+}
+
+void View::resizeSubviews(Size oldSize)
+{
+    const double dw = frame_.width() - oldSize.width, dh = frame_.height() - oldSize.height;
+    for (auto& child : subviews_) {
+        const unsigned m = child->autoresizing_;
+        if (m == AutoresizingNone) continue;
+        // Share the change between the flexible parts along each axis, in proportion to their sizes.
+        auto share = [](double delta, double lead, double size, double trail, bool fl, bool fs, bool ft) {
+            const double total = (fl ? lead : 0) + (fs ? size : 0) + (ft ? trail : 0);
+            const int count = int(fl) + int(fs) + int(ft);
+            struct R { double lead, size; } r{lead, size};
+            if (count == 0) return r;
+            auto part = [&](bool on, double v) { return !on ? 0.0 : total > 0 ? delta * v / total : delta / count; };
+            r.lead = lead + part(fl, lead);
+            r.size = size + part(fs, size);
+            return r;
+        };
+        Rect f = child->frame_;
+        const auto x = share(dw, f.minX(), f.width(), oldSize.width - f.maxX(), m & FlexibleLeftMargin,
+                             m & FlexibleWidth, m & FlexibleRightMargin);
+        const auto y = share(dh, f.minY(), f.height(), oldSize.height - f.maxY(), m & FlexibleTopMargin,
+                             m & FlexibleHeight, m & FlexibleBottomMargin);
+        child->setFrame({x.lead, y.lead, x.size, y.size});
+    }
+}
+
+void View::addSubview(std::shared_ptr<View> view) { insertSubview(std::move(view), subviews_.size()); }
+
+void View::insertSubview(std::shared_ptr<View> view, std::size_t index)
+{
+    if (!view || view.get() == this) return;
+    const bool wasInWindow = view->window() != nullptr;
+    if (view->superview_ == this) {
+        const std::size_t at = indexOf(view.get());
+        subviews_.erase(subviews_.begin() + static_cast<long>(at));
+        if (index > at) --index;
+    } else if (view->superview_) {
+        view->superview_->detachChild(view.get());
+    }
+    index = std::min(index, subviews_.size());
+    subviews_.insert(subviews_.begin() + static_cast<long>(index), view);
+    view->superview_ = this;
+    needsLayout_ = true;
+    if (wasInWindow != (window() != nullptr)) view->notifyMovedToWindow();
+}
+
+void View::insertSubviewBelow(std::shared_ptr<View> view, const View* sibling)
+{
+    const std::size_t at = indexOf(sibling);
+    insertSubview(std::move(view), at == subviews_.size() ? 0 : at);
+}
+
+void View::insertSubviewAbove(std::shared_ptr<View> view, const View* sibling)
+{
+    const std::size_t at = indexOf(sibling);
+    insertSubview(std::move(view), at == subviews_.size() ? at : at + 1);
+}
+
+void View::removeFromSuperview()
+{
+    if (!superview_) return;
+    auto keep = shared_from_this();
+    const bool wasInWindow = window() != nullptr;
+    superview_->detachChild(this);
+    if (wasInWindow) notifyMovedToWindow();
+}
+
+void View::detachChild(const View* child)
+{
+    const std::size_t at = indexOf(child);
+    if (at == subviews_.size()) return;
+    subviews_[at]->superview_ = nullptr;
+    subviews_.erase(subviews_.begin() + static_cast<long>(at));
+}
+
+std::size_t View::indexOf(const View* child) const
+{
+    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == child; });
+    return static_cast<std::size_t>(it - subviews_.begin());
+}
+
+void View::bringSubviewToFront(const View* view)
+{
+    const std::size_t at = indexOf(view);
+    if (at < subviews_.size()) std::rotate(subviews_.begin() + static_cast<long>(at),
+                                           subviews_.begin() + static_cast<long>(at) + 1, subviews_.end());
+}
+
+void View::sendSubviewToBack(const View* view)
+{
+    const std::size_t at = indexOf(view);
+    if (at < subviews_.size()) std::rotate(subviews_.begin(), subviews_.begin() + static_cast<long>(at),
+                                           subviews_.begin() + static_cast<long>(at) + 1);
+}
+
+bool View::isDescendantOf(const View* ancestor) const
+{
+    for (const View* v = this; v; v = v->superview_)
+        if (v == ancestor) return true;
+    return false;
+}
+
+View* View::viewWithTag(int tag)
+{
+    if (tag_ == tag) return this;
+    for (auto& child : subviews_)
+        if (View* found = child->viewWithTag(tag)) return found;
+    return nullptr;
+}
+
+View* View::viewNamed(const std::string& name)
+{
+    if (name_ == name) return this;
+    for (auto& child : subviews_)
+        if (View* found = child->viewNamed(name)) return found;
+    return nullptr;
+}
+
+Window* View::window() const
+{
+    const View* top = this;
+    while (top->superview_) top = top->superview_;
+    return dynamic_cast<Window*>(const_cast<View*>(top));
+}
+
+void View::notifyMovedToWindow()
+{
+    if (!window()) forgetFirstResponder();
+    didMoveToWindow();
+    for (auto& child : subviews_) child->notifyMovedToWindow();
+}
+
+Point View::originInRoot() const
+{
+    Point o;
+    for (const View* v = this; v->superview_; v = v->superview_)
+        o = {o.x + v->frame_.minX() - v->superview_->boundsOrigin_.x, o.y + v->frame_.minY() - v->superview_->boundsOrigin_.y};
+    return o;
+}
+
+Point View::convertPointTo(Point p, const View* to) const
+{
+    const Point mine = originInRoot(), theirs = to ? to->originInRoot() : Point{};
+    return {p.x - boundsOrigin_.x + mine.x - theirs.x + (to ? to->boundsOrigin_.x : 0),
+            p.y - boundsOrigin_.y + mine.y - theirs.y + (to ? to->boundsOrigin_.y : 0)};
+}
+
+Point View::convertPointFrom(Point p, const View* from) const
+{
+    if (from) return from->convertPointTo(p, this);
+    const Point mine = originInRoot();
+    return {p.x - mine.x + boundsOrigin_.x, p.y - mine.y + boundsOrigin_.y};
+}
+
+Rect View::convertRectTo(Rect r, const View* to) const { return {convertPointTo(r.origin, to), r.size}; }
+
+Rect View::convertRectFrom(Rect r, const View* from) const { return {convertPointFrom(r.origin, from), r.size}; }
+
+View* View::hitTest(Point p)
+{
+    // p arrives relative to the frame's origin; the content is shifted by the bounds origin.
+    if (!acceptsTouches() || !pointInside({p.x + boundsOrigin_.x, p.y + boundsOrigin_.y})) return nullptr;
+    p = {p.x + boundsOrigin_.x, p.y + boundsOrigin_.y};
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+        View& child = **it;
+        const Point local{p.x - child.frame_.minX(), p.y - child.frame_.minY()};
+        if (View* hit = child.hitTest(local)) return hit;
+    }
+    return this;
+}
+
+bool View::isVisibleInTree() const
+{
+    for (const View* v = this; v; v = v->superview_)
+        if (v->hidden_ || v->alpha_ < 0.01) return false;
+    return window() != nullptr;
+}
+
+void View::layoutIfNeeded()
+{
+    if (needsLayout_) {
+        needsLayout_ = false;
+        if (controller_) controller_->layoutView();
+        else layoutSubviews();
+    }
+    for (std::size_t i = 0; i < subviews_.size(); ++i) subviews_[i]->layoutIfNeeded();
+}
+
+void View::sizeToFit()
+{
+    const Size s = sizeThatFits({0, 0});
+    setFrame({frame_.origin, s});
+}
+
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer)
+{
+    recognizer->attach(this);
+    gestures_.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* recognizer)
+{
+    std::erase_if(gestures_, [&](const auto& g) { return g.get() == recognizer; });
+}
+
+Responder* View::nextResponder() const
+{
+    if (controller_) return controller_;
+    return superview_;
+}
+
+std::string View::describe() const
+{
+    std::ostringstream out;
+    out << "View";
+    return out.str();
+}
+
+} // namespace ui

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace uitest {
+
+// A controller that writes its life-cycle calls, as "name.call", into a shared log.
+class RecordingController : public ui::ViewController {
+public:
+    RecordingController(std::string name, std::shared_ptr<std::vector<std::string>> log)
+        : name_(std::move(name)), log_(std::move(log))
+    {
+    }
+    ~RecordingController() override { log_->push_back(name_ + ".destroy"); }
+    const std::string& name() const { return name_; }
+
+protected:
+    void viewDidLoad() override { log_->push_back(name_ + ".load"); }
+    void viewWillAppear(bool a) override { log_->push_back(name_ + ".willAppear" + (a ? "+" : "")); }
+    void viewDidAppear(bool a) override { log_->push_back(name_ + ".didAppear" + (a ? "+" : "")); }
+    void viewWillDisappear(bool a) override { log_->push_back(name_ + ".willDisappear" + (a ? "+" : "")); }
+    void viewDidDisappear(bool a) override { log_->push_back(name_ + ".didDisappear" + (a ? "+" : "")); }
+
+private:
+    std::string name_;
+    std::shared_ptr<std::vector<std::string>> log_;
+};
+
+} // namespace uitest
