@@ -7,11 +7,6 @@ namespace assess {
 
 namespace {
 
-std::int16_t Low16(std::int64_t x) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(x & 0xFFFF)); }
-
-// The low 32 bits, as a 32-bit product or sum would keep them.
-std::int32_t Wrap32(std::int64_t x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(x)); }
-
 std::int32_t ReverseBits(std::int32_t i, std::int32_t bits) {
     std::int32_t e = 0;
     for (std::int32_t b = 0; b < bits; ++b) {
@@ -25,18 +20,106 @@ void Exchange(std::int16_t* re, std::int16_t* im, std::int32_t a, std::int32_t b
     std::swap(im[a], im[b]);
 }
 
-// One butterfly of the top entry t and the bottom entry u with twiddle k.
-void Butterfly(std::int16_t* re, std::int16_t* im, std::int32_t t, std::int32_t u, std::int32_t k) {
-    const std::int32_t wr = w_real[k];
-    const std::int32_t wi = w_imag[k];
-    const std::int32_t tr = Wrap32(std::int64_t{re[u]} * wr - std::int64_t{im[u]} * wi);
-    const std::int32_t ti = Wrap32(std::int64_t{re[u]} * wi + std::int64_t{im[u]} * wr);
-    const std::int64_t a = static_cast<std::int64_t>(re[t]) * 32768;
-    const std::int64_t b = static_cast<std::int64_t>(im[t]) * 32768;
-    re[t] = Low16((a + tr + 32768) >> 16);
-    im[t] = Low16((b + ti + 32768) >> 16);
-    re[u] = Low16((a - tr + 32768) >> 16);
-    im[u] = Low16((b - ti + 32768) >> 16);
+// Twiddles of one stage in butterfly order: entry j is twiddle groups * j.
+struct StageTwiddles {
+    std::int16_t real[128];
+    std::int16_t imag[128];
+};
+
+const StageTwiddles* Stages() {
+    static const auto stages = [] {
+        static StageTwiddles table[8];
+        for (std::int32_t stage = 0, half = 1; half < 256; ++stage, half *= 2) {
+            const std::int32_t groups = 128 / half;
+            for (std::int32_t j = 0; j < half; ++j) {
+                table[stage].real[j] = w_real[groups * j];
+                table[stage].imag[j] = w_imag[groups * j];
+            }
+        }
+        return table;
+    }();
+    return stages;
+}
+
+// One butterfly of the top (rt, it) and the bottom (ru, iu) with twiddle (wr, wi).
+// Only bits 16..31 of each 64-bit sum A +- t + 32768 are kept, and those bits
+// depend only on the low 32 bits of the operands, so the sums are formed in
+// wrapping 32-bit arithmetic with the same results. |tr| and |ti| stay below
+// 2 * 32768 * 32767 < 2^31, so the products cannot overflow.
+inline void Butterfly(std::int16_t& rt, std::int16_t& it, std::int16_t& ru, std::int16_t& iu, std::int32_t wr,
+                      std::int32_t wi) {
+    const std::int32_t ur = ru;
+    const std::int32_t ui = iu;
+    const auto tr = static_cast<std::uint32_t>(ur * wr - ui * wi);
+    const auto ti = static_cast<std::uint32_t>(ur * wi + ui * wr);
+    const std::uint32_t a = (static_cast<std::uint32_t>(rt) << 15) + 32768u;
+    const std::uint32_t b = (static_cast<std::uint32_t>(it) << 15) + 32768u;
+    rt = static_cast<std::int16_t>((a + tr) >> 16);
+    it = static_cast<std::int16_t>((b + ti) >> 16);
+    ru = static_cast<std::int16_t>((a - tr) >> 16);
+    iu = static_cast<std::int16_t>((b - ti) >> 16);
+}
+
+// Butterflies of n contiguous tops with n contiguous bottoms, one twiddle each.
+void Run(std::int16_t* __restrict rt, std::int16_t* __restrict it, std::int16_t* __restrict ru,
+         std::int16_t* __restrict iu, std::int32_t n, const std::int16_t* wr, const std::int16_t* wi) {
+    for (std::int32_t k = 0; k < n; ++k) {
+        Butterfly(rt[k], it[k], ru[k], iu[k], wr[k], wi[k]);
+    }
+}
+
+// Butterflies of n contiguous tops with n contiguous bottoms, all with one twiddle.
+void RunOneTwiddle(std::int16_t* __restrict rt, std::int16_t* __restrict it, std::int16_t* __restrict ru,
+                   std::int16_t* __restrict iu, std::int32_t n, std::int32_t wr, std::int32_t wi) {
+    for (std::int32_t k = 0; k < n; ++k) {
+        Butterfly(rt[k], it[k], ru[k], iu[k], wr, wi);
+    }
+}
+
+// The transform sees the 256 values as a 16 x 16 matrix, natural index
+// row * 16 + column. The four narrow stages pair values within a row (same
+// twiddle for every row), the four wide ones values within a column. The
+// narrow stages therefore run on the transposed matrix, so that both kinds
+// work on contiguous runs; the arithmetic and its order per value pair are
+// those of the plain stage loops.
+constexpr std::int32_t kSide = 16;
+
+// Position column * 16 + row of the transposed, bit-reversed input takes
+// natural input position source[...]: the bit_rev permutation and the transpose in one.
+const std::uint8_t* TransposedSource() {
+    static const auto table = [] {
+        static std::uint8_t source[256];
+        for (std::int32_t row = 0; row < kSide; ++row) {
+            for (std::int32_t column = 0; column < kSide; ++column) {
+                source[column * kSide + row] = static_cast<std::uint8_t>(ReverseBits(row * kSide + column, 8));
+            }
+        }
+        return source;
+    }();
+    return table;
+}
+
+void NarrowStages(std::int16_t* re, std::int16_t* im, const StageTwiddles* stages) {
+    for (std::int32_t stage = 0, half = 1; half < kSide; ++stage, half *= 2) {
+        for (std::int32_t column = 0; column < kSide; ++column) {
+            const std::int32_t j = column % (2 * half);
+            if (j >= half) {
+                continue;
+            }
+            std::int16_t* top = re + column * kSide;
+            std::int16_t* topIm = im + column * kSide;
+            RunOneTwiddle(top, topIm, top + half * kSide, topIm + half * kSide, kSide, stages[stage].real[j],
+                          stages[stage].imag[j]);
+        }
+    }
+}
+
+void WideStages(std::int16_t* re, std::int16_t* im, const StageTwiddles* stages) {
+    for (std::int32_t stage = 4, half = kSide; half < 256; ++stage, half *= 2) {
+        for (std::int32_t t = 0; t < 256; t += 2 * half) {
+            Run(re + t, im + t, re + t + half, im + t + half, half, stages[stage].real, stages[stage].imag);
+        }
+    }
 }
 
 }  // namespace
@@ -64,19 +147,24 @@ void bit_rev(std::int16_t* re, std::int16_t* im, std::int32_t size, std::int32_t
 }
 
 void FixFFT(std::int16_t* re, std::int16_t* im) {
-    constexpr std::int32_t kSize = 256;
-    bit_rev(re, im, kSize, 8);
-    for (std::int32_t span = 2; span <= kSize; span *= 2) {
-        const std::int32_t groups = kSize / span;
-        const std::int32_t half = span / 2;
-        for (std::int32_t p = 0; p < groups; ++p) {
-            for (std::int32_t j = 0; j < half; ++j) {
-                const std::int32_t t = p * span + j;
-                Butterfly(re, im, t, t + half, groups * j);
-            }
+    const StageTwiddles* stages = Stages();
+    const std::uint8_t* source = TransposedSource();
+    std::int16_t tre[256];
+    std::int16_t tim[256];
+    for (std::int32_t p = 0; p < 256; ++p) {
+        tre[p] = re[source[p]];
+        tim[p] = im[source[p]];
+    }
+    NarrowStages(tre, tim, stages);
+    for (std::int32_t row = 0; row < kSide; ++row) {
+        for (std::int32_t column = 0; column < kSide; ++column) {
+            re[row * kSide + column] = tre[column * kSide + row];
+            im[row * kSide + column] = tim[column * kSide + row];
         }
     }
+    WideStages(re, im, stages);
 }
+
 // Twiddle factors, see the header.
 const std::int16_t w_real[128] = {
     32767, 32757, 32727, 32678, 32609, 32520, 32412, 32284, 32137, 31970,

@@ -1,26 +1,10 @@
 #include "engines/assessment/FixedPoint.h"
 
+#include <cmath>
+
 namespace assess {
 
 namespace {
-
-// Digit-by-digit square root in base 4 from the start bit `bit` (a power of 4
-// at least as large as the root's top digit needs): the floor of sqrt(x).
-std::int64_t DigitRoot(std::int64_t x, std::int64_t bit) {
-    std::int64_t root = 0;
-    while (true) {
-        const std::int64_t candidate = bit + root;
-        const bool take = x >= candidate;
-        root = (take ? root + 2 * bit : root) >> 1;
-        if (bit < 4) {
-            return root;
-        }
-        bit >>= 2;
-        if (take) {
-            x -= candidate;
-        }
-    }
-}
 
 std::int16_t LowInt16(std::int64_t x) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(x & 0xFFFF)); }
 
@@ -68,19 +52,25 @@ std::int32_t IntPow(std::int32_t a, std::int32_t n, std::int32_t qa, std::int32_
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(result)));
 }
 
-std::int32_t IntSqrt(std::int32_t x) {
-    return static_cast<std::int32_t>(DigitRoot(x, x < 65536 ? (1 << 14) : (1 << 30)));
-}
-
-std::int32_t SquareRootRounded(std::int32_t x) {
-    std::int64_t bit = std::int64_t{1} << 30;
-    while (bit > x) {
-        bit >>= 2;
-    }
-    if (bit == 0) {
+std::int64_t FloorSqrt(std::int64_t x) {
+    if (x <= 0) {
         return 0;
     }
-    const std::int64_t root = DigitRoot(x, bit);
+    // The hardware root is correctly rounded; the corrections make it the exact floor.
+    auto root = static_cast<std::int64_t>(std::sqrt(static_cast<double>(x)));
+    while (root * root > x) {
+        --root;
+    }
+    while ((root + 1) * (root + 1) <= x) {
+        ++root;
+    }
+    return root;
+}
+
+std::int32_t IntSqrt(std::int32_t x) { return static_cast<std::int32_t>(FloorSqrt(x)); }
+
+std::int32_t SquareRootRounded(std::int32_t x) {
+    const std::int64_t root = FloorSqrt(x);
     return static_cast<std::int32_t>(x - root * root > root ? root + 1 : root);
 }
 

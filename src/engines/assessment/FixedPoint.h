@@ -15,8 +15,11 @@ std::int32_t ShiftIntToQ15(std::int32_t x, std::int32_t q);
 std::int32_t IntRound(std::int32_t x, std::int32_t q);
 // a (Qqa) to the integer power n, in Qqr; 1.0 for n <= 0.
 std::int32_t IntPow(std::int32_t a, std::int32_t n, std::int32_t qa, std::int32_t qr);
-// Floor of the square root, exact for 0 <= x < 2^31.
+// Floor of the square root (the digit-by-digit root in base 4), exact for
+// 0 <= x < 2^31; 0 for x <= 0.
 std::int32_t IntSqrt(std::int32_t x);
+// Floor of the square root of 0 <= x < 2^52; 0 for x <= 0.
+std::int64_t FloorSqrt(std::int64_t x);
 // Square root rounded to the nearest integer.
 std::int32_t SquareRootRounded(std::int32_t x);
 // Root of a Qq value; on return *q holds the root's format (q / 2).

@@ -26,34 +26,11 @@ constexpr std::int32_t kMaxEnvelope = 256;   // SpenvInt handles up to this many
 
 std::int32_t Wrap32(std::int64_t x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(x)); }
 
-// Floor of the square root of a power that may reach 2^31 (re^2 + im^2 of two
-// int16 values); the same digit method as IntSqrt, with one more digit.
-std::int32_t PowerRoot(std::int64_t x) {
-    std::int64_t bit = std::int64_t{1} << 32;
-    std::int64_t root = 0;
-    while (bit != 0) {
-        if (x >= root + bit) {
-            x -= root + bit;
-            root = (root >> 1) + bit;
-        } else {
-            root >>= 1;
-        }
-        bit >>= 2;
-    }
-    return static_cast<std::int32_t>(root);
-}
-
 // Magnitude of one bin in Q15 from its power in Q(2q).
 std::int32_t BinMagnitude(std::int64_t power, std::int32_t q) {
-    std::int32_t rootQ = 2 * q;
-    std::int32_t root = 0;
-    if (power <= INT32_MAX) {
-        root = FixSqrt(static_cast<std::int32_t>(power), &rootQ);
-    } else {
-        root = PowerRoot(power);
-        rootQ = q;
-    }
-    return ShiftIntToQ15(root, rootQ);
+    // FixSqrt with the even format 2q: the floor root in Qq. The power is
+    // formed in 64 bits: re^2 + im^2 reaches 2^31 when both are -32768.
+    return ShiftIntToQ15(static_cast<std::int32_t>(FloorSqrt(power)), q);
 }
 
 // (numerator << 30) / denominator >> 15 in 64 bits: a Q15 slope weight; 0 for a zero denominator.

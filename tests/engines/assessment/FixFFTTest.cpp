@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -20,6 +21,53 @@ std::complex<double> ReferenceBin(const std::int16_t* re, const std::int16_t* im
         sum += std::complex<double>(re[n], im[n]) * std::polar(1.0, angle);
     }
     return sum / static_cast<double>(kN);
+}
+
+// The transform written as its plain definition: bit reversal, then eight
+// stages of butterflies in 64-bit arithmetic, each result kept in 16 bits.
+void PlainFixFFT(std::int16_t* re, std::int16_t* im) {
+    bit_rev(re, im, kN, 8);
+    for (int span = 2; span <= kN; span *= 2) {
+        const int groups = kN / span;
+        for (int p = 0; p < groups; ++p) {
+            for (int j = 0; j < span / 2; ++j) {
+                const int t = p * span + j;
+                const int u = t + span / 2;
+                const int k = groups * j;
+                const std::int32_t tr = re[u] * w_real[k] - im[u] * w_imag[k];
+                const std::int32_t ti = re[u] * w_imag[k] + im[u] * w_real[k];
+                const std::int64_t a = std::int64_t{re[t]} * 32768;
+                const std::int64_t b = std::int64_t{im[t]} * 32768;
+                re[t] = static_cast<std::int16_t>((a + tr + 32768) >> 16);
+                im[t] = static_cast<std::int16_t>((b + ti + 32768) >> 16);
+                re[u] = static_cast<std::int16_t>((a - tr + 32768) >> 16);
+                im[u] = static_cast<std::int16_t>((b - ti + 32768) >> 16);
+            }
+        }
+    }
+}
+
+TEST(FixFFTTest, MatchesThePlainStageLoopsBitForBit) {
+    std::mt19937 random(5);
+    for (const int limit : {100, 32767}) {
+        std::uniform_int_distribution<int> sample(-limit - 1, limit);
+        for (int trial = 0; trial < 50; ++trial) {
+            std::int16_t re[kN];
+            std::int16_t im[kN];
+            for (int n = 0; n < kN; ++n) {
+                re[n] = static_cast<std::int16_t>(sample(random));
+                im[n] = static_cast<std::int16_t>(trial % 2 == 0 ? 0 : sample(random));
+            }
+            std::int16_t plainRe[kN];
+            std::int16_t plainIm[kN];
+            std::copy(re, re + kN, plainRe);
+            std::copy(im, im + kN, plainIm);
+            FixFFT(re, im);
+            PlainFixFFT(plainRe, plainIm);
+            ASSERT_TRUE(std::equal(re, re + kN, plainRe)) << limit << " trial " << trial;
+            ASSERT_TRUE(std::equal(im, im + kN, plainIm)) << limit << " trial " << trial;
+        }
+    }
 }
 
 TEST(FixFFTTest, TwiddleTablesAreTruncatedCosinesAndSines) {
