@@ -2,6 +2,8 @@
 
 #include "platform/foundation/RunLoop.h"
 
+#include <stdexcept>
+
 namespace fnd {
 
 NotificationCenter& NotificationCenter::defaultCenter()
@@ -13,6 +15,9 @@ NotificationCenter& NotificationCenter::defaultCenter()
 ObserverToken NotificationCenter::addObserver(std::string name, const void* object, Handler handler,
                                               Delivery delivery)
 {
+    if (!handler) {
+        throw std::invalid_argument("NotificationCenter: empty handler");
+    }
     return observers_.add(Observer{std::move(name), object, std::move(handler), delivery});
 }
 

@@ -1,9 +1,14 @@
 #include "platform/foundation/Observable.h"
 
+#include <stdexcept>
+
 namespace fnd {
 
 ObserverToken Observable::addObserver(std::string key, Handler handler)
 {
+    if (!handler) {
+        throw std::invalid_argument("Observable: empty handler");
+    }
     return observers_.add(Observer{std::move(key), std::move(handler)});
 }
 

@@ -28,8 +28,8 @@ public:
 
     ObserverToken add(Entry entry)
     {
+        ObserverToken token{nextTokenId()};
         std::lock_guard lock(mutex_);
-        ObserverToken token{nextId_++};
         slots_.push_back(std::make_shared<Slot>(token, std::move(entry)));
         return token;
     }
@@ -61,9 +61,15 @@ public:
     }
 
 private:
+    /// Unique across all lists, so a token handed to the wrong list removes nothing.
+    static std::uint64_t nextTokenId()
+    {
+        static std::atomic<std::uint64_t> next{1};
+        return next++;
+    }
+
     mutable std::mutex mutex_;
     std::vector<SlotPtr> slots_;
-    std::uint64_t nextId_ = 1;
 };
 
 }  // namespace fnd

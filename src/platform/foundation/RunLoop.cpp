@@ -25,6 +25,13 @@ std::shared_ptr<RunLoop>& mainLoopSlot()
 
 constexpr RunLoop::TaskId kAnyTaskId = std::numeric_limits<RunLoop::TaskId>::max();
 
+void requireTask(const RunLoop::Task& task)
+{
+    if (!task) {
+        throw std::invalid_argument("RunLoop: empty task");
+    }
+}
+
 }  // namespace
 
 bool RunLoop::TimedKey::operator<(const TimedKey& other) const
@@ -75,6 +82,7 @@ void RunLoop::claimCurrentThread()
 
 void RunLoop::post(Task task)
 {
+    requireTask(task);
     {
         std::lock_guard lock(mutex_);
         posted_.push_back(std::move(task));
@@ -89,6 +97,7 @@ RunLoop::TaskId RunLoop::postAfter(Duration delay, Task task)
 
 RunLoop::TaskId RunLoop::postAt(TimePoint due, Task task)
 {
+    requireTask(task);
     TaskId id;
     {
         std::lock_guard lock(mutex_);

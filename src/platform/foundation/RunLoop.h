@@ -52,6 +52,7 @@ public:
     bool isCurrent() const;
 
     /// Queues a task to run on the loop's thread as soon as possible. Thread-safe.
+    /// Empty tasks are refused with std::invalid_argument (also by the other posts).
     void post(Task task);
     /// Queues a task to run once `delay` has passed on the loop's clock. Thread-safe.
     TaskId postAfter(Duration delay, Task task);

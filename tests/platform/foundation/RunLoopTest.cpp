@@ -84,6 +84,13 @@ TEST_F(RunLoopTest, RunOnceRunsOnlyWhatWasReadyWhenItStarted)
     EXPECT_EQ(runs, 3);
 }
 
+TEST_F(RunLoopTest, EmptyTasksAreRefusedWhenPostedNotWhenRun)
+{
+    EXPECT_THROW(loop.post({}), std::invalid_argument);
+    EXPECT_THROW(loop.postAfter(1s, {}), std::invalid_argument);
+    EXPECT_EQ(loop.pendingTaskCount(), 0u);
+}
+
 TEST_F(RunLoopTest, CancelledTimedTaskNeverRuns)
 {
     bool ran = false;
