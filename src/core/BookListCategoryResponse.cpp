@@ -1,0 +1,11 @@
+#include "core/BookListCategoryResponse.h"
+
+#include "core/Book.h"
+
+std::shared_ptr<BookListCategoryResponse> BookListCategoryResponse::fromReply(
+    const nlohmann::json& array, std::shared_ptr<BookListCategoryParameter> parameter) {
+    auto response = std::make_shared<BookListCategoryResponse>();
+    response->bookList = Book::booksFromReply(array);
+    response->requestParameter = std::move(parameter);
+    return response;
+}

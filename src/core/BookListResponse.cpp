@@ -1,0 +1,11 @@
+#include "core/BookListResponse.h"
+
+#include "core/Book.h"
+
+std::shared_ptr<BookListResponse> BookListResponse::fromReply(const nlohmann::json& array,
+                                                              std::shared_ptr<BookListParameter> parameter) {
+    auto response = std::make_shared<BookListResponse>();
+    response->bookList = Book::booksFromReply(array);
+    response->requestParameter = std::move(parameter);
+    return response;
+}
