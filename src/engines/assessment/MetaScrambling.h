@@ -8,8 +8,10 @@ namespace assess {
 // and text bytes are stored scrambled; the parser adds these constants to undo
 // it, and the producer of meta files (MetaWriter, the lesson tools) subtracts
 // them. They are deployment values: the host reads them from the deployment
-// configuration and installs them with configure() before the first
-// assessment; the defaults below serve the local school server's content.
+// configuration (keys "assessment.meta.firstCount", "assessment.meta.secondCount",
+// "assessment.meta.text", "assessment.meta.startSample", "assessment.meta.endSample")
+// and installs them with configure() before the first assessment; the defaults
+// below serve where a key is missing.
 //   firstCount   added (16-bit) to the first count field, giving P + W
 //   secondCount  added (16-bit) to the second count field, giving P - W
 //   text         added (8-bit, wrapping) to every text byte
