@@ -1,7 +1,21 @@
-#include <cstdio>
+#include "StartScreen.h"
 
-int main()
+#include "host/qt/QtHost.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+#include <memory>
+
+int main(int argc, char** argv)
 {
-    std::puts("Parlora: the application starts headless; its window comes with the view kit.");
-    return 0;
+    std::shared_ptr<ui::Window> window;
+    return qthost::QtHost::run(argc, argv, [&window] {
+        window = std::make_shared<ui::Window>();
+        auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<StartScreen>());
+        navigation->setNavigationBarHidden(true);
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        ui::Application::shared().launch();
+    });
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+#include <QPainter>
+
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+}
+
+namespace qthost {
+
+// Paints what a view of a known kind shows inside its bounds: text, pictures and the parts of controls.
+class ContentPainter {
+public:
+    static void paint(QPainter& p, const ui::View& view);
+    static void drawImage(QPainter& p, const ui::Image& image, const ui::Rect& box, ui::ContentMode mode);
+
+private:
+    static void label(QPainter& p, const ui::Label& label, const ui::Rect& box);
+    static void button(QPainter& p, const ui::Button& button);
+    static void controls(QPainter& p, const ui::View& view);
+    static void indicators(QPainter& p, const ui::View& view);
+};
+
+} // namespace qthost

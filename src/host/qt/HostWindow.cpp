@@ -1,0 +1,107 @@
+#include "host/qt/HostWindow.h"
+
+#include "host/qt/ViewPainter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/KeyPress.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/Window.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+namespace qthost {
+
+namespace {
+ui::Window* trackingWindow = nullptr;
+
+ui::KeyPress toKeyPress(const QKeyEvent& e)
+{
+    using K = ui::KeyPress::Key;
+    switch (e.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return {K::Return, {}};
+    case Qt::Key_Backspace: return {K::Backspace, {}};
+    case Qt::Key_Delete: return {K::Delete, {}};
+    case Qt::Key_Escape: return {K::Escape, {}};
+    case Qt::Key_Tab: return {K::Tab, {}};
+    case Qt::Key_Left: return {K::Left, {}};
+    case Qt::Key_Right: return {K::Right, {}};
+    case Qt::Key_Up: return {K::Up, {}};
+    case Qt::Key_Down: return {K::Down, {}};
+    default: return {K::Character, e.text().toStdString()};
+    }
+}
+} // namespace
+
+HostWindow::HostWindow(QWidget* parent) : QWidget(parent)
+{
+    const ui::Size s = ui::Device::current().screenSize();
+    setFixedSize(static_cast<int>(s.width), static_cast<int>(s.height));
+    setWindowTitle("Parlora");
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+double HostWindow::scale() const
+{
+    const ui::Size s = ui::Device::current().screenSize();
+    return s.width > 0 ? width() / s.width : 1;
+}
+
+QPointF HostWindow::toPoints(const QPointF& pixels) const { return pixels / scale(); }
+
+void HostWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    p.scale(scale(), scale());
+    ViewPainter::paintScreen(p);
+}
+
+void HostWindow::mousePressEvent(QMouseEvent* e)
+{
+    const QPointF pt = toPoints(e->position());
+    trackingWindow = ui::Application::shared().windowForTouch(pt.x(), pt.y());
+    if (trackingWindow) trackingWindow->touchDown({pt.x(), pt.y()});
+    update();
+}
+
+void HostWindow::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPointF pt = toPoints(e->position());
+    if (trackingWindow) trackingWindow->touchMove({pt.x(), pt.y()});
+    update();
+}
+
+void HostWindow::mouseReleaseEvent(QMouseEvent* e)
+{
+    const QPointF pt = toPoints(e->position());
+    if (trackingWindow) trackingWindow->touchUp({pt.x(), pt.y()});
+    trackingWindow = nullptr;
+    update();
+}
+
+void HostWindow::wheelEvent(QWheelEvent* e)
+{
+    // A wheel turn scrolls like a finger dragging the content the same distance.
+    const QPointF pt = toPoints(e->position());
+    const double dy = e->angleDelta().y() / 8.0;
+    ui::Window* w = ui::Application::shared().windowForTouch(pt.x(), pt.y());
+    if (!w || w->isTracking()) return;
+    w->touchDown({pt.x(), pt.y()});
+    w->touchMove({pt.x(), pt.y() + dy / 2});
+    w->touchMove({pt.x(), pt.y() + dy});
+    w->touchUp({pt.x(), pt.y() + dy});
+    update();
+}
+
+void HostWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (ui::Responder* first = ui::Responder::firstResponder()) first->pressKey(toKeyPress(*e));
+    update();
+}
+
+} // namespace qthost

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+namespace qthost {
+
+// The on-screen window: paints the application's windows at the device's size in points, and turns mouse,
+// wheel and keyboard input into the kit's touches and key presses.
+class HostWindow : public QWidget {
+public:
+    explicit HostWindow(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QPointF toPoints(const QPointF& pixels) const;
+    double scale() const;
+};
+
+} // namespace qthost

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/ui/FontMetrics.h"
+
+#include <QFont>
+
+namespace qthost {
+
+// Text measurement with the fonts the host paints with.
+class QtFontMetrics : public ui::FontMetrics {
+public:
+    double widthOf(const std::string& utf8, const ui::Font& font) const override;
+    double lineHeight(const ui::Font& font) const override;
+
+    // The Qt font for a kit font: Latin text in a font with Arial metrics, Chinese in WenQuanYi Micro Hei.
+    static QFont toQFont(const ui::Font& font);
+};
+
+} // namespace qthost

@@ -1,0 +1,45 @@
+#include "host/qt/RunLoopDriver.h"
+
+#include "platform/ui/Application.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <chrono>
+
+namespace qthost {
+
+namespace {
+constexpr int kFrameMilliseconds = 16;
+}
+
+RunLoopDriver::RunLoopDriver(std::shared_ptr<fnd::RunLoop> loop, std::function<void()> repaint)
+    : loop_(std::move(loop)), repaint_(std::move(repaint))
+{
+    next_.setSingleShot(true);
+    connect(&next_, &QTimer::timeout, this, [this] { process(); });
+    connect(&frame_, &QTimer::timeout, this, [this] { if (repaint_) repaint_(); });
+    frame_.start(kFrameMilliseconds);
+    QPointer<RunLoopDriver> self(this);
+    loop_->setWakeUpHandler([self] {
+        QMetaObject::invokeMethod(self, [self] { if (self) self->process(); }, Qt::QueuedConnection);
+    });
+    scheduleNext();
+}
+
+RunLoopDriver::~RunLoopDriver() { loop_->setWakeUpHandler({}); }
+
+void RunLoopDriver::process()
+{
+    loop_->processDue();
+    scheduleNext();
+}
+
+void RunLoopDriver::scheduleNext()
+{
+    const auto due = loop_->nextDueTime();
+    if (!due) return;
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*due - loop_->clock()->monotonicNow());
+    next_.start(static_cast<int>(std::max<long long>(0, wait.count())));
+}
+
+} // namespace qthost

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/foundation/RunLoop.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace qthost {
+
+// Drives the application's main run loop from Qt's event loop: posted tasks run at once, timed tasks when
+// their time comes, and the screen is repainted after every step and while animations run.
+class RunLoopDriver : public QObject {
+public:
+    RunLoopDriver(std::shared_ptr<fnd::RunLoop> loop, std::function<void()> repaint);
+    ~RunLoopDriver() override;
+
+private:
+    void process();
+    void scheduleNext();
+
+    std::shared_ptr<fnd::RunLoop> loop_;
+    std::function<void()> repaint_;
+    QTimer next_;
+    QTimer frame_;
+};
+
+} // namespace qthost

@@ -1,0 +1,152 @@
+#include "host/qt/ViewPainter.h"
+
+#include "host/qt/ContentPainter.h"
+#include "host/qt/QtConvert.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/ShapeLayer.h"
+#include "platform/ui/ViewAnimator.h"
+#include "platform/ui/Window.h"
+
+#include <QPainterPath>
+#include <QTransform>
+#include <cmath>
+
+namespace qthost {
+
+namespace {
+QPainterPath rounded(const QRectF& r, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    return path;
+}
+} // namespace
+
+void ViewPainter::applyTransform(QPainter& p, const ui::AffineTransform& t, const QPointF& c)
+{
+    if (t.isIdentity()) return;
+    p.translate(c);
+    p.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty), true);
+    p.translate(-c);
+}
+
+void ViewPainter::paintLayerBox(QPainter& p, const ui::Layer& layer, const QRectF& box, const QColor& background)
+{
+    const double radius = layer.presentationValue("cornerRadius");
+    if (layer.shadowOpacity > 0 && background.alpha() > 0) {
+        QColor shadow = toQt(layer.shadowColor);
+        shadow.setAlphaF(float(layer.shadowOpacity * 0.5));
+        p.fillPath(rounded(box.translated(layer.shadowOffset.width, layer.shadowOffset.height), radius), shadow);
+    }
+    if (background.alpha() > 0) p.fillPath(rounded(box, radius), background);
+    if (layer.contents) ContentPainter::drawImage(p, *layer.contents, {box.x(), box.y(), box.width(), box.height()},
+                                                  ui::ContentMode::ScaleToFill);
+}
+
+void ViewPainter::paintShape(QPainter& p, const ui::Layer& layer)
+{
+    const auto* shape = dynamic_cast<const ui::ShapeLayer*>(&layer);
+    if (!shape) return;
+    const double start = shape->presentationValue("strokeStart"), end = shape->presentationValue("strokeEnd");
+    QPen pen(toQt(shape->strokeColor), shape->presentationValue("lineWidth"));
+    pen.setCapStyle(shape->roundLineCap ? Qt::RoundCap : Qt::FlatCap);
+    if (shape->arc) {
+        const auto& a = *shape->arc;
+        const QRectF box(a.center.x - a.radius, a.center.y - a.radius, 2 * a.radius, 2 * a.radius);
+        double sweep = a.endAngle - a.startAngle;
+        if (!a.clockwise && sweep > 0) sweep -= 2 * M_PI;
+        if (a.clockwise && sweep < 0) sweep += 2 * M_PI;
+        // Qt angles run counter-clockwise in 1/16 degrees; the kit's run clockwise in radians.
+        auto deg16 = [](double rad) { return static_cast<int>(std::lround(-rad * 180 / M_PI * 16)); };
+        if (!shape->fillColor.isClear()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(toQt(shape->fillColor));
+            p.drawEllipse(box);
+        }
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        if (end > start) p.drawArc(box, deg16(a.startAngle + sweep * start), deg16(sweep * (end - start)));
+    } else if (shape->rectPath) {
+        const QRectF r = toQt(*shape->rectPath);
+        p.fillPath(rounded(r, shape->cornerRadius), toQt(shape->fillColor));
+        p.strokePath(rounded(r, shape->cornerRadius), pen);
+    }
+}
+
+void ViewPainter::paintSublayers(QPainter& p, const ui::Layer& layer)
+{
+    for (const auto& sub : layer.sublayers()) {
+        if (sub->hidden) continue;
+        p.save();
+        p.setOpacity(p.opacity() * sub->presentationValue("opacity"));
+        const QRectF box = toQt(sub->frame);
+        applyTransform(p, sub->transform, box.center());
+        paintLayerBox(p, *sub, box, toQt(sub->backgroundColor));
+        p.translate(box.topLeft());
+        paintShape(p, *sub);
+        paintSublayers(p, *sub);
+        p.restore();
+    }
+}
+
+void ViewPainter::paint(QPainter& p, const ui::View& v)
+{
+    const auto& animator = ui::ViewAnimator::shared();
+    // A layer animation of the opacity scales what the view animation shows.
+    const double modelOpacity = v.layer().opacity;
+    const double layerFactor = modelOpacity > 0 ? v.layer().presentationValue("opacity") / modelOpacity : 1;
+    const double alpha = animator.presentationAlpha(v) * layerFactor;
+    if (v.isHidden() || alpha < 0.01) return;
+    const ui::Rect frame = animator.presentationFrame(v);
+    const ui::Layer& layer = v.layer();
+    p.save();
+    p.setOpacity(p.opacity() * std::min(1.0, alpha));
+    p.translate(frame.minX(), frame.minY());
+    const QRectF local(0, 0, frame.width(), frame.height());
+    applyTransform(p, animator.presentationTransform(v), local.center());
+    if (layer.circularMaskScale) {
+        const double d = std::min(local.width(), local.height()) * *layer.circularMaskScale;
+        QPainterPath circle;
+        circle.addEllipse(local.center(), d / 2, d / 2);
+        p.setClipPath(circle, Qt::IntersectClip);
+    }
+    paintLayerBox(p, layer, local, toQt(animator.presentationBackground(v)));
+    if (v.clipsToBounds() || layer.masksToBounds)
+        p.setClipPath(rounded(local, layer.cornerRadius), Qt::IntersectClip);
+    ContentPainter::paint(p, v);
+    paintSublayers(p, layer);
+    p.save();
+    p.translate(-v.bounds().origin.x, -v.bounds().origin.y);
+    for (const auto& child : v.subviews()) paint(p, *child);
+    p.restore();
+    if (layer.borderWidth > 0) {
+        p.setClipping(false);
+        p.setPen(QPen(toQt(layer.borderColor), layer.borderWidth));
+        p.setBrush(Qt::NoBrush);
+        const double inset = layer.borderWidth / 2;
+        p.drawPath(rounded(local.adjusted(inset, inset, -inset, -inset), layer.cornerRadius));
+    }
+    p.restore();
+}
+
+void ViewPainter::paintScreen(QPainter& p)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (ui::Window* w : ui::Application::shared().windows()) paint(p, *w);
+}
+
+QImage ViewPainter::render(double scale)
+{
+    const ui::Size s = ui::Device::current().screenSize();
+    QImage image(static_cast<int>(s.width * scale), static_cast<int>(s.height * scale), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.scale(scale, scale);
+    paintScreen(p);
+    return image;
+}
+
+} // namespace qthost
