@@ -1,0 +1,98 @@
+// The loader reads back what the grammar compiler writes, on the application's language data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "RecoAudioFixtures.h"
+#include "engines/recogniser/asr/GaussianScore.h"
+#include "engines/recogniser/asr/ModelLoader.h"
+#include "engines/recogniser/asr/VectorPacking.h"
+#include "engines/recogniser/compiler/CallFlex.h"
+
+namespace asr {
+namespace {
+
+const char* const kData = PARLORA_RESOURCES_DIR "/Data";
+
+std::vector<std::int16_t> rawValues(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::int16_t> values;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) values.push_back(static_cast<std::int16_t>(bytes[i] | bytes[i + 1] << 8));
+  return values;
+}
+
+class ModelLoaderRoundTrip : public ::testing::Test {
+ protected:
+  void compileAndLoad(const std::string& words) {
+    const std::string grammar = "start(_S). _S --->  " + words + " | _FILL.";
+    ASSERT_EQ(CallFlex(kData, grammar.c_str(), dir_.path().c_str(), "Lang"), 0);
+    ASSERT_EQ(load_models(dir_.path().string() + "/", models_), kModelLoadSuccess);
+  }
+
+  testing::ScratchFolder dir_;
+  RecoModels models_;
+};
+
+TEST_F(ModelLoaderRoundTrip, ReadsTheNetworkAndWordsTheCompilerWrote) {
+  compileAndLoad("hello world");
+  EXPECT_EQ(models_.wordNames, (std::vector<std::string>{"_SIL", "hello", "world", "_FILL", "hello+1"}));
+  EXPECT_EQ(models_.wordCount(), 5);
+  const std::int16_t sets = models_.network[3];
+  const std::int16_t entries = models_.network[4];
+  EXPECT_EQ(models_.hmmTotal(), sets * entries);
+  EXPECT_EQ(models_.network[5], models_.symbolCount() + 7);  // start list position
+  EXPECT_EQ(models_.hmms[0], models_.hmmTotal());             // first record position
+  EXPECT_EQ(models_.hmmToPhone[0], 255);                      // the silence entry
+}
+
+TEST_F(ModelLoaderRoundTrip, EveryHmmNamesLoadedTransitionsAndDensities) {
+  compileAndLoad("apple | banana | zebra");
+  for (int h = 0; h < models_.hmmTotal(); ++h) {
+    const int record = models_.hmms[h];
+    const int transition = models_.hmms[record];
+    ASSERT_LT(transition, static_cast<int>(models_.transitions.size()));
+    const int states = models_.transitions[transition];
+    ASSERT_GE(states, 2);
+    for (int k = 0; k < states - 1; ++k) {
+      const int density = models_.hmms[record + 1 + k];
+      EXPECT_GE(density, 0);
+      EXPECT_LT(density, models_.densityCount);
+    }
+  }
+}
+
+TEST_F(ModelLoaderRoundTrip, UnpackedMeansAndVariancesRepackToTheCompiledWords) {
+  compileAndLoad("good morning");
+  const int n = models_.staticCount;
+  ASSERT_FALSE(models_.meanShifts.empty());
+  auto repacked = [&](const std::vector<std::int16_t>& vectors, const std::vector<std::int16_t>& shifts, int count) {
+    std::vector<std::int16_t> out = {static_cast<std::int16_t>(count)};
+    std::vector<std::int16_t> words(n);
+    for (int v = 0; v < count; ++v) {
+      vector_packing(vectors.data() + v * 2 * n, words.data(), shifts.data(), n);
+      out.insert(out.end(), words.begin(), words.end());
+    }
+    return out;
+  };
+  EXPECT_EQ(repacked(models_.means, models_.meanShifts, models_.meanCount), rawValues(dir_.path() / "mu.bin"));
+  EXPECT_EQ(repacked(models_.variances, models_.varianceShifts, models_.varianceCount), rawValues(dir_.path() / "var.bin"));
+}
+
+TEST_F(ModelLoaderRoundTrip, EveryDensityScoresAnObservation) {
+  compileAndLoad("open the window");
+  std::vector<std::int16_t> observation(models_.dim());
+  for (int j = 0; j < models_.dim(); ++j) observation[j] = models_.means[j];  // the first mean
+  for (int d = 0; d < models_.densityCount; ++d) {
+    int component = -1;
+    const std::int16_t best = hlr_gauss_obs_score_f(observation.data(), d, kGaussBestComponent, component, models_.dim(), models_);
+    EXPECT_GE(component, 0) << d;
+    int unused = 0;
+    EXPECT_GE(hlr_gauss_obs_score_f(observation.data(), d, kGaussLogAdd, unused, models_.dim(), models_), best - 1) << d;
+  }
+}
+
+}  // namespace
+}  // namespace asr
