@@ -80,22 +80,28 @@ Pronunciation LanguageWriter::indexes(const std::vector<std::string>& names) con
   return pron;
 }
 
+bool LanguageWriter::entryFor(const Word& word, std::string& spelling, std::string& edits) const {
+  constexpr size_t kMaxEdits = 126;
+  std::vector<std::string> predicted;
+  spelling = upper(word.spelling);
+  return predict(spelling, predicted) &&
+         DictionaryWriter::editString(indexes(predicted), indexes(word.phones), edits) &&
+         edits.size() <= kMaxEdits;
+}
+
 bool LanguageWriter::dictionaryBytes(std::vector<uint8_t>& bytes, std::string& error) const {
-  std::vector<std::pair<std::string, size_t>> order;  // stable by spelling keeps preference
-  for (size_t i = 0; i < words.size(); ++i) order.emplace_back(upper(words[i].spelling), i);
-  std::stable_sort(order.begin(), order.end(),
-                   [](auto& a, auto& b) { return a.first < b.first; });
   std::vector<DictionaryWriter::Entry> entries;
-  for (auto& [spelling, i] : order) {
-    std::vector<std::string> predicted;
-    DictionaryWriter::Entry entry{spelling, {}};
-    if (!predict(spelling, predicted) ||
-        !DictionaryWriter::editString(indexes(predicted), indexes(words[i].phones), entry.edits)) {
-      error = "cannot code the word " + words[i].spelling;
+  for (const auto& w : words) {
+    DictionaryWriter::Entry entry;
+    if (!entryFor(w, entry.word, entry.edits)) {
+      error = "cannot code the word " + w.spelling;
       return false;
     }
     entries.push_back(std::move(entry));
   }
+  // Sorted by spelling; the pronunciations of one word keep their order of preference.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](auto& a, auto& b) { return a.word < b.word; });
   if (!DictionaryWriter::encode(entries, bytes)) {
     error = "cannot code the dictionary";
     return false;

@@ -32,6 +32,9 @@ class LanguageWriter {
   int classValue(const std::string& name) const;
   // Phone names predicted by the rules for an upper-case spelling; false when a letter has no tree.
   bool predict(const std::string& spelling, std::vector<std::string>& names) const;
+  // The dictionary entry of a word: its upper-case spelling and its edits against the prediction;
+  // false when the word cannot be coded.
+  bool entryFor(const Word& word, std::string& spelling, std::string& edits) const;
   // Writes every file below `languageFolder` (the folder and "Dict" must exist); the error text
   // names what failed.
   bool write(const std::string& languageFolder, std::string& error) const;
