@@ -29,7 +29,8 @@
 //  var.bin       variance count V; then V variances in the same two forms.
 //  gconst.bin    V; then the Gaussian constant of each variance of var.bin, same order.
 //  scale.bin     2 x dim words, no count: the left shift used to pack each mean coefficient, then
-//                each variance coefficient. Coding v with shift s: m = |v| << s limited to 0x7FFF;
+//                each variance coefficient; written whenever a packed form is written.
+//                Coding v with shift s: m = |v| << s limited to 0x7FFF;
 //                m += 128 when m < 0x7F00; keep m & 0xFF00 with v's sign; the byte stored is the
 //                high byte of that 16-bit value (so decoding is (int8 byte << 8) >> s).
 //  dim.bin       one word: the static count (dim / 2).

@@ -54,6 +54,7 @@ std::string RecoDT::treeFileName(unsigned char letter) {
 }
 
 int RecoDT::create(const std::string& folder, bool preload) {
+  trees_.fill(Tree{});
   if (int r = readAttributes(folder)) return r;
   if (int r = readOutputs(folder)) return r;
   if (!preload) return 0;
