@@ -39,6 +39,11 @@ int QtHost::run(int argc, char** argv, const std::function<void()>& start)
     }
     const bool offscreen = o.headless || !o.screenshot.empty();
     if (offscreen && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!offscreen && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "No display found. To look at the screen without one, run:\n"
+                             "  parlora --screenshot screen.png [--after SECONDS] [--device phone|tablet]\n");
+        return 1;
+    }
     QApplication qt(argc, argv);
     prepareKit(o);
     HostWindow window;

@@ -55,7 +55,6 @@ void LayerAnimation::start(Layer& layer, double modelValue)
     if (std::isfinite(totalDuration()))
         endTask_ = mainclock::after(totalDuration(), [this] {
             endTask_ = 0;
-            ended_ = true;
             auto keep = layer_;
             if (removedOnCompletion && keep) keep->animationEnded(*this);
             else stop(true, true);
@@ -66,6 +65,7 @@ void LayerAnimation::stop(bool finished, bool notify)
 {
     mainclock::cancel(endTask_);
     endTask_ = 0;
+    if (ended_) return; // an animation reports its stop once
     ended_ = true;
     if (startTask_ != 0) {
         mainclock::cancel(startTask_);

@@ -6,8 +6,10 @@ namespace ui {
 
 void TimePicker::setTime(int hour, int minute)
 {
-    hour_ = ((hour % 24) + 24) % 24;
-    minute_ = ((minute % 60) + 60) % 60;
+    constexpr int kDay = 24 * 60;
+    const int total = ((hour * 60 + minute) % kDay + kDay) % kDay;
+    hour_ = total / 60;
+    minute_ = total % 60;
 }
 
 void TimePicker::choose(int hour, int minute)

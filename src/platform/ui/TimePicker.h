@@ -11,7 +11,7 @@ public:
 
     int hour() const { return hour_; }
     int minute() const { return minute_; }
-    // Sets the time in code, without sending actions; values wrap into 0..23 and 0..59.
+    // Sets the time in code, without sending actions; the time wraps round the day (20:75 is 21:15).
     void setTime(int hour, int minute);
     // A user's choice: sets the time and sends ValueChanged when it changed.
     void choose(int hour, int minute);
