@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CompilerFixture.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -52,6 +54,45 @@ TEST_F(CallFlexTest, CompilesTheApplicationsSentenceGrammarAndWritesEveryFile) {
   }
   EXPECT_EQ(wordList(), "_SIL\nhello\nworld\n_FILL\nhello+1\n");
   EXPECT_EQ(sentLen(), 2);
+}
+
+// Every position, count and reference of "net.bin" and "hmm.bin" stays inside its file.
+TEST_F(CallFlexTest, CompiledNetworkIsSelfConsistent) {
+  ASSERT_EQ(compile("start(_S). _S --->  [please] (read | write) the (book | books) [again] | _FILL."), 0);
+  const auto net = compiler_test::readWords(out_ / "net.bin");
+  ASSERT_GT(net.size(), 8u);
+  EXPECT_EQ(net[0], static_cast<int16_t>(net.size() - 1));
+  const int hmmTotal = net[1], symbols = net[2], words = net[3], sets = net[4], entries = net[5];
+  EXPECT_EQ(hmmTotal, sets * entries);
+  EXPECT_EQ(net[6], symbols + 7);
+  auto at = [&](int position) { return static_cast<uint16_t>(net.at(1 + position)); };
+  for (int list : {net[6], net[7]}) {
+    EXPECT_EQ(at(list), 0);
+    for (int i = 0; i < at(list + 1); ++i) EXPECT_LT(at(list + 2 + i), symbols);
+  }
+  int expected = net[7] + 2 + at(net[7] + 1);
+  for (int s = 0; s < symbols; ++s) {
+    const int position = at(7 + s);
+    ASSERT_EQ(position, expected) << s;
+    EXPECT_LT(at(position), entries);
+    const int count = at(position + 1) & 0x7FFF;
+    const bool endsWord = at(position + 1) & 0x8000;
+    for (int i = 0; i < count; ++i) EXPECT_LT(at(position + 2 + i), symbols);
+    if (endsWord) EXPECT_LT(at(position + 2 + count), words);
+    expected = position + 2 + count + (endsWord ? 1 : 0);
+  }
+  EXPECT_EQ(expected, net[0]);
+  const auto hmm = compiler_test::readWords(out_ / "hmm.bin");
+  const auto tran = compiler_test::readWords(out_ / "tran.bin");
+  const auto pdf = compiler_test::readWords(out_ / "pdf.bin");
+  EXPECT_EQ(hmm[0], static_cast<int16_t>(hmm.size() - 1));
+  EXPECT_EQ(hmm[1], hmmTotal);
+  for (int h = 0; h < hmmTotal; ++h) {
+    const int record = 1 + hmm[1 + h];
+    const int states = tran.at(1 + hmm.at(record));
+    for (int k = 1; k < states; ++k) EXPECT_LT(hmm.at(record + k), pdf[0]);
+  }
+  EXPECT_EQ(sentLen(), 3);  // gramlen splits at every "|", groups included
 }
 
 TEST_F(CallFlexTest, CompilesAnswerWordsAndWordsKnownOnlyByLetterToSound) {
