@@ -3,23 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engines/recogniser/asr/BitOps.h"
 #include "engines/recogniser/asr/Fft256.h"
 #include "engines/recogniser/asr/FixedLog.h"
 
 namespace asr {
 namespace {
 
-constexpr std::int64_t kTop30 = (std::int64_t{1} << 30) - 1;
-
 // Number of doublings that lift `value` above 2^30 - 1.
-int doublingsAbove30(std::int64_t value) {
-  int count = 0;
-  while (value <= kTop30) {
-    value <<= 1;
-    ++count;
-  }
-  return count;
-}
+int doublingsAbove30(std::int64_t value) { return shiftsToReach(static_cast<std::uint64_t>(value), 30); }
 
 std::int64_t shiftLeft(std::int64_t value, int shift) { return shift >= 0 ? value * (std::int64_t{1} << shift) : value >> -shift; }
 
@@ -71,8 +63,7 @@ int preemphasis(const std::int16_t* x, std::int16_t* y, std::int16_t& memory) {
   for (int k = 0; k < kFftSize; ++k) peak = std::max<std::int32_t>(peak, std::abs(x[k]));
   int p = 13;
   if (peak != 0) {
-    int doublings = 0;
-    while ((peak << doublings) < 16384) ++doublings;
+    const int doublings = shiftsToReach(static_cast<std::uint64_t>(peak), 14);
     p = doublings > 0 ? doublings - 1 : 0;
   }
   std::int64_t previous = memory;

@@ -1,22 +1,17 @@
 #include "engines/recogniser/asr/FixedLog.h"
 
+#include <bit>
+
+#include "engines/recogniser/asr/BitOps.h"
 #include "engines/recogniser/asr/FrontEndTables.h"
 
 namespace asr {
 
 std::int16_t log_polyfit(std::int64_t value, int exponent) {
   std::int64_t x = value > 0 ? value : 1;
-  int c = 0;
-  constexpr std::int64_t kTop = (std::int64_t{1} << 30) - 1;
-  while (x <= kTop) {
-    x <<= 1;
-    ++c;
-  }
-  // Values of 2^31 and above (wide 64-bit sums) are brought down instead.
-  while (x > 2 * kTop + 1) {
-    x >>= 1;
-    --c;
-  }
+  // Bring x into [2^30, 2^31): values of 2^31 and above (wide 64-bit sums) are shifted down.
+  const int c = 30 - (63 - std::countl_zero(static_cast<std::uint64_t>(x)));
+  x = c >= 0 ? x << c : x >> -c;
   const std::int64_t h = x >> 16;
   std::int64_t e = kCoefLogPoly[0];
   for (std::size_t i = 1; i < kCoefLogPoly.size(); ++i)
@@ -40,13 +35,9 @@ std::int32_t pow_polyfit(std::int32_t v) {
 
 std::int64_t q15_x(std::uint16_t factor, std::int64_t value) {
   if (value == 0) return 0;
-  std::int64_t magnitude = value < 0 ? -value : value;
-  int c = 0;
-  while (magnitude < (std::int64_t{1} << 30)) {
-    magnitude <<= 1;
-    ++c;
-  }
-  const std::int64_t h = magnitude >> 16;
+  const std::int64_t magnitude = value < 0 ? -value : value;
+  const int c = shiftsToReach(static_cast<std::uint64_t>(magnitude), 30);
+  const std::int64_t h = (magnitude << c) >> 16;
   const std::int64_t result = (std::int64_t{factor} * h * 2) >> c;
   return value < 0 ? -result : result;
 }

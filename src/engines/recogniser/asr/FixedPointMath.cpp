@@ -1,5 +1,7 @@
 #include "engines/recogniser/asr/FixedPointMath.h"
 
+#include "engines/recogniser/asr/BitOps.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -14,11 +16,8 @@ constexpr std::int32_t kLn2 = 22713;                                            
 
 // Shifts |v| left until it reaches 2^30; returns the shift count.
 int normaliseTo30(std::int64_t& v) {
-  int shifts = 0;
-  while (v < (std::int64_t{1} << 30)) {
-    v <<= 1;
-    ++shifts;
-  }
+  const int shifts = shiftsToReach(static_cast<std::uint64_t>(v), 30);
+  v <<= shifts;
   return shifts;
 }
 

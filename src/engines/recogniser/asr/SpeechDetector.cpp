@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engines/recogniser/asr/BitOps.h"
 #include "engines/recogniser/asr/Fft256.h"
 #include "engines/recogniser/asr/FixedLog.h"
 
@@ -102,8 +103,7 @@ int normalize(std::int16_t* values) {
   std::int32_t peak = 0;
   for (int k = 0; k < kFftSize; ++k) peak = std::max<std::int32_t>(peak, std::abs(values[k]));
   if (peak == 0) return 0;
-  int shift = 0;
-  while ((peak << shift) <= 16383) ++shift;
+  int shift = shiftsToReach(static_cast<std::uint64_t>(peak), 14);
   if (shift > 0) --shift;
   for (int k = 0; k < kFftSize; ++k) values[k] = static_cast<std::int16_t>(values[k] * (1 << shift));
   return shift;
