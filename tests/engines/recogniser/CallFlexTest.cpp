@@ -78,7 +78,9 @@ TEST_F(CallFlexTest, CompiledNetworkIsSelfConsistent) {
     const int count = at(position + 1) & 0x7FFF;
     const bool endsWord = at(position + 1) & 0x8000;
     for (int i = 0; i < count; ++i) EXPECT_LT(at(position + 2 + i), symbols);
-    if (endsWord) EXPECT_LT(at(position + 2 + count), words);
+    if (endsWord) {
+      EXPECT_LT(at(position + 2 + count), words);
+    }
     expected = position + 2 + count + (endsWord ? 1 : 0);
   }
   EXPECT_EQ(expected, net[0]);

@@ -46,9 +46,8 @@ bool GrammarParser::expect(Token t) {
 bool GrammarParser::parse() {
   pos_ = 0;
   advance();
-  if (!expect(Token::Start) || !expect(Token::LParen) || token_ != Token::Word) return false;
-  startName_ = word_;
-  advance();
+  // The sentence rule is the first rule of the text, whatever name the start clause gives.
+  if (!expect(Token::Start) || !expect(Token::LParen) || !expect(Token::Word)) return false;
   if (!expect(Token::RParen) || !expect(Token::Dot)) return false;
   while (token_ == Token::Word) {
     if (!rule()) return false;

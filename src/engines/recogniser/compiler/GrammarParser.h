@@ -19,7 +19,6 @@ class GrammarParser {
   GrammarParser(const std::string& text, GrammarGraph& graph) : text_(text), graph_(graph) {}
   // False on a syntax error, an overlong word or nesting deeper than kMaxDepth.
   bool parse();
-  const std::string& startName() const { return startName_; }
 
  private:
   enum class Token { LParen, RParen, LBracket, RBracket, Bar, Dot, Arrow, Start, Word, End, Bad };
@@ -36,6 +35,5 @@ class GrammarParser {
   size_t pos_ = 0;
   Token token_ = Token::End;
   std::string word_;
-  std::string startName_;
   int depth_ = 0;
 };
