@@ -1,6 +1,7 @@
 #include "platform/ui/AlertView.h"
 
 #include "platform/ui/FontMetrics.h"
+#include "platform/ui/MainClock.h"
 #include "platform/ui/OverlayWindow.h"
 
 namespace ui {
@@ -70,6 +71,19 @@ void AlertView::layoutBox()
     box_->addSubview(messageLabel_);
     box_->setFrame({(bounds().width() - kWidth) / 2, (bounds().height() - height) / 2, kWidth, height});
     addSubview(box_);
+}
+
+std::shared_ptr<AlertView> AlertView::showTimed(std::string message, double seconds, int tag,
+                                                std::function<void(AlertView&)> closed)
+{
+    auto alert = make({}, std::move(message));
+    alert->setTag(tag);
+    alert->show();
+    mainclock::after(seconds, [alert, closed] {
+        alert->dismissWithButtonIndex(0);
+        if (closed) closed(*alert);
+    });
+    return alert;
 }
 
 std::vector<std::shared_ptr<AlertView>> AlertView::visibleAlerts()

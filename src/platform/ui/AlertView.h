@@ -37,6 +37,11 @@ public:
     bool hasTextField = false;
     std::string fieldText;
 
+    // A titleless, buttonless alert holding `message` that closes itself after `seconds` on the clock;
+    // `closed` then runs with the alert, whose tag tells the screen what to do next.
+    static std::shared_ptr<AlertView> showTimed(std::string message, double seconds, int tag,
+                                                std::function<void(AlertView&)> closed = {});
+
     static std::vector<std::shared_ptr<AlertView>> visibleAlerts();
     static AlertView* topAlert();
     std::string describe() const override;

@@ -45,9 +45,9 @@ void ButtonPanel::show()
         button->addTarget([this](Control& c) { pressButton(c.tag()); }, TouchUpInside);
         buttons_.push_back(button);
     }
-    willPresent();
     OverlayWindow::shared().addOverlay(shared_from_this());
     layoutBox();
+    willPresent();
 }
 
 void ButtonPanel::pressButton(int index)

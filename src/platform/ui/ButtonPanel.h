@@ -43,6 +43,7 @@ protected:
     ButtonPanel(std::string title, std::string message, std::vector<std::string> buttonTitles);
     // Builds the box for the current titles; called by show().
     virtual void layoutBox() = 0;
+    // Called once the box is laid out, before the panel is first painted.
     virtual void willPresent() {}
     virtual void clicked(int) {}
     virtual void didDismiss(int) {}

@@ -1,0 +1,177 @@
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Hint.h"
+#include "platform/ui/PopupView.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TouchCover.h"
+#include "support/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+using ui::Rect;
+
+namespace {
+
+struct RecordingAlertDelegate : ui::AlertViewDelegate {
+    std::vector<std::string> log;
+    void alertWillPresent(ui::AlertView& a) override
+    {
+        log.push_back("willPresent " + std::to_string(a.tag()));
+        // Screens restyle tall labels before the alert shows.
+        if (a.messageLabel().frame().height() > 0) a.messageLabel().setTextAlignment(ui::TextAlignment::Left);
+    }
+    void alertClickedButton(ui::AlertView& a, int i) override
+    {
+        log.push_back("clicked " + std::to_string(a.tag()) + ":" + std::to_string(i));
+    }
+    void alertDidDismiss(ui::AlertView& a, int i) override
+    {
+        log.push_back("dismissed " + std::to_string(a.tag()) + ":" + std::to_string(i));
+    }
+};
+
+class ModalTest : public ::testing::Test {
+protected:
+    ModalTest()
+    {
+        auto root = std::make_shared<ui::ViewController>();
+        ui.showRoot(root);
+    }
+    testsupport::UiDriver ui;
+};
+
+TEST_F(ModalTest, AlertsAnswerThroughTheDelegateByTagAndIndex)
+{
+    auto delegate = std::make_shared<RecordingAlertDelegate>();
+    auto first = ui::AlertView::make("提示", "确定删除吗？", std::string("取消"), {"确定"});
+    first->setTag(7);
+    first->setDelegate(delegate);
+    first->show();
+    auto second = ui::AlertView::make("提示", "网络错误", std::string("确定"));
+    second->setTag(8);
+    second->setDelegate(delegate);
+    second->show();
+
+    ASSERT_EQ(ui.topAlert(), second.get()) << "the newest alert is on top";
+    EXPECT_EQ(first->cancelButtonIndex(), 0);
+    EXPECT_EQ(first->buttonTitle(1), "确定");
+    EXPECT_EQ(second->messageLabel().textAlignment(), ui::TextAlignment::Left) << "restyled in willPresent";
+    EXPECT_TRUE(ui.pressAlertButton(0));
+    EXPECT_EQ(ui.topAlert(), first.get());
+    EXPECT_TRUE(ui.pressAlertButton(1));
+    EXPECT_EQ(ui.topAlert(), nullptr);
+    EXPECT_FALSE(ui.pressAlertButton(0));
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"willPresent 7", "willPresent 8", "clicked 8:0",
+                                                       "dismissed 8:0", "clicked 7:1", "dismissed 7:1"}));
+}
+
+TEST_F(ModalTest, AlertWithoutCancelNumbersOthersFromZeroAndAnswersABlock)
+{
+    auto alert = ui::AlertView::make("", "即将删除好友，是否确认？", std::nullopt, {"确认", "取消"});
+    int answer = -1;
+    alert->showWithCompletion([&](int i) { answer = i; });
+    EXPECT_EQ(alert->cancelButtonIndex(), -1);
+    EXPECT_TRUE(ui.tap("取消"));
+    EXPECT_EQ(answer, 1);
+    EXPECT_FALSE(alert->isVisible());
+}
+
+TEST_F(ModalTest, TimedHintsCloseOnTheClockAndHandTheirTagOn)
+{
+    int nextStep = 0;
+    ui::AlertView::showTimed("请输入用户名", 1.5, 204, [&](ui::AlertView& a) { nextStep = a.tag(); });
+    ASSERT_NE(ui.topAlert(), nullptr);
+    EXPECT_EQ(ui.topAlert()->message(), "请输入用户名");
+    EXPECT_EQ(ui.topAlert()->numberOfButtons(), 0);
+    ui.advance(1.4);
+    EXPECT_NE(ui.topAlert(), nullptr);
+    ui.advance(0.1);
+    EXPECT_EQ(ui.topAlert(), nullptr);
+    EXPECT_EQ(nextStep, 204);
+    EXPECT_EQ(ui.app().topmostWindow(), &ui.window()) << "the overlay window leaves with its last alert";
+}
+
+TEST_F(ModalTest, ActionSheetPutsDestructiveFirstAndCancelLast)
+{
+    auto sheet = ui::ActionSheet::make("分享", std::string("取消"), std::string("删除"), {"微信", "朋友圈"});
+    sheet->setTag(3);
+    int clicked = -1;
+    sheet->onClick = [&](int i) { clicked = i; };
+    sheet->show();
+    EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
+    EXPECT_EQ(sheet->cancelButtonIndex(), 3);
+    EXPECT_EQ(sheet->buttonTitle(2), "朋友圈");
+    EXPECT_TRUE(ui.pressSheetButton(2));
+    EXPECT_EQ(clicked, 2);
+    EXPECT_EQ(ui::ActionSheet::topSheet(), nullptr);
+}
+
+TEST_F(ModalTest, HudHidesAfterItsDelayAndTellsWhenItIsGone)
+{
+    ui::View& host = ui.topController()->view();
+    auto button = ui::make<ui::Button>(Rect{10, 10, 100, 40});
+    host.addSubview(button);
+    auto hud = ui::ProgressHUD::show(&host);
+    hud->setLabelText("正在加载");
+    hud->setOffset(0, -600);
+    ui.settle();
+    ASSERT_EQ(ui.hud(), hud.get());
+    EXPECT_EQ(hud->frame(), host.bounds());
+    EXPECT_NE(ui.findByText("正在加载"), nullptr);
+    EXPECT_FALSE(ui.tap(*button)) << "the HUD covers its host";
+    bool hidden = false;
+    hud->onHidden = [&] { hidden = true; };
+    hud->hide(true, 2.0);
+    ui.advance(1.9);
+    EXPECT_FALSE(hud->wasHidden());
+    ui.advance(0.1);
+    EXPECT_TRUE(hidden);
+    EXPECT_EQ(ui.hud(), nullptr);
+
+    auto region = ui::ProgressHUD::show(&host, ui::ProgressHUD::Mode::Text, Rect{0, 64, 320, 504});
+    EXPECT_EQ(region->frame().minY(), 64) << "a HUD may cover only the area below a bar";
+    region->hide(false);
+    EXPECT_TRUE(region->wasHidden());
+}
+
+TEST_F(ModalTest, HintsAreLoggedAndCloseThemselves)
+{
+    ui::Hint::show("保存成功", 1.0);
+    EXPECT_EQ(ui.hints(), std::vector<std::string>{"保存成功"});
+    EXPECT_EQ(ui::Hint::visibleHints().size(), 1u);
+    ui.advance(1.0);
+    EXPECT_TRUE(ui::Hint::visibleHints().empty());
+    EXPECT_EQ(ui.hints().size(), 1u) << "the log keeps what was shown";
+}
+
+TEST_F(ModalTest, PopupClosesOnOutsideTapOnlyAndCompletionRunsAfterTheFade)
+{
+    auto panel = ui::make<ui::View>(Rect{60, 200, 200, 150});
+    auto popup = ui::PopupView::make(panel);
+    int outside = 0;
+    popup->onOutsideTap = [&] { ++outside; };
+    popup->show(nullptr, true);
+    ui.advance(0.3);
+    EXPECT_TRUE(ui.tap(*panel));
+    EXPECT_EQ(outside, 0) << "taps on the panel stay with the panel";
+    EXPECT_TRUE(ui.tapAt({10, 10}));
+    EXPECT_EQ(outside, 1);
+    EXPECT_NE(popup->superview(), nullptr) << "removed only when the fade ends";
+    ui.advance(0.3);
+    EXPECT_EQ(popup->superview(), nullptr);
+}
+
+TEST_F(ModalTest, TouchCoverBlocksEverythingUntilRemoved)
+{
+    auto button = ui::make<ui::Button>(Rect{10, 10, 100, 40});
+    int presses = 0;
+    button->addTarget([&](ui::Control&) { ++presses; }, ui::TouchUpInside);
+    ui.topController()->view().addSubview(button);
+    auto cover = ui::TouchCover::cover();
+    EXPECT_FALSE(ui.tap(*button));
+    cover->uncover();
+    EXPECT_TRUE(ui.tap(*button));
+    EXPECT_EQ(presses, 1);
+}
+
+} // namespace
