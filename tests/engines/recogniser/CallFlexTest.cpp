@@ -19,14 +19,6 @@ std::string grammarOf(const std::string& words) {
 
 class CallFlexTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    out_ = fs::temp_directory_path() /
-           ("callflex-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(out_);
-    fs::create_directories(out_);
-  }
-  void TearDown() override { fs::remove_all(out_); }
-
   int compile(const std::string& grammar, const char* data = kData, const char* lang = "Lang") {
     return CallFlex(data, grammar.c_str(), out_.c_str(), lang);
   }
@@ -42,7 +34,8 @@ class CallFlexTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  fs::path out_;
+  compiler_test::TempFolder folder_;
+  fs::path out_ = folder_.path();
 };
 
 TEST_F(CallFlexTest, CompilesTheApplicationsSentenceGrammarAndWritesEveryFile) {
