@@ -1,5 +1,6 @@
 #include "engines/assessment/FixedPoint.h"
 
+#include <bit>
 #include <cmath>
 
 namespace assess {
@@ -56,13 +57,16 @@ std::int64_t FloorSqrt(std::int64_t x) {
     if (x <= 0) {
         return 0;
     }
-    // The hardware root is correctly rounded; the corrections make it the exact floor.
+    // Below 2^52 the correctly rounded hardware root never reaches the next
+    // integer, so truncating it gives the exact floor.
     auto root = static_cast<std::int64_t>(std::sqrt(static_cast<double>(x)));
-    while (root * root > x) {
-        --root;
-    }
-    while ((root + 1) * (root + 1) <= x) {
-        ++root;
+    if (x >= (std::int64_t{1} << 52)) {
+        while (root * root > x) {
+            --root;
+        }
+        while ((root + 1) * (root + 1) <= x) {
+            ++root;
+        }
     }
     return root;
 }
@@ -87,15 +91,10 @@ std::int16_t Log2Polyfit(std::int64_t x, std::int32_t q) {
     if (x <= 0) {
         x = 1;
     }
-    std::int32_t c = 0;
-    while (x < (std::int64_t{1} << 30)) {
-        x <<= 1;
-        ++c;
-    }
-    while (x >= (std::int64_t{1} << 31)) {  // beyond the documented range: normalise downwards
-        x >>= 1;
-        --c;
-    }
+    // c: the left shifts that bring x to at least 2^30 (negative: right shifts
+    // for x beyond the documented range).
+    const std::int32_t c = 31 - static_cast<std::int32_t>(std::bit_width(static_cast<std::uint64_t>(x)));
+    x = c >= 0 ? x << c : x >> -c;
     const std::int32_t m = LowInt16(x >> 16);
     std::int32_t e = COEF_LOG2POLY[0];
     for (int k = 1; k <= 8; ++k) {

@@ -1,5 +1,6 @@
 #include "engines/assessment/IntVector.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -48,12 +49,11 @@ std::int32_t MaxIntVector(ConstIntVector v, std::int32_t from, std::int32_t to) 
 }
 
 std::int32_t MaxAbsIntVector(ConstIntVector v, std::int32_t from, std::int32_t to) {
-    auto magnitude = [](std::int32_t x) { return x < 0 ? -static_cast<std::int64_t>(x) : x; };
-    std::int64_t best = magnitude(v[from]);
+    // Magnitudes as unsigned 32-bit values: |INT32_MIN| is 2^31 and comes back as INT32_MIN.
+    auto magnitude = [](std::int32_t x) { return x < 0 ? 0u - static_cast<std::uint32_t>(x) : static_cast<std::uint32_t>(x); };
+    std::uint32_t best = magnitude(v[from]);
     for (std::int32_t k = from + 1; k < to; ++k) {
-        if (magnitude(v[k]) > best) {
-            best = magnitude(v[k]);
-        }
+        best = std::max(best, magnitude(v[k]));
     }
     return static_cast<std::int32_t>(best);
 }
@@ -78,6 +78,19 @@ std::int32_t MinIndexVectorInt(ConstIntVector v, std::int32_t from, std::int32_t
     return best;
 }
 
+namespace {
+
+// True when any of v[k..k+7] is below c (no early exit, so it vectorises).
+bool AnyBelow(ConstIntVector v, std::int32_t k, std::int32_t c) {
+    bool any = false;
+    for (std::int32_t m = 0; m < 8; ++m) {
+        any |= v[k + m] < c;
+    }
+    return any;
+}
+
+}  // namespace
+
 std::int32_t* SortIntVector(IntVector v) {
     const std::int32_t n = v[0];
     auto* order = static_cast<std::int32_t*>(chain_malloc(static_cast<std::size_t>(n) * sizeof(std::int32_t)));
@@ -87,11 +100,21 @@ std::int32_t* SortIntVector(IntVector v) {
     for (std::int32_t k = 0; k < n; ++k) {
         order[k] = k + 1;
     }
+    // The exchange sort: for each i, every later slot holding a value below
+    // slot i's current value is exchanged with it. Runs of eight later slots
+    // without such a value are skipped in one test; the exchanges, and so the
+    // order of equal values, are those of the plain double loop.
     for (std::int32_t i = 1; i < n; ++i) {
-        for (std::int32_t k = i + 1; k <= n; ++k) {
-            if (v[k] < v[i]) {
-                std::swap(v[i], v[k]);
-                std::swap(order[i - 1], order[k - 1]);
+        std::int32_t k = i + 1;
+        while (k <= n) {
+            while (k + 8 <= n + 1 && !AnyBelow(v, k, v[i])) {
+                k += 8;
+            }
+            for (const std::int32_t end = std::min(k + 8, n + 1); k < end; ++k) {
+                if (v[k] < v[i]) {
+                    std::swap(v[i], v[k]);
+                    std::swap(order[i - 1], order[k - 1]);
+                }
             }
         }
     }

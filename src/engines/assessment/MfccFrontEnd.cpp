@@ -33,6 +33,11 @@ std::int32_t BinMagnitude(std::int64_t power, std::int32_t q) {
     return ShiftIntToQ15(static_cast<std::int32_t>(FloorSqrt(power)), q);
 }
 
+inline std::int32_t Larger(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
+
+// (a + b) >> 1 as if summed in 64 bits.
+inline std::int32_t HalfSum(std::int32_t a, std::int32_t b) { return (a >> 1) + (b >> 1) + (a & b & 1); }
+
 // (numerator << 30) / denominator >> 15 in 64 bits: a Q15 slope weight; 0 for a zero denominator.
 std::int32_t SlopeWeight(std::int64_t numerator, std::int64_t denominator) {
     return denominator == 0 ? 0 : static_cast<std::int32_t>(((numerator << 30) / denominator) >> 15);
@@ -140,38 +145,73 @@ std::int32_t RowRangeMean(const IntMatrixD* m, std::int32_t c, std::int32_t firs
     return static_cast<std::int32_t>(sum) / (last - first + 1);
 }
 
+// The 0-based frames of the `kept` largest sums: the last `kept` positions of
+// SortIntVector's order. When the set is unique (no tie straddles its
+// boundary) it is found by selection instead of the quadratic exchange sort.
+std::int32_t* LoudestFrames(ConstIntVector sums, std::int32_t kept) {
+    const std::int32_t n = sums[0];
+    auto* chosen = static_cast<std::int32_t*>(chain_malloc(static_cast<std::size_t>(kept) * sizeof(std::int32_t)));
+    IntVector work = chosen == nullptr ? nullptr : CopyIntVector(sums);
+    if (work == nullptr) {
+        chain_free(chosen);
+        return nullptr;
+    }
+    std::nth_element(work + 1, work + 1 + (n - kept), work + 1 + n);
+    const std::int32_t threshold = work[1 + n - kept];
+    const auto above = std::count_if(sums + 1, sums + 1 + n, [threshold](std::int32_t s) { return s > threshold; });
+    const auto equal = std::count(sums + 1, sums + 1 + n, threshold);
+    std::int32_t* order = nullptr;
+    if (above + equal == kept) {
+        for (std::int32_t f = 0, g = 0; f < n; ++f) {
+            if (sums[f + 1] >= threshold) {
+                chosen[g++] = f;
+            }
+        }
+    } else {
+        std::copy(sums + 1, sums + 1 + n, work + 1);
+        order = SortIntVector(work);
+        for (std::int32_t g = 0; order != nullptr && g < kept; ++g) {
+            chosen[g] = order[n - kept + g] - 1;
+        }
+    }
+    const bool ok = above + equal == kept || order != nullptr;
+    chain_free(order);
+    FreeIntVector(work);
+    if (!ok) {
+        chain_free(chosen);
+        return nullptr;
+    }
+    return chosen;
+}
+
 // Removes the spectral tilt fitted on the loudest frames (about 44 % of them).
 bool RemoveTilt(IntMatrixD* c) {
     const std::int32_t frames = c->cols;
+    const std::int32_t excluded = ((frames * 10 * 1024) / 18 + 512) >> 10;
+    const std::int32_t kept = frames - excluded + 1;
     IntVector sums = SumIntMatCol(c);
-    std::int32_t* order = sums == nullptr ? nullptr : SortIntVector(sums);
-    IntVector lo = order == nullptr ? nullptr : CreateIntVector(0);
-    IntVector hi = lo == nullptr ? nullptr : CreateIntVector(0);
-    const bool ok = hi != nullptr;
-    if (ok) {
-        const std::int32_t excluded = ((frames * 10 * 1024) / 18 + 512) >> 10;
-        const std::int32_t kept = frames - excluded + 1;
-        std::uint32_t loSum = 0;
-        std::uint32_t hiSum = 0;
-        for (std::int32_t g = frames - kept; g < frames; ++g) {
-            loSum += static_cast<std::uint32_t>(RowRangeMean(c, order[g] - 1, 0, 9));
-            hiSum += static_cast<std::uint32_t>(RowRangeMean(c, order[g] - 1, 9, 19));
-        }
-        const std::int32_t h = kept == 0 ? 0 : static_cast<std::int32_t>(loSum) / kept;
-        const std::int32_t t = kept == 0 ? 0 : static_cast<std::int32_t>(hiSum) / kept;
-        const std::int32_t slope = ((t - h) / 20) * 2;
-        const std::int32_t intercept = h + h / 2 - t / 2;
-        for (std::int32_t p = 0; p < c->rows; ++p) {
-            for (std::int32_t f = 0; f < frames; ++f) {
-                c->at(p, f) = Wrap32(std::int64_t{c->at(p, f)} - std::int64_t{p + 1} * slope - intercept);
-            }
+    std::int32_t* loudest = sums == nullptr ? nullptr : LoudestFrames(sums, kept);
+    FreeIntVector(sums);
+    if (loudest == nullptr) {
+        return false;
+    }
+    std::uint32_t loSum = 0;
+    std::uint32_t hiSum = 0;
+    for (std::int32_t g = 0; g < kept; ++g) {
+        loSum += static_cast<std::uint32_t>(RowRangeMean(c, loudest[g], 0, 9));
+        hiSum += static_cast<std::uint32_t>(RowRangeMean(c, loudest[g], 9, 19));
+    }
+    chain_free(loudest);
+    const std::int32_t h = static_cast<std::int32_t>(loSum) / kept;
+    const std::int32_t t = static_cast<std::int32_t>(hiSum) / kept;
+    const std::int32_t slope = ((t - h) / 20) * 2;
+    const std::int32_t intercept = h + h / 2 - t / 2;
+    for (std::int32_t p = 0; p < c->rows; ++p) {
+        for (std::int32_t f = 0; f < frames; ++f) {
+            c->at(p, f) = Wrap32(std::int64_t{c->at(p, f)} - std::int64_t{p + 1} * slope - intercept);
         }
     }
-    FreeIntVector(hi);
-    FreeIntVector(lo);
-    chain_free(order);
-    FreeIntVector(sums);
-    return ok;
+    return true;
 }
 
 // Log, band weighting, level, tilt and final level: features from band energies.
@@ -321,6 +361,10 @@ void ApplyFBankFFTInt(ConstIntVector frame, IntVector envelope) {
 
 void SpenvInt(ConstIntVector magnitudes, IntVector envelope) {
     const std::int32_t n = std::min(magnitudes[0], kMaxEnvelope);
+    envelope[0] = n;
+    if (n < 1) {
+        return;
+    }
     std::int32_t padded[kMaxEnvelope + 9];
     std::int32_t held[kMaxEnvelope + 2];
     for (std::int32_t i = 1; i <= 4; ++i) {
@@ -328,18 +372,24 @@ void SpenvInt(ConstIntVector magnitudes, IntVector envelope) {
         padded[n + 4 + i] = magnitudes[n];
     }
     std::copy(magnitudes + 1, magnitudes + n + 1, padded + 5);
+    // pairs[i] = larger of padded[i] and padded[i + 1]: each four-wide peak is two pairs.
+    std::int32_t pairs[kMaxEnvelope + 8];
+    for (std::int32_t i = 1; i <= n + 7; ++i) {
+        pairs[i] = Larger(padded[i], padded[i + 1]);
+    }
     for (std::int32_t i = 5; i <= n + 4; ++i) {
-        const std::int64_t before = *std::max_element(padded + i - 4, padded + i);
-        const std::int64_t after = *std::max_element(padded + i + 1, padded + i + 5);
-        held[i - 4] = std::max(padded[i], static_cast<std::int32_t>((before + after) >> 1));
+        const std::int32_t before = Larger(pairs[i - 4], pairs[i - 2]);
+        const std::int32_t after = Larger(pairs[i + 1], pairs[i + 3]);
+        held[i - 4] = Larger(padded[i], HalfSum(before, after));
+    }
+    envelope[1] = held[1];
+    envelope[n] = held[n];
+    for (std::int32_t i = 2; i < n; ++i) {
+        envelope[i] = Larger(held[i], HalfSum(held[i - 1], held[i + 1]));
     }
     for (std::int32_t i = 1; i <= n; ++i) {
-        const bool inner = i > 1 && i < n;
-        const std::int32_t smoothed = inner ? static_cast<std::int32_t>((std::int64_t{held[i - 1]} + held[i + 1]) >> 1) : held[i];
-        const std::int32_t value = std::max(held[i], smoothed);
-        envelope[i] = value - (value >> 2);
+        envelope[i] -= envelope[i] >> 2;
     }
-    envelope[0] = n;
 }
 
 void ApplyFBankInt_SP(const IntMatrixD* windows, const IntMatrixD* filterbank, IntMatrixD* bands,

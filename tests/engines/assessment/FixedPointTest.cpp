@@ -50,6 +50,16 @@ TEST(FixedPointTest, SquareRoots) {
     }
 }
 
+TEST(FixedPointTest, FloorSqrtIsExactAroundEverySquareTested) {
+    for (std::int64_t r = 1; r < (std::int64_t{1} << 26); r += r / 7 + 1) {
+        EXPECT_EQ(FloorSqrt(r * r - 1), r - 1) << r;
+        EXPECT_EQ(FloorSqrt(r * r), r) << r;
+        EXPECT_EQ(FloorSqrt(r * r + 2 * r), r) << r;  // (r + 1)^2 - 1
+    }
+    EXPECT_EQ(FloorSqrt(std::int64_t{1} << 31), 46340);
+    EXPECT_EQ(FloorSqrt(-4), 0);
+}
+
 TEST(FixedPointTest, FixSqrtHalvesOddFormatsFirst) {
     std::int32_t q = 7;
     EXPECT_EQ(FixSqrt(4 << 7, &q), IntSqrt(2 << 7));  // 4.0 in Q7 -> x >> 1 in Q6
