@@ -39,7 +39,9 @@ public:
 
     bool unzipOpenFile(const std::string& path);
     bool unzipOpenFile(const std::string& path, const std::string& password);
-    // True when every entry was extracted.
+    // True when every entry was extracted. Stops at the first entry that
+    // cannot be opened, described or read intact; refused entries are
+    // skipped, reported to the delegate and make the result false.
     bool unzipFileTo(const std::string& folder, const std::optional<std::string>& fileType, bool overWrite);
     bool unzipCloseFile();
 
