@@ -258,6 +258,22 @@ TEST(RecoFA, InfoFileSetsTheRegion) {
   }
 }
 
+TEST(RecoFA, EmphasisAndLoudnessScalingSaturateInsteadOfWrapping) {
+  ScratchFolder dir;
+  const auto path = dir / "clicks.wav";
+  Samples s = whiteNoise(5, 8000);
+  s[4000] = -32768;  // emphasised: 32767 + 0.9 x 32768, beyond 16 bits
+  s[4001] = 32767;
+  s[6000] = 12000;   // a click far above the quiet blocks' mean magnitude
+  writeWave(path, s);
+  writeInfo(path, {0});  // deliver everything
+  const Delivery d = deliver(path.string());
+  ASSERT_EQ(d.frames, 50);
+  EXPECT_EQ(d.content[4000 / kFrame][4000 % kFrame], 32767);
+  EXPECT_EQ(d.content[5999 / kFrame][5999 % kFrame], 32767);   // 12000 - 0.9 x noise, scaled up
+  EXPECT_EQ(d.content[6000 / kFrame][6000 % kFrame], -32768);  // -0.9 x 12000 + noise, scaled up
+}
+
 TEST(RecoFA, CompletelySilentWaveTakesFramesTwoToEight) {
   ScratchFolder dir;
   const auto path = dir / "silent.wav";

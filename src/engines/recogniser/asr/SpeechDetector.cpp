@@ -47,12 +47,9 @@ SpeechDetector::SpeechDetector() { init_uttdet(); }
 
 void SpeechDetector::init_uttdet() {
   level_ = peak_ = floor_ = kStartLevel;
-  state_ = kSilence;
-  runCount_ = 0;
-  accumulated_ = 0;
+  machine_.reset();
   uttDetected_ = 0;
   endOfGrammar_ = 0;
-  startFrame_ = endFrame_ = -1;
   smoothingWeight_ = 16384;
 }
 
@@ -68,7 +65,7 @@ std::array<std::int16_t, 5> SpeechDetector::GetRecoSAD() const {
 }
 
 std::int16_t SpeechDetector::SpeechEnded() const {
-  return (uttDetected_ && state_ == kSilence && endOfGrammar_) ? 1 : 0;
+  return (uttDetected_ && machine_.state() == kSilence && endOfGrammar_) ? 1 : 0;
 }
 
 std::int16_t SpeechDetector::update_level(std::int16_t a, std::int16_t b, std::int32_t rising, std::int32_t falling) {
@@ -120,7 +117,8 @@ void SpeechDetector::compute_uttdet(std::int16_t* power, std::uint16_t frameCoun
   const std::int16_t peak = *std::max_element(power + 20, power + 119);
   const auto frameLevel = static_cast<std::int16_t>((std::int64_t{log_polyfit(peak, exponent)} * 9864 * 10) >> 18);
   updateLevels(frameLevel);
-  uttdet_state_machine(isSpeechFrame(), frameNumber);
+  const SpeechStateMachine::Settings machineSettings{settings_.onsetThreshold, settings_.onsetFrames, settings_.endFrames};
+  machine_.step(machineSettings, isSpeechFrame(), std::int64_t{level_} - floor_, frameNumber);
 }
 
 void SpeechDetector::updateLevels(std::int16_t frameLevel) {
@@ -134,42 +132,6 @@ bool SpeechDetector::isSpeechFrame() const {
   boosted += boosted >> 5;
   const std::int32_t reference = std::max<std::int32_t>(floor_, 64 * settings_.minNoiseFloor);
   return boosted > reference + 64 * settings_.onsetThreshold && boosted > 64 * settings_.minSpeechLevel;
-}
-
-void SpeechDetector::uttdet_state_machine(bool speech, std::int32_t frameNumber) {
-  const std::int64_t aboveFloor = std::int64_t{level_} - floor_;
-  switch (state_) {
-    case kSilence:
-      if (!speech) break;
-      runCount_ = 1;
-      startFrame_ = frameNumber - 1;
-      accumulated_ = aboveFloor;
-      state_ = kOnset;
-      break;
-    case kOnset: {
-      if (!speech) {
-        state_ = kSilence;
-        break;
-      }
-      ++runCount_;
-      accumulated_ += aboveFloor;
-      const std::int64_t perFrame = settings_.onsetThreshold + (settings_.onsetThreshold >> 2);
-      const bool strong = accumulated_ > perFrame * runCount_ && runCount_ >= settings_.onsetFrames - 2;
-      if (runCount_ == settings_.onsetFrames || strong) state_ = kSpeech;
-      break;
-    }
-    case kSpeech:
-      if (speech) break;
-      endFrame_ = frameNumber;
-      runCount_ = 1;
-      state_ = kEnding;
-      break;
-    case kEnding:
-      if (speech) state_ = kSpeech;
-      else if (runCount_ < settings_.endFrames) ++runCount_;
-      else state_ = kSilence;
-      break;
-  }
 }
 
 }  // namespace asr

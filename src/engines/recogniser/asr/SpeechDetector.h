@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "engines/recogniser/asr/FeatureFrontEnd.h"
+#include "engines/recogniser/asr/SpeechStateMachine.h"
 
 namespace asr {
 
@@ -31,7 +32,11 @@ struct SpeechDetectorSettings {
 
 class SpeechDetector {
  public:
-  enum State : std::int16_t { kSilence = 0, kOnset = 1, kSpeech = 2, kEnding = 3 };
+  using State = SpeechStateMachine::State;
+  static constexpr State kSilence = SpeechStateMachine::kSilence;
+  static constexpr State kOnset = SpeechStateMachine::kOnset;
+  static constexpr State kSpeech = SpeechStateMachine::kSpeech;
+  static constexpr State kEnding = SpeechStateMachine::kEnding;
 
   SpeechDetector();
 
@@ -49,14 +54,14 @@ class SpeechDetector {
   void compute_uttdet(std::int16_t* power, std::uint16_t frameCount, std::int32_t frameNumber,
                       const BlockExponents& exps);
 
-  std::int16_t SADState() const { return state_; }
+  std::int16_t SADState() const { return machine_.state(); }
   std::int16_t SpeechDetected() const { return uttDetected_; }
   std::int16_t SpeechEnded() const;
   void markSpeechDetected() { uttDetected_ = 1; }
   void setEndOfGrammar() { endOfGrammar_ = 1; }
 
-  std::int32_t startFrame() const { return startFrame_; }
-  std::int32_t endFrame() const { return endFrame_; }
+  std::int32_t startFrame() const { return machine_.startFrame(); }
+  std::int32_t endFrame() const { return machine_.endFrame(); }
   std::int16_t smoothedLevel() const { return level_; }
   std::int16_t floorLevel() const { return floor_; }
   // Tracked noise spectrum, 128 bins of Q9 base-2 logarithms.
@@ -69,7 +74,6 @@ class SpeechDetector {
   void noise_subs(std::int16_t* power, std::uint16_t frameCount, int exponent);
   void updateLevels(std::int16_t frameLevel);
   bool isSpeechFrame() const;
-  void uttdet_state_machine(bool speech, std::int32_t frameNumber);
 
   SpeechDetectorSettings settings_;
   std::array<std::int16_t, 128> smoothed_{};
@@ -78,11 +82,7 @@ class SpeechDetector {
   std::int16_t level_ = 4480;
   std::int16_t peak_ = 4480;
   std::int16_t floor_ = 4480;
-  std::int16_t state_ = kSilence;
-  std::int16_t runCount_ = 0;
-  std::int64_t accumulated_ = 0;
-  std::int32_t startFrame_ = -1;
-  std::int32_t endFrame_ = -1;
+  SpeechStateMachine machine_;
   std::int16_t endOfGrammar_ = 0;
   std::int16_t uttDetected_ = 0;
 };
