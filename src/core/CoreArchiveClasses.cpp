@@ -1,6 +1,10 @@
 #include "core/CoreArchiveClasses.h"
 
 #include "core/AppInfo.h"
+#include "core/AppSetting.h"
+#include "core/Book.h"
+#include "core/BookCategory.h"
+#include "core/Lesson.h"
 #include "core/MoreApplicationInfo.h"
 #include "core/Result.h"
 #include "core/Student.h"
@@ -8,6 +12,10 @@
 
 void CoreArchiveClasses::registerAll() {
     fnd::KeyedArchive::registerClass<AppInfo>();
+    fnd::KeyedArchive::registerClass<AppSetting>();
+    fnd::KeyedArchive::registerClass<Book>();
+    fnd::KeyedArchive::registerClass<BookCategory>();
+    fnd::KeyedArchive::registerClass<Lesson>();
     fnd::KeyedArchive::registerClass<Result>();
     fnd::KeyedArchive::registerClass<Student>();
     fnd::KeyedArchive::registerClass<MoreApplicationInfo>();

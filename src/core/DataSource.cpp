@@ -1,0 +1,388 @@
+#include "core/DataSource.h"
+
+#include "core/AppInfo.h"
+#include "core/AppSetting.h"
+#include "core/Book.h"
+#include "core/CoreArchiveClasses.h"
+#include "core/DefaultBooks.h"
+#include "core/Lesson.h"
+#include "core/Result.h"
+#include "core/StoragePaths.h"
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/SecretStore.h"
+#include "platform/foundation/StorageFolders.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+namespace fs = std::filesystem;
+using fnd::ArchiveArray;
+using fnd::ArchiveDictionary;
+using fnd::ArchiveValue;
+
+constexpr const char* kTag = "DataSource";
+constexpr int kLessonReady = 3;
+constexpr size_t kRememberedNames = 3;
+
+std::mutex& instanceMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::shared_ptr<DataSource>& instance() {
+    static std::shared_ptr<DataSource> shared;
+    return shared;
+}
+
+// ---- collections to and from archive values ----
+
+ArchiveValue texts(const std::vector<std::string>& list) {
+    ArchiveArray array(list.begin(), list.end());
+    return ArchiveValue(std::move(array));
+}
+
+std::vector<std::string> textsFrom(const ArchiveValue& value) {
+    std::vector<std::string> list;
+    for (const auto& element : value.asArray()) list.push_back(element.toString());
+    return list;
+}
+
+template <class T>
+ArchiveValue objectMap(const std::map<std::string, std::shared_ptr<T>>& map) {
+    ArchiveDictionary dictionary;
+    for (const auto& [key, object] : map) dictionary.emplace(key, ArchiveValue(object));
+    return ArchiveValue(std::move(dictionary));
+}
+
+template <class T>
+std::map<std::string, std::shared_ptr<T>> objectMapFrom(const ArchiveValue& value) {
+    std::map<std::string, std::shared_ptr<T>> map;
+    for (const auto& [key, element] : value.asDictionary())
+        if (auto object = element.template objectAs<T>()) map.emplace(key, object);
+    return map;
+}
+
+template <class T>
+ArchiveValue listMap(const std::map<std::string, std::vector<std::shared_ptr<T>>>& map) {
+    ArchiveDictionary dictionary;
+    for (const auto& [key, list] : map) dictionary.emplace(key, ArchiveValue::fromObjects(list));
+    return ArchiveValue(std::move(dictionary));
+}
+
+template <class T>
+std::map<std::string, std::vector<std::shared_ptr<T>>> listMapFrom(const ArchiveValue& value) {
+    std::map<std::string, std::vector<std::shared_ptr<T>>> map;
+    for (const auto& [key, element] : value.asDictionary()) map.emplace(key, element.template objectsAs<T>());
+    return map;
+}
+
+ArchiveValue textListMap(const std::map<std::string, std::vector<std::string>>& map) {
+    ArchiveDictionary dictionary;
+    for (const auto& [key, list] : map) dictionary.emplace(key, texts(list));
+    return ArchiveValue(std::move(dictionary));
+}
+
+std::map<std::string, std::vector<std::string>> textListMapFrom(const ArchiveValue& value) {
+    std::map<std::string, std::vector<std::string>> map;
+    for (const auto& [key, element] : value.asDictionary()) map.emplace(key, textsFrom(element));
+    return map;
+}
+
+ArchiveValue valueOf(const ArchiveDictionary& root, const char* key) {
+    auto it = root.find(key);
+    return it == root.end() ? ArchiveValue() : it->second;
+}
+
+template <class T>
+std::shared_ptr<T> restoredRecord(const char* key) {
+    auto data = fnd::UserDefaults::standard()->data(key);
+    if (!data) return std::make_shared<T>();
+    if (auto record = fnd::KeyedArchive::unarchiveObject<T>(*data)) return record;
+    fnd::Log::warning(kTag, std::string("the stored ") + key + " record is unreadable; starting with a new one");
+    return std::make_shared<T>();
+}
+
+bool hasReadyLesson(const Book& book) {
+    return std::any_of(book.lessons.begin(), book.lessons.end(),
+                       [](const auto& lesson) { return lesson && lesson->status == kLessonReady; });
+}
+
+} // namespace
+
+// ---- instance ----
+
+std::shared_ptr<DataSource> DataSource::sharedDataSource() {
+    std::lock_guard lock(instanceMutex());
+    if (!instance()) instance() = std::make_shared<DataSource>();
+    return instance();
+}
+
+void DataSource::releaseInstance() {
+    std::shared_ptr<DataSource> released;
+    {
+        std::lock_guard lock(instanceMutex());
+        released.swap(instance());
+    }
+    if (released) released->saveDataSource();
+}
+
+DataSource::DataSource() {
+    CoreArchiveClasses::registerAll();
+    restoreRecords();
+    restoreCollections();
+    std::weak_ptr<AppInfo> info = appInfo_;
+    Result::setSchoolTypeSource([info] {
+        auto account = info.lock();
+        return account ? account->schoolType : std::string();
+    });
+}
+
+DataSource::~DataSource() = default;
+
+std::string DataSource::userKeyFor(const std::string& domainId, std::int64_t userId) {
+    return domainId + "_" + std::to_string(userId);
+}
+
+std::string DataSource::userKey() const { return userKeyFor(appInfo_->domainId, appInfo_->userId); }
+
+std::string DataSource::bookKey(std::int64_t bookIndexID) { return std::to_string(bookIndexID); }
+
+// ---- restore ----
+
+void DataSource::restoreRecords() {
+    appInfo_ = restoredRecord<AppInfo>("AppInfo");
+    appSetting_ = restoredRecord<AppSetting>("AppSetting");
+    if (appInfo_->passWord.empty())
+        appInfo_->passWord = fnd::SecretStore::standard()->get(kPasswordSecretKey).value_or(std::string());
+    const auto version = AppInfo::currentAppVersion();
+    if (version != appInfo_->localAppVersion) {
+        appInfo_->localAppVersion = version;
+        appInfo_->autoLogin = false;
+    }
+}
+
+std::optional<ArchiveValue> DataSource::readArchive() {
+    const fs::path path = *EVGetPathWithType(EVPathTypeUserDataArchive);
+    bool damaged = false;
+    auto root = fnd::KeyedArchive::unarchiveFile(path, &damaged);
+    if (root && !root->isDictionary()) damaged = true;
+    if (!damaged) return root;
+    archiveWasDamaged_ = true;
+    std::error_code ec;
+    fs::rename(path, path.string() + ".damaged", ec);
+    fnd::Log::error(kTag, "UserData.arch could not be read; it was set aside as UserData.arch.damaged");
+    return std::nullopt;
+}
+
+void DataSource::restoreCollections() {
+    const auto archive = readArchive();
+    const ArchiveDictionary root = archive ? archive->asDictionary() : ArchiveDictionary();
+    userBookIndexIDs = textsFrom(valueOf(root, "userBookIndexIDs"));
+    userBooks = objectMapFrom<Book>(valueOf(root, "userBooks"));
+    cacheBookIndexIDs = textsFrom(valueOf(root, "cacheBookIndexIDs"));
+    booksCache = objectMapFrom<Book>(valueOf(root, "cacheBooks"));
+    currentBookIndexID = valueOf(root, "currentBookIndexID").toInt();
+    currentLessonIndexID = valueOf(root, "currentLessonIndexID").toInt();
+    userResults = listMapFrom<Result>(valueOf(root, "userResults"));
+    userHomeworks = valueOf(root, "userHomeworks").asDictionary();
+    otherHomework = valueOf(root, "otherHomework").asDictionary();
+    uExamBooks = valueOf(root, "uExamBooks").asDictionary();
+    tExamLessons = valueOf(root, "tExamLessons").asDictionary();
+    ExamLessonDic = listMapFrom<Lesson>(valueOf(root, "ExamLessonsDic"));
+    userExamBooksDic = listMapFrom<Book>(valueOf(root, "userExamBooksDic"));
+    lastCities = valueOf(root, "lastCities").asArray();
+    lastDistricts = valueOf(root, "lastDistricts").asArray();
+    lastSchools = valueOf(root, "lastSchools").asArray();
+    userNames = textListMapFrom(valueOf(root, "userNames"));
+    auto telephone = valueOf(root, "bindTelephoneNumber");
+    bindTelephoneNumber = telephone.isString() ? std::optional(telephone.toString()) : std::nullopt;
+    ExamLessonsArray = ExamLessonDic.count(userKey()) ? ExamLessonDic[userKey()] : decltype(ExamLessonsArray)();
+    userExamBooks = userExamBooksDic.count(userKey()) ? userExamBooksDic[userKey()] : decltype(userExamBooks)();
+}
+
+// ---- save ----
+
+void DataSource::saveDataSource() {
+    saveAppInfos();
+    saveUserBooks();
+}
+
+void DataSource::saveAppInfos() {
+    auto defaults = fnd::UserDefaults::standard();
+    auto secrets = fnd::SecretStore::standard();
+    if (appInfo_->passWord.empty())
+        secrets->remove(kPasswordSecretKey);
+    else if (!secrets->save(kPasswordSecretKey, appInfo_->passWord))
+        fnd::Log::warning(kTag, "the password could not be stored");
+    defaults->setData("AppInfo", fnd::KeyedArchive::archivedData(ArchiveValue(appInfo_)));
+    defaults->setData("AppSetting", fnd::KeyedArchive::archivedData(ArchiveValue(appSetting_)));
+    defaults->synchronize();
+}
+
+ArchiveDictionary DataSource::rootDictionary() const {
+    ArchiveDictionary root{{"userBookIndexIDs", texts(userBookIndexIDs)},
+                           {"userBooks", objectMap(userBooks)},
+                           {"cacheBookIndexIDs", texts(cacheBookIndexIDs)},
+                           {"cacheBooks", objectMap(booksCache)},
+                           {"currentBookIndexID", currentBookIndexID},
+                           {"currentLessonIndexID", currentLessonIndexID},
+                           {"userResults", listMap(userResults)},
+                           {"userHomeworks", userHomeworks},
+                           {"otherHomework", otherHomework},
+                           {"uExamBooks", uExamBooks},
+                           {"tExamLessons", tExamLessons},
+                           {"ExamLessonsDic", listMap(ExamLessonDic)},
+                           {"userExamBooksDic", listMap(userExamBooksDic)},
+                           {"lastCities", lastCities},
+                           {"lastDistricts", lastDistricts},
+                           {"lastSchools", lastSchools},
+                           {"userNames", textListMap(userNames)}};
+    if (bindTelephoneNumber) root.emplace("bindTelephoneNumber", *bindTelephoneNumber);
+    return root;
+}
+
+bool DataSource::saveUserBooks() {
+    const auto key = userKey();
+    ExamLessonDic[key] = ExamLessonsArray;
+    userExamBooksDic[key] = userExamBooks;
+    const fs::path path = *EVGetPathWithType(EVPathTypeUserDataArchive);
+    fnd::StorageFolders::ensureFolder(path.parent_path());
+    if (fnd::KeyedArchive::archiveRootToFile(rootDictionary(), path)) return true;
+    fnd::Log::error(kTag, "UserData.arch could not be written");
+    return false;
+}
+
+void DataSource::saveUserName(const std::optional<std::string>& name) {
+    if (!name) return;
+    auto& names = userNames[appInfo_->domainId];
+    names.erase(std::remove(names.begin(), names.end(), *name), names.end());
+    names.insert(names.begin(), *name);
+    if (names.size() > kRememberedNames) names.resize(kRememberedNames);
+    saveUserBooks();
+}
+
+void DataSource::saveNewResult(const std::shared_ptr<Result>& result) {
+    if (!result) return;
+    result->saveResultData();
+    auto& results = userResults[userKey()];
+    results.insert(results.begin(), result);
+    saveUserBooks();
+}
+
+void DataSource::removeResultForBook(const std::shared_ptr<Book>& book) {
+    if (!book) return;
+    auto it = userResults.find(userKey());
+    if (it == userResults.end()) return;
+    std::erase_if(it->second, [&](const auto& result) { return result && result->bookIndexID == book->bookIndexID; });
+}
+
+void DataSource::saveListForUser(ListMap& lists, const std::optional<ArchiveValue>& list, const std::string& suffix) {
+    if (!list || appInfo_->userId == 0) return;
+    lists[userKey() + suffix] = *list;
+    saveUserBooks();
+}
+
+void DataSource::saveHomework(const std::optional<ArchiveValue>& list) { saveListForUser(userHomeworks, list, ""); }
+
+void DataSource::saveOtherHomework(const std::optional<ArchiveValue>& list) { saveListForUser(otherHomework, list, ""); }
+
+void DataSource::saveExamBooks(const std::optional<ArchiveValue>& list, const std::string& examType) {
+    // The exam type follows after a second "_" so that, say, user 1 with type "23" and user 12
+    // with type "3" keep separate lists.
+    saveListForUser(uExamBooks, list, "_" + examType);
+}
+
+void DataSource::saveExamLessons(const std::optional<ArchiveValue>& list, std::int64_t bookId) {
+    if (!list || bookId == 0) return;
+    tExamLessons[std::to_string(bookId)] = *list;
+    saveUserBooks();
+}
+
+// ---- shelf ----
+
+std::shared_ptr<Book> DataSource::userBookWithBookIndexID(std::int64_t bookIndexID) const {
+    auto it = userBooks.find(bookKey(bookIndexID));
+    return it == userBooks.end() ? nullptr : it->second;
+}
+
+void DataSource::addUserBook(const std::shared_ptr<Book>& book) {
+    if (!book) return;
+    const auto key = bookKey(book->bookIndexID);
+    userBooks[key] = book;
+    if (std::find(userBookIndexIDs.begin(), userBookIndexIDs.end(), key) == userBookIndexIDs.end())
+        userBookIndexIDs.push_back(key);
+}
+
+void DataSource::removeUserBook(const std::shared_ptr<Book>& book) {
+    if (!book) return;
+    const auto key = bookKey(book->bookIndexID);
+    userBooks.erase(key);
+    std::erase(userBookIndexIDs, key);
+}
+
+void DataSource::clearUserBook() {
+    if (userBookIndexIDs.empty()) {
+        addDefaultBooks();
+        return;
+    }
+    for (size_t i = 0; i < userBookIndexIDs.size();) {
+        auto it = userBooks.find(userBookIndexIDs[i]);
+        if (it != userBooks.end() && it->second && hasReadyLesson(*it->second)) {
+            ++i;
+            continue;
+        }
+        if (it != userBooks.end()) userBooks.erase(it);
+        userBookIndexIDs.erase(userBookIndexIDs.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+std::shared_ptr<Book> DataSource::cacheBookWithBookIndexID(std::int64_t bookIndexID) const {
+    auto it = booksCache.find(bookKey(bookIndexID));
+    return it == booksCache.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<Book> DataSource::currentBook() const { return userBookWithBookIndexID(currentBookIndexID); }
+
+std::shared_ptr<Lesson> DataSource::currentLesson() const {
+    auto book = currentBook();
+    if (!book) return nullptr;
+    for (const auto& lesson : book->lessons)
+        if (lesson && lesson->lessonIndexID == currentLessonIndexID)
+            return lesson->status == kLessonReady ? lesson : nullptr;
+    return nullptr;
+}
+
+void DataSource::moveUserBookToFirst(const std::shared_ptr<Book>& book) {
+    if (!book) return;
+    const auto key = bookKey(book->bookIndexID);
+    std::erase(userBookIndexIDs, key);
+    userBookIndexIDs.insert(userBookIndexIDs.begin(), key);
+}
+
+void DataSource::setCurrentLesson(const std::shared_ptr<Lesson>& lesson) {
+    if (!lesson) return;
+    currentBookIndexID = lesson->bookIndexID;
+    currentLessonIndexID = lesson->lessonIndexID;
+}
+
+void DataSource::reLoginSetYES() {
+    userBookIndexIDs.clear();
+    userBooks.clear();
+    addDefaultBooks();
+}
+
+void DataSource::reLoginReSetListenExam() {
+    const auto archive = readArchive();
+    const ArchiveDictionary root = archive ? archive->asDictionary() : ArchiveDictionary();
+    ExamLessonDic = listMapFrom<Lesson>(valueOf(root, "ExamLessonsDic"));
+    userExamBooksDic = listMapFrom<Book>(valueOf(root, "userExamBooksDic"));
+    const auto key = userKey();
+    ExamLessonsArray = ExamLessonDic.count(key) ? ExamLessonDic[key] : decltype(ExamLessonsArray)();
+    userExamBooks = userExamBooksDic.count(key) ? userExamBooksDic[key] : decltype(userExamBooks)();
+}
+
+void DataSource::addDefaultBooks() { DefaultBooks::install(*this, fnd::StorageFolders::resourceRoot()); }

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/foundation/ArchiveValue.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class AppInfo;
+class AppSetting;
+class Book;
+class Lesson;
+class Result;
+
+// The one process-wide state object: the account and settings records and the pupil's
+// collections (shelf, results, homework and test lists, listening books and lessons, login
+// names, school-picker lists). The two records live in user defaults ("AppInfo", "AppSetting",
+// the password in the secret store); the collections in the keyed archive "UserData.arch" in
+// Documents, written atomically. Used on the main thread, like the screens that change it.
+class DataSource {
+public:
+    using BookMap = std::map<std::string, std::shared_ptr<Book>>;
+    using ListMap = std::map<std::string, fnd::ArchiveValue>; // lists kept "as they are"
+
+    static constexpr const char* kPasswordSecretKey = "AppInfo.passWord";
+
+    // Restores everything from the stores (first use, under a lock).
+    static std::shared_ptr<DataSource> sharedDataSource();
+    // Saves and forgets the instance (nothing when there is none).
+    static void releaseInstance();
+
+    DataSource(); // the restore; use sharedDataSource()
+    ~DataSource();
+    DataSource(const DataSource&) = delete;
+    DataSource& operator=(const DataSource&) = delete;
+
+    const std::shared_ptr<AppInfo>& appInfo() const { return appInfo_; }
+    const std::shared_ptr<AppSetting>& appSetting() const { return appSetting_; }
+
+    // The collections, read and changed directly by the screens.
+    std::optional<std::string> bindTelephoneNumber;
+    std::vector<std::string> userBookIndexIDs; // the shelf's book keys in display order
+    BookMap userBooks;
+    std::map<std::string, std::vector<std::shared_ptr<Result>>> userResults; // per user, newest first
+    std::map<std::string, std::vector<std::string>> userNames; // per domainId, most recent first, at most 3
+    ListMap userHomeworks;
+    ListMap otherHomework;
+    ListMap uExamBooks;   // user key followed by the exam type
+    ListMap tExamLessons; // test book id in decimal
+    std::vector<std::string> cacheBookIndexIDs;
+    BookMap booksCache;
+    std::int64_t currentBookIndexID = 0;
+    std::int64_t currentLessonIndexID = 0;
+    std::vector<std::shared_ptr<Book>> userExamBooks;
+    fnd::ArchiveArray lastCities, lastDistricts, lastSchools;
+    std::map<std::string, std::vector<std::shared_ptr<Book>>> userExamBooksDic;
+    std::vector<std::shared_ptr<Lesson>> ExamLessonsArray;
+    std::map<std::string, std::vector<std::shared_ptr<Lesson>>> ExamLessonDic;
+
+    // The key of the current user's per-user entries: domainId and userId joined by "_". The
+    // decimal user id holds no "_", so two accounts never share a key.
+    std::string userKey() const;
+    static std::string userKeyFor(const std::string& domainId, std::int64_t userId);
+    static std::string bookKey(std::int64_t bookIndexID);
+
+    void saveDataSource();
+    void saveAppInfos();
+    // Files the current user's lists and writes "UserData.arch"; false when it could not be written.
+    bool saveUserBooks();
+    void saveUserName(const std::optional<std::string>& name);
+    void saveNewResult(const std::shared_ptr<Result>& result);
+    void removeResultForBook(const std::shared_ptr<Book>& book);
+    void saveHomework(const std::optional<fnd::ArchiveValue>& list);
+    void saveExamBooks(const std::optional<fnd::ArchiveValue>& list, const std::string& examType);
+    void saveExamLessons(const std::optional<fnd::ArchiveValue>& list, std::int64_t bookId);
+    void saveOtherHomework(const std::optional<fnd::ArchiveValue>& list);
+
+    std::shared_ptr<Book> userBookWithBookIndexID(std::int64_t bookIndexID) const;
+    void addUserBook(const std::shared_ptr<Book>& book);
+    void removeUserBook(const std::shared_ptr<Book>& book);
+    void clearUserBook();
+    std::shared_ptr<Book> cacheBookWithBookIndexID(std::int64_t bookIndexID) const;
+    std::shared_ptr<Book> currentBook() const;
+    std::shared_ptr<Lesson> currentLesson() const; // only a ready lesson (status 3)
+    void moveUserBookToFirst(const std::shared_ptr<Book>& book);
+    void setCurrentLesson(const std::shared_ptr<Lesson>& lesson);
+    void addDefaultBooks();
+    void reLoginSetYES();
+    void reLoginReSetListenExam();
+
+    // True when the stored archive could not be read at start; it was set aside as
+    // "UserData.arch.damaged" (reported once in the log) instead of being overwritten.
+    bool archiveWasDamaged() const { return archiveWasDamaged_; }
+
+private:
+    void restoreRecords();
+    void restoreCollections();
+    std::optional<fnd::ArchiveValue> readArchive();
+    fnd::ArchiveDictionary rootDictionary() const;
+    void saveListForUser(ListMap& lists, const std::optional<fnd::ArchiveValue>& list, const std::string& suffix);
+
+    std::shared_ptr<AppInfo> appInfo_;
+    std::shared_ptr<AppSetting> appSetting_;
+    bool archiveWasDamaged_ = false;
+};

@@ -1,0 +1,100 @@
+#include "core/DefaultBooks.h"
+
+#include "core/Book.h"
+#include "core/DataSource.h"
+#include "core/Lesson.h"
+#include "core/StoragePaths.h"
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kLessonDownloadable = 1;
+constexpr int kLessonReady = 3;
+constexpr std::int64_t kLessonIdBase = 896;
+
+std::int64_t integerOf(const json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end()) return 0;
+    if (it->is_number()) return it->get<std::int64_t>();
+    if (it->is_string()) return std::strtoll(it->get<std::string>().c_str(), nullptr, 10);
+    return 0;
+}
+
+std::string textOf(const json& object, const char* key) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// A resource path named by the resource file, kept inside the resource folder.
+std::optional<fs::path> resourceFile(const fs::path& root, const std::string& relative) {
+    if (relative.empty()) return std::nullopt;
+    auto path = (root / relative).lexically_normal();
+    auto inside = path.lexically_relative(root.lexically_normal());
+    if (inside.empty() || *inside.begin() == "..") return std::nullopt;
+    return path;
+}
+
+bool copyFile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    return fs::copy_file(from, to, fs::copy_options::none, ec);
+}
+
+bool lessonIsReady(const std::shared_ptr<Lesson>& lesson, const json& packPaths, size_t i, const fs::path& root) {
+    if (!packPaths.is_array() || i >= packPaths.size()) return false;
+    const fs::path package = *EVGetPathWithType(EVPathTypeLessonPackage, std::shared_ptr<const Lesson>(lesson));
+    std::error_code ec;
+    if (fs::exists(package, ec)) return true;
+    auto source = packPaths[i].is_string() ? resourceFile(root, packPaths[i].get<std::string>()) : std::nullopt;
+    return source && fs::exists(*source, ec) && copyFile(*source, package);
+}
+
+} // namespace
+
+void DefaultBooks::install(DataSource& dataSource, const fs::path& resourceRoot) {
+    auto text = fnd::AtomicFile::read(resourceRoot / kResourceName);
+    auto books = text ? json::parse(*text, nullptr, false) : json();
+    if (!books.is_array()) {
+        fnd::Log::warning("DefaultBooks", "the default books resource is missing or unreadable");
+        return;
+    }
+    bool currentChosen = false;
+    for (const auto& object : books) {
+        if (!object.is_object()) continue;
+        auto book = std::make_shared<Book>();
+        book->bookID = integerOf(object, "bookId");
+        book->bookName = textOf(object, "bookName");
+        book->content = textOf(object, "content");
+        book->imageSrc = textOf(object, "imgSrc");
+        book->bookIndexID = integerOf(object, "bookIndexId");
+        book->countLesson = integerOf(object, "countLesson");
+        if (auto cover = resourceFile(resourceRoot / "BookImage", book->imageSrc))
+            copyFile(*cover, *EVGetPathWithType(EVPathTypeBookImage, std::shared_ptr<const Book>(book)));
+
+        const json names = object.value("lessonName", json::array());
+        const json packPaths = object.value("packPath", json::array());
+        std::vector<std::shared_ptr<Lesson>> lessons;
+        for (size_t i = 0; names.is_array() && i < names.size(); ++i) {
+            auto lesson = std::make_shared<Lesson>();
+            lesson->lessonIndexID = static_cast<std::int64_t>(i);
+            lesson->lessonId = static_cast<std::int64_t>(i) + kLessonIdBase;
+            lesson->lessonName = names[i].is_string() ? names[i].get<std::string>() : std::string();
+            lesson->bookIndexID = book->bookIndexID;
+            lesson->status = kLessonDownloadable;
+            if (lessonIsReady(lesson, packPaths, i, resourceRoot)) {
+                lesson->status = kLessonReady;
+                if (!currentChosen) dataSource.setCurrentLesson(lesson);
+                currentChosen = true;
+            }
+            lessons.push_back(lesson);
+        }
+        book->setLessons(lessons);
+        dataSource.userBooks[DataSource::bookKey(book->bookIndexID)] = book;
+        dataSource.userBookIndexIDs.push_back(DataSource::bookKey(book->bookIndexID));
+    }
+}

@@ -1,0 +1,389 @@
+#include "core/AppInfo.h"
+#include "core/AppSetting.h"
+#include "core/Book.h"
+#include "core/DataSource.h"
+#include "core/DefaultBooks.h"
+#include "core/Lesson.h"
+#include "core/Result.h"
+#include "core/StoragePaths.h"
+#include "core/Student.h"
+#include "core/support/AppEnvironment.h"
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using fnd::ArchiveArray;
+using fnd::ArchiveDictionary;
+using fnd::ArchiveValue;
+
+std::shared_ptr<Lesson> makeLesson(std::int64_t bookIndexID, std::int64_t index, int status) {
+    auto lesson = std::make_shared<Lesson>();
+    lesson->bookIndexID = bookIndexID;
+    lesson->lessonIndexID = index;
+    lesson->lessonId = 100 + index;
+    lesson->lessonName = "Lesson " + std::to_string(index);
+    lesson->status = status;
+    return lesson;
+}
+
+std::shared_ptr<Book> makeBook(std::int64_t bookIndexID, std::vector<int> statuses) {
+    auto book = std::make_shared<Book>();
+    book->bookIndexID = bookIndexID;
+    book->bookID = bookIndexID * 10;
+    book->bookName = "Book " + std::to_string(bookIndexID);
+    std::vector<std::shared_ptr<Lesson>> lessons;
+    for (size_t i = 0; i < statuses.size(); ++i)
+        lessons.push_back(makeLesson(bookIndexID, static_cast<std::int64_t>(i), statuses[i]));
+    book->setLessons(lessons);
+    return book;
+}
+
+std::shared_ptr<Result> makeResult(std::int64_t bookIndexID, double score) {
+    auto result = std::make_shared<Result>();
+    result->resultType = Result::CardWorkType1;
+    result->bookIndexID = bookIndexID;
+    result->totalScore = score;
+    return result;
+}
+
+class DataSourceTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        DataSource::releaseInstance();
+        AppInfo::setBundleVersion("0.1.0");
+    }
+
+    std::shared_ptr<DataSource> data() { return DataSource::sharedDataSource(); }
+    std::shared_ptr<DataSource> restart() {
+        DataSource::releaseInstance();
+        return DataSource::sharedDataSource();
+    }
+    void logIn(const std::string& domain, std::int64_t userId) {
+        data()->appInfo()->domainId = domain;
+        data()->appInfo()->userId = userId;
+    }
+    fs::path archivePath() { return env.home() / "Documents" / "UserData.arch"; }
+    std::string archiveBytes() { return fnd::AtomicFile::read(archivePath()).value_or(""); }
+
+    AppEnvironment env;
+};
+
+TEST_F(DataSourceTest, FirstStartHasEmptyCollectionsAndNewRecords) {
+    auto d = data();
+    EXPECT_TRUE(d->userBookIndexIDs.empty());
+    EXPECT_TRUE(d->userBooks.empty());
+    EXPECT_TRUE(d->userResults.empty());
+    EXPECT_TRUE(d->lastSchools.empty());
+    EXPECT_EQ(d->currentBookIndexID, 0);
+    EXPECT_EQ(d->currentLessonIndexID, 0);
+    EXPECT_FALSE(d->currentBook());
+    EXPECT_FALSE(d->currentLesson());
+    EXPECT_TRUE(d->appInfo()->isFirstLaunch);
+    EXPECT_EQ(d->appSetting()->passScore, 75);
+    EXPECT_FALSE(d->archiveWasDamaged());
+}
+
+TEST_F(DataSourceTest, StateSurvivesARestartExactly) {
+    auto d = data();
+    logIn("d1", 23);
+    d->appInfo()->userName = "ann";
+    d->appInfo()->passWord = "pw";
+    d->appSetting()->strictDegree = 2;
+    auto book = makeBook(5, {3, 1, 2});
+    d->addUserBook(book);
+    d->addUserBook(makeBook(6, {1}));
+    d->moveUserBookToFirst(book);
+    d->setCurrentLesson(book->lessons[0]);
+    d->booksCache["9"] = makeBook(9, {});
+    d->cacheBookIndexIDs = {"9"};
+    d->saveNewResult(makeResult(5, 80));
+    d->saveNewResult(makeResult(6, 90));
+    d->saveHomework(ArchiveValue(ArchiveArray{ArchiveDictionary{{"homeworkId", 1}}}));
+    d->saveOtherHomework(ArchiveValue(ArchiveArray{"w1"}));
+    d->saveExamBooks(ArchiveValue(ArchiveArray{ArchiveValue(makeBook(40, {}))}), "2");
+    d->saveExamLessons(ArchiveValue(ArchiveArray{ArchiveValue(makeLesson(40, 0, 3))}), 40);
+    d->userExamBooks = {makeBook(41, {})};
+    d->ExamLessonsArray = {makeLesson(41, 0, 0)};
+    auto school = std::make_shared<Student>();
+    school->domainId = "d1";
+    school->schoolUrl = "http://school";
+    d->lastSchools = {ArchiveValue(school)};
+    d->lastDistricts = {ArchiveDictionary{{"id", 3}, {"name", "区"}}};
+    d->bindTelephoneNumber = "13900000000";
+    d->saveUserName("ann");
+    d->saveUserName("bob");
+    d->saveDataSource();
+    const auto before = archiveBytes();
+
+    auto r = restart();
+    EXPECT_EQ(r->userBookIndexIDs, (std::vector<std::string>{"5", "6"}));
+    ASSERT_TRUE(r->currentBook());
+    EXPECT_EQ(r->currentBook()->bookName, "Book 5");
+    ASSERT_TRUE(r->currentLesson());
+    EXPECT_EQ(r->currentLesson()->lessonId, 100);
+    EXPECT_EQ(r->currentBook()->lessons[2]->status, 1) << "a download never survives the process";
+    ASSERT_EQ(r->userResults["d1_23"].size(), 2u);
+    EXPECT_EQ(r->userResults["d1_23"][0]->totalScore, 90);
+    EXPECT_EQ(r->userNames["d1"], (std::vector<std::string>{"bob", "ann"}));
+    EXPECT_EQ(r->lastSchools[0].objectAs<Student>()->schoolUrl, "http://school");
+    EXPECT_EQ(r->lastDistricts[0].asDictionary().at("name").toString(), "区");
+    EXPECT_EQ(r->bindTelephoneNumber, "13900000000");
+    EXPECT_EQ(r->userExamBooks.size(), 1u);
+    EXPECT_EQ(r->ExamLessonsArray.size(), 1u);
+    EXPECT_EQ(r->appInfo()->userName, "ann");
+    EXPECT_EQ(r->appInfo()->passWord, "pw");
+    EXPECT_EQ(r->appSetting()->strictDegree, 2);
+    EXPECT_EQ(r->cacheBookWithBookIndexID(9)->bookID, 90);
+
+    // Saved again unchanged, the archive is the same but for the status of the lesson that was downloading.
+    r->saveUserBooks();
+    auto after = archiveBytes();
+    book->lessons[2]->status = 1;
+    d->saveUserBooks();
+    EXPECT_EQ(after, archiveBytes());
+    EXPECT_NE(before, after);
+}
+
+TEST_F(DataSourceTest, PasswordIsKeptInTheSecretStoreNotInTheDefaults) {
+    logIn("d1", 23);
+    data()->appInfo()->passWord = "s3cret-pw";
+    data()->saveAppInfos();
+    auto preferences = fnd::AtomicFile::read(env.home() / "Preferences.json").value_or("");
+    EXPECT_EQ(preferences.find("s3cret-pw"), std::string::npos);
+    EXPECT_EQ(fnd::SecretStore::standard()->get(DataSource::kPasswordSecretKey), "s3cret-pw");
+    EXPECT_EQ(restart()->appInfo()->passWord, "s3cret-pw");
+    data()->appInfo()->passWord.clear();
+    data()->saveAppInfos();
+    EXPECT_FALSE(fnd::SecretStore::standard()->get(DataSource::kPasswordSecretKey));
+}
+
+TEST_F(DataSourceTest, AnUpdateTurnsAutoLoginOffAndKeepsTheRest) {
+    AppInfo::setBundleVersion("1.0");
+    data()->appInfo()->userName = "ann";
+    data()->appInfo()->autoLogin = true;
+    data()->saveDataSource();
+    EXPECT_TRUE(restart()->appInfo()->autoLogin);
+    AppInfo::setBundleVersion("1.1");
+    auto r = restart();
+    EXPECT_FALSE(r->appInfo()->autoLogin);
+    EXPECT_EQ(r->appInfo()->localAppVersion, "11");
+    EXPECT_EQ(r->appInfo()->userName, "ann");
+}
+
+TEST_F(DataSourceTest, LastOpenDateIsTheTimeOfTheLastSave) {
+    const double savedAt = env.clock().now();
+    data()->saveDataSource();
+    env.clock().setNow(savedAt + 86400);
+    DataSource readLater; // a second reader, so that nothing is saved in between
+    EXPECT_EQ(readLater.appInfo()->lastOpenDate(), fnd::Date{savedAt});
+}
+
+TEST_F(DataSourceTest, LoginNamesMostRecentFirstAtMostThree) {
+    logIn("d1", 1);
+    for (const char* name : {"A", "B", "C", "D"}) data()->saveUserName(std::string(name));
+    EXPECT_EQ(data()->userNames["d1"], (std::vector<std::string>{"D", "C", "B"}));
+    data()->saveUserName(std::string("B"));
+    EXPECT_EQ(data()->userNames["d1"], (std::vector<std::string>{"B", "D", "C"}));
+    data()->saveUserName(std::nullopt);
+    EXPECT_EQ(restart()->userNames["d1"], (std::vector<std::string>{"B", "D", "C"}));
+}
+
+TEST_F(DataSourceTest, UserKeysOfDifferentAccountsNeverMeet) {
+    logIn("1", 23);
+    data()->saveNewResult(makeResult(1, 50));
+    logIn("12", 3);
+    EXPECT_TRUE(data()->userResults[data()->userKey()].empty());
+    data()->saveNewResult(makeResult(2, 60));
+    EXPECT_EQ(data()->userResults.size(), 2u);
+    EXPECT_NE(DataSource::userKeyFor("1", 23), DataSource::userKeyFor("12", 3));
+    EXPECT_NE(DataSource::userKeyFor("a_1", 2), DataSource::userKeyFor("a", 12));
+}
+
+TEST_F(DataSourceTest, ResultsNewestFirstAndRemovalByBook) {
+    logIn("d", 7);
+    auto first = makeResult(1, 10), second = makeResult(2, 20), third = makeResult(1, 30);
+    for (const auto& r : {first, second, third}) data()->saveNewResult(r);
+    data()->saveNewResult(nullptr);
+    auto& results = data()->userResults["d_7"];
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0], third);
+    EXPECT_TRUE(third->resultDate());
+    data()->removeResultForBook(makeBook(1, {}));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0], second);
+}
+
+TEST_F(DataSourceTest, GuestAndZeroIdsStoreNoLists) {
+    logIn("parlora", 0);
+    data()->saveHomework(ArchiveValue(ArchiveArray{1}));
+    data()->saveOtherHomework(ArchiveValue(ArchiveArray{1}));
+    data()->saveExamBooks(ArchiveValue(ArchiveArray{1}), "1");
+    data()->saveExamLessons(ArchiveValue(ArchiveArray{1}), 0);
+    EXPECT_TRUE(data()->userHomeworks.empty());
+    EXPECT_TRUE(data()->otherHomework.empty());
+    EXPECT_TRUE(data()->uExamBooks.empty());
+    EXPECT_TRUE(data()->tExamLessons.empty());
+    EXPECT_FALSE(fs::exists(archivePath())) << "nothing was saved";
+    data()->saveExamLessons(ArchiveValue(ArchiveArray{1}), 4);
+    EXPECT_EQ(data()->tExamLessons.count("4"), 1u);
+    EXPECT_TRUE(fs::exists(archivePath()));
+}
+
+TEST_F(DataSourceTest, CurrentLessonOnlyWhenReady) {
+    auto book = makeBook(3, {1, 2, 3});
+    data()->addUserBook(book);
+    for (auto [index, ready] : {std::pair{0, false}, {1, false}, {2, true}, {5, false}}) {
+        data()->currentBookIndexID = 3;
+        data()->currentLessonIndexID = index;
+        EXPECT_EQ(data()->currentLesson() != nullptr, ready) << index;
+    }
+    data()->setCurrentLesson(nullptr);
+    EXPECT_EQ(data()->currentLessonIndexID, 5);
+}
+
+TEST_F(DataSourceTest, ShelfOperations) {
+    auto a = makeBook(1, {1}), b = makeBook(2, {3}), c = makeBook(3, {1});
+    for (const auto& book : {a, b, c, a}) data()->addUserBook(book);
+    EXPECT_EQ(data()->userBookIndexIDs, (std::vector<std::string>{"1", "2", "3"}));
+    data()->moveUserBookToFirst(c);
+    EXPECT_EQ(data()->userBookIndexIDs, (std::vector<std::string>{"3", "1", "2"}));
+    data()->clearUserBook();
+    EXPECT_EQ(data()->userBookIndexIDs, (std::vector<std::string>{"2"}));
+    EXPECT_EQ(data()->userBooks.size(), 1u);
+    data()->removeUserBook(b);
+    data()->removeUserBook(nullptr);
+    EXPECT_TRUE(data()->userBooks.empty());
+    data()->clearUserBook(); // an empty shelf gets the default books
+    EXPECT_EQ(data()->userBookIndexIDs, (std::vector<std::string>{"9001", "9002", "9003"}));
+}
+
+TEST_F(DataSourceTest, DefaultBooksFromTheResource) {
+    data()->addDefaultBooks();
+    auto first = data()->userBookWithBookIndexID(9001);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->bookName, "英语三年级上册");
+    ASSERT_EQ(first->lessons.size(), 3u);
+    EXPECT_EQ(first->lessons[1]->lessonId, 897);
+    EXPECT_EQ(first->lessons[1]->lessonIndexID, 1);
+    EXPECT_EQ(first->lessons[1]->lessonName, "Unit 2 Colours");
+    EXPECT_EQ(first->lessons[1]->status, 1);
+    EXPECT_TRUE(fs::exists(*EVGetPathWithType(EVPathTypeBookImage, std::shared_ptr<const Book>(first))));
+    EXPECT_FALSE(data()->currentLesson());
+}
+
+TEST_F(DataSourceTest, DefaultBooksWithPackagesBecomeReady) {
+    TempDir resources;
+    fs::create_directories(resources.path() / "BookImage");
+    fs::create_directories(resources.path() / "packages");
+    writeWholeFile(resources.path() / "packages" / "l1.pkg", "package bytes");
+    writeWholeFile(resources.path() / "yuzhuang.txt", R"([
+        {"bookId": "7", "bookName": "B", "imgSrc": "none.png", "bookIndexId": 70, "countLesson": 3,
+         "lessonName": ["one", "two", "three"], "packPath": ["", "packages/l1.pkg"]},
+        "not a book",
+        {"bookIndexId": 71, "lessonName": ["x"], "packPath": ["../yuzhuang.txt"]}])");
+    DefaultBooks::install(*data(), resources.path());
+    auto book = data()->userBookWithBookIndexID(70);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->bookID, 7);
+    EXPECT_EQ(book->lessons[0]->status, 1);
+    EXPECT_EQ(book->lessons[1]->status, 3);
+    EXPECT_EQ(book->lessons[2]->status, 1) << "beyond the package list: downloadable";
+    EXPECT_EQ(readWholeFile(*EVGetPathWithType(EVPathTypeLessonPackage, std::shared_ptr<const Lesson>(book->lessons[1]))),
+              "package bytes");
+    EXPECT_EQ(data()->currentBookIndexID, 70);
+    EXPECT_EQ(data()->currentLessonIndexID, 1);
+    EXPECT_EQ(data()->userBookWithBookIndexID(71)->lessons[0]->status, 1) << "no files from outside the resources";
+    EXPECT_EQ(data()->userBookIndexIDs, (std::vector<std::string>{"70", "71"}));
+
+    writeWholeFile(resources.path() / "yuzhuang.txt", "{not json");
+    fnd::StorageFolders::setResourceRoot(resources.path());
+    data()->reLoginSetYES();
+    EXPECT_TRUE(data()->userBooks.empty());
+}
+
+TEST_F(DataSourceTest, ReLoginRereadsTheListeningListsOfTheNewUser) {
+    logIn("d", 1);
+    data()->userExamBooks = {makeBook(50, {})};
+    data()->ExamLessonsArray = {makeLesson(50, 0, 3)};
+    data()->saveUserBooks();
+    data()->ExamLessonsArray.push_back(makeLesson(50, 1, 3)); // not saved
+    logIn("d", 2);
+    data()->reLoginReSetListenExam();
+    EXPECT_TRUE(data()->ExamLessonsArray.empty());
+    EXPECT_TRUE(data()->userExamBooks.empty());
+    logIn("d", 1);
+    data()->reLoginReSetListenExam();
+    EXPECT_EQ(data()->ExamLessonsArray.size(), 1u);
+}
+
+TEST_F(DataSourceTest, ReleaseWithoutInstanceDoesNothingAndTheNextRestores) {
+    DataSource::releaseInstance();
+    DataSource::releaseInstance();
+    EXPECT_FALSE(fs::exists(archivePath()));
+    data()->addUserBook(makeBook(8, {3}));
+    DataSource::releaseInstance();
+    EXPECT_TRUE(data()->userBookWithBookIndexID(8));
+}
+
+TEST_F(DataSourceTest, DamagedArchiveIsSetAsideNotOverwritten) {
+    fs::create_directories(archivePath().parent_path());
+    writeWholeFile(archivePath(), "{\"archive\":\"parlora.keyed\",\"version\":1,\"root\":{\"$dict\":");
+    auto d = data();
+    EXPECT_TRUE(d->archiveWasDamaged());
+    EXPECT_TRUE(d->userBooks.empty());
+    EXPECT_EQ(readWholeFile(archivePath().string() + ".damaged"),
+              "{\"archive\":\"parlora.keyed\",\"version\":1,\"root\":{\"$dict\":");
+    d->saveUserBooks();
+    EXPECT_FALSE(restart()->archiveWasDamaged());
+}
+
+TEST_F(DataSourceTest, DamagedRecordsInTheDefaultsGiveNewRecords) {
+    fnd::UserDefaults::standard()->setData("AppInfo", "garbage");
+    fnd::UserDefaults::standard()->setValue("AppSetting", 5);
+    auto d = data();
+    EXPECT_TRUE(d->appInfo()->isFirstLaunch);
+    EXPECT_EQ(d->appSetting()->passScore, 75);
+}
+
+TEST_F(DataSourceTest, AProcessKilledWhileSavingAlwaysLeavesAReadableArchive) {
+    logIn("d", 9);
+    for (int i = 0; i < 30; ++i) data()->addUserBook(makeBook(i + 1, {3, 1, 1, 1}));
+    data()->saveUserBooks();
+    DataSource::releaseInstance();
+
+    for (int round = 0; round < 12; ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto d = DataSource::sharedDataSource();
+            for (std::int64_t i = 0;; ++i) {
+                d->currentLessonIndexID = i;
+                d->saveUserBooks();
+            }
+        }
+        usleep(static_cast<useconds_t>(2000 + round * 3000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        bool damaged = true;
+        auto root = fnd::KeyedArchive::unarchiveFile(archivePath(), &damaged);
+        ASSERT_TRUE(root) << "round " << round;
+        EXPECT_EQ(root->asDictionary().at("userBookIndexIDs").asArray().size(), 30u);
+    }
+    auto d = data();
+    EXPECT_FALSE(d->archiveWasDamaged());
+    EXPECT_EQ(d->userBooks.size(), 30u);
+}
+
+} // namespace
