@@ -85,17 +85,20 @@ Int16File withLength(int byteOrder, const std::vector<int16_t>& values) {
   return f;
 }
 
-std::vector<int16_t> mixtureValues(const ModelReducer& reduced, std::vector<int16_t>& positions) {
-  std::vector<int16_t> values;
+// Writes "mixture.bin" (T, then the densities) and "pdf.bin" (count, then each density's position).
+void mixtureFiles(const ModelReducer& reduced, Int16File& mixture, Int16File& pdf) {
+  mixture.put(0);
+  pdf.put(static_cast<int64_t>(reduced.densities().size()));
   for (const auto& d : reduced.densities()) {
-    positions.push_back(static_cast<int16_t>(values.size()));
-    values.push_back(static_cast<int16_t>(d.components.size()));
+    pdf.put(static_cast<int64_t>(mixture.size()) - 1);  // refused beyond 16 bits
+    mixture.put(static_cast<int64_t>(d.components.size()));
     for (const auto& c : d.components) {
-      values.insert(values.end(), {c.weight, static_cast<int16_t>(c.mean),
-                                   static_cast<int16_t>(c.variance)});
+      mixture.put(c.weight);
+      mixture.put(c.mean);
+      mixture.put(c.variance);
     }
   }
-  return values;
+  mixture.set(0, static_cast<int64_t>(mixture.size()) - 1);
 }
 
 std::vector<int16_t> biased(std::vector<int16_t> mean, int staticCount) {
@@ -144,11 +147,11 @@ void writeModels(const CRecoFlex& flex, const ModelReducer& reduced, bool packMe
   const ModelSet& models = flex.models();
   const auto& cfg = models.config();
   const int order = flex.byteOrder();
-  std::vector<int16_t> positions;
-  std::vector<int16_t> mixture = mixtureValues(reduced, positions);
+  Int16File mixture(order), pdf(order);
+  mixtureFiles(reduced, mixture, pdf);
   out.save(withLength(order, reduced.transitions()), "tran.bin");
-  out.save(withLength(order, positions), "pdf.bin");
-  out.save(withLength(order, mixture), "mixture.bin");
+  out.save(pdf, "pdf.bin");
+  out.save(mixture, "mixture.bin");
 
   VectorSet means{{}, cfg.byteMeans != 0}, variances{{}, cfg.byteVariances != 0};
   for (int32_t m : reduced.meanSources()) {
