@@ -1,7 +1,7 @@
 #include "engines/assessment/DpAligner.h"
 
 #include "engines/assessment/BlockChain.h"
-#include "engines/assessment/FrameDistance.h"
+#include "engines/assessment/FrameColumns.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,9 +24,8 @@ void normaliseRow(int32_t* row, int32_t b) {
 
 }  // namespace
 
-void DpAligner::searchRow(const IntMatrixD& reference, const IntMatrixD& learner, int32_t i,
-                          const int32_t* previous, int32_t* row, uint8_t* moves) {
-    const int32_t a = reference.cols, b = learner.cols;
+void DpAligner::searchRow(const FrameColumns& reference, int32_t a, const FrameColumns& learner, int32_t b,
+                          int32_t i, const int32_t* previous, int32_t* row, uint8_t* moves) {
     const int64_t slope = static_cast<int64_t>(a) * 32768 / b;
     const int64_t band = static_cast<int64_t>(a) * 13107;
     for (int32_t j = 0; j < b; ++j) {
@@ -35,7 +34,7 @@ void DpAligner::searchRow(const IntMatrixD& reference, const IntMatrixD& learner
         int32_t from = 0;
         uint8_t move = 0;
         if (i == 0 && j == 0) {
-            row[j] = Dif0_DP(&reference, i, &learner, j);
+            row[j] = FrameColumns::distance(reference, i, learner, j);
             continue;
         }
         if (i == 0) {
@@ -52,7 +51,7 @@ void DpAligner::searchRow(const IntMatrixD& reference, const IntMatrixD& learner
             }
         }
         if (from > kReachable) continue;
-        row[j] = from + Dif0_DP(&reference, i, &learner, j);
+        row[j] = from + FrameColumns::distance(reference, i, learner, j);
         moves[static_cast<size_t>(i) * b + j] = move;
     }
 }
@@ -67,10 +66,11 @@ DpAligner::Search DpAligner::IntDpSearchPrune(const IntMatrixD& reference, const
         FreeIntMatrixD(s.cost);
         return Search{};
     }
+    const FrameColumns ref(reference), lrn(learner);
     for (int32_t i = 0; i < a; ++i) {
         int32_t* previous = s.cost->data + static_cast<size_t>((i + 1) % 2) * b;
         int32_t* row = s.cost->data + static_cast<size_t>(i % 2) * b;
-        searchRow(reference, learner, i, previous, row, s.moves);
+        searchRow(ref, a, lrn, b, i, previous, row, s.moves);
         normaliseRow(row, b);
     }
     return s;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engines/assessment/FrameColumns.h"
 #include "engines/assessment/IntDpResult.h"
 #include "engines/assessment/IntMatrixD.h"
 
@@ -12,6 +13,7 @@ class DpAligner {
 public:
     static constexpr int32_t kInfinite = 2097152000;
 
+    // The local distance is Dif0_DP, evaluated on frame-major copies of both matrices.
     // Direction marks of a search: a x b bytes, row by reference frame (0 none, 1 left, 2 up,
     // 4 diagonal), and the final two cost rows.
     struct Search {
@@ -25,8 +27,8 @@ public:
     static IntDpResult* IntDp_Prune(const IntMatrixD& reference, const IntMatrixD& learner);
 
 private:
-    static void searchRow(const IntMatrixD& reference, const IntMatrixD& learner, int32_t i,
-                          const int32_t* previous, int32_t* row, uint8_t* moves);
+    static void searchRow(const FrameColumns& reference, int32_t a, const FrameColumns& learner, int32_t b,
+                          int32_t i, const int32_t* previous, int32_t* row, uint8_t* moves);
 };
 
 }  // namespace assess

@@ -3,6 +3,8 @@
 #include "engines/assessment/ChainScope.h"
 #include "engines/assessment/DpAligner.h"
 #include "engines/assessment/FeedbackExcerpts.h"
+#include "engines/assessment/FrameColumns.h"
+#include "engines/assessment/FrameDistance.h"
 #include "engines/assessment/SpanRefiner.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +111,22 @@ TEST(FeedbackExcerpts, FindIndexTakesTheMiddlePosition) {
     EXPECT_EQ(FeedbackExcerpts::FindIndex(a, 2, -1), 2);
     EXPECT_EQ(FeedbackExcerpts::FindIndex(a, 3, -1), 4);
     EXPECT_EQ(FeedbackExcerpts::FindIndex(a, 4, -1), -1);
+}
+
+}  // namespace
+}  // namespace assess
+
+namespace assess {
+namespace {
+
+TEST(FrameColumns, DistanceEqualsDif0DP) {
+    ChainScope scope;
+    IntMatrixD* a = features(12, 3);
+    IntMatrixD* b = features(9, 11);
+    for (int c = 0; c < 9; ++c) b->at(5, c) += (c - 4) * (1 << 26);  // levels differ per frame
+    const FrameColumns fa(*a), fb(*b);
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 9; ++j) ASSERT_EQ(FrameColumns::distance(fa, i, fb, j), Dif0_DP(a, i, b, j)) << i << "," << j;
 }
 
 }  // namespace
