@@ -188,18 +188,21 @@ int extractSentence(const char* path, int64_t tailBytes, int sentence, int* writ
     if (!file.readBytes(entry.start, int64_t{entry.m} + entry.w + entry.k, block)) return kCoursewareBadSentence;
     const std::string_view bytes(block);
     int count = 0;
-    if (written) *written = 0;
+    const auto report = [&](int files) {
+        count += files;
+        if (written) *written = count;
+    };
+    report(0);
     if (entry.m > 0) {
         if (!writePart(mp3Path, bytes.substr(0, entry.m)) || !commitPart(mp3Path)) return kCoursewareBadSentence;
-        count = 1;
+        report(1);
     }
     if (entry.w > 0) {
         if (!writeRecordingAndModel(wavPath, bytes.substr(entry.m, entry.w), modelPath,
                                     bytes.substr(size_t(entry.m) + entry.w, entry.k)))
             return kCoursewareBadSentence;
-        count += 2;
+        report(2);
     }
-    if (written) *written = count;
     return kCoursewareOk;
 }
 

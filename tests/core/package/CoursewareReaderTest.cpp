@@ -179,6 +179,7 @@ TEST_F(CoursewareReaderPlainTest, UnwritableModelLeavesNoRecordingBehind) {
     const int result = Courseware_sentence_Get_V002(package.c_str(), 1, &written, dir.file("s.mp3").c_str(),
                                                     dir.file("s.wav").c_str(), dir.file("no/such/dir/model").c_str());
     EXPECT_EQ(result, kCoursewareBadSentence);
+    EXPECT_EQ(written, 1);
     EXPECT_EQ(readWholeFile(dir.file("s.mp3")), "MP3-one");
     EXPECT_FALSE(exists("s.wav"));
     EXPECT_FALSE(exists("s.wav.part"));
