@@ -2,6 +2,7 @@
 
 #include "engines/assessment/AStatusCode.h"
 #include "engines/assessment/Assessment.h"
+#include "engines/assessment/BlockChain.h"
 #include "engines/assessment/PromptPack.h"
 #include "engines/assessment/WaveFile.h"
 
@@ -215,6 +216,33 @@ TEST_F(AssessmentEndToEnd, SingleWordSentence) {
     const auto otherWord = AssessmentFixture::speak("single_other", {"computer"});
     const AResult different = AssessmentFixture::assess(word, otherWord.wav);
     EXPECT_LT(different.sentenceScore, same.sentenceScore);
+}
+
+TEST_F(AssessmentEndToEnd, FullEntryWithoutFeedbackAudioAndWithLeadInCut) {
+    const auto& ref = reference();
+    const std::string feedback = AssessmentFixture::folder() + "entry-feedback.wav";
+    const AResult r = DiagnoseEmbedded(ref.wav.c_str(), ref.wav.c_str(), feedback.c_str(), 1, 0, 1, -1, "weather'today",
+                                       reinterpret_cast<const char*>(ref.meta.data()),
+                                       static_cast<int32_t>(ref.meta.size()), "1", nullptr);
+    EXPECT_GE(r.returnCode, kAStatusNotFluent);
+    EXPECT_EQ(r.wordNum, 5);
+    EXPECT_FALSE(std::filesystem::exists(feedback));
+}
+
+TEST_F(AssessmentEndToEnd, ReadFileReturnsTheWholeMetaInATrackedBlock) {
+    (void)reference();  // writes ref.meta
+    int32_t length = -7;
+    EXPECT_EQ(ReadFile((AssessmentFixture::folder() + "none.meta").c_str(), &length), nullptr);
+    EXPECT_EQ(length, -7);
+    char* bytes = ReadFile((AssessmentFixture::folder() + "ref.meta").c_str(), &length);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_EQ(length, static_cast<int32_t>(reference().meta.size()));
+    EXPECT_EQ(std::memcmp(bytes, reference().meta.data(), reference().meta.size()), 0);
+    const AResult r = DiagnoseEmbeddedInterface1(reference().wav.c_str(), reference().wav.c_str(), bytes, length,
+                                                 AssessmentFixture::promptFolder().c_str());
+    EXPECT_EQ(r.returnCode, kAStatusScored);
+    EXPECT_EQ(std::memcmp(bytes, reference().meta.data(), reference().meta.size()), 0);  // the caller's bytes stay
+    chain_free(bytes);
 }
 
 }  // namespace
