@@ -104,6 +104,14 @@ TEST_F(AssessmentEndToEnd, NoisyAndTooShortLearners) {
     const std::string tooShort = AssessmentFixture::soxVariant(reference().wav, "short", "trim 0 0.3");
     EXPECT_TRUE(onlyCodeSet(AssessmentFixture::assess(reference(), tooShort)));
     EXPECT_EQ(AssessmentFixture::assess(reference(), tooShort).returnCode, kAStatusLearnerUnreadable);
+    SamplePool speech = *WaveFile::read(reference().wav);
+    speech.samples.erase(speech.samples.begin(), speech.samples.begin() + 2000);
+    speech.samples.resize(2999);
+    EXPECT_EQ(AssessmentFixture::assess(reference(), AssessmentFixture::writeWave("n2999", speech)).returnCode,
+              kAStatusLearnerUnreadable);
+    speech.samples.push_back(0);
+    EXPECT_NE(AssessmentFixture::assess(reference(), AssessmentFixture::writeWave("n3000", speech)).returnCode,
+              kAStatusLearnerUnreadable);
 }
 
 TEST_F(AssessmentEndToEnd, EarlyFailuresSetOnlyTheStatus) {
