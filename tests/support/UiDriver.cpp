@@ -1,6 +1,8 @@
 #include "support/UiDriver.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/EditMenu.h"
+#include "platform/ui/SideMenuController.h"
 #include "platform/ui/Hint.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OverlayWindow.h"
@@ -24,6 +26,7 @@ void resetKit()
     ui::OverlayWindow::reset();
     ui::Application::reset();
     ui::Hint::clearLog();
+    ui::EditMenu::shared().hide();
 }
 
 std::string className(const ui::View& v)
@@ -129,20 +132,30 @@ ui::View* UiDriver::findByText(const std::string& text) const
     });
 }
 
-ui::NavigationController* UiDriver::navigation() const
+namespace {
+ui::NavigationController* firstNavigation(ui::ViewController* c)
 {
-    auto* root = window_->rootViewController();
-    if (auto* nav = dynamic_cast<ui::NavigationController*>(root)) return nav;
-    if (!root) return nullptr;
-    for (const auto& child : root->childViewControllers())
-        if (auto* nav = dynamic_cast<ui::NavigationController*>(child.get())) return nav;
+    if (!c) return nullptr;
+    if (auto* nav = dynamic_cast<ui::NavigationController*>(c)) return nav;
+    if (auto* side = dynamic_cast<ui::SideMenuController*>(c)) return firstNavigation(side->contentViewController());
+    for (const auto& child : c->childViewControllers())
+        if (auto* nav = firstNavigation(child.get())) return nav;
     return nullptr;
+}
+} // namespace
+
+ui::NavigationController* UiDriver::navigation() const { return firstNavigation(window_->rootViewController()); }
+
+ui::SideMenuController* UiDriver::sideMenu() const
+{
+    return dynamic_cast<ui::SideMenuController*>(window_->rootViewController());
 }
 
 ui::ViewController* UiDriver::topController() const
 {
     ui::ViewController* top = window_->rootViewController();
     while (top && top->presentedViewController()) top = top->presentedViewController();
+    if (auto* side = dynamic_cast<ui::SideMenuController*>(top)) top = side->contentViewController();
     if (auto* nav = dynamic_cast<ui::NavigationController*>(top)) return nav->topViewController();
     return top;
 }

@@ -18,6 +18,7 @@
 
 namespace ui {
 class PickerView;
+class SideMenuController;
 class SegmentedControl;
 class Slider;
 class Switch;
@@ -79,8 +80,11 @@ public:
         });
         return all;
     }
-    // The navigation controller under the root (the root itself, or the first one among its children).
+    // The navigation controller under the root (the root itself, a side menu's content, or a child).
     ui::NavigationController* navigation() const;
+    // The side-menu container when it is the root.
+    ui::SideMenuController* sideMenu() const;
+    // The screen on top: of the presented chain, else of the navigation stack.
     ui::ViewController* topController() const;
     // The presented chain from the root's presented controller up.
     std::vector<ui::ViewController*> presentedChain() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/LocalNotification.h"
 #include "platform/ui/Responder.h"
 
 #include <memory>
@@ -55,6 +56,11 @@ public:
     int iconBadgeNumber() const { return badge_; }
     void setIconBadgeNumber(int badge) { badge_ = badge; }
 
+    // Local notifications, kept for the host's notifier (and for tests to read).
+    void scheduleLocalNotification(const LocalNotification& notification) { scheduled_.push_back(notification); }
+    void cancelAllLocalNotifications() { scheduled_.clear(); }
+    const std::vector<LocalNotification>& scheduledLocalNotifications() const { return scheduled_; }
+
     Responder* nextResponder() const override { return nullptr; }
 
 private:
@@ -70,6 +76,7 @@ private:
     std::vector<std::string> openedURLs_;
     bool statusBarHidden_ = false;
     int badge_ = 0;
+    std::vector<LocalNotification> scheduled_;
 };
 
 } // namespace ui

@@ -2,6 +2,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EditMenu.h"
 #include "platform/ui/KitNotifications.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutRegistry.h"
@@ -102,6 +103,8 @@ TEST(SideMenuTest, OpeningShrinksTheContentAndMenuAppearsOnlyWhenShown)
     auto home = std::make_shared<uitest::RecordingController>("home", log);
     auto side = std::make_shared<ui::SideMenuController>(menu, home);
     ui.showRoot(side);
+    EXPECT_EQ(ui.sideMenu(), side.get());
+    EXPECT_EQ(ui.topController(), home.get());
     EXPECT_EQ(*log, (Log{"menu.load", "home.load", "home.willAppear", "home.didAppear"}));
     log->clear();
 
@@ -153,6 +156,16 @@ TEST(ApplicationTest, LifeCycleEventsReachTheDelegateAndTheNotificationCentre)
                                     "wx123://pay", "terminate"}));
     EXPECT_EQ(activeNotes, 2);
 
+    ui::LocalNotification reminder;
+    reminder.fireDate = ui.clock().now() + 3600;
+    reminder.repeatsDaily = true;
+    reminder.body = "该练习英语啦";
+    ui.app().scheduleLocalNotification(reminder);
+    ASSERT_EQ(ui.app().scheduledLocalNotifications().size(), 1u);
+    EXPECT_EQ(ui.app().scheduledLocalNotifications()[0].body, "该练习英语啦");
+    ui.app().cancelAllLocalNotifications();
+    EXPECT_TRUE(ui.app().scheduledLocalNotifications().empty());
+
     ui.app().openURL("https://example.org/help");
     ui.app().requestExit();
     ui.app().setIconBadgeNumber(3);
@@ -183,6 +196,23 @@ TEST(LayoutRegistryTest, NamedLayoutsBuildOutletsAndConnectActionsByName)
     EXPECT_TRUE(ui.tap(*outlet));
     EXPECT_EQ(pressedTag, 1);
     EXPECT_FALSE(screen->invokeAction("missing:", nullptr));
+}
+
+TEST(EditMenuTest, ChoosingAnItemRunsItAndCloses)
+{
+    testsupport::UiDriver ui;
+    auto bubble = ui::make<ui::View>(Rect{50, 100, 200, 60});
+    ui.window().addSubview(bubble);
+    Log chosen;
+    ui::EditMenu::shared().show({{"复制", [&] { chosen.push_back("copy"); }}, {"删除", [&] { chosen.push_back("delete"); }}},
+                                bubble->bounds(), bubble.get());
+    EXPECT_EQ(ui::EditMenu::shared().titles(), (Log{"复制", "删除"}));
+    EXPECT_EQ(ui::EditMenu::shared().targetRect(), (Rect{50, 100, 200, 60}));
+    EXPECT_FALSE(ui::EditMenu::shared().choose("转发"));
+    EXPECT_TRUE(ui::EditMenu::shared().choose("删除"));
+    EXPECT_EQ(chosen, Log{"delete"});
+    EXPECT_FALSE(ui::EditMenu::shared().isVisible());
+    EXPECT_FALSE(ui::EditMenu::shared().choose("复制"));
 }
 
 TEST(DriverTest, AdvancesToTheNextEventAndDumpsTheTree)

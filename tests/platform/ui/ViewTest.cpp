@@ -3,6 +3,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutRegistry.h"
+#include "platform/ui/PlacementSwitch.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -170,6 +171,21 @@ TEST(DeviceTest, LayoutVariantsFollowTheDevice)
     ui::Device::use(ui::Device::phone320x568());
     EXPECT_EQ(ui::Device::current().pixelSizeName(), "640\xC3\x97" "1136");
     EXPECT_EQ(ui::Device::phone320x568().withSystemVersion("8.1").systemMajorVersion(), 8);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlacementSwitchTest, HigherPriorityPlacementHolds)
+{
+    auto strip = ui::make<View>();
+    ui::PlacementSwitch placement(strip, Rect{0, 100, 320, 40}, Rect{0, 200, 320, 40});
+    EXPECT_EQ(strip->frame().minY(), 100);
+    placement.setPriorities(250, 750);
+    EXPECT_EQ(strip->frame().minY(), 200);
+    placement.setPriorities(500, 500);
+    EXPECT_EQ(strip->frame().minY(), 100) << "a tie keeps the first";
 }
 
 } // namespace
