@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "engines/recogniser/asr/Fft256.h"
@@ -133,6 +134,47 @@ TEST(FeatureFrontEnd, FftMatchesDoubleDftDividedBy256) {
     for (int n = 0; n < 256; ++n) sum += double(x[n]) * std::polar(1.0, -2 * kPi * k * n / 256.0);
     EXPECT_NEAR(re[k], sum.real() / 256.0, 3.0) << k;
     EXPECT_NEAR(im[k], sum.imag() / 256.0, 3.0) << k;
+  }
+}
+
+// The transform written out literally: bit reversal, then per stage
+// re[i1] = (re[i1] 32768 + F + 32768) >> 16 and so on, in 64-bit arithmetic.
+void literalFft(std::int16_t* re, std::int16_t* im) {
+  for (int i = 0; i < 256; ++i) {
+    int j = 0;
+    for (int bit = 0; bit < 8; ++bit) j |= ((i >> bit) & 1) << (7 - bit);
+    if (j > i) {
+      std::swap(re[i], re[j]);
+      std::swap(im[i], im[j]);
+    }
+  }
+  for (int b = 2, c = 128; b <= 256; b *= 2, c /= 2)
+    for (int g = 0; g < c; ++g)
+      for (int j = 0; j < b / 2; ++j) {
+        const int i1 = g * b + j, i2 = i1 + b / 2;
+        const std::int64_t C = twiddleReal()[c * j], D = twiddleImag()[c * j];
+        const std::int64_t F = re[i2] * C - im[i2] * D, G = re[i2] * D + im[i2] * C;
+        const std::int64_t r1 = re[i1], m1 = im[i1];
+        re[i1] = static_cast<std::int16_t>((r1 * 32768 + F + 32768) >> 16);
+        im[i1] = static_cast<std::int16_t>((m1 * 32768 + G + 32768) >> 16);
+        re[i2] = static_cast<std::int16_t>((r1 * 32768 - F + 32768) >> 16);
+        im[i2] = static_cast<std::int16_t>((m1 * 32768 - G + 32768) >> 16);
+      }
+}
+
+TEST(FeatureFrontEnd, FftIsBitExactAtFullScale) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> full(-32768, 32767);
+  for (int trial = 0; trial < 50; ++trial) {
+    std::int16_t re[256], im[256], re2[256], im2[256];
+    for (int i = 0; i < 256; ++i) {
+      re[i] = re2[i] = static_cast<std::int16_t>(trial % 5 == 0 ? (i % 2 ? 32767 : -32768) : full(rng));
+      im[i] = im2[i] = static_cast<std::int16_t>(trial % 2 ? full(rng) : 0);
+    }
+    fft(re, im);
+    literalFft(re2, im2);
+    ASSERT_TRUE(std::equal(re, re + 256, re2)) << trial;
+    ASSERT_TRUE(std::equal(im, im + 256, im2)) << trial;
   }
 }
 

@@ -38,18 +38,30 @@ const StageTwiddles& stageTwiddles() {
   return table;
 }
 
-// One radix-2 butterfly between (re[0], im[0]) and (re[half], im[half]) with
-// twiddle (c, d); every output is halved with rounding.
-inline void butterfly(std::int16_t* re, std::int16_t* im, int half, std::int32_t c, std::int32_t d) {
-  // |F|, |G| <= 2 x 32768 x 32767 fit 32 bits; the rounded sums need 64.
-  const std::int32_t f = re[half] * c - im[half] * d;
-  const std::int32_t g = re[half] * d + im[half] * c;
-  const std::int64_t a = std::int64_t{re[0]} * 32768 + 32768;
-  const std::int64_t b = std::int64_t{im[0]} * 32768 + 32768;
-  re[0] = static_cast<std::int16_t>((a + f) >> 16);
-  im[0] = static_cast<std::int16_t>((b + g) >> 16);
-  re[half] = static_cast<std::int16_t>((a - f) >> 16);
-  im[half] = static_cast<std::int16_t>((b - g) >> 16);
+// The butterflies of one group: (r1[j], m1[j]) with (r2[j], m2[j]) and twiddle
+// (c[j], d[j]) for j < half; every output is halved with rounding:
+// out = (x * 32768 +- F + 32768) >> 16, kept to 16 bits. Only bits 16..31 of
+// the sum are kept, so it is formed modulo 2^32 (unsigned), which keeps the
+// loop in 32-bit lanes. The four halves never overlap.
+inline void butterflies(std::int16_t* __restrict r1, std::int16_t* __restrict m1, std::int16_t* __restrict r2,
+                        std::int16_t* __restrict m2, const std::int32_t* c, const std::int32_t* d, int half) {
+  for (int j = 0; j < half; ++j) {
+    const auto f = static_cast<std::uint32_t>(r2[j] * c[j] - m2[j] * d[j]);
+    const auto g = static_cast<std::uint32_t>(r2[j] * d[j] + m2[j] * c[j]);
+    const std::uint32_t a = static_cast<std::uint32_t>(r1[j]) * 32768u + 32768u;
+    const std::uint32_t b = static_cast<std::uint32_t>(m1[j]) * 32768u + 32768u;
+    r1[j] = static_cast<std::int16_t>((a + f) >> 16);
+    m1[j] = static_cast<std::int16_t>((b + g) >> 16);
+    r2[j] = static_cast<std::int16_t>((a - f) >> 16);
+    m2[j] = static_cast<std::int16_t>((b - g) >> 16);
+  }
+}
+
+// One stage of span 2 x Half over all groups; a compile-time Half lets the
+// short first stages unroll.
+template <int Half>
+void smallStage(std::int16_t* re, std::int16_t* im, const std::int32_t* c, const std::int32_t* d) {
+  for (int g = 0; g < kFftSize; g += 2 * Half) butterflies(re + g, im + g, re + g + Half, im + g + Half, c, d, Half);
 }
 
 }  // namespace
@@ -68,16 +80,14 @@ void bit_rev(std::int16_t* re, std::int16_t* im) {
 void fft(std::int16_t* re, std::int16_t* im) {
   const auto& twiddles = stageTwiddles();
   bit_rev(re, im);
-  // Spans 2 and 4: few butterflies per group, so loop over the groups innermost.
-  for (int span = 2, stage = 0; span <= 4; span *= 2, ++stage)
-    for (int j = 0; j < span / 2; ++j)
-      for (int g = 0; g < kFftSize; g += span)
-        butterfly(re + g + j, im + g + j, span / 2, twiddles.real[stage][j], twiddles.imag[stage][j]);
-  for (int span = 8, stage = 2; span <= kFftSize; span *= 2, ++stage) {
+  smallStage<1>(re, im, twiddles.real[0].data(), twiddles.imag[0].data());
+  smallStage<2>(re, im, twiddles.real[1].data(), twiddles.imag[1].data());
+  smallStage<4>(re, im, twiddles.real[2].data(), twiddles.imag[2].data());
+  for (int span = 16, stage = 3; span <= kFftSize; span *= 2, ++stage) {
     const int half = span / 2;
     for (int g = 0; g < kFftSize; g += span)
-      for (int j = 0; j < half; ++j)
-        butterfly(re + g + j, im + g + j, half, twiddles.real[stage][j], twiddles.imag[stage][j]);
+      butterflies(re + g, im + g, re + g + half, im + g + half, twiddles.real[stage].data(),
+                  twiddles.imag[stage].data(), half);
   }
 }
 
