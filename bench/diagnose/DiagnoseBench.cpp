@@ -58,7 +58,7 @@ void BM_AssessSentence(benchmark::State& state) {
     std::filesystem::create_directories(folder);
     const auto reference = speak(folder, "reference", 175);
     const auto learner = speak(folder, "learner", 160);
-    const auto samples = reference ? assess::WaveFile::read(*reference) : std::nullopt;
+    const auto samples = reference ? assess::WaveFile::ReadWaveFile(*reference) : std::nullopt;
     if (!learner || !samples) {
         state.SkipWithError("espeak-ng or sox is missing");
         return;

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     for (int number = 1; number <= assess::PromptPack::kClipCount; ++number) {
         const auto path = folder / (std::to_string(number) + ".wav");
         if (!std::filesystem::exists(path)) continue;
-        auto clip = assess::WaveFile::read(path.string());
+        auto clip = assess::WaveFile::ReadWaveFile(path.string());
         if (!clip) {
             std::fprintf(stderr, "packtool: %s is not a PCM 16-bit mono 8000 Hz wave file\n", path.c_str());
             return 1;

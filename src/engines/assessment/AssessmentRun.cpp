@@ -100,12 +100,12 @@ int16_t AssessmentRun::condition() {
     if (!loadedLearner_) return kAStatusAllocation;
     SignalLevels::removeMeanAndPreEmphasise(reference_);
     SignalLevels::removeMeanAndPreEmphasise(learner_);
-    const Endpointer::Result ep = Endpointer::run(learner_, meta_->wordCount);
+    const Endpointer::Result ep = Endpointer::endpointingInt(learner_, meta_->wordCount);
     offset_ = ep.offset;
     verdicts_.weak = ep.weak;
     verdicts_.noise = ep.noise;
     if (const auto epPath = AssessmentPaths::endpointedPath(args_.learnerPath))
-        WaveFile::save(*epPath, WaveVectors::TransIntVectorToSPool(learner_));
+        WaveFile::SaveWaveFile(*epPath, WaveVectors::TransIntVectorToSPool(learner_));
     SignalLevels::normalise(reference_, SignalLevels::loudness(reference_));
     const int32_t level = SignalLevels::loudness(learner_);
     SignalLevels::normalise(learner_, level < 1 ? 2 : level);
@@ -156,7 +156,7 @@ void AssessmentRun::writeFeedback() {
     const MetaWord& word = meta_->words[w - 1];
     const SamplePool ref = FeedbackExcerpts::reference(scaledReference_, word);
     const SamplePool lrn = FeedbackExcerpts::learner(normalisedLearner_, alignment_, word);
-    FeedbackComposer::compose(args_.promptFolder, args_.feedbackPath, scores_.feedback, scores_.sentence,
+    FeedbackComposer::FixCreateFeedback2(args_.promptFolder, args_.feedbackPath, scores_.feedback, scores_.sentence,
                               verdicts_, ref, lrn);
 }
 

@@ -34,7 +34,7 @@ std::vector<int32_t> Endpointer::frameLevels(ConstIntVector x) {
     return s;
 }
 
-Endpointer::Result Endpointer::run(IntVector x, int32_t wordCount) {
+Endpointer::Result Endpointer::endpointingInt(IntVector x, int32_t wordCount) {
     removeMean(x);
     std::vector<int32_t> s = frameLevels(x);
     const auto frames = static_cast<int32_t>(s.size()) - 1;

@@ -20,7 +20,7 @@ public:
     };
 
     // Trims x in place (its block must hold at least 400 spare zeroed slots past its count).
-    static Result run(IntVector x, int32_t wordCount);
+    static Result endpointingInt(IntVector x, int32_t wordCount);
 
     // Per-frame mean magnitudes (frames 1-based in slots 1..F, slot 0 unused), samples past the
     // end counting as 0.

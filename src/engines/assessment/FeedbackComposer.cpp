@@ -36,7 +36,7 @@ int FeedbackComposer::variant(int32_t feedbackScore, int32_t sentenceScore) {
     return static_cast<int>(((sum % 3) + 3) % 3);
 }
 
-bool FeedbackComposer::compose(const std::string& promptFolder, const std::string& path,
+bool FeedbackComposer::FixCreateFeedback2(const std::string& promptFolder, const std::string& path,
                                int32_t feedbackScore, int32_t sentenceScore,
                                const SignalVerdicts& verdicts, const SamplePool& referenceExcerpt,
                                const SamplePool& learnerExcerpt) {
@@ -55,7 +55,7 @@ bool FeedbackComposer::compose(const std::string& promptFolder, const std::strin
             parts.push_back(&referenceExcerpt);
         } else if (piece.kind == Piece::Learner) {
             parts.push_back(&learnerExcerpt);
-        } else if (auto c = pack->clip(base + piece.clip)) {
+        } else if (auto c = pack->ReadWavepac(base + piece.clip)) {
             clips.push_back(std::move(*c));
             parts.push_back(&clips.back());
         } else if (piece.clip == 10) {
@@ -64,7 +64,7 @@ bool FeedbackComposer::compose(const std::string& promptFolder, const std::strin
             return false;
         }
     }
-    return WaveFile::save(path, parts);
+    return WaveFile::SaveWaveFile(path, parts);
 }
 
 }  // namespace assess

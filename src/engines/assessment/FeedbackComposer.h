@@ -29,7 +29,7 @@ public:
     // Reads the pieces' clips from promptFolder + "wavpathw.pac" and writes the recording to path.
     // Writes nothing when the pack or a required clip cannot be read; a missing clip 10 drops
     // itself and the learner excerpt. Returns true when the recording was written.
-    static bool compose(const std::string& promptFolder, const std::string& path,
+    static bool FixCreateFeedback2(const std::string& promptFolder, const std::string& path,
                         int32_t feedbackScore, int32_t sentenceScore, const SignalVerdicts& verdicts,
                         const SamplePool& referenceExcerpt, const SamplePool& learnerExcerpt);
 };

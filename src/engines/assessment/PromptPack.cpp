@@ -41,7 +41,7 @@ std::optional<PromptPack> PromptPack::open(const std::string& path) {
     return PromptPack(std::move(in), size);
 }
 
-std::optional<SamplePool> PromptPack::clip(int number) {
+std::optional<SamplePool> PromptPack::ReadWavepac(int number) {
     if (number < 1 || number > kClipCount) return std::nullopt;
     std::array<uint8_t, 8> entry{};
     in_.clear();

@@ -29,7 +29,7 @@ public:
     static std::optional<PromptPack> open(const std::string& path);
 
     // The clip of that number with its scrambling undone; nothing when it is absent or damaged.
-    std::optional<SamplePool> clip(int number);
+    std::optional<SamplePool> ReadWavepac(int number);
 
     // Writes a pack of clips: clips[i] is clip number i + 1; empty pools are written as absent.
     static bool write(const std::string& path, const std::vector<SamplePool>& clips);

@@ -97,7 +97,7 @@ void putU16(std::string& out, uint16_t v) {
 
 }  // namespace
 
-std::optional<SamplePool> WaveFile::read(const std::string& path) {
+std::optional<SamplePool> WaveFile::ReadWaveFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     BoundedReader r(in);
@@ -115,7 +115,7 @@ std::optional<SamplePool> WaveFile::read(const std::string& path) {
     return pool;
 }
 
-bool WaveFile::save(const std::string& path, std::span<const SamplePool* const> pools) {
+bool WaveFile::SaveWaveFile(const std::string& path, std::span<const SamplePool* const> pools) {
     std::FILE* f = nullptr;
     for (int attempt = 0; attempt < 11 && !f; ++attempt) f = std::fopen(path.c_str(), "wb");
     if (!f) {
@@ -145,9 +145,9 @@ bool WaveFile::save(const std::string& path, std::span<const SamplePool* const> 
     return std::fclose(f) == 0 && ok;
 }
 
-bool WaveFile::save(const std::string& path, const SamplePool& pool) {
+bool WaveFile::SaveWaveFile(const std::string& path, const SamplePool& pool) {
     const SamplePool* one[] = {&pool};
-    return save(path, one);
+    return SaveWaveFile(path, one);
 }
 
 }  // namespace assess

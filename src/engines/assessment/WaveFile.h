@@ -27,12 +27,12 @@ public:
 
     // Reads a wave file. Anything but PCM 16-bit mono 8000 Hz, a chunk other than "fmt ", "fact" or
     // "FLLR" before "data", a data chunk longer than the file or than kMaxSamples gives nothing.
-    static std::optional<SamplePool> read(const std::string& path);
+    static std::optional<SamplePool> ReadWaveFile(const std::string& path);
 
     // Writes the pools one after another as one wave file in the default format, retrying the
     // creation up to 11 times. Returns false when the file cannot be created.
-    static bool save(const std::string& path, std::span<const SamplePool* const> pools);
-    static bool save(const std::string& path, const SamplePool& pool);
+    static bool SaveWaveFile(const std::string& path, std::span<const SamplePool* const> pools);
+    static bool SaveWaveFile(const std::string& path, const SamplePool& pool);
 
     static WaveFormat defaultFormat() { return WaveFormat{}; }
 };

@@ -8,7 +8,7 @@
 namespace assess {
 
 IntVector WaveVectors::LoadWaveFileInt(const std::string& path, int32_t extra) {
-    const auto pool = WaveFile::read(path);
+    const auto pool = WaveFile::ReadWaveFile(path);
     if (!pool) return nullptr;
     IntVector v = CreateIntVector(pool->count() + extra);
     if (!v) return nullptr;

@@ -104,7 +104,7 @@ TEST_F(AssessmentEndToEnd, NoisyAndTooShortLearners) {
     const std::string tooShort = AssessmentFixture::soxVariant(reference().wav, "short", "trim 0 0.3");
     EXPECT_TRUE(onlyCodeSet(AssessmentFixture::assess(reference(), tooShort)));
     EXPECT_EQ(AssessmentFixture::assess(reference(), tooShort).returnCode, kAStatusLearnerUnreadable);
-    SamplePool speech = *WaveFile::read(reference().wav);
+    SamplePool speech = *WaveFile::ReadWaveFile(reference().wav);
     speech.samples.erase(speech.samples.begin(), speech.samples.begin() + 2000);
     speech.samples.resize(2999);
     EXPECT_EQ(AssessmentFixture::assess(reference(), AssessmentFixture::writeWave("n2999", speech)).returnCode,
@@ -178,21 +178,21 @@ TEST_F(AssessmentEndToEnd, FeedbackRecordingFollowsTheClipOrder) {
 
     std::filesystem::remove(feedback);
     AssessmentFixture::assess(reference(), reference().wav);  // top score: clip 8 alone
-    auto top = WaveFile::read(feedback);
+    auto top = WaveFile::ReadWaveFile(feedback);
     ASSERT_TRUE(top);
     int variant = -1;
     for (int v = 0; v < 3; ++v)
-        if (pack->clip(10 * v + 8)->samples == top->samples) variant = v;
+        if (pack->ReadWavepac(10 * v + 8)->samples == top->samples) variant = v;
     EXPECT_GE(variant, 0);
 
     std::filesystem::remove(feedback);
     const AResult low = AssessmentFixture::assess(reference(), other().wav);
     ASSERT_LE(low.feedbackScore, 70);  // clip 3, reference excerpt, clip 10, learner excerpt
-    auto sequence = WaveFile::read(feedback);
+    auto sequence = WaveFile::ReadWaveFile(feedback);
     ASSERT_TRUE(sequence);
     bool matched = false;
     for (int v = 0; v < 3 && !matched; ++v) {
-        const auto c3 = pack->clip(10 * v + 3), c10 = pack->clip(10 * v + 10);
+        const auto c3 = pack->ReadWavepac(10 * v + 3), c10 = pack->ReadWavepac(10 * v + 10);
         if (find(*sequence, *c3) != 0) continue;
         const size_t at10 = find(*sequence, *c10, c3->samples.size());
         ASSERT_NE(at10, std::string::npos);
@@ -208,9 +208,9 @@ TEST_F(AssessmentEndToEnd, EndpointedCopyIsWrittenBesideTheLearner) {
     const std::string endpointed = AssessmentFixture::folder() + "learner.take_ep.wav";
     std::filesystem::remove(endpointed);
     AssessmentFixture::assess(reference(), learner);
-    auto ep = WaveFile::read(endpointed);
+    auto ep = WaveFile::ReadWaveFile(endpointed);
     ASSERT_TRUE(ep);
-    auto original = WaveFile::read(learner);
+    auto original = WaveFile::ReadWaveFile(learner);
     EXPECT_LT(ep->count(), original->count());
     EXPECT_EQ(ep->count() % 160, 0);
 }

@@ -83,7 +83,7 @@ std::string AssessmentFixture::soxVariant(const std::string& input, const std::s
 
 std::string AssessmentFixture::writeWave(const std::string& name, const SamplePool& pool) {
     const std::string out = folder() + name + ".wav";
-    WaveFile::save(out, pool);
+    WaveFile::SaveWaveFile(out, pool);
     return out;
 }
 
@@ -93,7 +93,7 @@ static SamplePool spokenClip(const std::string& name, const std::string& text) {
         throw std::runtime_error("espeak-ng failed for " + text);
     const std::string trimmed = AssessmentFixture::soxVariant(
         raw, name, "silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse");
-    auto pool = WaveFile::read(trimmed);
+    auto pool = WaveFile::ReadWaveFile(trimmed);
     if (!pool) throw std::runtime_error("cannot read " + trimmed);
     return *pool;
 }

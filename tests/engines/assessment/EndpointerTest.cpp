@@ -26,7 +26,7 @@ std::vector<int32_t> burst(int n, int from, int to, int amplitude) {
 TEST(Endpointer, SilenceIsNothingHeardWithSevenFramesFromFrameTwo) {
     ChainScope scope;
     IntVector x = learnerOf(std::vector<int32_t>(8000, 0));
-    const Endpointer::Result r = Endpointer::run(x, 3);
+    const Endpointer::Result r = Endpointer::endpointingInt(x, 3);
     EXPECT_EQ(r.weak, 2);
     EXPECT_EQ(r.noise, 0);
     EXPECT_EQ(r.offset, 160);
@@ -36,7 +36,7 @@ TEST(Endpointer, SilenceIsNothingHeardWithSevenFramesFromFrameTwo) {
 TEST(Endpointer, SpeechInTheMiddleIsTrimmedWithMargins) {
     ChainScope scope;
     IntVector x = learnerOf(burst(24000, 8000, 16000, 8000));
-    const Endpointer::Result r = Endpointer::run(x, 3);
+    const Endpointer::Result r = Endpointer::endpointingInt(x, 3);
     EXPECT_EQ(r.weak, 0);
     EXPECT_EQ(r.noise, 0);
     EXPECT_EQ(r.offset, 40 * 160);  // onset at frame 51, ten frames of margin
@@ -48,7 +48,7 @@ TEST(Endpointer, SpeechInTheMiddleIsTrimmedWithMargins) {
 TEST(Endpointer, SpeechFromTheFirstFrameGetsLeadingZeros) {
     ChainScope scope;
     IntVector x = learnerOf(burst(16000, 0, 8000, 8000));
-    const Endpointer::Result r = Endpointer::run(x, 3);
+    const Endpointer::Result r = Endpointer::endpointingInt(x, 3);
     EXPECT_EQ(r.offset, 0);
     EXPECT_EQ(IntVectorSize(x), 70 * 160);  // end frame 70: the length is end x 160
     for (int i = 1; i <= 200; ++i) ASSERT_EQ(x[i], 0) << i;
@@ -63,7 +63,7 @@ TEST(Endpointer, LoudestFrameLevelDecidesWeakness) {
     for (const Case c : {Case{655, 0}, Case{654, 1}, Case{328, 1}, Case{327, 2}}) {
         ChainScope scope;
         IntVector x = learnerOf(burst(24000, 8000, 16000, c.amplitude));
-        EXPECT_EQ(Endpointer::run(x, 3).weak, c.weak) << c.amplitude;
+        EXPECT_EQ(Endpointer::endpointingInt(x, 3).weak, c.weak) << c.amplitude;
     }
 }
 
@@ -78,7 +78,7 @@ TEST(Endpointer, BackgroundLevelDecidesNoise) {
         for (int i = 0; i < 24000; ++i)
             if (x[static_cast<size_t>(i)] == 0) x[static_cast<size_t>(i)] = (i / 8) % 2 ? c.floor : -c.floor;
         IntVector v = learnerOf(x);
-        EXPECT_EQ(Endpointer::run(v, 3).noise, c.noise) << c.floor;
+        EXPECT_EQ(Endpointer::endpointingInt(v, 3).noise, c.noise) << c.floor;
     }
 }
 

@@ -77,8 +77,8 @@ std::vector<int16_t> joined(std::initializer_list<std::vector<int16_t>> parts) {
 TEST_F(FeedbackComposerFiles, WritesClipsAndExcerptsOfOneVariantInOrder) {
     writePack(true);
     // Scores 0 and 71680: variant 71680 % 3 = 1, low band: clip 3, reference, clip 10, learner.
-    ASSERT_TRUE(FeedbackComposer::compose(folder_, out(), 71680, 0, verdicts(0, 0, 0, 0), ref_, lrn_));
-    const auto written = WaveFile::read(out());
+    ASSERT_TRUE(FeedbackComposer::FixCreateFeedback2(folder_, out(), 71680, 0, verdicts(0, 0, 0, 0), ref_, lrn_));
+    const auto written = WaveFile::ReadWaveFile(out());
     ASSERT_TRUE(written);
     EXPECT_EQ(written->samples, joined({std::vector<int16_t>(10, 13), ref_.samples, std::vector<int16_t>(10, 20),
                                         lrn_.samples}));
@@ -86,16 +86,16 @@ TEST_F(FeedbackComposerFiles, WritesClipsAndExcerptsOfOneVariantInOrder) {
 
 TEST_F(FeedbackComposerFiles, MissingClosingClipDropsItAndTheLearnerExcerpt) {
     writePack(false);
-    ASSERT_TRUE(FeedbackComposer::compose(folder_, out(), 71680, 0, verdicts(0, 0, 0, 0), ref_, lrn_));
-    EXPECT_EQ(WaveFile::read(out())->samples, joined({std::vector<int16_t>(10, 13), ref_.samples}));
+    ASSERT_TRUE(FeedbackComposer::FixCreateFeedback2(folder_, out(), 71680, 0, verdicts(0, 0, 0, 0), ref_, lrn_));
+    EXPECT_EQ(WaveFile::ReadWaveFile(out())->samples, joined({std::vector<int16_t>(10, 13), ref_.samples}));
 }
 
 TEST_F(FeedbackComposerFiles, NoPackOrMissingRequiredClipWritesNothing) {
-    EXPECT_FALSE(FeedbackComposer::compose(folder_ + "none/", out(), 102400, 102400, verdicts(0, 0, 0, 0), ref_, lrn_));
+    EXPECT_FALSE(FeedbackComposer::FixCreateFeedback2(folder_ + "none/", out(), 102400, 102400, verdicts(0, 0, 0, 0), ref_, lrn_));
     EXPECT_FALSE(std::filesystem::exists(out()));
     std::vector<SamplePool> clips(PromptPack::kClipCount);  // every clip absent
     ASSERT_TRUE(PromptPack::write(folder_ + PromptPack::kFileName, clips));
-    EXPECT_FALSE(FeedbackComposer::compose(folder_, out(), 102400, 102400, verdicts(0, 0, 0, 0), ref_, lrn_));
+    EXPECT_FALSE(FeedbackComposer::FixCreateFeedback2(folder_, out(), 102400, 102400, verdicts(0, 0, 0, 0), ref_, lrn_));
     EXPECT_FALSE(std::filesystem::exists(out()));
 }
 

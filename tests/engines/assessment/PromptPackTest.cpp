@@ -32,7 +32,7 @@ TEST(PromptPack, ClipsRoundTripThroughTheScrambledPack) {
     ASSERT_TRUE(pack);
     for (int n = 1; n <= PromptPack::kClipCount; ++n) {
         SCOPED_TRACE(n);
-        const auto clip = pack->clip(n);
+        const auto clip = pack->ReadWavepac(n);
         if (n == 10) {
             EXPECT_FALSE(clip);
             continue;
@@ -40,8 +40,8 @@ TEST(PromptPack, ClipsRoundTripThroughTheScrambledPack) {
         ASSERT_TRUE(clip);
         EXPECT_EQ(clip->samples, written[n - 1].samples);
     }
-    EXPECT_FALSE(pack->clip(0));
-    EXPECT_FALSE(pack->clip(PromptPack::kClipCount + 1));
+    EXPECT_FALSE(pack->ReadWavepac(0));
+    EXPECT_FALSE(pack->ReadWavepac(PromptPack::kClipCount + 1));
 }
 
 TEST(PromptPack, StoredIndexAndSamplesAreScrambled) {
@@ -68,8 +68,8 @@ TEST(PromptPack, DamagedIndexOrMissingPackReadsNothing) {
     }
     auto pack = PromptPack::open(p);
     ASSERT_TRUE(pack);
-    EXPECT_FALSE(pack->clip(3));
-    EXPECT_TRUE(pack->clip(4));
+    EXPECT_FALSE(pack->ReadWavepac(3));
+    EXPECT_TRUE(pack->ReadWavepac(4));
     EXPECT_FALSE(PromptPack::open(packPath("missing.pac")));
 }
 

@@ -95,33 +95,33 @@ TEST(WaveFile, ReadsOnlyValidatedPcm16Mono8k) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto pool = WaveFile::read(writeBytes(c.name, waveBytes(c.header, data)));
+        const auto pool = WaveFile::ReadWaveFile(writeBytes(c.name, waveBytes(c.header, data)));
         ASSERT_EQ(pool.has_value(), c.samples >= 0);
         if (!pool) continue;
         ASSERT_EQ(pool->count(), c.samples);
         EXPECT_EQ(pool->samples[0], 1);
         EXPECT_EQ(pool->samples[1], -1);
     }
-    EXPECT_FALSE(WaveFile::read(path("missing")).has_value());
-    EXPECT_FALSE(WaveFile::read(writeBytes("truncated", waveBytes(Header{}, data).substr(0, 30))).has_value());
+    EXPECT_FALSE(WaveFile::ReadWaveFile(path("missing")).has_value());
+    EXPECT_FALSE(WaveFile::ReadWaveFile(writeBytes("truncated", waveBytes(Header{}, data).substr(0, 30))).has_value());
 }
 
 TEST(WaveFile, SavesPoolsOneAfterAnotherAndReadsThemBack) {
     SamplePool a{{1, 2, 3}}, b{{-4, 32767, -32768}};
     const SamplePool* pools[] = {&a, &b};
     const std::string p = path("saved.wav");
-    ASSERT_TRUE(WaveFile::save(p, pools));
-    const auto back = WaveFile::read(p);
+    ASSERT_TRUE(WaveFile::SaveWaveFile(p, pools));
+    const auto back = WaveFile::ReadWaveFile(p);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->samples, (std::vector<int16_t>{1, 2, 3, -4, 32767, -32768}));
     EXPECT_EQ(std::filesystem::file_size(p), 44u + 12u + 2u);  // header, samples, two trailing bytes
-    EXPECT_FALSE(WaveFile::save(path("no/such/folder/x.wav"), a));
+    EXPECT_FALSE(WaveFile::SaveWaveFile(path("no/such/folder/x.wav"), a));
 }
 
 TEST(WaveVectors, LoadsWithSpareSlotsAndScalesDownToSixteenBits) {
     ChainScope scope;
     const std::string p = path("vector.wav");
-    ASSERT_TRUE(WaveFile::save(p, SamplePool{{5, -6, 7}}));
+    ASSERT_TRUE(WaveFile::SaveWaveFile(p, SamplePool{{5, -6, 7}}));
     IntVector v = WaveVectors::LoadWaveFileInt(p, 400);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(IntVectorSize(v), 3);
