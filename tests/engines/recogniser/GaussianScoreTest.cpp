@@ -78,6 +78,8 @@ TEST(GaussianScore, OneComponentDensityScoresAlikeInAllModes) {
   EXPECT_EQ(hlr_gauss_obs_score_f(obs, 0, kGaussLogAdd, c1, kDim, m), s0);
   EXPECT_EQ(hlr_gauss_obs_score_f(obs, 0, kGaussOneComponent, c2, kDim, m), s0);
   EXPECT_EQ(c0, 0);
+  int outside = 1;
+  EXPECT_EQ(hlr_gauss_obs_score_f(obs, 0, kGaussOneComponent, outside, kDim, m), -32768);
 }
 
 TEST(GaussianScore, FarObservationsSaturate) {

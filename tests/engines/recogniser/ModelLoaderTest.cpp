@@ -198,6 +198,10 @@ TEST(ModelLoader, DamagedFoldersFail) {
       {"variance out of range", [](CompiledFolder& f) { f.values("mixture.bin")[4] = 2; }},
       {"density past the mixtures", [](CompiledFolder& f) { f.values("pdf.bin")[4] = 19; }},
       {"density running off the end", [](CompiledFolder& f) { f.values("pdf.bin")[4] = 17; }},
+      {"hmm record outside the block", [](CompiledFolder& f) { f.values("hmm.bin")[1] = 17; }},
+      {"hmm transition outside", [](CompiledFolder& f) { f.values("hmm.bin")[5] = 9; }},
+      {"hmm names a missing density", [](CompiledFolder& f) { f.values("hmm.bin")[6] = 4; }},
+      {"transition record cut short", [](CompiledFolder& f) { f.values("tran.bin") = {9, 4, 0, 0, 0, 0, 0, 0, 0, 0}; }},
       {"too few Gaussian constants", [](CompiledFolder& f) { f.values("gconst.bin") = {1, 5}; }},
   };
   for (const Case& c : cases) {

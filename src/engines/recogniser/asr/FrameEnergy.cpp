@@ -17,7 +17,7 @@ std::int16_t ss_frameEn(std::int16_t energy) { return static_cast<std::int16_t>(
 std::int16_t ss_update_meanEn(std::int16_t energy, FrameEnergy& record) {
   const std::int16_t frameEnergy = ss_frameEn(energy);
   const bool warmingUp = record.frameCount < 10;
-  record.currentWeight = warmingUp ? kCoef1DownTo1Over10[record.frameCount] : 31785;
+  record.currentWeight = warmingUp ? kCoef1DownTo1Over10[std::max<int>(record.frameCount, 0)] : 31785;
   const std::int32_t rise = frameEnergy - record.mean;
   if (rise < 640 || warmingUp) {
     const std::uint16_t weight = (frameEnergy < record.mean || warmingUp) ? record.currentWeight : record.riseWeight;

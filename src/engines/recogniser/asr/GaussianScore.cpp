@@ -28,6 +28,7 @@ std::int16_t hlr_gauss_obs_score_f(const std::int16_t* observation, int density,
                                    const RecoModels& models) {
   const std::int16_t* record = models.mixtures.data() + models.densityPositions[density];
   const int n = record[0];
+  if (mode == kGaussOneComponent && (component < 0 || component >= n)) return -32768;
   const int first = mode == kGaussOneComponent ? component : 0;
   const int last = mode == kGaussOneComponent ? component + 1 : n;
   std::int64_t result = -32768;

@@ -14,7 +14,8 @@ enum GaussScoreMode : int {
   kGaussOneComponent = 2,   // only the component given in `component`
 };
 
-// observation: dim values. Scores saturate to the 16-bit range.
+// observation: dim values. Scores saturate to the 16-bit range; a component
+// outside the density (mode 2) scores -32768.
 std::int16_t hlr_gauss_obs_score_f(const std::int16_t* observation, int density, int mode, int& component, int dim,
                                    const RecoModels& models);
 

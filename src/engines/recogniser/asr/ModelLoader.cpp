@@ -103,6 +103,27 @@ bool mixturesConsistent(const RecoModels& m) {
   return true;
 }
 
+// Every HMM record lies inside the HMM block, names a whole transition record
+// and one existing density per emitting state. The first record position
+// equals the number of records.
+bool hmmsConsistent(const RecoModels& m) {
+  if (m.hmms.empty()) return true;
+  const std::int64_t records = m.hmms[0];
+  if (records < 0 || records > static_cast<std::int64_t>(m.hmms.size())) return false;
+  for (std::int64_t h = 0; h < records; ++h) {
+    const std::int64_t at = m.hmms[h];
+    if (at < records || at >= static_cast<std::int64_t>(m.hmms.size())) return false;
+    const std::int64_t transition = m.hmms[at];
+    if (transition < 0 || transition >= static_cast<std::int64_t>(m.transitions.size())) return false;
+    const std::int64_t states = m.transitions[transition];
+    if (states < 2 || transition + states * states > static_cast<std::int64_t>(m.transitions.size())) return false;
+    if (at + states > static_cast<std::int64_t>(m.hmms.size())) return false;
+    for (std::int64_t k = 1; k < states; ++k)
+      if (m.hmms[at + k] < 0 || m.hmms[at + k] >= m.densityCount) return false;
+  }
+  return true;
+}
+
 int loadNetworkAndWords(const std::string& folder, RecoModels& models, bool noNetwork, const std::string& networkPath,
                         const std::string& wordListPath) {
   if (!noNetwork) {
@@ -138,7 +159,7 @@ int loadModelBlocks(const std::string& folder, RecoModels& m, bool meansPacked, 
       !loadBlock(folder + "gconst.bin", m.gconsts))
     return kModelLoadFailure;
   m.densityCount = static_cast<std::int16_t>(m.densityPositions.size());
-  return mixturesConsistent(m) ? kModelLoadSuccess : kModelLoadFailure;
+  return mixturesConsistent(m) && hmmsConsistent(m) ? kModelLoadSuccess : kModelLoadFailure;
 }
 
 int loadAll(const std::string& folder, RecoModels& models, bool noNetwork, const std::string& networkPath,

@@ -64,6 +64,7 @@ class SpeechDetector {
   std::int32_t endFrame() const { return machine_.endFrame(); }
   std::int16_t smoothedLevel() const { return level_; }
   std::int16_t floorLevel() const { return floor_; }
+  std::int16_t peakLevel() const { return peak_; }
   // Tracked noise spectrum, 128 bins of Q9 base-2 logarithms.
   const std::array<std::int16_t, 128>& noiseSpectrum() const { return noise_; }
 
