@@ -70,6 +70,5 @@ void AppInfo::decodeWithCoder(const fnd::KeyedUnarchiver& coder) {
     lastOpenDate_ = coder.decodeDate("openDate");
     userId = coder.decodeInt("userId");
     for (const auto& [key, text] : textFields(*this)) *text = coder.decodeString(key);
-    // Records written before the password moved to the secret store still carry it.
-    passWord = coder.decodeString("passWord");
+    passWord.clear(); // kept in the secret store, never in the archive
 }

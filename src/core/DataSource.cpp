@@ -156,8 +156,7 @@ std::string DataSource::bookKey(std::int64_t bookIndexID) { return std::to_strin
 void DataSource::restoreRecords() {
     appInfo_ = restoredRecord<AppInfo>("AppInfo");
     appSetting_ = restoredRecord<AppSetting>("AppSetting");
-    if (appInfo_->passWord.empty())
-        appInfo_->passWord = fnd::SecretStore::standard()->get(kPasswordSecretKey).value_or(std::string());
+    appInfo_->passWord = fnd::SecretStore::standard()->get(kPasswordSecretKey).value_or(std::string());
     const auto version = AppInfo::currentAppVersion();
     if (version != appInfo_->localAppVersion) {
         appInfo_->localAppVersion = version;
@@ -179,6 +178,7 @@ std::optional<ArchiveValue> DataSource::readArchive() {
 }
 
 void DataSource::restoreCollections() {
+    fnd::AtomicFile::removeStaleTemporaries(*EVGetPathWithType(EVPathTypeUserDataArchive));
     const auto archive = readArchive();
     const ArchiveDictionary root = archive ? archive->asDictionary() : ArchiveDictionary();
     userBookIndexIDs = textsFrom(valueOf(root, "userBookIndexIDs"));

@@ -3,9 +3,28 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFolders.h"
+#include "platform/foundation/Timer.h"
 
 LocalNotificationCenter::LocalNotificationCenter(std::filesystem::path file) : file_(std::move(file)) { load(); }
+
+LocalNotificationCenter::~LocalNotificationCenter() { stopDelivery(); }
+
+void LocalNotificationCenter::startDelivery(const std::shared_ptr<fnd::RunLoop>& loop, fnd::Duration period) {
+    stopDelivery();
+    std::weak_ptr<fnd::Clock> clock = loop->clock();
+    auto check = [this, clock] {
+        if (auto source = clock.lock()) deliverDue(fnd::Date::now(*source));
+    };
+    check();
+    deliveryTimer_ = fnd::Timer::schedule(period, true, std::function<void()>(check), loop);
+}
+
+void LocalNotificationCenter::stopDelivery() {
+    if (deliveryTimer_) deliveryTimer_->invalidate();
+    deliveryTimer_.reset();
+}
 
 std::shared_ptr<LocalNotificationCenter> LocalNotificationCenter::shared() {
     static std::mutex mutex;

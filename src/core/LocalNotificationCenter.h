@@ -2,11 +2,17 @@
 
 #include "core/LocalNotification.h"
 #include "core/LocalNotificationDeliverer.h"
+#include "platform/foundation/Clock.h"
 
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+namespace fnd {
+class RunLoop;
+class Timer;
+} // namespace fnd
 
 // The application's local notifications: a schedule that survives restarts (one JSON file,
 // written atomically), the icon badge number, the permission the user gave, and delivery of
@@ -17,6 +23,7 @@ public:
     enum Types : int { None = 0, Badge = 1, Sound = 2, Alert = 4 };
 
     explicit LocalNotificationCenter(std::filesystem::path file);
+    ~LocalNotificationCenter();
     // "LocalNotifications.json" under the current home root.
     static std::shared_ptr<LocalNotificationCenter> shared();
 
@@ -36,6 +43,10 @@ public:
     // one to its next occurrence after `now` (other ones are removed). Returns how many fired.
     int deliverDue(const fnd::Date& now);
 
+    // Checks for due notifications every `period` on the loop's clock (and at once).
+    void startDelivery(const std::shared_ptr<fnd::RunLoop>& loop, fnd::Duration period = fnd::seconds(30));
+    void stopDelivery();
+
 private:
     void save() const; // with mutex_ held
     void load();
@@ -46,4 +57,5 @@ private:
     int badge_ = 0;
     int allowedTypes_ = None;
     std::weak_ptr<LocalNotificationDeliverer> deliverer_;
+    std::shared_ptr<fnd::Timer> deliveryTimer_;
 };

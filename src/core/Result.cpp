@@ -92,6 +92,7 @@ void Result::setSentenceResult(std::shared_ptr<SentenceResult> result, std::int6
 void Result::clearAllSentenceResult() { sentenceResults_.clear(); }
 
 void Result::encodeWithCoder(fnd::KeyedArchiver& coder) const {
+    // Results live in shared_ptr<Result> (never const objects), so scoring here is well-defined.
     if (!resultDate_) const_cast<Result*>(this)->saveResultData();
     coder.encodeInt("bookIndexID", bookIndexID);
     coder.encodeInt("lessonId", lessonId);

@@ -75,13 +75,14 @@ TEST_F(AccountRecordsTest, AppInfoArchiveKeepsFieldsAndStampsTheArchivingMoment)
 
 TEST_F(AccountRecordsTest, AppInfoReadFromAnArchiveStartsEmpty) {
     nlohmann::json document{{"archive", "parlora.keyed"}, {"version", 1},
-                            {"root", {{"$class", "AppInfo"}, {"fields", {{"userName", "ann"}, {"passWord", "old"}}}}}};
+                            {"root", {{"$class", "AppInfo"}, {"fields", {{"userName", "ann"}, {"passWord", "clear"}}}}}};
     auto back = fnd::KeyedArchive::unarchiveObject<AppInfo>(document.dump());
     ASSERT_TRUE(back);
     EXPECT_FALSE(back->autoLogin);
     EXPECT_FALSE(back->isFirstLaunch);
     EXPECT_EQ(back->localAppVersion, "");
-    EXPECT_EQ(back->passWord, "old") << "a password stored by an older version is still read, to be moved";
+    EXPECT_EQ(back->userName, "ann");
+    EXPECT_EQ(back->passWord, "") << "a password never comes from the archive";
 }
 
 TEST_F(AccountRecordsTest, StudentKeepsEveryField) {

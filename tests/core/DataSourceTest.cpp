@@ -384,6 +384,9 @@ TEST_F(DataSourceTest, AProcessKilledWhileSavingAlwaysLeavesAReadableArchive) {
     auto d = data();
     EXPECT_FALSE(d->archiveWasDamaged());
     EXPECT_EQ(d->userBooks.size(), 30u);
+    for (const auto& entry : fs::directory_iterator(archivePath().parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".UserData.arch.tmp"), std::string::npos)
+            << "temporaries of killed writers are removed at start";
 }
 
 } // namespace

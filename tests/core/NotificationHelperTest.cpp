@@ -100,4 +100,25 @@ TEST_F(NotificationHelperTest, OneShotNotificationIsRemovedOnceDelivered) {
     EXPECT_EQ(center.applicationIconBadgeNumber(), 2);
 }
 
+TEST_F(NotificationHelperTest, DeliveryFollowsTheMainLoopClock) {
+    LocalNotificationCenter center(scheduleFile());
+    auto deliverer = std::make_shared<RecordingDeliverer>();
+    center.setDeliverer(deliverer);
+    env.clock().setNow(local(2024, 6, 1, 19, 0).secondsSince1970);
+    NotificationHelper::registerNotification(center, "20:00", false, local(2024, 6, 1, 19, 0));
+    center.startDelivery(env.loop().shared_from_this(), fnd::seconds(60));
+
+    env.loop().advance(fnd::seconds(59 * 60));
+    EXPECT_TRUE(deliverer->presented.empty());
+    env.loop().advance(fnd::seconds(60));
+    ASSERT_EQ(deliverer->presented.size(), 1u);
+    EXPECT_EQ(deliverer->presented[0].alertBody, NotificationHelper::kAlertBody);
+    env.loop().advance(fnd::seconds(24 * 3600));
+    EXPECT_EQ(deliverer->presented.size(), 2u);
+
+    center.stopDelivery();
+    env.loop().advance(fnd::seconds(48 * 3600));
+    EXPECT_EQ(deliverer->presented.size(), 2u);
+}
+
 } // namespace

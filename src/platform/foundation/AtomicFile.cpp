@@ -11,9 +11,11 @@
 namespace fnd {
 namespace {
 
+std::string temporaryPrefix(const std::filesystem::path& path) { return "." + path.filename().string() + ".tmp"; }
+
 std::filesystem::path temporarySibling(const std::filesystem::path& path) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
-    return path.parent_path() / ("." + path.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+    return path.parent_path() / (temporaryPrefix(path) + std::to_string(::getpid()) + "-" +
                                  std::to_string(random() % 1000000000));
 }
 
@@ -51,6 +53,16 @@ bool AtomicFile::write(const std::filesystem::path& path, std::string_view bytes
     }
     syncFolder(path.parent_path());
     return true;
+}
+
+void AtomicFile::removeStaleTemporaries(const std::filesystem::path& path) {
+    const auto prefix = temporaryPrefix(path);
+    const auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const auto name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0) std::filesystem::remove(entry.path(), ec);
+    }
 }
 
 std::optional<std::string> AtomicFile::read(const std::filesystem::path& path) {

@@ -16,6 +16,9 @@ public:
     // permission of the new file. False (and the old file untouched) on any failure.
     static bool write(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644);
     static std::optional<std::string> read(const std::filesystem::path& path);
+    // Removes temporary files that writers of `path` left behind when they were killed mid-write.
+    // Call it only while no other process writes the file.
+    static void removeStaleTemporaries(const std::filesystem::path& path);
 };
 
 } // namespace fnd
