@@ -214,8 +214,9 @@ bool RemoveTilt(IntMatrixD* c) {
     return true;
 }
 
-// Log, band weighting, level, tilt and final level: features from band energies.
-IntMatrixD* Normalise(const IntMatrixD* bands, std::int32_t weightingType) {
+}  // namespace
+
+IntMatrixD* LogMelNormaliseInt(const IntMatrixD* bands, std::int32_t weightingType) {
     IntMatrixD* features = CreateIntMatrixD(bands->rows, bands->cols);
     if (features == nullptr || !LogBands(bands, features)) {
         FreeIntMatrixD(features);
@@ -229,8 +230,6 @@ IntMatrixD* Normalise(const IntMatrixD* bands, std::int32_t weightingType) {
     }
     return features;
 }
-
-}  // namespace
 
 std::int32_t MfccFrameCount(std::int32_t sampleCount) { return (sampleCount - 120) / kFrameShift; }
 
@@ -248,7 +247,7 @@ IntMfccOutput* MFCCInt_SP(ConstIntVector samples, std::int32_t /*sampleRate*/, s
         for (std::int32_t f = 0; f < frames; ++f) {
             AnalyseFrame(samples, f, windowFlag, work, out);
         }
-        out->features = Normalise(out->bandEnergies, weightingType);
+        out->features = LogMelNormaliseInt(out->bandEnergies, weightingType);
         if (out->features == nullptr) {
             FreeIntMfccOutput(out);
             out = nullptr;

@@ -24,6 +24,11 @@ IntMfccOutput* MFCCInt_SP(ConstIntVector samples, std::int32_t sampleRate, std::
                           std::int32_t filterCount, std::int32_t unused3, std::int32_t windowFlag,
                           std::int32_t unused4, std::int32_t weightingType);
 
+// The features of 20 x F band energies: natural logs (Q15) over per-band
+// floors, band weighting, level, spectral tilt fitted on the loudest frames,
+// final level limited to 0.1 .. 20.0. A new matrix, or nullptr.
+IntMatrixD* LogMelNormaliseInt(const IntMatrixD* bands, std::int32_t weightingType);
+
 // Number of frames of a recording of n samples: (n - 120) / 80.
 std::int32_t MfccFrameCount(std::int32_t sampleCount);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engines/assessment/ChainScope.h"
+#include "engines/assessment/FixedPoint.h"
 #include "engines/assessment/MfccTables.h"
 
 namespace assess {
@@ -231,6 +232,30 @@ TEST_F(MfccFrontEndTest, ToneRaisesItsBandAndFeaturesStayInRange) {
         ASSERT_GE(out->features->data[i], 3277);
         ASSERT_LE(out->features->data[i], 655360);
     }
+}
+
+// A band whose peak lies within 10 of 1024 takes the mean of all band peaks
+// as its peak, which raises its floor (peak / 1000000) when the other bands
+// are loud; a band whose peak is 1034 keeps it (floor 0).
+TEST_F(MfccFrontEndTest, BandPeakNearOneTakesTheMeanPeak) {
+    constexpr std::int32_t kLoud = 15000000;
+    auto bandZeroOverBandTen = [](std::int32_t peak) {
+        IntMatrixD* bands = CreateIntMatrixD(20, 40);
+        for (std::int32_t f = 0; f < 40; ++f) {
+            bands->at(0, f) = 1000;
+            for (std::int32_t p = 1; p < 20; ++p) {
+                bands->at(p, f) = kLoud;
+            }
+        }
+        bands->at(0, 5) = peak;
+        IntMatrixD* features = LogMelNormaliseInt(bands, 0);
+        return features->at(0, 20) - features->at(10, 20);
+    };
+    const std::int32_t floor = (1020 + 19 * kLoud) / 20 / 1000000;
+    ASSERT_EQ(floor, 14);
+    const std::int32_t expected = FixLog(1000 + floor, 10) - FixLog(1000, 10);
+    EXPECT_GT(expected, 300);
+    EXPECT_NEAR(bandZeroOverBandTen(1020) - bandZeroOverBandTen(1034), expected, 100);
 }
 
 TEST_F(MfccFrontEndTest, AllocationFailureKeepsNothing) {
