@@ -23,7 +23,7 @@ public:
     static int32_t peak(const std::vector<int32_t>& s, int32_t first, int32_t last, int32_t from);
     // Clamps a 1-based frame number into 1..frames.
     static int32_t clampFrame(int32_t f, int32_t frames);
-    // Integer mean of the learner columns `frames` (0-based column numbers) into column c of out.
+    // Integer mean of the given columns (0-based) of in, written into column c of out.
     static void meanColumns(const IntMatrixD& in, const std::vector<int32_t>& columns, IntMatrixD& out,
                             int32_t c);
 };

@@ -33,6 +33,8 @@ std::optional<TopMin::Result> TopMin::IntTopMin(const std::vector<int32_t>& valu
     if (n == 0) return std::nullopt;
     if (*std::min_element(values.begin(), values.end()) < 0) {
         std::printf("wrong min  %d", *std::min_element(values.begin(), values.end()));
+        for (int32_t i = 1; i < n; ++i) std::printf(" $ %d", values[i]);
+        std::printf("\n");
         return std::nullopt;
     }
     const int32_t b = std::max(std::min(3, n), (a * n + 99) / 100);
