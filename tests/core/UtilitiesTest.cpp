@@ -37,7 +37,9 @@ TEST(DeviceCodeTest, MadeUpCodeIsStableAndNeverHoldsZero) {
             EXPECT_NE(std::string("G123456789ABCDEF").find(code[i]), std::string::npos) << code;
         }
     }
-    if (auto mac = DeviceCode::macAddress()) EXPECT_EQ(mac->size(), 17u);
+    if (auto mac = DeviceCode::macAddress()) {
+        EXPECT_EQ(mac->size(), 17u);
+    }
 }
 
 TEST(CHKeychainTest, SaveReplacesLoadAndDelete) {

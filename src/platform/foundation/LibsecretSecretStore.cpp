@@ -28,8 +28,12 @@ bool LibsecretSecretStore::isAvailable() {
     SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
     if (error) g_error_free(error);
     if (!service) return false;
+    // A proxy is made even when nothing answers on the bus: ask whether the service runs.
+    gchar* owner = g_dbus_proxy_get_name_owner(G_DBUS_PROXY(service));
+    const bool running = owner != nullptr;
+    g_free(owner);
     g_object_unref(service);
-    return true;
+    return running;
 }
 
 std::optional<std::string> LibsecretSecretStore::get(const std::string& key) const {
