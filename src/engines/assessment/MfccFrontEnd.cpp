@@ -217,6 +217,9 @@ bool RemoveTilt(IntMatrixD* c) {
 }  // namespace
 
 IntMatrixD* LogMelNormaliseInt(const IntMatrixD* bands, std::int32_t weightingType) {
+    if (bands->rows != kFilterCount || bands->cols < 1) {
+        return nullptr;
+    }
     IntMatrixD* features = CreateIntMatrixD(bands->rows, bands->cols);
     if (features == nullptr || !LogBands(bands, features)) {
         FreeIntMatrixD(features);

@@ -26,7 +26,8 @@ IntMfccOutput* MFCCInt_SP(ConstIntVector samples, std::int32_t sampleRate, std::
 
 // The features of 20 x F band energies: natural logs (Q15) over per-band
 // floors, band weighting, level, spectral tilt fitted on the loudest frames,
-// final level limited to 0.1 .. 20.0. A new matrix, or nullptr.
+// final level limited to 0.1 .. 20.0. A new matrix, or nullptr (also for
+// other than 20 bands or no frames).
 IntMatrixD* LogMelNormaliseInt(const IntMatrixD* bands, std::int32_t weightingType);
 
 // Number of frames of a recording of n samples: (n - 120) / 80.
