@@ -45,10 +45,11 @@ void FreeMetaResult(MetaResult* meta);
 
 // Parses a meta file, undoing its scrambling with MetaScrambling::current().
 // The text bytes are corrected in place, so give it a fresh copy each time.
-// Returns nullptr when the version is not 5, when any count, position, sample
-// span or text length disagrees with the data or exceeds the result record's
-// limits (30 words, 19 letters, 15 phones a word, 9 letters), or when the
-// allocation fails. Reads nothing outside bytes[0, length).
+// Returns nullptr when the version is not 5, when the meta has no word or no
+// phone, when any count, position or text length disagrees with the data or
+// exceeds the result record's limits (30 words, 19 letters, 15 phones a word,
+// 9 letters), when a phone's samples are negative or end before they start,
+// or when the allocation fails. Reads nothing outside bytes[0, length).
 MetaResult* ParseMeta_f(std::uint8_t* bytes, std::int32_t length);
 
 // The 1-based analysis frame (200 samples every 80) a sample position falls
