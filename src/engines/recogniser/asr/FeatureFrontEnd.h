@@ -10,7 +10,9 @@
 // Typical use per frame (the per-frame pass):
 //   mfcc_a_window(window, ring[r], logMel, settings, power, exps, preMemory, nullptr);
 //   ... speech detection on `power` with `exps` ...
-//   compute_regression(circ_idx(r - 2), 1, deltas, n, settings.scale.data(), ring);
+//   // deltas of an older slot t (slots t + 1 and t + 2 must already be filled;
+//   // the per-frame pass uses t = circ_idx(r - 11)):
+//   compute_regression(t, 1, deltas, n, settings.scale.data(), ring);
 #pragma once
 
 #include <array>
