@@ -26,7 +26,6 @@ using fnd::ArchiveDictionary;
 using fnd::ArchiveValue;
 
 constexpr const char* kTag = "DataSource";
-constexpr int kLessonReady = 3;
 constexpr size_t kRememberedNames = 3;
 
 std::mutex& instanceMutex() {
@@ -108,7 +107,7 @@ std::shared_ptr<T> restoredRecord(const char* key) {
 
 bool hasReadyLesson(const Book& book) {
     return std::any_of(book.lessons.begin(), book.lessons.end(),
-                       [](const auto& lesson) { return lesson && lesson->status == kLessonReady; });
+                       [](const auto& lesson) { return lesson && lesson->status == Lesson::kStatusReady; });
 }
 
 } // namespace
@@ -352,7 +351,7 @@ std::shared_ptr<Lesson> DataSource::currentLesson() const {
     if (!book) return nullptr;
     for (const auto& lesson : book->lessons)
         if (lesson && lesson->lessonIndexID == currentLessonIndexID)
-            return lesson->status == kLessonReady ? lesson : nullptr;
+            return lesson->status == Lesson::kStatusReady ? lesson : nullptr;
     return nullptr;
 }
 

@@ -14,8 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr int kLessonDownloadable = 1;
-constexpr int kLessonReady = 3;
 constexpr std::int64_t kLessonIdBase = 896;
 
 std::int64_t integerOf(const json& object, const char* key) {
@@ -85,9 +83,9 @@ void DefaultBooks::install(DataSource& dataSource, const fs::path& resourceRoot)
             lesson->lessonId = static_cast<std::int64_t>(i) + kLessonIdBase;
             lesson->lessonName = names[i].is_string() ? names[i].get<std::string>() : std::string();
             lesson->bookIndexID = book->bookIndexID;
-            lesson->status = kLessonDownloadable;
+            lesson->status = Lesson::kStatusDownloadable;
             if (lessonIsReady(lesson, packPaths, i, resourceRoot)) {
-                lesson->status = kLessonReady;
+                lesson->status = Lesson::kStatusReady;
                 if (!currentChosen) dataSource.setCurrentLesson(lesson);
                 currentChosen = true;
             }
