@@ -288,6 +288,15 @@ bool UiDriver::pressAlertButton(int index)
     return b && tap(*b);
 }
 
+bool UiDriver::typeInAlertField(const std::string& text)
+{
+    ui::AlertView* alert = topAlert();
+    if (!alert || !alert->hasTextField()) return false;
+    alert->setFieldText(alert->fieldText() + text);
+    settle();
+    return true;
+}
+
 bool UiDriver::pressSheetButton(int index)
 {
     ui::ActionSheet* sheet = ui::ActionSheet::topSheet();

@@ -112,6 +112,8 @@ public:
     // Taps button `index` of the top alert; false when there is no alert or no such button.
     bool pressAlertButton(int index);
     bool pressSheetButton(int index);
+    // Types into the top alert's text field; false when there is no such field.
+    bool typeInAlertField(const std::string& text);
     ui::ProgressHUD* hud() const;
     const std::vector<std::string>& hints() const;
 

@@ -7,8 +7,13 @@
 namespace ui {
 
 AlertView::AlertView(std::string title, std::string message, std::vector<std::string> buttonTitles, bool hasCancel)
-    : ButtonPanel(std::move(title), std::move(message), std::move(buttonTitles)), hasCancel_(hasCancel)
+    : ButtonPanel(std::move(title), std::move(message), std::move(buttonTitles)), hasCancel_(hasCancel),
+      field_(ui::make<Label>())
 {
+    field_->setBackgroundColor(Color::whiteColor());
+    field_->layer().borderWidth = 0.5;
+    field_->layer().borderColor = Color::gray();
+    field_->setFont(Font::system(14));
 }
 
 std::shared_ptr<AlertView> AlertView::make(std::string title, std::string message,
@@ -56,7 +61,11 @@ void AlertView::layoutBox()
     };
     place(*titleLabel_);
     place(*messageLabel_);
-    y += hasTextField ? 36 : 0;
+    if (hasTextField_) {
+        field_->setFrame({kPad, y, kWidth - 2 * kPad, 28});
+        box_->addSubview(field_);
+        y += 36;
+    }
     y += kPad - 6;
     // Two buttons side by side, otherwise one per row.
     const bool pair = numberOfButtons() == 2;

@@ -33,9 +33,12 @@ public:
     void showWithCompletion(std::function<void(int index)> completion);
     int cancelButtonIndex() const { return hasCancel_ ? 0 : -1; }
 
-    // A one-line text field inside the alert.
-    bool hasTextField = false;
-    std::string fieldText;
+    // A one-line text field inside the alert, asked for before show().
+    void setHasTextField(bool has) { hasTextField_ = has; }
+    bool hasTextField() const { return hasTextField_; }
+    const std::string& fieldText() const { return field_->text(); }
+    void setFieldText(std::string text) { field_->setText(std::move(text)); }
+    Label& fieldView() { return *field_; }
 
     // A titleless, buttonless alert holding `message` that closes itself after `seconds` on the clock;
     // `closed` then runs with the alert, whose tag tells the screen what to do next.
@@ -57,6 +60,8 @@ private:
     std::weak_ptr<AlertViewDelegate> delegate_;
     std::function<void(int)> completion_;
     bool hasCancel_;
+    bool hasTextField_ = false;
+    std::shared_ptr<Label> field_;
 };
 
 } // namespace ui

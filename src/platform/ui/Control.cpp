@@ -20,7 +20,11 @@ void Control::sendActions(unsigned events)
 
 unsigned Control::state() const
 {
-    return (highlighted_ ? Highlighted : 0) | (enabled_ ? 0 : Disabled) | (selected_ ? Selected : 0);
+    unsigned s = Normal;
+    if (highlighted_) s |= Highlighted;
+    if (!enabled_) s |= Disabled;
+    if (selected_) s |= Selected;
+    return s;
 }
 
 View* Control::hitTest(Point p) { return enabled_ ? View::hitTest(p) : nullptr; }

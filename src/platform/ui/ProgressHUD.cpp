@@ -106,7 +106,7 @@ void ProgressHUD::layoutSubviews()
     const Size text = m.sizeOf(label_->text(), label_->font(), kMaxWidth, 0);
     const Size detail = m.sizeOf(details_->text(), details_->font(), kMaxWidth, 0);
     width = std::max({width, label_->text().empty() ? 0 : text.width, details_->text().empty() ? 0 : detail.width});
-    const double panelW = width + 2 * kMargin;
+    const double panelW = std::max(width + 2 * kMargin, minimumSize.width);
     double y = kMargin;
     if (top) {
         top->setFrame({(panelW - top->frame().width()) / 2, y, top->frame().width(), top->frame().height()});
@@ -116,12 +116,29 @@ void ProgressHUD::layoutSubviews()
     y += label_->frame().height();
     details_->setFrame({kMargin, y, width, details_->text().empty() ? 0 : detail.height});
     y += details_->frame().height() + kMargin;
-    height = y;
+    height = std::max(y, minimumSize.height);
     // Keep the panel inside the host when an offset pushes it past an edge.
     const double x = std::clamp((bounds().width() - panelW) / 2 + offset_.x, 0.0, std::max(0.0, bounds().width() - panelW));
     const double top0 = std::clamp((bounds().height() - height) / 2 + offset_.y, 0.0,
                                    std::max(0.0, bounds().height() - height));
     panel_->setFrame({x, top0, panelW, height});
+}
+
+void ProgressHUD::runSteps(std::vector<Step> steps)
+{
+    auto list = std::make_shared<std::vector<Step>>(std::move(steps));
+    auto self = std::static_pointer_cast<ProgressHUD>(shared_from_this());
+    mainclock::after(0, [self, list] { self->runStep(list, 0); });
+}
+
+void ProgressHUD::runStep(std::shared_ptr<std::vector<Step>> steps, std::size_t index)
+{
+    if (hidden_) return;
+    if (index >= steps->size()) return hide(true);
+    const Step& step = (*steps)[index];
+    if (step.action) step.action(*this);
+    auto self = std::static_pointer_cast<ProgressHUD>(shared_from_this());
+    mainclock::after(step.pauseAfter, [self, steps, index] { self->runStep(steps, index + 1); });
 }
 
 void ProgressHUD::hide(bool, double delay)

@@ -32,6 +32,17 @@ public:
     // Moves the panel from the centre, e.g. y −600 to pin it to the top edge.
     void setOffset(double x, double y);
 
+    // Work in timed steps instead of a sleeping worker: each step's action runs on the main loop, then the HUD
+    // waits the step's pause on the clock before the next; after the last pause the HUD hides.
+    struct Step {
+        std::function<void(ProgressHUD&)> action;
+        double pauseAfter = 0;
+    };
+    void runSteps(std::vector<Step> steps);
+
+    // The panel is at least this big.
+    Size minimumSize;
+
     // Hides after `delay` seconds on the clock (at once when 0); onHidden runs after removal.
     void hide(bool animated, double delay = 0);
     bool wasHidden() const { return hidden_; }
@@ -43,6 +54,7 @@ public:
 private:
     explicit ProgressHUD(Rect frame);
     void finishHide();
+    void runStep(std::shared_ptr<std::vector<Step>> steps, std::size_t index);
 
     Mode mode_ = Mode::Indeterminate;
     std::shared_ptr<View> panel_;

@@ -4,6 +4,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ShapeLayer.h"
+#include "platform/ui/ViewAnimator.h"
 #include "support/UiDriver.h"
 
 #include <QApplication>
@@ -111,6 +112,21 @@ TEST_F(RenderTest, HalfArcOfAShapeLayerIsDrawnOnOneSide)
     const QImage img = render();
     EXPECT_GT(ink(img, {160, 200, 100, 200}), 200);
     EXPECT_EQ(ink(img, {60, 200, 90, 200}), 0);
+}
+
+TEST_F(RenderTest, AnimationsArePaintedFromTheirStateOnTheClock)
+{
+    auto fading = ui::make<ui::View>(ui::Rect{0, 0, 100, 100});
+    fading->setBackgroundColor(ui::Color::black());
+    root->addSubview(fading);
+    ui::AnimationOptions linear;
+    linear.curve = ui::AnimationCurve::Linear;
+    ui::ViewAnimator::shared().animate(1.0, [&] { fading->setAlpha(0); }, {}, linear);
+    EXPECT_LT(qGray(render().pixel(100, 100)), 10) << "starts from the old value";
+    driver.advance(0.5);
+    EXPECT_NEAR(qGray(render().pixel(100, 100)), 128, 8) << "half way";
+    driver.advance(0.5);
+    EXPECT_EQ(qGray(render().pixel(100, 100)), 255);
 }
 
 TEST_F(RenderTest, ScreenshotWritesAPng)

@@ -76,6 +76,19 @@ TEST_F(ModalTest, AlertWithoutCancelNumbersOthersFromZeroAndAnswersABlock)
     EXPECT_FALSE(alert->isVisible());
 }
 
+TEST_F(ModalTest, AlertTextFieldIsReadWhenAButtonIsPressed)
+{
+    auto alert = ui::AlertView::make("绑定手机", "请输入家长手机号", std::string("取消"), {"确定"});
+    alert->setHasTextField(true);
+    std::string entered;
+    alert->showWithCompletion([&](int i) { if (i == 1) entered = alert->fieldText(); });
+    EXPECT_TRUE(ui.typeInAlertField("1380013"));
+    EXPECT_TRUE(ui.typeInAlertField("8000"));
+    EXPECT_TRUE(ui.pressAlertButton(1));
+    EXPECT_EQ(entered, "13800138000");
+    EXPECT_FALSE(ui.typeInAlertField("x")) << "no alert left";
+}
+
 TEST_F(ModalTest, TimedHintsCloseOnTheClockAndHandTheirTagOn)
 {
     int nextStep = 0;
@@ -132,6 +145,32 @@ TEST_F(ModalTest, HudHidesAfterItsDelayAndTellsWhenItIsGone)
     EXPECT_EQ(region->frame().minY(), 64) << "a HUD may cover only the area below a bar";
     region->hide(false);
     EXPECT_TRUE(region->wasHidden());
+}
+
+TEST_F(ModalTest, HudRunsTimedStepsThenHides)
+{
+    auto hud = ui::ProgressHUD::show(&ui.topController()->view());
+    hud->minimumSize = {128, 128};
+    hud->setLabelText("正在清除缓存");
+    std::vector<std::string> log;
+    hud->onHidden = [&] { log.push_back("hidden"); };
+    hud->runSteps({{[&](ui::ProgressHUD&) { log.push_back("clear"); }, 1.0},
+                   {[&](ui::ProgressHUD& h) {
+                        h.setMode(ui::ProgressHUD::Mode::CustomView);
+                        h.setLabelText("清除成功");
+                        log.push_back("done");
+                    },
+                    1.0}});
+    EXPECT_TRUE(log.empty()) << "steps start on the next loop turn";
+    ui.settle();
+    EXPECT_EQ(log, std::vector<std::string>{"clear"});
+    ui.advance(1.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"clear", "done"}));
+    EXPECT_EQ(hud->labelText(), "清除成功");
+    ui.advance(0.9);
+    EXPECT_FALSE(hud->wasHidden());
+    ui.advance(0.1);
+    EXPECT_EQ(log.back(), "hidden");
 }
 
 TEST_F(ModalTest, HintsAreLoggedAndCloseThemselves)
