@@ -274,6 +274,18 @@ TEST(RecoFA, EmphasisAndLoudnessScalingSaturateInsteadOfWrapping) {
   EXPECT_EQ(d.content[6000 / kFrame][6000 % kFrame], -32768);  // -0.9 x 12000 + noise, scaled up
 }
 
+TEST(RecoFA, ReadsAWaveWrittenBySox) {
+  ScratchFolder dir;
+  const Samples phrase = spokenPhrase(dir, "read after me");
+  if (phrase.empty()) GTEST_SKIP() << "espeak-ng or sox unavailable";
+  // spokenPhrase leaves sox's own 8 kHz file in the folder.
+  const Delivery d = deliver((dir / "espeak8k.wav").string());
+  EXPECT_EQ(d.firstStatus, kRecoFASuccess);
+  EXPECT_EQ(d.endStatus, kRecoFAEnd);
+  EXPECT_GT(d.frames, 20);
+  EXPECT_LE(d.frames, static_cast<int>(phrase.size()) / kFrame);
+}
+
 TEST(RecoFA, CompletelySilentWaveTakesFramesTwoToEight) {
   ScratchFolder dir;
   const auto path = dir / "silent.wav";
