@@ -2,6 +2,8 @@
 
 #include "core/Lesson.h"
 #include "core/ReplyValue.h"
+#include "core/SharedSelf.h"
+#include "core/StoragePaths.h"
 #include "platform/foundation/KeyedArchive.h"
 
 std::shared_ptr<Book> Book::fromDictionary(const nlohmann::json& object) {
@@ -21,6 +23,10 @@ std::vector<std::shared_ptr<Book>> Book::booksFromReply(const nlohmann::json& ar
     for (const nlohmann::json& element : array)
         if (element.is_object()) books.push_back(fromDictionary(element));
     return books;
+}
+
+std::string Book::imageCacheKey() const {
+    return EVGetPathWithType(EVPathTypeBookImage, sharedSelf(*this)).value_or("");
 }
 
 void Book::setLessons(std::vector<std::shared_ptr<Lesson>> list) {

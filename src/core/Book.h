@@ -31,6 +31,9 @@ public:
     // The books of a reply array in reply order; elements that are no objects are skipped.
     static std::vector<std::shared_ptr<Book>> booksFromReply(const nlohmann::json& array);
 
+    // The cover's file (path kind EVPathTypeBookImage), also its key in the image cache.
+    std::string imageCacheKey() const;
+
     void setLessons(std::vector<std::shared_ptr<Lesson>> list);
     // Takes the list only when the book has no lesson list yet; true when taken.
     bool adoptLessonList(const std::vector<std::shared_ptr<Lesson>>& list);

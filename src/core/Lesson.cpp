@@ -1,9 +1,12 @@
 #include "core/Lesson.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/ReplyValue.h"
+#include "core/SharedSelf.h"
 #include "core/Sentence.h"
+#include "core/StoragePaths.h"
 #include "core/package/CoursewareReader.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Log.h"
@@ -36,6 +39,20 @@ bool readSentenceInfo(const std::string& path, int n, CoursewareSentenceInfo& in
 }
 
 }  // namespace
+
+std::shared_ptr<const Lesson::SentenceList> Lesson::sentences() {
+    if (sentences_) return sentences_;
+    const std::string path = EVGetPathWithType(EVPathTypeLessonPackage, sharedSelf(*this)).value_or("");
+    std::error_code ignored;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ignored)) return nullptr;
+    return sentencesFromPackage(path);
+}
+
+bool Lesson::packageFileExists(const Lesson& lesson) {
+    const std::string path = EVGetPathWithType(EVPathTypeLessonPackage, sharedSelf(lesson)).value_or("");
+    std::error_code ignored;
+    return !path.empty() && std::filesystem::is_regular_file(path, ignored);
+}
 
 std::shared_ptr<const Lesson::SentenceList> Lesson::sentencesFromPackage(const std::string& packagePath) {
     if (sentences_) return sentences_;

@@ -44,6 +44,10 @@ public:
         return bookIndexID == other.bookIndexID && lessonId == other.lessonId;
     }
 
+    // The sentences of the lesson's package (path kind EVPathTypeLessonPackage),
+    // read once and kept; nullptr (and nothing kept) while the package is
+    // missing or unreadable.
+    std::shared_ptr<const SentenceList> sentences();
     // The sentences of the package at packagePath, read once and kept; nullptr
     // (and nothing kept) when the package is missing or unreadable.
     std::shared_ptr<const SentenceList> sentencesFromPackage(const std::string& packagePath);
@@ -51,11 +55,13 @@ public:
     // The lesson-list reply text as JSON text: single quotes become double
     // quotes, then every "@" an apostrophe.
     static std::string lessonListReplyText(std::string wire);
+    // Whether the lesson's package file is on the device.
+    static bool packageFileExists(const Lesson& lesson);
     // The lessons of a lesson-list reply array for the book with bookIndexID:
     // positions 0, 1, 2 ..., status 1, or 3 when packageExists says so.
     static std::vector<std::shared_ptr<Lesson>> lessonsFromReply(
         const nlohmann::json& array, std::int64_t bookIndexID,
-        const std::function<bool(const Lesson&)>& packageExists);
+        const std::function<bool(const Lesson&)>& packageExists = packageFileExists);
 
     std::string archiveClassName() const override { return "Lesson"; }
     void encodeWithCoder(fnd::KeyedArchiver& coder) const override;

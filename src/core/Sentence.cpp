@@ -2,11 +2,26 @@
 
 #include <filesystem>
 
+#include "core/SharedSelf.h"
+#include "core/StoragePaths.h"
 #include "core/package/CoursewareReader.h"
 
 std::string Sentence::roleDisplayString() const { return "[" + roleName + ":] "; }
 
 bool Sentence::haveStudyAudio() const { return (sentenceType / 2) % 2 != 0; }
+
+bool Sentence::haveTeacherAudio() const {
+    const std::string path = EVGetPathWithType(EVPathTypeSentenceMP3, sharedSelf(*this)).value_or("");
+    std::error_code ignored;
+    return !path.empty() && std::filesystem::exists(path, ignored);
+}
+
+bool Sentence::getSentenceFiles() const {
+    const auto self = sharedSelf(*this);
+    const auto path = [&](int kind) { return EVGetPathWithType(kind, self).value_or(""); };
+    return ensureFiles(path(EVPathTypeLessonPackage), path(EVPathTypeSentenceMP3), path(EVPathTypeSentenceWav),
+                       path(EVPathTypeSentenceModel));
+}
 
 bool Sentence::extractFiles(const std::string& packagePath, const std::string& mp3Path, const std::string& wavPath,
                             const std::string& modelPath) const {

@@ -23,6 +23,13 @@ public:
     // "[role:] " for a dialogue line.
     std::string roleDisplayString() const;
     bool haveStudyAudio() const;
+    // Whether the teacher audio (path kind EVPathTypeSentenceMP3) is on disk.
+    bool haveTeacherAudio() const;
+
+    // Makes sure the teacher audio, reference recording and model file are at
+    // path kinds 10 to 12, extracting them from the lesson package when any is
+    // missing; true when they are there.
+    bool getSentenceFiles() const;
 
     // Writes the sentence's three files out of the package (locked layout
     // tried first, then plain); true when the reader wrote them.
