@@ -18,6 +18,8 @@
 
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QTextCharFormat>
+#include <QTextOption>
 #include <cmath>
 
 namespace qthost {
@@ -63,37 +65,64 @@ void ContentPainter::drawImage(QPainter& p, const ui::Image& image, const ui::Re
 void ContentPainter::label(QPainter& p, const ui::Label& l, const ui::Rect& box)
 {
     const QRectF r = qthost::toQt(box);
-    const bool wrap = l.numberOfLines() != 1;
-    if (!l.attributedText()) {
-        text(p, l.text(), l.effectiveFont(), l.textColor(), r, toQt(l.textAlignment()), wrap);
-        return;
+    if (l.attributedText()) return attributed(p, l, r);
+    text(p, l.text(), l.effectiveFont(), l.textColor(), r, toQt(l.textAlignment()), l.numberOfLines() != 1);
+}
+
+void ContentPainter::attributed(QPainter& p, const ui::Label& l, const QRectF& r)
+{
+    const ui::AttributedText& at = *l.attributedText();
+    QString all;
+    QList<QTextLayout::FormatRange> formats;
+    for (const auto& segment : at.segments()) {
+        const QString piece = QString::fromStdString(segment.text);
+        QTextCharFormat format;
+        format.setFont(QtFontMetrics::toQFont(segment.font.value_or(l.font())));
+        format.setForeground(qthost::toQt(segment.color.value_or(l.textColor())));
+        formats.append({static_cast<int>(all.size()), static_cast<int>(piece.size()), format});
+        all += piece;
     }
-    // Attributed text: one line of segments, each in its own colour and font, aligned as a whole.
-    const auto segments = l.attributedText()->segments();
-    double width = 0;
-    for (const auto& s : segments) width += QtFontMetrics().widthOf(s.text, s.font.value_or(l.font()));
-    double x = l.textAlignment() == ui::TextAlignment::Center ? r.left() + (r.width() - width) / 2
-             : l.textAlignment() == ui::TextAlignment::Right  ? r.right() - width
-                                                               : r.left();
-    for (const auto& s : segments) {
-        const ui::Font f = s.font.value_or(l.font());
-        const double w = QtFontMetrics().widthOf(s.text, f);
-        text(p, s.text, f, s.color.value_or(l.textColor()), QRectF(x, r.top(), w + 1, r.height()), Qt::AlignLeft, false);
-        x += w;
+    QTextLayout layout(all, QtFontMetrics::toQFont(l.font()));
+    layout.setFormats(formats);
+    QTextOption option(toQt(l.textAlignment()));
+    option.setWrapMode(l.numberOfLines() == 1 ? QTextOption::NoWrap : QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (int lines = 0; l.numberOfLines() == 0 || lines < l.numberOfLines(); ++lines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(r.width());
+        line.setPosition({0, y});
+        y += line.height() + at.lineSpacing();
     }
+    layout.endLayout();
+    const double height = std::max(0.0, y - at.lineSpacing());
+    layout.draw(&p, {r.left(), r.top() + (r.height() - height) / 2});
 }
 
 void ContentPainter::button(QPainter& p, const ui::Button& b)
 {
     const ui::Rect box = b.bounds().insetBy(b.contentEdgeInsets);
     if (auto bg = b.currentBackgroundImage()) drawImage(p, *bg, b.bounds(), ui::ContentMode::ScaleToFill);
-    if (auto img = b.currentImage()) drawImage(p, *img, box.insetBy(b.imageEdgeInsets), ui::ContentMode::Center);
-    if (b.hasTitle()) {
-        ui::Color c = b.currentTitleColor();
-        if (b.isHighlighted()) c = c.withAlpha(c.a * 0.5);
-        text(p, b.currentTitle(), b.titleLabel().font(), c, qthost::toQt(box.insetBy(b.titleEdgeInsets)),
-             toQt(b.titleLabel().textAlignment()), b.titleLabel().numberOfLines() != 1);
+    const auto image = b.currentImage();
+    const QImage& picture = image ? ImageStore::shared().image(*image) : QImage();
+    const ui::Font font = b.titleLabel().font();
+    // With both, the picture stands left of the title and the pair is centred, as on the phone.
+    const double imageWidth = picture.isNull() ? 0 : picture.width() / 2.0;
+    const double titleWidth = b.hasTitle() ? QtFontMetrics().widthOf(b.currentTitle(), font) : 0;
+    const bool both = imageWidth > 0 && titleWidth > 0;
+    const double left = box.midX() - (imageWidth + titleWidth) / 2;
+    if (image) {
+        const ui::Rect imageBox = both ? ui::Rect{left, box.minY(), imageWidth, box.height()} : box;
+        drawImage(p, *image, imageBox.insetBy(b.imageEdgeInsets), ui::ContentMode::Center);
     }
+    if (!b.hasTitle()) return;
+    ui::Color c = b.currentTitleColor();
+    if (b.isHighlighted()) c = c.withAlpha(c.a * 0.5);
+    const ui::Rect titleBox = both ? ui::Rect{left + imageWidth, box.minY(), titleWidth + 1, box.height()} : box;
+    text(p, b.currentTitle(), font, c, qthost::toQt(titleBox.insetBy(b.titleEdgeInsets)),
+         both ? Qt::AlignLeft : toQt(b.titleLabel().textAlignment()), b.titleLabel().numberOfLines() != 1);
 }
 
 void ContentPainter::controls(QPainter& p, const ui::View& v)

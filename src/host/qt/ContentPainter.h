@@ -20,6 +20,7 @@ public:
 
 private:
     static void label(QPainter& p, const ui::Label& label, const ui::Rect& box);
+    static void attributed(QPainter& p, const ui::Label& label, const QRectF& box);
     static void button(QPainter& p, const ui::Button& button);
     static void controls(QPainter& p, const ui::View& view);
     static void indicators(QPainter& p, const ui::View& view);

@@ -15,8 +15,6 @@
 namespace qthost {
 
 namespace {
-ui::Window* trackingWindow = nullptr;
-
 ui::KeyPress toKeyPress(const QKeyEvent& e)
 {
     using K = ui::KeyPress::Key;
@@ -64,23 +62,26 @@ void HostWindow::paintEvent(QPaintEvent*)
 void HostWindow::mousePressEvent(QMouseEvent* e)
 {
     const QPointF pt = toPoints(e->position());
-    trackingWindow = ui::Application::shared().windowForTouch(pt.x(), pt.y());
-    if (trackingWindow) trackingWindow->touchDown({pt.x(), pt.y()});
+    ui::Window* w = ui::Application::shared().windowForTouch(pt.x(), pt.y());
+    tracking_.reset();
+    if (!w) return;
+    tracking_ = w->shared_from_this();
+    w->touchDown({pt.x(), pt.y()});
     update();
 }
 
 void HostWindow::mouseMoveEvent(QMouseEvent* e)
 {
     const QPointF pt = toPoints(e->position());
-    if (trackingWindow) trackingWindow->touchMove({pt.x(), pt.y()});
+    if (auto w = std::static_pointer_cast<ui::Window>(tracking_.lock())) w->touchMove({pt.x(), pt.y()});
     update();
 }
 
 void HostWindow::mouseReleaseEvent(QMouseEvent* e)
 {
     const QPointF pt = toPoints(e->position());
-    if (trackingWindow) trackingWindow->touchUp({pt.x(), pt.y()});
-    trackingWindow = nullptr;
+    if (auto w = std::static_pointer_cast<ui::Window>(tracking_.lock())) w->touchUp({pt.x(), pt.y()});
+    tracking_.reset();
     update();
 }
 

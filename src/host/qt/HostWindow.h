@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
+
+namespace ui {
+class View;
+}
 
 namespace qthost {
 
@@ -21,6 +26,8 @@ protected:
 private:
     QPointF toPoints(const QPointF& pixels) const;
     double scale() const;
+
+    std::weak_ptr<ui::View> tracking_; // the window that took the current mouse press
 };
 
 } // namespace qthost

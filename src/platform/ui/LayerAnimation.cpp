@@ -65,14 +65,14 @@ void LayerAnimation::stop(bool finished, bool notify)
 {
     mainclock::cancel(endTask_);
     endTask_ = 0;
+    const bool started = startTask_ == 0;
+    mainclock::cancel(startTask_);
+    startTask_ = 0;
     if (ended_) return; // an animation reports its stop once
     ended_ = true;
-    if (startTask_ != 0) {
-        mainclock::cancel(startTask_);
-        startTask_ = 0;
-        if (notify && onStart) onStart();
-    }
-    if (notify && onStop) onStop(finished);
+    if (!notify) return;
+    if (!started && onStart) onStart();
+    if (onStop) onStop(finished);
 }
 
 double LayerAnimation::sample(double progress) const

@@ -6,7 +6,6 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace ui {
 
@@ -277,11 +276,6 @@ Responder* View::nextResponder() const
     return superview_;
 }
 
-std::string View::describe() const
-{
-    std::ostringstream out;
-    out << "View";
-    return out.str();
-}
+std::string View::describe() const { return "View"; }
 
 } // namespace ui

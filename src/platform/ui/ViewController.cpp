@@ -1,5 +1,6 @@
 #include "platform/ui/ViewController.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/ui/AppearanceTransition.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/LayoutRegistry.h"
@@ -88,7 +89,10 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
 {
     ViewController& presenter = presentationRoot();
     Window* window = presenter.isViewLoaded() ? presenter.view().window() : nullptr;
-    if (!controller || presenter.presented_ || !window) return;
+    if (!controller || presenter.presented_ || !window) {
+        fnd::Log::warning("ui", "cannot present: the presenter is not in a window or already presents");
+        return;
+    }
     presenter.presented_ = controller;
     controller->presenting_ = &presenter;
     auto shown = controller->viewPtr();

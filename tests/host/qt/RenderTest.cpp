@@ -7,6 +7,8 @@
 #include "platform/ui/ViewAnimator.h"
 #include "support/UiDriver.h"
 
+#include "QtTestApp.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QImage>
@@ -16,21 +18,11 @@
 
 namespace {
 
-QApplication& qtApp()
-{
-    static int argc = 1;
-    static char name[] = "test_host_qt";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
-    return app;
-}
-
 class RenderTest : public ::testing::Test {
 protected:
     RenderTest()
     {
-        qtApp();
+        hosttest::qtApp();
         ui::FontMetrics::install(std::make_shared<qthost::QtFontMetrics>());
         root = ui::make<ui::View>(ui::Device::current().screenBounds());
         root->setBackgroundColor(ui::Color::whiteColor());
@@ -84,6 +76,25 @@ TEST_F(RenderTest, LatinAndChineseLabelsHaveInk)
     // Missing glyphs would draw the same empty box twice; real glyphs differ.
     EXPECT_NE(img.copy(20, 320, 80, 80), img.copy(120, 320, 80, 80));
     EXPECT_TRUE(QFontDatabase::families().contains("WenQuanYi Micro Hei"));
+}
+
+TEST_F(RenderTest, AttributedRunsAreDrawnInTheirOwnColours)
+{
+    auto l = label("", {10, 100, 300, 40});
+    ui::AttributedText sentence("Good morning");
+    sentence.setColor(0, 4, ui::Color::red());
+    sentence.setColor(5, 7, ui::Color::rgb(0, 160, 0));
+    l->setAttributedText(sentence);
+    const QImage img = render();
+    int red = 0, green = 0;
+    for (int y = 200; y < 280; ++y)
+        for (int x = 20; x < 620; ++x) {
+            const QColor c(img.pixel(x, y));
+            if (c.red() > 180 && c.green() < 80) ++red;
+            if (c.green() > 120 && c.red() < 80) ++green;
+        }
+    EXPECT_GT(red, 30);
+    EXPECT_GT(green, 30);
 }
 
 TEST_F(RenderTest, AlertBoxIsCentredOverAShade)

@@ -1,0 +1,82 @@
+#include "host/qt/HostOptions.h"
+#include "host/qt/HostWindow.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Responder.h"
+#include "support/UiDriver.h"
+
+#include "QtTestApp.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+void mouse(QWidget& w, QEvent::Type type, QPointF at)
+{
+    QMouseEvent e(type, at, w.mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
+}
+
+TEST(HostInputTest, MouseClicksBecomeTapsAndDragsLeaveButtons)
+{
+    hosttest::qtApp();
+    testsupport::UiDriver ui;
+    auto button = ui::make<ui::Button>(ui::Rect{100, 100, 100, 50});
+    std::vector<std::string> events;
+    button->addTarget([&](ui::Control&) { events.push_back("inside"); }, ui::TouchUpInside);
+    button->addTarget([&](ui::Control&) { events.push_back("outside"); }, ui::TouchUpOutside);
+    ui.window().addSubview(button);
+    qthost::HostWindow window;
+    ASSERT_EQ(window.size(), QSize(320, 568));
+
+    mouse(window, QEvent::MouseButtonPress, {150, 125});
+    mouse(window, QEvent::MouseButtonRelease, {150, 125});
+    mouse(window, QEvent::MouseButtonPress, {150, 125});
+    mouse(window, QEvent::MouseMove, {150, 400});
+    mouse(window, QEvent::MouseButtonRelease, {150, 400});
+    EXPECT_EQ(events, (std::vector<std::string>{"inside", "outside"}));
+}
+
+TEST(HostInputTest, KeysGoToTheFirstResponder)
+{
+    hosttest::qtApp();
+    struct Field : ui::View {
+        using ui::View::View;
+        std::vector<std::string> typed;
+        bool canBecomeFirstResponder() const override { return true; }
+        bool handleKey(const ui::KeyPress& k) override
+        {
+            typed.push_back(k.key == ui::KeyPress::Key::Return ? "\\n" : k.text);
+            return true;
+        }
+    };
+    testsupport::UiDriver ui;
+    auto field = ui::make<Field>(ui::Rect{0, 0, 100, 30});
+    ui.window().addSubview(field);
+    field->becomeFirstResponder();
+    qthost::HostWindow window;
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&window, &a);
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_EQ(field->typed, (std::vector<std::string>{"a", "\\n"}));
+}
+
+TEST(HostOptionsTest, ReadsTheCommandLine)
+{
+    const auto o = qthost::HostOptions::parse({"--home", "/tmp/h", "--screenshot", "s.png", "--after", "2.5",
+                                               "--device", "tablet"});
+    EXPECT_TRUE(o.error.empty());
+    EXPECT_EQ(o.home, "/tmp/h");
+    EXPECT_EQ(o.screenshot, "s.png");
+    EXPECT_EQ(o.after, 2.5);
+    EXPECT_EQ(o.device, "tablet");
+    const std::vector<std::vector<std::string>> bad = {
+        {"--after", "soon"}, {"--after", "-1"}, {"--device", "watch"}, {"--screenshot"}, {"--verbose"}};
+    for (const auto& args : bad) EXPECT_FALSE(qthost::HostOptions::parse(args).error.empty()) << args[0];
+}
+
+} // namespace
