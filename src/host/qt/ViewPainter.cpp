@@ -4,6 +4,7 @@
 #include "host/qt/QtConvert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/LayerAnimation.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/ViewAnimator.h"
 #include "platform/ui/Window.h"
@@ -29,6 +30,23 @@ void ViewPainter::applyTransform(QPainter& p, const ui::AffineTransform& t, cons
     p.translate(c);
     p.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty), true);
     p.translate(-c);
+}
+
+void ViewPainter::applyTransition(QPainter& p, const ui::Layer& layer, const QRectF& box)
+{
+    for (const auto& key : layer.animationKeys()) {
+        const auto animation = layer.animation(key);
+        if (animation->keyPath() != "transition") continue;
+        const double rest = 1 - layer.presentationValue("transition");
+        if (animation->transitionType() == "fade") {
+            p.setOpacity(p.opacity() * (1 - rest));
+            continue;
+        }
+        const std::string& from = animation->transitionSubtype();
+        const double dx = from == "fromRight" ? box.width() : from == "fromLeft" ? -box.width() : 0;
+        const double dy = from == "fromBottom" ? box.height() : from == "fromTop" ? -box.height() : 0;
+        p.translate(dx * rest, dy * rest);
+    }
 }
 
 void ViewPainter::paintLayerBox(QPainter& p, const ui::Layer& layer, const QRectF& box, const QColor& background)
@@ -105,6 +123,7 @@ void ViewPainter::paint(QPainter& p, const ui::View& v)
     p.translate(frame.minX(), frame.minY());
     const QRectF local(0, 0, frame.width(), frame.height());
     applyTransform(p, animator.presentationTransform(v), local.center());
+    applyTransition(p, layer, local);
     if (layer.circularMaskScale) {
         const double d = std::min(local.width(), local.height()) * *layer.circularMaskScale;
         QPainterPath circle;

@@ -23,6 +23,8 @@ private:
     static void paintSublayers(QPainter& p, const ui::Layer& layer);
     static void paintShape(QPainter& p, const ui::Layer& layer);
     static void applyTransform(QPainter& p, const ui::AffineTransform& t, const QPointF& centre);
+    // A running push or fade transition of the layer: moves or fades its contents in.
+    static void applyTransition(QPainter& p, const ui::Layer& layer, const QRectF& box);
 };
 
 } // namespace qthost

@@ -44,7 +44,6 @@ public:
     AffineTransform presentationTransform(const View& view) const;
     Color presentationBackground(const View& view) const;
     bool isAnimating(const View& view) const;
-    bool hasRunningAnimations() const { return !running_.empty(); }
     // Stops the view's animations at their end values; their completions report finished = false.
     void removeAnimations(const View& view);
 

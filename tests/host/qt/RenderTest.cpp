@@ -3,6 +3,7 @@
 #include "host/qt/ViewPainter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayerAnimation.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/ViewAnimator.h"
 #include "support/UiDriver.h"
@@ -138,6 +139,20 @@ TEST_F(RenderTest, AnimationsArePaintedFromTheirStateOnTheClock)
     EXPECT_NEAR(qGray(render().pixel(100, 100)), 128, 8) << "half way";
     driver.advance(0.5);
     EXPECT_EQ(qGray(render().pixel(100, 100)), 255);
+}
+
+TEST_F(RenderTest, PushTransitionSlidesTheContentIn)
+{
+    auto banner = ui::make<ui::View>(ui::Rect{0, 0, 200, 100});
+    banner->setBackgroundColor(ui::Color::black());
+    root->addSubview(banner);
+    banner->layer().addAnimation(ui::LayerAnimation::transition("push", "fromRight", 1.0), "transition");
+    driver.advance(0.5);
+    const QImage img = render();
+    EXPECT_EQ(qGray(img.pixel(2 * 50, 2 * 50)), 255) << "the left half is still empty";
+    EXPECT_LT(qGray(img.pixel(2 * 150, 2 * 50)), 10) << "the content has come half way";
+    driver.advance(0.6);
+    EXPECT_LT(qGray(render().pixel(2 * 50, 2 * 50)), 10);
 }
 
 TEST_F(RenderTest, ScreenshotWritesAPng)
