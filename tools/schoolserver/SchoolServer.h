@@ -1,0 +1,91 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace schoolserver {
+
+/// A school server and a central server in one HTTP server on 127.0.0.1 with an ephemeral
+/// port. The school answers "/webinterface/webcall.action", the central server the same below
+/// "/estore"; both decode the envelope in "msg" and answer by its action from a table of
+/// replies or handlers. Plain files are served from a second table by path. Every request is
+/// recorded. Replies can stall until released, close the connection early, carry any status,
+/// or wrap the body in "<real>" markers.
+class SchoolServer {
+public:
+    enum class Site { School, Central, File };
+
+    struct Request {
+        Site site = Site::School;
+        std::string path;
+        /// The decoded envelope (null when "msg" was missing or undecodable) and its parts.
+        nlohmann::json envelope;
+        std::string action;
+        nlohmann::json paras = nlohmann::json::array();
+    };
+
+    struct Reply {
+        int status = 200;
+        std::string body;
+        bool wrapInReal = false;  // body becomes "...<real>" body "</real>..."
+        bool stall = false;       // hold the connection without a byte until released
+        bool closeEarly = false;  // announce more bytes than sent, then close
+    };
+
+    using Handler = std::function<Reply(const Request&)>;
+
+    SchoolServer();
+    ~SchoolServer();
+    SchoolServer(const SchoolServer&) = delete;
+    SchoolServer& operator=(const SchoolServer&) = delete;
+
+    /// Binds 127.0.0.1 on a free port and serves on a thread of its own.
+    void start();
+    /// Releases stalled replies and stops serving.
+    void stop();
+
+    int port() const { return port_; }
+    /// "http://127.0.0.1:PORT": the school base and the central host.
+    std::string baseUrl() const;
+
+    void setReply(const std::string& action, Reply reply);
+    void setHandler(const std::string& action, Handler handler);
+    void setFile(const std::string& path, Reply reply);
+    /// Lets every stalled reply go on with its answer.
+    void releaseStalls();
+
+    std::vector<Request> requests() const;
+    void clearRequests();
+
+private:
+    Reply answer(const Request& request);
+    void record(const Request& request);
+    void waitWhileStalled();
+
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+
+    mutable std::mutex mutex_;
+    std::condition_variable stallReleased_;
+    std::uint64_t stallGeneration_ = 0;
+    bool stopping_ = false;
+    std::map<std::string, Handler> actions_;
+    std::map<std::string, Handler> files_;
+    std::vector<Request> requests_;
+};
+
+}  // namespace schoolserver
