@@ -360,7 +360,8 @@ TEST_F(DataSourceTest, AProcessKilledWhileSavingAlwaysLeavesAReadableArchive) {
     data()->saveUserBooks();
     DataSource::releaseInstance();
 
-    for (int round = 0; round < 12; ++round) {
+    int killedMidWrite = 0;
+    for (int round = 0; round < 20; ++round) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -370,17 +371,20 @@ TEST_F(DataSourceTest, AProcessKilledWhileSavingAlwaysLeavesAReadableArchive) {
                 d->saveUserBooks();
             }
         }
-        usleep(static_cast<useconds_t>(2000 + round * 3000));
+        usleep(static_cast<useconds_t>(10000 + round * 3000)); // past the child's start, into its saves
         ::kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
 
+        for (const auto& entry : fs::directory_iterator(archivePath().parent_path()))
+            killedMidWrite += entry.path().filename().string().find(".UserData.arch.tmp") != std::string::npos;
         bool damaged = true;
         auto root = fnd::KeyedArchive::unarchiveFile(archivePath(), &damaged);
         ASSERT_TRUE(root) << "round " << round;
         EXPECT_EQ(root->asDictionary().at("userBookIndexIDs").asArray().size(), 30u);
     }
+    RecordProperty("killedMidWrite", killedMidWrite); // rounds whose kill left a half-written temporary
     auto d = data();
     EXPECT_FALSE(d->archiveWasDamaged());
     EXPECT_EQ(d->userBooks.size(), 30u);
