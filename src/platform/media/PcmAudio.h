@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace media {
+
+/// 16-bit linear PCM in memory: interleaved samples of `channels` channels at `sampleRate` Hz.
+struct PcmAudio {
+    int sampleRate = 8000;
+    int channels = 1;
+    std::vector<std::int16_t> samples;
+
+    /// Number of sample frames (one sample per channel each).
+    std::size_t frameCount() const;
+    double duration() const;
+
+    /// One channel, the average of all channels.
+    PcmAudio mixedToMono() const;
+    /// The same sound at another rate, by linear interpolation (no filtering: meant for
+    /// speech going down to 8000 Hz or up to 44100 Hz).
+    PcmAudio resampled(int rate) const;
+    /// `seconds` of silence at the given format.
+    static PcmAudio silence(int sampleRate, int channels, double seconds);
+};
+
+} // namespace media
