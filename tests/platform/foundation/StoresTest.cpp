@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +106,47 @@ TEST_F(TempRoot, ConfigurationUserFileOverridesDefaultsKeyByKey) {
 
     writeFile(root_ / "user.json", "not json");
     EXPECT_EQ(Configuration::fromFiles(root_ / "defaults.json", root_ / "user.json").string("envelope.salt2"), "c3d4");
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (previous_)
+            setenv(name_, previous_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+TEST(StorageFoldersTest, DefaultHomeRootFollowsXdg) {
+    StorageFolders::setHomeRoot({});
+    ScopedEnv dataHome("XDG_DATA_HOME", "/nonexistent/data");
+    EXPECT_EQ(StorageFolders::homeRoot(), fs::path("/nonexistent/data/parlora"));
+    ScopedEnv emptyDataHome("XDG_DATA_HOME", "");
+    ScopedEnv home("HOME", "/nonexistent/home");
+    EXPECT_EQ(StorageFolders::homeRoot(), fs::path("/nonexistent/home/.local/share/parlora"));
+}
+
+TEST_F(TempRoot, SharedConfigurationReadsTheResourcesAndTheUserFile) {
+    writeFile(root_ / "resources" / "config" / "defaults.json", R"({"servers": {"central": "http://a", "school": "http://b"}})");
+    writeFile(root_ / "mine.json", R"({"servers": {"central": "http://c"}})");
+    ScopedEnv resources("PARLORA_RESOURCES", (root_ / "resources").string());
+    ScopedEnv userFile("PARLORA_CONFIG", (root_ / "mine.json").string());
+    Configuration::setShared(nullptr);
+    auto config = Configuration::shared();
+    EXPECT_EQ(config->string("servers.central"), "http://c");
+    EXPECT_EQ(config->string("servers.school"), "http://b");
+    EXPECT_EQ(Configuration::shared(), config) << "read once";
+    Configuration::setShared(nullptr);
 }
 
 TEST(ConfigurationTest, ShippedDefaultsAreReadable) {
