@@ -216,4 +216,33 @@ TEST_F(ZipArchiveTest, ReleasingTheObjectClosesAZipBeingWritten) {
     EXPECT_EQ(readWholeFile(out / "f.txt"), "kept");
 }
 
+// Any single damaged byte either still extracts intact entries or fails;
+// no partial file is left behind and nothing lands outside the folder.
+TEST_F(ZipArchiveTest, DamagedArchivesLeaveNoPartialFiles) {
+    const std::string source = dir.file("answer.txt");
+    writeWholeFile(source, std::string(300, 'q') + "answer");
+    const std::string zip = dir.file("answers.zip");
+    for (const std::string password : {"", "pw"}) {
+        {
+            ZipArchive archive;
+            ASSERT_TRUE(password.empty() ? archive.createZipFile2(zip) : archive.createZipFile2(zip, password));
+            ASSERT_TRUE(archive.addFileToZip(source, "a/answer.txt"));
+            ASSERT_TRUE(archive.closeZipFile2());
+        }
+        const std::string good = readWholeFile(zip);
+        for (size_t i = 0; i < good.size(); ++i) {
+            std::string damaged = good;
+            damaged[i] = static_cast<char>(damaged[i] ^ 0x21);
+            writeWholeFile(zip, damaged);
+            fs::remove_all(out);
+            const bool extracted = extract(zip, "zip", true, password);
+            for (const std::string& name : filesBelow(out)) {
+                EXPECT_EQ(name.find(".part"), std::string::npos) << i;
+                if (extracted && name == "a/answer.txt") EXPECT_EQ(readWholeFile(out / name), readWholeFile(source)) << i;
+            }
+        }
+        EXPECT_EQ(filesBelow(dir.path()).size(), 2u + filesBelow(out).size() + (fs::exists(out) ? 1 : 0));
+    }
+}
+
 }  // namespace
