@@ -80,6 +80,17 @@ std::optional<fs::path> relativeEntryPath(std::string name) {
     return path.lexically_normal();
 }
 
+bool isFolderName(const std::string& name) { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
+
+// The entry's path below the target folder: its stored name, or the numbered
+// analysis-file name; nothing for an entry that is refused.
+std::optional<fs::path> targetName(const unz_file_info64& info, const std::string& storedName, bool keepNames,
+                                   int counter) {
+    if (!keepNames) return fs::path(std::to_string(counter) + ".wav.log2");
+    if (isLinkEntry(info)) return std::nullopt;
+    return relativeEntryPath(storedName);
+}
+
 bool currentEntryInfo(unzFile unz, unz_file_info64& info, std::string& name) {
     if (unzGetCurrentFileInfo64(unz, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
     std::string buffer(info.size_filename + 1, '\0');
@@ -236,11 +247,8 @@ bool ZipArchive::extractCurrentEntry(const std::string& folder, bool keepNames, 
         return false;
     }
     entry.date = info.tmu_date;
-    std::optional<fs::path> relative = fs::path(std::to_string(counter) + ".wav.log2");
-    if (keepNames) {
-        relative = isLinkEntry(info) ? std::nullopt : relativeEntryPath(entry.storedName);
-        entry.isFolder = !entry.storedName.empty() && (entry.storedName.back() == '/' || entry.storedName.back() == '\\');
-    }
+    entry.isFolder = keepNames && isFolderName(entry.storedName);
+    const std::optional<fs::path> relative = targetName(info, entry.storedName, keepNames, counter);
     if (!relative) {
         refusedEntries_.push_back(entry.storedName);
         outputErrorMessage("Refused entry outside the folder: " + entry.storedName);
