@@ -3,13 +3,12 @@
 #include "platform/ui/Image.h"
 
 #include <QImage>
-#include <QString>
 #include <map>
 #include <string>
 
 namespace qthost {
 
-// Decodes pictures by resource name (searched below the resource root) or by file path, and keeps them.
+// Decodes pictures found by the image catalogue and keeps them.
 class ImageStore {
 public:
     static ImageStore& shared();
@@ -17,7 +16,6 @@ public:
     const QImage& image(const ui::Image& image);
 
 private:
-    QString locate(const std::string& name) const;
     std::map<std::string, QImage> cache_;
 };
 

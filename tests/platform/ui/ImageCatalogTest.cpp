@@ -1,0 +1,64 @@
+#include "platform/foundation/StorageFolders.h"
+#include "platform/ui/ImageCatalog.h"
+#include "platform/ui/ImageView.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// Writes the start of a PNG file: signature and header chunk with the given pixel size.
+void writePngHeader(const std::filesystem::path& file, unsigned width, unsigned height)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.write(reinterpret_cast<const char*>(signature), 8);
+    const unsigned char chunk[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    out.write(reinterpret_cast<const char*>(chunk), 8);
+    for (unsigned v : {width, height}) {
+        const unsigned char be[4] = {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+                                     static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+        out.write(reinterpret_cast<const char*>(be), 4);
+    }
+}
+
+class ImageCatalogTest : public ::testing::Test {
+protected:
+    ImageCatalogTest()
+    {
+        root = std::filesystem::temp_directory_path() / ("parlora_images_" + std::to_string(::getpid()));
+        writePngHeader(root / "Images" / "play@2x.png", 88, 60);
+        writePngHeader(root / "Images" / "sub" / "banner.png", 320, 150);
+        std::ofstream(root / "broken.png") << "not a png";
+        fnd::StorageFolders::setResourceRoot(root);
+        ui::ImageCatalog::shared().clear();
+    }
+    ~ImageCatalogTest() override
+    {
+        fnd::StorageFolders::setResourceRoot({});
+        ui::ImageCatalog::shared().clear();
+        std::filesystem::remove_all(root);
+    }
+    std::filesystem::path root;
+};
+
+TEST_F(ImageCatalogTest, FindsResourcesByNameAndReadsTheirSizeInPoints)
+{
+    auto& catalog = ui::ImageCatalog::shared();
+    EXPECT_EQ(catalog.sizeOf(ui::Image::named("play@2x.png")), (ui::Size{44, 30}));
+    EXPECT_EQ(catalog.sizeOf(ui::Image::named("play")), (ui::Size{44, 30})) << "the @2x file serves a bare name";
+    EXPECT_EQ(catalog.sizeOf(ui::Image::named("banner.png")), (ui::Size{320, 150}));
+    EXPECT_EQ(catalog.sizeOf(ui::Image::named("missing.png")), (ui::Size{}));
+    EXPECT_EQ(catalog.sizeOf(ui::Image::named("broken.png")), (ui::Size{}));
+    EXPECT_EQ(catalog.sizeOf(ui::Image::named("banner.png", {10, 10})), (ui::Size{10, 10})) << "a given size wins";
+    EXPECT_EQ(catalog.pathOf(ui::Image::fromFile("/x/y.png")), std::filesystem::path("/x/y.png"));
+
+    ui::ImageView view({5, 5, 0, 0}, ui::Image::named("play"));
+    view.sizeToFit();
+    EXPECT_EQ(view.frame(), (ui::Rect{5, 5, 44, 30}));
+}
+
+} // namespace
