@@ -75,12 +75,12 @@ void ContentPainter::attributed(QPainter& p, const ui::Label& l, const QRectF& r
     QString all;
     QList<QTextLayout::FormatRange> formats;
     for (const auto& segment : at.segments()) {
-        const QString piece = QString::fromStdString(segment.text);
+        const QString chunk = QString::fromStdString(segment.text);
         QTextCharFormat format;
         format.setFont(QtFontMetrics::toQFont(segment.font.value_or(l.font())));
         format.setForeground(qthost::toQt(segment.color.value_or(l.textColor())));
-        formats.append({static_cast<int>(all.size()), static_cast<int>(piece.size()), format});
-        all += piece;
+        formats.append({static_cast<int>(all.size()), static_cast<int>(chunk.size()), format});
+        all += chunk;
     }
     QTextLayout layout(all, QtFontMetrics::toQFont(l.font()));
     layout.setFormats(formats);

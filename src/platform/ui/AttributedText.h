@@ -18,7 +18,7 @@ public:
         std::optional<Color> color;
         std::optional<Font> font;
     };
-    // A piece of the text with the attributes that apply to it.
+    // A stretch of the text with the attributes that apply to it.
     struct Segment {
         std::string text;
         std::optional<Color> color;

@@ -3,19 +3,19 @@
 namespace ui::notifications {
 
 // Names of the notifications the kit posts on the default notification centre.
-inline constexpr const char* kApplicationDidFinishLaunching = "UIApplicationDidFinishLaunchingNotification";
-inline constexpr const char* kApplicationWillResignActive = "UIApplicationWillResignActiveNotification";
-inline constexpr const char* kApplicationDidEnterBackground = "UIApplicationDidEnterBackgroundNotification";
-inline constexpr const char* kApplicationWillEnterForeground = "UIApplicationWillEnterForegroundNotification";
-inline constexpr const char* kApplicationDidBecomeActive = "UIApplicationDidBecomeActiveNotification";
-inline constexpr const char* kApplicationWillTerminate = "UIApplicationWillTerminateNotification";
-inline constexpr const char* kKeyboardWillShow = "UIKeyboardWillShowNotification";
-inline constexpr const char* kKeyboardDidShow = "UIKeyboardDidShowNotification";
-inline constexpr const char* kKeyboardWillHide = "UIKeyboardWillHideNotification";
-inline constexpr const char* kKeyboardDidHide = "UIKeyboardDidHideNotification";
-inline constexpr const char* kTextFieldTextDidChange = "UITextFieldTextDidChangeNotification";
-inline constexpr const char* kTextInputModeDidChange = "UITextInputCurrentInputModeDidChangeNotification";
-inline constexpr const char* kAudioRouteChange = "AVAudioSessionRouteChangeNotification";
-inline constexpr const char* kMoviePlaybackDidFinish = "MPMoviePlayerPlaybackDidFinishNotification";
+inline constexpr const char* kApplicationDidFinishLaunching = "ApplicationDidFinishLaunching";
+inline constexpr const char* kApplicationWillResignActive = "ApplicationWillResignActive";
+inline constexpr const char* kApplicationDidEnterBackground = "ApplicationDidEnterBackground";
+inline constexpr const char* kApplicationWillEnterForeground = "ApplicationWillEnterForeground";
+inline constexpr const char* kApplicationDidBecomeActive = "ApplicationDidBecomeActive";
+inline constexpr const char* kApplicationWillTerminate = "ApplicationWillTerminate";
+inline constexpr const char* kKeyboardWillShow = "KeyboardWillShow";
+inline constexpr const char* kKeyboardDidShow = "KeyboardDidShow";
+inline constexpr const char* kKeyboardWillHide = "KeyboardWillHide";
+inline constexpr const char* kKeyboardDidHide = "KeyboardDidHide";
+inline constexpr const char* kTextFieldTextDidChange = "TextFieldTextDidChange";
+inline constexpr const char* kTextInputModeDidChange = "TextInputCurrentInputModeDidChange";
+inline constexpr const char* kAudioRouteChange = "AudioSessionRouteChange";
+inline constexpr const char* kMoviePlaybackDidFinish = "MoviePlayerPlaybackDidFinish";
 
 } // namespace ui::notifications

@@ -20,8 +20,9 @@ public:
     virtual bool pressKey(const KeyPress& key);
 
     virtual bool canBecomeFirstResponder() const { return false; }
-    bool becomeFirstResponder();
-    bool resignFirstResponder();
+    // Text inputs override these to consult their delegates and begin or end editing.
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
     bool isFirstResponder() const;
     static Responder* firstResponder();
 

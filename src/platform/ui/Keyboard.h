@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Geometry.h"
+
+#include <string>
+
+namespace ui {
+
+class View;
+
+namespace notifications {
+inline constexpr const char* kKeyboardWillChangeFrame = "UIKeyboardWillChangeFrameNotification";
+inline constexpr const char* kKeyboardDidChangeFrame = "UIKeyboardDidChangeFrameNotification";
+// Keys of the keyboard notifications' user information; frames are [x, y, width, height] in screen points.
+inline constexpr const char* kKeyboardFrameBeginKey = "UIKeyboardFrameBeginUserInfoKey";
+inline constexpr const char* kKeyboardFrameEndKey = "UIKeyboardFrameEndUserInfoKey";
+inline constexpr const char* kKeyboardAnimationDurationKey = "UIKeyboardAnimationDurationUserInfoKey";
+inline constexpr const char* kKeyboardAnimationCurveKey = "UIKeyboardAnimationCurveUserInfoKey";
+} // namespace notifications
+
+// The simulated on-screen keyboard: it rises while a text input is the first responder and posts the
+// will/did show, will/did hide and change-frame notifications with its frames, duration and curve (the
+// did-notifications once the animation has run on the clock). It also keeps the current input mode.
+class Keyboard {
+public:
+    static constexpr double kHeight = 258;
+    static constexpr double kAnimationDuration = 0.25;
+    static constexpr int kAnimationCurve = 7;
+
+    static Keyboard& shared();
+    // Hidden, input mode "en-US", no pending notifications (tests start each case afresh).
+    static void reset();
+
+    bool isVisible() const { return visible_; }
+    // The keyboard's frame in screen coordinates: below the screen while hidden.
+    Rect frame() const;
+
+    // Called by text inputs as they begin and end editing.
+    void show();
+    void hide();
+
+    // The primary language of the current input mode ("en-US", "zh-Hans", "emoji"); changing it posts
+    // the input-mode change notification.
+    const std::string& inputModePrimaryLanguage() const { return language_; }
+    void setInputModePrimaryLanguage(std::string language);
+
+    // Ends editing of the first responder when it is `root` or inside it; `force` ignores a refusal to end.
+    static bool endEditing(View& root, bool force);
+
+private:
+    void move(bool visible);
+    Rect frameFor(bool visible) const;
+
+    bool visible_ = false;
+    std::string language_ = "en-US";
+    fnd::RunLoop::TaskId pending_ = 0;
+};
+
+} // namespace ui
