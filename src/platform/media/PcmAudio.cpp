@@ -59,6 +59,22 @@ PcmAudio PcmAudio::resampled(int rate) const
     return out;
 }
 
+PcmAudio PcmAudio::converted(int rate, int channelCount) const
+{
+    if (channelCount < 1)
+        throw std::invalid_argument("channel count must be positive");
+    if (rate == sampleRate && channelCount == channels)
+        return *this;
+    const PcmAudio mono = mixedToMono().resampled(rate);
+    if (channelCount == 1)
+        return mono;
+    PcmAudio out{rate, channelCount, {}};
+    out.samples.reserve(mono.samples.size() * std::size_t(channelCount));
+    for (std::int16_t s : mono.samples)
+        out.samples.insert(out.samples.end(), std::size_t(channelCount), s);
+    return out;
+}
+
 PcmAudio PcmAudio::silence(int sampleRate, int channels, double seconds)
 {
     PcmAudio audio{sampleRate, channels, {}};

@@ -21,6 +21,9 @@ struct PcmAudio {
     /// The same sound at another rate, by linear interpolation (no filtering: meant for
     /// speech going down to 8000 Hz or up to 44100 Hz).
     PcmAudio resampled(int rate) const;
+    /// The same sound at another rate and channel count (mixed to mono first, then copied
+    /// to every channel).
+    PcmAudio converted(int rate, int channelCount) const;
     /// `seconds` of silence at the given format.
     static PcmAudio silence(int sampleRate, int channels, double seconds);
 };

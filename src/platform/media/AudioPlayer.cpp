@@ -1,0 +1,59 @@
+#include "platform/media/AudioPlayer.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/media/MediaNotifications.h"
+
+#include <algorithm>
+
+namespace media {
+
+AudioPlayer::AudioPlayer(std::string path) : path_(std::move(path))
+{
+    interruptionObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        kAudioSessionInterruptionNotification, nullptr,
+        [this](const fnd::Notification& n) { handleInterruption(n.userInfo.value("began", false)); });
+}
+
+AudioPlayer::~AudioPlayer()
+{
+    fnd::NotificationCenter::defaultCenter().removeObserver(interruptionObserver_);
+}
+
+void AudioPlayer::setVolume(float volume)
+{
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    volumeDidChange();
+}
+
+void AudioPlayer::notifyFinished(bool successfully)
+{
+    auto self = shared_from_this();  // the delegate may drop the player
+    if (auto delegate = delegate_.lock())
+        delegate->audioPlayerDidFinishPlaying(*this, successfully);
+}
+
+void AudioPlayer::notifyDecodeError(const std::string& error)
+{
+    auto self = shared_from_this();
+    if (auto delegate = delegate_.lock())
+        delegate->audioPlayerDecodeErrorDidOccur(*this, error);
+}
+
+void AudioPlayer::handleInterruption(bool began)
+{
+    // Only players that the interruption paused hear of its end.
+    if (began ? !isPlaying() : !interrupted_)
+        return;
+    interrupted_ = began;
+    auto self = shared_from_this();
+    if (began)
+        pause();
+    if (auto delegate = delegate_.lock()) {
+        if (began)
+            delegate->audioPlayerBeginInterruption(*this);
+        else
+            delegate->audioPlayerEndInterruption(*this);
+    }
+}
+
+} // namespace media

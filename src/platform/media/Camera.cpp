@@ -1,0 +1,36 @@
+#include "platform/media/Camera.h"
+
+namespace media {
+
+std::shared_ptr<const CameraFrame> Camera::latestFrame() const
+{
+    std::lock_guard lock(mutex_);
+    return latest_;
+}
+
+void Camera::deliverFrame(std::shared_ptr<const CameraFrame> frame)
+{
+    {
+        std::lock_guard lock(mutex_);
+        latest_ = frame;
+    }
+    auto self = shared_from_this();
+    if (auto delegate = delegate_.lock())
+        delegate->cameraDidOutputFrame(*this, frame);
+}
+
+void Camera::deliverQrCode(const std::string& text)
+{
+    auto self = shared_from_this();
+    if (auto delegate = delegate_.lock())
+        delegate->cameraDidReadQrCode(*this, text);
+}
+
+void Camera::deliverFailure(const std::string& error)
+{
+    auto self = shared_from_this();
+    if (auto delegate = delegate_.lock())
+        delegate->cameraDidFail(*this, error);
+}
+
+} // namespace media

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/media/CameraDelegate.h"
+
+#include <memory>
+#include <mutex>
+
+namespace media {
+
+/// The video camera: BGRA pictures handed over asynchronously, the newest kept, and the
+/// text of QR codes seen in them. Made by `MediaDevices::camera`. Start, stop and the
+/// delegate calls belong to the main thread; `latestFrame` may be read from any thread.
+class Camera : public std::enable_shared_from_this<Camera> {
+public:
+    virtual ~Camera() = default;
+    Camera(const Camera&) = delete;
+    Camera& operator=(const Camera&) = delete;
+
+    void setDelegate(std::weak_ptr<CameraDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    /// False (and nothing delivered) when there is no camera or it cannot be opened.
+    virtual bool startRunning() = 0;
+    virtual void stopRunning() = 0;
+    virtual bool isRunning() const = 0;
+    /// The newest picture, or nullptr before the first one.
+    std::shared_ptr<const CameraFrame> latestFrame() const;
+
+protected:
+    Camera() = default;
+    /// For implementations, on the main thread: keep the frame and tell the delegate.
+    void deliverFrame(std::shared_ptr<const CameraFrame> frame);
+    void deliverQrCode(const std::string& text);
+    void deliverFailure(const std::string& error);
+
+private:
+    std::weak_ptr<CameraDelegate> delegate_;
+    mutable std::mutex mutex_;
+    std::shared_ptr<const CameraFrame> latest_;
+};
+
+} // namespace media

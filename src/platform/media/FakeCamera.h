@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/Camera.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace media {
+
+/// One picture the fake camera shows: an image file and the QR text it holds, if any.
+struct FakeShot {
+    std::string imagePath;
+    std::optional<std::string> qrText;
+};
+
+/// A camera that shows picture files: while running it hands over the next shot every
+/// `frameInterval` seconds of the run loop's clock, staying on the last one, and reports the
+/// shot's QR text with it. A file that cannot be decoded stops the camera with a failure.
+/// Without shots it behaves as a machine without a camera. Made by `FakeMediaDevices`.
+class FakeCamera final : public Camera {
+public:
+    FakeCamera(std::vector<FakeShot> shots, double frameInterval, std::shared_ptr<fnd::RunLoop> loop);
+    ~FakeCamera() override;
+
+    bool startRunning() override;
+    void stopRunning() override;
+    bool isRunning() const override { return running_; }
+
+private:
+    void scheduleNext(double delay);
+    void showNext();
+
+    const std::vector<FakeShot> shots_;
+    const double frameInterval_;
+    std::weak_ptr<fnd::RunLoop> loop_;
+    bool running_ = false;
+    std::size_t next_ = 0;
+    fnd::RunLoop::TaskId task_ = 0;
+};
+
+} // namespace media
