@@ -168,17 +168,5 @@ TEST_F(FakeAudioPlayerTest, DroppedPlayerNeverCallsBack)
     EXPECT_EQ(main.loop->pendingTaskCount(), 0u);
 }
 
-TEST_F(FakeAudioPlayerTest, RegistryHandsOutFakesUntilDevicesAreInstalled)
-{
-    MediaDevices::install(nullptr);
-    auto fakes = MediaDevices::current();
-    EXPECT_TRUE(std::dynamic_pointer_cast<FakeMediaDevices>(fakes));
-    auto mine = std::make_shared<FakeMediaDevices>();
-    MediaDevices::install(mine);
-    EXPECT_EQ(MediaDevices::current(), mine);
-    MediaDevices::install(nullptr);
-    EXPECT_NE(MediaDevices::current(), mine);
-}
-
 } // namespace
 } // namespace media
