@@ -1,0 +1,25 @@
+// Status codes of the recogniser engine's operations (100 is success).
+#pragma once
+
+namespace asr {
+
+enum EngineStatus : int {
+  eRecoEngineSuccess = 100,
+  kSymbolSpaceFull = 101,     // symbol entries or state cells exhausted
+  kWordEndSpaceFull = 102,    // word-end cells exhausted
+  kTimeSpaceFull = 103,       // time cells exhausted
+  kNoSearchArea = 200,
+  kAllocationFailed = 202,
+  kTooManyModels = 301,       // more than 140 models on the best path
+  kTooManyWords = 304,        // a best path of 40 words or more
+  kFrameLimit = 305,          // the searched-frame count reached 32767
+  kNBestFull = 306,
+  kModelLoadFailed = 400,
+  kNoPath = 401,
+  kMemoryTooSmall = 402,
+  kAlignNetTooLarge = 602,
+  kConfidenceOpenFailed = 605,
+  kSymbolTablesFailed = 607,
+};
+
+}  // namespace asr

@@ -1,0 +1,208 @@
+#include "engines/recogniser/asr/engine/JacCompensation.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace asr {
+namespace {
+
+std::int16_t sat16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
+
+bool readLittle(std::istream& in, std::int64_t& value, int bytes) {
+  unsigned char b[8] = {};
+  if (!in.read(reinterpret_cast<char*>(b), bytes)) return false;
+  std::uint64_t u = 0;
+  for (int i = 0; i < bytes; ++i) u |= std::uint64_t{b[i]} << (8 * i);
+  if (bytes < 8 && (u >> (8 * bytes - 1)) != 0) u |= ~std::uint64_t{0} << (8 * bytes);  // sign
+  value = static_cast<std::int64_t>(u);
+  return true;
+}
+
+bool writeLittle(std::ostream& out, std::int64_t value, int bytes) {
+  const auto u = static_cast<std::uint64_t>(value);
+  for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((u >> (8 * i)) & 0xFF));
+  return static_cast<bool>(out);
+}
+
+// Horner evaluation of the log2(1 + 2^(d/512)) correction.
+std::uint16_t logCorrection(std::int32_t d) {
+  static constexpr std::int32_t kCoefLog[8] = {265, 1223, 2826, 4014, 211, 1503, 4955, 7665};
+  const bool near = d > -2561;
+  const std::int32_t* c = near ? kCoefLog + 4 : kCoefLog;
+  const std::int32_t t = near ? d + 1280 : d + 3840;
+  std::int32_t p = c[0];
+  for (int k = 1; k < 4; ++k) p = static_cast<std::int16_t>((p * t + c[k] * 512 + 256) >> 9);
+  return static_cast<std::uint16_t>(near ? (p + 32) >> 6 : (p + 512) >> 10);
+}
+
+// 2^-(u/512) in Q15 for the share of x in the sum.
+std::uint16_t shareOf(std::int32_t u) {
+  static constexpr std::int32_t kCoefTwoMx[3] = {5615, -21873, 32702};
+  const std::int32_t f = u % 512;
+  const std::int32_t q = u >> 9;
+  std::int32_t v = kCoefTwoMx[0];
+  for (int k = 1; k < 3; ++k) v = (v * (f * 64) + kCoefTwoMx[k] * 32768 + 16384) >> 15;
+  if (q == 0) return static_cast<std::uint16_t>(v);
+  if (q > 16) return 0;
+  return static_cast<std::uint16_t>((v + (1 << (q - 1))) >> q);
+}
+
+std::int16_t scaleByWeight(std::int16_t delta, std::uint16_t w) {
+  if (delta == 0) return 0;
+  std::int64_t m = delta < 0 ? -std::int64_t{delta} : delta;
+  int z = 0;
+  while (m < (std::int64_t{1} << 30)) {
+    m <<= 1;
+    ++z;
+  }
+  const std::int64_t product = ((m >> 16) * w) << 1;
+  const std::int64_t r = product >> z;
+  return sat16(delta < 0 ? -r : r);
+}
+
+}  // namespace
+
+void JacCompensation::configure(const FrontEndSettings& settings) {
+  static_ = settings;
+  delta_ = settings;
+  for (int i = 0; i < settings.n; ++i) delta_.scale[static_cast<std::size_t>(i)] = settings.scale[static_cast<std::size_t>(settings.n + i)];
+  filters_ = settings.filterCount;
+  n_ = settings.n;
+}
+
+void JacCompensation::JAC_set_default_params() {
+  std::copy(kDefaults.begin(), kDefaults.end(), settings.begin());
+  settings[7] = kPriorWeight;
+}
+
+void JacCompensation::SetRecoJAC(const std::array<std::int16_t, 7>& values) {
+  std::copy(values.begin(), values.end(), settings.begin());
+}
+
+std::array<std::int16_t, 7> JacCompensation::GetRecoJAC() const {
+  std::array<std::int16_t, 7> values{};
+  std::copy(settings.begin(), settings.begin() + 7, values.begin());
+  return values;
+}
+
+void JacCompensation::JAC_clear(std::int16_t switchWord) {
+  if ((switchWord & 2) != 0) {
+    channel.fill(0);
+    stats.fill(0);
+  }
+  statsWeight = 32768;
+}
+
+int JacCompensation::JAC_load(const std::string& path, ConfidenceMeasure& cm, std::int16_t switchWord) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    cm.setModelDefaults();
+    JAC_clear(switchWord);
+    return 0;
+  }
+  std::int64_t filters = 0, dim = 0, value = 0;
+  bool ok = readLittle(in, filters, 2) && filters == filters_ && readLittle(in, dim, 2) && dim == 2 * n_;
+  for (int f = 0; ok && f < filters_; ++f) {
+    ok = readLittle(in, value, 2);
+    channel[static_cast<std::size_t>(f)] = static_cast<std::int16_t>(value);
+  }
+  for (int k = 0; ok && k < 2 * filters_; ++k) {
+    ok = readLittle(in, value, 8);
+    stats[static_cast<std::size_t>(k)] = value;
+  }
+  if (!ok) {
+    JAC_clear(switchWord);
+    return 3;
+  }
+  statsWeight = static_cast<std::uint16_t>(settings[3]);
+  cm.cm_load(in);
+  return 0;
+}
+
+int JacCompensation::JAC_save(const std::string& path, const ConfidenceMeasure& cm) const {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return 4;
+  bool ok = writeLittle(out, filters_, 2) && writeLittle(out, 2 * n_, 2);
+  for (int f = 0; ok && f < filters_; ++f) ok = writeLittle(out, channel[static_cast<std::size_t>(f)], 2);
+  for (int k = 0; ok && k < 2 * filters_; ++k) ok = writeLittle(out, stats[static_cast<std::size_t>(k)], 8);
+  if (!ok) return 4;
+  cm.cm_save(out);
+  return 0;
+}
+
+std::int16_t JacCompensation::pmc_log_add(std::int16_t x, std::int16_t y, std::uint16_t& weight) {
+  const std::int32_t larger = std::max(x, y);
+  const std::int32_t d = std::int32_t{std::min(x, y)} - larger;
+  if (d < -5120) {
+    weight = x >= y ? 32767 : 0;
+    return static_cast<std::int16_t>(larger);
+  }
+  const std::int16_t s = static_cast<std::int16_t>(std::min<std::int32_t>(larger + logCorrection(d), 32767));
+  const std::int16_t u = static_cast<std::int16_t>(s - x);
+  weight = u > 0 ? shareOf(u) : 32767;
+  return s;
+}
+
+void JacCompensation::log_spectral_compensation(const std::int16_t* staticIn, const std::int16_t* deltaIn,
+                                                std::int16_t* staticOut, std::int16_t* deltaOut,
+                                                std::uint16_t* weights) const {
+  for (int i = 0; i < filters_; ++i) {
+    const std::int32_t a = sat16(std::int32_t{staticIn[i]} + channel[static_cast<std::size_t>(i)]);
+    const std::int16_t x = sat16((a * kLog2e + 4096) >> 13);
+    const std::int16_t y = sat16((std::int32_t{kLog2e} * noiseLogMel[static_cast<std::size_t>(i)] + 4096) >> 13);
+    std::uint16_t w = 0;
+    const std::int32_t s = pmc_log_add(x, y, w);
+    staticOut[i] = sat16((((s * 9864 + 16384) >> 15) * 18863 + 4096) >> 13);
+    if (weights != nullptr) {
+      weights[i] = w;
+    } else {
+      deltaOut[i] = scaleByWeight(deltaIn[i], w);
+    }
+  }
+}
+
+void JacCompensation::startUtterance() {
+  cursor = 0;
+  passes = 0;
+}
+
+void JacCompensation::jac_one_mean(RecoModels& models, int mean) const {
+  const int dim = 2 * n_;
+  const std::int16_t* clean = models.baseMeans.data() + static_cast<std::size_t>(mean) * static_cast<std::size_t>(dim);
+  std::int16_t* out = models.means.data() + static_cast<std::size_t>(mean) * static_cast<std::size_t>(dim);
+  std::array<std::int16_t, kMaxFilters> logStatic{}, logDelta{}, outStatic{}, outDelta{};
+  cos_transform(clean, logStatic.data(), static_);
+  cos_transform(clean + n_, logDelta.data(), delta_);
+  log_spectral_compensation(logStatic.data(), logDelta.data(), outStatic.data(), outDelta.data(), nullptr);
+  inverse_cos_transform(outStatic.data(), out, static_);
+  inverse_cos_transform(outDelta.data(), out + n_, delta_);
+}
+
+void JacCompensation::perFrame(const std::int16_t* v, int frameCount, const CepstrumRing& ring, bool speechDetected,
+                               bool onset, std::int16_t switchWord, RecoModels& models) {
+  for (int i = 0; i < n_; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (frameCount < 14) {
+      noiseSums[k] = frameCount == 0 ? ring[0][k] : noiseSums[k] + ring[static_cast<std::size_t>(frameCount)][k];
+      noiseCepstrum[k] = static_cast<std::int16_t>(noiseSums[k] / (frameCount + 1));
+    } else {
+      noiseCepstrum[k] = static_cast<std::int16_t>((15 * std::int32_t{noiseCepstrum[k]} + v[i]) >> 4);
+    }
+  }
+  if ((switchWord & 2) == 0) return;
+  cos_transform(noiseCepstrum.data(), noiseLogMel.data(), static_);
+  const int means = models.meanCount;
+  int count = std::min<int>(means, settings[0]);
+  if (onset && passes == 0) count = std::max(0, means - cursor);
+  if (frameCount <= 9 && !speechDetected) return;
+  for (int k = 0; k < count; ++k) {
+    if (cursor == means) {
+      cursor = 0;
+      ++passes;
+    }
+    jac_one_mean(models, cursor);
+    ++cursor;
+  }
+}
+
+}  // namespace asr

@@ -1,0 +1,77 @@
+// Joint channel and noise compensation of the acoustic model.
+//
+// Before speech the noise cepstrum is estimated from the frames that precede
+// it, and every Gaussian mean is recomputed as it would look with that noise
+// added and the stored log mel channel offset applied (parallel model
+// combination in the log mel domain), a few hundred means per frame. The
+// channel offset, its statistics and the confidence measure's adaptation
+// state persist between recognitions in a ".jac" file (all little-endian):
+// filter count, feature dimension (int16), channel offset (F int16),
+// statistics (2F int64), then the confidence part (ConfidenceMeasure).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engines/recogniser/asr/FeatureFrontEnd.h"
+#include "engines/recogniser/asr/RecoModels.h"
+#include "engines/recogniser/asr/engine/ConfidenceMeasure.h"
+
+namespace asr {
+
+class JacCompensation {
+ public:
+  static constexpr std::array<std::int16_t, 7> kDefaults = {80, -667, 50, 19660, 26214, 9830, 4};
+  static constexpr std::int16_t kPriorWeight = 327;
+  static constexpr std::int16_t kLog2e = 11818;  // 1/ln 2 in Q13
+
+  // Binds the compensation to the front end of the loaded models.
+  void configure(const FrontEndSettings& settings);
+  void JAC_set_default_params();
+  void SetRecoJAC(const std::array<std::int16_t, 7>& values);
+  std::array<std::int16_t, 7> GetRecoJAC() const;
+
+  // 0, or 3 when the file does not fit the engine (the state is then cleared).
+  int JAC_load(const std::string& path, ConfidenceMeasure& cm, std::int16_t switchWord);
+  // 0, or 4 when the file cannot be written.
+  int JAC_save(const std::string& path, const ConfidenceMeasure& cm) const;
+  void JAC_clear(std::int16_t switchWord);
+
+  // A new recognition: cursor and pass count 0.
+  void startUtterance();
+  // per_frame_jac_compensate: v is the cepstrum of the frame eight frames back,
+  // frameCount the analysed-frame count, onset true on the frame speech was detected.
+  void perFrame(const std::int16_t* v, int frameCount, const CepstrumRing& ring, bool speechDetected, bool onset,
+                std::int16_t switchWord, RecoModels& models);
+  void jac_one_mean(RecoModels& models, int mean) const;
+
+  // Log-domain compensation of one static (and delta) log mel vector; with a
+  // weight array no delta output is made and each filter's speech weight is stored.
+  void log_spectral_compensation(const std::int16_t* staticIn, const std::int16_t* deltaIn, std::int16_t* staticOut,
+                                 std::int16_t* deltaOut, std::uint16_t* weights) const;
+  static std::int16_t pmc_log_add(std::int16_t x, std::int16_t y, std::uint16_t& weight);
+
+  int filters() const { return filters_; }
+  int staticCount() const { return n_; }
+  const FrontEndSettings& staticSettings() const { return static_; }
+  const FrontEndSettings& deltaSettings() const { return delta_; }
+
+  std::array<std::int16_t, 8> settings{};
+  std::array<std::int16_t, kMaxFilters> channel{};
+  std::array<std::int64_t, 2 * kMaxFilters> stats{};
+  std::uint16_t statsWeight = 32768;
+  std::array<std::int16_t, kMaxCepstra> noiseCepstrum{};
+  std::array<std::int64_t, kMaxCepstra> noiseSums{};
+  std::array<std::int16_t, kMaxFilters> noiseLogMel{};
+  int cursor = 0;
+  int passes = 0;
+
+ private:
+  FrontEndSettings static_;
+  FrontEndSettings delta_;
+  int filters_ = 0;
+  int n_ = 0;
+};
+
+}  // namespace asr

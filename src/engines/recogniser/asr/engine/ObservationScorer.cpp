@@ -1,0 +1,100 @@
+#include "engines/recogniser/asr/engine/ObservationScorer.h"
+
+#include <algorithm>
+
+namespace asr {
+namespace {
+
+std::int16_t sat16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
+
+int lengthBonus(std::int32_t length) {
+  switch (length) {
+    case 1: return 12;
+    case 2: return 5;
+    case 3:
+    case 4: return 2;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void ObservationScorer::attach(const RecoModels* models) {
+  models_ = models;
+  const std::size_t means = models ? static_cast<std::size_t>(models->meanCount) : 0;
+  cacheScore_.assign(means, -32767);
+  cacheVariance_.assign(means, -1);
+  cacheStamp_.assign(means, 0);
+  stamp_ = 0;
+}
+
+void ObservationScorer::startFrame(int frame) {
+  frame_ = frame;
+  if (++stamp_ == 0) {  // wrapped: clear the stamps once
+    std::fill(cacheStamp_.begin(), cacheStamp_.end(), 0);
+    stamp_ = 1;
+  }
+}
+
+void ObservationScorer::forgetFiller() {
+  fillerDensity_ = -1;
+  secondDensity_ = -1;
+  fillerModelCode_ = 0;
+  secondModelCode_ = 0;
+}
+
+int ObservationScorer::components(int density) const {
+  return models_->mixtures[static_cast<std::size_t>(models_->densityPositions[static_cast<std::size_t>(density)])];
+}
+
+std::int16_t ObservationScorer::componentScore(const std::int16_t* features, int mean, int variance) {
+  const std::size_t m = static_cast<std::size_t>(mean);
+  if (cacheStamp_[m] == stamp_ && cacheVariance_[m] == variance) return cacheScore_[m];
+  const int dim = models_->dim();
+  const std::int16_t* mu = models_->means.data() + m * static_cast<std::size_t>(dim);
+  const std::int16_t* iv = models_->variances.data() + static_cast<std::size_t>(variance) * static_cast<std::size_t>(dim);
+  std::int64_t sum = 0;
+  for (int j = 0; j < dim; ++j) {
+    const std::int32_t d = sat16(std::int32_t{features[j]} - mu[j]);
+    const std::int32_t q = (d * d + 16384) >> 15;
+    sum -= std::int64_t{q} * iv[j];
+  }
+  const std::int16_t s = sat16((((sum + 512) >> 10) - models_->gconsts[static_cast<std::size_t>(variance)]) >> 1);
+  cacheStamp_[m] = stamp_;
+  cacheVariance_[m] = static_cast<std::int16_t>(variance);
+  cacheScore_[m] = s;
+  return s;
+}
+
+std::int16_t ObservationScorer::fillerScore(std::int16_t raw) const {
+  std::int32_t r = raw - 150;
+  if (frame_ < 35) r = std::min(r, -2330);
+  if (frame_ >= 36) r = std::max(r, -3300);
+  r = sat16(r);
+  r = sat16(r + 5 + 40 * fillerLevel_);
+  return sat16(r + lengthBonus(grammarLength_));
+}
+
+std::int16_t ObservationScorer::score(const std::int16_t* features, int density, int modelCode) {
+  if (features == nullptr) return kNoFeatures;
+  const std::int16_t* record = models_->mixtures.data() + models_->densityPositions[static_cast<std::size_t>(density)];
+  const int count = record[0];
+  std::int32_t best = -32768;
+  for (int k = 0; k < count; ++k) {
+    const std::int16_t* c = record + 1 + 3 * k;
+    best = std::max<std::int32_t>(best, componentScore(features, c[1], c[2]) + c[0]);
+  }
+  const std::int16_t s = sat16(best);
+  if (count > kFillerComponents) {
+    fillerDensity_ = density;
+    fillerModelCode_ = modelCode;
+    return fillerScore(s);
+  }
+  if (count >= 36) {
+    secondDensity_ = density;
+    secondModelCode_ = modelCode;
+  }
+  return s;
+}
+
+}  // namespace asr

@@ -1,0 +1,41 @@
+// sound_detect: the single entry by which the application recognises a
+// recording against a compiled grammar.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engines/recogniser/asr/session/RecoSI.h"
+
+namespace asr {
+
+// The recogniser's result record; only the return code is written. It is
+// reset at every call, so one failure does not mark later calls as failed.
+struct AResult {
+  std::int32_t returnCode = 0;
+  std::array<char, 7244> rest{};
+};
+static_assert(sizeof(AResult) == 7248);
+
+inline constexpr const char* kFailureText = "_FILL {0 |0} <0>";
+inline constexpr std::int16_t kFailureConfidence = -3000;
+
+// text: the recognised words joined (none when nothing was recognised or the
+// recognition could not run; "_FILL {0 |0} <0>" when it failed); confidence:
+// -200 with a real word, -400 without, -3000 on failure.
+AResult sound_detect(const std::string& grammarFolder, std::int32_t memorySize, const std::string& audioPath,
+                     const std::string& jacPath, const std::string& treePath, std::optional<std::string>& text,
+                     std::int16_t& confidence);
+
+// As sound_detect, with the instance's search-area capacities given (for stress tests).
+AResult sound_detect_with(const BeamSearch::Capacities& capacities, const std::string& grammarFolder,
+                          std::int32_t memorySize, const std::string& audioPath, const std::string& jacPath,
+                          const std::string& treePath, std::optional<std::string>& text, std::int16_t& confidence);
+
+// The filler level set from the recording's file name: -1 for "A", -2 for
+// "B" as the first letter; nullopt keeps the level chosen at open.
+std::optional<std::int32_t> fillerLevelFromName(const std::string& audioPath);
+
+}  // namespace asr
