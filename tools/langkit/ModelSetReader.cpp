@@ -3,7 +3,7 @@
 #include "ContextTreeReader.h"
 
 namespace {
-constexpr int16_t kNoTransition = -32768;
+constexpr int16_t kLogZero = -32768;  // null in transitions, and the padding of weight rows
 constexpr int64_t kMaxDim = 256;
 constexpr int64_t kMaxSets = 16;
 constexpr int64_t kMaxPackedField = 255;
@@ -62,7 +62,7 @@ std::vector<int16_t> ModelSetReader::transition(const JsonField& field) {
   if (rows.size() < 2 || rows.size() > 181) field.fail("a transition record has 2 to 181 rows");
   std::vector<int16_t> record{static_cast<int16_t>(rows.size())};
   for (size_t i = 0; i < rows.size(); ++i) {
-    auto values = rows[i].int16s(i == 0 ? rows.size() - 1 : rows.size(), kNoTransition);
+    auto values = rows[i].int16s(i == 0 ? rows.size() - 1 : rows.size(), kLogZero);
     record.insert(record.end(), values.begin(), values.end());
   }
   return record;
@@ -99,7 +99,9 @@ void ModelSetReader::weights(const JsonField& field, ModelSetWriter::Description
   field.allowOnly({"row-length", "rows"});
   d.weightRow = static_cast<int16_t>(field["row-length"].integer(1, 32767));
   for (const auto& row : field["rows"].elements()) {
-    auto values = row.int16s(static_cast<size_t>(d.weightRow));
+    auto values = row.int16s();
+    if (values.size() > static_cast<size_t>(d.weightRow)) row.fail("longer than row-length");
+    values.resize(static_cast<size_t>(d.weightRow), kLogZero);
     d.weights.insert(d.weights.end(), values.begin(), values.end());
   }
 }
