@@ -125,7 +125,7 @@ void ViewPainter::paint(QPainter& p, const ui::View& v)
     applyTransform(p, animator.presentationTransform(v), local.center());
     applyTransition(p, layer, local);
     if (layer.circularMaskScale) {
-        const double d = std::min(local.width(), local.height()) * *layer.circularMaskScale;
+        const double d = std::min(local.width(), local.height()) * layer.presentationValue("mask.scale");
         QPainterPath circle;
         circle.addEllipse(local.center(), d / 2, d / 2);
         p.setClipPath(circle, Qt::IntersectClip);

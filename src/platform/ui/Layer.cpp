@@ -96,6 +96,7 @@ double Layer::modelValue(const std::string& keyPath) const
     if (keyPath == "position.x") return frame.midX();
     if (keyPath == "position.y") return frame.midY();
     if (keyPath == "cornerRadius") return cornerRadius;
+    if (keyPath == "mask.scale") return circularMaskScale.value_or(1);
     return 0;
 }
 
@@ -107,6 +108,7 @@ void Layer::setModelValue(const std::string& keyPath, double value)
     else if (keyPath == "position.x") frame.origin.x = value - frame.width() / 2;
     else if (keyPath == "position.y") frame.origin.y = value - frame.height() / 2;
     else if (keyPath == "cornerRadius") cornerRadius = value;
+    else if (keyPath == "mask.scale") circularMaskScale = value;
 }
 
 } // namespace ui

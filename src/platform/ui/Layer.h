@@ -52,8 +52,9 @@ public:
     std::shared_ptr<LayerAnimation> animation(const std::string& key) const;
     std::vector<std::string> animationKeys() const;
 
-    // The value the host paints for a numeric key path ("opacity", "strokeEnd", "transform.scale",
-    // "transform.rotation", "position.x", "position.y"), running animations applied.
+    // The value the host paints for a numeric key path ("opacity", "cornerRadius", "transform.scale",
+    // "transform.rotation", "position.x", "position.y", "mask.scale"; shape layers add "strokeStart",
+    // "strokeEnd" and "lineWidth"), running animations applied.
     double presentationValue(const std::string& keyPath) const;
     virtual double modelValue(const std::string& keyPath) const;
     virtual void setModelValue(const std::string& keyPath, double value);

@@ -114,19 +114,24 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         if (root.presenting_) root.presenting_->dismissViewController(animated, std::move(completion));
         return;
     }
-    if (presented_->presented_) presented_->dismissViewController(false);
-    auto leaving = presented_;
-    auto self = shared_from_this();
-    presented_ = nullptr;
-    leaving->presenting_ = nullptr;
-    auto shown = leaving->viewPtr();
+    // The whole chain above this controller goes; only its top is on screen, the others leave silently.
+    std::vector<std::shared_ptr<ViewController>> chain;
+    for (ViewController* c = this; c->presented_; c = chain.back().get()) {
+        chain.push_back(c->presented_);
+        c->presented_ = nullptr;
+        chain.back()->presenting_ = nullptr;
+    }
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+        if (chain[i]->isViewLoaded()) chain[i]->view().removeFromSuperview();
+    auto shown = chain.back()->viewPtr();
     if (Window* window = shown->window()) {
         window->insertSubviewBelow(viewPtr(), shown.get());
         view().setFrame(window->bounds());
     }
     const Rect gone = shown->frame().offsetBy(0, shown->frame().height());
-    appearance::transition(leaving.get(), this, animated, [shown, gone] { shown->setFrame(gone); },
-                           [shown, completion] {
+    auto self = shared_from_this();
+    appearance::transition(chain.back().get(), this, animated, [shown, gone] { shown->setFrame(gone); },
+                           [shown, chain, completion] {
                                shown->removeFromSuperview();
                                if (completion) completion();
                            });

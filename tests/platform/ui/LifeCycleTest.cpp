@@ -139,6 +139,32 @@ TEST_F(LifeCycleTest, ModalPresentAndDismissWithCompletion)
     EXPECT_TRUE(nav->view().window() != nullptr) << "the presenter's view is back in the window";
 }
 
+TEST_F(LifeCycleTest, PresentedChainDismissesFromItsRoot)
+{
+    ui.showRoot(make("A"));
+    auto m = make("M");
+    auto n = make("N");
+    ui.window().rootViewController()->presentViewController(m, false);
+    ui.settle();
+    m->presentViewController(n, false);
+    ui.settle();
+    ASSERT_EQ(ui.presentedChain(), (std::vector<ui::ViewController*>{m.get(), n.get()}));
+    EXPECT_EQ(ui.topController(), n.get());
+    take();
+    m.reset();
+    n.reset();
+    ui.window().rootViewController()->dismissViewController(false);
+    ui.settle();
+    EXPECT_TRUE(ui.presentedChain().empty());
+    const Log calls = take();
+    ASSERT_EQ(calls.size(), 6u);
+    EXPECT_EQ(Log(calls.begin(), calls.begin() + 4),
+              (Log{"N.willDisappear", "A.willAppear", "N.didDisappear", "A.didAppear"}))
+        << "the covered controller in the middle neither appears nor disappears";
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "M.destroy"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "N.destroy"), calls.end());
+}
+
 TEST_F(LifeCycleTest, RootSwapFadesOverThreeQuartersOfASecond)
 {
     ui.showRoot(make("A"));
