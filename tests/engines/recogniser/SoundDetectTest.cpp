@@ -65,5 +65,113 @@ TEST_F(SoundDetectTest, RecognisesTheGeneratedSentence) {
   EXPECT_EQ(o.returnCode, 0);
 }
 
+TEST_F(SoundDetectTest, AnotherSequenceOrNoiseIsTheFiller) {
+  const struct {
+    const char* name;
+    testing::Samples samples;
+  } cases[] = {
+      {"other.wav", model_->sequence("edc dce")},
+      {"noise.wav", testing::concat({ToneModel::faintNoise(4000), testing::whiteNoise(3000, 12000, 5),
+                                     ToneModel::faintNoise(4000)})},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = recognise(c.samples, c.name);
+    ASSERT_TRUE(o.text.has_value()) << c.name;
+    EXPECT_NE(o.text->find("_FILL"), std::string::npos) << c.name << ": " << *o.text;
+    EXPECT_EQ(withoutSilence(*o.text), "_FILL") << c.name;
+    EXPECT_EQ(o.confidence, -400) << c.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(*folder_ / "recosession.jac"));
+}
+
+TEST_F(SoundDetectTest, ACompensationFileOfAnotherFilterCountRefusesTheRecognition) {
+  // 20 filters, 26 feature values, zero channel and statistics: 48 + 18 x 20 bytes.
+  std::vector<unsigned char> bytes(48 + 18 * 20, 0);
+  bytes[0] = 20;
+  bytes[2] = 26;
+  const auto jac = *folder_ / "twenty.jac";
+  testing::writeBytes(jac, bytes);
+  const auto wav = *folder_ / "x20.wav";
+  ToneModel::writeRecording(wav, model_->sequence("ace bad"));
+  Outcome o;
+  o.returnCode = sound_detect(grammar_->string(), 80000, wav.string(), jac.string(), "hlrtree.bin_nouse", o.text,
+                              o.confidence).returnCode;
+  EXPECT_FALSE(o.text.has_value());
+  EXPECT_EQ(o.confidence, -3000);
+  EXPECT_EQ(o.returnCode, -1);
+}
+
+TEST_F(SoundDetectTest, AFailedCallDoesNotMarkTheNextOneFailed) {
+  const Outcome failed = recognise(model_->sequence("ace bad"), "y.wav", *folder_ / "no-grammar-here");
+  EXPECT_FALSE(failed.text.has_value());
+  EXPECT_EQ(failed.confidence, -3000);
+  EXPECT_EQ(failed.returnCode, -1);
+  const Outcome next = recognise(model_->sequence("ace bad"), "z.wav");
+  EXPECT_EQ(next.returnCode, 0);
+  EXPECT_EQ(next.confidence, -200);
+}
+
+TEST_F(SoundDetectTest, ExhaustedSearchSpaceEndsInTheFailureText) {
+  // Room for a handful of symbols only: the search stops with status 101.
+  BeamSearch::Capacities tiny;
+  tiny.entries = 6;
+  tiny.states = 12;
+  const auto wav = *folder_ / "tiny.wav";
+  ToneModel::writeRecording(wav, model_->sequence("ace bad"));
+  Outcome o;
+  o.returnCode = sound_detect_with(tiny, grammar_->string(), 80000, wav.string(), (*folder_ / "t.jac").string(),
+                                   "hlrtree.bin_nouse", o.text, o.confidence).returnCode;
+  ASSERT_TRUE(o.text.has_value());
+  EXPECT_EQ(*o.text, "_FILL {0 |0} <0>");
+  EXPECT_EQ(o.confidence, -3000);
+  EXPECT_EQ(o.returnCode, 0);
+}
+
+TEST(SoundDetectNames, FirstLetterOfTheFileNameSetsTheFillerLevel) {
+  const struct {
+    const char* path;
+    std::optional<std::int32_t> level;
+  } cases[] = {{"/rec/Alpha.wav", -1}, {"C:\\rec\\Beta.wav", -2}, {"B.wav", -2},
+               {"/rec/xB.wav", std::nullopt}, {"/rec/", std::nullopt}, {"", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(fillerLevelFromName(c.path), c.level) << c.path;
+}
+
+TEST_F(SoundDetectTest, OpenChoosesTheFillerLevelFromTheLetterBeforeTheFirstDot) {
+  const struct {
+    const char* name;
+    std::int32_t level;
+  } cases[] = {{"xA.wav", 0}, {"xB.wav", -1}, {"xC.wav", -2}, {"xD.wav", 0}, {"nodot", 0}};
+  for (const auto& c : cases) {
+    // The names are opened as given (relative): only the name itself holds dots.
+    RecoSI* si = nullptr;
+    ASSERT_EQ(RecoSI_create(&si), 0);
+    ASSERT_EQ(RecoSI_open(si, c.name, grammar_->string().c_str(), (*folder_ / "o.jac").string().c_str(), nullptr, 80000,
+                          nullptr, nullptr, nullptr),
+              0)
+        << c.name;
+    EXPECT_EQ(si->memory->scorer.fillerLevel(), c.level) << c.name;
+    EXPECT_EQ(RecoSI_close(si), 0);
+    EXPECT_EQ(RecoSI_destroy(si), 0);
+  }
+}
+
+TEST(RecoSIStates, OperationsOutsideTheirStateAreRefused) {
+  RecoSI* si = nullptr;
+  ASSERT_EQ(RecoSI_create(&si), 0);
+  RecoParams params;
+  int count = 0;
+  EXPECT_EQ(RecoSI_getparams(si, params), 3);
+  EXPECT_EQ(RecoSI_setfillerlevel(-1, si), 3);
+  EXPECT_EQ(RecoSI_start(si, 0, nullptr), 3);
+  EXPECT_EQ(RecoSI_stop(si), 3);
+  EXPECT_EQ(RecoSI_wdcount(si, count, 0), 3);
+  EXPECT_EQ(RecoSI_close(si), 3);
+  EXPECT_EQ(RecoSI_open(si, "a.wav", "/nonexistent/grammar", "x.jac", nullptr, 6315, nullptr, nullptr, nullptr), 4);
+  EXPECT_EQ(si->recoStatus, 402);
+  EXPECT_EQ(RecoSI_open(si, "a.wav", "/nonexistent/grammar", "x.jac", nullptr, 6316, nullptr, nullptr, nullptr), 4);
+  EXPECT_EQ(si->recoStatus, 400);
+  EXPECT_EQ(RecoSI_destroy(si), 0);
+}
+
 }  // namespace
 }  // namespace asr
