@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/request/DataParser.h"
+
+#include <memory>
+#include <string>
+
+// The table of parser kinds by request type; types without a kind use `DataParser`.
+class ParserKinds {
+public:
+    static std::string nameForType(int requestType);
+    static std::shared_ptr<DataParser> make(std::string data, int requestType, std::weak_ptr<DataParserDelegate> delegate);
+};

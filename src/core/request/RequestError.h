@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+// Why a request failed. Failures may also come without an error object (null), as when a
+// parser finds a well-formed reply of the wrong shape.
+struct RequestError {
+    enum class Kind {
+        Connection,  // no connection, or it broke
+        Timeout,     // nothing arrived within the idle time-out
+        Tls,         // the secure connection could not be checked
+        HttpStatus,  // the server answered with a status outside 2xx
+        Json,        // the reply is not readable JSON
+        Unavailable  // the transfer is not offered by this build
+    };
+
+    Kind kind = Kind::Connection;
+    long httpStatus = 0;
+    std::string message;
+};
+
+using RequestErrorPtr = std::shared_ptr<const RequestError>;

@@ -1,0 +1,345 @@
+#include "core/request/RequestManager.h"
+
+#include "core/AppInfo.h"
+#include "core/AppSetting.h"
+#include "core/Book.h"
+#include "core/BookCategory.h"
+#include "core/DataSource.h"
+#include "core/Lesson.h"
+#include "core/Result.h"
+#include "core/request/DataParser.h"
+#include "core/request/InfomationLoader.h"
+#include "core/request/RequestCatalogue.h"
+#include "core/request/RequestEnvelope.h"
+#include "core/request/RequestType.h"
+#include "core/vocabulary/TwoMinutesInfo.h"
+#include "platform/foundation/Configuration.h"
+#include "platform/foundation/Log.h"
+#include "platform/net/HttpClient.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+std::mutex instanceMutex;
+std::shared_ptr<RequestManager> instance;
+
+const char* const kTag = "RequestManager";
+
+bool contains(const std::vector<std::shared_ptr<RequestManagerDelegate>>& list,
+              const std::shared_ptr<RequestManagerDelegate>& delegate)
+{
+    return std::find(list.begin(), list.end(), delegate) != list.end();
+}
+
+std::string centralHost()
+{
+    return fnd::Configuration::shared()->string("servers.central");
+}
+
+}  // namespace
+
+std::shared_ptr<RequestManager> RequestManager::sharedRequestManager()
+{
+    std::lock_guard lock(instanceMutex);
+    if (!instance)
+        instance = std::make_shared<RequestManager>();
+    return instance;
+}
+
+void RequestManager::releaseInstance()
+{
+    std::lock_guard lock(instanceMutex);
+    instance.reset();
+}
+
+RequestManager::RequestManager()
+    : parserQueue_("parser"), idleTimeout_(InfomationLoader::kDefaultIdleTimeout)
+{
+}
+
+RequestManager::~RequestManager()
+{
+    cancelAllRequests();
+}
+
+// Registry --------------------------------------------------------------------------------
+
+void RequestManager::addDelegate(const std::shared_ptr<RequestManagerDelegate>& delegate)
+{
+    if (!delegate || contains(delegates_, delegate) || contains(handleAddDelegates_, delegate))
+        return;
+    (broadcastDepth_ > 0 ? handleAddDelegates_ : delegates_).push_back(delegate);
+}
+
+void RequestManager::removeDelegate(const std::shared_ptr<RequestManagerDelegate>& delegate)
+{
+    if (!delegate)
+        return;
+    if (broadcastDepth_ > 0) {
+        handleRemoveDelegates_.push_back(delegate);
+        return;
+    }
+    delegates_.erase(std::remove(delegates_.begin(), delegates_.end(), delegate), delegates_.end());
+}
+
+void RequestManager::removeAllDelegate()
+{
+    if (broadcastDepth_ > 0) {
+        handleRemoveDelegates_.insert(handleRemoveDelegates_.end(), delegates_.begin(), delegates_.end());
+        return;
+    }
+    delegates_.clear();
+}
+
+void RequestManager::broadcast(const std::function<void(RequestManagerDelegate&)>& call)
+{
+    ++broadcastDepth_;
+    // The list does not change during the walk: changes wait for the end of the outermost one.
+    for (const auto& delegate : delegates_)
+        call(*delegate);
+    if (--broadcastDepth_ > 0)
+        return;
+    for (auto& delegate : handleAddDelegates_)
+        if (!contains(delegates_, delegate))
+            delegates_.push_back(std::move(delegate));
+    handleAddDelegates_.clear();
+    for (const auto& delegate : handleRemoveDelegates_)
+        delegates_.erase(std::remove(delegates_.begin(), delegates_.end(), delegate), delegates_.end());
+    handleRemoveDelegates_.clear();
+}
+
+// Sending ---------------------------------------------------------------------------------
+
+std::optional<std::string> RequestManager::requestNameWithType(int type)
+{
+    return RequestCatalogue::actionName(type);
+}
+
+std::string RequestManager::urlEncode(const std::string& text)
+{
+    static const std::string reserved = ":/?#[]@!$'()*+,;=";
+    std::string out;
+    for (unsigned char c : text) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        static const char* hex = "0123456789ABCDEF";
+        out += '%';
+        out += hex[c >> 4];
+        out += hex[c & 0xF];
+    }
+    return out;
+}
+
+const AppInfo& RequestManager::appInfo() const
+{
+    return *DataSource::sharedDataSource()->appInfo();
+}
+
+std::string RequestManager::addressFor(int type, const std::string& wireText) const
+{
+    const std::string base = RequestCatalogue::isCentral(type) ? centralHost() + "/estore" : appInfo().schoolUrl;
+    return base + "/webinterface/webcall.action?msg=" + RequestEnvelope::queryValue(wireText);
+}
+
+std::optional<std::string> RequestManager::fileAddressFor(int type, const RequestObject& userData) const
+{
+    if (type == kRequestTypeDownLoadBookImage) {
+        auto book = userData.object<Book>();
+        return book ? std::optional(fnd::Configuration::shared()->string("servers.imageHost") + book->imageSrc) : std::nullopt;
+    }
+    auto lesson = userData.object<Lesson>();
+    if (!lesson)
+        return std::nullopt;
+    if (type == kRequestTypeDownloadLog2Zip)
+        return centralHost() + "/wavMetaLog/" + std::to_string(lesson->lessonId) + ".zip";
+    return lesson->mp3Url;
+}
+
+void RequestManager::sendRequest(int type, const std::vector<std::string>& paramArray, RequestObject userData)
+{
+    if (type == kRequestTypeDownLoadBookImage || type == kRequestTypeDownloadLog2Zip || type == kRequestTypeDownloadExamMP3) {
+        std::optional<std::string> url = fileAddressFor(type, userData);
+        if (!url) {
+            requestFinishWithError(nullptr, type, userData);
+            return;
+        }
+        startFileTransfer(type, *url, userData);
+        return;
+    }
+    std::optional<std::string> action;
+    if (type == kRequestTypeMultiScore) {
+        action = RequestCatalogue::kMultiScoreAction;
+        type = kRequestTypeRecordScore;
+    } else {
+        action = requestNameWithType(type);
+    }
+    const nlohmann::json envelope =
+        RequestEnvelope::build(action.value_or(std::string()), paramArray, appInfo(), *fnd::Configuration::shared());
+    const std::string url = addressFor(type, RequestEnvelope::wireText(envelope));
+    if (type == kRequestTypeDownloadEncryptedById) {
+        startFileTransfer(type, url, userData);
+        return;
+    }
+    auto loader = std::make_shared<InfomationLoader>(weak_from_this(), url, type, httpClient_);
+    loader->userData = std::move(userData);
+    loader->setIdleTimeout(idleTimeout_);
+    requestQueue_.push_back(loader);
+    loader->start();
+}
+
+void RequestManager::startFileTransfer(int type, const std::string& url, const RequestObject& userData)
+{
+    if (fileTransferStarter_) {
+        fileTransferStarter_(type, url, userData);
+        return;
+    }
+    requestFinishWithError(std::make_shared<RequestError>(RequestError{
+                               RequestError::Kind::Unavailable, 0, "file transfers are not available"}),
+                           type, userData);
+}
+
+void RequestManager::cancelAllRequests()
+{
+    for (const auto& loader : requestQueue_)
+        loader->cancel();
+    requestQueue_.clear();
+}
+
+void RequestManager::removeLoader(const std::shared_ptr<InfomationLoader>& loader)
+{
+    requestQueue_.erase(std::remove(requestQueue_.begin(), requestQueue_.end(), loader), requestQueue_.end());
+}
+
+// Loader and parser reports ---------------------------------------------------------------
+
+void RequestManager::infomationLoaderDidFinish(const std::shared_ptr<InfomationLoader>& loader, const std::string& data)
+{
+    std::shared_ptr<DataParser> parser = DataParser::parserWithData(data, loader->requestType(), weak_from_this());
+    parser->userData = loader->userData;
+    parserQueue_.addOperation([parser](const fnd::Operation&) { parser->main(); });
+    removeLoader(loader);
+}
+
+void RequestManager::infomationLoaderDidFail(const std::shared_ptr<InfomationLoader>& loader, const RequestErrorPtr& error)
+{
+    requestFinishWithError(error, loader->requestType(), loader->userData);
+    removeLoader(loader);
+}
+
+void RequestManager::parserDidFinish(const std::shared_ptr<DataParser>& parser, const RequestObject& result)
+{
+    requestFinishWithResult(result, parser->requestType(), parser->userData);
+}
+
+void RequestManager::parserDidFail(const std::shared_ptr<DataParser>& parser, const RequestErrorPtr& error)
+{
+    requestFinishWithError(error, parser->requestType(), parser->userData);
+}
+
+// Dispatch --------------------------------------------------------------------------------
+
+void RequestManager::requestFinishWithResult(const RequestObject& result, int type, const RequestObject& userData)
+{
+    if (!applySideEffects(result, type, userData))
+        return;
+    broadcast([&](RequestManagerDelegate& delegate) { delegate.requestTypeDidFinish(type, result, userData); });
+}
+
+void RequestManager::requestFinishWithError(const RequestErrorPtr& error, int type, const RequestObject& userData)
+{
+    broadcast([&](RequestManagerDelegate& delegate) { delegate.requestTypeDidFailWithError(type, error, userData); });
+    fnd::Log::debug(kTag, "**----" + std::to_string(type) + "+++++");
+}
+
+bool RequestManager::applySideEffects(const RequestObject& result, int type, const RequestObject& userData)
+{
+    switch (type) {
+    case kRequestTypeGetBookType:
+        if (auto categories = result.object<std::vector<std::shared_ptr<BookCategory>>>())
+            DataSource::sharedDataSource()->appSetting()->allBookCategory = *categories;
+        return true;
+    case kRequestTypeBoundPhoneNum:
+        if (const std::string* number = result.text())
+            DataSource::sharedDataSource()->bindTelephoneNumber = *number;
+        return true;
+    case kRequestTypeRecordScore:
+        if (auto record = userData.object<Result>()) {
+            record->isScoreResultUpload = true;
+            if (recordingsUploadStarter_)
+                recordingsUploadStarter_(record);
+        }
+        return false;
+    case kRequestTypeGetStudyWordsMess:
+    case kRequestTypeGetGameWordsMess:
+        fillWordRound(type, result);
+        return true;
+    case kRequestTypeGetFinishGameResult:
+        if (const nlohmann::json* reply = result.json(); reply && reply->is_object() && reply->contains("msid")) {
+            const nlohmann::json& msid = (*reply)["msid"];
+            TwoMinutesInfo::sharedInstance()->msid = msid.is_string() ? msid.get<std::string>() : msid.dump();
+        }
+        return true;
+    case kRequestTypeGetExamYCList:
+        fnd::Log::debug(kTag, "kRequestTypeGetExamYCList");
+        return true;
+    case kRequestTypeGetExamYCBookList:
+        fnd::Log::debug(kTag, "kRequestTypeGetExamYCBookList");
+        return true;
+    default:
+        return true;
+    }
+}
+
+void RequestManager::fillWordRound(int type, const RequestObject& result)
+{
+    auto info = TwoMinutesInfo::sharedInstance();
+    std::vector<std::shared_ptr<Word>> added;
+    if (const nlohmann::json* reply = result.json(); reply && reply->is_array()) {
+        for (const nlohmann::json& item : *reply)
+            added.push_back(std::make_shared<Word>(Word::fromDictionary(item)));
+    }
+    info->wordsArray.insert(info->wordsArray.end(), added.begin(), added.end());
+    info->isWordCompleted = added.empty() ? TwoMinutesInfo::PageEmpty : TwoMinutesInfo::PageReceived;
+    if (added.empty())
+        info->isListCompleted = true;
+    if (wordMediaPreloader_)
+        wordMediaPreloader_(type, added);
+}
+
+// The recordings uploader's reports ---------------------------------------------------------
+
+void RequestManager::fileUploaderDidFinish(const std::shared_ptr<Result>& result)
+{
+    const RequestObject record(result);
+    broadcast([&](RequestManagerDelegate& delegate) {
+        delegate.requestTypeDidFinish(kRequestTypeRecordScore, record, record);
+    });
+    DataSource::sharedDataSource()->saveUserBooks();
+}
+
+void RequestManager::fileUploaderDidFail(const std::shared_ptr<Result>& result, const RequestErrorPtr& error)
+{
+    const RequestObject record(result);
+    broadcast([&](RequestManagerDelegate& delegate) {
+        delegate.requestTypeDidFailWithError(kRequestTypeRecordScore, error, record);
+    });
+    DataSource::sharedDataSource()->saveUserBooks();
+}
+
+void RequestManager::fileUploadingWithFileCount(const std::shared_ptr<Result>& result, std::int64_t count)
+{
+    broadcast([&](RequestManagerDelegate& delegate) {
+        delegate.requestTypeUpLoading(kRequestTypeRecordScore, count, result);
+    });
+}
+
+void RequestManager::broadcastDownloadProgress(int type, double progress, const std::shared_ptr<FileDownloader>& downloader)
+{
+    broadcast([&](RequestManagerDelegate& delegate) { delegate.requestTypeRefreshProgress(type, progress, downloader); });
+}

@@ -1,0 +1,601 @@
+// The senders of RequestManager: one per request type, each with its parameters in the order
+// the servers expect.
+#include "core/request/RequestManager.h"
+
+#include "core/AppInfo.h"
+#include "core/Book.h"
+#include "core/BookListCategoryParameter.h"
+#include "core/BookListParameter.h"
+#include "core/Lesson.h"
+#include "core/MoreApplicationInfo.h"
+#include "core/QuickLoginParam.h"
+#include "core/Result.h"
+#include "core/Student.h"
+#include "core/request/OtherHomeworkInfo.h"
+#include "core/request/RequestType.h"
+#include "core/vocabulary/StudyGameResult.h"
+#include "core/vocabulary/TwoMinutesInfo.h"
+#include "platform/foundation/DeviceInfo.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <sys/utsname.h>
+
+namespace {
+
+using P = RequestParameters;
+
+std::string deviceModel()
+{
+    utsname name{};
+    return uname(&name) == 0 ? std::string(name.machine) : std::string();
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+// Books and lessons -------------------------------------------------------------------------
+
+void RequestManager::getBookList(const std::shared_ptr<BookListParameter>& parameter)
+{
+    const AppInfo& info = appInfo();
+    sendRequest(kRequestTypeGetBooksByDomain, P().text(info.domainId).text(info.userName).text(info.passWord).list(), parameter);
+}
+
+void RequestManager::getExamList(std::int64_t examType)
+{
+    const AppInfo& info = appInfo();
+    sendRequest(kRequestTypeGetExamBookList, P().text(info.domainId).number(info.userId).number(examType).list());
+}
+
+void RequestManager::getExamLessonList(std::int64_t bookId, std::int64_t examType)
+{
+    const AppInfo& info = appInfo();
+    sendRequest(kRequestTypeGetExamList,
+                P().text(info.domainId).number(info.userId).number(examType).number(bookId).list());
+}
+
+void RequestManager::downLoadBookImage(const std::shared_ptr<Book>& book)
+{
+    sendRequest(kRequestTypeDownLoadBookImage, {}, book);
+}
+
+void RequestManager::getBookListCategory()
+{
+    sendRequest(kRequestTypeGetBookType, {});
+}
+
+void RequestManager::getBookListWithCategory(const std::shared_ptr<BookListCategoryParameter>& parameter)
+{
+    if (!parameter)
+        return;
+    sendRequest(kRequestTypeGetBookListByTypes,
+                P().number(parameter->categoryID).number(parameter->pageIndex).number(parameter->pageLength).list(),
+                parameter);
+}
+
+void RequestManager::getBookInfo(const std::shared_ptr<Book>& book)
+{
+    if (!book)
+        return;
+    const AppInfo& info = appInfo();
+    sendRequest(kRequestTypeGetLessonsByBookIdByOrder,
+                P().text(info.domainId).text(info.userName).text(info.passWord).number(book->bookIndexID).list(), book);
+}
+
+void RequestManager::downloadLessonPackage(const std::shared_ptr<Lesson>& lesson)
+{
+    if (!lesson)
+        return;
+    lesson->status = Lesson::kStatusDownloading;
+    lesson->downloadProgress = 0;
+    sendRequest(kRequestTypeDownloadEncryptedById, P().number(lesson->lessonId).list(), lesson);
+}
+
+void RequestManager::downloadLog2Zip(const std::shared_ptr<Lesson>& lesson)
+{
+    if (lesson)
+        sendRequest(kRequestTypeDownloadLog2Zip, {}, lesson);
+}
+
+void RequestManager::downloadExamMP3(const std::shared_ptr<Lesson>& lesson)
+{
+    if (!lesson)
+        return;
+    lesson->status = Lesson::kStatusDownloading;
+    lesson->downloadProgress = 0;
+    sendRequest(kRequestTypeDownloadExamMP3, {}, lesson);
+}
+
+void RequestManager::downloadAppImage(const std::shared_ptr<MoreApplicationInfo>& info)
+{
+    if (!info) {
+        requestFinishWithError(nullptr, kRequestTypeDownloadImg, {});
+        return;
+    }
+    sendRequest(kRequestTypeDownloadImg, P().text(info->imagePath).list(), info);
+}
+
+// Account, device and school directory ------------------------------------------------------
+
+void RequestManager::getNewVersion()
+{
+    sendRequest(kRequestTypeGetLastVersion, P().text(appInfo().domainId).list());
+}
+
+void RequestManager::getRegister()
+{
+    sendRequest(kRequestTypeRegister, P()
+                                          .formatted(fnd::DeviceInfo::systemName() + fnd::DeviceInfo::systemVersion())
+                                          .formatted(deviceModel())
+                                          .formatted(appInfo().localAppVersion)
+                                          .list());
+}
+
+void RequestManager::genMacAddress()
+{
+    sendRequest(kRequestTypeGenUniqueMac, {"I"});
+}
+
+void RequestManager::bindTelephonenNumber(const std::string& number)
+{
+    sendRequest(kRequestTypeBoundPhoneNum, P().text(number).list(), number);
+}
+
+void RequestManager::getRecommend()
+{
+    sendRequest(kRequestTypeGetRecommend, {"I"});
+}
+
+void RequestManager::getBindInfo()
+{
+    const AppInfo& info = appInfo();
+    sendRequest(kRequestTypeGetBindRecord, P().text(info.domainId).number(info.userId).list());
+}
+
+void RequestManager::getReBind()
+{
+    const AppInfo& info = appInfo();
+    sendRequest(kRequestTypeReBind, P().text(info.domainId).text(info.userName).text(info.passWord).list());
+}
+
+void RequestManager::getSchool(std::int64_t cityId, std::int64_t districtId)
+{
+    sendRequest(kRequestTypeGetDomainsByDistrict, P().number(cityId).number(districtId).list());
+}
+
+void RequestManager::getCity(const std::string& province)
+{
+    sendRequest(kRequestTypeGetCities, P().text(province).list());
+}
+
+void RequestManager::getDistrict(std::int64_t cityId)
+{
+    sendRequest(kRequestTypeGetDistrictByCity, P().number(cityId).list());
+}
+
+void RequestManager::getLogin(const std::shared_ptr<Student>& student)
+{
+    const Student empty;
+    const Student& s = student ? *student : empty;
+    sendRequest(kRequestTypeLogin, P().formatted(s.domainId).formatted(s.userName).formatted(s.passWord).list(), student);
+}
+
+void RequestManager::submitFeedback(const std::string& feedback, const std::string& phoneNumber, const std::string& phoneType)
+{
+    const AppInfo& info = appInfo();
+    sendRequest(kRequestTypeGetFeedbackOfPatriarch, P()
+                                                        .text(info.domainId)
+                                                        .text(info.userName)
+                                                        .text(info.passWord)
+                                                        .formatted(feedback)
+                                                        .formatted(phoneNumber)
+                                                        .formatted(phoneType)
+                                                        .list());
+}
+
+void RequestManager::getQuickRegister(const QuickLoginParam& param)
+{
+    sendRequest(kRequestTypeQuickRegister,
+                P().text(param.domain).text(param.userName).text(param.passWord).text(param.phoneNum).list());
+}
+
+void RequestManager::getParentsPhoneByAlias(const std::shared_ptr<Student>& student)
+{
+    if (student)
+        sendRequest(kRequestTypeGetParentsPhoneByAlias, P().text(student->domainId).text(student->userName).list());
+}
+
+void RequestManager::sendSmsVerifyCode(const std::string& phoneNumber)
+{
+    sendRequest(kRequestTypeSendSmsVerifyCode, P().text(phoneNumber).list());
+}
+
+void RequestManager::resetPassword(const std::string& domain, const std::string& userName, const std::string& newPassword)
+{
+    sendRequest(kRequestTypeResetPassword, P().text(domain).text(userName).text(newPassword).list());
+}
+
+void RequestManager::modifyPassword(const std::string& domain, const std::string& userName, const std::string& password,
+                                    const std::string& userId, const std::string& newPassword)
+{
+    sendRequest(kRequestTypeModifyPassword,
+                P().text(domain).text(userName).text(password).text(userId).text(newPassword).list());
+}
+
+void RequestManager::bindParentsPhone(const std::string& userId, const std::string& phoneNumber)
+{
+    sendRequest(kRequestTypeBindParentsPhone, P().text(userId).text(phoneNumber).list());
+}
+
+// Homework, scores and tests ----------------------------------------------------------------
+
+void RequestManager::getHomework()
+{
+    const AppInfo& info = appInfo();
+    if (info.domainId.empty() || info.userName.empty()) {
+        sendRequest(kRequestTypeGetHomework, {"5"});
+        return;
+    }
+    sendRequest(kRequestTypeGetHomework,
+                P().text(info.domainId).text(info.userName).text(info.passWord).formatted("5").list());
+}
+
+void RequestManager::getOtherHomework(std::int64_t page)
+{
+    const AppInfo& info = appInfo();
+    sendRequest(kRequestTypeGetOtherHomeWorks,
+                P().formatted(info.domainId).formatted(info.userName).formatted(info.passWord).number(page).list());
+}
+
+void RequestManager::getCardExam(const std::shared_ptr<OtherHomeworkInfo>& homework)
+{
+    const AppInfo& info = appInfo();
+    const OtherHomeworkInfo empty;
+    const OtherHomeworkInfo& h = homework ? *homework : empty;
+    sendRequest(kRequestTypeGetCardExam,
+                P().formatted(info.domainId).number(info.userId).formatted(h.worktype).formatted(h.examId).list(),
+                homework);
+}
+
+void RequestManager::submitCardAnswer(const std::shared_ptr<Result>& result)
+{
+    const AppInfo& info = appInfo();
+    const Result empty;
+    const Result& r = result ? *result : empty;
+    sendRequest(kRequestTypeSubmitCardAnswer, P()
+                                                  .formatted(info.domainId)
+                                                  .number(info.userId)
+                                                  .formatted(r.worktype)
+                                                  .formatted(r.examId)
+                                                  .number(r.homeworkId)
+                                                  .formatted(r.base64CardAnswer)
+                                                  .list(),
+                result);
+}
+
+void RequestManager::getExamYCList(const Dictionary& dictionary)
+{
+    const AppInfo& info = appInfo();
+    sendRequest(kRequestTypeGetExamYCList,
+                P().text(info.domainId).number(info.userId).key(dictionary, "examType").key(dictionary, "bookId").list());
+}
+
+void RequestManager::getExamYCBookList(const Dictionary& dictionary)
+{
+    const AppInfo& info = appInfo();
+    sendRequest(kRequestTypeGetExamYCBookList, P().text(info.domainId).number(info.userId).key(dictionary, "examType").list());
+}
+
+void RequestManager::getExamYCUrl(const Dictionary& dictionary)
+{
+    const AppInfo& info = appInfo();
+    sendRequest(kRequestTypeGetExamUrl, P()
+                                            .text(info.domainId)
+                                            .number(info.userId)
+                                            .key(dictionary, "examType")
+                                            .key(dictionary, "bookId")
+                                            .key(dictionary, "examId")
+                                            .list());
+}
+
+void RequestManager::getExamTestScore(const std::string& scoreId)
+{
+    sendRequest(kRequestTypeGetHomeworkScore, P().text(scoreId).list());
+}
+
+// Word rounds and word notebook ---------------------------------------------------------------
+
+void RequestManager::getPersonWordMess()
+{
+    sendRequest(kRequestTypeGetPersonWordMess, P().number(appInfo().userId).text(appInfo().domainId).list());
+}
+
+void RequestManager::getWordLists()
+{
+    sendRequest(kRequestTypeGetWordLists, P().number(appInfo().userId).list());
+}
+
+void RequestManager::loadWordPage(int type, const std::string& page, RequestParameters parameters)
+{
+    auto info = TwoMinutesInfo::sharedInstance();
+    info->isWordCompleted = TwoMinutesInfo::PageRequested;
+    if (page == "1") {
+        info->isListCompleted = false;
+        info->setIsCompleted(false);
+        (type == kRequestTypeGetStudyWordsMess ? currentStudyPage_ : currentGamePage_) = 1;
+    }
+    sendRequest(type, parameters.list());
+}
+
+void RequestManager::loadStudyWordWithPage(const std::string& page)
+{
+    const std::string wordList = TwoMinutesInfo::sharedInstance()->currentWordList;
+    loadWordPage(kRequestTypeGetStudyWordsMess, page, P().number(appInfo().userId).text(wordList).text(page));
+}
+
+void RequestManager::loadGameWordWithPage(const std::string& page, const std::string& challengeId)
+{
+    const std::string wordList = TwoMinutesInfo::sharedInstance()->currentWordList;
+    loadWordPage(kRequestTypeGetGameWordsMess, page,
+                 P().number(appInfo().userId).text(wordList).text(page).text(challengeId));
+}
+
+void RequestManager::getWordRank(const std::string& type1, const std::string& type2, const std::string& page)
+{
+    sendRequest(kRequestTypeGetWordRankingMess,
+                P().number(appInfo().userId).text(appInfo().domainId).text(type1).text(type2).text(page).list());
+}
+
+void RequestManager::getPractiseMess()
+{
+    sendRequest(kRequestTypeGetPractiseMess,
+                P().number(appInfo().userId).text(TwoMinutesInfo::sharedInstance()->currentWordList).list());
+}
+
+void RequestManager::getErrorWordMess()
+{
+    sendRequest(kRequestTypeGetErrorWordsMess,
+                P().number(appInfo().userId).text(TwoMinutesInfo::sharedInstance()->currentWordList).list());
+}
+
+void RequestManager::getWrongWordWithErrorIDs(const std::string& errorIds)
+{
+    sendRequest(kRequestTypeGetWrongWordsMess, P().text(replaceAll(errorIds, "'", "@@@")).list());
+}
+
+void RequestManager::getFinishGameResult(const StudyGameResult& result)
+{
+    P parameters;
+    parameters.text(result.errorCount).text(result.totalCount).text(result.useTime).text(result.addCount);
+    parameters.text(result.wrongWordIds).text(result.correctWordIds).text(result.score).text(result.avgScore);
+    parameters.number(appInfo().userId).text(result.demandId);
+    auto defaults = fnd::UserDefaults::standard();
+    if (defaults->contains("postBookName"))
+        parameters.formatted(defaults->string("postBookName")).text(result.createTime);
+    sendRequest(kRequestTypeGetFinishGameResult, parameters.list());
+}
+
+void RequestManager::uploadNotepadWithWordIDs(const std::string& wordIds)
+{
+    sendRequest(kRequestTypeGetAddNotepadResult, P().number(appInfo().userId).text(wordIds).list());
+}
+
+void RequestManager::getNotepadWordMess(const std::string& page)
+{
+    sendRequest(kRequestTypeGetNotepadWordMess, P().number(appInfo().userId).text(page).list());
+}
+
+void RequestManager::getMyFriendMess()
+{
+    sendRequest(kRequestTypeGetMyFrindsMess, P().number(appInfo().userId).text(appInfo().domainId).list());
+}
+
+void RequestManager::saveChallengeWithFriendID(const std::string& friendId, const std::string& msid)
+{
+    sendRequest(kRequestTypeGetSaveChallengeResult, P()
+                                                        .text(friendId)
+                                                        .number(appInfo().userId)
+                                                        .text(msid)
+                                                        .text(TwoMinutesInfo::sharedInstance()->currentWordList)
+                                                        .list());
+}
+
+void RequestManager::getReviewWordResult(const std::string& wordIds, const std::string& reviewType)
+{
+    sendRequest(kRequestTypeGetReviewWordResult, P().text(wordIds).text(reviewType).list());
+}
+
+void RequestManager::saveInviteResult(const std::string& answer, const std::string& challengeId)
+{
+    sendRequest(kRequestTypeSaveInviteResult, P().text(answer).text(challengeId).list());
+}
+
+void RequestManager::getTargetScore()
+{
+    sendRequest(kRequestTypeGetTargetScore,
+                P().number(appInfo().userId).text(TwoMinutesInfo::sharedInstance()->currentWordList).list());
+}
+
+// Friends, signature and invitations -----------------------------------------------------------
+
+namespace {
+
+RequestParameters account(const AppInfo& info)
+{
+    return std::move(RequestParameters().text(info.domainId).text(info.userName).text(info.passWord));
+}
+
+}  // namespace
+
+void RequestManager::getLoginTaskWhithUserId(const std::string& userId)
+{
+    sendRequest(kRequestTypePersonalMsg, account(appInfo()).formatted(userId).list());
+}
+
+void RequestManager::moodSpitWithMoodContent(const std::string& content)
+{
+    sendRequest(kRequestTypeMoodSpit, account(appInfo()).number(appInfo().userId).text(content).list());
+}
+
+void RequestManager::showClassesAndTeachers()
+{
+    sendRequest(kRequestTypeShowClassesAndTeachers, account(appInfo()).list());
+}
+
+void RequestManager::addFriendWhitUserId(const std::string& friendId)
+{
+    sendRequest(kRequestTypeAddFriend, account(appInfo()).text(friendId).list());
+}
+
+void RequestManager::showMyFriends()
+{
+    sendRequest(kRequestTypeShowMyFriends, account(appInfo()).number(appInfo().userId).list());
+}
+
+void RequestManager::sendFlowers(const std::string& receiverId)
+{
+    sendRequest(kRequestTypeSendFlowers, account(appInfo()).number(appInfo().userId).formatted(receiverId).list());
+}
+
+void RequestManager::delFriend(const std::string& friendId)
+{
+    sendRequest(kRequestTypeDelFriend, account(appInfo()).text(friendId).list());
+}
+
+void RequestManager::getInviteResult(const std::string& answer, const std::string& challengeId)
+{
+    sendRequest(kRequestTypeGetInviteResult, P().formatted(answer).formatted(challengeId).list());
+}
+
+void RequestManager::getFriendByKey(const std::string& key)
+{
+    sendRequest(kRequestTypeFindPersonByKey, account(appInfo()).text(key).list());
+}
+
+// Dubbing gallery --------------------------------------------------------------------------------
+
+namespace {
+
+RequestParameters domainThen(const AppInfo& info, const RequestParameters::Dictionary& d,
+                             std::initializer_list<const char*> keys)
+{
+    RequestParameters parameters;
+    parameters.text(info.domainId);
+    for (const char* key : keys)
+        parameters.key(d, key);
+    return parameters;
+}
+
+}  // namespace
+
+void RequestManager::dubbingDsListHistoryForPhone(const Dictionary& d)
+{
+    sendRequest(kRequestTypeDubbingDsListHistoryForPhone, domainThen(appInfo(), d, {"begin", "length"}).list());
+}
+
+void RequestManager::dubbingDsListMonthForPhone(const Dictionary& d)
+{
+    sendRequest(kRequestTypeDubbingDsListMonthForPhone, domainThen(appInfo(), d, {"begin", "length"}).list());
+}
+
+void RequestManager::dsListNewestPageForPhone(const Dictionary& d)
+{
+    sendRequest(kRequestTypeDsListNewestPageForPhone, domainThen(appInfo(), d, {"page", "pageSize"}).list());
+}
+
+void RequestManager::dubbingDsListBestForPhone(const Dictionary& d)
+{
+    sendRequest(kRequestTypeDubbingDsListBestForPhone, domainThen(appInfo(), d, {"begin", "length"}).list());
+}
+
+void RequestManager::queryHisVoiceForPhone(const Dictionary& d)
+{
+    sendRequest(kRequestTypeQueryHisVoiceForPhone,
+                P().key(d, "dubbingUserId").text(appInfo().domainId).key(d, "limtNum").list());
+}
+
+void RequestManager::querySameVoiceForPhone(const Dictionary& d)
+{
+    sendRequest(kRequestTypeQuerySameVoiceForPhone, P()
+                                                        .key(d, "dubbingInfoId")
+                                                        .text(appInfo().domainId)
+                                                        .key(d, "limtNum")
+                                                        .key(d, "dubbingUserId")
+                                                        .list());
+}
+
+void RequestManager::saveReplyMessageForPhone(const Dictionary& d)
+{
+    sendRequest(kRequestTypeSaveReplyMessageForPhone,
+                domainThen(appInfo(), d,
+                           {"content", "senderId", "senderName", "receiverId", "dubbingRecoedId", "messageId", "cname",
+                            "receiverName", "messageType"})
+                    .list());
+}
+
+void RequestManager::saveCommentsForPhone(const Dictionary& d)
+{
+    sendRequest(kRequestTypeSaveCommentsForPhone,
+                domainThen(appInfo(), d,
+                           {"content", "senderId", "senderName", "dubbingUserId", "dubbingRecoedId", "messageId", "cname"})
+                    .list());
+}
+
+void RequestManager::deleteDubbingMessageForPhone(const Dictionary& d)
+{
+    sendRequest(kRequestTypeDeleteDubbingMessageForPhone, P().key(d, "messageId").list());
+}
+
+void RequestManager::getReplaytoMessageForPhone(const Dictionary& d)
+{
+    sendRequest(kRequestTypeGetReplaytoMessageForPhone, P().key(d, "parentId").text(appInfo().domainId).list());
+}
+
+void RequestManager::getDubbingRecordMessageForPhone(const Dictionary& d)
+{
+    sendRequest(kRequestTypeGetDubbingRecordMessageForPhone, P()
+                                                                 .key(d, "dubbingRecoedId")
+                                                                 .text(appInfo().domainId)
+                                                                 .key(d, "page")
+                                                                 .key(d, "pageSize")
+                                                                 .list());
+}
+
+void RequestManager::ifHasPraiseTodayForPhone(const Dictionary& d)
+{
+    sendRequest(kRequestTypeIfHasPraiseTodayForPhone, P().number(appInfo().userId).key(d, "dubbingRecoedId").list());
+}
+
+void RequestManager::findDubbingRecordForPhone(const Dictionary& d)
+{
+    sendRequest(kRequestTypeFindDubbingRecordForPhone, P().key(d, "dubbingRecoedId").list());
+}
+
+void RequestManager::dubbingShareForPhone(const Dictionary& d)
+{
+    sendRequest(kRequestTypeDubbingShareForPhone, P()
+                                                      .key(d, "studentIds")
+                                                      .key(d, "dubbingUserId")
+                                                      .key(d, "content")
+                                                      .key(d, "cname")
+                                                      .number(appInfo().userId)
+                                                      .formatted(appInfo().userName)
+                                                      .key(d, "dubbingRecoedId")
+                                                      .list());
+}
+
+void RequestManager::findAllShareFriendForPhone(const Dictionary&)
+{
+    sendRequest(kRequestTypeFindAllShareFriendForPhone, P().number(appInfo().userId).list());
+}
+
+void RequestManager::dubbingTranscodingForPhone(const Dictionary& d)
+{
+    sendRequest(kRequestTypeDubbingTranscodingForPhone, P().key(d, "dubbingRecoedId").list());
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/Challenge.h"
+#include "core/vocabulary/Word.h"
+#include "platform/foundation/Observable.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The shared state of the two-minute word round: its mode, word list, the words as pages
+// arrive, the readiness flags and the challenge being answered. "isCompleted" is observable;
+// its observers hear of every set on the thread that sets it.
+class TwoMinutesInfo : public fnd::Observable {
+public:
+    enum Mode : std::uint64_t { TwoMinutesModeStudy = 0, TwoMinutesModeGame = 1, TwoMinutesModeChallenge = 2 };
+    enum PageState : std::uint64_t { PageNone = 0, PageRequested = 1, PageReceived = 2, PageEmpty = 3 };
+
+    static std::shared_ptr<TwoMinutesInfo> sharedInstance();
+    // Forgets the instance; the next sharedInstance starts afresh.
+    static void releaseInstance();
+
+    TwoMinutesInfo();  // use sharedInstance(); creates the media folders
+
+    std::uint64_t currentMode = TwoMinutesModeStudy;
+    std::string currentWordList;
+    std::vector<std::shared_ptr<Word>> wordsArray;  // main thread only
+    std::string imgDirPath;
+    std::string mp3DirPath;
+    std::uint64_t isWordCompleted = PageNone;
+    bool isListCompleted = false;
+    std::shared_ptr<Challenge> challenge = std::make_shared<Challenge>();
+    std::string msid;
+
+    bool isCompleted() const { return isCompleted_; }
+    void setIsCompleted(bool value) { setObservedValue("isCompleted", isCompleted_, value); }
+
+private:
+    bool isCompleted_ = false;
+};

@@ -1,0 +1,258 @@
+#include "core/request/RequestFixture.h"
+
+#include "core/Book.h"
+#include "core/BookListCategoryParameter.h"
+#include "core/BookListParameter.h"
+#include "core/Lesson.h"
+#include "core/MoreApplicationInfo.h"
+#include "core/QuickLoginParam.h"
+#include "core/Result.h"
+#include "core/Student.h"
+#include "core/request/OtherHomeworkInfo.h"
+#include "core/request/RequestType.h"
+#include "core/vocabulary/StudyGameResult.h"
+#include "platform/foundation/DeviceInfo.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <functional>
+
+#include <sys/utsname.h>
+
+namespace {
+
+using Site = schoolserver::SchoolServer::Site;
+using Strings = std::vector<std::string>;
+
+struct Case {
+    const char* sender;
+    std::function<void(RequestManager&)> send;
+    const char* action;
+    Strings paras;
+    Site site = Site::School;
+};
+
+std::string machine()
+{
+    utsname name{};
+    uname(&name);
+    return name.machine;
+}
+
+const RequestManager::Dictionary kDubbing = {
+    {"begin", "0"}, {"length", "20"}, {"page", "2"}, {"pageSize", "10"}, {"dubbingUserId", "du"},
+    {"dubbingInfoId", "di"}, {"limtNum", "5"}, {"content", "nice \"take\""}, {"senderId", "s1"},
+    {"senderName", "Sam"}, {"receiverId", "r1"}, {"receiverName", "Ray"}, {"dubbingRecoedId", "rec9"},
+    {"messageId", "m3"}, {"messageType", "1"}, {"cname", "clip"}, {"parentId", "p8"}, {"studentIds", "1,2"}};
+
+std::vector<Case> catalogue()
+{
+    auto book = std::make_shared<Book>();
+    book->bookIndexID = 12;
+    auto lesson = std::make_shared<Lesson>();
+    lesson->lessonId = 77;
+    auto student = std::make_shared<Student>();
+    student->domainId = "sd";
+    student->userName = "stu";
+    student->passWord = "pw";
+    auto homework = std::make_shared<OtherHomeworkInfo>();
+    homework->worktype = "1";
+    homework->examId = "ex5";
+    auto card = std::make_shared<Result>();
+    card->worktype = "4";
+    card->examId = "ex6";
+    card->homeworkId = 31;
+    card->base64CardAnswer = "QUJD";
+    auto app = std::make_shared<MoreApplicationInfo>();
+    app->imagePath = "app.png";
+    auto bookPage = std::make_shared<BookListParameter>();
+    auto categoryPage = std::make_shared<BookListCategoryParameter>();
+    categoryPage->categoryID = 3;
+    categoryPage->pageIndex = 2;
+    categoryPage->pageLength = 10;
+    StudyGameResult round{"1", "20", "95", "3", "4,5", "6,7", "88", "80", "inv", "dem", "ignored", "2026-12-12"};
+    const std::string system = fnd::DeviceInfo::systemName() + fnd::DeviceInfo::systemVersion();
+    const std::string version = AppInfo().localAppVersion;
+
+    return {
+        {"getBookList", [=](RequestManager& m) { m.getBookList(bookPage); }, "getBooksByDomain", {"dom7", "pupil", "secret"}},
+        {"getExamList", [](RequestManager& m) { m.getExamList(3); }, "getExamBookList", {"dom7", "42", "3"}},
+        {"getExamLessonList", [](RequestManager& m) { m.getExamLessonList(5, 2); }, "getExamList", {"dom7", "42", "2", "5"}},
+        {"getBookListCategory", [](RequestManager& m) { m.getBookListCategory(); }, "getBookType", {}},
+        {"getBookListWithCategory", [=](RequestManager& m) { m.getBookListWithCategory(categoryPage); }, "getBookListByTypes", {"3", "2", "10"}},
+        {"getBookInfo", [=](RequestManager& m) { m.getBookInfo(book); }, "getLessonsByBookIdByOrder", {"dom7", "pupil", "secret", "12"}},
+        {"downloadAppImage", [=](RequestManager& m) { m.downloadAppImage(app); }, "downloadImg", {"app.png"}},
+        {"getNewVersion", [](RequestManager& m) { m.getNewVersion(); }, "getLastVersion", {"dom7"}, Site::Central},
+        {"getRegister", [](RequestManager& m) { m.getRegister(); }, "register", {system, machine(), version}},
+        {"genMacAddress", [](RequestManager& m) { m.genMacAddress(); }, "genUniqueMac", {"I"}, Site::Central},
+        {"bindTelephonenNumber", [](RequestManager& m) { m.bindTelephonenNumber("13800000000"); }, "boundPhoneNum", {"13800000000"}},
+        {"getRecommend", [](RequestManager& m) { m.getRecommend(); }, "getRecommend", {"I"}},
+        {"getBindInfo", [](RequestManager& m) { m.getBindInfo(); }, "getBindRecord", {"dom7", "42"}, Site::Central},
+        {"getReBind", [](RequestManager& m) { m.getReBind(); }, "reBind", {"dom7", "pupil", "secret"}},
+        {"getSchool", [](RequestManager& m) { m.getSchool(11, 22); }, "getDomainsByDistrict", {"11", "22"}, Site::Central},
+        {"getCity", [](RequestManager& m) { m.getCity("Hu\"nan"); }, "getCities", {"Hu'nan"}, Site::Central},
+        {"getDistrict", [](RequestManager& m) { m.getDistrict(11); }, "getDistrictByCity", {"11"}, Site::Central},
+        {"getLogin", [=](RequestManager& m) { m.getLogin(student); }, "parloraLogin", {"sd", "stu", "pw"}},
+        {"submitFeedback", [](RequestManager& m) { m.submitFeedback("good", "139", ""); }, "getFeedbackOfPatriarch", {"dom7", "pupil", "secret", "good", "139", ""}},
+        {"getQuickRegister", [](RequestManager& m) { m.getQuickRegister({"qd", "qu", "qp", "qn"}); }, "quickRegister", {"qd", "qu", "qp", "qn"}},
+        {"getParentsPhoneByAlias", [=](RequestManager& m) { m.getParentsPhoneByAlias(student); }, "getParentsPhoneByAlias", {"sd", "stu"}},
+        {"sendSmsVerifyCode", [](RequestManager& m) { m.sendSmsVerifyCode("137"); }, "sendSmsVerifyCode", {"137"}},
+        {"resetPassword", [](RequestManager& m) { m.resetPassword("d", "u", "n"); }, "resetPassword", {"d", "u", "n"}},
+        {"modifyPassword", [](RequestManager& m) { m.modifyPassword("d", "u", "o", "9", "n"); }, "modifyPassword", {"d", "u", "o", "9", "n"}},
+        {"bindParentsPhone", [](RequestManager& m) { m.bindParentsPhone("9", "136"); }, "bindParentsPhone", {"9", "136"}},
+        {"getHomework", [](RequestManager& m) { m.getHomework(); }, "getHomeWorks4Pay", {"dom7", "pupil", "secret", "5"}},
+        {"getOtherHomework", [](RequestManager& m) { m.getOtherHomework(2); }, "getOtherHomeWorks", {"dom7", "pupil", "secret", "2"}},
+        {"getCardExam", [=](RequestManager& m) { m.getCardExam(homework); }, "getCardExam", {"dom7", "42", "1", "ex5"}},
+        {"submitCardAnswer", [=](RequestManager& m) { m.submitCardAnswer(card); }, "submitCardAnswer", {"dom7", "42", "4", "ex6", "31", "QUJD"}},
+        {"getExamYCList", [](RequestManager& m) { m.getExamYCList({{"examType", "2"}, {"bookId", "8"}}); }, "getExamList", {"dom7", "42", "2", "8"}},
+        {"getExamYCBookList", [](RequestManager& m) { m.getExamYCBookList({{"examType", "2"}}); }, "getExamBookList", {"dom7", "42", "2"}},
+        {"getExamYCUrl", [](RequestManager& m) { m.getExamYCUrl({{"examType", "2"}, {"bookId", "8"}, {"examId", "4"}}); }, "getExamUrl", {"dom7", "42", "2", "8", "4"}},
+        {"getExamTestScore", [](RequestManager& m) { m.getExamTestScore("sc1"); }, "getHomeworkScore", {"sc1"}},
+        {"getPersonWordMess", [](RequestManager& m) { m.getPersonWordMess(); }, "getPersonWordMess", {"42", "dom7"}},
+        {"getWordLists", [](RequestManager& m) { m.getWordLists(); }, "getWordLists", {"42"}},
+        {"loadStudyWordWithPage", [](RequestManager& m) { m.loadStudyWordWithPage("3"); }, "getStudyWordsMess", {"42", "Unit 1", "3"}},
+        {"loadGameWordWithPage", [](RequestManager& m) { m.loadGameWordWithPage("1", "c9"); }, "getGameWordsMess", {"42", "Unit 1", "1", "c9"}},
+        {"getWordRank", [](RequestManager& m) { m.getWordRank("a", "b", "2"); }, "getWordRankingMess", {"42", "dom7", "a", "b", "2"}},
+        {"getPractiseMess", [](RequestManager& m) { m.getPractiseMess(); }, "getPractiseMess", {"42", "Unit 1"}},
+        {"getErrorWordMess", [](RequestManager& m) { m.getErrorWordMess(); }, "getErrorWordsMess", {"42", "Unit 1"}},
+        {"getWrongWordWithErrorIDs", [](RequestManager& m) { m.getWrongWordWithErrorIDs("12'15"); }, "getWrongWordsMess", {"12@@@15"}},
+        {"getFinishGameResult", [=](RequestManager& m) { m.getFinishGameResult(round); }, "getFinishGameResult",
+         {"1", "20", "95", "3", "4,5", "6,7", "88", "80", "42", "dem", "Unit 1", "2026-12-12"}},
+        {"uploadNotepadWithWordIDs", [](RequestManager& m) { m.uploadNotepadWithWordIDs("1,2"); }, "getAddNotepadResult", {"42", "1,2"}},
+        {"getNotepadWordMess", [](RequestManager& m) { m.getNotepadWordMess("2"); }, "getNotepadWordMess", {"42", "2"}},
+        {"getMyFriendMess", [](RequestManager& m) { m.getMyFriendMess(); }, "getMyFrindsMess", {"42", "dom7"}},
+        {"saveChallengeWithFriendID", [](RequestManager& m) { m.saveChallengeWithFriendID("f1", "ms1"); }, "getSaveChallengeResult", {"f1", "42", "ms1", "Unit 1"}},
+        {"getReviewWordResult", [](RequestManager& m) { m.getReviewWordResult("1,2", "1"); }, "getReviewWordResult", {"1,2", "1"}},
+        {"saveInviteResult", [](RequestManager& m) { m.saveInviteResult("1", "c2"); }, "getInviteResult", {"1", "c2"}},
+        {"getTargetScore", [](RequestManager& m) { m.getTargetScore(); }, "getTargetScore", {"42", "Unit 1"}},
+        {"getLoginTaskWhithUserId", [](RequestManager& m) { m.getLoginTaskWhithUserId("u5"); }, "personalMsg", {"dom7", "pupil", "secret", "u5"}},
+        {"moodSpitWithMoodContent", [](RequestManager& m) { m.moodSpitWithMoodContent("happy"); }, "moodSpit", {"dom7", "pupil", "secret", "42", "happy"}},
+        {"showClassesAndTeachers", [](RequestManager& m) { m.showClassesAndTeachers(); }, "showClassesAndTeachers", {"dom7", "pupil", "secret"}},
+        {"addFriendWhitUserId", [](RequestManager& m) { m.addFriendWhitUserId("f2"); }, "addFriend", {"dom7", "pupil", "secret", "f2"}},
+        {"showMyFriends", [](RequestManager& m) { m.showMyFriends(); }, "showMyFriends", {"dom7", "pupil", "secret", "42"}},
+        {"sendFlowers", [](RequestManager& m) { m.sendFlowers("r7"); }, "sendFlowers", {"dom7", "pupil", "secret", "42", "r7"}},
+        {"delFriend", [](RequestManager& m) { m.delFriend("f3"); }, "delFriend", {"dom7", "pupil", "secret", "f3"}},
+        {"getInviteResult", [](RequestManager& m) { m.getInviteResult("1", "c3"); }, "getInviteResult", {"1", "c3"}},
+        {"getFriendByKey", [](RequestManager& m) { m.getFriendByKey("li"); }, "findPersonByKey", {"dom7", "pupil", "secret", "li"}},
+        {"dubbingDsListHistoryForPhone", [](RequestManager& m) { m.dubbingDsListHistoryForPhone(kDubbing); }, "dubbingDsListHistoryForPhone", {"dom7", "0", "20"}},
+        {"dubbingDsListMonthForPhone", [](RequestManager& m) { m.dubbingDsListMonthForPhone(kDubbing); }, "dubbingDsListMonthForPhone", {"dom7", "0", "20"}},
+        {"dsListNewestPageForPhone", [](RequestManager& m) { m.dsListNewestPageForPhone(kDubbing); }, "dsListNewestPageForPhone", {"dom7", "2", "10"}},
+        {"dsListNewestPageForPhone without pageSize", [](RequestManager& m) { m.dsListNewestPageForPhone({{"page", "2"}}); }, "dsListNewestPageForPhone", {"dom7", "2"}},
+        {"dubbingDsListBestForPhone", [](RequestManager& m) { m.dubbingDsListBestForPhone(kDubbing); }, "dubbingDsListBestForPhone", {"dom7", "0", "20"}},
+        {"queryHisVoiceForPhone", [](RequestManager& m) { m.queryHisVoiceForPhone(kDubbing); }, "queryHisVoiceForPhone", {"du", "dom7", "5"}},
+        {"querySameVoiceForPhone", [](RequestManager& m) { m.querySameVoiceForPhone(kDubbing); }, "querySameVoiceForPhone", {"di", "dom7", "5", "du"}},
+        {"saveReplyMessageForPhone", [](RequestManager& m) { m.saveReplyMessageForPhone(kDubbing); }, "saveReplyMessageForPhone",
+         {"dom7", "nice 'take'", "s1", "Sam", "r1", "rec9", "m3", "clip", "Ray", "1"}},
+        {"saveCommentsForPhone", [](RequestManager& m) { m.saveCommentsForPhone(kDubbing); }, "saveCommentsForPhone",
+         {"dom7", "nice 'take'", "s1", "Sam", "du", "rec9", "m3", "clip"}},
+        {"deleteDubbingMessageForPhone", [](RequestManager& m) { m.deleteDubbingMessageForPhone(kDubbing); }, "deleteDubbingMessageForPhone", {"m3"}},
+        {"getReplaytoMessageForPhone", [](RequestManager& m) { m.getReplaytoMessageForPhone(kDubbing); }, "getReplaytoMessageForPhone", {"p8", "dom7"}},
+        {"getDubbingRecordMessageForPhone", [](RequestManager& m) { m.getDubbingRecordMessageForPhone(kDubbing); }, "getDubbingRecordMessageForPhone", {"rec9", "dom7", "2", "10"}},
+        {"ifHasPraiseTodayForPhone", [](RequestManager& m) { m.ifHasPraiseTodayForPhone(kDubbing); }, "ifHasPraiseTodayForPhone", {"42", "rec9"}},
+        {"findDubbingRecordForPhone", [](RequestManager& m) { m.findDubbingRecordForPhone(kDubbing); }, "findDubbingRecordForPhone", {"rec9"}},
+        {"dubbingShareForPhone", [](RequestManager& m) { m.dubbingShareForPhone(kDubbing); }, "dubbingShareForPhone",
+         {"1,2", "du", "nice 'take'", "clip", "42", "pupil", "rec9"}},
+        {"findAllShareFriendForPhone", [](RequestManager& m) { m.findAllShareFriendForPhone({{"x", "y"}}); }, "findAllShareFriendForPhone", {"42"}},
+        {"dubbingTranscodingForPhone", [](RequestManager& m) { m.dubbingTranscodingForPhone(kDubbing); }, "dubbingTranscodingForPhone", {"rec9"}},
+    };
+}
+
+class RequestCatalogueTest : public RequestFixture {};
+
+TEST_F(RequestCatalogueTest, EverySenderReachesItsServerWithItsActionAndParameters)
+{
+    TwoMinutesInfo::sharedInstance()->currentWordList = "Unit 1";
+    fnd::UserDefaults::standard()->setValue("postBookName", std::string("Unit 1"));
+    for (const Case& c : catalogue()) {
+        SCOPED_TRACE(c.sender);
+        server.clearRequests();
+        c.send(*manager);
+        ASSERT_TRUE(env.loop().runUntil([&] { return !server.requests().empty(); }, kWait));
+        const auto request = server.requests().front();
+        EXPECT_EQ(request.site, c.site);
+        EXPECT_EQ(request.action, c.action);
+        EXPECT_EQ(request.paras, nlohmann::json(c.paras));
+        const nlohmann::json& envelope = request.envelope;
+        EXPECT_EQ(envelope.value("code", ""), "43");
+        EXPECT_EQ(envelope.value("version", ""), "101");
+        EXPECT_EQ(envelope.value("clientVersion", ""), AppInfo::currentAppVersion());
+        EXPECT_EQ(envelope.value("device", ""), "AA-BB-CC-DD-EE-FF");
+        EXPECT_EQ(envelope.value("salt1", ""), "dom7");
+        EXPECT_EQ(envelope.value("salt2", ""), "s4lt");
+        EXPECT_EQ(envelope.size(), 8u);
+    }
+}
+
+TEST_F(RequestCatalogueTest, MissingValuesShortenTheListAndDefaultsFillTheEnvelope)
+{
+    account().userName.clear();
+    account().macAddress.clear();
+    account().domainId.clear();
+    fnd::UserDefaults::standard()->removeValue("postBookName");
+    const std::vector<Case> cases = {
+        {"getHomework without user", [](RequestManager& m) { m.getHomework(); }, "getHomeWorks4Pay", {"5"}},
+        {"getReBind stops at the missing domain", [](RequestManager& m) { m.getReBind(); }, "reBind", {}},
+        {"getFinishGameResult without postBookName", [](RequestManager& m) {
+             m.getFinishGameResult({"1", "2", "3", "4", "5", "6", "7", "8", "", "d", "", "t"});
+         }, "getFinishGameResult", {"1", "2", "3", "4", "5", "6", "7", "8", "42", "d"}},
+        {"submitFeedback keeps absent formatted texts", [](RequestManager& m) { m.submitFeedback("", "", ""); }, "getFeedbackOfPatriarch", {}},
+        {"getLoginTaskWhithUserId stops at the missing domain", [](RequestManager& m) { m.getLoginTaskWhithUserId(""); }, "personalMsg", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sender);
+        server.clearRequests();
+        c.send(*manager);
+        ASSERT_TRUE(env.loop().runUntil([&] { return !server.requests().empty(); }, kWait));
+        const auto request = server.requests().front();
+        EXPECT_EQ(request.paras, nlohmann::json(c.paras));
+        EXPECT_EQ(request.envelope.value("device", ""), "00-00-00-00-00-00");
+        EXPECT_EQ(request.envelope.value("salt1", ""), "d3f1");
+    }
+}
+
+TEST_F(RequestCatalogueTest, ScoreReportSentAsMultiScoreComesBackAsType32)
+{
+    server.setReply("multiScore", {200, "{'result':1}"});
+    auto result = std::make_shared<Result>();
+    std::shared_ptr<Result> uploaded;
+    manager->setRecordingsUploadStarter([&](const std::shared_ptr<Result>& r) { uploaded = r; });
+    manager->sendRequest(kRequestTypeMultiScore, {"a"}, result);
+    ASSERT_TRUE(env.loop().runUntil([&] { return uploaded != nullptr; }, kWait));
+    EXPECT_EQ(server.requests().front().action, "multiScore");
+    EXPECT_TRUE(result->isScoreResultUpload);
+    settle();
+    EXPECT_TRUE(delegate->heard.empty()) << "the score report waits for the recordings upload";
+    manager->fileUploaderDidFinish(result);
+    ASSERT_EQ(delegate->heard.size(), 1u);
+    EXPECT_EQ(delegate->heard[0].type, kRequestTypeRecordScore);
+    EXPECT_EQ(delegate->heard[0].result.object<Result>(), result);
+    EXPECT_EQ(delegate->heard[0].userData.object<Result>(), result);
+}
+
+TEST_F(RequestCatalogueTest, FileTransfersGetTheirAddresses)
+{
+    std::vector<std::pair<int, std::string>> started;
+    manager->setFileTransferStarter([&](int type, const std::string& url, const RequestObject&) { started.emplace_back(type, url); });
+    auto book = std::make_shared<Book>();
+    book->imageSrc = "cover7.png";
+    auto lesson = std::make_shared<Lesson>();
+    lesson->lessonId = 77;
+    lesson->mp3Url = "http://media.example/77.mp3";
+    manager->downLoadBookImage(book);
+    manager->downloadLog2Zip(lesson);
+    manager->downloadExamMP3(lesson);
+    manager->downloadLessonPackage(lesson);
+    ASSERT_EQ(started.size(), 4u);
+    EXPECT_EQ(started[0].second, server.baseUrl() + "/covers/cover7.png");
+    EXPECT_EQ(started[1].second, server.baseUrl() + "/wavMetaLog/77.zip");
+    EXPECT_EQ(started[2].second, "http://media.example/77.mp3");
+    EXPECT_EQ(started[3].first, kRequestTypeDownloadEncryptedById);
+    EXPECT_EQ(started[3].second.rfind(server.baseUrl() + "/estore/webinterface/webcall.action?msg=", 0), 0u);
+    EXPECT_EQ(lesson->status, Lesson::kStatusDownloading);
+    EXPECT_EQ(lesson->downloadProgress, 0.0);
+    manager->downLoadBookImage(nullptr);
+    ASSERT_EQ(delegate->heard.size(), 1u);
+    EXPECT_TRUE(delegate->heard[0].failed);
+    EXPECT_EQ(delegate->heard[0].type, kRequestTypeDownLoadBookImage);
+}
+
+}  // namespace
