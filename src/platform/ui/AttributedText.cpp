@@ -32,13 +32,14 @@ std::optional<Font> AttributedText::fontAt(std::size_t index) const
 
 std::vector<AttributedText::Segment> AttributedText::segments() const
 {
-    const std::u32string chars = utf8::decode(text_);
     std::vector<Segment> out;
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-        const auto color = colorAt(i);
-        const auto font = fontAt(i);
+    std::size_t unit = 0;
+    for (char32_t c : utf8::decode(text_)) {
+        const auto color = colorAt(unit);
+        const auto font = fontAt(unit);
         if (out.empty() || out.back().color != color || out.back().font != font) out.push_back({{}, color, font});
-        out.back().text += utf8::encode(std::u32string(1, chars[i]));
+        out.back().text += utf8::encode(std::u32string(1, c));
+        unit += c > 0xFFFF ? 2 : 1;
     }
     return out;
 }

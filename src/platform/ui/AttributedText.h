@@ -9,7 +9,8 @@
 
 namespace ui {
 
-// Text with colour and font per range. Ranges count code points, as the screens count characters.
+// Text with colour and font per range. Ranges count UTF-16 code units, as text ranges do throughout the kit
+// (one unit per Chinese or Latin character, two for characters beyond the basic plane such as most emoji).
 class AttributedText {
 public:
     struct Run {
@@ -35,7 +36,7 @@ public:
 
     void setColor(std::size_t start, std::size_t length, Color color);
     void setFont(std::size_t start, std::size_t length, Font font);
-    // The colour and font at a code point index (later runs win).
+    // The colour and font at a UTF-16 unit index (later runs win).
     std::optional<Color> colorAt(std::size_t index) const;
     std::optional<Font> fontAt(std::size_t index) const;
     // The text cut where the attributes change.

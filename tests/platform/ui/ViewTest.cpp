@@ -1,3 +1,4 @@
+#include "platform/ui/AttributedText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Device.h"
@@ -186,6 +187,27 @@ TEST(PlacementSwitchTest, HigherPriorityPlacementHolds)
     EXPECT_EQ(strip->frame().minY(), 200);
     placement.setPriorities(500, 500);
     EXPECT_EQ(strip->frame().minY(), 100) << "a tie keeps the first";
+}
+
+} // namespace
+
+namespace {
+
+TEST(AttributedTextTest, RunsCutTheTextInUtf16Units)
+{
+    ui::AttributedText text("I \xF0\x9F\x98\x80 好 go"); // "I 😀 好 go": the emoji takes two units
+    text.setColor(2, 2, ui::Color::red());         // the emoji
+    text.setColor(5, 1, ui::Color::blue());        // 好
+    text.setFont(7, 2, ui::Font::boldSystem(20));  // go
+    const auto segments = text.segments();
+    ASSERT_EQ(segments.size(), 6u);
+    EXPECT_EQ(segments[1].text, "\xF0\x9F\x98\x80");
+    EXPECT_EQ(segments[1].color, ui::Color::red());
+    EXPECT_EQ(segments[3].text, "好");
+    EXPECT_EQ(segments[3].color, ui::Color::blue());
+    EXPECT_EQ(segments[5].text, "go");
+    EXPECT_TRUE(segments[5].font->bold);
+    EXPECT_FALSE(segments[4].color.has_value());
 }
 
 } // namespace
