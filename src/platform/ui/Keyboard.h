@@ -10,13 +10,13 @@ namespace ui {
 class View;
 
 namespace notifications {
-inline constexpr const char* kKeyboardWillChangeFrame = "UIKeyboardWillChangeFrameNotification";
-inline constexpr const char* kKeyboardDidChangeFrame = "UIKeyboardDidChangeFrameNotification";
+inline constexpr const char* kKeyboardWillChangeFrame = "KeyboardWillChangeFrame";
+inline constexpr const char* kKeyboardDidChangeFrame = "KeyboardDidChangeFrame";
 // Keys of the keyboard notifications' user information; frames are [x, y, width, height] in screen points.
-inline constexpr const char* kKeyboardFrameBeginKey = "UIKeyboardFrameBeginUserInfoKey";
-inline constexpr const char* kKeyboardFrameEndKey = "UIKeyboardFrameEndUserInfoKey";
-inline constexpr const char* kKeyboardAnimationDurationKey = "UIKeyboardAnimationDurationUserInfoKey";
-inline constexpr const char* kKeyboardAnimationCurveKey = "UIKeyboardAnimationCurveUserInfoKey";
+inline constexpr const char* kKeyboardFrameBeginKey = "KeyboardFrameBegin";
+inline constexpr const char* kKeyboardFrameEndKey = "KeyboardFrameEnd";
+inline constexpr const char* kKeyboardAnimationDurationKey = "KeyboardAnimationDuration";
+inline constexpr const char* kKeyboardAnimationCurveKey = "KeyboardAnimationCurve";
 } // namespace notifications
 
 // The simulated on-screen keyboard: it rises while a text input is the first responder and posts the
