@@ -1,4 +1,4 @@
-#include "LessonPackSpec.h"
+#include "PackageSpec.h"
 
 #include <fstream>
 #include <iterator>
@@ -37,7 +37,7 @@ CoursewareWriter::Sentence sentenceFrom(const nlohmann::json& item, const fs::pa
 
 }  // namespace
 
-CoursewareWriter::Content LessonPackSpec::load(const fs::path& specFile) {
+CoursewareWriter::Content PackageSpec::load(const fs::path& specFile) {
     const nlohmann::json spec = nlohmann::json::parse(readFile(specFile));
     const fs::path base = specFile.parent_path();
     CoursewareWriter::Content content;
@@ -52,7 +52,7 @@ CoursewareWriter::Content LessonPackSpec::load(const fs::path& specFile) {
     return content;
 }
 
-nlohmann::json LessonPackSpec::list(const std::string& packagePath) {
+nlohmann::json PackageSpec::list(const std::string& packagePath) {
     auto info = std::make_unique<CoursewareInfo>();
     const char* path = packagePath.c_str();
     const bool locked = Courseware_info_Get_V002_lock(path, info.get()) == kCoursewareOk;

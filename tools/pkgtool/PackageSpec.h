@@ -14,7 +14,7 @@
 // FILE is a path relative to the description's folder; a missing or empty one
 // gives an empty part. Listing a package prints the same description with
 // "audio" (1 teacher audio, 2 reference recording) in place of the files.
-namespace LessonPackSpec {
+namespace PackageSpec {
 
 // Reads the description and the files it names; throws std::runtime_error on failure.
 CoursewareWriter::Content load(const std::filesystem::path& specFile);
@@ -22,4 +22,4 @@ CoursewareWriter::Content load(const std::filesystem::path& specFile);
 // throws std::runtime_error when the package cannot be read.
 nlohmann::json list(const std::string& packagePath);
 
-}  // namespace LessonPackSpec
+}  // namespace PackageSpec

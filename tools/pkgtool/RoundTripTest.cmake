@@ -17,7 +17,7 @@ file(WRITE ${WORK}/spec.json [=[
 function(run)
   execute_process(COMMAND ${TOOL} ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT code EQUAL 0)
-    message(FATAL_ERROR "lessonpack ${ARGN} failed (${code}): ${err}")
+    message(FATAL_ERROR "pkgtool ${ARGN} failed (${code}): ${err}")
   endif()
   set(OUT "${out}" PARENT_SCOPE)
 endfunction()

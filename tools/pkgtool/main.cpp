@@ -1,8 +1,8 @@
-// lessonpack: a developer tool for lesson packages.
-//   lessonpack make SPEC.json OUT [--locked]   write a package from a JSON description
-//   lessonpack list PACKAGE                    print the package's description as JSON
-//   lessonpack extract PACKAGE DIR             write every sentence's n.mp3, n.wav, n.wav.meta-modc3
-//   lessonpack unzip ZIP DIR [--log2]          extract a zip (--log2: as a lesson's analysis archive)
+// pkgtool: a developer tool for lesson packages.
+//   pkgtool make SPEC.json OUT [--locked]   write a package from a JSON description
+//   pkgtool list PACKAGE                    print the package's description as JSON
+//   pkgtool extract PACKAGE DIR             write every sentence's n.mp3, n.wav, n.wav.meta-modc3
+//   pkgtool unzip ZIP DIR [--log2]          extract a zip (--log2: as a lesson's analysis archive)
 
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "LessonPackSpec.h"
+#include "PackageSpec.h"
 #include "core/package/CoursewareReader.h"
 #include "core/package/CoursewareWriter.h"
 #include "core/zip/ZipArchive.h"
@@ -19,10 +19,10 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: lessonpack make SPEC.json OUT [--locked]\n"
-                 "       lessonpack list PACKAGE\n"
-                 "       lessonpack extract PACKAGE DIR\n"
-                 "       lessonpack unzip ZIP DIR [--log2]\n";
+    std::cerr << "usage: pkgtool make SPEC.json OUT [--locked]\n"
+                 "       pkgtool list PACKAGE\n"
+                 "       pkgtool extract PACKAGE DIR\n"
+                 "       pkgtool unzip ZIP DIR [--log2]\n";
     return 2;
 }
 
@@ -31,14 +31,14 @@ bool hasFlag(const std::vector<std::string>& args, const std::string& flag) {
 }
 
 int make(const std::vector<std::string>& args) {
-    const auto content = LessonPackSpec::load(args[1]);
+    const auto content = PackageSpec::load(args[1]);
     if (!CoursewareWriter::writeFile(args[2], CoursewareWriter::build(content, hasFlag(args, "--locked"))))
         throw std::runtime_error("cannot write " + args[2]);
     return 0;
 }
 
 int extract(const std::vector<std::string>& args) {
-    const nlohmann::json description = LessonPackSpec::list(args[1]);
+    const nlohmann::json description = PackageSpec::list(args[1]);
     const bool locked = description["locked"];
     const auto get = locked ? Courseware_sentence_Get_V002_lock : Courseware_sentence_Get_V002;
     std::filesystem::create_directories(args[2]);
@@ -73,13 +73,13 @@ int main(int argc, char** argv) {
     try {
         if (args[0] == "make" && (args.size() == 3 || hasFlag(args, "--locked"))) return make(args);
         if (args[0] == "list" && args.size() == 2) {
-            std::cout << LessonPackSpec::list(args[1]).dump(2) << "\n";
+            std::cout << PackageSpec::list(args[1]).dump(2) << "\n";
             return 0;
         }
         if (args[0] == "extract" && args.size() == 3) return extract(args);
         if (args[0] == "unzip" && (args.size() == 3 || hasFlag(args, "--log2"))) return unzip(args);
     } catch (const std::exception& error) {
-        std::cerr << "lessonpack: " << error.what() << "\n";
+        std::cerr << "pkgtool: " << error.what() << "\n";
         return 1;
     }
     return usage();
