@@ -64,17 +64,13 @@ void ContentPainter::drawImage(QPainter& p, const ui::Image& image, const ui::Re
 
 void ContentPainter::label(QPainter& p, const ui::Label& l, const ui::Rect& box)
 {
-    const QRectF r = qthost::toQt(box);
-    if (l.attributedText()) return attributed(p, l, r);
-    text(p, l.text(), l.effectiveFont(), l.textColor(), r, toQt(l.textAlignment()), l.numberOfLines() != 1);
-}
-
-void ContentPainter::attributed(QPainter& p, const ui::Label& l, const QRectF& r)
-{
-    const ui::AttributedText& at = *l.attributedText();
+    // Plain text is one run in the label's (possibly shrunk) font; attributed text brings its own runs.
+    ui::AttributedText plain(l.text());
+    plain.setFont(0, std::string::npos, l.effectiveFont());
+    const ui::AttributedText& runs = l.attributedText() ? *l.attributedText() : plain;
     QString all;
     QList<QTextLayout::FormatRange> formats;
-    for (const auto& segment : at.segments()) {
+    for (const auto& segment : runs.segments()) {
         const QString chunk = QString::fromStdString(segment.text);
         QTextCharFormat format;
         format.setFont(QtFontMetrics::toQFont(segment.font.value_or(l.font())));
@@ -82,6 +78,12 @@ void ContentPainter::attributed(QPainter& p, const ui::Label& l, const QRectF& r
         formats.append({static_cast<int>(all.size()), static_cast<int>(chunk.size()), format});
         all += chunk;
     }
+    layoutText(p, all, formats, l, runs.lineSpacing(), qthost::toQt(box));
+}
+
+void ContentPainter::layoutText(QPainter& p, const QString& all, const QList<QTextLayout::FormatRange>& formats,
+                                const ui::Label& l, double lineSpacing, const QRectF& r)
+{
     QTextLayout layout(all, QtFontMetrics::toQFont(l.font()));
     layout.setFormats(formats);
     QTextOption option(toQt(l.textAlignment()));
@@ -94,10 +96,10 @@ void ContentPainter::attributed(QPainter& p, const ui::Label& l, const QRectF& r
         if (!line.isValid()) break;
         line.setLineWidth(r.width());
         line.setPosition({0, y});
-        y += line.height() + at.lineSpacing();
+        y += line.height() + lineSpacing;
     }
     layout.endLayout();
-    const double height = std::max(0.0, y - at.lineSpacing());
+    const double height = std::max(0.0, y - lineSpacing);
     layout.draw(&p, {r.left(), r.top() + (r.height() - height) / 2});
 }
 

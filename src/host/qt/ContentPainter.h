@@ -3,6 +3,7 @@
 #include "platform/ui/View.h"
 
 #include <QPainter>
+#include <QTextLayout>
 
 namespace ui {
 class Button;
@@ -20,7 +21,8 @@ public:
 
 private:
     static void label(QPainter& p, const ui::Label& label, const ui::Rect& box);
-    static void attributed(QPainter& p, const ui::Label& label, const QRectF& box);
+    static void layoutText(QPainter& p, const QString& text, const QList<QTextLayout::FormatRange>& formats,
+                           const ui::Label& label, double lineSpacing, const QRectF& box);
     static void button(QPainter& p, const ui::Button& button);
     static void controls(QPainter& p, const ui::View& view);
     static void indicators(QPainter& p, const ui::View& view);
