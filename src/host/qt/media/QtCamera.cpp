@@ -1,0 +1,114 @@
+#include "host/qt/media/QtCamera.h"
+
+#include "host/qt/media/PostToMain.h"
+
+#include <QImage>
+#include <QMediaDevices>
+#include <cstring>
+#include <mutex>
+
+namespace qthost {
+
+namespace {
+
+std::shared_ptr<const media::CameraFrame> toBgra(const QVideoFrame& video)
+{
+    // ARGB32 words are stored B, G, R, A in memory on little-endian machines.
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "BGRA conversion assumes a little-endian machine");
+    const QImage image = video.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return nullptr;
+    auto frame = std::make_shared<media::CameraFrame>();
+    frame->width = image.width();
+    frame->height = image.height();
+    frame->bytesPerRow = image.width() * 4;
+    frame->pixels.resize(std::size_t(frame->bytesPerRow) * std::size_t(frame->height));
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(frame->pixels.data() + std::size_t(y) * std::size_t(frame->bytesPerRow), image.constScanLine(y),
+                    std::size_t(frame->bytesPerRow));
+    return frame;
+}
+
+std::mutex& pendingMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+QtCamera::QtCamera() : pending_(std::make_shared<std::shared_ptr<const media::CameraFrame>>())
+{
+    session_.setVideoSink(&sink_);
+    // The sink may signal on the backend's thread: convert there, deliver on the main loop.
+    QObject::connect(&sink_, &QVideoSink::videoFrameChanged, [this](const QVideoFrame& frame) { take(frame); });
+}
+
+QtCamera::~QtCamera()
+{
+    sink_.disconnect();
+    stopRunning();
+}
+
+bool QtCamera::startRunning()
+{
+    if (running_)
+        return true;
+    const QCameraDevice device = QMediaDevices::defaultVideoInput();
+    if (device.isNull())
+        return false;
+    camera_ = std::make_unique<QCamera>(device);
+    QObject::connect(camera_.get(), &QCamera::errorOccurred,
+                     [this](QCamera::Error, const QString& error) { fail(error); });
+    session_.setCamera(camera_.get());
+    camera_->start();
+    running_ = camera_->error() == QCamera::NoError;
+    if (!running_)
+        stopRunning();
+    return running_;
+}
+
+void QtCamera::stopRunning()
+{
+    running_ = false;
+    if (!camera_)
+        return;
+    camera_->disconnect();
+    camera_->stop();
+    session_.setCamera(nullptr);
+    camera_.reset();
+}
+
+void QtCamera::take(const QVideoFrame& video)
+{
+    auto frame = toBgra(video);
+    if (!frame)
+        return;
+    {
+        std::lock_guard lock(pendingMutex());
+        *pending_ = std::move(frame);
+    }
+    auto self = std::static_pointer_cast<QtCamera>(weak_from_this().lock());
+    if (!self || posted_->exchange(true))
+        return;  // gone, or the waiting delivery takes the newest picture
+    postToMain(self, [](QtCamera& camera) {
+        std::shared_ptr<const media::CameraFrame> newest;
+        {
+            std::lock_guard lock(pendingMutex());
+            newest = std::move(*camera.pending_);
+        }
+        camera.posted_->store(false);
+        if (camera.running_ && newest)
+            camera.deliverFrame(std::move(newest));
+    });
+}
+
+void QtCamera::fail(const QString& error)
+{
+    postToMain(std::static_pointer_cast<QtCamera>(shared_from_this()), [message = error.toStdString()](QtCamera& c) {
+        c.stopRunning();
+        c.deliverFailure(message);
+    });
+}
+
+} // namespace qthost

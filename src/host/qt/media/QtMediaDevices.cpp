@@ -1,0 +1,105 @@
+#include "host/qt/media/QtMediaDevices.h"
+
+#include "host/qt/media/QtAudioPlayer.h"
+#include "host/qt/media/QtAudioRecorder.h"
+#include "host/qt/media/QtCamera.h"
+#include "platform/media/FakeMoviePlayer.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/WavFile.h"
+
+#include <QApplication>
+#include <QtGlobal>
+#include <filesystem>
+#include <fstream>
+
+namespace qthost {
+
+namespace {
+
+void setError(std::string* error, std::string text)
+{
+    if (error)
+        *error = std::move(text);
+}
+
+bool hasWavExtension(const std::filesystem::path& path)
+{
+    std::string ext = path.extension().string();
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".wav";
+}
+
+} // namespace
+
+std::shared_ptr<QtMediaDevices> QtMediaDevices::install()
+{
+    // The ffmpeg backend crashes when the machine has no audio device.
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    auto devices = std::make_shared<QtMediaDevices>();
+    media::MediaDevices::install(devices);
+    return devices;
+}
+
+QtMediaDevices::QtMediaDevices()
+{
+    updateInputs();
+    QObject::connect(&watcher_, &QMediaDevices::audioInputsChanged, [this] { updateInputs(); });
+}
+
+void QtMediaDevices::updateInputs()
+{
+    audioSession().hardwareSetInputAvailable(!QMediaDevices::audioInputs().isEmpty());
+}
+
+std::shared_ptr<media::AudioPlayer> QtMediaDevices::makeAudioPlayer(const std::string& path, std::string* error)
+{
+    if (!std::ifstream(path, std::ios::binary)) {
+        setError(error, "cannot open " + path);
+        return nullptr;
+    }
+    double duration = 0.0;
+    if (hasWavExtension(path)) {
+        try {
+            duration = media::WavFile::readInfo(path).duration();
+        } catch (const media::MediaError& e) {
+            setError(error, e.what());
+            return nullptr;
+        }
+    }
+    return std::make_shared<QtAudioPlayer>(path, duration);
+}
+
+std::shared_ptr<media::AudioRecorder> QtMediaDevices::makeAudioRecorder(const std::string& path,
+                                                                        const media::RecorderSettings& settings,
+                                                                        std::string* error)
+{
+    if (!settings.isValid()) {
+        setError(error, "unsupported recording format");
+        return nullptr;
+    }
+    return std::make_shared<QtAudioRecorder>(path, settings);
+}
+
+std::shared_ptr<media::MoviePlayer> QtMediaDevices::makeMoviePlayer(const std::string& url)
+{
+    media::FakeMovie unsupported;
+    unsupported.readyAfter = 0.0;
+    unsupported.fails = true;
+    return std::make_shared<media::FakeMoviePlayer>(url, unsupported, fnd::RunLoop::main());
+}
+
+std::shared_ptr<media::Camera> QtMediaDevices::camera()
+{
+    if (!camera_)
+        camera_ = std::make_shared<QtCamera>();
+    return camera_;
+}
+
+void QtMediaDevices::playMessageSound()
+{
+    QApplication::beep();
+}
+
+} // namespace qthost

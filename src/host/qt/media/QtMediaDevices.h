@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/media/MediaDevices.h"
+
+#include <QMediaDevices>
+#include <memory>
+
+namespace qthost {
+
+// The real devices: Qt Multimedia players and recorder, the default camera. Movies are not
+// played by this host yet: `makeMoviePlayer` gives a player that fails to load. The audio
+// session's input availability follows the machine's audio inputs.
+class QtMediaDevices final : public media::MediaDevices {
+public:
+    // Selects the GStreamer media backend (unless QT_MEDIA_BACKEND says otherwise) and
+    // installs the devices as `media::MediaDevices::current()`. Call once the Qt application
+    // exists, before any media object is made.
+    static std::shared_ptr<QtMediaDevices> install();
+
+    QtMediaDevices();
+
+    std::shared_ptr<media::AudioPlayer> makeAudioPlayer(const std::string& path, std::string* error = nullptr) override;
+    std::shared_ptr<media::AudioRecorder> makeAudioRecorder(const std::string& path,
+                                                            const media::RecorderSettings& settings,
+                                                            std::string* error = nullptr) override;
+    std::shared_ptr<media::MoviePlayer> makeMoviePlayer(const std::string& url) override;
+    std::shared_ptr<media::Camera> camera() override;
+    void playMessageSound() override;
+    void vibrate() override {}  // a desktop has no vibration motor
+
+private:
+    void updateInputs();
+
+    QMediaDevices watcher_;
+    std::shared_ptr<media::Camera> camera_;
+};
+
+} // namespace qthost

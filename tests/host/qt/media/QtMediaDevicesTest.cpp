@@ -1,0 +1,139 @@
+#include "host/qt/QtTestApp.h"
+#include "host/qt/media/QtMediaDevices.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/WavFile.h"
+
+#include <QCameraDevice>
+#include <QCoreApplication>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace {
+
+struct Events : media::AudioPlayerDelegate, media::AudioRecorderDelegate {
+    std::vector<std::string> seen;
+    void audioPlayerDidFinishPlaying(media::AudioPlayer&, bool) override { seen.push_back("finished"); }
+    void audioPlayerDecodeErrorDidOccur(media::AudioPlayer&, const std::string&) override
+    {
+        seen.push_back("decode error");
+    }
+    void audioRecorderDidFinishRecording(media::AudioRecorder&, bool ok) override
+    {
+        seen.push_back(ok ? "recorded" : "recording failed");
+    }
+};
+
+media::PcmAudio tone(double seconds)
+{
+    media::PcmAudio audio{8000, 1, {}};
+    for (int i = 0; i < int(seconds * 8000); ++i)
+        audio.samples.push_back(std::int16_t(8000 * std::sin(2 * std::numbers::pi * 440 * i / 8000.0)));
+    return audio;
+}
+
+// Real devices on the offscreen platform: whatever the machine has (often no sound card and
+// no camera), every call either works or fails through the kit's interfaces.
+class QtMediaDevicesTest : public ::testing::Test {
+protected:
+    QtMediaDevicesTest()
+    {
+        hosttest::qtApp();
+        fnd::RunLoop::setMain(loop);
+        devices = qthost::QtMediaDevices::install();
+        folder = std::filesystem::temp_directory_path() / ("parlora-qtmedia-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    ~QtMediaDevicesTest() override
+    {
+        media::MediaDevices::install(nullptr);
+        fnd::RunLoop::setMain(nullptr);
+        std::filesystem::remove_all(folder);
+    }
+
+    // Runs Qt's events and the kit's run loop until `done` or the time-out.
+    bool spin(const std::function<bool()>& done, double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            loop->runOnce();
+        }
+        return done();
+    }
+
+    std::shared_ptr<fnd::RunLoop> loop = std::make_shared<fnd::RunLoop>();
+    std::shared_ptr<qthost::QtMediaDevices> devices;
+    std::filesystem::path folder;
+    std::shared_ptr<Events> events = std::make_shared<Events>();
+};
+
+TEST_F(QtMediaDevicesTest, WavPlaysToItsEndOrFailsCleanly)
+{
+    const auto path = (folder / "tone.wav").string();
+    media::WavFile::write(path, tone(0.4));
+    auto player = devices->makeAudioPlayer(path);
+    ASSERT_TRUE(player);
+    EXPECT_DOUBLE_EQ(player->duration(), 0.4);
+    player->setDelegate(events);
+    player->setVolume(0.0f);
+    if (player->play())
+        EXPECT_TRUE(spin([&] { return !events->seen.empty(); }, 20.0)) << "neither an end nor an error";
+    else
+        EXPECT_FALSE(player->isPlaying());
+    spin([] { return false; }, 0.3);
+    ASSERT_LE(events->seen.size(), 1u);
+    if (!events->seen.empty())
+        RecordProperty("outcome", events->seen[0]);
+    EXPECT_FALSE(player->isPlaying());
+}
+
+TEST_F(QtMediaDevicesTest, UnreadableSoundsAreRefusedWhenMade)
+{
+    std::string error;
+    EXPECT_FALSE(devices->makeAudioPlayer((folder / "missing.wav").string(), &error));
+    EXPECT_FALSE(error.empty());
+    std::ofstream(folder / "broken.wav") << "RIFF????WAVEjunk";
+    EXPECT_FALSE(devices->makeAudioPlayer((folder / "broken.wav").string(), &error));
+}
+
+TEST_F(QtMediaDevicesTest, RecorderRecordsOrRefusesWithoutAnInput)
+{
+    const auto path = (folder / "take.wav").string();
+    auto recorder = devices->makeAudioRecorder(path, media::RecorderSettings::speech());
+    ASSERT_TRUE(recorder);
+    recorder->setDelegate(events);
+    if (!recorder->record()) {
+        recorder->stop();
+        spin([] { return false; }, 0.2);
+        EXPECT_TRUE(events->seen.empty());
+        EXPECT_FALSE(std::filesystem::exists(path));
+        return;
+    }
+    ASSERT_TRUE(recorder->recordForDuration(0.5));
+    ASSERT_TRUE(spin([&] { return !events->seen.empty(); }, 10.0));
+    RecordProperty("outcome", events->seen[0]);
+    if (events->seen[0] == "recorded") {
+        const auto info = media::WavFile::readInfo(path);
+        EXPECT_EQ(info.sampleRate, 8000);
+        EXPECT_EQ(info.channels, 1);
+    }
+}
+
+TEST_F(QtMediaDevicesTest, CameraStartsOrReportsThatThereIsNone)
+{
+    auto camera = devices->camera();
+    if (QMediaDevices::videoInputs().isEmpty()) {
+        EXPECT_FALSE(camera->startRunning());
+        EXPECT_FALSE(camera->latestFrame());
+        return;
+    }
+    if (camera->startRunning())
+        camera->stopRunning();
+    EXPECT_FALSE(camera->isRunning());
+}
+
+} // namespace
