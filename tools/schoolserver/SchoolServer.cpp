@@ -55,6 +55,7 @@ SchoolServer::SchoolServer() : server_(std::make_unique<httplib::Server>())
     server_->set_keep_alive_max_count(1);
     server_->set_read_timeout(1, 0);
     server_->set_write_timeout(1, 0);
+    server_->set_keep_alive_timeout(1);
     auto webcall = [this](Site site) {
         return [this, site](const httplib::Request& http, httplib::Response& response) {
             Request request = decodeRequest(http, site);
@@ -173,8 +174,17 @@ SchoolServer::Reply SchoolServer::answer(const Request& request)
 
 void SchoolServer::record(const Request& request)
 {
-    std::lock_guard lock(mutex_);
-    requests_.push_back(request);
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+    }
+    recorded_.notify_all();
+}
+
+bool SchoolServer::waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(mutex_);
+    return recorded_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
 }
 
 void SchoolServer::waitWhileStalled()

@@ -69,6 +69,8 @@ public:
 
     std::vector<Request> requests() const;
     void clearRequests();
+    /// Blocks until at least `count` requests were recorded or `timeout` passed; true when they were.
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
 
 private:
     Reply answer(const Request& request);
@@ -81,6 +83,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable stallReleased_;
+    mutable std::condition_variable recorded_;
     std::uint64_t stallGeneration_ = 0;
     bool stopping_ = false;
     std::map<std::string, Handler> actions_;

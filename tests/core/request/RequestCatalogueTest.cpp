@@ -166,7 +166,7 @@ TEST_F(RequestCatalogueTest, EverySenderReachesItsServerWithItsActionAndParamete
         SCOPED_TRACE(c.sender);
         server.clearRequests();
         c.send(*manager);
-        ASSERT_TRUE(env.loop().runUntil([&] { return !server.requests().empty(); }, kWait));
+        ASSERT_TRUE(server.waitForRequests(1, kWait));
         const auto request = server.requests().front();
         EXPECT_EQ(request.site, c.site);
         EXPECT_EQ(request.action, c.action);
@@ -201,7 +201,7 @@ TEST_F(RequestCatalogueTest, MissingValuesShortenTheListAndDefaultsFillTheEnvelo
         SCOPED_TRACE(c.sender);
         server.clearRequests();
         c.send(*manager);
-        ASSERT_TRUE(env.loop().runUntil([&] { return !server.requests().empty(); }, kWait));
+        ASSERT_TRUE(server.waitForRequests(1, kWait));
         const auto request = server.requests().front();
         EXPECT_EQ(request.paras, nlohmann::json(c.paras));
         EXPECT_EQ(request.envelope.value("device", ""), "00-00-00-00-00-00");

@@ -130,7 +130,7 @@ TEST_F(HttpClientTest, CancelledTransferReportsNothing)
     server.setFile("/stall", {200, "late", false, true});
     Outcome outcome;
     const auto id = fetch("/stall", outcome);
-    main.loop->runUntil([&] { return !server.requests().empty(); }, kWait);
+    ASSERT_TRUE(server.waitForRequests(1, kWait));
     client.cancel(id);
     EXPECT_EQ(client.activeCount(), 0u);
     server.releaseStalls();

@@ -1,0 +1,103 @@
+#include "core/request/RequestFixture.h"
+
+#include "core/request/RequestType.h"
+
+namespace {
+
+using Reply = schoolserver::SchoolServer::Reply;
+
+class RequestFailureTest : public RequestFixture {
+protected:
+    void SetUp() override
+    {
+        RequestFixture::SetUp();
+        manager->setIdleTimeout(std::chrono::milliseconds(300));
+    }
+
+    // Sends one request, waits for its report and checks that no second one follows.
+    const Heard& only(const std::function<void()>& send)
+    {
+        delegate->heard.clear();
+        send();
+        EXPECT_TRUE(waitForReports(1));
+        settle();
+        EXPECT_EQ(delegate->heard.size(), 1u);
+        EXPECT_TRUE(delegate->heard.front().onMainLoop);
+        EXPECT_EQ(manager->runningRequestCount(), 0u);
+        return delegate->heard.front();
+    }
+};
+
+TEST_F(RequestFailureTest, EachFailureReachesTheDelegatesOnceOnTheMainLoop)
+{
+    struct Case {
+        const char* name;
+        Reply reply;
+        int type;
+        bool hasError;
+        std::optional<RequestError::Kind> kind;
+    };
+    const std::vector<Case> cases = {
+        {"stalled server", {200, "[]", false, true}, kRequestTypeGetWordLists, true, RequestError::Kind::Timeout},
+        {"status 500", {500, "[]"}, kRequestTypeGetWordLists, true, RequestError::Kind::HttpStatus},
+        {"malformed JSON", {200, "{'a':"}, kRequestTypeGetWordLists, true, RequestError::Kind::Json},
+        {"connection closed early", {200, "[1,2,3]", false, false, true}, kRequestTypeGetWordLists, true, RequestError::Kind::Connection},
+        {"empty object to type 51", {200, "{}"}, kRequestTypeGetFinishGameResult, false, std::nullopt},
+        {"empty array to type 51", {200, "<real>[]</real>"}, kRequestTypeGetFinishGameResult, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setReply(*RequestManager::requestNameWithType(c.type), c.reply);
+        const Heard& heard = only([&] { manager->sendRequest(c.type, {"x"}, std::string("tag")); });
+        server.releaseStalls();
+        EXPECT_TRUE(heard.failed);
+        EXPECT_EQ(heard.type, c.type);
+        ASSERT_NE(heard.userData.text(), nullptr);
+        EXPECT_EQ(*heard.userData.text(), "tag");
+        EXPECT_EQ(heard.error != nullptr, c.hasError);
+        if (c.kind && heard.error) {
+            EXPECT_EQ(heard.error->kind, *c.kind);
+        }
+    }
+}
+
+TEST_F(RequestFailureTest, RefusedConnectionFails)
+{
+    schoolserver::SchoolServer closed;
+    closed.start();
+    account().schoolUrl = closed.baseUrl();
+    closed.stop();
+    const Heard& heard = only([&] { manager->getWordLists(); });
+    EXPECT_TRUE(heard.failed);
+    ASSERT_TRUE(heard.error);
+    EXPECT_EQ(heard.error->kind, RequestError::Kind::Connection);
+}
+
+TEST_F(RequestFailureTest, WrappedAndEmptyRepliesSucceed)
+{
+    server.setReply("getWordLists", {200, "{'lists':['Unit 1','Unit 2']}", true});
+    const Heard& wrapped = only([&] { manager->getWordLists(); });
+    ASSERT_FALSE(wrapped.failed);
+    ASSERT_NE(wrapped.result.json(), nullptr);
+    EXPECT_EQ(*wrapped.result.json(), nlohmann::json::parse(R"({"lists":["Unit 1","Unit 2"]})"));
+
+    server.setReply("getMyFrindsMess", {200, "[]"});
+    const Heard& empty = only([&] { manager->getMyFriendMess(); });
+    ASSERT_FALSE(empty.failed);
+    EXPECT_EQ(*empty.result.json(), nlohmann::json::array());
+}
+
+TEST_F(RequestFailureTest, CancelledRequestsReportNothing)
+{
+    server.setReply("getWordLists", {200, "[]", false, true});
+    manager->setIdleTimeout(std::chrono::milliseconds(0));
+    manager->getWordLists();
+    ASSERT_TRUE(server.waitForRequests(1, kWait));
+    manager->cancelAllRequests();
+    server.releaseStalls();
+    settle();
+    EXPECT_TRUE(delegate->heard.empty());
+    EXPECT_EQ(manager->runningRequestCount(), 0u);
+}
+
+}  // namespace
