@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/foundation/Timer.h"
+#include "platform/ui/ScrollViewDelegate.h"
+#include "platform/ui/View.h"
+
+#include <functional>
+#include <memory>
+
+namespace ui {
+
+class PanGestureRecognizer;
+
+// A view whose content, larger than itself, moves under the finger. The content offset is the bounds'
+// origin; the inset widens the scrollable range. Dragging follows the finger one to one; on release the
+// offset settles (back inside the range, or to a page) in an animation on the clock.
+class ScrollView : public View {
+public:
+    static constexpr double kSettleDuration = 0.3;
+    static constexpr double kScrollAnimationDuration = 0.3;
+
+    explicit ScrollView(Rect frame = {});
+    ~ScrollView() override;
+
+    void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
+
+    Size contentSize() const { return contentSize_; }
+    void setContentSize(Size size);
+    Point contentOffset() const { return bounds().origin; }
+    // Moves the content; tells the delegate it scrolled. Animated: in steps on the clock, then
+    // didEndScrollingAnimation.
+    void setContentOffset(Point offset, bool animated = false);
+    EdgeInsets contentInset() const { return inset_; }
+    void setContentInset(EdgeInsets inset) { inset_ = inset; }
+    // The inset changes at once; `completion` runs when the animation of `duration` seconds has ended.
+    void animateContentInset(EdgeInsets inset, double duration, std::function<void()> completion = {});
+
+    bool pagingEnabled = false;
+    bool scrollEnabled = true;
+    bool bounces = true;
+    bool alwaysBounceVertical = false;
+    bool alwaysBounceHorizontal = false;
+    bool isDragging() const { return dragging_; }
+    bool isDecelerating() const { return decelerating_; }
+    bool isScrollAnimating() const { return animation_ != nullptr; }
+
+    // The range the offset rests in: from -inset to content + inset - size.
+    Point minimumOffset() const;
+    Point maximumOffset() const;
+    // Scrolls just enough to show `rect` (in content coordinates).
+    void scrollRectToVisible(Rect rect, bool animated);
+
+protected:
+    // Called after every change of the offset, before the delegate hears of it.
+    virtual void didScroll() {}
+
+private:
+    void pan(PanGestureRecognizer& recognizer);
+    Point settledOffset() const;
+    void animateOffset(Point target, double duration, std::function<void()> done);
+    void stopAnimation();
+    bool scrollsHorizontally() const;
+    bool scrollsVertically() const;
+
+    std::weak_ptr<ScrollViewDelegate> delegate_;
+    Size contentSize_;
+    EdgeInsets inset_;
+    bool dragging_ = false;
+    bool decelerating_ = false;
+    Point dragStart_;
+    std::shared_ptr<fnd::Timer> animation_;
+    std::shared_ptr<fnd::Timer> insetTimer_;
+};
+
+} // namespace ui

@@ -1,0 +1,476 @@
+#include "platform/ui/TableView.h"
+
+#include "platform/ui/Label.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace ui {
+
+TableView::TableView(Rect frame, TableViewStyle style) : ScrollView(frame), style_(style)
+{
+    alwaysBounceVertical = true;
+    setBackgroundColor(style == TableViewStyle::Grouped ? Color::rgb(239, 239, 244) : Color::whiteColor());
+    using Direction = SwipeGestureRecognizer::Direction;
+    addGestureRecognizer(std::make_shared<SwipeGestureRecognizer>(Direction::Left, [this](GestureRecognizer& g) {
+        if (auto path = indexPathForRowAtPoint(g.locationInView(this))) revealActions(*path);
+    }));
+    addGestureRecognizer(std::make_shared<SwipeGestureRecognizer>(Direction::Right, [this](GestureRecognizer&) {
+        hideActions();
+    }));
+}
+
+void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate)
+{
+    delegate_ = delegate;
+    ScrollView::setDelegate(std::move(delegate));
+}
+
+void TableView::setTableHeaderView(std::shared_ptr<View> view)
+{
+    if (header_) header_->removeFromSuperview();
+    header_ = std::move(view);
+    if (header_) addSubview(header_);
+    if (loaded_) measure(), tile();
+}
+
+void TableView::setTableFooterView(std::shared_ptr<View> view)
+{
+    if (footer_) footer_->removeFromSuperview();
+    footer_ = std::move(view);
+    if (footer_) addSubview(footer_);
+    if (loaded_) measure(), tile();
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier)
+{
+    auto cell = pool_.take(identifier);
+    if (cell) cell->prepareForReuse();
+    return cell;
+}
+
+void TableView::registerCell(const std::string& identifier, std::function<std::shared_ptr<TableViewCell>()> maker)
+{
+    makers_[identifier] = std::move(maker);
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier, IndexPath)
+{
+    if (auto cell = dequeueReusableCell(identifier)) return cell;
+    auto it = makers_.find(identifier);
+    if (it == makers_.end()) throw std::logic_error("no cell registered for reuse identifier " + identifier);
+    return it->second();
+}
+
+TableViewCell* TableView::cellForRow(IndexPath path) const
+{
+    auto it = visible_.find(path);
+    return it == visible_.end() ? nullptr : it->second.get();
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const
+{
+    for (const auto& [path, c] : visible_)
+        if (c.get() == &cell) return path;
+    return std::nullopt;
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const
+{
+    if (p.x < 0 || p.x >= bounds().width()) return std::nullopt;
+    for (int s = 0; s < numberOfSections(); ++s) {
+        const Section& sec = sections_[s];
+        for (std::size_t r = 0; r < sec.rowTops.size(); ++r)
+            if (p.y >= sec.rowTops[r] && p.y < sec.rowTops[r] + sec.rowHeights[r]) return IndexPath{s, int(r)};
+    }
+    return std::nullopt;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() const
+{
+    std::vector<IndexPath> paths;
+    for (const auto& [path, cell] : visible_) paths.push_back(path);
+    return paths;
+}
+
+std::vector<TableViewCell*> TableView::visibleCells() const
+{
+    std::vector<TableViewCell*> cells;
+    for (const auto& [path, cell] : visible_) cells.push_back(cell.get());
+    return cells;
+}
+
+int TableView::numberOfRows(int section) const
+{
+    return section >= 0 && section < numberOfSections() ? int(sections_[section].rowTops.size()) : 0;
+}
+
+bool TableView::validPath(IndexPath path) const { return path.row >= 0 && path.row < numberOfRows(path.section); }
+
+Rect TableView::rectForRow(IndexPath path) const
+{
+    if (!validPath(path)) return {};
+    const Section& s = sections_[path.section];
+    return {0, s.rowTops[path.row], bounds().width(), s.rowHeights[path.row]};
+}
+
+Rect TableView::rectForHeader(int section) const
+{
+    if (section < 0 || section >= numberOfSections()) return {};
+    return {0, sections_[section].headerTop, bounds().width(), sections_[section].headerHeight};
+}
+
+Rect TableView::rectForFooter(int section) const
+{
+    if (section < 0 || section >= numberOfSections()) return {};
+    return {0, sections_[section].footerTop, bounds().width(), sections_[section].footerHeight};
+}
+
+View* TableView::headerView(int section) const
+{
+    return section >= 0 && section < numberOfSections() ? sections_[section].headerView.get() : nullptr;
+}
+
+View* TableView::footerView(int section) const
+{
+    return section >= 0 && section < numberOfSections() ? sections_[section].footerView.get() : nullptr;
+}
+
+std::shared_ptr<View> TableView::supplementaryView(int section, bool isHeader)
+{
+    auto d = tableDelegate();
+    if (auto view = d ? (isHeader ? d->viewForHeader(*this, section) : d->viewForFooter(*this, section)) : nullptr)
+        return view;
+    auto src = source();
+    const std::string title =
+        !src ? std::string() : isHeader ? src->titleForHeader(*this, section) : src->titleForFooter(*this, section);
+    if (title.empty()) return nullptr;
+    auto label = make<Label>(Rect{}, title);
+    label->setFont(style_ == TableViewStyle::Plain ? Font::boldSystem(17) : Font::system(14));
+    if (style_ == TableViewStyle::Plain) label->setBackgroundColor(Color::rgb(247, 247, 247));
+    return label;
+}
+
+TableView::Section TableView::measureSection(int s, double& y)
+{
+    Section sec;
+    auto d = tableDelegate();
+    auto src = source();
+    const double titledHeight = style_ == TableViewStyle::Plain ? kPlainHeaderHeight : kGroupedHeaderHeight;
+    const double untitledHeight = style_ == TableViewStyle::Plain ? 0 : 10;
+    const auto height = [&](const std::shared_ptr<View>& view, std::optional<double> asked, double configured) {
+        if (asked) return *asked;
+        if (view) return configured > 0 ? configured : titledHeight;
+        return untitledHeight;
+    };
+    sec.headerView = supplementaryView(s, true);
+    sec.headerTop = y;
+    sec.headerHeight = height(sec.headerView, d ? d->heightForHeader(*this, s) : std::nullopt, sectionHeaderHeight);
+    y += sec.headerHeight;
+    const int rows = src ? std::max(0, src->numberOfRows(*this, s)) : 0;
+    for (int r = 0; r < rows; ++r) {
+        const double h = d ? d->heightForRow(*this, {s, r}).value_or(rowHeight) : rowHeight;
+        sec.rowTops.push_back(y);
+        sec.rowHeights.push_back(h);
+        y += h;
+    }
+    sec.footerView = supplementaryView(s, false);
+    sec.footerTop = y;
+    sec.footerHeight = height(sec.footerView, d ? d->heightForFooter(*this, s) : std::nullopt, sectionFooterHeight);
+    y += sec.footerHeight;
+    return sec;
+}
+
+void TableView::measure()
+{
+    for (auto& sec : sections_) {
+        if (sec.headerView) sec.headerView->removeFromSuperview();
+        if (sec.footerView) sec.footerView->removeFromSuperview();
+    }
+    sections_.clear();
+    const double width = bounds().width();
+    double y = 0;
+    if (header_) {
+        header_->setFrame({0, 0, width, header_->frame().height()});
+        y = header_->frame().height();
+    }
+    auto src = source();
+    const int count = src ? std::max(0, src->numberOfSections(*this)) : 0;
+    for (int s = 0; s < count; ++s) sections_.push_back(measureSection(s, y));
+    if (footer_) {
+        footer_->setFrame({0, y, width, footer_->frame().height()});
+        y += footer_->frame().height();
+    }
+    setContentSize({width, y});
+    placeSupplementary();
+}
+
+void TableView::placeSupplementary()
+{
+    for (int s = 0; s < numberOfSections(); ++s) {
+        Section& sec = sections_[s];
+        if (sec.headerView) {
+            sec.headerView->setFrame(rectForHeader(s));
+            addSubview(sec.headerView);
+        }
+        if (sec.footerView) {
+            sec.footerView->setFrame(rectForFooter(s));
+            addSubview(sec.footerView);
+        }
+    }
+}
+
+void TableView::tile()
+{
+    const Rect visible = bounds();
+    std::vector<IndexPath> needed;
+    for (int s = 0; s < numberOfSections(); ++s)
+        for (int r = 0; r < numberOfRows(s); ++r) {
+            const Rect row = rectForRow({s, r});
+            if (row.height() > 0 && row.maxY() > visible.minY() && row.minY() < visible.maxY()) needed.push_back({s, r});
+        }
+    std::vector<IndexPath> gone;
+    for (const auto& [path, cell] : visible_)
+        if (!std::binary_search(needed.begin(), needed.end(), path)) gone.push_back(path);
+    for (const auto& path : gone) recycle(path);
+    auto src = source();
+    for (const auto& path : needed) {
+        auto it = visible_.find(path);
+        if (it != visible_.end()) {
+            it->second->setFrame(rectForRow(path));
+            continue;
+        }
+        auto cell = src ? src->cellForRow(*this, path) : nullptr;
+        if (!cell) throw std::logic_error("the data source gave no cell for a row");
+        cell->setFrame(rectForRow(path));
+        cell->setSelected(selected_ == path);
+        if (cell->superview() != this) insertSubview(cell, 0);
+        visible_[path] = cell;
+        if (auto d = tableDelegate()) d->willDisplayCell(*this, *cell, path);
+    }
+}
+
+void TableView::recycle(IndexPath path)
+{
+    auto it = visible_.find(path);
+    if (it == visible_.end()) return;
+    auto cell = it->second;
+    visible_.erase(it);
+    if (swiped_ == path) swiped_.reset();
+    cell->hideActions();
+    cell->removeFromSuperview();
+    pool_.put(cell->reuseIdentifier(), cell);
+}
+
+void TableView::recycleAll()
+{
+    while (!visible_.empty()) recycle(visible_.begin()->first);
+}
+
+void TableView::reloadData()
+{
+    loaded_ = true;
+    selected_.reset();
+    recycleAll();
+    measure();
+    tile();
+}
+
+void TableView::reloadSections(const std::set<int>& sections, TableViewRowAnimation)
+{
+    std::vector<IndexPath> affected;
+    for (const auto& [path, cell] : visible_)
+        if (sections.count(path.section)) affected.push_back(path);
+    for (const auto& path : affected) recycle(path);
+    measure();
+    tile();
+}
+
+void TableView::reloadRows(const std::vector<IndexPath>& paths, TableViewRowAnimation)
+{
+    for (const auto& path : paths) recycle(path);
+    measure();
+    tile();
+}
+
+void TableView::beginUpdates()
+{
+    if (updateDepth_++ == 0) pending_ = Updates{};
+}
+
+void TableView::endUpdates()
+{
+    if (updateDepth_ == 0 || --updateDepth_ > 0) return;
+    const Updates updates = *pending_;
+    pending_.reset();
+    applyUpdates(updates);
+}
+
+void TableView::insertRows(const std::vector<IndexPath>& paths, TableViewRowAnimation)
+{
+    beginUpdates();
+    pending_->insertedRows.insert(pending_->insertedRows.end(), paths.begin(), paths.end());
+    endUpdates();
+}
+
+void TableView::deleteRows(const std::vector<IndexPath>& paths, TableViewRowAnimation)
+{
+    beginUpdates();
+    pending_->deletedRows.insert(pending_->deletedRows.end(), paths.begin(), paths.end());
+    endUpdates();
+}
+
+void TableView::insertSections(const std::set<int>& sections, TableViewRowAnimation)
+{
+    beginUpdates();
+    pending_->insertedSections.insert(sections.begin(), sections.end());
+    endUpdates();
+}
+
+void TableView::deleteSections(const std::set<int>& sections, TableViewRowAnimation)
+{
+    beginUpdates();
+    pending_->deletedSections.insert(sections.begin(), sections.end());
+    endUpdates();
+}
+
+std::optional<IndexPath> TableView::moved(IndexPath path, const Updates& u) const
+{
+    if (std::find(u.deletedRows.begin(), u.deletedRows.end(), path) != u.deletedRows.end()) return std::nullopt;
+    int row = path.row;
+    for (const auto& d : u.deletedRows)
+        if (d.section == path.section && d.row < path.row) --row;
+    std::vector<int> inserted;
+    for (const auto& i : u.insertedRows)
+        if (i.section == path.section) inserted.push_back(i.row);
+    std::sort(inserted.begin(), inserted.end());
+    for (int i : inserted)
+        if (i <= row) ++row;
+    return IndexPath{path.section, row};
+}
+
+void TableView::applyUpdates(const Updates& u)
+{
+    auto src = source();
+    if (!loaded_ || !src) return reloadData();
+    const int oldSections = numberOfSections();
+    const int newSections = src->numberOfSections(*this);
+    if (newSections != oldSections + int(u.insertedSections.size()) - int(u.deletedSections.size()))
+        throw std::logic_error("table update: the number of sections does not match the inserted and deleted ones");
+    if (!u.insertedSections.empty() || !u.deletedSections.empty()) return reloadData();
+    for (int s = 0; s < oldSections; ++s) {
+        int expected = numberOfRows(s);
+        for (const auto& p : u.insertedRows) expected += p.section == s;
+        for (const auto& p : u.deletedRows) expected -= p.section == s;
+        if (src->numberOfRows(*this, s) != expected)
+            throw std::logic_error("table update: the number of rows does not match the inserted and deleted ones");
+    }
+    std::map<IndexPath, std::shared_ptr<TableViewCell>> kept;
+    std::vector<IndexPath> gone;
+    for (const auto& [path, cell] : visible_) {
+        if (auto to = moved(path, u)) kept[*to] = cell;
+        else gone.push_back(path);
+    }
+    for (const auto& path : gone) recycle(path);
+    visible_ = std::move(kept);
+    swiped_.reset();
+    if (selected_) selected_ = moved(*selected_, u);
+    measure();
+    tile();
+}
+
+void TableView::scrollToRow(IndexPath path, TableViewScrollPosition position, bool animated)
+{
+    const Rect row = rectForRow(path);
+    if (row.isEmpty() && !validPath(path)) return;
+    const double h = bounds().height();
+    double y = contentOffset().y;
+    switch (position) {
+    case TableViewScrollPosition::Top: y = row.minY(); break;
+    case TableViewScrollPosition::Middle: y = row.midY() - h / 2; break;
+    case TableViewScrollPosition::Bottom: y = row.maxY() - h; break;
+    case TableViewScrollPosition::None: return scrollRectToVisible(row, animated);
+    }
+    y = std::clamp(y, minimumOffset().y, maximumOffset().y);
+    setContentOffset({contentOffset().x, y}, animated);
+}
+
+void TableView::selectRow(std::optional<IndexPath> path, bool animated, TableViewScrollPosition position)
+{
+    if (selected_ && selected_ != path) deselectRow(*selected_, animated);
+    if (!path || !validPath(*path)) return;
+    selected_ = path;
+    if (auto* cell = cellForRow(*path)) cell->setSelected(true, animated);
+    if (position != TableViewScrollPosition::None) scrollToRow(*path, position, animated);
+}
+
+void TableView::deselectRow(IndexPath path, bool animated)
+{
+    if (selected_ != path) return;
+    selected_.reset();
+    if (auto* cell = cellForRow(path)) cell->setSelected(false, animated);
+}
+
+void TableView::userSelect(IndexPath path)
+{
+    if (swiped_) return hideActions();
+    if (!allowsSelection) return;
+    auto d = tableDelegate();
+    const std::optional<IndexPath> target = d ? d->willSelectRow(*this, path) : path;
+    if (!target || !validPath(*target)) return;
+    if (selected_ && selected_ != target) {
+        const IndexPath old = *selected_;
+        deselectRow(old, false);
+        if (d) d->didDeselectRow(*this, old);
+    }
+    selectRow(target, false, TableViewScrollPosition::None);
+    if (d) d->didSelectRow(*this, *target);
+}
+
+bool TableView::revealActions(IndexPath path)
+{
+    auto src = source();
+    auto d = tableDelegate();
+    auto* cell = cellForRow(path);
+    if (!src || !cell || !src->canEditRow(*this, path)) return false;
+    std::vector<TableViewRowAction> actions = d ? d->editActionsForRow(*this, path) : std::vector<TableViewRowAction>{};
+    if (actions.empty()) {
+        if (d && d->editingStyleForRow(*this, path) != TableViewCellEditingStyle::Delete) return false;
+        const std::string title = d ? d->titleForDeleteConfirmationButton(*this, path) : "Delete";
+        actions.push_back({title, Color::rgb(255, 59, 48), [this, path] {
+                               hideActions();
+                               if (auto s = source()) s->commitEditing(*this, TableViewCellEditingStyle::Delete, path);
+                           }});
+    }
+    hideActions();
+    cell->showActions(actions);
+    swiped_ = path;
+    return true;
+}
+
+void TableView::hideActions()
+{
+    if (!swiped_) return;
+    if (auto* cell = cellForRow(*swiped_)) cell->hideActions();
+    swiped_.reset();
+}
+
+void TableView::layoutSubviews()
+{
+    if (!loaded_) return reloadData();
+    if (contentSize().width != bounds().width()) measure();
+    tile();
+}
+
+void TableView::didScroll()
+{
+    if (loaded_) tile();
+}
+
+std::string TableView::describe() const
+{
+    return "TableView " + std::to_string(numberOfSections()) + " sections";
+}
+
+} // namespace ui
