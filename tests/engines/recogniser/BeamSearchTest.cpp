@@ -2,9 +2,9 @@
 // area, the filler score's limits and the end of the network.
 #include <gtest/gtest.h>
 
+#include "EngineRunner.h"
 #include "RecoAudioFixtures.h"
 #include "ToneModel.h"
-#include "engines/recogniser/asr/RecoFA.h"
 #include "engines/recogniser/asr/engine/EngineOperations.h"
 #include "engines/recogniser/asr/engine/EngineStatus.h"
 
@@ -27,35 +27,12 @@ class BeamSearchTest : public ::testing::Test {
     delete folder_;
   }
 
-  // Runs a recognition frame by frame as the session does; returns the last status.
   static int run(SearchMemory& mem, const testing::Samples& samples, const std::string& name) {
     const auto wav = *folder_ / name;
     ToneModel::writeRecording(wav, samples);
-    SetRecoPrune(mem, -15);
-    SetRecoTransiWeight(mem, 2);
-    SetRecoJacRate(mem, 400);
-    OpenSearchEngine(mem);
-    RecoFA source;
-    EXPECT_EQ(source.init(RecoFAConfig{}, wav.string()), 0);
-    source.open();
-    source.start();
-    std::vector<std::int16_t> frame(160);
-    int queued = 0, status = eRecoEngineSuccess;
-    while (source.getframe(frame.data(), 1, queued) == 0) {
-      status = CallSearchEngine(frame.data(), mem, queued, 1);
-      if (status != eRecoEngineSuccess) return status;
-    }
-    return CloseSearchEngine(status, mem);
+    return testing::runUtterance(mem, wav);
   }
-
-  static std::string words(const SearchMemory& mem) {
-    std::string out;
-    for (int i = 0; i < TraceBack::GetAnswerCount(mem, 0); ++i) {
-      const std::string w = TraceBack::GetAnswerWord(i, mem, 0);
-      if (w != "_SIL") out += (out.empty() ? "" : " ") + w;
-    }
-    return out;
-  }
+  static std::string words(const SearchMemory& mem) { return testing::recognisedWords(mem); }
 
   static ScratchFolder* folder_;
   static ToneModel* model_;

@@ -47,6 +47,17 @@ void BeamSearch::release() {
   wordEnds_.allocate(0, 0);
 }
 
+bool BeamSearch::fitSymbols(int globalSymbols) {
+  if (static_cast<std::size_t>(globalSymbols) <= table_.size()) return true;
+  try {
+    table_.resize(static_cast<std::size_t>(globalSymbols), -1);
+    used_.reserve(static_cast<std::size_t>(globalSymbols));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 void BeamSearch::reset() {
   clearFrame(0);
   clearFrame(1);

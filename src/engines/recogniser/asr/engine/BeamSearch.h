@@ -46,6 +46,8 @@ class BeamSearch {
   bool allocate(const Capacities& capacities, int globalSymbols);
   void release();
   void reset();  // a new utterance
+  // Grows the symbol table to `globalSymbols` entries when it is smaller (outside the frame loop).
+  bool fitSymbols(int globalSymbols);
   bool allocated() const { return wordEnds_.allocated(); }
 
   // search_a_frame with features: t = 0 starts the search, t > 0 searches one frame.

@@ -1,6 +1,7 @@
 #include "engines/recogniser/asr/engine/RecoEngine.h"
 
 #include "engines/recogniser/asr/engine/EngineOperations.h"
+#include "engines/recogniser/asr/engine/JacUpdate.h"
 #include "engines/recogniser/asr/engine/TraceBack.h"
 
 namespace asr {
@@ -28,6 +29,7 @@ void RecoEngineOpen(RecoEngine& e) {
   e.JAC_load = &JAC_load;
   e.JAC_save = &JAC_save;
   e.JAC_clear = &JAC_clear;
+  e.JAC_update = &JAC_update;
   e.SetFillerlevel = &SetFillerlevel;
   e.GetFrameCount = &GetFrameCount;
   e.GetTotalScore = &GetTotalScore;
