@@ -3,7 +3,7 @@
 #include "host/qt/media/QtAudioPlayer.h"
 #include "host/qt/media/QtAudioRecorder.h"
 #include "host/qt/media/QtCamera.h"
-#include "platform/media/FakeMoviePlayer.h"
+#include "host/qt/media/QtMoviePlayer.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/WavFile.h"
 
@@ -84,10 +84,7 @@ std::shared_ptr<media::AudioRecorder> QtMediaDevices::makeAudioRecorder(const st
 
 std::shared_ptr<media::MoviePlayer> QtMediaDevices::makeMoviePlayer(const std::string& url)
 {
-    media::FakeMovie unsupported;
-    unsupported.readyAfter = 0.0;
-    unsupported.fails = true;
-    return std::make_shared<media::FakeMoviePlayer>(url, unsupported, fnd::RunLoop::main());
+    return std::make_shared<QtMoviePlayer>(url);
 }
 
 std::shared_ptr<media::Camera> QtMediaDevices::camera()

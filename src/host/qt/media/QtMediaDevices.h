@@ -7,8 +7,7 @@
 
 namespace qthost {
 
-// The real devices: Qt Multimedia players and recorder, the default camera. Movies are not
-// played by this host yet: `makeMoviePlayer` gives a player that fails to load. The audio
+// The real devices: Qt Multimedia players and recorder, the default camera. The audio
 // session's input availability follows the machine's audio inputs.
 class QtMediaDevices final : public media::MediaDevices {
 public:

@@ -14,8 +14,13 @@
 
 namespace {
 
-struct Events : media::AudioPlayerDelegate, media::AudioRecorderDelegate {
+struct Events : media::AudioPlayerDelegate, media::AudioRecorderDelegate, media::MoviePlayerDelegate {
     std::vector<std::string> seen;
+    void moviePlayerReadyForDisplayDidChange(media::MoviePlayer&) override { seen.push_back("ready"); }
+    void moviePlayerDidFinish(media::MoviePlayer&, const std::string& error) override
+    {
+        seen.push_back(error.empty() ? "movie finished" : "movie failed");
+    }
     void audioPlayerDidFinishPlaying(media::AudioPlayer&, bool) override { seen.push_back("finished"); }
     void audioPlayerDecodeErrorDidOccur(media::AudioPlayer&, const std::string&) override
     {
@@ -121,6 +126,20 @@ TEST_F(QtMediaDevicesTest, RecorderRecordsOrRefusesWithoutAnInput)
         EXPECT_EQ(info.sampleRate, 8000);
         EXPECT_EQ(info.channels, 1);
     }
+}
+
+TEST_F(QtMediaDevicesTest, MissingMovieFinishesWithAnErrorAndNeverBecomesReady)
+{
+    auto movie = devices->makeMoviePlayer("file://" + (folder / "missing 作品.mp4").string());
+    movie->setDelegate(events);
+    movie->prepareToPlay();
+    movie->play();
+    ASSERT_TRUE(spin([&] { return !events->seen.empty(); }, 10.0));
+    EXPECT_EQ(events->seen[0], "movie failed");
+    EXPECT_FALSE(movie->isReadyForDisplay());
+    movie->stop();
+    spin([] { return false; }, 0.3);
+    EXPECT_EQ(events->seen.size(), 1u);
 }
 
 TEST_F(QtMediaDevicesTest, CameraStartsOrReportsThatThereIsNone)
