@@ -1,0 +1,217 @@
+#include "core/request/RequestFixture.h"
+
+#include "core/AppSetting.h"
+#include "core/Book.h"
+#include "core/BookCategory.h"
+#include "core/BookListParameter.h"
+#include "core/BookListResponse.h"
+#include "core/Lesson.h"
+#include "core/Result.h"
+#include "core/request/CommonAcion.h"
+#include "core/request/DataParser.h"
+#include "core/request/RequestEnvelope.h"
+#include "core/request/RequestType.h"
+#include "platform/foundation/Base64.h"
+#include "schoolserver/EnvelopeDecoder.h"
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using Reply = schoolserver::SchoolServer::Reply;
+
+TEST(CommonAcionTest, UnwrapsTheFirstCompleteWrapperOnly)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"head<real>{'a':1}</real>tail", "{'a':1}"},
+        {"<real>one</real><real>two</real>", "one"},
+        {"<real></real>", ""},
+        {"no wrapper", "no wrapper"},
+        {"<real>open only", "<real>open only"},
+        {"</real>close first<real>", "</real>close first<real>"},
+        {"<real\xff>not utf-8</real>", "<real\xff>not utf-8</real>"},
+    };
+    for (const auto& [reply, expected] : cases)
+        EXPECT_EQ(CommonAcion::filterCharacter(reply), expected) << reply;
+    EXPECT_FALSE(CommonAcion::filterCharacterWithString(std::nullopt));
+}
+
+TEST(RequestEnvelopeTest, WireTextSurvivesQueryDecodingAndKeepsQuotesAsTheServersRead)
+{
+    AppInfo info;
+    info.domainId = "dom";
+    fnd::Configuration configuration({{"envelope", {{"salt2", "s4lt"}}}}, nlohmann::json::object());
+    // "???>" gives Base64 with '/' and '+' in it; the double quote becomes a single quote.
+    const nlohmann::json envelope = RequestEnvelope::build("act", {"???>", "say \"hi\"", "中文"}, info, configuration);
+    const std::string wire = RequestEnvelope::wireText(envelope);
+    const std::string query = RequestEnvelope::queryValue(wire);
+    EXPECT_EQ(query.find_first_of("+/="), std::string::npos);
+    const auto decoded = schoolserver::EnvelopeDecoder::decode(wire);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ((*decoded)["paras"], nlohmann::json({"???>", "say 'hi'", "中文"}));
+    EXPECT_EQ(fnd::Base64::decode(wire)->find('"'), std::string::npos);
+}
+
+TEST(RequestManagerNamesTest, SharedAndMissingActionNames)
+{
+    EXPECT_EQ(RequestManager::requestNameWithType(1), RequestManager::requestNameWithType(71));
+    EXPECT_EQ(RequestManager::requestNameWithType(2), RequestManager::requestNameWithType(70));
+    EXPECT_EQ(RequestManager::requestNameWithType(57), RequestManager::requestNameWithType(67));
+    for (int type : {4, 8, 15, 16, 33, 42, 95, -1})
+        EXPECT_FALSE(RequestManager::requestNameWithType(type)) << type;
+    EXPECT_EQ(RequestManager::urlEncode("a b:/?#[]@!$'()*+,;=é"),
+              "a%20b%3A%2F%3F%23%5B%5D%40%21%24%27%28%29%2A%2B%2C%3B%3D%C3%A9");
+    EXPECT_EQ(DataParser::classWithType(33), "DataParser");
+    EXPECT_EQ(DataParser::classWithType(34), "RecordScoreDataParser");
+    EXPECT_EQ(DataParser::classWithType(200), "DataParser");
+}
+
+// A parser that waits inside its parse step until a second one is running too.
+class MeetingParser : public DataParser {
+public:
+    MeetingParser(std::atomic<int>& running, std::weak_ptr<DataParserDelegate> delegate)
+        : DataParser("[]", kRequestTypeGetWordLists, std::move(delegate)), running_(running) {}
+    bool met = false;
+    std::thread::id thread;
+
+protected:
+    void parse() override
+    {
+        thread = std::this_thread::get_id();
+        ++running_;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (running_ < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        met = running_ >= 2;
+        DataParser::parse();
+    }
+
+private:
+    std::atomic<int>& running_;
+};
+
+class ParserQueueTest : public RequestFixture {};
+
+TEST_F(ParserQueueTest, TwoParsesRunAtOnceAndReportOnTheMainLoop)
+{
+    std::atomic<int> running{0};
+    auto first = std::make_shared<MeetingParser>(running, manager);
+    auto second = std::make_shared<MeetingParser>(running, manager);
+    for (const auto& parser : {first, second})
+        manager->parserQueue().addOperation([parser](const fnd::Operation&) { parser->main(); });
+    ASSERT_TRUE(waitForReports(2));
+    EXPECT_TRUE(first->met);
+    EXPECT_TRUE(second->met);
+    EXPECT_NE(first->thread, std::this_thread::get_id());
+    for (const Heard& heard : delegate->heard) {
+        EXPECT_FALSE(heard.failed);
+        EXPECT_TRUE(heard.onMainLoop);
+    }
+}
+
+class ParserKindTest : public RequestFixture {
+protected:
+    const Heard& reply(const std::string& action, const std::string& body, const std::function<void()>& send)
+    {
+        delegate->heard.clear();
+        server.setReply(action, {200, body});
+        send();
+        EXPECT_TRUE(waitForReports(1));
+        return delegate->heard.front();
+    }
+};
+
+TEST_F(ParserKindTest, BookListsCategoriesAndLessonsBecomeModels)
+{
+    auto page = std::make_shared<BookListParameter>();
+    page->pageIndex = 2;
+    const Heard& books = reply("getBooksByDomain", "[{'bookID':5,'bookName':'Go','bookIndexInSeries':'3'},7]",
+                               [&] { manager->getBookList(page); });
+    auto response = books.result.object<BookListResponse>();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->requestParameter, page);
+    ASSERT_EQ(response->bookList.size(), 1u);
+    EXPECT_EQ(response->bookList[0]->bookName, "Go");
+
+    const Heard& categories = reply("getBookType", "[{'typeId':7,'typeName':'b'},{'typeId':2,'typeName':'a'}]", [&] { manager->getBookListCategory(); });
+    ASSERT_FALSE(categories.failed);
+    const auto& kept = DataSource::sharedDataSource()->appSetting()->allBookCategory;
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0]->categoryID, 2);
+
+    auto book = std::make_shared<Book>();
+    book->bookIndexID = 12;
+    const Heard& lessons = reply("getLessonsByBookIdByOrder", "[{'lessonId':'12','lessonName':'Tom@s day'}]",
+                                 [&] { manager->getBookInfo(book); });
+    EXPECT_EQ(lessons.result.object<Book>(), book);
+    ASSERT_EQ(book->lessons.size(), 1u);
+    EXPECT_EQ(book->lessons[0]->lessonName, "Tom's day");
+    EXPECT_EQ(book->lessons[0]->status, Lesson::kStatusDownloadable);
+
+    const Heard& notArray = reply("getBookType", "{'a':1}", [&] { manager->getBookListCategory(); });
+    EXPECT_TRUE(notArray.failed);
+    EXPECT_EQ(notArray.error, nullptr);
+}
+
+TEST_F(ParserKindTest, ScoreAndTelephoneRepliesDecideSuccess)
+{
+    struct Case {
+        const char* body;
+        bool succeeds;
+    };
+    for (const Case& c : {Case{"{'result':2}", true}, Case{"{'result':'1'}", true}, Case{"{'result':0}", false},
+                          Case{"[1]", false}}) {
+        SCOPED_TRACE(c.body);
+        auto dictation = std::make_shared<Result>();
+        dictation->resultType = Result::Dictation;
+        const Heard& heard = reply("listenScore2", c.body, [&] {
+            manager->sendRequest(kRequestTypeListenScore2, {}, dictation);
+        });
+        EXPECT_EQ(heard.failed, !c.succeeds);
+        EXPECT_EQ(dictation->isResultUpload, c.succeeds);
+        if (c.succeeds) {
+            EXPECT_EQ(heard.result.object<Result>(), dictation);
+        }
+    }
+
+    const Heard& bound = reply("boundPhoneNum", "{'result':'SUCCESS'}", [&] { manager->bindTelephonenNumber("139"); });
+    ASSERT_FALSE(bound.failed);
+    EXPECT_EQ(DataSource::sharedDataSource()->bindTelephoneNumber, "139");
+    const Heard& refused = reply("boundPhoneNum", "{'result':'fail'}", [&] { manager->bindTelephonenNumber("138"); });
+    EXPECT_TRUE(refused.failed);
+    EXPECT_EQ(DataSource::sharedDataSource()->bindTelephoneNumber, "139");
+
+    const Heard& mac = reply("genUniqueMac", "{'reuslt':'11-22-33-44-55-66'}", [&] { manager->genMacAddress(); });
+    ASSERT_NE(mac.result.json(), nullptr);
+    EXPECT_EQ(*mac.result.json(), "11-22-33-44-55-66");
+}
+
+TEST_F(ParserKindTest, WordPagesFillTheRoundAndTheRoundIdIsKept)
+{
+    auto info = TwoMinutesInfo::sharedInstance();
+    info->currentWordList = "Unit 1";
+    info->setIsCompleted(true);
+    const Heard& page = reply("getStudyWordsMess",
+                              "[{'wordID':'w@@@1','wordEN':'it@@@s','wordCN':'x','img':'i','mp3':'m@@@','options':['a@@@b','c','d','e'],'type':2}]",
+                              [&] { manager->loadStudyWordWithPage("1"); });
+    ASSERT_FALSE(page.failed);
+    EXPECT_FALSE(info->isCompleted());
+    ASSERT_EQ(info->wordsArray.size(), 1u);
+    const Word& word = *info->wordsArray[0];
+    EXPECT_EQ(word.wordID, "w@@@1");
+    EXPECT_EQ(word.wordEN, "it's");
+    EXPECT_EQ(word.mp3, "m@@@");
+    EXPECT_EQ(word.options[0], "a'b");
+    EXPECT_EQ(word.type, 2u);
+    EXPECT_EQ(info->isWordCompleted, TwoMinutesInfo::PageReceived);
+
+    reply("getStudyWordsMess", "[]", [&] { manager->loadStudyWordWithPage("2"); });
+    EXPECT_EQ(info->isWordCompleted, TwoMinutesInfo::PageEmpty);
+    EXPECT_TRUE(info->isListCompleted);
+
+    reply("getFinishGameResult", "{'msid':'ms77'}", [&] { manager->sendRequest(kRequestTypeGetFinishGameResult, {}); });
+    EXPECT_EQ(info->msid, "ms77");
+}
+
+}  // namespace
