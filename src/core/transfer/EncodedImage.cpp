@@ -1,0 +1,50 @@
+#include "core/transfer/EncodedImage.h"
+
+#include <fstream>
+#include <iterator>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_GIF
+#define STBI_ONLY_BMP
+#define STBI_MAX_DIMENSIONS 16384
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include <limits>
+
+std::shared_ptr<const EncodedImage> EncodedImage::decode(std::string bytes)
+{
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return nullptr;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    // A full decode, not only the header: a cut or damaged file must not pass as a picture.
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                            static_cast<int>(bytes.size()), &width, &height, &channels, 0);
+    if (!pixels)
+        return nullptr;
+    stbi_image_free(pixels);
+    return std::make_shared<const EncodedImage>(std::move(bytes), width, height);
+}
+
+std::shared_ptr<const EncodedImage> EncodedImage::fromFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return nullptr;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return in.bad() ? nullptr : decode(std::move(bytes));
+}
+
+EncodedImage::EncodedImage(std::string bytes, int width, int height)
+    : bytes_(std::move(bytes)), width_(width), height_(height)
+{
+}

@@ -1,0 +1,210 @@
+#include "core/transfer/FileDownloader.h"
+
+#include "core/AppClock.h"
+#include "core/Book.h"
+#include "core/DataSource.h"
+#include "core/Lesson.h"
+#include "core/StoragePaths.h"
+#include "core/request/RequestType.h"
+#include "core/transfer/EncodedImage.h"
+#include "core/transfer/TransferError.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+FileDownloader::FileDownloader(std::weak_ptr<FileDownloaderDelegate> delegate, std::string urlString, int requestType)
+    : delegate_(std::move(delegate)), urlString_(std::move(urlString)), requestType_(requestType)
+{
+}
+
+FileDownloader::~FileDownloader()
+{
+    cancel();
+}
+
+std::int64_t FileDownloader::getFileSize(const std::string& path)
+{
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    return error ? 0 : static_cast<std::int64_t>(size);
+}
+
+std::string FileDownloader::partialFilePath(const std::string& savePath)
+{
+    return savePath + ".part";
+}
+
+void FileDownloader::start()
+{
+    cancel();
+    const bool firstStart = !startedBefore_;
+    startedBefore_ = true;
+    if (!chooseSavePath()) {
+        failLater(nullptr);
+        return;
+    }
+    std::error_code ignored;
+    if (requestType_ == kRequestTypeDownloadExamMP3 && firstStart) {
+        fs::remove(saveFilePath_, ignored);
+        fs::remove(partialFilePath(saveFilePath_), ignored);
+    }
+    fs::create_directories(fs::path(saveFilePath_).parent_path(), ignored);
+    writtenTotal_ = getFileSize(partialFilePath(saveFilePath_));
+
+    std::weak_ptr<FileDownloader> weak = weak_from_this();
+    net::FileDownload::Handlers handlers;
+    handlers.accepted = [weak](std::int64_t inFile, std::int64_t expected) {
+        if (auto self = weak.lock())
+            self->didAccept(inFile, expected);
+    };
+    handlers.progress = [weak](std::int64_t inFile, std::int64_t) {
+        if (auto self = weak.lock())
+            self->didProgress(inFile);
+    };
+    handlers.completed = [weak](std::int64_t inFile, std::int64_t) {
+        if (auto self = weak.lock())
+            self->didComplete(inFile);
+    };
+    handlers.failed = [weak](const net::HttpError& error) {
+        if (auto self = weak.lock())
+            self->didFail(TransferError::fromHttp(error));
+    };
+    isLoading_ = true;
+    transfer_ = net::FileDownload::start(urlString_, partialFilePath(saveFilePath_), idleTimeout_, std::move(handlers));
+}
+
+void FileDownloader::cancel()
+{
+    if (transfer_)
+        transfer_->cancel();
+    transfer_.reset();
+    isLoading_ = false;
+}
+
+bool FileDownloader::chooseSavePath()
+{
+    if (!saveFilePath_.empty())
+        return true;
+    std::optional<std::string> path;
+    switch (requestType_) {
+    case kRequestTypeDownLoadBookImage:
+        if (auto book = userData.object<Book>())
+            path = EVGetPathWithType(EVPathTypeBookImage, std::shared_ptr<const Book>(book));
+        break;
+    case kRequestTypeDownloadEncryptedById:
+    case kRequestTypeDownloadLog2Zip:
+        if (auto item = lesson())
+            path = EVGetPathWithType(requestType_ == kRequestTypeDownloadEncryptedById ? EVPathTypeLessonPackage
+                                                                                       : EVPathTypeLessonLogZip,
+                                     std::shared_ptr<const Lesson>(item));
+        break;
+    case kRequestTypeDownloadExamMP3:
+        if (auto item = lesson(); item && item->bookIndexID >= 0 && item->lessonId >= 0) {
+            if (auto folder = EVGetPathWithType(EVPathTypeExamMP3Dir))
+                path = *folder + "/" + std::to_string(item->bookIndexID) + "_" + std::to_string(item->lessonId) + ".mp3";
+        }
+        break;
+    default:
+        break;
+    }
+    saveFilePath_ = path.value_or("");
+    return !saveFilePath_.empty();
+}
+
+std::shared_ptr<Lesson> FileDownloader::lesson() const
+{
+    return userData.object<Lesson>();
+}
+
+void FileDownloader::didAccept(std::int64_t inFile, std::int64_t expected)
+{
+    writtenTotal_ = inFile;
+    fileSize_ = expected;
+    size_ = std::to_string(expected);
+}
+
+void FileDownloader::didProgress(std::int64_t inFile)
+{
+    writtenTotal_ = inFile;
+    if (requestType_ == kRequestTypeDownLoadBookImage)
+        return;
+    const double progress =
+        fileSize_ > 0 ? std::min(1.0, static_cast<double>(inFile) / static_cast<double>(fileSize_)) : 0.0;
+    auto item = lesson();
+    if (item)
+        item->downloadProgress = progress;
+    if (requestType_ == kRequestTypeDownloadExamMP3 && item && item->status == Lesson::kStatusDownloadable) {
+        cancel();  // the listening screen gave this download up
+        return;
+    }
+    if (auto delegate = delegate_.lock())
+        delegate->fileDownloaderRefreshProgress(shared_from_this(), progress);
+}
+
+void FileDownloader::didComplete(std::int64_t inFile)
+{
+    transfer_.reset();
+    isLoading_ = false;
+    writtenTotal_ = inFile;
+    if (fileSize_ == 0 || !installFile()) {
+        didFail(nullptr);
+        return;
+    }
+    if (requestType_ == kRequestTypeDownloadExamMP3)
+        markListeningLessonLoaded();
+    if (auto delegate = delegate_.lock())
+        delegate->fileDownloaderDidFinish(shared_from_this());
+}
+
+bool FileDownloader::installFile()
+{
+    const std::string partial = partialFilePath(saveFilePath_);
+    std::error_code error;
+    if (requestType_ == kRequestTypeDownLoadBookImage && !EncodedImage::fromFile(partial)) {
+        fs::remove(partial, error);  // an error page, not a cover: start afresh next time
+        return false;
+    }
+    fs::rename(partial, saveFilePath_, error);
+    return !error;
+}
+
+void FileDownloader::markListeningLessonLoaded()
+{
+    auto item = lesson();
+    if (!item || item->status != Lesson::kStatusDownloading)
+        return;
+    item->status = Lesson::kStatusReady;
+    item->loadedDate = AppClock::now();
+    item->isSelected = false;
+    item->isStick = false;
+    auto& list = DataSource::sharedDataSource()->ExamLessonsArray;
+    const bool listed = std::any_of(list.begin(), list.end(), [&](const std::shared_ptr<Lesson>& other) {
+        return other == item || (other && other->isEqual(*item));
+    });
+    if (!listed)
+        list.push_back(item);
+}
+
+void FileDownloader::didFail(const RequestErrorPtr& error)
+{
+    transfer_.reset();
+    isLoading_ = false;
+    if (requestType_ == kRequestTypeDownloadExamMP3 && error)
+        if (auto item = lesson())
+            item->status = Lesson::kStatusMissing;
+    if (auto delegate = delegate_.lock())
+        delegate->fileDownloaderDidFail(shared_from_this(), error);
+}
+
+void FileDownloader::failLater(const RequestErrorPtr& error)
+{
+    isLoading_ = true;
+    std::weak_ptr<FileDownloader> weak = weak_from_this();
+    fnd::RunLoop::main()->post([weak, error] {
+        if (auto self = weak.lock(); self && self->isLoading_)
+            self->didFail(error);
+    });
+}

@@ -1,0 +1,218 @@
+#include "platform/net/FileDownload.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <system_error>
+
+namespace net {
+
+namespace {
+
+constexpr std::size_t kStreamBuffer = 1 << 20;
+
+std::string trimmed(std::string text)
+{
+    auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
+    text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
+    return text;
+}
+
+std::optional<std::int64_t> number(std::string_view text)
+{
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::shared_ptr<FileDownload> FileDownload::start(std::string url, std::filesystem::path file,
+                                                  std::chrono::milliseconds idleTimeout, Handlers handlers,
+                                                  std::shared_ptr<fnd::RunLoop> loop)
+{
+    auto download = std::make_shared<FileDownload>(std::move(url), std::move(file), idleTimeout, std::move(handlers),
+                                                   std::move(loop));
+    download->launch();
+    return download;
+}
+
+FileDownload::FileDownload(std::string url, std::filesystem::path file, std::chrono::milliseconds idleTimeout,
+                           Handlers handlers, std::shared_ptr<fnd::RunLoop> loop)
+    : BackgroundTransfer(std::move(url), idleTimeout, std::move(loop)), file_(std::move(file)),
+      handlers_(std::move(handlers))
+{
+}
+
+FileDownload::~FileDownload()
+{
+    if (stream_)
+        std::fclose(stream_);
+}
+
+std::optional<FileDownload::ContentRange> FileDownload::parseContentRange(const std::string& value)
+{
+    const std::string text = trimmed(value);
+    if (text.rfind("bytes ", 0) != 0)
+        return std::nullopt;
+    const std::size_t dash = text.find('-', 6);
+    const std::size_t slash = text.find('/', 6);
+    if (dash == std::string::npos || slash == std::string::npos || dash > slash)
+        return std::nullopt;
+    auto first = number(std::string_view(text).substr(6, dash - 6));
+    auto last = number(std::string_view(text).substr(dash + 1, slash - dash - 1));
+    const std::string_view totalText = std::string_view(text).substr(slash + 1);
+    auto total = totalText == "*" ? std::optional<std::int64_t>(-1) : number(totalText);
+    if (!first || !last || !total || *last < *first)
+        return std::nullopt;
+    return ContentRange{*first, *total};
+}
+
+void FileDownload::perform()
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file_, error);
+    offset_ = error ? 0 : static_cast<std::int64_t>(size);
+
+    curl_slist* headers = nullptr;
+    if (offset_ > 0)
+        headers = curl_slist_append(headers, ("Range: bytes=" + std::to_string(offset_) + "-").c_str());
+    CURL* easy = makeEasy(headers);
+    easy_ = easy;
+    if (!easy) {
+        curl_slist_free_all(headers);
+        fail({HttpError::Kind::Other, 0, "cannot create a transfer"});
+        return;
+    }
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &FileDownload::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &FileDownload::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
+
+    const CURLcode code = curl_easy_perform(easy);
+    if (code == CURLE_OK && !decided_)
+        accept(easy);  // an empty body: decide on the status alone
+    bool closed = true;
+    if (stream_) {
+        closed = std::fclose(stream_) == 0;
+        stream_ = nullptr;
+    }
+    curl_easy_cleanup(easy);
+    easy_ = nullptr;
+    curl_slist_free_all(headers);
+
+    if (failure_)
+        fail(*failure_);
+    else if (code != CURLE_OK)
+        fail(errorFor(code));
+    else if (!closed)
+        fail({HttpError::Kind::Other, 0, "cannot write the file"});
+    else
+        post([this] { if (handlers_.completed) handlers_.completed(inFile_.load(), expected_.load()); });
+}
+
+bool FileDownload::accept(CURL* easy)
+{
+    decided_ = true;
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    const char* mode = nullptr;
+    if (status == 206) {
+        auto found = headers_.find("content-range");
+        auto range = found == headers_.end() ? std::nullopt : parseContentRange(found->second);
+        if (!range || range->first != offset_) {
+            failure_ = HttpError{HttpError::Kind::Status, status, "the range answered is not the one asked for"};
+            return false;
+        }
+        mode = "ab";
+    } else if (status == 200) {
+        offset_ = 0;
+        mode = "wb";
+    } else {
+        failure_ = HttpError{HttpError::Kind::Status, status, "HTTP status " + std::to_string(status)};
+        return false;
+    }
+    stream_ = std::fopen(file_.c_str(), mode);
+    if (!stream_) {
+        failure_ = HttpError{HttpError::Kind::Other, 0, "cannot open the file"};
+        return false;
+    }
+    std::setvbuf(stream_, nullptr, _IOFBF, kStreamBuffer);
+    inFile_ = offset_;
+    expected_ = expectedSize(easy, status);
+    post([this] { if (handlers_.accepted) handlers_.accepted(inFile_.load(), expected_.load()); });
+    return true;
+}
+
+std::int64_t FileDownload::expectedSize(CURL* easy, long status) const
+{
+    if (status == 206) {
+        auto range = parseContentRange(headers_.at("content-range"));
+        if (range && range->total >= 0)
+            return range->total;
+    }
+    curl_off_t length = -1;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (length >= 0)
+        return offset_ + length;
+    auto size = headers_.find("size");
+    auto announced = size == headers_.end() ? std::nullopt : number(trimmed(size->second));
+    return announced ? offset_ + *announced : 0;
+}
+
+bool FileDownload::write(const char* data, std::size_t size)
+{
+    if (std::fwrite(data, 1, size, stream_) != size) {
+        failure_ = HttpError{HttpError::Kind::Other, 0, "cannot write the file"};
+        return false;
+    }
+    inFile_ += static_cast<std::int64_t>(size);
+    reportProgress();
+    return true;
+}
+
+void FileDownload::reportProgress()
+{
+    if (progressQueued_.exchange(true))
+        return;
+    post([this] {
+        progressQueued_ = false;
+        if (handlers_.progress)
+            handlers_.progress(inFile_.load(), expected_.load());
+    });
+}
+
+void FileDownload::fail(HttpError error)
+{
+    post([this, error = std::move(error)] { if (handlers_.failed) handlers_.failed(error); });
+}
+
+std::size_t FileDownload::onHeader(char* data, std::size_t size, std::size_t count, void* self)
+{
+    auto* download = static_cast<FileDownload*>(self);
+    const std::string line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+        download->headers_.clear();  // a new answer after a redirect or a 100
+    } else if (auto colon = line.find(':'); colon != std::string::npos) {
+        std::string name = line.substr(0, colon);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        download->headers_[name] = trimmed(line.substr(colon + 1));
+    }
+    return size * count;
+}
+
+std::size_t FileDownload::onBody(char* data, std::size_t size, std::size_t count, void* self)
+{
+    auto* download = static_cast<FileDownload*>(self);
+    if (download->isCancelled())
+        return 0;
+    if (!download->decided_ && !download->accept(download->easy_))
+        return 0;
+    return download->write(data, size * count) ? size * count : 0;
+}
+
+}  // namespace net

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/net/BackgroundTransfer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace net {
+
+/// Fetches one address with GET straight into a file on a thread of its own.
+///
+/// When the file already holds N bytes the request asks for the rest ("Range: bytes=N-"): a
+/// 206 answer whose Content-Range starts at N is appended, a 200 answer rewrites the file from
+/// its first byte, and every other status fails without touching the file. Reports arrive on
+/// the loop that was current at the start, in order, progress coalesced.
+class FileDownload : public BackgroundTransfer {
+public:
+    struct Handlers {
+        /// The answer was accepted: bytes kept in the file and the expected size of the whole
+        /// file (0 when the server announced none).
+        std::function<void(std::int64_t inFile, std::int64_t expected)> accepted;
+        /// Bytes now in the file, after writes; never called before `accepted`.
+        std::function<void(std::int64_t inFile, std::int64_t expected)> progress;
+        /// The body arrived whole and the file is flushed and closed.
+        std::function<void(std::int64_t inFile, std::int64_t expected)> completed;
+        std::function<void(HttpError)> failed;
+    };
+
+    static std::shared_ptr<FileDownload> start(std::string url, std::filesystem::path file,
+                                               std::chrono::milliseconds idleTimeout, Handlers handlers,
+                                               std::shared_ptr<fnd::RunLoop> loop = nullptr);
+
+    /// The start byte and the total of a "Content-Range: bytes a-b/total" value (total -1
+    /// when "*"); nullopt when it is not of that form.
+    struct ContentRange {
+        std::int64_t first = 0;
+        std::int64_t total = -1;
+    };
+    static std::optional<ContentRange> parseContentRange(const std::string& value);
+
+    FileDownload(std::string url, std::filesystem::path file, std::chrono::milliseconds idleTimeout, Handlers handlers,
+                 std::shared_ptr<fnd::RunLoop> loop);
+    ~FileDownload() override;
+
+private:
+    void perform() override;
+    /// Looks at the status and headers once they are complete; false (with `failure_`) when
+    /// the answer must not reach the file.
+    bool accept(CURL* easy);
+    std::int64_t expectedSize(CURL* easy, long status) const;
+    bool write(const char* data, std::size_t size);
+    void reportProgress();
+    void fail(HttpError error);
+
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
+
+    const std::filesystem::path file_;
+    Handlers handlers_;
+
+    // Transfer thread only.
+    CURL* easy_ = nullptr;
+    std::int64_t offset_ = 0;
+    std::map<std::string, std::string> headers_;  // lower-case names, last answer only
+    bool decided_ = false;
+    std::FILE* stream_ = nullptr;
+    std::optional<HttpError> failure_;
+
+    std::atomic<std::int64_t> inFile_{0};
+    std::atomic<std::int64_t> expected_{0};
+    std::atomic<bool> progressQueued_{false};
+};
+
+}  // namespace net

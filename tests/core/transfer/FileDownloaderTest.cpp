@@ -1,0 +1,254 @@
+#include "TestImages.h"
+#include "TransferFixture.h"
+
+#include "core/Book.h"
+#include "core/Lesson.h"
+#include "core/StoragePaths.h"
+#include "core/request/RequestType.h"
+#include "core/transfer/FileDownloader.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+class RecordingDelegate : public FileDownloaderDelegate {
+public:
+    void fileDownloaderDidFail(const std::shared_ptr<FileDownloader>&, const RequestErrorPtr& error) override
+    {
+        ++failures;
+        lastError = error;
+    }
+    void fileDownloaderDidFinish(const std::shared_ptr<FileDownloader>&) override { ++finishes; }
+    void fileDownloaderRefreshProgress(const std::shared_ptr<FileDownloader>&, double value) override
+    {
+        progress.push_back(value);
+    }
+    int reports() const { return failures + finishes; }
+
+    int failures = 0;
+    int finishes = 0;
+    RequestErrorPtr lastError;
+    std::vector<double> progress;
+};
+
+std::shared_ptr<Lesson> makeLesson(std::int64_t book, std::int64_t id)
+{
+    auto lesson = std::make_shared<Lesson>();
+    lesson->bookIndexID = book;
+    lesson->lessonId = id;
+    return lesson;
+}
+
+class FileDownloaderTest : public TransferFixture {
+protected:
+    std::shared_ptr<FileDownloader> downloader(const std::string& path, int type, RequestObject userData)
+    {
+        auto result = std::make_shared<FileDownloader>(delegate, url(path), type);
+        result->userData = std::move(userData);
+        return result;
+    }
+    void runToReport(FileDownloader& item)
+    {
+        const int before = delegate->reports();
+        item.start();
+        waitFor([&] { return delegate->reports() > before; });
+    }
+
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+};
+
+TEST_F(FileDownloaderTest, PackageCutMidBodyResumesWithRangeAndEndsByteIdentical)
+{
+    const std::string package = patternBytes(3 * 1024 * 1024 + 17);
+    schoolserver::FileServer::File file = fileOf(package);
+    file.cutAfter = 1024 * 1024;
+    server.setFile("/pkg", file);
+    auto lesson = makeLesson(5, 42);
+    auto item = downloader("/pkg", kRequestTypeDownloadEncryptedById, lesson);
+
+    runToReport(*item);
+    ASSERT_EQ(delegate->failures, 1);
+    ASSERT_TRUE(delegate->lastError);
+    EXPECT_EQ(delegate->lastError->kind, RequestError::Kind::Connection);
+    const std::string target = *EVGetPathWithType(EVPathTypeLessonPackage, std::shared_ptr<const Lesson>(lesson));
+    EXPECT_EQ(item->saveFilePath(), target);
+    EXPECT_FALSE(std::filesystem::exists(target)) << "a partial package must not look ready";
+    const std::string partial = readFile(FileDownloader::partialFilePath(target));
+    ASSERT_EQ(partial.size(), 1024u * 1024u);
+    EXPECT_EQ(partial, package.substr(0, partial.size()));
+
+    runToReport(*item);
+    ASSERT_EQ(delegate->finishes, 1);
+    EXPECT_EQ(server.requests().back().range, "bytes=1048576-");
+    EXPECT_EQ(readFile(target), package);
+    EXPECT_FALSE(std::filesystem::exists(FileDownloader::partialFilePath(target)));
+    EXPECT_EQ(item->size(), std::to_string(package.size()));
+    ASSERT_FALSE(delegate->progress.empty());
+    EXPECT_TRUE(std::is_sorted(delegate->progress.begin(), delegate->progress.end()));
+    EXPECT_DOUBLE_EQ(delegate->progress.back(), 1.0);
+    EXPECT_DOUBLE_EQ(lesson->downloadProgress, 1.0);
+}
+
+TEST_F(FileDownloaderTest, ServerIgnoringTheRangeRewritesTheFileFromTheStart)
+{
+    const std::string package = patternBytes(200000);
+    schoolserver::FileServer::File file = fileOf(package);
+    file.honourRange = false;
+    server.setFile("/pkg", file);
+    auto lesson = makeLesson(5, 43);
+    auto item = downloader("/pkg", kRequestTypeDownloadEncryptedById, lesson);
+    const std::string target = *EVGetPathWithType(EVPathTypeLessonPackage, std::shared_ptr<const Lesson>(lesson));
+    writeFile(FileDownloader::partialFilePath(target), "stale bytes of another answer");
+
+    runToReport(*item);
+    ASSERT_EQ(delegate->finishes, 1);
+    EXPECT_EQ(server.requests().back().range, "bytes=29-");
+    EXPECT_EQ(readFile(target), package);
+}
+
+TEST_F(FileDownloaderTest, ErrorStatusFailsAndLeavesThePartialFileAsItWas)
+{
+    schoolserver::FileServer::File missing;
+    missing.status = 404;
+    server.setFile("/gone", missing);
+    auto fresh = makeLesson(1, 1);
+    auto item = downloader("/gone", kRequestTypeDownloadEncryptedById, fresh);
+    runToReport(*item);
+    ASSERT_EQ(delegate->failures, 1);
+    ASSERT_TRUE(delegate->lastError);
+    EXPECT_EQ(delegate->lastError->kind, RequestError::Kind::HttpStatus);
+    EXPECT_EQ(delegate->lastError->httpStatus, 404);
+    EXPECT_FALSE(std::filesystem::exists(item->saveFilePath()));
+    EXPECT_FALSE(std::filesystem::exists(FileDownloader::partialFilePath(item->saveFilePath())));
+
+    schoolserver::FileServer::File failing;
+    failing.status = 500;
+    server.setFile("/broken", failing);
+    auto resumed = downloader("/broken", kRequestTypeDownloadLog2Zip, makeLesson(1, 2));
+    resumed->setSaveFilePath((environment.home() / "log.zip").string());
+    writeFile(FileDownloader::partialFilePath(resumed->saveFilePath()), "first half");
+    runToReport(*resumed);
+    EXPECT_EQ(delegate->failures, 2);
+    EXPECT_EQ(readFile(FileDownloader::partialFilePath(resumed->saveFilePath())), "first half");
+}
+
+TEST_F(FileDownloaderTest, ExpectedSizeComesFromTheLengthOrTheSizeHeader)
+{
+    struct Case {
+        const char* name;
+        bool announceLength;
+        std::optional<std::string> sizeHeader;
+        bool finishes;
+    };
+    const std::string body = patternBytes(70000);
+    for (const Case& c : {Case{"length", true, std::nullopt, true}, Case{"size header", false, "70000", true},
+                          Case{"neither", false, std::nullopt, false}}) {
+        SCOPED_TRACE(c.name);
+        schoolserver::FileServer::File file = fileOf(body);
+        file.announceLength = c.announceLength;
+        file.sizeHeader = c.sizeHeader;
+        server.setFile("/file", file);
+        auto item = downloader("/file", kRequestTypeDownloadLog2Zip, makeLesson(2, 7));
+        item->setSaveFilePath((environment.home() / c.name).string());
+        *delegate = RecordingDelegate();
+        runToReport(*item);
+        EXPECT_EQ(delegate->finishes, c.finishes ? 1 : 0);
+        EXPECT_EQ(std::filesystem::exists(item->saveFilePath()), c.finishes);
+        for (double value : delegate->progress)
+            EXPECT_LE(value, 1.0);
+    }
+}
+
+TEST_F(FileDownloaderTest, CoverIsKeptOnlyWhenItIsAPicture)
+{
+    auto book = std::make_shared<Book>();
+    book->imageSrc = "cover.png";
+    server.setFile("/cover.png", fileOf(TestImages::png(8, 6)));
+    auto item = downloader("/cover.png", kRequestTypeDownLoadBookImage, book);
+    runToReport(*item);
+    ASSERT_EQ(delegate->finishes, 1);
+    EXPECT_EQ(item->saveFilePath(), book->imageCacheKey());
+    EXPECT_EQ(readFile(item->saveFilePath()), TestImages::png(8, 6));
+    EXPECT_TRUE(delegate->progress.empty()) << "covers report no progress";
+
+    auto other = std::make_shared<Book>();
+    other->imageSrc = "page.png";
+    server.setFile("/page.png", fileOf("<html>an error page</html>"));
+    auto page = downloader("/page.png", kRequestTypeDownLoadBookImage, other);
+    runToReport(*page);
+    EXPECT_EQ(delegate->failures, 1);
+    EXPECT_FALSE(std::filesystem::exists(page->saveFilePath()));
+    EXPECT_FALSE(std::filesystem::exists(FileDownloader::partialFilePath(page->saveFilePath())));
+}
+
+TEST_F(FileDownloaderTest, ListeningMp3StartsAfreshAndIsListedWhenLoaded)
+{
+    const std::string mp3 = patternBytes(50000);
+    server.setFile("/a.mp3", fileOf(mp3));
+    auto lesson = makeLesson(9, 3);
+    lesson->status = Lesson::kStatusDownloading;
+    lesson->isSelected = true;
+    auto item = downloader("/a.mp3", kRequestTypeDownloadExamMP3, lesson);
+    const std::string target = *EVGetPathWithType(EVPathTypeExamMP3Dir) + "/9_3.mp3";
+    writeFile(FileDownloader::partialFilePath(target), "old partial of an earlier download");
+
+    runToReport(*item);
+    ASSERT_EQ(delegate->finishes, 1);
+    EXPECT_EQ(item->saveFilePath(), target);
+    EXPECT_EQ(server.requests().back().range, "") << "a new listening download never resumes an old file";
+    EXPECT_EQ(readFile(target), mp3);
+    EXPECT_EQ(lesson->status, Lesson::kStatusReady);
+    EXPECT_TRUE(lesson->loadedDate.has_value());
+    EXPECT_FALSE(lesson->isSelected);
+    const auto& listed = DataSource::sharedDataSource()->ExamLessonsArray;
+    ASSERT_EQ(std::count(listed.begin(), listed.end(), lesson), 1);
+}
+
+TEST_F(FileDownloaderTest, ListeningDownloadGivenUpByTheScreenStopsSilently)
+{
+    schoolserver::FileServer::File slow = fileOf(patternBytes(400000));
+    slow.bytesPerSecond = 200000;
+    server.setFile("/slow.mp3", slow);
+    auto lesson = makeLesson(9, 4);
+    lesson->status = Lesson::kStatusDownloading;
+    auto item = downloader("/slow.mp3", kRequestTypeDownloadExamMP3, lesson);
+    item->start();
+    waitFor([&] { return !delegate->progress.empty(); });
+    lesson->status = Lesson::kStatusDownloadable;
+    waitFor([&] { return !item->isLoading(); });
+    settle();
+    EXPECT_EQ(delegate->reports(), 0);
+}
+
+TEST_F(FileDownloaderTest, ConnectionRefusedFailsAndMarksTheListeningLessonMissing)
+{
+    auto lesson = makeLesson(9, 5);
+    lesson->status = Lesson::kStatusDownloading;
+    auto item = std::make_shared<FileDownloader>(delegate, "http://127.0.0.1:1/x.mp3", kRequestTypeDownloadExamMP3);
+    item->userData = lesson;
+    runToReport(*item);
+    EXPECT_EQ(delegate->failures, 1);
+    EXPECT_EQ(lesson->status, Lesson::kStatusMissing);
+}
+
+TEST_F(FileDownloaderTest, CancelReportsNothingAndKeepsTheBytesForTheNextStart)
+{
+    schoolserver::FileServer::File slow = fileOf(patternBytes(600000));
+    slow.bytesPerSecond = 300000;
+    server.setFile("/slow", slow);
+    auto item = downloader("/slow", kRequestTypeDownloadEncryptedById, makeLesson(3, 3));
+    item->start();
+    waitFor([&] { return !delegate->progress.empty(); });
+    item->cancel();
+    settle();
+    EXPECT_EQ(delegate->reports(), 0);
+    EXPECT_GT(FileDownloader::getFileSize(FileDownloader::partialFilePath(item->saveFilePath())), 0);
+
+    server.setFile("/slow", fileOf(patternBytes(600000)));
+    runToReport(*item);
+    EXPECT_EQ(delegate->finishes, 1);
+    EXPECT_EQ(readFile(item->saveFilePath()), patternBytes(600000));
+}
+
+}  // namespace

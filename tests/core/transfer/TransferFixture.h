@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/DataSource.h"
+#include "core/support/AppEnvironment.h"
+#include "schoolserver/FileServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+// A private home root, a virtual main loop and a file server on 127.0.0.1 for one test.
+class TransferFixture : public ::testing::Test {
+protected:
+    TransferFixture() { server.start(); }
+    ~TransferFixture() override
+    {
+        server.stop();
+        DataSource::releaseInstance();
+    }
+
+    // Runs the main loop until `done` holds (real I/O arrives meanwhile); fails the test on time-out.
+    void waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        ASSERT_TRUE(environment.loop().runUntil(done, limit)) << "timed out";
+    }
+    // Lets reports already on their way arrive.
+    void settle() { environment.loop().runUntil([] { return false; }, std::chrono::milliseconds(150)); }
+
+    std::string url(const std::string& path) const { return server.baseUrl() + path; }
+
+    static std::string readFile(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void writeFile(const std::filesystem::path& path, const std::string& bytes)
+    {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // Bytes that differ from position to position, so a misplaced byte shows.
+    static std::string patternBytes(std::size_t size)
+    {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xff);
+        return bytes;
+    }
+
+    static schoolserver::FileServer::File fileOf(std::string bytes)
+    {
+        schoolserver::FileServer::File file;
+        file.bytes = std::move(bytes);
+        return file;
+    }
+
+    AppEnvironment environment;
+    schoolserver::FileServer server;
+};
