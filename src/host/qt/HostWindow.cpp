@@ -87,7 +87,8 @@ void HostWindow::mouseReleaseEvent(QMouseEvent* e)
 
 void HostWindow::wheelEvent(QWheelEvent* e)
 {
-    // A wheel turn scrolls like a finger dragging the content the same distance.
+    // A wheel turn drags the content under the pointer the same distance, then lets go with a cancel, so
+    // scrolling content moves but no button or tap fires.
     const QPointF pt = toPoints(e->position());
     const double dy = e->angleDelta().y() / 8.0;
     ui::Window* w = ui::Application::shared().windowForTouch(pt.x(), pt.y());
@@ -95,7 +96,7 @@ void HostWindow::wheelEvent(QWheelEvent* e)
     w->touchDown({pt.x(), pt.y()});
     w->touchMove({pt.x(), pt.y() + dy / 2});
     w->touchMove({pt.x(), pt.y() + dy});
-    w->touchUp({pt.x(), pt.y() + dy});
+    w->touchCancel();
     update();
 }
 

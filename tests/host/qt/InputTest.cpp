@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +39,11 @@ TEST(HostInputTest, MouseClicksBecomeTapsAndDragsLeaveButtons)
     mouse(window, QEvent::MouseMove, {150, 400});
     mouse(window, QEvent::MouseButtonRelease, {150, 400});
     EXPECT_EQ(events, (std::vector<std::string>{"inside", "outside"}));
+
+    QWheelEvent wheel({150, 125}, window.mapToGlobal(QPointF(150, 125)), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&window, &wheel);
+    EXPECT_EQ(events.size(), 2u) << "turning the wheel over a button does not press it";
 }
 
 TEST(HostInputTest, KeysGoToTheFirstResponder)
