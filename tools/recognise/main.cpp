@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
   const asr::AResult result = asr::sound_detect(argv[1], 80000, argv[2], jac, "hlrtree.bin_nouse", text, confidence);
   std::fflush(stdout);
   dup2(saved, 1);
-  nlohmann::json out;
-  out["text"] = text ? nlohmann::json(*text) : nlohmann::json(nullptr);
+  nlohmann::ordered_json out;
+  out["text"] = text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
   out["confidence"] = confidence;
   out["returnCode"] = result.returnCode;
   std::cout << out.dump() << "\n";
