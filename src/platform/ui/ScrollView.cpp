@@ -45,9 +45,16 @@ void ScrollView::setContentOffset(Point offset, bool animated)
     if (auto d = delegate()) d->scrollViewDidScroll(*this);
 }
 
+void ScrollView::setContentInset(EdgeInsets inset)
+{
+    inset_ = inset;
+    if (!dragging_ && !animation_) setContentOffset(clampedOffset());
+}
+
 void ScrollView::animateContentInset(EdgeInsets inset, double duration, std::function<void()> completion)
 {
     inset_ = inset;
+    if (!dragging_ && !animation_ && clampedOffset() != contentOffset()) animateOffset(clampedOffset(), duration, {});
     if (insetTimer_) insetTimer_->invalidate();
     insetTimer_ = fnd::Timer::schedule(fnd::seconds(duration), false, [done = std::move(completion)] {
         if (done) done();
@@ -115,6 +122,12 @@ void ScrollView::pan(PanGestureRecognizer& recognizer)
     }
     default: dragging_ = false; break;
     }
+}
+
+Point ScrollView::clampedOffset() const
+{
+    const Point low = minimumOffset(), high = maximumOffset(), p = contentOffset();
+    return {std::clamp(p.x, low.x, high.x), std::clamp(p.y, low.y, high.y)};
 }
 
 Point ScrollView::settledOffset() const

@@ -32,8 +32,10 @@ public:
     // didEndScrollingAnimation.
     void setContentOffset(Point offset, bool animated = false);
     EdgeInsets contentInset() const { return inset_; }
-    void setContentInset(EdgeInsets inset) { inset_ = inset; }
-    // The inset changes at once; `completion` runs when the animation of `duration` seconds has ended.
+    // A resting offset left outside the new range moves back into it.
+    void setContentInset(EdgeInsets inset);
+    // The inset changes at once and a resting offset outside the new range moves back over `duration`;
+    // `completion` runs when the animation has ended.
     void animateContentInset(EdgeInsets inset, double duration, std::function<void()> completion = {});
 
     bool pagingEnabled = false;
@@ -58,6 +60,7 @@ protected:
 private:
     void pan(PanGestureRecognizer& recognizer);
     Point settledOffset() const;
+    Point clampedOffset() const;
     void animateOffset(Point target, double duration, std::function<void()> done);
     void stopAnimation();
     bool scrollsHorizontally() const;
