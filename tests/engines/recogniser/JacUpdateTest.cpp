@@ -4,6 +4,7 @@
 #include "EngineRunner.h"
 #include "RecoAudioFixtures.h"
 #include "ToneModel.h"
+#include "engines/recogniser/asr/engine/ConfidenceDetails.h"
 #include "engines/recogniser/asr/engine/EngineOperations.h"
 #include "engines/recogniser/asr/engine/EngineStatus.h"
 #include "engines/recogniser/asr/engine/JacUpdate.h"
@@ -65,6 +66,9 @@ TEST_F(JacUpdateTest, MovesTheChannelTowardAnOffsetOfTheRecording) {
   EXPECT_EQ(filtered.jac.statsWeight, 19660);
   EXPECT_EQ(filtered.cm.computed, 1);
   EXPECT_GT(filtered.phoneConfidenceCount, 0);
+  const std::string details = GetDetails(filtered);
+  EXPECT_EQ(details.rfind("{ [ace (", 0), 0u) << details;
+  EXPECT_NE(details.find(" [bad ("), std::string::npos) << details;
 }
 
 TEST_F(JacUpdateTest, ShortOrUnalignableUtterancesAreNotAdapted) {
@@ -79,6 +83,7 @@ TEST_F(JacUpdateTest, ShortOrUnalignableUtterancesAreNotAdapted) {
   EXPECT_EQ(JAC_update(mem), 9);
   EXPECT_EQ(mem.cm.components[0], -30000);
   EXPECT_EQ(mem.jac.channel, channel);
+  EXPECT_EQ(GetDetails(mem).rfind("{ 35 | 35} <", 0), 0u);
 }
 
 TEST_F(JacUpdateTest, AFillerPathIsScoredAndRestored) {
@@ -89,6 +94,7 @@ TEST_F(JacUpdateTest, AFillerPathIsScoredAndRestored) {
   EXPECT_EQ(JAC_update(mem), 0);
   EXPECT_EQ(mem.jac.channel, channel);
   EXPECT_EQ(GetConfidenceScore(mem), -400);
+  EXPECT_EQ(GetDetails(mem), "{ 10 | 10}<");
 }
 
 TEST(JacUpdateSteps, BackwardPassOfAOneStateModel) {

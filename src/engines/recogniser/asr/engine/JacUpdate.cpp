@@ -194,7 +194,7 @@ void JacUpdate::ijac_update_t(SearchMemory& mem, const HmmView& hmm, const std::
                               const std::int16_t* logMel, std::array<std::int64_t, 2 * kMaxFilters>& work) {
   const RecoModels& m = mem.models;
   const JacCompensation& jac = mem.jac;
-  const int F = jac.filters(), n = mem.n(), dim = mem.dim();
+  const int F = jac.filters(), dim = mem.dim();
   const std::int16_t* column = alpha + (t & 1) * hmm.states;
   for (int s = 0; s < hmm.emitting(); ++s) {
     const int density = hmm.densities[s];
@@ -221,7 +221,6 @@ void JacUpdate::ijac_update_t(SearchMemory& mem, const HmmView& hmm, const std::
       }
     }
   }
-  (void)n;
 }
 
 void JacUpdate::update_statistics(SearchMemory& mem, const HmmView& hmm, const std::int16_t* obs,

@@ -1,5 +1,6 @@
 #include "engines/recogniser/asr/engine/RecoEngine.h"
 
+#include "engines/recogniser/asr/engine/ConfidenceDetails.h"
 #include "engines/recogniser/asr/engine/EngineOperations.h"
 #include "engines/recogniser/asr/engine/JacUpdate.h"
 #include "engines/recogniser/asr/engine/TraceBack.h"
@@ -30,6 +31,7 @@ void RecoEngineOpen(RecoEngine& e) {
   e.JAC_save = &JAC_save;
   e.JAC_clear = &JAC_clear;
   e.JAC_update = &JAC_update;
+  e.GetDetails = &GetDetails;
   e.SetFillerlevel = &SetFillerlevel;
   e.GetFrameCount = &GetFrameCount;
   e.GetTotalScore = &GetTotalScore;
