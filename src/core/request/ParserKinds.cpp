@@ -4,6 +4,9 @@
 #include "core/request/BookInfoDataParser.h"
 #include "core/request/BookListDataParser.h"
 #include "core/request/CategoryDataParser.h"
+#include "core/request/ErrorWordDataParser.h"
+#include "core/request/ExamLessonListDataParser.h"
+#include "core/request/ExamListDataParser.h"
 #include "core/request/FeedbackDataParser.h"
 #include "core/request/GenMacDataParser.h"
 #include "core/request/NewVersionDataParser.h"
@@ -37,6 +40,8 @@ const std::map<int, Kind>& kinds()
     static const std::map<int, Kind> table = {
         {kRequestTypeGetBooksByDomain, kindOf<BookListDataParser>("BookListDataParser")},
         {kRequestTypeGetBookListByTypes, kindOf<BookListDataParser>("BookListDataParser")},
+        {kRequestTypeGetExamBookList, kindOf<ExamListDataParser>("ExamListDataParser")},
+        {kRequestTypeGetExamList, kindOf<ExamLessonListDataParser>("ExamLessonListDataParser")},
         {kRequestTypeSubmitAnswer, kindOf<SubmitAnswerDataParser>("SubmitAnswerDataParser")},
         {kRequestTypeGetBookType, kindOf<CategoryDataParser>("CategoryDataParser")},
         {kRequestTypeGetLessonsByBookIdByOrder, kindOf<BookInfoDataParser>("BookInfoDataParser")},
@@ -47,6 +52,8 @@ const std::map<int, Kind>& kinds()
         {kRequestTypeRecordScore, kindOf<RecordScoreDataParser>("RecordScoreDataParser")},
         {kRequestTypeListenScore2, kindOf<RecordScoreDataParser>("RecordScoreDataParser")},
         {kRequestTypeGetFeedbackOfPatriarch, kindOf<FeedbackDataParser>("FeedbackDataParser")},
+        {kRequestTypeGetErrorWordsMess, kindOf<ErrorWordDataParser>("ErrorWordDataParser")},
+        {kRequestTypeGetWrongWordsMess, kindOf<ErrorWordDataParser>("ErrorWordDataParser")},
     };
     return table;
 }

@@ -2,16 +2,12 @@
 
 #include "core/ReplyValue.h"
 
-namespace {
-
-std::string withApostrophes(std::string text)
+std::string Word::withApostrophes(std::string text)
 {
     for (std::size_t at = text.find("@@@"); at != std::string::npos; at = text.find("@@@", at + 1))
         text.replace(at, 3, "'");
     return text;
 }
-
-}  // namespace
 
 Word Word::fromDictionary(const nlohmann::json& item)
 {

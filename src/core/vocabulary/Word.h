@@ -23,4 +23,6 @@ public:
     // "@@@" stands for an apostrophe in the English word, the meaning, the picture address and
     // the options; the id and the sound address are taken unchanged.
     static Word fromDictionary(const nlohmann::json& item);
+    // The text with every "@@@" (the servers' stand-in for an apostrophe) made "'".
+    static std::string withApostrophes(std::string text);
 };

@@ -7,7 +7,9 @@
 #include "core/BookListResponse.h"
 #include "core/Lesson.h"
 #include "core/Result.h"
+#include "core/StoragePaths.h"
 #include "core/request/CommonAcion.h"
+#include "core/vocabulary/ErrorWord.h"
 #include "core/request/DataParser.h"
 #include "core/request/RequestEnvelope.h"
 #include "core/request/RequestType.h"
@@ -15,6 +17,8 @@
 #include "schoolserver/EnvelopeDecoder.h"
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -212,6 +216,51 @@ TEST_F(ParserKindTest, WordPagesFillTheRoundAndTheRoundIdIsKept)
 
     reply("getFinishGameResult", "{'msid':'ms77'}", [&] { manager->sendRequest(kRequestTypeGetFinishGameResult, {}); });
     EXPECT_EQ(info->msid, "ms77");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParserKindTest, ListeningCatalogueAndWrongWordsBecomeRecords)
+{
+    const Heard& books = reply("getExamBookList",
+                               R"({"status":0,"examBookList":[{"bookId":"4","bookName":"Ben@s","indexId":9},3]})",
+                               [&] { manager->getExamList(3); });
+    auto bookList = books.result.object<std::vector<std::shared_ptr<Book>>>();
+    ASSERT_TRUE(bookList);
+    ASSERT_EQ(bookList->size(), 1u);
+    EXPECT_EQ((*bookList)[0]->bookName, "Ben's");
+    EXPECT_EQ((*bookList)[0]->bookIndexID, 9);
+
+    const auto folder = std::filesystem::path(*EVGetPathWithType(EVPathTypeExamMP3Dir));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "12_5.mp3") << "id3";
+    const Heard& lessons = reply(
+        "getExamList",
+        R"({"status":0,"bookId":12,"examList":[{"examId":5,"examName":"A","title":"&nbsp;"},"x",{"examId":"6","mp3Url":"u"}]})",
+        [&] { manager->getExamLessonList(12, 3); });
+    auto lessonList = lessons.result.object<std::vector<std::shared_ptr<Lesson>>>();
+    ASSERT_TRUE(lessonList);
+    ASSERT_EQ(lessonList->size(), 2u);
+    EXPECT_EQ((*lessonList)[0]->bookIndexID, 12);
+    EXPECT_EQ((*lessonList)[0]->status, Lesson::kStatusReady);
+    EXPECT_EQ((*lessonList)[0]->title, " ");
+    EXPECT_EQ((*lessonList)[1]->lessonIndexID, 1);
+    EXPECT_EQ((*lessonList)[1]->status, Lesson::kStatusMissing);
+    EXPECT_EQ((*lessonList)[1]->mp3Url, "u");
+
+    const Heard& refused = reply("getExamList", R"({"status":1})", [&] { manager->getExamLessonList(12, 3); });
+    EXPECT_TRUE(refused.failed);
+    EXPECT_EQ(refused.error, nullptr);
+
+    const Heard& words = reply("getWrongWordsMess", "[{'wordID':'7','wordEN':'don@@@t','sentence':'  I don@@@t.\\n'},1]",
+                               [&] { manager->getWrongWordWithErrorIDs("7"); });
+    auto wrong = words.result.object<std::vector<ErrorWord>>();
+    ASSERT_TRUE(wrong);
+    ASSERT_EQ(wrong->size(), 1u);
+    EXPECT_EQ((*wrong)[0].wordEN, "don't");
+    EXPECT_EQ((*wrong)[0].sentence, "I don't.");
 }
 
 }  // namespace

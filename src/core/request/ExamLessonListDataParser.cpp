@@ -1,0 +1,53 @@
+#include "core/request/ExamLessonListDataParser.h"
+
+#include "core/Lesson.h"
+#include "core/ReplyValue.h"
+#include "core/StoragePaths.h"
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+// The exam replies are plain JSON in which "@" stands for an apostrophe.
+std::string examReplyText(std::string text)
+{
+    std::replace(text.begin(), text.end(), '@', '\'');
+    return text;
+}
+
+}  // namespace
+
+void ExamLessonListDataParser::parse()
+{
+    std::optional<nlohmann::json> reply = readShape(false, examReplyText(replyText(false)));
+    if (!reply)
+        return;
+    if (ReplyValue::integer(*reply, "status") != 0) {
+        parserFailed();
+        return;
+    }
+    const std::int64_t bookId = ReplyValue::integer(*reply, "bookId");
+    const std::string folder = EVGetPathWithType(EVPathTypeExamMP3Dir).value_or(std::string());
+    auto lessons = std::make_shared<std::vector<std::shared_ptr<Lesson>>>();
+    const nlohmann::json list = reply->value("examList", nlohmann::json::array());
+    for (const nlohmann::json& item : list.is_array() ? list : nlohmann::json::array()) {
+        if (!item.is_object())
+            continue;
+        auto lesson = std::make_shared<Lesson>();
+        lesson->bookIndexID = bookId;
+        lesson->lessonId = ReplyValue::integer(item, "examId");
+        lesson->lessonIndexID = static_cast<std::int64_t>(lessons->size());
+        lesson->lessonName = ReplyValue::text(item, "examName");
+        lesson->mp3Url = ReplyValue::text(item, "mp3Url");
+        lesson->homeworkId = ReplyValue::integer(item, "homeworkId");
+        lesson->title = ReplyValue::text(item, "title");
+        if (lesson->title == "&nbsp;")
+            lesson->title = " ";
+        const auto file = std::filesystem::path(folder) /
+                          (std::to_string(bookId) + "_" + std::to_string(lesson->lessonId) + ".mp3");
+        lesson->status = !folder.empty() && std::filesystem::exists(file) ? Lesson::kStatusReady : Lesson::kStatusMissing;
+        lessons->push_back(lesson);
+    }
+    setResultObject(lessons);
+    parserFinish();
+}
