@@ -2,22 +2,12 @@
 
 #include "platform/media/FakeAudioPlayer.h"
 #include "platform/media/FakeAudioRecorder.h"
-#include "platform/media/MediaError.h"
+#include "platform/media/SoundFile.h"
 #include "platform/media/WavFile.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace media {
 
 namespace {
-
-bool isWav(const std::string& path)
-{
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return ext == ".wav";
-}
 
 void setError(std::string* error, std::string text)
 {
@@ -59,19 +49,10 @@ std::optional<double> FakeMediaDevices::durationOf(const std::string& path, std:
             setError(error, "cannot open " + path);
         return it->second;
     }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        setError(error, "no sound file at " + path);
-        return std::nullopt;
-    }
-    if (!isWav(path))
+    const auto seconds = SoundFile::probeDuration(path, error);
+    if (seconds && *seconds == 0.0)
         return defaultDuration_;
-    try {
-        return WavFile::readInfo(path).duration();
-    } catch (const MediaError& e) {
-        setError(error, e.what());
-        return std::nullopt;
-    }
+    return seconds;
 }
 
 std::shared_ptr<AudioPlayer> FakeMediaDevices::makeAudioPlayer(const std::string& path, std::string* error)

@@ -12,9 +12,9 @@
 
 namespace media {
 
-/// File-backed fakes on the main run loop's clock. Sound files must exist; a WAV file plays
-/// for the duration its header gives, other files for `defaultDuration` unless a duration
-/// was set for the path. Recorders "hear" the recording source; the camera shows the shots.
+/// File-backed fakes on the main run loop's clock. Sound files must exist; WAV and MP3 files
+/// play for the duration their headers give, other files for `defaultDuration`, unless a
+/// duration was set for the path. Recorders "hear" the recording source; the camera shows the shots.
 /// Main thread only.
 class FakeMediaDevices final : public MediaDevices {
 public:

@@ -76,6 +76,11 @@ std::string Mp3Encoder::encode(const PcmAudio& audio) const
                lame_encode_buffer(lame.get(), block.data(), block.data(), int(count), buffer.data(), int(buffer.size())));
     }
     append(out, buffer, lame_encode_flush(lame.get(), buffer.data(), int(buffer.size())));
+    // The first frame was kept free for the VBR tag (frame count, encoder delay and padding),
+    // which players need for the right duration: fill it in now that the stream is known.
+    const std::size_t tag = lame_get_lametag_frame(lame.get(), buffer.data(), buffer.size());
+    if (tag > 0 && tag <= out.size())
+        out.replace(0, tag, reinterpret_cast<const char*>(buffer.data()), tag);
     return out;
 }
 

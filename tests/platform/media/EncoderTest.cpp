@@ -2,6 +2,7 @@
 #include "platform/media/AmrEncoder.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/Mp3Encoder.h"
+#include "platform/media/Mp3Info.h"
 #include "platform/media/WavFile.h"
 
 #include <fstream>
@@ -127,6 +128,38 @@ TEST(AmrEncoderTest, AudioShorterThanOneFrameFails)
 {
     EXPECT_THROW(AmrEncoder().encode(test::tone(8000, 1, 0.015)), MediaError);
     EXPECT_THROW(AmrEncoder(8), std::invalid_argument);
+}
+
+} // namespace
+} // namespace media
+
+namespace media {
+namespace {
+
+TEST(Mp3InfoTest, DurationOfEncodedFilesFromTheirTags)
+{
+    for (const auto& settings : {Mp3Encoder::practiceSettings(), Mp3Encoder::testAnswerSettings()}) {
+        const std::string mp3 = Mp3Encoder(settings).encode(test::tone(settings.sampleRate, 1, 2.5));
+        const auto seconds = Mp3Info::duration(mp3);
+        ASSERT_TRUE(seconds) << settings.sampleRate;
+        EXPECT_NEAR(*seconds, 2.5, 0.01) << settings.sampleRate;
+    }
+}
+
+TEST(Mp3InfoTest, CountsFramesWithoutATagAndSkipsId3)
+{
+    if (!test::run("sox --version"))
+        GTEST_SKIP() << "sox is not installed";
+    test::TempFolder dir;
+    WavFile::write(dir / "in.wav", test::tone(44100, 1, 1.5));
+    // A constant bit rate file carries no frame count; an ID3v2 tag of 10 + 20 bytes before it.
+    ASSERT_TRUE(test::run("sox '" + (dir / "in.wav").string() + "' -C 128 '" + (dir / "cbr.mp3").string() + "'"));
+    std::string bytes = std::string("ID3\x03\x00\x00\x00\x00\x00\x14", 10) + std::string(20, '\0') + slurp(dir / "cbr.mp3");
+    const auto seconds = Mp3Info::duration(bytes);
+    ASSERT_TRUE(seconds);
+    EXPECT_NEAR(*seconds, 1.5, 0.1);
+    EXPECT_FALSE(Mp3Info::duration("ID3 but nothing else"));
+    EXPECT_FALSE(Mp3Info::durationOfFile(dir / "missing.mp3"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "MediaTestSupport.h"
 #include "platform/foundation/VirtualMainLoop.h"
 #include "platform/media/FakeMediaDevices.h"
+#include "platform/media/Mp3Encoder.h"
 #include "platform/media/WavFile.h"
 
 #include <fstream>
@@ -28,7 +29,9 @@ protected:
     FakeAudioPlayerTest()
     {
         WavFile::write(dir / "two.wav", test::tone(8000, 1, 2.0));
-        std::ofstream(dir / "word.mp3") << "not decoded by the fake";
+        std::ofstream(dir / "word.m4a") << "not decoded by the fake";
+        std::ofstream(dir / "word.mp3", std::ios::binary) << Mp3Encoder().encode(test::tone(8000, 1, 1.5));
+        std::ofstream(dir / "broken.mp3") << "no frames in here";
     }
     std::shared_ptr<AudioPlayer> open(const std::string& name)
     {
@@ -109,15 +112,17 @@ TEST_F(FakeAudioPlayerTest, LoopsAndSilentVolumeStillFinish)
 TEST_F(FakeAudioPlayerTest, DurationsOfOtherFilesAndRefusals)
 {
     devices.setDefaultDuration(0.7);
-    EXPECT_DOUBLE_EQ(open("word.mp3")->duration(), 0.7);
-    devices.setDuration((dir / "word.mp3").string(), 3.25);
-    EXPECT_DOUBLE_EQ(open("word.mp3")->duration(), 3.25);
+    EXPECT_DOUBLE_EQ(open("word.m4a")->duration(), 0.7);
+    EXPECT_NEAR(open("word.mp3")->duration(), 1.5, 0.01);
+    devices.setDuration((dir / "word.m4a").string(), 3.25);
+    EXPECT_DOUBLE_EQ(open("word.m4a")->duration(), 3.25);
 
     std::string error;
     EXPECT_FALSE(devices.makeAudioPlayer((dir / "missing.wav").string(), &error));
     EXPECT_NE(error.find("no sound file"), std::string::npos);
     std::ofstream(dir / "broken.wav") << "RIFF";
     EXPECT_FALSE(devices.makeAudioPlayer((dir / "broken.wav").string(), &error));
+    EXPECT_FALSE(open("broken.mp3"));
     devices.refuseOpening((dir / "two.wav").string());
     EXPECT_FALSE(open("two.wav"));
 }

@@ -4,13 +4,10 @@
 #include "host/qt/media/QtAudioRecorder.h"
 #include "host/qt/media/QtCamera.h"
 #include "host/qt/media/QtMoviePlayer.h"
-#include "platform/media/MediaError.h"
-#include "platform/media/WavFile.h"
+#include "platform/media/SoundFile.h"
 
 #include <QApplication>
 #include <QtGlobal>
-#include <filesystem>
-#include <fstream>
 
 namespace qthost {
 
@@ -20,14 +17,6 @@ void setError(std::string* error, std::string text)
 {
     if (error)
         *error = std::move(text);
-}
-
-bool hasWavExtension(const std::filesystem::path& path)
-{
-    std::string ext = path.extension().string();
-    for (char& c : ext)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".wav";
 }
 
 } // namespace
@@ -55,20 +44,10 @@ void QtMediaDevices::updateInputs()
 
 std::shared_ptr<media::AudioPlayer> QtMediaDevices::makeAudioPlayer(const std::string& path, std::string* error)
 {
-    if (!std::ifstream(path, std::ios::binary)) {
-        setError(error, "cannot open " + path);
+    const auto duration = media::SoundFile::probeDuration(path, error);
+    if (!duration)
         return nullptr;
-    }
-    double duration = 0.0;
-    if (hasWavExtension(path)) {
-        try {
-            duration = media::WavFile::readInfo(path).duration();
-        } catch (const media::MediaError& e) {
-            setError(error, e.what());
-            return nullptr;
-        }
-    }
-    return std::make_shared<QtAudioPlayer>(path, duration);
+    return std::make_shared<QtAudioPlayer>(path, *duration);
 }
 
 std::shared_ptr<media::AudioRecorder> QtMediaDevices::makeAudioRecorder(const std::string& path,

@@ -1,6 +1,7 @@
 #include "host/qt/QtTestApp.h"
 #include "host/qt/media/QtMediaDevices.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/Mp3Encoder.h"
 #include "platform/media/WavFile.h"
 
 #include <QCameraDevice>
@@ -70,6 +71,24 @@ protected:
         return done();
     }
 
+    // Plays the file silently; it must end or fail once, and stop playing either way.
+    void playToTheEnd(const std::string& path, double seconds)
+    {
+        auto player = devices->makeAudioPlayer(path);
+        ASSERT_TRUE(player);
+        EXPECT_NEAR(player->duration(), seconds, 0.01);
+        player->setDelegate(events);
+        player->setVolume(0.0f);
+        if (player->play()) {
+            EXPECT_TRUE(spin([&] { return !events->seen.empty(); }, 20.0)) << "neither an end nor an error";
+        }
+        spin([] { return false; }, 0.3);
+        ASSERT_LE(events->seen.size(), 1u);
+        if (!events->seen.empty())
+            RecordProperty("outcome", events->seen[0]);
+        EXPECT_FALSE(player->isPlaying());
+    }
+
     std::shared_ptr<fnd::RunLoop> loop = std::make_shared<fnd::RunLoop>();
     std::shared_ptr<qthost::QtMediaDevices> devices;
     std::filesystem::path folder;
@@ -80,20 +99,14 @@ TEST_F(QtMediaDevicesTest, WavPlaysToItsEndOrFailsCleanly)
 {
     const auto path = (folder / "tone.wav").string();
     media::WavFile::write(path, tone(0.4));
-    auto player = devices->makeAudioPlayer(path);
-    ASSERT_TRUE(player);
-    EXPECT_DOUBLE_EQ(player->duration(), 0.4);
-    player->setDelegate(events);
-    player->setVolume(0.0f);
-    if (player->play())
-        EXPECT_TRUE(spin([&] { return !events->seen.empty(); }, 20.0)) << "neither an end nor an error";
-    else
-        EXPECT_FALSE(player->isPlaying());
-    spin([] { return false; }, 0.3);
-    ASSERT_LE(events->seen.size(), 1u);
-    if (!events->seen.empty())
-        RecordProperty("outcome", events->seen[0]);
-    EXPECT_FALSE(player->isPlaying());
+    playToTheEnd(path, 0.4);
+}
+
+TEST_F(QtMediaDevicesTest, Mp3PlaysToItsEndOrFailsCleanly)
+{
+    const auto path = folder / "tone.mp3";
+    std::ofstream(path, std::ios::binary) << media::Mp3Encoder().encode(tone(0.5));
+    playToTheEnd(path.string(), 0.5);
 }
 
 TEST_F(QtMediaDevicesTest, UnreadableSoundsAreRefusedWhenMade)
@@ -103,6 +116,8 @@ TEST_F(QtMediaDevicesTest, UnreadableSoundsAreRefusedWhenMade)
     EXPECT_FALSE(error.empty());
     std::ofstream(folder / "broken.wav") << "RIFF????WAVEjunk";
     EXPECT_FALSE(devices->makeAudioPlayer((folder / "broken.wav").string(), &error));
+    std::ofstream(folder / "broken.mp3") << "no frames";
+    EXPECT_FALSE(devices->makeAudioPlayer((folder / "broken.mp3").string(), &error));
 }
 
 TEST_F(QtMediaDevicesTest, RecorderRecordsOrRefusesWithoutAnInput)
