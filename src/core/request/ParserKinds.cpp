@@ -9,7 +9,9 @@
 #include "core/request/ExamListDataParser.h"
 #include "core/request/FeedbackDataParser.h"
 #include "core/request/GenMacDataParser.h"
+#include "core/request/HomeworkDataParser.h"
 #include "core/request/NewVersionDataParser.h"
+#include "core/request/OtherHomeworkDataParser.h"
 #include "core/request/RecordScoreDataParser.h"
 #include "core/request/RegisterDataParser.h"
 #include "core/request/RequestType.h"
@@ -49,6 +51,8 @@ const std::map<int, Kind>& kinds()
         {kRequestTypeRegister, kindOf<RegisterDataParser>("RegisterDataParser")},
         {kRequestTypeGenUniqueMac, kindOf<GenMacDataParser>("GenMacDataParser")},
         {kRequestTypeBoundPhoneNum, kindOf<BindTelephoneNumberDataParser>("BindTelephoneNumberDataParser")},
+        {kRequestTypeGetHomework, kindOf<HomeworkDataParser>("HomeworkDataParser")},
+        {kRequestTypeGetOtherHomeWorks, kindOf<OtherHomeworkDataParser>("OtherHomeworkDataParser")},
         {kRequestTypeRecordScore, kindOf<RecordScoreDataParser>("RecordScoreDataParser")},
         {kRequestTypeListenScore2, kindOf<RecordScoreDataParser>("RecordScoreDataParser")},
         {kRequestTypeGetFeedbackOfPatriarch, kindOf<FeedbackDataParser>("FeedbackDataParser")},

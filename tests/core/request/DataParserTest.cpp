@@ -11,6 +11,8 @@
 #include "core/request/CommonAcion.h"
 #include "core/vocabulary/ErrorWord.h"
 #include "core/request/DataParser.h"
+#include "core/request/HomeworkInfo.h"
+#include "core/request/OtherHomeworkInfo.h"
 #include "core/request/RequestEnvelope.h"
 #include "core/request/RequestType.h"
 #include "platform/foundation/Base64.h"
@@ -261,6 +263,39 @@ TEST_F(ParserKindTest, ListeningCatalogueAndWrongWordsBecomeRecords)
     ASSERT_EQ(wrong->size(), 1u);
     EXPECT_EQ((*wrong)[0].wordEN, "don't");
     EXPECT_EQ((*wrong)[0].sentence, "I don't.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParserKindTest, HomeworkListsBecomeRecords)
+{
+    const Heard& phone = reply("getHomeWorks4Pay",
+                               "{'hws':[{'content':'read','teacher':'Li','createDate':'d1','endDate':'2026-12-20 18:00',"
+                               "'homeworkLessons':[],'homework':[{'bookId':'3','lessonIndexInBook':0,'lessonId':8,"
+                               "'lessonName':'Tom@s'}]},{'content':'作业要求: x'},5]}",
+                               [&] { manager->getHomework(); });
+    auto homework = phone.result.object<std::vector<HomeworkInfo>>();
+    ASSERT_TRUE(homework);
+    ASSERT_EQ(homework->size(), 2u);
+    EXPECT_EQ((*homework)[0].content, "作业要求: read");
+    EXPECT_EQ((*homework)[0].endDate, "2026-12-20");
+    ASSERT_TRUE((*homework)[0].lessonInfo);
+    EXPECT_EQ((*homework)[0].lessonInfo->at(0).lessonId, 8);
+    EXPECT_EQ((*homework)[0].lessonInfo->at(0).lessonName, "Tom's");
+    EXPECT_EQ((*homework)[1].content, "作业要求: x");
+    EXPECT_FALSE((*homework)[1].lessonInfo);
+
+    const Heard& website = reply("getOtherHomeWorks", "[{'id':4,'title':'Ann@s test','worktype':'1','examId':'e2'},'x']",
+                                 [&] { manager->getOtherHomework(1); });
+    auto other = website.result.object<std::vector<OtherHomeworkInfo>>();
+    ASSERT_TRUE(other);
+    ASSERT_EQ(other->size(), 1u);
+    EXPECT_EQ((*other)[0].otherId, "4");
+    EXPECT_EQ((*other)[0].title, "Ann's test");
+
+    EXPECT_TRUE(reply("getOtherHomeWorks", "{'a':1}", [&] { manager->getOtherHomework(1); }).failed);
 }
 
 }  // namespace
