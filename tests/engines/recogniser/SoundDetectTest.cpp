@@ -99,6 +99,15 @@ TEST_F(SoundDetectTest, ACompensationFileOfAnotherFilterCountRefusesTheRecogniti
   EXPECT_FALSE(o.text.has_value());
   EXPECT_EQ(o.confidence, -3000);
   EXPECT_EQ(o.returnCode, -1);
+  // The instance reports the refused file: open status 5, compensation status 3.
+  RecoSI* si = nullptr;
+  ASSERT_EQ(RecoSI_create(&si), 0);
+  EXPECT_EQ(RecoSI_open(si, wav.c_str(), grammar_->c_str(), jac.c_str(), nullptr, 80000, nullptr, nullptr, nullptr), 5);
+  int reco = 0, audio = 0, status = 0;
+  RecoSI_status(si, reco, audio, status);
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(si->state, 0);
+  EXPECT_EQ(RecoSI_destroy(si), 0);
 }
 
 TEST_F(SoundDetectTest, AFailedCallDoesNotMarkTheNextOneFailed) {

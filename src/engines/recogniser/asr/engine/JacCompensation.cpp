@@ -62,12 +62,14 @@ std::int16_t scaleByWeight(std::int16_t delta, std::uint16_t w) {
 
 }  // namespace
 
-void JacCompensation::configure(const FrontEndSettings& settings) {
-  static_ = settings;
-  delta_ = settings;
-  for (int i = 0; i < settings.n; ++i) delta_.scale[static_cast<std::size_t>(i)] = settings.scale[static_cast<std::size_t>(settings.n + i)];
-  filters_ = settings.filterCount;
-  n_ = settings.n;
+void JacCompensation::configure(const FrontEndSettings& frontEnd) {
+  static_ = frontEnd;
+  delta_ = frontEnd;
+  for (int i = 0; i < frontEnd.n; ++i) {
+    delta_.scale[static_cast<std::size_t>(i)] = frontEnd.scale[static_cast<std::size_t>(frontEnd.n + i)];
+  }
+  filters_ = frontEnd.filterCount;
+  n_ = frontEnd.n;
 }
 
 void JacCompensation::JAC_set_default_params() {

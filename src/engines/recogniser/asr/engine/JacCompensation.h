@@ -27,7 +27,7 @@ class JacCompensation {
   static constexpr std::int16_t kLog2e = 11818;  // 1/ln 2 in Q13
 
   // Binds the compensation to the front end of the loaded models.
-  void configure(const FrontEndSettings& settings);
+  void configure(const FrontEndSettings& frontEnd);
   void JAC_set_default_params();
   void SetRecoJAC(const std::array<std::int16_t, 7>& values);
   std::array<std::int16_t, 7> GetRecoJAC() const;
