@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "MetaFileReader.h"
-#include "MetaSpec.h"
+#include "MetaDescription.h"
 #include "platform/foundation/Configuration.h"
 
 namespace {
@@ -25,7 +25,7 @@ int Write(const char* specPath, const char* outPath, const assess::MetaScramblin
         std::cerr << "metatool: cannot read " << specPath << "\n";
         return 1;
     }
-    const std::vector<std::uint8_t> bytes = assess::MetaWriter::write(MetaSpec::fromJson(nlohmann::json::parse(in)), scrambling);
+    const std::vector<std::uint8_t> bytes = assess::MetaWriter::write(MetaDescription::fromJson(nlohmann::json::parse(in)), scrambling);
     std::ofstream out(outPath, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) {
@@ -48,7 +48,7 @@ int Read(const char* metaPath, const assess::MetaScrambling& scrambling) {
         std::cerr << "metatool: " << metaPath << ": " << error << "\n";
         return 1;
     }
-    std::cout << MetaSpec::toJson(*words).dump(2) << "\n";
+    std::cout << MetaDescription::toJson(*words).dump(2) << "\n";
     return 0;
 }
 
@@ -56,7 +56,7 @@ int Read(const char* metaPath, const assess::MetaScrambling& scrambling) {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    const assess::MetaScrambling scrambling = MetaSpec::scrambling(*fnd::Configuration::shared());
+    const assess::MetaScrambling scrambling = MetaDescription::scrambling(*fnd::Configuration::shared());
     try {
         if (command == "write" && argc == 4) {
             return Write(argv[2], argv[3], scrambling);

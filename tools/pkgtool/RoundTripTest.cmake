@@ -6,7 +6,7 @@ file(WRITE ${WORK}/a.wav "reference one")
 file(WRITE ${WORK}/a.model "model one")
 file(WRITE ${WORK}/b.wav "reference two")
 file(WRITE ${WORK}/b.model "model two")
-file(WRITE ${WORK}/spec.json [=[
+file(WRITE ${WORK}/description.json [=[
 {"text1": "Book", "number1": 1, "text2": "", "number2": 2, "text3": "第一课", "number3": 3,
  "sentences": [
   {"role": "Amy", "text": "Hello!", "nativeText": "你好！", "part": 1, "syllables": 2,
@@ -33,7 +33,7 @@ foreach(layout plain locked)
   if(layout STREQUAL "locked")
     set(flag --locked)
   endif()
-  run(make ${WORK}/spec.json ${WORK}/${layout}.pkg ${flag})
+  run(make ${WORK}/description.json ${WORK}/${layout}.pkg ${flag})
   run(list ${WORK}/${layout}.pkg)
   string(JSON locked GET "${OUT}" locked)
   string(JSON text3 GET "${OUT}" text3)

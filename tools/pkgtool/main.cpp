@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "PackageSpec.h"
+#include "PackageDescription.h"
 #include "core/package/CoursewareReader.h"
 #include "core/package/CoursewareWriter.h"
 #include "core/zip/ZipArchive.h"
@@ -31,14 +31,14 @@ bool hasFlag(const std::vector<std::string>& args, const std::string& flag) {
 }
 
 int make(const std::vector<std::string>& args) {
-    const auto content = PackageSpec::load(args[1]);
+    const auto content = PackageDescription::load(args[1]);
     if (!CoursewareWriter::writeFile(args[2], CoursewareWriter::build(content, hasFlag(args, "--locked"))))
         throw std::runtime_error("cannot write " + args[2]);
     return 0;
 }
 
 int extract(const std::vector<std::string>& args) {
-    const nlohmann::json description = PackageSpec::list(args[1]);
+    const nlohmann::json description = PackageDescription::list(args[1]);
     const bool locked = description["locked"];
     const auto get = locked ? Courseware_sentence_Get_V002_lock : Courseware_sentence_Get_V002;
     std::filesystem::create_directories(args[2]);
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     try {
         if (args[0] == "make" && (args.size() == 3 || hasFlag(args, "--locked"))) return make(args);
         if (args[0] == "list" && args.size() == 2) {
-            std::cout << PackageSpec::list(args[1]).dump(2) << "\n";
+            std::cout << PackageDescription::list(args[1]).dump(2) << "\n";
             return 0;
         }
         if (args[0] == "extract" && args.size() == 3) return extract(args);

@@ -44,7 +44,7 @@ protected:
     fs::path folder_;
 };
 
-const char* kSpec = R"({"words": [
+const char* kDescription = R"({"words": [
   {"text": "GOOD", "phones": [{"letters": "G", "start": 1200, "end": 1900, "weight": 1.0},
                               {"letters": "OO", "start": 1900, "end": 2600, "weight": 0.5},
                               {"letters": "D", "start": 2600, "end": 3000, "weight": 1.25}]},
@@ -52,10 +52,10 @@ const char* kSpec = R"({"words": [
                                  {"letters": "NING", "start": 4000, "end": 5200, "weight": -0.5}]}]})";
 
 TEST_F(MetaToolTest, WrittenMetaParsesAndPrintsBackTheSameDescription) {
-    const fs::path spec = folder_ / "spec.json";
+    const fs::path description = folder_ / "description.json";
     const fs::path meta = folder_ / "1.wav.meta-modc3";
-    std::ofstream(spec) << kSpec;
-    ASSERT_EQ(Tool("write " + spec.string() + " " + meta.string(), folder_ / "write.log"), 0);
+    std::ofstream(description) << kDescription;
+    ASSERT_EQ(Tool("write " + description.string() + " " + meta.string(), folder_ / "write.log"), 0);
 
     std::ifstream in(meta, std::ios::binary);
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -76,14 +76,14 @@ TEST_F(MetaToolTest, WrittenMetaParsesAndPrintsBackTheSameDescription) {
     const fs::path printed = folder_ / "read.json";
     ASSERT_EQ(Tool("read " + meta.string(), printed), 0);
     std::ifstream printedIn(printed);
-    EXPECT_EQ(nlohmann::json::parse(printedIn), nlohmann::json::parse(kSpec));
+    EXPECT_EQ(nlohmann::json::parse(printedIn), nlohmann::json::parse(kDescription));
 }
 
 TEST_F(MetaToolTest, RefusesWhatItCannotWriteOrRead) {
-    const fs::path spec = folder_ / "gap.json";
-    std::ofstream(spec) << R"({"words": [{"text": "GOOD", "phones": [{"letters": "G", "start": 0, "end": 1}]}]})";
-    EXPECT_NE(Tool("write " + spec.string() + " " + (folder_ / "x.meta").string(), folder_ / "log"), 0);
-    EXPECT_NE(Tool("read " + spec.string(), folder_ / "log"), 0);
+    const fs::path description = folder_ / "gap.json";
+    std::ofstream(description) << R"({"words": [{"text": "GOOD", "phones": [{"letters": "G", "start": 0, "end": 1}]}]})";
+    EXPECT_NE(Tool("write " + description.string() + " " + (folder_ / "x.meta").string(), folder_ / "log"), 0);
+    EXPECT_NE(Tool("read " + description.string(), folder_ / "log"), 0);
     EXPECT_NE(Tool("", folder_ / "log"), 0);
 }
 

@@ -1,4 +1,4 @@
-#include "PackageSpec.h"
+#include "PackageDescription.h"
 
 #include <fstream>
 #include <iterator>
@@ -37,22 +37,22 @@ CoursewareWriter::Sentence sentenceFrom(const nlohmann::json& item, const fs::pa
 
 }  // namespace
 
-CoursewareWriter::Content PackageSpec::load(const fs::path& specFile) {
-    const nlohmann::json spec = nlohmann::json::parse(readFile(specFile));
-    const fs::path base = specFile.parent_path();
+CoursewareWriter::Content PackageDescription::load(const fs::path& descriptionFile) {
+    const nlohmann::json description = nlohmann::json::parse(readFile(descriptionFile));
+    const fs::path base = descriptionFile.parent_path();
     CoursewareWriter::Content content;
-    content.text1 = spec.value("text1", "");
-    content.text2 = spec.value("text2", "");
-    content.text3 = spec.value("text3", "");
-    content.number1 = spec.value("number1", 0);
-    content.number2 = spec.value("number2", 0);
-    content.number3 = spec.value("number3", 0);
-    for (const nlohmann::json& item : spec.value("sentences", nlohmann::json::array()))
+    content.text1 = description.value("text1", "");
+    content.text2 = description.value("text2", "");
+    content.text3 = description.value("text3", "");
+    content.number1 = description.value("number1", 0);
+    content.number2 = description.value("number2", 0);
+    content.number3 = description.value("number3", 0);
+    for (const nlohmann::json& item : description.value("sentences", nlohmann::json::array()))
         content.sentences.push_back(sentenceFrom(item, base));
     return content;
 }
 
-nlohmann::json PackageSpec::list(const std::string& packagePath) {
+nlohmann::json PackageDescription::list(const std::string& packagePath) {
     auto info = std::make_unique<CoursewareInfo>();
     const char* path = packagePath.c_str();
     const bool locked = Courseware_info_Get_V002_lock(path, info.get()) == kCoursewareOk;

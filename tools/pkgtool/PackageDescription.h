@@ -14,12 +14,12 @@
 // FILE is a path relative to the description's folder; a missing or empty one
 // gives an empty part. Listing a package prints the same description with
 // "audio" (1 teacher audio, 2 reference recording) in place of the files.
-namespace PackageSpec {
+namespace PackageDescription {
 
 // Reads the description and the files it names; throws std::runtime_error on failure.
-CoursewareWriter::Content load(const std::filesystem::path& specFile);
+CoursewareWriter::Content load(const std::filesystem::path& descriptionFile);
 // The description of a package read with the reader (locked layout first);
 // throws std::runtime_error when the package cannot be read.
 nlohmann::json list(const std::string& packagePath);
 
-}  // namespace PackageSpec
+}  // namespace PackageDescription

@@ -1,12 +1,12 @@
-#include "MetaSpec.h"
+#include "MetaDescription.h"
 
 #include <stdexcept>
 
 #include "platform/foundation/Configuration.h"
 
-std::vector<assess::MetaWriter::Word> MetaSpec::fromJson(const nlohmann::json& spec) {
+std::vector<assess::MetaWriter::Word> MetaDescription::fromJson(const nlohmann::json& description) {
     std::vector<assess::MetaWriter::Word> words;
-    for (const auto& word : spec.at("words")) {
+    for (const auto& word : description.at("words")) {
         assess::MetaWriter::Word out{word.at("text").get<std::string>(), {}};
         for (const auto& phone : word.value("phones", nlohmann::json::array())) {
             out.phones.push_back({phone.at("letters").get<std::string>(), phone.at("start").get<std::int32_t>(),
@@ -17,7 +17,7 @@ std::vector<assess::MetaWriter::Word> MetaSpec::fromJson(const nlohmann::json& s
     return words;
 }
 
-nlohmann::json MetaSpec::toJson(const std::vector<assess::MetaWriter::Word>& words) {
+nlohmann::json MetaDescription::toJson(const std::vector<assess::MetaWriter::Word>& words) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& word : words) {
         nlohmann::json phones = nlohmann::json::array();
@@ -29,7 +29,7 @@ nlohmann::json MetaSpec::toJson(const std::vector<assess::MetaWriter::Word>& wor
     return {{"words", list}};
 }
 
-assess::MetaScrambling MetaSpec::scrambling(const fnd::Configuration& configuration) {
+assess::MetaScrambling MetaDescription::scrambling(const fnd::Configuration& configuration) {
     const assess::MetaScrambling defaults;
     assess::MetaScrambling values;
     values.firstCount = static_cast<std::int16_t>(configuration.integer("assessment.meta.firstCount", defaults.firstCount));
