@@ -1,9 +1,11 @@
 #include "core/request/ParserKinds.h"
 
 #include "core/request/BindTelephoneNumberDataParser.h"
+#include "core/request/BindInfoDataParser.h"
 #include "core/request/BookInfoDataParser.h"
 #include "core/request/BookListDataParser.h"
 #include "core/request/CategoryDataParser.h"
+#include "core/request/CityInfoDataParser.h"
 #include "core/request/ErrorWordDataParser.h"
 #include "core/request/ExamLessonListDataParser.h"
 #include "core/request/ExamListDataParser.h"
@@ -13,9 +15,13 @@
 #include "core/request/NewVersionDataParser.h"
 #include "core/request/OtherHomeworkDataParser.h"
 #include "core/request/RecordScoreDataParser.h"
+#include "core/request/ReBindDataParser.h"
 #include "core/request/RegisterDataParser.h"
 #include "core/request/RequestType.h"
+#include "core/request/SchoolInfoDataParser.h"
 #include "core/request/SubmitAnswerDataParser.h"
+#include "core/request/SubmitCardAnswerDataParser.h"
+#include "core/request/UserInfoDataParser.h"
 
 #include <functional>
 #include <map>
@@ -53,8 +59,14 @@ const std::map<int, Kind>& kinds()
         {kRequestTypeBoundPhoneNum, kindOf<BindTelephoneNumberDataParser>("BindTelephoneNumberDataParser")},
         {kRequestTypeGetHomework, kindOf<HomeworkDataParser>("HomeworkDataParser")},
         {kRequestTypeGetOtherHomeWorks, kindOf<OtherHomeworkDataParser>("OtherHomeworkDataParser")},
+        {kRequestTypeSubmitCardAnswer, kindOf<SubmitCardAnswerDataParser>("SubmitCardAnswerDataParser")},
         {kRequestTypeRecordScore, kindOf<RecordScoreDataParser>("RecordScoreDataParser")},
         {kRequestTypeListenScore2, kindOf<RecordScoreDataParser>("RecordScoreDataParser")},
+        {kRequestTypeGetBindRecord, kindOf<BindInfoDataParser>("BindInfoDataParser")},
+        {kRequestTypeReBind, kindOf<ReBindDataParser>("ReBindDataParser")},
+        {kRequestTypeGetDomainsByDistrict, kindOf<SchoolInfoDataParser>("SchoolInfoDataParser")},
+        {kRequestTypeGetCities, kindOf<CityInfoDataParser>("CityInfoDataParser")},
+        {kRequestTypeLogin, kindOf<UserInfoDataParser>("UserInfoDataParser")},
         {kRequestTypeGetFeedbackOfPatriarch, kindOf<FeedbackDataParser>("FeedbackDataParser")},
         {kRequestTypeGetErrorWordsMess, kindOf<ErrorWordDataParser>("ErrorWordDataParser")},
         {kRequestTypeGetWrongWordsMess, kindOf<ErrorWordDataParser>("ErrorWordDataParser")},

@@ -7,6 +7,7 @@
 #include "core/BookListResponse.h"
 #include "core/Lesson.h"
 #include "core/Result.h"
+#include "core/Student.h"
 #include "core/StoragePaths.h"
 #include "core/request/CommonAcion.h"
 #include "core/vocabulary/ErrorWord.h"
@@ -296,6 +297,45 @@ TEST_F(ParserKindTest, HomeworkListsBecomeRecords)
     EXPECT_EQ((*other)[0].title, "Ann's test");
 
     EXPECT_TRUE(reply("getOtherHomeWorks", "{'a':1}", [&] { manager->getOtherHomework(1); }).failed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParserKindTest, DirectoryLoginAndCardRepliesBecomeRecords)
+{
+    const Heard& schools = reply("getDomainsByDistrict", "{'info':[{'id':301,'name':'No. 1','url':'https://s1'},0]}",
+                                 [&] { manager->getSchool(1, 2); });
+    auto schoolList = schools.result.object<std::vector<std::shared_ptr<Student>>>();
+    ASSERT_TRUE(schoolList);
+    ASSERT_EQ(schoolList->size(), 1u);
+    EXPECT_EQ((*schoolList)[0]->domainId, "301");
+    EXPECT_EQ((*schoolList)[0]->schoolUrl, "https://s1");
+
+    const Heard& cities = reply("getCities", "{'info':[]}", [&] { manager->getCity("Hunan"); });
+    ASSERT_TRUE(cities.result.object<std::vector<std::shared_ptr<Student>>>());
+    EXPECT_TRUE(cities.result.object<std::vector<std::shared_ptr<Student>>>()->empty());
+
+    auto student = std::make_shared<Student>();
+    student->userName = "typed";
+    student->passWord = "kept";
+    student->classId = "old";
+    const Heard& login = reply("parloraLogin", "{'result':'-2','userId':9,'alias':'real','domain':'d9'}",
+                               [&] { manager->getLogin(student); });
+    EXPECT_EQ(login.result.object<Student>(), student);
+    EXPECT_EQ(student->loginCode, -2);
+    EXPECT_EQ(student->userName, "real");
+    EXPECT_EQ(student->passWord, "kept");
+    EXPECT_EQ(student->classId, "");
+
+    auto card = std::make_shared<Result>();
+    const Heard& refused = reply("submitCardAnswer", R"({"status":1})", [&] { manager->submitCardAnswer(card); });
+    EXPECT_TRUE(refused.failed);
+    EXPECT_FALSE(card->isResultUpload);
+    const Heard& taken = reply("submitCardAnswer", R"({"status":"0"})", [&] { manager->submitCardAnswer(card); });
+    EXPECT_FALSE(taken.failed);
+    EXPECT_TRUE(card->isResultUpload);
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#include "core/request/BindInfoDataParser.h"
+
+#include "core/Student.h"
+#include "core/request/StudentReply.h"
+
+void BindInfoDataParser::parse()
+{
+    std::optional<nlohmann::json> reply = readShape(false, replyText());
+    if (!reply)
+        return;
+    auto self = std::static_pointer_cast<BindInfoDataParser>(shared_from_this());
+    onMainLoop([self, reply = std::move(*reply)] {
+        self->setResultObject(StudentReply::bindRecord(reply, false));
+        self->parserFinish();
+    });
+}
