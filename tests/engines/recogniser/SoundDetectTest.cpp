@@ -3,6 +3,7 @@
 
 #include "RecoAudioFixtures.h"
 #include "ToneModel.h"
+#include "engines/recogniser/asr/session/RecoSession.h"
 #include "engines/recogniser/asr/session/SoundDetect.h"
 
 namespace asr {
@@ -134,6 +135,56 @@ TEST_F(SoundDetectTest, ExhaustedSearchSpaceEndsInTheFailureText) {
   EXPECT_EQ(*o.text, "_FILL {0 |0} <0>");
   EXPECT_EQ(o.confidence, -3000);
   EXPECT_EQ(o.returnCode, 0);
+}
+
+TEST_F(SoundDetectTest, LongNoisyInputInASmallSearchAreaEndsCleanly) {
+  BeamSearch::Capacities small;
+  small.wordEnds = 40;
+  small.times = 12;
+  testing::Samples samples = model_->sequence("ace");
+  for (int k = 0; k < 6; ++k) {
+    const testing::Samples burst = testing::concat({testing::whiteNoise(2500, 8000, 30u + static_cast<unsigned>(k)),
+                                                    model_->sequence(k % 2 ? "bad" : "ace")});
+    samples.insert(samples.end(), burst.begin(), burst.end());
+  }
+  const auto wav = *folder_ / "long.wav";
+  ToneModel::writeRecording(wav, samples);
+  Outcome o;
+  o.returnCode = sound_detect_with(small, grammar_->string(), 80000, wav.string(), (*folder_ / "l.jac").string(),
+                                   "hlrtree.bin_nouse", o.text, o.confidence).returnCode;
+  ASSERT_TRUE(o.text.has_value());
+  EXPECT_EQ(o.returnCode, 0);
+  if (*o.text == kFailureText) {
+    EXPECT_EQ(o.confidence, -3000);
+  } else {
+    EXPECT_TRUE(o.confidence == -200 || o.confidence == -400) << o.confidence;
+  }
+}
+
+TEST_F(SoundDetectTest, CaptureFileReceivesEveryFrameRead) {
+  const auto wav = *folder_ / "cap.wav";
+  ToneModel::writeRecording(wav, model_->sequence("ace bad"));
+  RecoSession s;
+  s.audioPath = wav.string();
+  s.jacPath = (*folder_ / "c.jac").string();
+  s.grammarFolder = grammar_->string();
+  s.capturePath = (*folder_ / "capture.raw").string();
+  ASSERT_EQ(RecoSI_create(&s.instance), 0);
+  ASSERT_EQ(OpenReco(s), 0);
+  EXPECT_EQ(OpenReco(s), 3);
+  ASSERT_EQ(StartReco(s), 0);
+  EXPECT_EQ(StartReco(s), 5);
+  EXPECT_EQ(CloseReco(s), 5);
+  ASSERT_EQ(StopReco(s), 0);
+  EXPECT_EQ(StopReco(s), 6);
+  EXPECT_EQ(s.doneStatus, 0);
+  EXPECT_EQ(s.speakStatus, 0);
+  ASSERT_EQ(CloseReco(s), 0);
+  EXPECT_EQ(CloseReco(s), 4);
+  EXPECT_EQ(RecoSI_destroy(s.instance), 0);
+  const auto bytes = std::filesystem::file_size(*folder_ / "capture.raw");
+  EXPECT_GT(bytes, 0u);
+  EXPECT_EQ(bytes % 320, 0u);
 }
 
 TEST(SoundDetectNames, FirstLetterOfTheFileNameSetsTheFillerLevel) {

@@ -48,6 +48,13 @@ std::int32_t initialFillerLevel(const std::string& path) {
   }
 }
 
+void closeCapture(RecoSI* si) {
+  if (si->capture != nullptr) {
+    std::fclose(si->capture);
+    si->capture = nullptr;
+  }
+}
+
 int doneStatus(const RecoSI* si) {
   const bool engineFailed = si->recoStatus != eRecoEngineSuccess || (si->jacStatus != 0 && si->jacStatus != 9);
   const bool audioFailed = si->audioStatus != 0 && si->audioStatus != kRecoFAEnd;
@@ -199,10 +206,7 @@ int RecoSI_start(RecoSI* si, int, const char* capturePath) {
 int RecoSI_stop(RecoSI* si) {
   if (si == nullptr || si->state != 2) return 3;
   si->stopreco = 1;
-  if (si->capture != nullptr) {
-    std::fclose(si->capture);
-    si->capture = nullptr;
-  }
+  closeCapture(si);
   si->state = 1;
   return 0;
 }
@@ -243,6 +247,7 @@ int RecoSI_close(RecoSI* si) {
   bool saveFailed = false;
   if (confidence > -170) saveFailed = si->engine.JAC_save(si->jacPath, *si->memory) != 0;
   si->jacStatus = 0;
+  closeCapture(si);
   si->engine.CloseASR(*si->memory);
   si->audioStatus = destroyAudio(si);
   RecoSIL_freeopen(si);
