@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 
 #include "RecoAudioFixtures.h"
 #include "ToneModel.h"
 #include "engines/recogniser/asr/engine/EngineOperations.h"
 #include "engines/recogniser/asr/engine/RecoEngine.h"
+#include "engines/recogniser/asr/session/SoundDetect.h"
 
 namespace asr {
 namespace {
@@ -107,6 +109,30 @@ TEST_F(EngineOperationsTest, SettersStoreAndGettersReadBack) {
   EXPECT_EQ(orm, (std::array<std::int16_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(cap_in_check("x", 512, 512), 1);
   EXPECT_EQ(cap_in_check("x", 513, 512), 0);
+}
+
+TEST_F(EngineOperationsTest, DamagedCompiledFilesNeverReadOutsideTheirBlocks) {
+  const auto wav = *folder_ / "damaged.wav";
+  ToneModel::writeRecording(wav, model_->sequence("ace"));
+  std::mt19937 random(5);
+  for (const char* file : {"net.bin", "hmm.bin", "mixture.bin", "tran.bin"}) {
+    for (int round = 0; round < 6; ++round) {
+      const auto copy = *folder_ / ("damaged-" + std::to_string(round));
+      std::filesystem::remove_all(copy);
+      std::filesystem::copy(*grammar_, copy);
+      std::fstream f(copy / file, std::ios::in | std::ios::out | std::ios::binary);
+      const auto size = static_cast<std::uint32_t>(std::filesystem::file_size(copy / file));
+      for (int k = 0; k < 3; ++k) {
+        f.seekp(static_cast<std::streamoff>(2 + random() % (size - 2)));
+        f.put(static_cast<char>(random() % 256));
+      }
+      f.close();
+      std::optional<std::string> text;
+      std::int16_t confidence = 0;
+      sound_detect(copy.string(), 80000, wav.string(), (copy / "r.jac").string(), "", text, confidence);
+      EXPECT_TRUE(confidence == -3000 || confidence == -400 || confidence == -200) << file << " " << round;
+    }
+  }
 }
 
 }  // namespace
