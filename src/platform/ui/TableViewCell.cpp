@@ -1,6 +1,6 @@
 #include "platform/ui/TableViewCell.h"
 
-#include "platform/ui/Control.h"
+#include "platform/ui/CellHitTest.h"
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/TableView.h"
 
@@ -112,15 +112,7 @@ void TableViewCell::layoutSubviews()
     }
 }
 
-View* TableViewCell::hitTest(Point p)
-{
-    View* hit = View::hitTest(p);
-    // Plain views inside the cell give their touches to the cell; controls, views with gestures and
-    // cells of inner tables keep theirs.
-    for (View* v = hit; v && v != this; v = v->superview())
-        if (dynamic_cast<Control*>(v) || !v->gestureRecognizers().empty() || dynamic_cast<TableViewCell*>(v)) return hit;
-    return hit ? this : nullptr;
-}
+View* TableViewCell::hitTest(Point p) { return cellTouchTarget(*this, View::hitTest(p)); }
 
 void TableViewCell::touchBegan(Point)
 {

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace ui {
+
+class View;
+
+// The view a touch inside a table or collection cell goes to: the hit view when it (or a view between it
+// and the cell) is a control or has gesture recognisers, as an inner table does; else the cell itself.
+View* cellTouchTarget(View& cell, View* hit);
+
+} // namespace ui
