@@ -73,6 +73,13 @@ TEST_F(BeamSearchTest, ReuseKeepsTheRecognisedPath) {
   EXPECT_EQ(GetTotalScore(tight), GetTotalScore(roomy));
   EXPECT_EQ(tight.result.flags, 2);
   EXPECT_EQ(tight.result.segmentCount, 2);
+  // N-best off: one entry, the best path; other entries give nothing.
+  EXPECT_EQ(TraceBack::GetNumNbests(roomy), 1);
+  EXPECT_EQ(TraceBack::GetAnswerWord(0, roomy, 1), nullptr);
+  EXPECT_EQ(TraceBack::GetAnswerCount(roomy, 1), 0);
+  EXPECT_EQ(TraceBack::GetAnswerIndex(roomy, 1), nullptr);
+  EXPECT_EQ(TraceBack::GetAnswerWord(TraceBack::GetAnswerCount(roomy, 0), roomy, 0), nullptr);
+  EXPECT_TRUE(roomy.search.endOfNetwork());
 }
 
 TEST_F(BeamSearchTest, RunningOutOfTimeCellsEndsWithItsStatus) {
