@@ -2,9 +2,8 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/CurlTransfer.h"
+#include "platform/net/EasyOptions.h"
 
-#include <algorithm>
-#include <mutex>
 #include <thread>
 
 namespace net {
@@ -13,8 +12,7 @@ BackgroundTransfer::BackgroundTransfer(std::string url, std::chrono::millisecond
                                        std::shared_ptr<fnd::RunLoop> loop)
     : url_(std::move(url)), idleTimeout_(idleTimeout), loop_(loop ? std::move(loop) : fnd::RunLoop::main())
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    EasyOptions::initialiseLibrary();
 }
 
 void BackgroundTransfer::cancel()
@@ -40,19 +38,7 @@ CURL* BackgroundTransfer::makeEasy(curl_slist* headers)
     CURL* easy = curl_easy_init();
     if (!easy)
         return nullptr;
-    curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    if (idleTimeout_.count() > 0) {
-        const long seconds = std::max<long>(1, static_cast<long>((idleTimeout_.count() + 999) / 1000));
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(idleTimeout_.count()));
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, seconds);
-    }
+    EasyOptions::apply(easy, url_, idleTimeout_, headers);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &BackgroundTransfer::onProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace net {
+
+/// A GET on the calling thread, for work queues that may block: the body of a 2xx answer, or
+/// nullopt on any failure or other status.
+class BlockingFetch {
+public:
+    static std::optional<std::string> get(const std::string& url, std::chrono::milliseconds idleTimeout);
+};
+
+}  // namespace net

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <string>
+
+namespace net {
+
+/// The options every file transfer sets on its easy handle: the address, http and https only
+/// (redirects too, at most five), no signals, the headers, and the idle time-out as a connect
+/// time-out plus a low-speed limit of one byte per second.
+class EasyOptions {
+public:
+    /// libcurl's one-time set-up; safe to call from any thread, any number of times.
+    static void initialiseLibrary();
+    static void apply(CURL* easy, const std::string& url, std::chrono::milliseconds idleTimeout, curl_slist* headers);
+};
+
+}  // namespace net
