@@ -4,6 +4,7 @@
 #include "core/request/BindInfoDataParser.h"
 #include "core/request/BookInfoDataParser.h"
 #include "core/request/BookListDataParser.h"
+#include "core/request/CardExamDataParser.h"
 #include "core/request/CategoryDataParser.h"
 #include "core/request/CityInfoDataParser.h"
 #include "core/request/ErrorWordDataParser.h"
@@ -59,6 +60,7 @@ const std::map<int, Kind>& kinds()
         {kRequestTypeBoundPhoneNum, kindOf<BindTelephoneNumberDataParser>("BindTelephoneNumberDataParser")},
         {kRequestTypeGetHomework, kindOf<HomeworkDataParser>("HomeworkDataParser")},
         {kRequestTypeGetOtherHomeWorks, kindOf<OtherHomeworkDataParser>("OtherHomeworkDataParser")},
+        {kRequestTypeGetCardExam, kindOf<CardExamDataParser>("CardExamDataParser")},
         {kRequestTypeSubmitCardAnswer, kindOf<SubmitCardAnswerDataParser>("SubmitCardAnswerDataParser")},
         {kRequestTypeRecordScore, kindOf<RecordScoreDataParser>("RecordScoreDataParser")},
         {kRequestTypeListenScore2, kindOf<RecordScoreDataParser>("RecordScoreDataParser")},

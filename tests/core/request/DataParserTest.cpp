@@ -9,6 +9,7 @@
 #include "core/Result.h"
 #include "core/Student.h"
 #include "core/StoragePaths.h"
+#include "core/request/CardExamDataParser.h"
 #include "core/request/CommonAcion.h"
 #include "core/vocabulary/ErrorWord.h"
 #include "core/request/DataParser.h"
@@ -336,6 +337,39 @@ TEST_F(ParserKindTest, DirectoryLoginAndCardRepliesBecomeRecords)
     const Heard& taken = reply("submitCardAnswer", R"({"status":"0"})", [&] { manager->submitCardAnswer(card); });
     EXPECT_FALSE(taken.failed);
     EXPECT_TRUE(card->isResultUpload);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParserKindTest, AnswerKeysAreReadFromTheExamXml)
+{
+    const std::string xml =
+        "<?xml version=\"1.0\"?>\n<exam><examBookName>Book &amp; co</examBookName><examName>T1</examName>\n"
+        "<group><id>g1</id>  <groupType>single</groupType>\n"
+        "<choose><id>1</id><answer>A</answer><score>2</score></choose>\n"
+        "<choose><id>2</id><answer>BC</answer><score>3</score></choose></group>\n"
+        "<group><id>g2</id><choose><id>3</id><answer>D</answer><score>1</score></choose></group></exam>";
+    const Heard& heard = reply("getCardExam", nlohmann::json({{"status", 0}, {"exam", xml}}).dump(),
+                               [&] { manager->getCardExam(std::make_shared<OtherHomeworkInfo>()); });
+    auto key = heard.result.object<CardAnswerInfo>();
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->examBookName, "Book & co");
+    ASSERT_EQ(key->groupInfos.size(), 2u);
+    EXPECT_EQ(key->groupInfos[0].groupId, "g1");
+    EXPECT_EQ(key->groupInfos[0].groupType, "single");
+    ASSERT_EQ(key->groupInfos[0].titleInfos.size(), 2u);
+    EXPECT_EQ(key->groupInfos[0].titleInfos[1].answer, "BC");
+    EXPECT_EQ(key->groupInfos[0].titleInfos[1].score, 3);
+    EXPECT_EQ(key->groupInfos[1].titleInfos[0].titleId, "3");
+
+    for (const std::string& bad : {std::string("<!DOCTYPE exam [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><exam>&x;</exam>"),
+                                   std::string("<exam><group></exam>")}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(CardExamDataParser::answerKeyFromXml(bad));
+    }
+    EXPECT_TRUE(reply("getCardExam", R"({"status":0})", [&] { manager->getCardExam(nullptr); }).failed);
 }
 
 }  // namespace
