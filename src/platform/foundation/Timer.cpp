@@ -69,15 +69,17 @@ void Timer::scheduleAt(TimePoint due)
         return;
     }
     fireDate_ = due;
-    scheduledTask_ = loop->postAt(due, [self = shared_from_this(), due] { self->fireScheduled(due); });
+    scheduledTask_ = loop->postAt(due, [self = shared_from_this(), due, generation = ++generation_] {
+        self->fireScheduled(due, generation);
+    });
 }
 
-void Timer::fireScheduled(TimePoint due)
+void Timer::fireScheduled(TimePoint due, std::uint64_t generation)
 {
     std::shared_ptr<const Callback> callback;
     {
         std::lock_guard lock(mutex_);
-        if (!valid_) {
+        if (!valid_ || generation != generation_) {
             return;
         }
         callback = callback_;
@@ -137,6 +139,18 @@ TimePoint Timer::fireDate() const
 {
     std::lock_guard lock(mutex_);
     return fireDate_;
+}
+
+void Timer::setFireDate(TimePoint date)
+{
+    std::lock_guard lock(mutex_);
+    if (!valid_) {
+        return;
+    }
+    if (auto loop = loop_.lock(); loop && scheduledTask_ != 0) {
+        loop->cancel(scheduledTask_);
+    }
+    scheduleAt(date);
 }
 
 }  // namespace fnd

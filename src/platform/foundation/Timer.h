@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,10 @@ public:
     bool repeats() const { return repeats_; }
     /// The time the timer fires next (on the loop clock's monotonic time line).
     TimePoint fireDate() const;
+    /// Moves the next firing to `date` (a date already past fires at the loop's next turn).
+    /// A repeating timer then keeps its interval from the new date, so a paused countdown
+    /// resumes in phase with where it stopped. Does nothing once the timer is invalid.
+    void setFireDate(TimePoint date);
 
     /// Fires the timer now, outside its schedule (a repeating timer keeps its schedule,
     /// a one-shot timer is invalidated afterwards).
@@ -52,7 +57,7 @@ public:
 private:
     /// Queues the next firing on the loop; called with `mutex_` held.
     void scheduleAt(TimePoint due);
-    void fireScheduled(TimePoint due);
+    void fireScheduled(TimePoint due, std::uint64_t generation);
 
     const Duration interval_;
     const bool repeats_;
@@ -62,6 +67,8 @@ private:
     bool valid_ = true;
     TimePoint fireDate_{};
     RunLoop::TaskId scheduledTask_ = 0;
+    /// Counts the firings queued, so one replaced by `setFireDate` while already running does nothing.
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace fnd

@@ -142,6 +142,43 @@ TEST_F(TimerTest, FireRunsNowAndKeepsARepeatingScheduleButEndsAOneShot)
     EXPECT_EQ(oneShot, 1);
 }
 
+TEST_F(TimerTest, MovingARepeatingTimersFireDatePausesAndResumesItInPhase)
+{
+    auto timer = Timer::schedule(1s, true, [&] { firedAt.push_back(elapsed()); });
+    main.loop->advance(2500ms);
+
+    timer->setFireDate(start + 3600s);  // paused: half a period was left
+    main.loop->advance(7500ms);
+    EXPECT_EQ(firedAt, (std::vector<double>{1.0, 2.0}));
+    EXPECT_EQ(main.loop->pendingTaskCount(), 1u);
+
+    timer->setFireDate(main.clock->monotonicNow() + 500ms);  // resumed
+    main.loop->advance(2s);
+    EXPECT_EQ(firedAt, (std::vector<double>{1.0, 2.0, 10.5, 11.5}));
+    EXPECT_EQ(timer->fireDate(), start + 12500ms);
+}
+
+TEST_F(TimerTest, MovingAOneShotTimersFireDateFiresItOnceAtTheNewDate)
+{
+    auto later = Timer::schedule(2s, false, [&] { firedAt.push_back(elapsed()); });
+    later->setFireDate(start + 5s);
+    EXPECT_EQ(later->fireDate(), start + 5s);
+    EXPECT_EQ(main.loop->pendingTaskCount(), 1u);
+    main.loop->advance(4s);
+    EXPECT_TRUE(firedAt.empty());
+    main.loop->advance(2s);
+    EXPECT_EQ(firedAt, std::vector<double>{5.0});
+    EXPECT_FALSE(later->isValid());
+
+    later->setFireDate(start + 8s);  // spent: nothing more
+    auto overdue = Timer::schedule(10s, false, [&] { firedAt.push_back(elapsed()); });
+    overdue->setFireDate(start);  // a past date fires at the loop's next turn
+    main.loop->runOnce();
+    main.loop->advance(5s);
+    EXPECT_EQ(firedAt, (std::vector<double>{5.0, 6.0}));
+    EXPECT_EQ(main.loop->pendingTaskCount(), 0u);
+}
+
 TEST_F(TimerTest, ZeroRepeatIntervalIsRaisedSoTheLoopStillProgresses)
 {
     int count = 0;
