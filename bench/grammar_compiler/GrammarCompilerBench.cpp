@@ -20,7 +20,7 @@ static void BM_CallFlexTwelveWordSentence(benchmark::State& state) {
   const int saved = dup(1), quiet = open("/dev/null", O_WRONLY);
   dup2(quiet, 1);
   for (auto _ : state) {
-    if (CallFlex(PARLORA_RESOURCES_DIR "/Data", grammar, out.c_str(), "Lang") != 0) {
+    if (CallFlex(PARLORA_LANGUAGE_DATA_DIR, grammar, out.c_str(), "Lang") != 0) {
       state.SkipWithError("compilation failed");
       break;
     }
