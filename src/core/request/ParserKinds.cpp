@@ -23,6 +23,7 @@
 #include "core/request/SubmitAnswerDataParser.h"
 #include "core/request/SubmitCardAnswerDataParser.h"
 #include "core/request/UserInfoDataParser.h"
+#include "core/transfer/ImageDataParser.h"
 
 #include <functional>
 #include <map>
@@ -62,6 +63,7 @@ const std::map<int, Kind>& kinds()
         {kRequestTypeGetOtherHomeWorks, kindOf<OtherHomeworkDataParser>("OtherHomeworkDataParser")},
         {kRequestTypeGetCardExam, kindOf<CardExamDataParser>("CardExamDataParser")},
         {kRequestTypeSubmitCardAnswer, kindOf<SubmitCardAnswerDataParser>("SubmitCardAnswerDataParser")},
+        {kRequestTypeDownloadImg, kindOf<ImageDataParser>("ImageDataParser")},
         {kRequestTypeRecordScore, kindOf<RecordScoreDataParser>("RecordScoreDataParser")},
         {kRequestTypeListenScore2, kindOf<RecordScoreDataParser>("RecordScoreDataParser")},
         {kRequestTypeGetBindRecord, kindOf<BindInfoDataParser>("BindInfoDataParser")},

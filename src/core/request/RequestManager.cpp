@@ -6,12 +6,15 @@
 #include "core/BookCategory.h"
 #include "core/DataSource.h"
 #include "core/Lesson.h"
+#include "core/MoreApplicationInfo.h"
 #include "core/Result.h"
 #include "core/request/DataParser.h"
 #include "core/request/InfomationLoader.h"
 #include "core/request/RequestCatalogue.h"
 #include "core/request/RequestEnvelope.h"
 #include "core/request/RequestType.h"
+#include "core/transfer/EVImageCache.h"
+#include "core/transfer/EncodedImage.h"
 #include "core/vocabulary/TwoMinutesInfo.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Log.h"
@@ -267,6 +270,12 @@ bool RequestManager::applySideEffects(const RequestObject& result, int type, con
     case kRequestTypeBoundPhoneNum:
         if (const std::string* number = result.text())
             DataSource::sharedDataSource()->bindTelephoneNumber = *number;
+        return true;
+    case kRequestTypeDownloadImg:
+        if (auto image = result.object<const EncodedImage>()) {
+            if (auto info = userData.object<MoreApplicationInfo>())
+                EVImageCache::sharedImageCache()->addImage(image, info->appImageKey);
+        }
         return true;
     case kRequestTypeRecordScore:
         if (auto record = userData.object<Result>()) {

@@ -9,7 +9,11 @@
 #include "core/Result.h"
 #include "core/Student.h"
 #include "core/StoragePaths.h"
+#include "core/MoreApplicationInfo.h"
 #include "core/request/CardExamDataParser.h"
+#include "core/transfer/EVImageCache.h"
+#include "core/transfer/EncodedImage.h"
+#include "core/transfer/TestImages.h"
 #include "core/request/CommonAcion.h"
 #include "core/vocabulary/ErrorWord.h"
 #include "core/request/DataParser.h"
@@ -370,6 +374,27 @@ TEST_F(ParserKindTest, AnswerKeysAreReadFromTheExamXml)
         EXPECT_FALSE(CardExamDataParser::answerKeyFromXml(bad));
     }
     EXPECT_TRUE(reply("getCardExam", R"({"status":0})", [&] { manager->getCardExam(nullptr); }).failed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParserKindTest, ApplicationPicturesGoToTheImageCache)
+{
+    auto app = std::make_shared<MoreApplicationInfo>();
+    app->imagePath = "app.png";
+    app->appImageKey = "app-key";
+    const Heard& picture = reply("downloadImg", TestImages::png(6, 4), [&] { manager->downloadAppImage(app); });
+    ASSERT_FALSE(picture.failed);
+    auto image = picture.result.object<const EncodedImage>();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(EVImageCache::sharedImageCache()->imageWithKey("app-key"), image);
+
+    const Heard& page = reply("downloadImg", "<html>error</html>", [&] { manager->downloadAppImage(app); });
+    EXPECT_FALSE(page.failed);
+    EXPECT_TRUE(page.result.isNull());
+    EVImageCache::purgeSharedImageCache();
 }
 
 }  // namespace
