@@ -326,18 +326,30 @@ void RequestManager::fillWordRound(int type, const RequestObject& result)
 void RequestManager::fileUploaderDidFinish(const std::shared_ptr<Result>& result)
 {
     const RequestObject record(result);
-    broadcast([&](RequestManagerDelegate& delegate) {
-        delegate.requestTypeDidFinish(kRequestTypeRecordScore, record, record);
-    });
-    DataSource::sharedDataSource()->saveUserBooks();
+    endRecordingsUpload(
+        [&](RequestManagerDelegate& delegate) { delegate.requestTypeDidFinish(kRequestTypeRecordScore, record, record); },
+        "成功", "恭喜上传成功!");
 }
 
 void RequestManager::fileUploaderDidFail(const std::shared_ptr<Result>& result, const RequestErrorPtr& error)
 {
     const RequestObject record(result);
-    broadcast([&](RequestManagerDelegate& delegate) {
-        delegate.requestTypeDidFailWithError(kRequestTypeRecordScore, error, record);
-    });
+    endRecordingsUpload(
+        [&](RequestManagerDelegate& delegate) {
+            delegate.requestTypeDidFailWithError(kRequestTypeRecordScore, error, record);
+        },
+        "提示", "上传成绩失败,请检查网络并且在我的成绩界面重新点上传按钮进行上传!");
+}
+
+void RequestManager::endRecordingsUpload(const std::function<void(RequestManagerDelegate&)>& report,
+                                         const char* title, const char* message)
+{
+    if (delegates_.empty()) {
+        if (alertPresenter_)
+            alertPresenter_(title, message, "确定");
+    } else {
+        broadcast(report);
+    }
     DataSource::sharedDataSource()->saveUserBooks();
 }
 

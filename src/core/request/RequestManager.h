@@ -47,6 +47,8 @@ public:
     using RecordingsUploadStarter = std::function<void(const std::shared_ptr<Result>& result)>;
     // Starts loading the media of the words a page added (types 45 and 46).
     using WordMediaPreloader = std::function<void(int type, const std::vector<std::shared_ptr<class Word>>& words)>;
+    // Shows an alert with one button; used when a recordings upload ends and no screen listens.
+    using AlertPresenter = std::function<void(const std::string& title, const std::string& message, const std::string& button)>;
 
     static std::shared_ptr<RequestManager> sharedRequestManager();
     static void releaseInstance();
@@ -81,6 +83,7 @@ public:
     void setFileTransferStarter(FileTransferStarter starter) { fileTransferStarter_ = std::move(starter); }
     void setRecordingsUploadStarter(RecordingsUploadStarter starter) { recordingsUploadStarter_ = std::move(starter); }
     void setWordMediaPreloader(WordMediaPreloader preloader) { wordMediaPreloader_ = std::move(preloader); }
+    void setAlertPresenter(AlertPresenter presenter) { alertPresenter_ = std::move(presenter); }
     void setIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout_ = timeout; }
     void setHttpClient(std::shared_ptr<net::HttpClient> client) { httpClient_ = std::move(client); }
     fnd::OperationQueue& parserQueue() { return parserQueue_; }
@@ -194,6 +197,8 @@ private:
     void fillWordRound(int type, const RequestObject& result);
     void broadcast(const std::function<void(RequestManagerDelegate&)>& call);
     void loadWordPage(int type, const std::string& page, RequestParameters parameters);
+    void endRecordingsUpload(const std::function<void(RequestManagerDelegate&)>& report, const char* title,
+                             const char* message);
 
     std::vector<std::shared_ptr<InfomationLoader>> requestQueue_;
     fnd::OperationQueue parserQueue_;
@@ -207,6 +212,7 @@ private:
     FileTransferStarter fileTransferStarter_;
     RecordingsUploadStarter recordingsUploadStarter_;
     WordMediaPreloader wordMediaPreloader_;
+    AlertPresenter alertPresenter_;
     std::chrono::milliseconds idleTimeout_;
     std::shared_ptr<net::HttpClient> httpClient_;
 };

@@ -228,6 +228,24 @@ TEST_F(RequestCatalogueTest, ScoreReportSentAsMultiScoreComesBackAsType32)
     EXPECT_EQ(delegate->heard[0].userData.object<Result>(), result);
 }
 
+TEST_F(RequestCatalogueTest, UploadEndingWithoutListenersShowsItsAlert)
+{
+    std::vector<std::string> alerts;
+    manager->setAlertPresenter([&](const std::string& title, const std::string& message, const std::string& button) {
+        alerts.push_back(title + "|" + message + "|" + button);
+    });
+    auto result = std::make_shared<Result>();
+    manager->fileUploaderDidFail(result, nullptr);
+    ASSERT_EQ(delegate->heard.size(), 1u);
+    EXPECT_TRUE(alerts.empty());
+    manager->removeAllDelegate();
+    manager->fileUploaderDidFinish(result);
+    manager->fileUploaderDidFail(result, nullptr);
+    EXPECT_EQ(alerts, (std::vector<std::string>{
+                          "成功|恭喜上传成功!|确定",
+                          "提示|上传成绩失败,请检查网络并且在我的成绩界面重新点上传按钮进行上传!|确定"}));
+}
+
 TEST_F(RequestCatalogueTest, FileTransfersGetTheirAddresses)
 {
     std::vector<std::pair<int, std::string>> started;
