@@ -1,5 +1,6 @@
 #include "host/qt/HostWindow.h"
 
+#include "host/qt/NativeTextEditor.h"
 #include "host/qt/ViewPainter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
@@ -34,7 +35,7 @@ ui::KeyPress toKeyPress(const QKeyEvent& e)
 }
 } // namespace
 
-HostWindow::HostWindow(QWidget* parent) : QWidget(parent)
+HostWindow::HostWindow(QWidget* parent) : QWidget(parent), editor_(new NativeTextEditor(this))
 {
     const ui::Size s = ui::Device::current().screenSize();
     setFixedSize(static_cast<int>(s.width), static_cast<int>(s.height));
@@ -57,6 +58,7 @@ void HostWindow::paintEvent(QPaintEvent*)
     p.fillRect(rect(), Qt::black);
     p.scale(scale(), scale());
     ViewPainter::paintScreen(p);
+    editor_->sync(scale());
 }
 
 void HostWindow::mousePressEvent(QMouseEvent* e)

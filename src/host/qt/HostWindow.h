@@ -9,6 +9,8 @@ class View;
 
 namespace qthost {
 
+class NativeTextEditor;
+
 // The on-screen window: paints the application's windows at the device's size in points, and turns mouse,
 // wheel and keyboard input into the kit's touches and key presses.
 class HostWindow : public QWidget {
@@ -28,6 +30,7 @@ private:
     double scale() const;
 
     std::weak_ptr<ui::View> tracking_; // the window that took the current mouse press
+    NativeTextEditor* editor_;          // over the first responder's text input, owned by this widget
 };
 
 } // namespace qthost

@@ -1,0 +1,164 @@
+#include "host/qt/NativeTextEditor.h"
+#include "host/qt/QtFontMetrics.h"
+#include "host/qt/ViewPainter.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Utf16.h"
+#include "support/UiDriver.h"
+
+#include "QtTestApp.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Pixels inside `r` (points, rendered at scale 2) darker than near-white.
+int ink(const QImage& img, ui::Rect r)
+{
+    int count = 0;
+    for (int y = int(r.minY() * 2); y < int(r.maxY() * 2); ++y)
+        for (int x = int(r.minX() * 2); x < int(r.maxX() * 2); ++x)
+            if (qGray(img.pixel(x, y)) < 160) ++count;
+    return count;
+}
+
+struct ChineseRows : ui::TableViewDataSource {
+    int numberOfRows(ui::TableView&, int) override { return 30; }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& t, ui::IndexPath p) override
+    {
+        auto cell = t.dequeueReusableCell("c");
+        if (!cell) cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "c");
+        cell->textLabel().setText(p.row % 2 ? "第" + std::to_string(p.row) + "课 课文朗读" : "");
+        return cell;
+    }
+};
+
+struct Limit : ui::TextFieldDelegate, ui::TextViewDelegate {
+    std::size_t limit = 5;
+    int asked = 0;
+    bool allows(const std::string& text, ui::TextRange r, const std::string& s)
+    {
+        ++asked;
+        return ui::utf16::length(text) - r.length + ui::utf16::length(s) <= limit;
+    }
+    bool textFieldShouldChangeCharacters(ui::TextField& f, ui::TextRange r, const std::string& s) override
+    {
+        return allows(f.text(), r, s);
+    }
+    bool textViewShouldChangeText(ui::TextView& v, ui::TextRange r, const std::string& s) override
+    {
+        return allows(v.text(), r, s);
+    }
+};
+
+class TextAndTableHostTest : public ::testing::Test {
+protected:
+    TextAndTableHostTest()
+    {
+        hosttest::qtApp();
+        ui::FontMetrics::install(std::make_shared<qthost::QtFontMetrics>());
+        screen->view().setBackgroundColor(ui::Color::whiteColor());
+        driver.showRoot(screen);
+    }
+    ~TextAndTableHostTest() override
+    {
+        ui::Keyboard::reset();
+        ui::FontMetrics::install(nullptr);
+    }
+
+    testsupport::UiDriver driver;
+    std::shared_ptr<ui::ViewController> screen = std::make_shared<ui::ViewController>();
+};
+
+TEST_F(TextAndTableHostTest, ScrolledTableWithChineseRowsHasInkOnlyWhereRowsHaveText)
+{
+    auto rows = std::make_shared<ChineseRows>();
+    auto table = ui::make<ui::TableView>(ui::Rect{0, 100, 320, 300});
+    table->setDataSource(rows);
+    screen->view().addSubview(table);
+    driver.settle();
+    table->setContentOffset({0, 44 * 4});  // rows 4 .. 10 in sight; odd rows have text
+    const QImage img = qthost::ViewPainter::render(2);
+    EXPECT_GT(ink(img, {15, 100 + 44, 200, 44}), 100) << "row 5";
+    EXPECT_EQ(ink(img, {15, 100 + 2, 200, 40}), 0) << "row 4 is empty";
+    EXPECT_EQ(ink(img, {0, 402, 320, 160}), 0) << "rows below the table are clipped";
+}
+
+TEST_F(TextAndTableHostTest, TextFieldShowsItsPlaceholderThenItsText)
+{
+    auto field = ui::make<ui::TextField>(ui::Rect{20, 60, 280, 40});
+    field->placeholder = "请输入手机号";
+    screen->view().addSubview(field);
+    const QImage empty = qthost::ViewPainter::render(2);
+    const int placeholderInk = ink(empty, {20, 60, 280, 40});
+    field->setText("13800138000");
+    const QImage filled = qthost::ViewPainter::render(2);
+    EXPECT_GT(ink(filled, {20, 60, 280, 40}), placeholderInk) << "black text is darker than the grey placeholder";
+    EXPECT_GT(ink(filled, {20, 60, 280, 40}), 100);
+}
+
+TEST_F(TextAndTableHostTest, NativeEditorSendsEveryEditThroughTheVeto)
+{
+    auto limit = std::make_shared<Limit>();
+    auto field = ui::make<ui::TextField>(ui::Rect{20, 60, 280, 40});
+    field->setDelegate(limit);
+    screen->view().addSubview(field);
+    QWidget host;
+    host.resize(320, 568);
+    qthost::NativeTextEditor editor(&host);
+    ASSERT_TRUE(driver.tap(*field));
+    editor.sync(1);
+    ASSERT_EQ(editor.activeEditor(), editor.lineEdit());
+    EXPECT_EQ(editor.lineEdit()->geometry(), QRect(20, 60, 280, 40));
+
+    for (const QString& key : {"a", "b", "c", "d", "e", "f"}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+        QApplication::sendEvent(editor.lineEdit(), &press);
+    }
+    EXPECT_EQ(field->text(), "abcde");
+    EXPECT_EQ(editor.lineEdit()->text(), "abcde") << "the refused f is not shown";
+
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(editor.lineEdit(), &back);
+    EXPECT_EQ(field->text(), "abcd");
+
+    limit->limit = 6;  // room for the two composing letters
+    QInputMethodEvent compose("ni", {});
+    QApplication::sendEvent(editor.lineEdit(), &compose);
+    ASSERT_TRUE(field->markedTextRange().has_value());
+    EXPECT_EQ(editor.lineEdit()->text(), "abcdni");
+    QInputMethodEvent commit;
+    commit.setCommitString("你");
+    QApplication::sendEvent(editor.lineEdit(), &commit);
+    EXPECT_EQ(field->text(), "abcd你");
+    EXPECT_FALSE(field->markedTextRange().has_value());
+    EXPECT_EQ(editor.lineEdit()->text(), "abcd你");
+
+    field->resignFirstResponder();
+    editor.sync(1);
+    EXPECT_EQ(editor.activeEditor(), nullptr);
+    EXPECT_FALSE(editor.lineEdit()->isVisible());
+}
+
+TEST(NativeTextEditorTest, DifferenceIsOneReplacementInUtf16Units)
+{
+    const auto [range, text] = qthost::NativeTextEditor::difference("a😀bc", "a😀Xc");
+    EXPECT_EQ(range, (ui::TextRange{3, 1}));
+    EXPECT_EQ(text, "X");
+    const auto [paste, pasted] = qthost::NativeTextEditor::difference("hello", "heyyo");
+    EXPECT_EQ(paste, (ui::TextRange{2, 2}));
+    EXPECT_EQ(pasted, "yy");
+    EXPECT_EQ(qthost::NativeTextEditor::difference("aa", "aaa").first, (ui::TextRange{2, 0}));
+}
+
+} // namespace
