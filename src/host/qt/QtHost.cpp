@@ -4,8 +4,10 @@
 #include "host/qt/QtFontMetrics.h"
 #include "host/qt/RunLoopDriver.h"
 #include "host/qt/ViewPainter.h"
+#include "host/qt/media/QtMediaDevices.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFolders.h"
+#include "platform/media/MediaDevices.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 
@@ -17,6 +19,15 @@
 namespace qthost {
 
 namespace {
+// The real audio, movie and camera devices, installed while the Qt application lives.
+class InstalledMediaDevices {
+public:
+    InstalledMediaDevices() { QtMediaDevices::install(); }
+    ~InstalledMediaDevices() { media::MediaDevices::install(nullptr); }
+    InstalledMediaDevices(const InstalledMediaDevices&) = delete;
+    InstalledMediaDevices& operator=(const InstalledMediaDevices&) = delete;
+};
+
 void prepareKit(const HostOptions& o)
 {
     ui::Device::use(o.device == "tablet" ? ui::Device::tablet768x1024() : ui::Device::phone320x568());
@@ -45,6 +56,7 @@ int QtHost::run(int argc, char** argv, const std::function<void()>& start)
         return 1;
     }
     QApplication qt(argc, argv);
+    const InstalledMediaDevices mediaDevices;
     prepareKit(o);
     HostWindow window;
     RunLoopDriver driver(fnd::RunLoop::main(), [&window] { window.update(); });
