@@ -2,13 +2,16 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/EditMenu.h"
-#include "platform/ui/SideMenuController.h"
 #include "platform/ui/Hint.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OverlayWindow.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/SideMenuController.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TimePicker.h"
@@ -27,6 +30,9 @@ void resetKit()
     ui::Application::reset();
     ui::Hint::clearLog();
     ui::EditMenu::shared().hide();
+    ui::Keyboard::reset();
+    ui::Pasteboard::general().clear();
+    ui::ImageCache::reset();
 }
 
 std::string className(const ui::View& v)

@@ -24,7 +24,7 @@ Keyboard& Keyboard::shared()
 void Keyboard::reset()
 {
     Keyboard& k = shared();
-    if (k.pending_) fnd::RunLoop::main()->cancel(k.pending_);
+    if (auto loop = k.loop_.lock(); loop && k.pending_) loop->cancel(k.pending_);
     k = Keyboard();
 }
 
@@ -53,8 +53,9 @@ void Keyboard::move(bool visible)
                                  {notifications::kKeyboardAnimationDurationKey, kAnimationDuration},
                                  {notifications::kKeyboardAnimationCurveKey, kAnimationCurve}};
     visible_ = visible;
+    if (auto old = loop_.lock(); old && pending_) old->cancel(pending_);
     auto loop = fnd::RunLoop::main();
-    if (pending_) loop->cancel(pending_);
+    loop_ = loop;
     post(notifications::kKeyboardWillChangeFrame, info);
     post(visible ? notifications::kKeyboardWillShow : notifications::kKeyboardWillHide, info);
     pending_ = loop->postAfter(fnd::seconds(kAnimationDuration), [this, visible, info] {

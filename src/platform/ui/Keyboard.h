@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Geometry.h"
 
+#include <memory>
 #include <string>
 
 namespace ui {
@@ -54,6 +55,8 @@ private:
 
     bool visible_ = false;
     std::string language_ = "en-US";
+    // The did-notifications waiting on the loop they were posted to.
+    std::weak_ptr<fnd::RunLoop> loop_;
     fnd::RunLoop::TaskId pending_ = 0;
 };
 
