@@ -1,0 +1,49 @@
+#include "host/qt/QtImageCodec.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <algorithm>
+#include <cstring>
+
+namespace qthost {
+
+std::optional<ui::Bitmap> QtImageCodec::decode(std::string_view bytes) const
+{
+    QImage image;
+    if (bytes.empty() || !image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size())))
+        return std::nullopt;
+    // Premultiplied ARGB32 is stored as B, G, R, A bytes on little-endian machines.
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ui::Bitmap bitmap{argb.width(), argb.height(), {}};
+    bitmap.bgra.resize(std::size_t(argb.width()) * argb.height() * 4);
+    for (int y = 0; y < argb.height(); ++y)
+        std::memcpy(bitmap.bgra.data() + bitmap.offset(0, y), argb.constScanLine(y), std::size_t(argb.width()) * 4);
+    return bitmap;
+}
+
+QImage QtImageCodec::toQImage(const ui::Bitmap& bitmap)
+{
+    QImage image(bitmap.width, bitmap.height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < bitmap.height; ++y)
+        std::memcpy(image.scanLine(y), bitmap.bgra.data() + bitmap.offset(0, y), std::size_t(bitmap.width) * 4);
+    return image;
+}
+
+std::string QtImageCodec::encode(const ui::Bitmap& bitmap, const char* format, int quality)
+{
+    if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.bgra.size() < bitmap.offset(0, bitmap.height)) return {};
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    if (!toQImage(bitmap).save(&buffer, format, quality)) return {};
+    return out.toStdString();
+}
+
+std::string QtImageCodec::encodeJpeg(const ui::Bitmap& bitmap, double quality) const
+{
+    return encode(bitmap, "JPEG", int(std::clamp(quality, 0.0, 1.0) * 100));
+}
+
+std::string QtImageCodec::encodePng(const ui::Bitmap& bitmap) const { return encode(bitmap, "PNG", -1); }
+
+} // namespace qthost
