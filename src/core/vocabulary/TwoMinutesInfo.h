@@ -21,6 +21,14 @@ public:
     // Forgets the instance; the next sharedInstance starts afresh.
     static void releaseInstance();
 
+    // Bytes in the word-picture and word-sound folders.
+    static std::int64_t cacheSize();
+    // 0 when the folder is missing; otherwise the sizes of everything below it.
+    static std::int64_t folderSizeAtPath(const std::string& path);
+    static std::int64_t fileSizeAtPath(const std::string& path);
+    // Removes both media folders; a new instance creates them again.
+    static void clearCache();
+
     TwoMinutesInfo();  // use sharedInstance(); creates the media folders
 
     std::uint64_t currentMode = TwoMinutesModeStudy;
