@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/ui/AttributedText.h"
+#include "platform/ui/FontMetrics.h"
+
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// Text measurement on top of the installed font metrics: a line's size, greedy wrapping at a width (at
+// spaces where possible, between Chinese characters, inside a word only when it alone is too wide, and at
+// every line break), heights with line spacing and per-run fonts, and the font that fits one line.
+class TextMetrics {
+public:
+    explicit TextMetrics(const FontMetrics& metrics = FontMetrics::shared()) : metrics_(metrics) {}
+
+    Size lineSize(const std::string& text, const Font& font) const;
+    std::vector<std::string> wrap(const std::string& text, const Font& font, double width) const;
+    double heightAtWidth(const std::string& text, const Font& font, double width, double lineSpacing = 0) const;
+    // Runs without a font of their own use `font`; the spacing is the text's line spacing.
+    double heightAtWidth(const AttributedText& text, const Font& font, double width) const;
+    // The font shrunk (not below minimumScale of its size) so that the text fits `width` on one line.
+    Font fontToFit(const std::string& text, const Font& font, double width, double minimumScale) const;
+
+private:
+    struct Glyph {
+        std::string text;
+        Font font;
+        double width;
+    };
+    struct Line {
+        std::vector<Glyph> glyphs;
+        double height = 0;
+    };
+    std::vector<Glyph> glyphs(const std::vector<AttributedText::Segment>& segments, const Font& font) const;
+    std::vector<Line> layout(const std::vector<Glyph>& glyphs, double width) const;
+    static double height(const std::vector<Line>& lines, double spacing);
+
+    const FontMetrics& metrics_;
+};
+
+} // namespace ui
