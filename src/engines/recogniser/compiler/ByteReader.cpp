@@ -1,13 +1,23 @@
 #include "engines/recogniser/compiler/ByteReader.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 std::optional<std::vector<uint8_t>> ByteReader::readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) {  // no regular file: read what the stream gives
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+  }
+  std::vector<uint8_t> data(static_cast<size_t>(size));
+  in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size));
   if (in.bad()) return std::nullopt;
+  data.resize(static_cast<size_t>(in.gcount()));
   return data;
 }
 

@@ -45,6 +45,7 @@ int CRecoDict::LoadDictionary(const std::string& dataFolder, const std::string& 
     return 1;
   }
   currentWord_.clear();
+  current_.reset();
   return 0;
 }
 
@@ -78,44 +79,90 @@ int CRecoDict::readPhones(const std::string& path) {
 }
 
 int CRecoDict::readEntries(const std::string& path) {
-  entries_.clear();
+  bytes_.clear();
+  anchors_.clear();
   try {
     ByteReader in = ByteReader::open(path);
-    std::vector<uint8_t> data = in.bytes(in.count32(1));
-    if (data.empty() || data[0] != 0xFF) return 1;
-    const Entry empty;
-    size_t p = 1;
-    while (p < data.size()) {
-      const Entry& prev = entries_.empty() ? empty : entries_.back();
-      Entry e;
-      if (data[p] >= 0x80) {
-        size_t k = 256 - data[p++];
-        if (k < 2 || k > prev.word.size()) return 1;
-        e.word = prev.word.substr(0, k);
-      }
-      while (p < data.size() && data[p] > 0 && data[p] < 0x80) e.word += static_cast<char>(data[p++]);
-      if (p >= data.size() || data[p] == 0 || e.word.empty()) return 1;
-      size_t n = data[p++] & 0x7F;
-      if (n > 0) {
-        if (p >= data.size()) return 1;
-        if (data[p] < 0x40) {
-          size_t s = data[p++];
-          if (s > prev.edits.size()) return 1;
-          e.edits = prev.edits.substr(0, s);
-          --n;
-        }
-        if (p + n > data.size()) return 1;
-        e.edits.append(reinterpret_cast<const char*>(&data[p]), n);
-        p += n;
-      }
-      if (!entries_.empty() && e.word < prev.word) return 1;
-      entries_.push_back(std::move(e));
-      if (p < data.size() && data[p++] != 0xFF) return 1;
-    }
+    bytes_ = in.bytes(in.count32(1));
   } catch (const LanguageDataError&) {
     return 1;
   }
-  return 0;
+  bool sound = !bytes_.empty() && bytes_[0] == 0xFF;
+  Cursor cursor;
+  for (size_t p = 1; sound && p < bytes_.size(); p = cursor.next) {
+    sound = decodeEntry(p, cursor);
+    if (sound && cursor.standsAlone) anchors_.push_back(p);
+  }
+  if (sound) return 0;
+  bytes_.clear();
+  anchors_.clear();
+  return 1;
+}
+
+bool CRecoDict::decodeEntry(size_t at, Cursor& cursor) const {
+  const std::vector<uint8_t>& d = bytes_;
+  size_t p = at, kept = 0;
+  if (p < d.size() && d[p] >= 0x80) {
+    kept = 256 - d[p++];
+    if (kept < 2 || kept > cursor.word.size()) return false;
+  }
+  const size_t spelt = p;
+  while (p < d.size() && d[p] > 0 && d[p] < 0x80) ++p;
+  if (p >= d.size() || d[p] == 0 || kept + (p - spelt) == 0) return false;
+  const std::string_view rest(reinterpret_cast<const char*>(&d[spelt]), p - spelt);
+  if (rest < std::string_view(cursor.word).substr(kept)) return false;  // not sorted
+  cursor.word.resize(kept);
+  cursor.word.append(rest);
+  size_t n = d[p++] & 0x7F;
+  bool editsAlone = true;
+  if (n > 0) {
+    if (p >= d.size()) return false;
+    size_t shared = 0;
+    if (d[p] < 0x40) {
+      shared = d[p++];
+      if (shared > cursor.edits.size()) return false;
+      editsAlone = shared == 0;
+      --n;
+    }
+    if (p + n > d.size()) return false;
+    cursor.edits.resize(shared);
+    cursor.edits.append(reinterpret_cast<const char*>(&d[p]), n);
+    p += n;
+  } else {
+    cursor.edits.clear();
+  }
+  if (p < d.size() && d[p++] != 0xFF) return false;
+  cursor.at = at;
+  cursor.next = p;
+  cursor.standsAlone = kept == 0 && editsAlone;
+  return true;
+}
+
+std::string_view CRecoDict::anchorWord(size_t anchor) const {
+  size_t end = anchor;
+  while (end < bytes_.size() && bytes_[end] > 0 && bytes_[end] < 0x80) ++end;
+  return {reinterpret_cast<const char*>(&bytes_[anchor]), end - anchor};
+}
+
+std::optional<CRecoDict::Cursor> CRecoDict::firstEntry(const std::string& coded) const {
+  if (anchors_.empty()) return std::nullopt;
+  // Entries are sorted: walk on from the last anchor before the word.
+  auto after = std::partition_point(anchors_.begin(), anchors_.end(),
+                                    [&](size_t a) { return anchorWord(a) < coded; });
+  Cursor cursor;
+  for (size_t p = after == anchors_.begin() ? anchors_.front() : *(after - 1);
+       p < bytes_.size() && decodeEntry(p, cursor); p = cursor.next) {
+    if (cursor.word >= coded) break;
+  }
+  if (cursor.word != coded) return std::nullopt;
+  return cursor;
+}
+
+std::optional<CRecoDict::Cursor> CRecoDict::nextOfSameWord(const Cursor& cursor) const {
+  if (cursor.next >= bytes_.size()) return std::nullopt;
+  Cursor next = cursor;
+  if (!decodeEntry(cursor.next, next) || next.word != cursor.word) return std::nullopt;
+  return next;
 }
 
 bool CRecoDict::codedWord(const std::string& word, std::string& coded) const {
@@ -144,30 +191,23 @@ int CRecoDict::predict(const std::string& word, Pronunciation& pron) const {
   return 0;
 }
 
-int CRecoDict::firstEntry(const std::string& coded) const {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), coded,
-                             [](const Entry& e, const std::string& w) { return e.word < w; });
-  if (it == entries_.end() || it->word != coded) return -1;
-  return static_cast<int>(it - entries_.begin());
-}
-
 int CRecoDict::GetPronEntry(const std::string& word, int number, Pronunciation& pron,
                             std::string* text) {
   std::string coded;
   currentWord_.clear();
+  current_.reset();
   if (!codedWord(word, coded) || predict(word, prediction_) != 0) return 1;
   pron = prediction_;
   currentWord_ = coded;
-  currentEntry_ = -1;
   int result = 0;
   if (number > 0) {
-    int first = firstEntry(coded);
-    int index = first + number - 1;
-    if (first < 0 || index >= static_cast<int>(entries_.size()) || entries_[index].word != coded) {
+    std::optional<Cursor> entry = firstEntry(coded);
+    for (int k = 1; entry && k < number; ++k) entry = nextOfSameWord(*entry);
+    if (!entry) {
       result = 4;
     } else {
-      currentEntry_ = index;
-      pron = applyEdits(prediction_, entries_[index].edits);
+      current_ = std::move(entry);
+      pron = applyEdits(prediction_, current_->edits);
     }
   }
   if (text) *text = PronToString(pron);
@@ -176,15 +216,14 @@ int CRecoDict::GetPronEntry(const std::string& word, int number, Pronunciation& 
 
 int CRecoDict::GetNextEntry(Pronunciation& pron, std::string* text) {
   if (currentWord_.empty()) return 1;
-  int index = currentEntry_ < 0 ? firstEntry(currentWord_) : currentEntry_ + 1;
-  if (index < 0 || index >= static_cast<int>(entries_.size()) ||
-      entries_[index].word != currentWord_) {
+  std::optional<Cursor> entry = current_ ? nextOfSameWord(*current_) : firstEntry(currentWord_);
+  if (!entry) {
     pron.clear();
     if (text) text->clear();
     return 4;
   }
-  currentEntry_ = index;
-  pron = applyEdits(prediction_, entries_[index].edits);
+  current_ = std::move(entry);
+  pron = applyEdits(prediction_, current_->edits);
   if (text) *text = PronToString(pron);
   return 0;
 }
@@ -193,11 +232,7 @@ int CRecoDict::GetNumberEntries(const std::string& word, int& count) const {
   count = 0;
   std::string coded;
   if (!codedWord(word, coded)) return highLetters_ ? 1 : 0;
-  for (int i = firstEntry(coded); i >= 0 && i < static_cast<int>(entries_.size()) &&
-                                  entries_[i].word == coded;
-       ++i) {
-    ++count;
-  }
+  for (auto entry = firstEntry(coded); entry; entry = nextOfSameWord(*entry)) ++count;
   return 0;
 }
 

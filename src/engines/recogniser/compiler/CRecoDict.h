@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engines/recogniser/compiler/RecoDT.h"
@@ -39,18 +41,28 @@ class CRecoDict {
   static Pronunciation applyEdits(const Pronunciation& prediction, const std::string& edits);
 
  private:
-  struct Entry {
+  // One decoded entry while walking the dictionary: where it starts and ends in `bytes_`, and its
+  // expanded word and edits (each entry extends those of the entry before it).
+  struct Cursor {
+    size_t at = 0;
+    size_t next = 0;  // start of the following entry, or the end of the bytes
     std::string word;
     std::string edits;
+    bool standsAlone = false;  // spelt-out word, edits that need no earlier entry
   };
   int readLetterCodes(const std::string& languageFolder);
   int readPhones(const std::string& path);
   int readEntries(const std::string& path);
+  // Decodes the entry at `at` over the previous entry held in `cursor`; false when it is damaged.
+  bool decodeEntry(size_t at, Cursor& cursor) const;
   bool codedWord(const std::string& word, std::string& coded) const;
   int predict(const std::string& upper, Pronunciation& pron) const;
   int phoneIndex(const std::string& name) const;
-  // Index of the first entry of `coded`, or -1.
-  int firstEntry(const std::string& coded) const;
+  std::string_view anchorWord(size_t anchor) const;
+  // The first entry of `coded`, or nothing.
+  std::optional<Cursor> firstEntry(const std::string& coded) const;
+  // The entry after `cursor` when it has the same word, or nothing.
+  std::optional<Cursor> nextOfSameWord(const Cursor& cursor) const;
 
   bool stopMapping_ = false;
   bool treesOn_ = true;
@@ -58,8 +70,9 @@ class CRecoDict {
   std::vector<std::string> phones_;
   std::array<uint8_t, 256> letterCode_{};
   bool highLetters_ = false;
-  std::vector<Entry> entries_;
-  std::string currentWord_;  // coded, empty when none
-  int currentEntry_ = -1;    // index into entries_, -1 before the first
+  std::vector<uint8_t> bytes_;   // the entries of "dict.bin", searched in place
+  std::vector<size_t> anchors_;  // entries decodable on their own: spelt-out word and edits
+  std::string currentWord_;      // coded, empty when none
+  std::optional<Cursor> current_;  // the remembered entry, none before the first
   Pronunciation prediction_;
 };
