@@ -23,9 +23,13 @@ protected:
     }
 
     // Runs the main loop until `done` holds (real I/O arrives meanwhile); fails the test on time-out.
+    // The loop wakes only for posted work, so conditions that other threads change are polled.
     void waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10))
     {
-        ASSERT_TRUE(environment.loop().runUntil(done, limit)) << "timed out";
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!environment.loop().runUntil(done, std::chrono::milliseconds(10))) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "timed out";
+        }
     }
     // Lets reports already on their way arrive.
     void settle() { environment.loop().runUntil([] { return false; }, std::chrono::milliseconds(150)); }
