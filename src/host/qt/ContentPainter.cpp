@@ -3,6 +3,7 @@
 #include "host/qt/ImageStore.h"
 #include "host/qt/QtConvert.h"
 #include "host/qt/QtFontMetrics.h"
+#include "host/qt/TableCellPainter.h"
 #include "host/qt/TextInputPainter.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/StarRatingView.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TimePicker.h"
 
@@ -206,6 +208,7 @@ void ContentPainter::indicators(QPainter& p, const ui::View& v)
 void ContentPainter::paint(QPainter& p, const ui::View& v)
 {
     if (auto* t = dynamic_cast<const ui::TextInput*>(&v)) return TextInputPainter::paint(p, *t);
+    if (auto* cell = dynamic_cast<const ui::TableViewCell*>(&v)) return TableCellPainter::paint(p, *cell);
     if (auto* l = dynamic_cast<const ui::Label*>(&v)) return label(p, *l, l->bounds());
     if (auto* b = dynamic_cast<const ui::Button*>(&v)) return button(p, *b);
     if (auto* iv = dynamic_cast<const ui::ImageView*>(&v)) {

@@ -94,6 +94,32 @@ TEST_F(TextAndTableHostTest, ScrolledTableWithChineseRowsHasInkOnlyWhereRowsHave
     EXPECT_EQ(ink(img, {0, 402, 320, 160}), 0) << "rows below the table are clipped";
 }
 
+TEST_F(TextAndTableHostTest, SelectedRowIsGreyAndDisclosureIndicatorIsDrawn)
+{
+    struct Plain : ui::TableViewDataSource {
+        int numberOfRows(ui::TableView&, int) override { return 3; }
+        std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath) override
+        {
+            auto cell = ui::make<ui::TableViewCell>();
+            cell->accessoryType = ui::TableViewCellAccessory::DisclosureIndicator;
+            return cell;
+        }
+    };
+    auto rows = std::make_shared<Plain>();
+    auto table = ui::make<ui::TableView>(ui::Rect{0, 0, 320, 300});
+    table->setDataSource(rows);
+    screen->view().addSubview(table);
+    driver.settle();
+    table->selectRow(ui::IndexPath{0, 1}, false, ui::TableViewScrollPosition::None);
+    const QImage img = qthost::ViewPainter::render(2);
+    EXPECT_EQ(qGray(img.pixel(100 * 2, 66 * 2)), qGray(qRgb(217, 217, 217))) << "selected row";
+    EXPECT_EQ(qGray(img.pixel(100 * 2, 22 * 2)), 255) << "unselected row";
+    int chevron = 0;
+    for (int y = 10 * 2; y < 34 * 2; ++y)
+        for (int x = 290 * 2; x < 310 * 2; ++x) chevron += qGray(img.pixel(x, y)) < 230;
+    EXPECT_GT(chevron, 10);
+}
+
 TEST_F(TextAndTableHostTest, TextFieldShowsItsPlaceholderThenItsText)
 {
     auto field = ui::make<ui::TextField>(ui::Rect{20, 60, 280, 40});
