@@ -176,6 +176,29 @@ TEST_F(TextAndTableHostTest, NativeEditorSendsEveryEditThroughTheVeto)
     EXPECT_FALSE(editor.lineEdit()->isVisible());
 }
 
+TEST_F(TextAndTableHostTest, NativeEditorOverATextViewOffersReturnAsAVetoableLineBreak)
+{
+    struct NoBreaks : ui::TextViewDelegate {
+        bool textViewShouldChangeText(ui::TextView&, ui::TextRange, const std::string& s) override { return s != "\n"; }
+    };
+    auto noBreaks = std::make_shared<NoBreaks>();
+    auto view = ui::make<ui::TextView>(ui::Rect{20, 200, 280, 80});
+    view->setDelegate(noBreaks);
+    screen->view().addSubview(view);
+    QWidget host;
+    qthost::NativeTextEditor editor(&host);
+    ASSERT_TRUE(driver.tap(*view));
+    editor.sync(2);
+    ASSERT_EQ(editor.activeEditor(), editor.textEdit());
+    EXPECT_EQ(editor.textEdit()->geometry(), QRect(40, 400, 560, 160));
+    for (const auto& [key, text] : std::vector<std::pair<int, QString>>{{0, "o"}, {0, "k"}, {Qt::Key_Return, "\r"}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(editor.textEdit(), &press);
+    }
+    EXPECT_EQ(view->text(), "ok");
+    EXPECT_EQ(editor.textEdit()->toPlainText(), "ok");
+}
+
 TEST(NativeTextEditorTest, DifferenceIsOneReplacementInUtf16Units)
 {
     const auto [range, text] = qthost::NativeTextEditor::difference("a😀bc", "a😀Xc");

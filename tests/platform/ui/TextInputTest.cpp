@@ -232,4 +232,21 @@ TEST(Utf16Test, RangesNeverSplitASurrogatePair)
     EXPECT_EQ(ui::utf16::length("a😀中"), 4u);
 }
 
+TEST_F(TextInputTest, SideViewsAndTheClearButtonNarrowTheTextArea)
+{
+    field->setLeftView(ui::make<ui::View>(ui::Rect{0, 0, 30, 20}));
+    field->setRightView(ui::make<ui::View>(ui::Rect{0, 0, 40, 20}));
+    field->leftViewMode = ui::TextFieldViewMode::Always;
+    field->rightViewMode = ui::TextFieldViewMode::UnlessEditing;
+    field->clearButtonMode = ui::TextFieldViewMode::WhileEditing;
+    field->setText("x");
+    ui.settle();
+    EXPECT_EQ(field->leftView()->frame(), (ui::Rect{0, 5, 30, 20}));
+    EXPECT_EQ(field->textRect(), (ui::Rect{30, 0, 280 - 30 - 40, 30}));
+    keys.focus(*field);
+    ui.settle();
+    EXPECT_TRUE(field->rightView()->isHidden());
+    EXPECT_EQ(field->textRect(), (ui::Rect{30, 0, 280 - 30 - 27, 30}));
+}
+
 } // namespace
