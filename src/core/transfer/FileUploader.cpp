@@ -19,6 +19,8 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -35,13 +37,22 @@ RequestErrorPtr uploadError(RequestError::Kind kind, long status, const char* me
     return std::make_shared<RequestError>(RequestError{kind, status, message});
 }
 
-// The reply object of one piece of the answer, or null when the piece is not one.
-nlohmann::json replyObject(const std::string& piece)
+// The reply objects in one piece of the answer, in order; a piece may carry several when the
+// network joined them, and pieces that are not JSON objects carry none.
+std::vector<nlohmann::json> replyObjects(const std::string& piece)
 {
     std::string text = CommonAcion::filterCharacter(piece);
     std::replace(text.begin(), text.end(), '\'', '"');
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    return value.is_object() ? value : nlohmann::json();
+    std::vector<nlohmann::json> objects;
+    std::istringstream in(text);
+    try {
+        nlohmann::json value;
+        while ((in >> std::ws).peek() != std::char_traits<char>::eof() && in >> value && value.is_object())
+            objects.push_back(std::move(value));
+    } catch (const nlohmann::json::exception&) {
+        // the rest of the piece is not JSON
+    }
+    return objects;
 }
 
 bool isSuccess(const nlohmann::json& reply)
@@ -142,16 +153,15 @@ void FileUploader::received(const std::string& piece)
 {
     if (reported_)
         return;
-    const nlohmann::json reply = replyObject(piece);
-    if (reply.is_null())
-        return;
-    if (isSuccess(reply)) {
-        succeed();
-        return;
+    for (const nlohmann::json& reply : replyObjects(piece)) {
+        if (isSuccess(reply)) {
+            succeed();
+            return;
+        }
+        ++currentSum_;
+        if (auto delegate = delegate_.lock())
+            delegate->fileUploadingWithFileCount(shared_from_this(), currentSum_);
     }
-    ++currentSum_;
-    if (auto delegate = delegate_.lock())
-        delegate->fileUploadingWithFileCount(shared_from_this(), currentSum_);
 }
 
 void FileUploader::succeed()

@@ -87,7 +87,9 @@ TEST_F(FileUploaderTest, NamesAndDateTextOfAResultDate)
 
 TEST_F(FileUploaderTest, SignedMultipartPostThenProgressRepliesThenOneSuccess)
 {
-    upload({{"{'result':'1'}", "<real>{'result':'2'}</real>", "not json", "{'result':'SUCCESS'}"}, false});
+    upload({{"{'result':'1'}", "<real>{'result':'2'}</real>", "not json", "{'result':'3'} {'result':'4'}",
+             "{'result':'SUCCESS'}"},
+            false});
 
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -110,7 +112,7 @@ TEST_F(FileUploaderTest, SignedMultipartPostThenProgressRepliesThenOneSuccess)
     EXPECT_EQ(parts["file"].contentType, "application/x-zip-compressed");
     EXPECT_EQ(parts["file"].bytes, zipBytes);
 
-    EXPECT_EQ(reports->counts, (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(reports->counts, (std::vector<std::int64_t>{1, 2, 3, 4})) << "joined replies count one by one";
     EXPECT_EQ(reports->finishes, 1);
     EXPECT_EQ(reports->failures, 0);
     EXPECT_TRUE(result->isResultUpload);
