@@ -66,9 +66,13 @@ std::vector<int32_t> ByteReader::i32s(int64_t count) {
 }
 
 std::vector<uint8_t> ByteReader::bytes(int64_t count) {
+  const std::span<const uint8_t> in = view(count);
+  return {in.begin(), in.end()};
+}
+
+std::span<const uint8_t> ByteReader::view(int64_t count) {
   need(count);
-  std::vector<uint8_t> out(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                           bytes_.begin() + static_cast<std::ptrdiff_t>(pos_ + count));
+  const std::span<const uint8_t> out(bytes_.data() + pos_, static_cast<size_t>(count));
   pos_ += static_cast<size_t>(count);
   return out;
 }

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ class ByteReader {
   std::vector<int16_t> i16s(int64_t count);
   std::vector<int32_t> i32s(int64_t count);
   std::vector<uint8_t> bytes(int64_t count);
+  // The next `count` bytes in place, valid while the reader lives.
+  std::span<const uint8_t> view(int64_t count);
   // A count read from the file that must fit in what is left, given the size of one item.
   int64_t count32(size_t itemSize);
   size_t remaining() const { return bytes_.size() - pos_; }

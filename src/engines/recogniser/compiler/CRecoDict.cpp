@@ -6,7 +6,6 @@
 #include <map>
 #include <sstream>
 
-#include "engines/recogniser/compiler/ByteReader.h"
 
 namespace {
 constexpr size_t kPredictionCapacity = 1000;
@@ -40,10 +39,9 @@ int CRecoDict::LoadDictionary(const std::string& dataFolder, const std::string& 
   const std::string languageFolder = dataFolder + "/" + language;
   if (treesOn_ && trees_.create(languageFolder, true) != 0) return 1;
   const std::string dict = languageFolder + "/" + dictFolder;
-  if (readLetterCodes(languageFolder) || readPhones(dict + "/phone.lis") ||
-      readEntries(dict + "/dict.bin")) {
-    return 1;
-  }
+  if (readLetterCodes(languageFolder) || readPhones(dict + "/phone.lis")) return 1;
+  entries_ = DictionaryEntries::load(dict + "/dict.bin");
+  if (!entries_) return 1;
   currentWord_.clear();
   current_.reset();
   return 0;
@@ -78,93 +76,6 @@ int CRecoDict::readPhones(const std::string& path) {
   return phones_.empty() ? 1 : 0;
 }
 
-int CRecoDict::readEntries(const std::string& path) {
-  bytes_.clear();
-  anchors_.clear();
-  try {
-    ByteReader in = ByteReader::open(path);
-    bytes_ = in.bytes(in.count32(1));
-  } catch (const LanguageDataError&) {
-    return 1;
-  }
-  bool sound = !bytes_.empty() && bytes_[0] == 0xFF;
-  Cursor cursor;
-  for (size_t p = 1; sound && p < bytes_.size(); p = cursor.next) {
-    sound = decodeEntry(p, cursor);
-    if (sound && cursor.standsAlone) anchors_.push_back(p);
-  }
-  if (sound) return 0;
-  bytes_.clear();
-  anchors_.clear();
-  return 1;
-}
-
-bool CRecoDict::decodeEntry(size_t at, Cursor& cursor) const {
-  const std::vector<uint8_t>& d = bytes_;
-  size_t p = at, kept = 0;
-  if (p < d.size() && d[p] >= 0x80) {
-    kept = 256 - d[p++];
-    if (kept < 2 || kept > cursor.word.size()) return false;
-  }
-  const size_t spelt = p;
-  while (p < d.size() && d[p] > 0 && d[p] < 0x80) ++p;
-  if (p >= d.size() || d[p] == 0 || kept + (p - spelt) == 0) return false;
-  const std::string_view rest(reinterpret_cast<const char*>(&d[spelt]), p - spelt);
-  if (rest < std::string_view(cursor.word).substr(kept)) return false;  // not sorted
-  cursor.word.resize(kept);
-  cursor.word.append(rest);
-  size_t n = d[p++] & 0x7F;
-  bool editsAlone = true;
-  if (n > 0) {
-    if (p >= d.size()) return false;
-    size_t shared = 0;
-    if (d[p] < 0x40) {
-      shared = d[p++];
-      if (shared > cursor.edits.size()) return false;
-      editsAlone = shared == 0;
-      --n;
-    }
-    if (p + n > d.size()) return false;
-    cursor.edits.resize(shared);
-    cursor.edits.append(reinterpret_cast<const char*>(&d[p]), n);
-    p += n;
-  } else {
-    cursor.edits.clear();
-  }
-  if (p < d.size() && d[p++] != 0xFF) return false;
-  cursor.at = at;
-  cursor.next = p;
-  cursor.standsAlone = kept == 0 && editsAlone;
-  return true;
-}
-
-std::string_view CRecoDict::anchorWord(size_t anchor) const {
-  size_t end = anchor;
-  while (end < bytes_.size() && bytes_[end] > 0 && bytes_[end] < 0x80) ++end;
-  return {reinterpret_cast<const char*>(&bytes_[anchor]), end - anchor};
-}
-
-std::optional<CRecoDict::Cursor> CRecoDict::firstEntry(const std::string& coded) const {
-  if (anchors_.empty()) return std::nullopt;
-  // Entries are sorted: walk on from the last anchor before the word.
-  auto after = std::partition_point(anchors_.begin(), anchors_.end(),
-                                    [&](size_t a) { return anchorWord(a) < coded; });
-  Cursor cursor;
-  for (size_t p = after == anchors_.begin() ? anchors_.front() : *(after - 1);
-       p < bytes_.size() && decodeEntry(p, cursor); p = cursor.next) {
-    if (cursor.word >= coded) break;
-  }
-  if (cursor.word != coded) return std::nullopt;
-  return cursor;
-}
-
-std::optional<CRecoDict::Cursor> CRecoDict::nextOfSameWord(const Cursor& cursor) const {
-  if (cursor.next >= bytes_.size()) return std::nullopt;
-  Cursor next = cursor;
-  if (!decodeEntry(cursor.next, next) || next.word != cursor.word) return std::nullopt;
-  return next;
-}
-
 bool CRecoDict::codedWord(const std::string& word, std::string& coded) const {
   coded = upper(word);
   for (auto& ch : coded) {
@@ -191,6 +102,11 @@ int CRecoDict::predict(const std::string& word, Pronunciation& pron) const {
   return 0;
 }
 
+std::optional<DictionaryEntries::Cursor> CRecoDict::firstEntry(const std::string& coded) const {
+  if (!entries_) return std::nullopt;
+  return entries_->first(coded);
+}
+
 int CRecoDict::GetPronEntry(const std::string& word, int number, Pronunciation& pron,
                             std::string* text) {
   std::string coded;
@@ -201,8 +117,8 @@ int CRecoDict::GetPronEntry(const std::string& word, int number, Pronunciation& 
   currentWord_ = coded;
   int result = 0;
   if (number > 0) {
-    std::optional<Cursor> entry = firstEntry(coded);
-    for (int k = 1; entry && k < number; ++k) entry = nextOfSameWord(*entry);
+    std::optional<DictionaryEntries::Cursor> entry = firstEntry(coded);
+    for (int k = 1; entry && k < number; ++k) entry = entries_->nextOfSameWord(*entry);
     if (!entry) {
       result = 4;
     } else {
@@ -216,7 +132,8 @@ int CRecoDict::GetPronEntry(const std::string& word, int number, Pronunciation& 
 
 int CRecoDict::GetNextEntry(Pronunciation& pron, std::string* text) {
   if (currentWord_.empty()) return 1;
-  std::optional<Cursor> entry = current_ ? nextOfSameWord(*current_) : firstEntry(currentWord_);
+  std::optional<DictionaryEntries::Cursor> entry =
+      current_ ? entries_->nextOfSameWord(*current_) : firstEntry(currentWord_);
   if (!entry) {
     pron.clear();
     if (text) text->clear();
@@ -232,7 +149,7 @@ int CRecoDict::GetNumberEntries(const std::string& word, int& count) const {
   count = 0;
   std::string coded;
   if (!codedWord(word, coded)) return highLetters_ ? 1 : 0;
-  for (auto entry = firstEntry(coded); entry; entry = nextOfSameWord(*entry)) ++count;
+  for (auto entry = firstEntry(coded); entry; entry = entries_->nextOfSameWord(*entry)) ++count;
   return 0;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "engines/recogniser/compiler/DictionaryEntries.h"
 #include "engines/recogniser/compiler/RecoDT.h"
 
 // A pronunciation: phone indexes into "phone.lis" (255 = a name the list does not hold).
@@ -13,13 +14,6 @@ using Pronunciation = std::vector<uint8_t>;
 
 // The pronunciation dictionary of one language: letter-to-sound prediction, then the entries of
 // "Dict/dict.bin", each stored as an edit string of the prediction.
-//
-// "dict.bin": int32 length L, then L bytes: 0xFF, then entries separated by 0xFF, sorted by word.
-// Entry: word bytes (1..127), or a byte 256-k (k = 2..128: the word starts with k bytes of the
-// previous word) followed by the rest; then a header 0x80|n; when n > 0 either n edit bytes
-// (the first >= 0x40) or a byte s < 0x40 (the edits start with s bytes of the previous entry's
-// edits) and n - 1 further edit bytes. Edit code c: position c & 0x3F; 01 substitute + phone,
-// 10 insert + phone, 00/11 delete.
 class CRecoDict {
  public:
   static constexpr int kMaxPhones = 100;
@@ -41,28 +35,12 @@ class CRecoDict {
   static Pronunciation applyEdits(const Pronunciation& prediction, const std::string& edits);
 
  private:
-  // One decoded entry while walking the dictionary: where it starts and ends in `bytes_`, and its
-  // expanded word and edits (each entry extends those of the entry before it).
-  struct Cursor {
-    size_t at = 0;
-    size_t next = 0;  // start of the following entry, or the end of the bytes
-    std::string word;
-    std::string edits;
-    bool standsAlone = false;  // spelt-out word, edits that need no earlier entry
-  };
   int readLetterCodes(const std::string& languageFolder);
   int readPhones(const std::string& path);
-  int readEntries(const std::string& path);
-  // Decodes the entry at `at` over the previous entry held in `cursor`; false when it is damaged.
-  bool decodeEntry(size_t at, Cursor& cursor) const;
   bool codedWord(const std::string& word, std::string& coded) const;
   int predict(const std::string& upper, Pronunciation& pron) const;
   int phoneIndex(const std::string& name) const;
-  std::string_view anchorWord(size_t anchor) const;
-  // The first entry of `coded`, or nothing.
-  std::optional<Cursor> firstEntry(const std::string& coded) const;
-  // The entry after `cursor` when it has the same word, or nothing.
-  std::optional<Cursor> nextOfSameWord(const Cursor& cursor) const;
+  std::optional<DictionaryEntries::Cursor> firstEntry(const std::string& coded) const;
 
   bool stopMapping_ = false;
   bool treesOn_ = true;
@@ -70,9 +48,8 @@ class CRecoDict {
   std::vector<std::string> phones_;
   std::array<uint8_t, 256> letterCode_{};
   bool highLetters_ = false;
-  std::vector<uint8_t> bytes_;   // the entries of "dict.bin", searched in place
-  std::vector<size_t> anchors_;  // entries decodable on their own: spelt-out word and edits
+  std::shared_ptr<const DictionaryEntries> entries_;  // null until loaded
   std::string currentWord_;      // coded, empty when none
-  std::optional<Cursor> current_;  // the remembered entry, none before the first
+  std::optional<DictionaryEntries::Cursor> current_;  // the remembered entry, none before the first
   Pronunciation prediction_;
 };
