@@ -2,37 +2,14 @@
 
 #include "core/support/TempDir.h"
 #include "platform/foundation/FileSecretStore.h"
+#include "platform/foundation/PinnedTimeZone.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/foundation/VirtualMainLoop.h"
 
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 
-// Pins the process's time zone while it lives.
-class PinnedTimeZone {
-public:
-    explicit PinnedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) previous_ = old;
-        hadPrevious_ = std::getenv("TZ") != nullptr;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~PinnedTimeZone() {
-        if (hadPrevious_)
-            setenv("TZ", previous_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    PinnedTimeZone(const PinnedTimeZone&) = delete;
-    PinnedTimeZone& operator=(const PinnedTimeZone&) = delete;
-
-private:
-    std::string previous_;
-    bool hadPrevious_ = false;
-};
+using PinnedTimeZone = fnd::test::PinnedTimeZone;
 
 // What the core needs from the machine, made private to one test: a temporary home root,
 // the file-backed secret store inside it, the resources of the source tree, a main run loop

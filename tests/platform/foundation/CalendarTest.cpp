@@ -1,38 +1,17 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 
+#include "PinnedTimeZone.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <string>
 
 namespace {
 
 using namespace fnd;
 
-// Pins the process's time zone for one test.
-class PinnedZone {
-public:
-    explicit PinnedZone(const char* zone) {
-        const char* old = std::getenv("TZ");
-        if (old) previous_ = old;
-        hadPrevious_ = old != nullptr;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~PinnedZone() {
-        if (hadPrevious_)
-            setenv("TZ", previous_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string previous_;
-    bool hadPrevious_ = false;
-};
+using PinnedZone = test::PinnedTimeZone;
 
 TEST(CalendarTest, ComponentsAndDateAreInverseInTheDeviceZone) {
     PinnedZone zone("Asia/Shanghai");
