@@ -1,6 +1,7 @@
 #include "engines/assessment/MfccFrontEnd.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -26,11 +27,12 @@ constexpr std::int32_t kMaxEnvelope = 256;   // SpenvInt handles up to this many
 
 std::int32_t Wrap32(std::int64_t x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(x)); }
 
-// Magnitude of one bin in Q15 from its power in Q(2q).
-std::int32_t BinMagnitude(std::int64_t power, std::int32_t q) {
-    // FixSqrt with the even format 2q: the floor root in Qq. The power is
-    // formed in 64 bits: re^2 + im^2 reaches 2^31 when both are -32768.
-    return ShiftIntToQ15(static_cast<std::int32_t>(FloorSqrt(power)), q);
+// Magnitude of one bin in Q15 from its power in Q(2q), q = 7 - shift: the
+// floor root (FloorSqrt: the power stays below 2^52) in Qq, shifted to Q15.
+// The power is formed in 64 bits: re^2 + im^2 reaches 2^31 when both are -32768.
+inline std::int32_t BinMagnitude(std::int64_t power, std::int32_t shift) {
+    const auto root = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(power)));
+    return static_cast<std::int32_t>(root << (8 + shift));
 }
 
 inline std::int32_t Larger(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
@@ -46,27 +48,21 @@ std::int32_t SlopeWeight(std::int64_t numerator, std::int64_t denominator) {
 // The working blocks of one front-end run; released together.
 struct FrontEndWork {
     IntMatrixD* filterbank = nullptr;
-    IntMatrixD* buffer = nullptr;
-    IntTimeWinsOutput* windows = nullptr;
-    std::int32_t* scratch = nullptr;
+    IntMatrixD* window = nullptr;  // one frame: kFrameLength x 1
     IntVector frame = nullptr;
     IntVector envelope = nullptr;
 
     bool make() {
         filterbank = InitFBankInt(kFrameLength, kFilterCount, 8000);
-        buffer = CreateIntMatrixD(1, kFrameLength);
-        windows = CreateIntTimeWinsOutput(kFrameLength, 1);
-        scratch = static_cast<std::int32_t*>(chain_malloc(kFrameLength * sizeof(std::int32_t)));
+        window = CreateIntMatrixD(kFrameLength, 1);
         frame = CreateIntVector(kFftSize);
         envelope = CreateIntVector(kBins);
-        return filterbank && buffer && windows && scratch && frame && envelope;
+        return filterbank && window && frame && envelope;
     }
     void release() {
         FreeIntVector(envelope);
         FreeIntVector(frame);
-        chain_free(scratch);
-        FreeIntTimeWinsOutput(windows);
-        FreeIntMatrixD(buffer);
+        FreeIntMatrixD(window);
         FreeIntMatrixD(filterbank);
     }
 };
@@ -86,19 +82,20 @@ IntMfccOutput* CreateOutput(std::int32_t frames) {
     return out;
 }
 
-// Frame energy, window and band energies of frame f.
+// Frame energy, window and band energies of frame f. The frame is the single
+// window TimeWinsInt_SP cuts from the frame's 200 samples: those samples.
 void AnalyseFrame(ConstIntVector samples, std::int32_t f, std::int32_t windowFlag, FrontEndWork& work,
                   IntMfccOutput* out) {
-    std::memcpy(work.buffer->data, samples + 1 + f * kFrameShift, kFrameLength * sizeof(std::int32_t));
-    TimeWinsInt_SP(work.buffer, kFrameLength, kFrameShift, 0, work.windows, work.scratch);
+    const std::int32_t* first = samples + 1 + f * kFrameShift;
+    std::int32_t* window = work.window->data;
     std::int64_t energy = 0;
     for (std::int32_t i = 0; i < kFrameLength; ++i) {
-        const std::int64_t x = work.windows->windows->data[i];
-        energy += x * x;
+        window[i] = first[i];
+        energy += std::int64_t{first[i]} * first[i];
     }
     out->frameEnergies->data[f] = static_cast<std::int32_t>(energy >> 30);
-    ApplyWinsInt(work.windows->windows, windowFlag);
-    ApplyFBankInt_SP(work.windows->windows, work.filterbank, out->bandEnergies, f, work.frame, work.envelope);
+    ApplyWinsInt(work.window, windowFlag);
+    ApplyFBankInt_SP(work.window, work.filterbank, out->bandEnergies, f, work.frame, work.envelope);
 }
 
 // The first `rows` rows of m, sharing its data.
@@ -145,42 +142,76 @@ std::int32_t RowRangeMean(const IntMatrixD* m, std::int32_t c, std::int32_t firs
     return static_cast<std::int32_t>(sum) / (last - first + 1);
 }
 
-// The 0-based frames of the `kept` largest sums: the last `kept` positions of
-// SortIntVector's order. When the set is unique (no tie straddles its
-// boundary) it is found by selection instead of the quadratic exchange sort.
+// Slot contents for ReplayExchangeSort: a value below or above the
+// threshold T, or (0 and up) the frame of a value equal to T.
+constexpr std::int32_t kBelowThreshold = -1;
+constexpr std::int32_t kAboveThreshold = -2;
+
+// Moves the values equal to T where the exchange sort (SortIntVector) leaves
+// them. Its pass i moves the first smallest value of slots i.. to slot i along
+// the chain of strict record lows from slot i, each chain member moving to
+// the next member's slot. A value T is in that chain only as the first value
+// not above T, and then moves to the first value below T after it; the values
+// above T never change which slots hold values below, equal to or above T.
+// Once no value below T is left, the passes keep the order of the Ts. So the
+// passes over the `below` smallest values are replayed on these three kinds
+// alone, in linear time.
+void ReplayExchangeSort(std::int32_t* slots, std::int32_t below) {
+    // The first slot after the current one holding a value below T, and the
+    // first holding one not above T: both only move forward.
+    std::int32_t nextBelow = 0;
+    std::int32_t nextNotAbove = 0;
+    for (std::int32_t i = 0; i < below; ++i) {
+        if (slots[i] == kBelowThreshold) {
+            continue;
+        }
+        nextBelow = std::max(nextBelow, i + 1);
+        while (slots[nextBelow] != kBelowThreshold) {
+            ++nextBelow;
+        }
+        std::int32_t moved = i;
+        if (slots[i] == kAboveThreshold) {
+            nextNotAbove = std::max(nextNotAbove, i + 1);
+            while (slots[nextNotAbove] == kAboveThreshold) {
+                ++nextNotAbove;
+            }
+            moved = nextNotAbove;
+        }
+        slots[nextBelow] = slots[moved];
+        slots[moved] = kAboveThreshold;  // the chain's value above T (or slot i's) took its place
+        slots[i] = kBelowThreshold;
+    }
+}
+
+// The 0-based frames of the `kept` largest sums: the frames at the last
+// `kept` positions of SortIntVector's order (the order among them differs).
 std::int32_t* LoudestFrames(ConstIntVector sums, std::int32_t kept) {
     const std::int32_t n = sums[0];
     auto* chosen = static_cast<std::int32_t*>(chain_malloc(static_cast<std::size_t>(kept) * sizeof(std::int32_t)));
-    IntVector work = chosen == nullptr ? nullptr : CopyIntVector(sums);
-    if (work == nullptr) {
+    IntVector slots = chosen == nullptr ? nullptr : CopyIntVector(sums);
+    if (slots == nullptr) {
         chain_free(chosen);
         return nullptr;
     }
-    std::nth_element(work + 1, work + 1 + (n - kept), work + 1 + n);
-    const std::int32_t threshold = work[1 + n - kept];
-    const auto above = std::count_if(sums + 1, sums + 1 + n, [threshold](std::int32_t s) { return s > threshold; });
-    const auto equal = std::count(sums + 1, sums + 1 + n, threshold);
-    std::int32_t* order = nullptr;
-    if (above + equal == kept) {
-        for (std::int32_t f = 0, g = 0; f < n; ++f) {
-            if (sums[f + 1] >= threshold) {
-                chosen[g++] = f;
-            }
-        }
-    } else {
-        std::copy(sums + 1, sums + 1 + n, work + 1);
-        order = SortIntVector(work);
-        for (std::int32_t g = 0; order != nullptr && g < kept; ++g) {
-            chosen[g] = order[n - kept + g] - 1;
+    std::nth_element(slots + 1, slots + 1 + (n - kept), slots + 1 + n);
+    const std::int32_t threshold = slots[1 + n - kept];
+    std::int32_t below = 0;
+    std::int32_t g = 0;
+    for (std::int32_t f = 0; f < n; ++f) {
+        const std::int32_t s = sums[f + 1];
+        slots[f + 1] = s < threshold ? kBelowThreshold : s > threshold ? kAboveThreshold : f;
+        below += s < threshold ? 1 : 0;
+        if (s > threshold) {
+            chosen[g++] = f;
         }
     }
-    const bool ok = above + equal == kept || order != nullptr;
-    chain_free(order);
-    FreeIntVector(work);
-    if (!ok) {
-        chain_free(chosen);
-        return nullptr;
+    ReplayExchangeSort(slots + 1, below);
+    for (std::int32_t position = n; g < kept; --position) {
+        if (slots[position] >= 0) {
+            chosen[g++] = slots[position];
+        }
     }
+    FreeIntVector(slots);
     return chosen;
 }
 
@@ -331,9 +362,11 @@ void ApplyWinsInt(IntMatrixD* windows, std::int32_t flag) {
         return;
     }
     const std::int32_t* table = HammingInt(windows->rows);
-    for (std::int32_t i = 0; i < windows->rows; ++i) {
+    std::int32_t* row = windows->data;
+    for (std::int32_t i = 0; i < windows->rows; ++i, row += windows->cols) {
+        const std::int64_t weight = table[i];
         for (std::int32_t w = 0; w < windows->cols; ++w) {
-            windows->at(i, w) = static_cast<std::int32_t>((std::int64_t{windows->at(i, w)} * table[i]) >> 15);
+            row[w] = static_cast<std::int32_t>((row[w] * weight) >> 15);
         }
     }
 }
@@ -351,12 +384,11 @@ void ApplyFBankFFTInt(ConstIntVector frame, IntVector envelope) {
         re[n] = static_cast<std::int16_t>(frame[n + 1] >> shift);
     }
     FixFFT(re, im);
-    const std::int32_t q = 15 - shift - 8;
     std::int32_t magnitudes[kBins + 1];
     magnitudes[0] = kBins;
     for (std::int32_t k = 0; k < kBins; ++k) {
         const std::int64_t power = std::int64_t{re[k]} * re[k] + std::int64_t{im[k]} * im[k];
-        magnitudes[k + 1] = BinMagnitude(power, q);
+        magnitudes[k + 1] = BinMagnitude(power, shift);
     }
     SpenvInt(magnitudes, envelope);
 }
@@ -399,18 +431,21 @@ void ApplyFBankInt_SP(const IntMatrixD* windows, const IntMatrixD* filterbank, I
     const std::int32_t length = windows->rows;
     const std::int32_t from = length > kFftSize ? std::max(0, (length - kFftSize) / 2 - 1) : 0;
     const std::int32_t used = std::min(length, kFftSize);
+    const bool supported = filterbank->rows == kFilterCount;
     for (std::int32_t w = 0; w < windows->cols; ++w) {
-        for (std::int32_t i = 0; i < kFftSize; ++i) {
-            frame[i + 1] = i < used ? windows->at(from + i, w) : 0;
+        const std::int32_t* column = windows->data + static_cast<std::size_t>(from) * windows->cols + w;
+        for (std::int32_t i = 0; i < used; ++i) {
+            frame[i + 1] = column[static_cast<std::size_t>(i) * windows->cols];
         }
+        std::fill(frame + 1 + used, frame + 1 + kFftSize, 0);
         ApplyFBankFFTInt(frame, envelope);
-        const bool supported = filterbank->rows == kFilterCount;
         for (std::int32_t p = 0; p < filterbank->rows; ++p) {
             const std::int32_t first = supported ? kFilterFirst[p] - 1 : 0;
             const std::int32_t last = supported ? kFilterLast[p] - 1 : kBins - 1;
+            const std::int32_t* weights = filterbank->data + static_cast<std::size_t>(p) * filterbank->cols;
             std::int64_t sum = 0;
             for (std::int32_t j = first; j <= last; ++j) {
-                sum += std::int64_t{filterbank->at(p, j)} * envelope[j + 1];
+                sum += std::int64_t{weights[j]} * envelope[j + 1];
             }
             bands->at(p, firstColumn + w) = static_cast<std::int32_t>(sum >> 20);
         }

@@ -261,7 +261,7 @@ TEST_F(MfccFrontEndTest, BandPeakNearOneTakesTheMeanPeak) {
 TEST_F(MfccFrontEndTest, AllocationFailureKeepsNothing) {
     IntVector samples = Samples(3000, [](std::int32_t i) { return i % 100; });
     const std::int64_t held = scope_.chain().memInUse();
-    scope_.chain().setLimit(held + 20000);
+    scope_.chain().setLimit(held + 15000);  // fails while the output is being made
     EXPECT_EQ(Run(samples), nullptr);
     EXPECT_TRUE(chain_error());
     EXPECT_EQ(scope_.chain().memInUse(), held);
