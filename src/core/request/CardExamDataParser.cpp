@@ -80,12 +80,13 @@ void CardExamDataParser::parse()
     std::optional<nlohmann::json> reply = readJson(replyText(false));
     if (!reply)
         return;
-    if (!reply->is_object() || !reply->contains("status") || ReplyValue::integer(*reply, "status") != 0 ||
-        !(*reply)["exam"].is_string()) {
+    const bool accepted = reply->is_object() && reply->contains("status") && ReplyValue::integer(*reply, "status") == 0 &&
+                          reply->value("exam", nlohmann::json()).is_string();
+    if (!accepted) {
         parserFailed();
         return;
     }
-    std::optional<CardAnswerInfo> key = answerKeyFromXml((*reply)["exam"].get<std::string>());
+    std::optional<CardAnswerInfo> key = answerKeyFromXml(reply->at("exam").get<std::string>());
     if (!key) {
         parserFailed();
         return;

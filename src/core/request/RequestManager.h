@@ -23,6 +23,7 @@ class MoreApplicationInfo;
 class OtherHomeworkInfo;
 class Result;
 class Student;
+class Word;
 struct QuickLoginParam;
 struct StudyGameResult;
 namespace fnd {
@@ -46,7 +47,7 @@ public:
     // Starts the recordings upload of a score report (type 32).
     using RecordingsUploadStarter = std::function<void(const std::shared_ptr<Result>& result)>;
     // Starts loading the media of the words a page added (types 45 and 46).
-    using WordMediaPreloader = std::function<void(int type, const std::vector<std::shared_ptr<class Word>>& words)>;
+    using WordMediaPreloader = std::function<void(int type, const std::vector<std::shared_ptr<Word>>& words)>;
     // Shows an alert with one button; used when a recordings upload ends and no screen listens.
     using AlertPresenter = std::function<void(const std::string& title, const std::string& message, const std::string& button)>;
 
