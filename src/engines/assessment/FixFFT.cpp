@@ -41,23 +41,42 @@ const StageTwiddles* Stages() {
     return stages;
 }
 
-// One butterfly of the top (rt, it) and the bottom (ru, iu) with twiddle (wr, wi).
-// Only bits 16..31 of each 64-bit sum A +- t + 32768 are kept, and those bits
-// depend only on the low 32 bits of the operands, so the sums are formed in
-// wrapping 32-bit arithmetic with the same results. |tr| and |ti| stay below
-// 2 * 32768 * 32767 < 2^31, so the products cannot overflow.
-inline void Butterfly(std::int16_t& rt, std::int16_t& it, std::int16_t& ru, std::int16_t& iu, std::int32_t wr,
-                      std::int32_t wi) {
-    const std::int32_t ur = ru;
-    const std::int32_t ui = iu;
-    const auto tr = static_cast<std::uint32_t>(ur * wr - ui * wi);
-    const auto ti = static_cast<std::uint32_t>(ur * wi + ui * wr);
-    const std::uint32_t a = (static_cast<std::uint32_t>(rt) << 15) + 32768u;
-    const std::uint32_t b = (static_cast<std::uint32_t>(it) << 15) + 32768u;
-    rt = static_cast<std::int16_t>((a + tr) >> 16);
-    it = static_cast<std::int16_t>((b + ti) >> 16);
-    ru = static_cast<std::int16_t>((a - tr) >> 16);
-    iu = static_cast<std::int16_t>((b - ti) >> 16);
+// Signed high and unsigned low halves of the 32-bit product of two int16.
+inline std::int16_t ProductHigh(std::int16_t a, std::int16_t b) {
+    return static_cast<std::int16_t>((std::int32_t{a} * b) >> 16);
+}
+inline std::uint16_t ProductLow(std::int16_t a, std::int16_t b) {
+    return static_cast<std::uint16_t>(static_cast<std::uint16_t>(a) * static_cast<std::uint16_t>(b));
+}
+
+// One butterfly of the top (rt, it) and the bottom (ru, iu) with twiddle (wr, wi):
+// with t = u w, the tops become bits 16..31 of A + t and the bottoms of A - t,
+// A = top * 32768 + 32768, all in wrapping 32-bit arithmetic (those bits depend
+// only on the low 32 bits of the 64-bit sums). Everything is done in 16-bit
+// halves, which the compiler runs eight butterflies at a time: t as high and
+// low halves with the borrow or carry between them, and A as high half
+// (top >> 1) + (top & 1) with low half 32768 for an even top, else 0.
+inline void Butterfly(std::int16_t& rt, std::int16_t& it, std::int16_t& ru, std::int16_t& iu, std::int16_t wr,
+                      std::int16_t wi) {
+    const std::int16_t ur = ru;
+    const std::int16_t ui = iu;
+    const std::uint16_t l1 = ProductLow(ur, wr);
+    const std::uint16_t l2 = ProductLow(ui, wi);
+    const std::uint16_t l3 = ProductLow(ur, wi);
+    const auto trLow = static_cast<std::uint16_t>(l1 - l2);
+    const auto tiLow = static_cast<std::uint16_t>(l3 + ProductLow(ui, wr));
+    const auto trHigh = static_cast<std::int16_t>(ProductHigh(ur, wr) - ProductHigh(ui, wi) - (l1 < l2 ? 1 : 0));
+    const auto tiHigh = static_cast<std::int16_t>(ProductHigh(ur, wi) + ProductHigh(ui, wr) + (tiLow < l3 ? 1 : 0));
+    const std::int16_t a = rt;
+    const std::int16_t b = it;
+    const auto aLow = static_cast<std::uint16_t>(~a << 15);
+    const auto bLow = static_cast<std::uint16_t>(~b << 15);
+    const auto aHigh = static_cast<std::int16_t>((a >> 1) + (a & 1));
+    const auto bHigh = static_cast<std::int16_t>((b >> 1) + (b & 1));
+    rt = static_cast<std::int16_t>(aHigh + trHigh + ((aLow & trLow) >> 15));
+    it = static_cast<std::int16_t>(bHigh + tiHigh + ((bLow & tiLow) >> 15));
+    ru = static_cast<std::int16_t>(aHigh - trHigh - (aLow < trLow ? 1 : 0));
+    iu = static_cast<std::int16_t>(bHigh - tiHigh - (bLow < tiLow ? 1 : 0));
 }
 
 // Butterflies of n contiguous tops with n contiguous bottoms, one twiddle each.
@@ -70,7 +89,7 @@ void Run(std::int16_t* __restrict rt, std::int16_t* __restrict it, std::int16_t*
 
 // Butterflies of n contiguous tops with n contiguous bottoms, all with one twiddle.
 void RunOneTwiddle(std::int16_t* __restrict rt, std::int16_t* __restrict it, std::int16_t* __restrict ru,
-                   std::int16_t* __restrict iu, std::int32_t n, std::int32_t wr, std::int32_t wi) {
+                   std::int16_t* __restrict iu, std::int32_t n, std::int16_t wr, std::int16_t wi) {
     for (std::int32_t k = 0; k < n; ++k) {
         Butterfly(rt[k], it[k], ru[k], iu[k], wr, wi);
     }
