@@ -21,10 +21,12 @@
 #include "platform/ui/TimePicker.h"
 
 #include <QPainterPath>
+#include <QPixmap>
 #include <QTextLayout>
 #include <QTextCharFormat>
 #include <QTextOption>
 #include <cmath>
+#include <qdrawutil.h>
 
 namespace qthost {
 
@@ -53,6 +55,7 @@ void ContentPainter::drawImage(QPainter& p, const ui::Image& image, const ui::Re
     if (img.isNull() || box.isEmpty()) return;
     QSizeF size = img.size();
     const QRectF target = qthost::toQt(box);
+    if (image.capInsets != ui::EdgeInsets{}) return drawResizable(p, img, image.capInsets, target);
     if (mode == ui::ContentMode::AspectFit) size.scale(target.size(), Qt::KeepAspectRatio);
     else if (mode == ui::ContentMode::AspectFill) size.scale(target.size(), Qt::KeepAspectRatioByExpanding);
     else if (mode == ui::ContentMode::ScaleToFill) size = target.size();
@@ -64,6 +67,14 @@ void ContentPainter::drawImage(QPainter& p, const ui::Image& image, const ui::Re
     if (mode == ui::ContentMode::Top) r.moveTop(target.top());
     if (mode == ui::ContentMode::Bottom) r.moveBottom(target.bottom());
     p.drawImage(r, img);
+}
+
+void ContentPainter::drawResizable(QPainter& p, const QImage& img, const ui::EdgeInsets& caps, const QRectF& target)
+{
+    // The caps keep their size in points (pictures hold two pixels a point); the middle stretches.
+    const QMargins pixels(int(caps.left * 2), int(caps.top * 2), int(caps.right * 2), int(caps.bottom * 2));
+    const QMargins points(int(caps.left), int(caps.top), int(caps.right), int(caps.bottom));
+    qDrawBorderPixmap(&p, target.toRect(), points, QPixmap::fromImage(img), img.rect(), pixels);
 }
 
 void ContentPainter::label(QPainter& p, const ui::Label& l, const ui::Rect& box)

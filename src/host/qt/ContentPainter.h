@@ -20,6 +20,7 @@ public:
     static void drawImage(QPainter& p, const ui::Image& image, const ui::Rect& box, ui::ContentMode mode);
 
 private:
+    static void drawResizable(QPainter& p, const QImage& img, const ui::EdgeInsets& caps, const QRectF& target);
     static void label(QPainter& p, const ui::Label& label, const ui::Rect& box);
     static void layoutText(QPainter& p, const QString& text, const QList<QTextLayout::FormatRange>& formats,
                            const ui::Label& label, double lineSpacing, const QRectF& box);

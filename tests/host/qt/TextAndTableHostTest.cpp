@@ -1,6 +1,7 @@
 #include "host/qt/NativeTextEditor.h"
 #include "host/qt/QtFontMetrics.h"
 #include "host/qt/ViewPainter.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,6 +199,27 @@ TEST_F(TextAndTableHostTest, NativeEditorOverATextViewOffersReturnAsAVetoableLin
     }
     EXPECT_EQ(view->text(), "ok");
     EXPECT_EQ(editor.textEdit()->toPlainText(), "ok");
+}
+
+TEST_F(TextAndTableHostTest, ResizablePictureKeepsItsCapsWhenStretched)
+{
+    // 20 × 20 pixels (10 points): a 4-pixel black frame round a white middle.
+    QImage frame(20, 20, QImage::Format_ARGB32);
+    frame.fill(Qt::black);
+    for (int y = 4; y < 16; ++y)
+        for (int x = 4; x < 16; ++x) frame.setPixel(x, y, qRgb(255, 255, 255));
+    const std::string path = (std::filesystem::temp_directory_path() / "bubble_frame@2x.png").string();
+    ASSERT_TRUE(frame.save(QString::fromStdString(path)));
+    const ui::Image picture = ui::Image::fromFile(path, {10, 10});
+    auto plain = ui::make<ui::ImageView>(ui::Rect{0, 100, 100, 50}, picture);
+    auto capped = ui::make<ui::ImageView>(ui::Rect{0, 200, 100, 50}, picture.resizable({2, 2, 2, 2}));
+    screen->view().addSubview(plain);
+    screen->view().addSubview(capped);
+    const QImage img = qthost::ViewPainter::render(2);
+    EXPECT_LT(qGray(img.pixel(1 * 2, 225 * 2)), 60) << "the cap stays black";
+    EXPECT_GT(qGray(img.pixel(5 * 2, 225 * 2)), 200) << "the middle starts 2 points in";
+    EXPECT_LT(qGray(img.pixel(5 * 2, 125 * 2)), 60) << "stretched without caps the frame grows to 20 points";
+    std::filesystem::remove(path);
 }
 
 TEST(NativeTextEditorTest, DifferenceIsOneReplacementInUtf16Units)
