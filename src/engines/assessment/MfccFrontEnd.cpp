@@ -1,6 +1,7 @@
 #include "engines/assessment/MfccFrontEnd.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,23 @@ std::int32_t Wrap32(std::int64_t x) { return static_cast<std::int32_t>(static_ca
 inline std::int32_t BinMagnitude(std::int64_t power, std::int32_t shift) {
     const auto root = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(power)));
     return static_cast<std::int32_t>(root << (8 + shift));
+}
+
+// The right shift that brings the largest magnitude (MaxAbsIntVector) of
+// values[0..n) below 32768. The largest magnitude has the highest bit of all
+// magnitudes together; one of 2^31 (from INT32_MIN) reads as negative and
+// needs no shift.
+std::int32_t Int16Shift(const std::int32_t* values, std::int32_t n) {
+    std::uint32_t bits = 0;
+    for (std::int32_t k = 0; k < n; ++k) {
+        const auto x = static_cast<std::uint32_t>(values[k]);
+        const std::uint32_t sign = 0u - (x >> 31);
+        bits |= (x ^ sign) - sign;
+    }
+    if ((bits >> 31) != 0) {
+        return 0;
+    }
+    return std::max(0, static_cast<std::int32_t>(std::bit_width(bits)) - 15);
 }
 
 inline std::int32_t Larger(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
@@ -362,22 +380,17 @@ void ApplyWinsInt(IntMatrixD* windows, std::int32_t flag) {
         return;
     }
     const std::int32_t* table = HammingInt(windows->rows);
-    std::int32_t* row = windows->data;
-    for (std::int32_t i = 0; i < windows->rows; ++i, row += windows->cols) {
-        const std::int64_t weight = table[i];
-        for (std::int32_t w = 0; w < windows->cols; ++w) {
-            row[w] = static_cast<std::int32_t>((row[w] * weight) >> 15);
+    const auto stride = static_cast<std::size_t>(windows->cols);
+    for (std::int32_t w = 0; w < windows->cols; ++w) {
+        std::int32_t* x = windows->data + w;
+        for (std::int32_t i = 0; i < windows->rows; ++i, x += stride) {
+            *x = static_cast<std::int32_t>((std::int64_t{*x} * table[i]) >> 15);
         }
     }
 }
 
 void ApplyFBankFFTInt(ConstIntVector frame, IntVector envelope) {
-    std::int32_t peak = MaxAbsIntVector(frame, 1, kFftSize + 1);
-    std::int32_t shift = 0;
-    while (peak >= 32768) {
-        peak >>= 1;
-        ++shift;
-    }
+    const std::int32_t shift = Int16Shift(frame + 1, kFftSize);
     std::int16_t re[kFftSize];
     std::int16_t im[kFftSize] = {};
     for (std::int32_t n = 0; n < kFftSize; ++n) {
@@ -432,10 +445,11 @@ void ApplyFBankInt_SP(const IntMatrixD* windows, const IntMatrixD* filterbank, I
     const std::int32_t from = length > kFftSize ? std::max(0, (length - kFftSize) / 2 - 1) : 0;
     const std::int32_t used = std::min(length, kFftSize);
     const bool supported = filterbank->rows == kFilterCount;
+    const auto stride = static_cast<std::size_t>(windows->cols);
     for (std::int32_t w = 0; w < windows->cols; ++w) {
-        const std::int32_t* column = windows->data + static_cast<std::size_t>(from) * windows->cols + w;
-        for (std::int32_t i = 0; i < used; ++i) {
-            frame[i + 1] = column[static_cast<std::size_t>(i) * windows->cols];
+        const std::int32_t* x = windows->data + from * stride + w;
+        for (std::int32_t i = 0; i < used; ++i, x += stride) {
+            frame[i + 1] = *x;
         }
         std::fill(frame + 1 + used, frame + 1 + kFftSize, 0);
         ApplyFBankFFTInt(frame, envelope);
