@@ -87,10 +87,10 @@ void Run(std::int16_t* __restrict rt, std::int16_t* __restrict it, std::int16_t*
     }
 }
 
-// Butterflies of n contiguous tops with n contiguous bottoms, all with one twiddle.
+// Butterflies of 16 contiguous tops with 16 contiguous bottoms, all with one twiddle.
 void RunOneTwiddle(std::int16_t* __restrict rt, std::int16_t* __restrict it, std::int16_t* __restrict ru,
-                   std::int16_t* __restrict iu, std::int32_t n, std::int16_t wr, std::int16_t wi) {
-    for (std::int32_t k = 0; k < n; ++k) {
+                   std::int16_t* __restrict iu, std::int16_t wr, std::int16_t wi) {
+    for (std::int32_t k = 0; k < 16; ++k) {
         Butterfly(rt[k], it[k], ru[k], iu[k], wr, wi);
     }
 }
@@ -118,8 +118,36 @@ const std::uint8_t* TransposedSource() {
     return table;
 }
 
-void NarrowStages(std::int16_t* re, std::int16_t* im, const StageTwiddles* stages) {
-    for (std::int32_t stage = 0, half = 1; half < kSide; ++stage, half *= 2) {
+// Narrow stages on a real input: 16 tops and bottoms of real values with one
+// twiddle; the imaginary parts, zero on input, are written to topIm and bottomIm.
+void RunRealOneTwiddle(std::int16_t* __restrict rt, std::int16_t* __restrict ru, std::int16_t* __restrict topIm,
+                       std::int16_t* __restrict bottomIm, std::int16_t wr, std::int16_t wi) {
+    for (std::int32_t k = 0; k < 16; ++k) {
+        std::int16_t it = 0;
+        std::int16_t iu = 0;
+        Butterfly(rt[k], it, ru[k], iu, wr, wi);
+        topIm[k] = it;
+        bottomIm[k] = iu;
+    }
+}
+
+// The first two stages of a real input leave imaginary parts only from the
+// second stage's twiddle -j on: every value's imaginary part is written there.
+void RealNarrowStages(std::int16_t* re, std::int16_t* im, const StageTwiddles* stages) {
+    for (std::int32_t stage = 0, half = 1; stage < 2; ++stage, half *= 2) {
+        for (std::int32_t column = 0; column < kSide; ++column) {
+            const std::int32_t j = column % (2 * half);
+            if (j < half) {
+                std::int16_t* top = re + column * kSide;
+                RunRealOneTwiddle(top, top + half * kSide, im + column * kSide, im + (column + half) * kSide,
+                                  stages[stage].real[j], stages[stage].imag[j]);
+            }
+        }
+    }
+}
+
+void NarrowStages(std::int16_t* re, std::int16_t* im, const StageTwiddles* stages, std::int32_t firstStage) {
+    for (std::int32_t stage = firstStage, half = 1 << firstStage; half < kSide; ++stage, half *= 2) {
         for (std::int32_t column = 0; column < kSide; ++column) {
             const std::int32_t j = column % (2 * half);
             if (j >= half) {
@@ -127,7 +155,7 @@ void NarrowStages(std::int16_t* re, std::int16_t* im, const StageTwiddles* stage
             }
             std::int16_t* top = re + column * kSide;
             std::int16_t* topIm = im + column * kSide;
-            RunOneTwiddle(top, topIm, top + half * kSide, topIm + half * kSide, kSide, stages[stage].real[j],
+            RunOneTwiddle(top, topIm, top + half * kSide, topIm + half * kSide, stages[stage].real[j],
                           stages[stage].imag[j]);
         }
     }
@@ -165,6 +193,24 @@ void bit_rev(std::int16_t* re, std::int16_t* im, std::int32_t size, std::int32_t
     }
 }
 
+namespace {
+
+// The remaining narrow stages on the transposed matrix (tre, tim), then the wide
+// stages on the natural one in (re, im).
+void FinishTransform(std::int16_t* tre, std::int16_t* tim, std::int32_t firstStage, std::int16_t* re,
+                     std::int16_t* im, const StageTwiddles* stages) {
+    NarrowStages(tre, tim, stages, firstStage);
+    for (std::int32_t row = 0; row < kSide; ++row) {
+        for (std::int32_t column = 0; column < kSide; ++column) {
+            re[row * kSide + column] = tre[column * kSide + row];
+            im[row * kSide + column] = tim[column * kSide + row];
+        }
+    }
+    WideStages(re, im, stages);
+}
+
+}  // namespace
+
 void FixFFT(std::int16_t* re, std::int16_t* im) {
     const StageTwiddles* stages = Stages();
     const std::uint8_t* source = TransposedSource();
@@ -174,14 +220,19 @@ void FixFFT(std::int16_t* re, std::int16_t* im) {
         tre[p] = re[source[p]];
         tim[p] = im[source[p]];
     }
-    NarrowStages(tre, tim, stages);
-    for (std::int32_t row = 0; row < kSide; ++row) {
-        for (std::int32_t column = 0; column < kSide; ++column) {
-            re[row * kSide + column] = tre[column * kSide + row];
-            im[row * kSide + column] = tim[column * kSide + row];
-        }
+    FinishTransform(tre, tim, 0, re, im, stages);
+}
+
+void FixFFTReal(const std::int32_t* values, std::int32_t shift, std::int16_t* re, std::int16_t* im) {
+    const StageTwiddles* stages = Stages();
+    const std::uint8_t* source = TransposedSource();
+    std::int16_t tre[256];
+    std::int16_t tim[256];
+    for (std::int32_t p = 0; p < 256; ++p) {
+        tre[p] = static_cast<std::int16_t>(values[source[p]] >> shift);
     }
-    WideStages(re, im, stages);
+    RealNarrowStages(tre, tim, stages);
+    FinishTransform(tre, tim, 2, re, im, stages);
 }
 
 // Twiddle factors, see the header.

@@ -13,6 +13,9 @@ extern const std::int16_t w_imag[128];
 // at each of the eight stages: the output is the DFT divided by 256, in
 // natural order. Results beyond the int16 range wrap.
 void FixFFT(std::int16_t* re, std::int16_t* im);
+// FixFFT of the 256 real values values[n] >> shift (kept in 16 bits, wrapping)
+// with zero imaginary parts, into re and im: the same results, with less work.
+void FixFFTReal(const std::int32_t* values, std::int32_t shift, std::int16_t* re, std::int16_t* im);
 
 // In-place bit-reversal permutation of both arrays (size 256, 8 bits in FixFFT).
 void bit_rev(std::int16_t* re, std::int16_t* im, std::int32_t size, std::int32_t bits);

@@ -392,11 +392,8 @@ void ApplyWinsInt(IntMatrixD* windows, std::int32_t flag) {
 void ApplyFBankFFTInt(ConstIntVector frame, IntVector envelope) {
     const std::int32_t shift = Int16Shift(frame + 1, kFftSize);
     std::int16_t re[kFftSize];
-    std::int16_t im[kFftSize] = {};
-    for (std::int32_t n = 0; n < kFftSize; ++n) {
-        re[n] = static_cast<std::int16_t>(frame[n + 1] >> shift);
-    }
-    FixFFT(re, im);
+    std::int16_t im[kFftSize];
+    FixFFTReal(frame + 1, shift, re, im);
     std::int32_t magnitudes[kBins + 1];
     magnitudes[0] = kBins;
     for (std::int32_t k = 0; k < kBins; ++k) {

@@ -332,5 +332,26 @@ TEST_F(MfccReferenceTest, TiedFrameSumsPickTheExchangeSortsFrames) {
     EXPECT_GT(straddled, 20);  // the tie case is what this test is about
 }
 
+TEST(FixFFTRealTest, MatchesThePlainStagesOnTheShiftedValues) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::int32_t> any(INT32_MIN, INT32_MAX);
+    for (int trial = 0; trial < 200; ++trial) {
+        const std::int32_t shift = trial % 18;
+        std::int32_t values[256];
+        std::int16_t re[256];
+        std::int16_t im[256] = {};
+        for (int n = 0; n < 256; ++n) {
+            values[n] = trial % 3 == 0 ? (n % 2 == 0 ? INT32_MIN : INT32_MAX) : any(random);
+            re[n] = static_cast<std::int16_t>(values[n] >> shift);
+        }
+        PlainFft(re, im);
+        std::int16_t realRe[256];
+        std::int16_t realIm[256];
+        FixFFTReal(values, shift, realRe, realIm);
+        ASSERT_TRUE(std::equal(re, re + 256, realRe)) << "trial " << trial;
+        ASSERT_TRUE(std::equal(im, im + 256, realIm)) << "trial " << trial;
+    }
+}
+
 }  // namespace
 }  // namespace assess
