@@ -4,6 +4,7 @@
 #include "platform/ui/AnimationCurve.h"
 #include "platform/ui/MainClock.h"
 #include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +84,8 @@ bool ScrollView::scrollsVertically() const
 void ScrollView::pan(PanGestureRecognizer& recognizer)
 {
     if (!scrollEnabled) return;
+    if (recognizer.state() == GestureRecognizer::State::Began) yielding_ = innerScrollViewIsDragging(recognizer);
+    if (yielding_) return;
     switch (recognizer.state()) {
     case GestureRecognizer::State::Began:
         stopAnimation();
@@ -122,6 +125,15 @@ void ScrollView::pan(PanGestureRecognizer& recognizer)
     }
     default: dragging_ = false; break;
     }
+}
+
+bool ScrollView::innerScrollViewIsDragging(const PanGestureRecognizer& recognizer) const
+{
+    Window* w = window();
+    if (!w) return false;
+    for (View* v = w->hitTest(recognizer.locationInView(nullptr)); v && v != this; v = v->superview())
+        if (auto* inner = dynamic_cast<ScrollView*>(v); inner && inner->isDragging()) return true;
+    return false;
 }
 
 Point ScrollView::clampedOffset() const

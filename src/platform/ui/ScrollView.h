@@ -65,12 +65,15 @@ private:
     void stopAnimation();
     bool scrollsHorizontally() const;
     bool scrollsVertically() const;
+    // True when a scroll view inside this one, under the finger, is already following it.
+    bool innerScrollViewIsDragging(const PanGestureRecognizer& recognizer) const;
 
     std::weak_ptr<ScrollViewDelegate> delegate_;
     Size contentSize_;
     EdgeInsets inset_;
     bool dragging_ = false;
     bool decelerating_ = false;
+    bool yielding_ = false;  // this drag belongs to an inner scroll view
     Point dragStart_;
     std::shared_ptr<fnd::Timer> animation_;
     std::shared_ptr<fnd::Timer> insetTimer_;

@@ -125,6 +125,13 @@ TEST_F(TableEditingTest, ATableInsideACellTakesItsOwnTaps)
     ASSERT_TRUE(ui.tap(*innerTable->cellForRow({0, 0})));
     EXPECT_EQ(inner->picked, (std::vector<IndexPath>{{0, 0}}));
     EXPECT_FALSE(book->expanded.has_value()) << "the outer row was not selected";
+    // A drag that starts on the inner table moves only the inner table.
+    ui.window().touchDown({160, 70});
+    ui.window().touchMove({160, 90});
+    EXPECT_TRUE(innerTable->isDragging());
+    EXPECT_DOUBLE_EQ(innerTable->contentOffset().y, -20);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, 0);
+    ui.window().touchUp({160, 90});
 }
 
 TEST(ScrollViewTest, PagingSettlesOnTheNearestPageAndAnimatedScrollsReportTheirEnd)
