@@ -1,19 +1,44 @@
 #include "engines/recogniser/compiler/DictionaryEntries.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <fstream>
 #include <mutex>
 
 #include "engines/recogniser/compiler/ByteReader.h"
 
+namespace {
+// True when the file at `path` holds `bytes` after its length, read in chunks and compared.
+bool fileHolds(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  std::array<char, 1 << 16> chunk;
+  if (!in.read(chunk.data(), 4)) return false;
+  uint32_t length = 0;
+  for (int i = 0; i < 4; ++i) {
+    length |= static_cast<uint32_t>(static_cast<uint8_t>(chunk[i])) << (8 * i);
+  }
+  if (length != bytes.size()) return false;
+  for (size_t done = 0; done < bytes.size();) {
+    const size_t n = std::min(chunk.size(), bytes.size() - done);
+    if (!in.read(chunk.data(), static_cast<std::streamsize>(n)) ||
+        std::memcmp(chunk.data(), bytes.data() + done, n) != 0) {
+      return false;
+    }
+    done += n;
+  }
+  return true;
+}
+}  // namespace
+
 std::shared_ptr<const DictionaryEntries> DictionaryEntries::load(const std::string& path) {
   static std::mutex mutex;
   static std::shared_ptr<const DictionaryEntries> last;
+  std::lock_guard lock(mutex);
+  if (last && fileHolds(path, last->bytes_)) return last;
   try {
     ByteReader in = ByteReader::open(path);
-    const std::span<const uint8_t> bytes = in.view(in.count32(1));
-    std::lock_guard lock(mutex);
-    if (last && std::ranges::equal(last->bytes_, bytes)) return last;
-    std::shared_ptr<DictionaryEntries> entries(new DictionaryEntries(bytes));
+    std::shared_ptr<DictionaryEntries> entries(new DictionaryEntries(in.view(in.count32(1))));
     if (!entries->check()) return nullptr;
     last = entries;
     return entries;
@@ -24,17 +49,30 @@ std::shared_ptr<const DictionaryEntries> DictionaryEntries::load(const std::stri
 
 bool DictionaryEntries::check() {
   if (bytes_.empty() || bytes_[0] != 0xFF) return false;
-  std::string word;
+  // The current word and edits in plain buffers: the edits are below 64 shared plus 127 bytes.
+  std::vector<uint8_t> word;
+  size_t wordLength = 0;
+  std::array<uint8_t, 256> edits{};
   size_t editsLength = 0;
   Layout entry;
-  for (size_t p = 1; p < bytes_.size(); p = entry.next) {
-    if (!layoutAt(p, word.size(), editsLength, entry)) return false;
-    const std::string_view rest = text(entry.spelt, entry.wordEnd);
-    if (rest < std::string_view(word).substr(entry.kept)) return false;  // not sorted
-    word.resize(entry.kept);
-    word.append(rest);
+  for (size_t p = 1, count = 0; p < bytes_.size(); p = entry.next, ++count) {
+    if (!layoutAt(p, wordLength, editsLength, entry)) return false;
+    const uint8_t* rest = bytes_.data() + entry.spelt;
+    const uint8_t* restEnd = bytes_.data() + entry.wordEnd;
+    if (std::lexicographical_compare(rest, restEnd, word.data() + entry.kept,
+                                     word.data() + wordLength)) {
+      return false;  // not sorted
+    }
+    wordLength = entry.kept + (restEnd - rest);
+    if (word.size() < wordLength) word.resize(wordLength);
+    std::copy(rest, restEnd, word.begin() + static_cast<std::ptrdiff_t>(entry.kept));
+    std::copy(bytes_.data() + entry.edits, bytes_.data() + entry.editsEnd,
+              edits.begin() + entry.shared);
     editsLength = entry.shared + entry.editsEnd - entry.edits;
-    if (entry.kept == 0 && entry.shared == 0) anchors_.push_back(p);
+    if (count % kCheckpointSpacing == 0) {
+      checkpoints_.push_back(Cursor{p, entry.next, std::string(word.begin(), word.begin() + wordLength),
+                                    std::string(edits.begin(), edits.begin() + editsLength)});
+    }
   }
   return true;
 }
@@ -73,13 +111,15 @@ bool DictionaryEntries::layoutAt(size_t at, size_t wordLength, size_t editsLengt
 bool DictionaryEntries::decode(size_t at, Cursor& cursor) const {
   Layout entry;
   if (!layoutAt(at, cursor.word.size(), cursor.edits.size(), entry)) return false;
-  cursor.word.resize(entry.kept);
-  cursor.word.append(text(entry.spelt, entry.wordEnd));
-  cursor.edits.resize(entry.shared);
-  cursor.edits.append(text(entry.edits, entry.editsEnd));
+  apply(at, entry, cursor);
+  return true;
+}
+
+void DictionaryEntries::apply(size_t at, const Layout& entry, Cursor& cursor) const {
+  cursor.word.replace(entry.kept, std::string::npos, text(entry.spelt, entry.wordEnd));
+  cursor.edits.replace(entry.shared, std::string::npos, text(entry.edits, entry.editsEnd));
   cursor.at = at;
   cursor.next = entry.next;
-  return true;
 }
 
 std::string_view DictionaryEntries::text(size_t from, size_t to) const {
@@ -87,18 +127,12 @@ std::string_view DictionaryEntries::text(size_t from, size_t to) const {
 }
 
 std::optional<DictionaryEntries::Cursor> DictionaryEntries::first(const std::string& coded) const {
-  if (anchors_.empty()) return std::nullopt;
-  auto spelt = [&](size_t anchor) {
-    size_t end = anchor;
-    while (bytes_[end] < 0x80) ++end;  // the header ends every checked word
-    return text(anchor, end);
-  };
-  auto after = std::partition_point(anchors_.begin(), anchors_.end(),
-                                    [&](size_t a) { return spelt(a) < coded; });
-  Cursor cursor;
-  for (size_t p = after == anchors_.begin() ? anchors_.front() : *(after - 1);
-       p < bytes_.size() && decode(p, cursor) && cursor.word < coded;) {
-    p = cursor.next;
+  if (checkpoints_.empty()) return std::nullopt;
+  // Entries are sorted: decode on from the last checkpoint before the word.
+  auto after = std::partition_point(checkpoints_.begin(), checkpoints_.end(),
+                                    [&](const Cursor& c) { return c.word < coded; });
+  Cursor cursor = after == checkpoints_.begin() ? checkpoints_.front() : *(after - 1);
+  while (cursor.word < coded && cursor.next < bytes_.size() && decode(cursor.next, cursor)) {
   }
   if (cursor.word != coded) return std::nullopt;
   return cursor;

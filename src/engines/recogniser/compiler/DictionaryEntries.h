@@ -16,8 +16,8 @@
 // (the first >= 0x40) or a byte s < 0x40 (the edits start with s bytes of the previous entry's
 // edits) and n - 1 further edit bytes.
 //
-// Entries whose word is spelt out and whose edits need no earlier entry are anchors: a search
-// finds the last anchor before the word and decodes forward from there.
+// Every 32nd entry is kept decoded as a checkpoint: a search finds the last checkpoint before the
+// word and decodes forward from there.
 class DictionaryEntries {
  public:
   // One decoded entry: where it starts and ends, and its expanded word and edits.
@@ -47,6 +47,8 @@ class DictionaryEntries {
     size_t next = 0;
   };
 
+  static constexpr size_t kCheckpointSpacing = 32;
+
   explicit DictionaryEntries(std::span<const uint8_t> bytes) : bytes_(bytes.begin(), bytes.end()) {}
   bool check();
   // The layout of the entry at `at`, given the lengths of the previous word and edits; false when
@@ -54,8 +56,9 @@ class DictionaryEntries {
   bool layoutAt(size_t at, size_t wordLength, size_t editsLength, Layout& out) const;
   // Decodes the entry at `at` over the previous entry held in `cursor`.
   bool decode(size_t at, Cursor& cursor) const;
+  void apply(size_t at, const Layout& entry, Cursor& cursor) const;
   std::string_view text(size_t from, size_t to) const;
 
   std::vector<uint8_t> bytes_;
-  std::vector<size_t> anchors_;
+  std::vector<Cursor> checkpoints_;  // entries 0, 32, 64, ... decoded
 };

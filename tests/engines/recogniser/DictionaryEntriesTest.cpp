@@ -1,0 +1,89 @@
+#include "engines/recogniser/compiler/DictionaryEntries.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "CompilerFixture.h"
+#include "engines/recogniser/compiler/DictionaryWriter.h"
+
+using namespace compiler_test;
+
+namespace {
+
+class DictionaryEntriesTest : public ::testing::Test {
+ protected:
+  // A few hundred words sharing long prefixes, some with several pronunciations, whose edits
+  // share prefixes with the entry before: searches cross many checkpoints.
+  static std::vector<DictionaryWriter::Entry> manyEntries() {
+    std::vector<DictionaryWriter::Entry> entries;
+    for (char a = 'A'; a <= 'F'; ++a) {
+      for (char b = 'A'; b <= 'Z'; ++b) {
+        for (int n = 1; n <= 3; ++n) {
+          const std::string word = std::string("PRE") + a + std::string(static_cast<size_t>(n), b);
+          const int prons = 1 + (a + b + n) % 3;
+          for (int k = 0; k < prons; ++k) {
+            std::string edits;
+            if ((b + n) % 4 != 0) {
+              edits = std::string("\x41\x05", 2) + std::string(static_cast<size_t>(k), '\xC2');
+            }
+            entries.push_back({word, edits});
+          }
+        }
+      }
+    }
+    return entries;
+  }
+  std::string write(const std::vector<DictionaryWriter::Entry>& entries) {
+    std::vector<uint8_t> file;
+    EXPECT_TRUE(DictionaryWriter::encode(entries, file));
+    const std::string path = (folder_.path() / "dict.bin").string();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    return path;
+  }
+  // The edits of every entry of `word`, in order.
+  static std::vector<std::string> editsOf(const DictionaryEntries& dict, const std::string& word) {
+    std::vector<std::string> out;
+    for (auto e = dict.first(word); e; e = dict.nextOfSameWord(*e)) {
+      EXPECT_EQ(e->word, word);
+      out.push_back(e->edits);
+    }
+    return out;
+  }
+  TempFolder folder_;
+};
+
+TEST_F(DictionaryEntriesTest, FindsEveryEntryOfEveryWordAndNothingElse) {
+  const auto entries = manyEntries();
+  auto dict = DictionaryEntries::load(write(entries));
+  ASSERT_TRUE(dict);
+  for (size_t i = 0; i < entries.size();) {
+    std::vector<std::string> expected;
+    size_t j = i;
+    for (; j < entries.size() && entries[j].word == entries[i].word; ++j) {
+      expected.push_back(entries[j].edits);
+    }
+    EXPECT_EQ(editsOf(*dict, entries[i].word), expected) << entries[i].word;
+    i = j;
+  }
+  for (const char* absent : {"A", "PRE", "PREA", "PREAAAAA", "PREFZZZZ", "PREG", "Z"}) {
+    EXPECT_FALSE(dict->first(absent)) << absent;
+  }
+}
+
+TEST_F(DictionaryEntriesTest, ARewrittenFileIsReadAgainAndAnUnchangedOneShared) {
+  const std::string path = write({{"AB", std::string("\x41\x05", 2)}, {"CD", ""}});
+  auto first = DictionaryEntries::load(path);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(DictionaryEntries::load(path), first);
+  write({{"AB", std::string("\x41\x06", 2)}, {"CD", ""}});  // same length, other bytes
+  auto second = DictionaryEntries::load(path);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(editsOf(*second, "AB"), std::vector<std::string>{std::string("\x41\x06", 2)});
+  EXPECT_EQ(editsOf(*first, "AB"), std::vector<std::string>{std::string("\x41\x05", 2)});
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write("\x02\0\0\0\xFF", 5);  // short
+  EXPECT_FALSE(DictionaryEntries::load(path));
+}
+
+}  // namespace
