@@ -53,6 +53,16 @@ std::int32_t Int16Shift(const std::int32_t* values, std::int32_t n) {
     return std::max(0, static_cast<std::int32_t>(std::bit_width(bits)) - 15);
 }
 
+// (x * weight) >> 15 in 64 bits, kept in 32, for a window weight 0 .. 32768:
+// with x = 65536 hi + lo (lo 0 .. 65535) that is 2 hi weight + (lo weight) >> 15,
+// all in 32-bit arithmetic.
+inline std::int32_t Windowed(std::int32_t x, std::int32_t weight) {
+    const auto w = static_cast<std::uint32_t>(weight);
+    const auto hi = static_cast<std::uint32_t>(x >> 16);
+    const std::uint32_t lo = static_cast<std::uint32_t>(x) & 0xFFFFu;
+    return static_cast<std::int32_t>(2u * hi * w + ((lo * w) >> 15));
+}
+
 inline std::int32_t Larger(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
 
 // (a + b) >> 1 as if summed in 64 bits.
@@ -66,21 +76,18 @@ std::int32_t SlopeWeight(std::int64_t numerator, std::int64_t denominator) {
 // The working blocks of one front-end run; released together.
 struct FrontEndWork {
     IntMatrixD* filterbank = nullptr;
-    IntMatrixD* window = nullptr;  // one frame: kFrameLength x 1
-    IntVector frame = nullptr;
+    IntVector frame = nullptr;  // slots 1..200 the frame, the rest stays zero
     IntVector envelope = nullptr;
 
     bool make() {
         filterbank = InitFBankInt(kFrameLength, kFilterCount, 8000);
-        window = CreateIntMatrixD(kFrameLength, 1);
         frame = CreateIntVector(kFftSize);
         envelope = CreateIntVector(kBins);
-        return filterbank && window && frame && envelope;
+        return filterbank && frame && envelope;
     }
     void release() {
         FreeIntVector(envelope);
         FreeIntVector(frame);
-        FreeIntMatrixD(window);
         FreeIntMatrixD(filterbank);
     }
 };
@@ -100,20 +107,39 @@ IntMfccOutput* CreateOutput(std::int32_t frames) {
     return out;
 }
 
-// Frame energy, window and band energies of frame f. The frame is the single
-// window TimeWinsInt_SP cuts from the frame's 200 samples: those samples.
+// Column `column` of bands from the 256-sample frame (slots 1..256): the
+// spectrum envelope weighted by each filter, (64-bit sum) >> 20.
+void FrameBandEnergies(ConstIntVector frame, const IntMatrixD* filterbank, IntMatrixD* bands, std::int32_t column,
+                       IntVector envelope) {
+    ApplyFBankFFTInt(frame, envelope);
+    const bool supported = filterbank->rows == kFilterCount;
+    for (std::int32_t p = 0; p < filterbank->rows; ++p) {
+        const std::int32_t first = supported ? kFilterFirst[p] - 1 : 0;
+        const std::int32_t last = supported ? kFilterLast[p] - 1 : kBins - 1;
+        const std::int32_t* weights = filterbank->data + static_cast<std::size_t>(p) * filterbank->cols;
+        std::int64_t sum = 0;
+        for (std::int32_t j = first; j <= last; ++j) {
+            sum += std::int64_t{weights[j]} * envelope[j + 1];
+        }
+        bands->at(p, column) = static_cast<std::int32_t>(sum >> 20);
+    }
+}
+
+// Frame energy, window and band energies of frame f: ApplyWinsInt and
+// ApplyFBankInt_SP on the single window TimeWinsInt_SP cuts from the frame's
+// 200 samples, worked on in place in the zero-padded frame.
 void AnalyseFrame(ConstIntVector samples, std::int32_t f, std::int32_t windowFlag, FrontEndWork& work,
                   IntMfccOutput* out) {
     const std::int32_t* first = samples + 1 + f * kFrameShift;
-    std::int32_t* window = work.window->data;
     std::int64_t energy = 0;
     for (std::int32_t i = 0; i < kFrameLength; ++i) {
-        window[i] = first[i];
+        work.frame[i + 1] = first[i];
         energy += std::int64_t{first[i]} * first[i];
     }
     out->frameEnergies->data[f] = static_cast<std::int32_t>(energy >> 30);
-    ApplyWinsInt(work.window, windowFlag);
-    ApplyFBankInt_SP(work.window, work.filterbank, out->bandEnergies, f, work.frame, work.envelope);
+    IntMatrixD window{kFrameLength, 1, work.frame + 1};
+    ApplyWinsInt(&window, windowFlag);
+    FrameBandEnergies(work.frame, work.filterbank, out->bandEnergies, f, work.envelope);
 }
 
 // The first `rows` rows of m, sharing its data.
@@ -380,11 +406,19 @@ void ApplyWinsInt(IntMatrixD* windows, std::int32_t flag) {
         return;
     }
     const std::int32_t* table = HammingInt(windows->rows);
+    if (windows->cols == 1) {  // one window: a contiguous run the compiler vectorises
+        std::int32_t* x = windows->data;
+        const std::int32_t rows = windows->rows;
+        for (std::int32_t i = 0; i < rows; ++i) {
+            x[i] = Windowed(x[i], table[i]);
+        }
+        return;
+    }
     const auto stride = static_cast<std::size_t>(windows->cols);
     for (std::int32_t w = 0; w < windows->cols; ++w) {
         std::int32_t* x = windows->data + w;
         for (std::int32_t i = 0; i < windows->rows; ++i, x += stride) {
-            *x = static_cast<std::int32_t>((std::int64_t{*x} * table[i]) >> 15);
+            *x = Windowed(*x, table[i]);
         }
     }
 }
@@ -441,7 +475,6 @@ void ApplyFBankInt_SP(const IntMatrixD* windows, const IntMatrixD* filterbank, I
     const std::int32_t length = windows->rows;
     const std::int32_t from = length > kFftSize ? std::max(0, (length - kFftSize) / 2 - 1) : 0;
     const std::int32_t used = std::min(length, kFftSize);
-    const bool supported = filterbank->rows == kFilterCount;
     const auto stride = static_cast<std::size_t>(windows->cols);
     for (std::int32_t w = 0; w < windows->cols; ++w) {
         const std::int32_t* x = windows->data + from * stride + w;
@@ -449,17 +482,7 @@ void ApplyFBankInt_SP(const IntMatrixD* windows, const IntMatrixD* filterbank, I
             frame[i + 1] = *x;
         }
         std::fill(frame + 1 + used, frame + 1 + kFftSize, 0);
-        ApplyFBankFFTInt(frame, envelope);
-        for (std::int32_t p = 0; p < filterbank->rows; ++p) {
-            const std::int32_t first = supported ? kFilterFirst[p] - 1 : 0;
-            const std::int32_t last = supported ? kFilterLast[p] - 1 : kBins - 1;
-            const std::int32_t* weights = filterbank->data + static_cast<std::size_t>(p) * filterbank->cols;
-            std::int64_t sum = 0;
-            for (std::int32_t j = first; j <= last; ++j) {
-                sum += std::int64_t{weights[j]} * envelope[j + 1];
-            }
-            bands->at(p, firstColumn + w) = static_cast<std::int32_t>(sum >> 20);
-        }
+        FrameBandEnergies(frame, filterbank, bands, firstColumn + w, envelope);
     }
 }
 

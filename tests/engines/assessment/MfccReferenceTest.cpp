@@ -332,6 +332,26 @@ TEST_F(MfccReferenceTest, TiedFrameSumsPickTheExchangeSortsFrames) {
     EXPECT_GT(straddled, 20);  // the tie case is what this test is about
 }
 
+TEST_F(MfccReferenceTest, WindowingIsThe64BitProductShifted) {
+    std::mt19937 random(9);
+    std::uniform_int_distribution<std::int32_t> any(INT32_MIN, INT32_MAX);
+    for (const std::int32_t cols : {1, 3}) {
+        IntMatrixD* windows = CreateIntMatrixD(200, cols);
+        for (std::size_t k = 0; k < windows->count(); ++k) {
+            windows->data[k] = k % 5 == 0 ? INT32_MIN : k % 5 == 1 ? INT32_MAX : any(random);
+        }
+        const std::vector<std::int32_t> before(windows->data, windows->data + windows->count());
+        ApplyWinsInt(windows, 1);
+        for (std::int32_t i = 0; i < 200; ++i) {
+            for (std::int32_t w = 0; w < cols; ++w) {
+                const std::int64_t x = before[static_cast<std::size_t>(i * cols + w)];
+                ASSERT_EQ(windows->at(i, w), static_cast<std::int32_t>((x * Hamming200[i]) >> 15)) << i << " " << w;
+            }
+        }
+        FreeIntMatrixD(windows);
+    }
+}
+
 TEST(FixFFTRealTest, MatchesThePlainStagesOnTheShiftedValues) {
     std::mt19937 random(7);
     std::uniform_int_distribution<std::int32_t> any(INT32_MIN, INT32_MAX);
