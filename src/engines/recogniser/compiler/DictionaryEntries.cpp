@@ -9,6 +9,18 @@
 #include "engines/recogniser/compiler/ByteReader.h"
 
 namespace {
+// Entries are short: plain loops beat calls into the library here.
+bool notBelow(const uint8_t* a, size_t aLength, const uint8_t* b, size_t bLength) {
+  const size_t common = std::min(aLength, bLength);
+  size_t i = 0;
+  while (i < common && a[i] == b[i]) ++i;
+  return i < common ? a[i] > b[i] : aLength >= bLength;
+}
+
+void copyBytes(const uint8_t* from, size_t count, uint8_t* to) {
+  for (size_t i = 0; i < count; ++i) to[i] = from[i];
+}
+
 // True when the file at `path` holds `bytes` after its length, read in chunks and compared.
 bool fileHolds(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -58,16 +70,14 @@ bool DictionaryEntries::check() {
   for (size_t p = 1, count = 0; p < bytes_.size(); p = entry.next, ++count) {
     if (!layoutAt(p, wordLength, editsLength, entry)) return false;
     const uint8_t* rest = bytes_.data() + entry.spelt;
-    const uint8_t* restEnd = bytes_.data() + entry.wordEnd;
-    if (std::lexicographical_compare(rest, restEnd, word.data() + entry.kept,
-                                     word.data() + wordLength)) {
+    const size_t restLength = entry.wordEnd - entry.spelt;
+    if (!notBelow(rest, restLength, word.data() + entry.kept, wordLength - entry.kept)) {
       return false;  // not sorted
     }
-    wordLength = entry.kept + (restEnd - rest);
+    wordLength = entry.kept + restLength;
     if (word.size() < wordLength) word.resize(wordLength);
-    std::copy(rest, restEnd, word.begin() + static_cast<std::ptrdiff_t>(entry.kept));
-    std::copy(bytes_.data() + entry.edits, bytes_.data() + entry.editsEnd,
-              edits.begin() + entry.shared);
+    copyBytes(rest, restLength, word.data() + entry.kept);
+    copyBytes(bytes_.data() + entry.edits, entry.editsEnd - entry.edits, edits.data() + entry.shared);
     editsLength = entry.shared + entry.editsEnd - entry.edits;
     if (count % kCheckpointSpacing == 0) {
       checkpoints_.push_back(Cursor{p, entry.next, std::string(word.begin(), word.begin() + wordLength),
