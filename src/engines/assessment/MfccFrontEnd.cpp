@@ -131,12 +131,17 @@ void FrameBandEnergies(ConstIntVector frame, const IntMatrixD* filterbank, IntMa
 void AnalyseFrame(ConstIntVector samples, std::int32_t f, std::int32_t windowFlag, FrontEndWork& work,
                   IntMfccOutput* out) {
     const std::int32_t* first = samples + 1 + f * kFrameShift;
-    std::int64_t energy = 0;
+    std::int32_t* frame = work.frame + 1;
+    // Squares as products of 32-bit magnitudes, summed in unsigned 64 bits
+    // (the same bits as the signed sum): the form the compiler vectorises.
+    std::uint64_t energy = 0;
     for (std::int32_t i = 0; i < kFrameLength; ++i) {
-        work.frame[i + 1] = first[i];
-        energy += std::int64_t{first[i]} * first[i];
+        const std::int32_t x = first[i];
+        const std::uint32_t magnitude = x < 0 ? 0u - static_cast<std::uint32_t>(x) : static_cast<std::uint32_t>(x);
+        frame[i] = x;
+        energy += std::uint64_t{magnitude} * magnitude;
     }
-    out->frameEnergies->data[f] = static_cast<std::int32_t>(energy >> 30);
+    out->frameEnergies->data[f] = static_cast<std::int32_t>(static_cast<std::int64_t>(energy) >> 30);
     IntMatrixD window{kFrameLength, 1, work.frame + 1};
     ApplyWinsInt(&window, windowFlag);
     FrameBandEnergies(work.frame, work.filterbank, out->bandEnergies, f, work.envelope);
