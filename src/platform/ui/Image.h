@@ -14,8 +14,8 @@ struct Image {
     // Edges in points that keep their size when the picture is stretched (a resizable picture).
     EdgeInsets capInsets;
 
-    static Image named(std::string name, Size size = {}) { return {std::move(name), {}, size}; }
-    static Image fromFile(std::string path, Size size = {}) { return {{}, std::move(path), size}; }
+    static Image named(std::string name, Size size = {}) { return {std::move(name), {}, size, {}}; }
+    static Image fromFile(std::string path, Size size = {}) { return {{}, std::move(path), size, {}}; }
     Image resizable(EdgeInsets caps) const
     {
         Image copy = *this;

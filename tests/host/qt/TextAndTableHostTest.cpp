@@ -149,7 +149,7 @@ TEST_F(TextAndTableHostTest, NativeEditorSendsEveryEditThroughTheVeto)
     ASSERT_EQ(editor.activeEditor(), editor.lineEdit());
     EXPECT_EQ(editor.lineEdit()->geometry(), QRect(20, 60, 280, 40));
 
-    for (const QString& key : {"a", "b", "c", "d", "e", "f"}) {
+    for (const char* key : {"a", "b", "c", "d", "e", "f"}) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
         QApplication::sendEvent(editor.lineEdit(), &press);
     }

@@ -27,7 +27,7 @@ TEST(ImageProbeTest, ReadsSizesOfPicturesAndRefusesAnythingElse)
     const std::string jpeg = std::string("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x11\x08\x00\x20\x00\x50", 17);
     EXPECT_EQ(ui::ImageProbe::pixelSize(jpeg), (ui::Size{80, 32}));
     EXPECT_EQ(ui::ImageProbe::pixelSize(std::string("GIF89a\x05\x00\x07\x00", 10)), (ui::Size{5, 7}));
-    for (const std::string bad : {std::string("<html>not found</html>"), pngHeader(40, 30).substr(0, 20),
+    for (const std::string& bad : {std::string("<html>not found</html>"), pngHeader(40, 30).substr(0, 20),
                                   pngHeader(0, 30), std::string("\xFF\xD8\xFF\xE0\x00\x01", 6), std::string()})
         EXPECT_FALSE(ui::ImageProbe::pixelSize(bad).has_value()) << bad.size();
 }
