@@ -1,9 +1,9 @@
 #include "core/NotificationHelper.h"
 
 #include "core/AppClock.h"
-#include "core/LocalNotificationCenter.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/services/LocalNotificationCenter.h"
 
 namespace {
 
@@ -22,20 +22,20 @@ fnd::Date NotificationHelper::fireDate(const std::string& time, bool isTomorrow,
 }
 
 void NotificationHelper::registerNotification(const std::string& time, bool isTomorrow) {
-    registerNotification(*LocalNotificationCenter::shared(), time, isTomorrow, AppClock::now());
+    registerNotification(*svc::LocalNotificationCenter::shared(), time, isTomorrow, AppClock::now());
 }
 
-void NotificationHelper::registerNotification(LocalNotificationCenter& center, const std::string& time,
+void NotificationHelper::registerNotification(svc::LocalNotificationCenter& center, const std::string& time,
                                               bool isTomorrow, const fnd::Date& now) {
     center.cancelAllLocalNotifications();
     center.setApplicationIconBadgeNumber(1);
     center.setApplicationIconBadgeNumber(0);
-    if (center.allowedTypes() == LocalNotificationCenter::None)
-        center.registerUserNotificationSettings(LocalNotificationCenter::Badge | LocalNotificationCenter::Sound |
-                                                LocalNotificationCenter::Alert);
-    LocalNotification reminder;
+    using Center = svc::LocalNotificationCenter;
+    if (center.allowedTypes() == Center::None)
+        center.registerUserNotificationSettings(Center::Badge | Center::Sound | Center::Alert);
+    svc::LocalNotification reminder;
     reminder.fireDate = fireDate(time, isTomorrow, now);
-    reminder.repeatInterval = LocalNotification::Repeat::Daily;
+    reminder.repeatInterval = svc::LocalNotification::Repeat::Daily;
     reminder.alertBody = kAlertBody;
     reminder.soundName = "default";
     reminder.applicationIconBadgeNumber = 1;

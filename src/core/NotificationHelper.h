@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+namespace svc {
 class LocalNotificationCenter;
+} // namespace svc
 
 // The daily study reminder: one repeating local notification at the pupil's reminder time.
 class NotificationHelper {
@@ -17,7 +19,7 @@ public:
     // time falls back to "20:00"), first firing today, or tomorrow when isTomorrow is set, and
     // then every day at the same local time. Clears the icon badge.
     static void registerNotification(const std::string& time, bool isTomorrow);
-    static void registerNotification(LocalNotificationCenter& center, const std::string& time, bool isTomorrow,
+    static void registerNotification(svc::LocalNotificationCenter& center, const std::string& time, bool isTomorrow,
                                      const fnd::Date& now);
 
     // The first fire date: `time` on the day of `now` (or the next calendar day) in the device's zone.

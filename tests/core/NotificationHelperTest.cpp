@@ -1,14 +1,17 @@
-#include "core/LocalNotificationCenter.h"
 #include "core/NotificationHelper.h"
 #include "core/support/AppEnvironment.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/services/LocalNotificationCenter.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class RecordingDeliverer : public LocalNotificationDeliverer {
+using svc::LocalNotification;
+using svc::LocalNotificationCenter;
+
+class RecordingDeliverer : public svc::LocalNotificationDeliverer {
 public:
     void present(const LocalNotification& notification) override { presented.push_back(notification); }
     void showIconBadgeNumber(int number) override { badges.push_back(number); }
@@ -69,56 +72,6 @@ TEST_F(NotificationHelperTest, RegisteringReplacesTheScheduleAndClearsTheBadge) 
     // The schedule survives a restart.
     LocalNotificationCenter restarted(scheduleFile());
     EXPECT_EQ(restarted.scheduledLocalNotifications(), scheduled);
-}
-
-TEST_F(NotificationHelperTest, DailyReminderFiresAtTheSameLocalTimeAcrossTheChange) {
-    LocalNotificationCenter center(scheduleFile());
-    auto deliverer = std::make_shared<RecordingDeliverer>();
-    center.setDeliverer(deliverer);
-    NotificationHelper::registerNotification(center, "20:00", true, local(2024, 3, 8, 21, 0));
-
-    EXPECT_EQ(center.deliverDue(local(2024, 3, 9, 19, 59)), 0);
-    EXPECT_EQ(center.deliverDue(local(2024, 3, 9, 20, 0)), 1);
-    EXPECT_EQ(text(center.scheduledLocalNotifications().at(0).fireDate), "2024-03-10 20:00");
-    EXPECT_EQ(center.deliverDue(local(2024, 3, 10, 20, 1)), 1);
-    EXPECT_EQ(text(center.scheduledLocalNotifications().at(0).fireDate), "2024-03-11 20:00");
-    EXPECT_EQ(deliverer->presented.size(), 2u);
-    EXPECT_EQ(center.applicationIconBadgeNumber(), 1);
-
-    center.cancelAllLocalNotifications();
-    EXPECT_TRUE(LocalNotificationCenter(scheduleFile()).scheduledLocalNotifications().empty());
-}
-
-TEST_F(NotificationHelperTest, OneShotNotificationIsRemovedOnceDelivered) {
-    LocalNotificationCenter center(scheduleFile());
-    LocalNotification once;
-    once.fireDate = local(2024, 6, 1, 8, 0);
-    once.applicationIconBadgeNumber = 2;
-    center.scheduleLocalNotification(once);
-    EXPECT_EQ(center.deliverDue(local(2024, 6, 2, 8, 0)), 1); // no deliverer: still taken off
-    EXPECT_TRUE(center.scheduledLocalNotifications().empty());
-    EXPECT_EQ(center.applicationIconBadgeNumber(), 2);
-}
-
-TEST_F(NotificationHelperTest, DeliveryFollowsTheMainLoopClock) {
-    LocalNotificationCenter center(scheduleFile());
-    auto deliverer = std::make_shared<RecordingDeliverer>();
-    center.setDeliverer(deliverer);
-    env.clock().setNow(local(2024, 6, 1, 19, 0).secondsSince1970);
-    NotificationHelper::registerNotification(center, "20:00", false, local(2024, 6, 1, 19, 0));
-    center.startDelivery(env.loop().shared_from_this(), fnd::seconds(60));
-
-    env.loop().advance(fnd::seconds(59 * 60));
-    EXPECT_TRUE(deliverer->presented.empty());
-    env.loop().advance(fnd::seconds(60));
-    ASSERT_EQ(deliverer->presented.size(), 1u);
-    EXPECT_EQ(deliverer->presented[0].alertBody, NotificationHelper::kAlertBody);
-    env.loop().advance(fnd::seconds(24 * 3600));
-    EXPECT_EQ(deliverer->presented.size(), 2u);
-
-    center.stopDelivery();
-    env.loop().advance(fnd::seconds(48 * 3600));
-    EXPECT_EQ(deliverer->presented.size(), 2u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/KitNotifications.h"
 #include "platform/ui/Window.h"
@@ -74,6 +75,11 @@ void Application::terminate()
     if (delegate_) delegate_->willTerminate(*this);
     post(notifications::kApplicationWillTerminate);
     state_ = State::NotRunning;
+}
+
+std::shared_ptr<svc::LocalNotificationCenter> Application::localNotifications() const
+{
+    return svc::LocalNotificationCenter::shared();
 }
 
 bool Application::handleOpenURL(const std::string& url) { return delegate_ && delegate_->openURL(*this, url); }

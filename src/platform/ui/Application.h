@@ -1,11 +1,14 @@
 #pragma once
 
-#include "platform/ui/LocalNotification.h"
 #include "platform/ui/Responder.h"
 
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace svc {
+class LocalNotificationCenter;
+} // namespace svc
 
 namespace ui {
 
@@ -13,7 +16,7 @@ class ApplicationDelegate;
 class Window;
 
 // The running application: state, delegate, the windows on screen, and the requests it records for the host
-// (exit, URLs to open, status bar, icon badge). The end of the responder chain.
+// (exit, URLs to open, status bar). The end of the responder chain.
 class Application : public Responder {
 public:
     enum class State { NotRunning, Active, Inactive, Background };
@@ -53,13 +56,9 @@ public:
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
     bool isStatusBarHidden() const { return statusBarHidden_; }
     void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
-    int iconBadgeNumber() const { return badge_; }
-    void setIconBadgeNumber(int badge) { badge_ = badge; }
 
-    // Local notifications, kept for the host's notifier (and for tests to read).
-    void scheduleLocalNotification(const LocalNotification& notification) { scheduled_.push_back(notification); }
-    void cancelAllLocalNotifications() { scheduled_.clear(); }
-    const std::vector<LocalNotification>& scheduledLocalNotifications() const { return scheduled_; }
+    // The local notifications and the icon badge: the one shared centre under the current home root.
+    std::shared_ptr<svc::LocalNotificationCenter> localNotifications() const;
 
     Responder* nextResponder() const override { return nullptr; }
 
@@ -75,8 +74,6 @@ private:
     int exitCode_ = 0;
     std::vector<std::string> openedURLs_;
     bool statusBarHidden_ = false;
-    int badge_ = 0;
-    std::vector<LocalNotification> scheduled_;
 };
 
 } // namespace ui

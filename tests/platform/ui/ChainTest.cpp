@@ -1,5 +1,7 @@
 #include "LifeCycleRecorder.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/StorageFolders.h"
+#include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EditMenu.h"
@@ -12,8 +14,10 @@
 #include "support/UiDriver.h"
 
 #include <atomic>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 using ui::Rect;
 using Log = std::vector<std::string>;
@@ -156,22 +160,34 @@ TEST(ApplicationTest, LifeCycleEventsReachTheDelegateAndTheNotificationCentre)
                                     "wx123://pay", "terminate"}));
     EXPECT_EQ(activeNotes, 2);
 
-    ui::LocalNotification reminder;
-    reminder.fireDate = ui.clock().now() + 3600;
-    reminder.repeatsDaily = true;
-    reminder.body = "该练习英语啦";
-    ui.app().scheduleLocalNotification(reminder);
-    ASSERT_EQ(ui.app().scheduledLocalNotifications().size(), 1u);
-    EXPECT_EQ(ui.app().scheduledLocalNotifications()[0].body, "该练习英语啦");
-    ui.app().cancelAllLocalNotifications();
-    EXPECT_TRUE(ui.app().scheduledLocalNotifications().empty());
-
     ui.app().openURL("https://example.org/help");
     ui.app().requestExit();
-    ui.app().setIconBadgeNumber(3);
     EXPECT_EQ(ui.app().openedURLs(), Log{"https://example.org/help"});
     EXPECT_TRUE(ui.app().exitRequested());
-    EXPECT_EQ(ui.app().iconBadgeNumber(), 3);
+}
+
+TEST(ApplicationTest, LocalNotificationsAndTheBadgeAreTheSharedCentres)
+{
+    testsupport::UiDriver ui;
+    const auto home = std::filesystem::temp_directory_path() / ("parlora-ui-home-" + std::to_string(::getpid()));
+    fnd::StorageFolders::setHomeRoot(home);
+
+    auto notifications = ui.app().localNotifications();
+    EXPECT_EQ(notifications, svc::LocalNotificationCenter::shared());
+    svc::LocalNotification reminder;
+    reminder.fireDate = fnd::Date{ui.clock().now() + 3600};
+    reminder.repeatInterval = svc::LocalNotification::Repeat::Daily;
+    reminder.alertBody = "该练习英语啦";
+    notifications->scheduleLocalNotification(reminder);
+    ASSERT_EQ(ui.app().localNotifications()->scheduledLocalNotifications().size(), 1u);
+    EXPECT_EQ(ui.app().localNotifications()->scheduledLocalNotifications()[0].alertBody, "该练习英语啦");
+    notifications->cancelAllLocalNotifications();
+    EXPECT_TRUE(ui.app().localNotifications()->scheduledLocalNotifications().empty());
+    notifications->setApplicationIconBadgeNumber(3);
+    EXPECT_EQ(ui.app().localNotifications()->applicationIconBadgeNumber(), 3);
+
+    fnd::StorageFolders::setHomeRoot({});
+    std::filesystem::remove_all(home);
 }
 
 TEST(LayoutRegistryTest, NamedLayoutsBuildOutletsAndConnectActionsByName)

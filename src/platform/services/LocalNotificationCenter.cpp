@@ -1,4 +1,4 @@
-#include "core/LocalNotificationCenter.h"
+#include "platform/services/LocalNotificationCenter.h"
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Calendar.h"
@@ -6,6 +6,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/foundation/Timer.h"
+
+namespace svc {
 
 LocalNotificationCenter::LocalNotificationCenter(std::filesystem::path file) : file_(std::move(file)) { load(); }
 
@@ -135,3 +137,5 @@ int LocalNotificationCenter::deliverDue(const fnd::Date& now) {
     }
     return static_cast<int>(due.size());
 }
+
+} // namespace svc

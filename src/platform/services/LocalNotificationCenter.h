@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/LocalNotification.h"
-#include "core/LocalNotificationDeliverer.h"
 #include "platform/foundation/Clock.h"
+#include "platform/services/LocalNotification.h"
+#include "platform/services/LocalNotificationDeliverer.h"
 
 #include <filesystem>
 #include <memory>
@@ -13,6 +13,8 @@ namespace fnd {
 class RunLoop;
 class Timer;
 } // namespace fnd
+
+namespace svc {
 
 // The application's local notifications: a schedule that survives restarts (one JSON file,
 // written atomically), the icon badge number, the permission the user gave, and delivery of
@@ -59,3 +61,5 @@ private:
     std::weak_ptr<LocalNotificationDeliverer> deliverer_;
     std::shared_ptr<fnd::Timer> deliveryTimer_;
 };
+
+} // namespace svc

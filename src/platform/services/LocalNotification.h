@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace svc {
+
 // One scheduled local notification. A daily one repeats at the same wall-clock time in the
 // device's zone, whatever the length of the days in between.
 struct LocalNotification {
@@ -21,3 +23,5 @@ struct LocalNotification {
     static LocalNotification fromJson(const nlohmann::json& json);
     bool operator==(const LocalNotification&) const = default;
 };
+
+} // namespace svc

@@ -1,4 +1,6 @@
-#include "core/LocalNotification.h"
+#include "platform/services/LocalNotification.h"
+
+namespace svc {
 
 nlohmann::json LocalNotification::toJson() const {
     return {{"fireDate", fireDate.secondsSince1970},
@@ -18,3 +20,5 @@ LocalNotification LocalNotification::fromJson(const nlohmann::json& json) {
     notification.applicationIconBadgeNumber = json.value("badge", 0);
     return notification;
 }
+
+} // namespace svc

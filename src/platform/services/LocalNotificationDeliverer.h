@@ -1,6 +1,8 @@
 #pragma once
 
-#include "core/LocalNotification.h"
+#include "platform/services/LocalNotification.h"
+
+namespace svc {
 
 // What shows local notifications to the user: the host implements it (a desktop notification
 // and the window's badge); tests record the calls.
@@ -10,3 +12,5 @@ public:
     virtual void present(const LocalNotification& notification) = 0;
     virtual void showIconBadgeNumber(int number) = 0;
 };
+
+} // namespace svc
