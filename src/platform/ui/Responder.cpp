@@ -25,7 +25,8 @@ bool Responder::pressKey(const KeyPress& key)
 bool Responder::becomeFirstResponder()
 {
     if (!canBecomeFirstResponder()) return false;
-    if (first() && first() != this) first()->resignFirstResponder();
+    // The current first responder may refuse to give up (a text input whose delegate wants it to stay).
+    if (first() && first() != this && !first()->resignFirstResponder()) return false;
     first() = this;
     return true;
 }

@@ -232,6 +232,26 @@ TEST(Utf16Test, RangesNeverSplitASurrogatePair)
     EXPECT_EQ(ui::utf16::length("a😀中"), 4u);
 }
 
+TEST_F(TextInputTest, AFieldThatRefusesToEndKeepsTheFirstResponder)
+{
+    struct Sticky : ui::TextFieldDelegate {
+        bool textFieldShouldEndEditing(ui::TextField&) override { return false; }
+    };
+    struct Plain : ui::View {
+        bool canBecomeFirstResponder() const override { return true; }
+    };
+    auto sticky = std::make_shared<Sticky>();
+    field->setDelegate(sticky);
+    ASSERT_TRUE(keys.focus(*field));
+    EXPECT_FALSE(keys.focus(*other));
+    auto plain = ui::make<Plain>();
+    EXPECT_FALSE(plain->becomeFirstResponder());
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_TRUE(ui::Keyboard::endEditing(ui.window(), true));
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_TRUE(plain->becomeFirstResponder());
+}
+
 TEST_F(TextInputTest, SideViewsAndTheClearButtonNarrowTheTextArea)
 {
     field->setLeftView(ui::make<ui::View>(ui::Rect{0, 0, 30, 20}));
