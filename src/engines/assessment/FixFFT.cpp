@@ -131,8 +131,8 @@ void RunRealOneTwiddle(std::int16_t* __restrict rt, std::int16_t* __restrict ru,
     }
 }
 
-// The first two stages of a real input leave imaginary parts only from the
-// second stage's twiddle -j on: every value's imaginary part is written there.
+// The first two stages of a real input: the first one (twiddle 1) keeps every
+// imaginary part zero, so both read none; each stage writes all 256 of them.
 void RealNarrowStages(std::int16_t* re, std::int16_t* im, const StageTwiddles* stages) {
     for (std::int32_t stage = 0, half = 1; stage < 2; ++stage, half *= 2) {
         for (std::int32_t column = 0; column < kSide; ++column) {
