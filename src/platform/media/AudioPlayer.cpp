@@ -1,23 +1,16 @@
 #include "platform/media/AudioPlayer.h"
 
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/media/MediaNotifications.h"
-
 #include <algorithm>
 
 namespace media {
 
-AudioPlayer::AudioPlayer(std::string path) : path_(std::move(path))
+AudioPlayer::AudioPlayer(std::string path)
+    : path_(std::move(path)),
+      interruptions_([this] { return isPlaying(); }, [this](bool began) { relayInterruption(began); })
 {
-    interruptionObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
-        kAudioSessionInterruptionNotification, nullptr,
-        [this](const fnd::Notification& n) { handleInterruption(n.userInfo.value("began", false)); });
 }
 
-AudioPlayer::~AudioPlayer()
-{
-    fnd::NotificationCenter::defaultCenter().removeObserver(interruptionObserver_);
-}
+AudioPlayer::~AudioPlayer() = default;
 
 void AudioPlayer::setVolume(float volume)
 {
@@ -39,12 +32,8 @@ void AudioPlayer::notifyDecodeError(const std::string& error)
         delegate->audioPlayerDecodeErrorDidOccur(*this, error);
 }
 
-void AudioPlayer::handleInterruption(bool began)
+void AudioPlayer::relayInterruption(bool began)
 {
-    // Only players that the interruption paused hear of its end.
-    if (began ? !isPlaying() : !interrupted_)
-        return;
-    interrupted_ = began;
     auto self = shared_from_this();
     if (began)
         pause();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/foundation/ObserverToken.h"
 #include "platform/media/AudioPlayerDelegate.h"
+#include "platform/media/InterruptionFollower.h"
 
 #include <memory>
 #include <string>
@@ -53,15 +53,14 @@ protected:
     virtual void volumeDidChange() {}
 
 private:
-    void handleInterruption(bool began);
+    void relayInterruption(bool began);
 
     std::string path_;
     std::weak_ptr<AudioPlayerDelegate> delegate_;
     int tag_ = 0;
     int loops_ = 0;
     float volume_ = 1.0f;
-    bool interrupted_ = false;
-    fnd::ObserverToken interruptionObserver_;
+    InterruptionFollower interruptions_;
 };
 
 } // namespace media

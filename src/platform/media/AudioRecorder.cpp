@@ -1,25 +1,16 @@
 #include "platform/media/AudioRecorder.h"
 
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/media/MediaNotifications.h"
-
 #include <filesystem>
 
 namespace media {
 
 AudioRecorder::AudioRecorder(std::string path, RecorderSettings settings)
-    : path_(std::move(path)), settings_(settings), metering_(settings.meteringEnabled), meter_(settings.channels)
+    : path_(std::move(path)), settings_(settings), metering_(settings.meteringEnabled), meter_(settings.channels),
+      interruptions_([this] { return state_ == State::Recording; }, [this](bool began) { relayInterruption(began); })
 {
-    interruptionObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
-        kAudioSessionInterruptionNotification, nullptr,
-        [this](const fnd::Notification& n) { handleInterruption(n.userInfo.value("began", false)); });
 }
 
-AudioRecorder::~AudioRecorder()
-{
-    fnd::NotificationCenter::defaultCenter().removeObserver(interruptionObserver_);
-    cancelTimedStop();
-}
+AudioRecorder::~AudioRecorder() { cancelTimedStop(); }
 
 bool AudioRecorder::record()
 {
@@ -116,11 +107,8 @@ void AudioRecorder::cancelTimedStop()
     timedStop_ = 0;
 }
 
-void AudioRecorder::handleInterruption(bool began)
+void AudioRecorder::relayInterruption(bool began)
 {
-    if (began ? state_ != State::Recording : !interrupted_)
-        return;
-    interrupted_ = began;
     auto self = shared_from_this();
     if (began)
         pause();

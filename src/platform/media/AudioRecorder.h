@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/foundation/ObserverToken.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/AudioRecorderDelegate.h"
+#include "platform/media/InterruptionFollower.h"
 #include "platform/media/LevelMeter.h"
 #include "platform/media/RecorderSettings.h"
 
@@ -65,18 +65,17 @@ private:
 
     void finish(bool successfully, bool encodeError);
     void cancelTimedStop();
-    void handleInterruption(bool began);
+    void relayInterruption(bool began);
 
     std::string path_;
     RecorderSettings settings_;
     std::weak_ptr<AudioRecorderDelegate> delegate_;
     State state_ = State::Idle;
     bool metering_;
-    bool interrupted_ = false;
     LevelMeter meter_;
     std::weak_ptr<fnd::RunLoop> timedStopLoop_;
     fnd::RunLoop::TaskId timedStop_ = 0;
-    fnd::ObserverToken interruptionObserver_;
+    InterruptionFollower interruptions_;
 };
 
 } // namespace media
