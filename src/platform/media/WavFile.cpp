@@ -77,6 +77,17 @@ Format checkFormat(const unsigned char* fmt, std::uint32_t size)
     return format;
 }
 
+// Opens a WAV file for reading and gives its size in bytes; throws when it cannot be opened.
+std::ifstream openWav(const std::filesystem::path& path, std::uint64_t& size)
+{
+    std::error_code ec;
+    size = std::filesystem::file_size(path, ec);
+    std::ifstream in(path, std::ios::binary);
+    if (ec || !in)
+        throw MediaError("cannot open WAV file " + path.string());
+    return in;
+}
+
 } // namespace
 
 WavInfo WavFile::parseHeader(std::istream& in, std::uint64_t fileBytes)
@@ -141,21 +152,15 @@ PcmAudio WavFile::readSamples(std::istream& in, const WavInfo& info)
 
 WavInfo WavFile::readInfo(const std::filesystem::path& path)
 {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    std::ifstream in(path, std::ios::binary);
-    if (ec || !in)
-        throw MediaError("cannot open WAV file " + path.string());
+    std::uint64_t size = 0;
+    std::ifstream in = openWav(path, size);
     return parseHeader(in, size);
 }
 
 PcmAudio WavFile::read(const std::filesystem::path& path)
 {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    std::ifstream in(path, std::ios::binary);
-    if (ec || !in)
-        throw MediaError("cannot open WAV file " + path.string());
+    std::uint64_t size = 0;
+    std::ifstream in = openWav(path, size);
     return readSamples(in, parseHeader(in, size));
 }
 
