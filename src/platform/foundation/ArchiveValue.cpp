@@ -1,19 +1,13 @@
 #include "platform/foundation/ArchiveValue.h"
 
 #include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Overloaded.h"
 
 #include <charconv>
 #include <cstdlib>
 
 namespace fnd {
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 double parseDouble(const std::string& text) {
     char* end = nullptr;

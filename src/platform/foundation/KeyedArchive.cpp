@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/Overloaded.h"
 
 #include <map>
 #include <mutex>
@@ -29,13 +30,6 @@ std::shared_ptr<Archivable> makeObject(const std::string& name) {
     auto it = reg.factories.find(name);
     return it == reg.factories.end() ? nullptr : it->second();
 }
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 json dateToJson(const Date& date) {
     return json{{"$date", date.secondsSince1970}};
