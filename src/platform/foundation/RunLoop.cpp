@@ -109,6 +109,17 @@ RunLoop::TaskId RunLoop::postAt(TimePoint due, Task task)
     return id;
 }
 
+void RunLoop::cancelPending(const std::weak_ptr<RunLoop>& loop, TaskId& task)
+{
+    if (task == 0) {
+        return;
+    }
+    if (auto owner = loop.lock()) {
+        owner->cancel(task);
+    }
+    task = 0;
+}
+
 bool RunLoop::cancel(TaskId id)
 {
     Task removed;  // destroyed after the lock is released

@@ -61,6 +61,9 @@ public:
     TaskId postAt(TimePoint due, Task task);
     /// Removes a timed task that has not started; returns whether it was removed.
     bool cancel(TaskId id);
+    /// For holders of one pending timed task: cancels `task` on `loop` when both still exist,
+    /// and sets `task` to 0 (which stands for "nothing pending" and is left alone).
+    static void cancelPending(const std::weak_ptr<RunLoop>& loop, TaskId& task);
 
     /// Runs the posted tasks and the timed tasks that are due now, without waiting.
     /// Tasks queued meanwhile wait for the next call. Returns the number of tasks run.

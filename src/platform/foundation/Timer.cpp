@@ -147,9 +147,7 @@ void Timer::setFireDate(TimePoint date)
     if (!valid_) {
         return;
     }
-    if (auto loop = loop_.lock(); loop && scheduledTask_ != 0) {
-        loop->cancel(scheduledTask_);
-    }
+    RunLoop::cancelPending(loop_, scheduledTask_);
     scheduleAt(date);
 }
 

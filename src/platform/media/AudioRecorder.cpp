@@ -100,11 +100,7 @@ void AudioRecorder::finish(bool successfully, bool encodeError)
 
 void AudioRecorder::cancelTimedStop()
 {
-    if (timedStop_ == 0)
-        return;
-    if (auto loop = timedStopLoop_.lock())
-        loop->cancel(timedStop_);
-    timedStop_ = 0;
+    fnd::RunLoop::cancelPending(timedStopLoop_, timedStop_);
 }
 
 void AudioRecorder::relayInterruption(bool began)

@@ -80,11 +80,7 @@ void FakeAudioPlayer::schedule()
 
 void FakeAudioPlayer::cancelScheduled()
 {
-    if (task_ == 0)
-        return;
-    if (auto loop = loop_.lock())
-        loop->cancel(task_);
-    task_ = 0;
+    fnd::RunLoop::cancelPending(loop_, task_);
 }
 
 void FakeAudioPlayer::reachEnd()

@@ -31,11 +31,7 @@ bool FakeCamera::startRunning()
 void FakeCamera::stopRunning()
 {
     running_ = false;
-    if (task_ == 0)
-        return;
-    if (auto loop = loop_.lock())
-        loop->cancel(task_);
-    task_ = 0;
+    fnd::RunLoop::cancelPending(loop_, task_);
 }
 
 void FakeCamera::scheduleNext(double delay)

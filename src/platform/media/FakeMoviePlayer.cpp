@@ -85,11 +85,7 @@ void FakeMoviePlayer::after(double seconds, void (FakeMoviePlayer::*step)())
 
 void FakeMoviePlayer::cancel()
 {
-    if (task_ == 0)
-        return;
-    if (auto loop = loop_.lock())
-        loop->cancel(task_);
-    task_ = 0;
+    fnd::RunLoop::cancelPending(loop_, task_);
 }
 
 void FakeMoviePlayer::becomeReady()
