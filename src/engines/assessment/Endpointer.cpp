@@ -1,5 +1,7 @@
 #include "engines/assessment/Endpointer.h"
 
+#include "engines/assessment/SignalLevels.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -8,14 +10,6 @@ namespace {
 
 bool threeAbove(const std::vector<int32_t>& s, int32_t k, int32_t limit) {
     return s[k] > limit && s[k - 1] > limit && s[k - 2] > limit;
-}
-
-void removeMean(IntVector x) {
-    const int32_t n = IntVectorSize(x);
-    int64_t sum = 0;
-    for (int32_t i = 1; i <= n; ++i) sum += x[i];
-    const auto mean = static_cast<int32_t>(n > 0 ? sum / n : 0);
-    for (int32_t i = 1; i <= n; ++i) x[i] -= mean;
 }
 
 }  // namespace
@@ -35,7 +29,7 @@ std::vector<int32_t> Endpointer::frameLevels(ConstIntVector x) {
 }
 
 Endpointer::Result Endpointer::endpointingInt(IntVector x, int32_t wordCount) {
-    removeMean(x);
+    SignalLevels::removeMean(x);
     std::vector<int32_t> s = frameLevels(x);
     const auto frames = static_cast<int32_t>(s.size()) - 1;
     int32_t d = *std::max_element(s.begin() + 1, s.end());

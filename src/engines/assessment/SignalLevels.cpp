@@ -14,12 +14,17 @@ int32_t SignalLevels::countNearFullScale(ConstIntVector x) {
     return count;
 }
 
-void SignalLevels::removeMeanAndPreEmphasise(IntVector x) {
+void SignalLevels::removeMean(IntVector x) {
     const int32_t n = IntVectorSize(x);
     int64_t sum = 0;
     for (int32_t i = 1; i <= n; ++i) sum += x[i];
     const auto mean = static_cast<int32_t>(n > 0 ? sum / n : 0);
     for (int32_t i = 1; i <= n; ++i) x[i] -= mean;
+}
+
+void SignalLevels::removeMeanAndPreEmphasise(IntVector x) {
+    removeMean(x);
+    const int32_t n = IntVectorSize(x);
     for (int32_t u = 1; u < n; ++u) x[u] = x[u + 1] - x[u] * 9 / 10;
 }
 

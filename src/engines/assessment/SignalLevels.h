@@ -11,6 +11,8 @@ class SignalLevels {
 public:
     // Number of samples whose magnitude exceeds 32735.
     static int32_t countNearFullScale(ConstIntVector x);
+    // Subtracts the integer mean (the 64-bit sum over n, truncated; nothing for an empty vector).
+    static void removeMean(IntVector x);
     // Subtracts the integer mean, then x[u] = x[u+1] - x[u] * 9 / 10 for u = 1..n-1.
     static void removeMeanAndPreEmphasise(IntVector x);
     // Root mean square of samples a*w .. (a+b)*w (w = n / 8), shifted left by 7.
