@@ -3,6 +3,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/services/LocalNotificationCenter.h"
+#include "platform/services/RecordingDeliverer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,7 @@ namespace {
 
 using svc::LocalNotification;
 using svc::LocalNotificationCenter;
-
-class RecordingDeliverer : public svc::LocalNotificationDeliverer {
-public:
-    void present(const LocalNotification& notification) override { presented.push_back(notification); }
-    void showIconBadgeNumber(int number) override { badges.push_back(number); }
-    std::vector<LocalNotification> presented;
-    std::vector<int> badges;
-};
+using svc::test::RecordingDeliverer;
 
 class NotificationHelperTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/PinnedTimeZone.h"
 #include "platform/foundation/VirtualMainLoop.h"
+#include "platform/services/RecordingDeliverer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,7 @@
 namespace svc {
 namespace {
 
-class RecordingDeliverer : public LocalNotificationDeliverer {
-public:
-    void present(const LocalNotification& notification) override { presented.push_back(notification); }
-    void showIconBadgeNumber(int number) override { badges.push_back(number); }
-    std::vector<LocalNotification> presented;
-    std::vector<int> badges;
-};
+using test::RecordingDeliverer;
 
 constexpr const char* kBody = "该练习英语啦";
 
