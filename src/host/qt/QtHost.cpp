@@ -2,6 +2,7 @@
 
 #include "host/qt/HostWindow.h"
 #include "host/qt/QtFontMetrics.h"
+#include "host/qt/QtImageCodec.h"
 #include "host/qt/RunLoopDriver.h"
 #include "host/qt/ViewPainter.h"
 #include "host/qt/media/QtMediaDevices.h"
@@ -10,6 +11,7 @@
 #include "platform/media/MediaDevices.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/ImageCodec.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -33,6 +35,7 @@ void prepareKit(const HostOptions& o)
     ui::Device::use(o.device == "tablet" ? ui::Device::tablet768x1024() : ui::Device::phone320x568());
     if (!o.home.empty()) fnd::StorageFolders::setHomeRoot(o.home);
     ui::FontMetrics::install(std::make_shared<QtFontMetrics>());
+    ui::ImageCodec::install(std::make_shared<QtImageCodec>());
 }
 } // namespace
 
