@@ -1,5 +1,6 @@
 #include "StartScreen.h"
 
+#include "core/CoreServices.h"
 #include "host/qt/QtHost.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
         navigation->setNavigationBarHidden(true);
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
+        CoreServices::start();
         ui::Application::shared().launch();
     });
 }

@@ -212,6 +212,22 @@ void RequestManager::cancelAllRequests()
     for (const auto& loader : requestQueue_)
         loader->cancel();
     requestQueue_.clear();
+    if (transferCanceller_)
+        transferCanceller_();
+}
+
+void RequestManager::cancelAllTwoMinutesRequest()
+{
+    const auto isWordPage = [](const std::shared_ptr<InfomationLoader>& loader) {
+        return loader->requestType() == kRequestTypeGetStudyWordsMess ||
+               loader->requestType() == kRequestTypeGetGameWordsMess;
+    };
+    for (const auto& loader : requestQueue_)
+        if (isWordPage(loader))
+            loader->cancel();
+    std::erase_if(requestQueue_, isWordPage);
+    if (wordMediaCanceller_)
+        wordMediaCanceller_();
 }
 
 void RequestManager::removeLoader(const std::shared_ptr<InfomationLoader>& loader)

@@ -50,6 +50,8 @@ public:
     using WordMediaPreloader = std::function<void(int type, const std::vector<std::shared_ptr<Word>>& words)>;
     // Shows an alert with one button; used when a recordings upload ends and no screen listens.
     using AlertPresenter = std::function<void(const std::string& title, const std::string& message, const std::string& button)>;
+    // Stops work that runs outside the manager's own list: every running transfer, or the word-media preloads.
+    using Canceller = std::function<void()>;
 
     static std::shared_ptr<RequestManager> sharedRequestManager();
     static void releaseInstance();
@@ -63,7 +65,10 @@ public:
     void removeAllDelegate();
     std::size_t delegateCount() const { return delegates_.size(); }
 
+    // Cancels every running request and transfer; none of them reports.
     void cancelAllRequests();
+    // Cancels the running word-page requests (types 45 and 46) silently and stops the word-media preloads.
+    void cancelAllTwoMinutesRequest();
     std::size_t runningRequestCount() const { return requestQueue_.size(); }
 
     static std::optional<std::string> requestNameWithType(int type);
@@ -85,6 +90,8 @@ public:
     void setRecordingsUploadStarter(RecordingsUploadStarter starter) { recordingsUploadStarter_ = std::move(starter); }
     void setWordMediaPreloader(WordMediaPreloader preloader) { wordMediaPreloader_ = std::move(preloader); }
     void setAlertPresenter(AlertPresenter presenter) { alertPresenter_ = std::move(presenter); }
+    void setTransferCanceller(Canceller canceller) { transferCanceller_ = std::move(canceller); }
+    void setWordMediaCanceller(Canceller canceller) { wordMediaCanceller_ = std::move(canceller); }
     void setIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout_ = timeout; }
     void setHttpClient(std::shared_ptr<net::HttpClient> client) { httpClient_ = std::move(client); }
     fnd::OperationQueue& parserQueue() { return parserQueue_; }
@@ -214,6 +221,8 @@ private:
     RecordingsUploadStarter recordingsUploadStarter_;
     WordMediaPreloader wordMediaPreloader_;
     AlertPresenter alertPresenter_;
+    Canceller transferCanceller_;
+    Canceller wordMediaCanceller_;
     std::chrono::milliseconds idleTimeout_;
     std::shared_ptr<net::HttpClient> httpClient_;
 };

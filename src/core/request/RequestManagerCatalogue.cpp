@@ -14,6 +14,7 @@
 #include "core/request/OtherHomeworkInfo.h"
 #include "core/request/RequestType.h"
 #include "core/vocabulary/StudyGameResult.h"
+#include "core/transfer/LocalImageAsynLoader.h"
 #include "core/vocabulary/TwoMinutesInfo.h"
 #include "platform/foundation/DeviceInfo.h"
 #include "platform/foundation/UserDefaults.h"
@@ -118,6 +119,8 @@ void RequestManager::downloadAppImage(const std::shared_ptr<MoreApplicationInfo>
         requestFinishWithError(nullptr, kRequestTypeDownloadImg, {});
         return;
     }
+    if (std::make_shared<LocalImageAsynLoader>(info, weak_from_this())->startIfOnDisk(parserQueue_))
+        return;
     sendRequest(kRequestTypeDownloadImg, P().text(info->imagePath).list(), info);
 }
 

@@ -5,6 +5,9 @@
 #include "core/StoragePaths.h"
 #include "core/request/RequestType.h"
 #include "core/transfer/EVImageCache.h"
+#include "platform/foundation/OperationQueue.h"
+
+#include <filesystem>
 
 LocalImageAsynLoader::LocalImageAsynLoader(const std::shared_ptr<Book>& book,
                                            std::weak_ptr<DataParserDelegate> delegate)
@@ -27,4 +30,13 @@ void LocalImageAsynLoader::parse()
 {
     setResultObject(EVImageCache::sharedImageCache()->imageWithFilePath(imageFilePath_, true));
     parserFinish();
+}
+
+bool LocalImageAsynLoader::startIfOnDisk(fnd::OperationQueue& queue)
+{
+    std::error_code ignored;
+    if (imageFilePath_.empty() || !std::filesystem::exists(imageFilePath_, ignored))
+        return false;
+    queue.addOperation([self = shared_from_this()](const fnd::Operation&) { self->main(); });
+    return true;
 }

@@ -7,6 +7,9 @@
 
 class Book;
 class MoreApplicationInfo;
+namespace fnd {
+class OperationQueue;
+}
 
 // A parser kind without reply bytes: reads a cover (type 4) or a recommended application's
 // picture (type 31) that is already on disk through the shared image cache, on the parser
@@ -17,6 +20,8 @@ public:
     LocalImageAsynLoader(const std::shared_ptr<MoreApplicationInfo>& info, std::weak_ptr<DataParserDelegate> delegate);
 
     const std::string& imageFilePath() const { return imageFilePath_; }
+    // Queues the reading on `queue` when the picture's file exists; false (nothing queued) otherwise.
+    bool startIfOnDisk(fnd::OperationQueue& queue);
 
 protected:
     void parse() override;

@@ -32,6 +32,14 @@ std::shared_ptr<TransferCenter> TransferCenter::attach(const std::shared_ptr<Req
         if (auto self = weak.lock())
             self->wordMedia_->pageArrived(type, words);
     });
+    manager->setTransferCanceller([weak] {
+        if (auto self = weak.lock())
+            self->cancelAll();
+    });
+    manager->setWordMediaCanceller([weak] {
+        if (auto self = weak.lock())
+            self->wordMedia_->cancelTwoMinutesImgAndMp3Reqest();
+    });
     return center;
 }
 
@@ -63,12 +71,7 @@ bool TransferCenter::readLocalCover(const RequestObject& userData)
     auto manager = manager_.lock();
     if (!book || !manager)
         return false;
-    auto loader = std::make_shared<LocalImageAsynLoader>(book, manager);
-    std::error_code ignored;
-    if (loader->imageFilePath().empty() || !std::filesystem::exists(loader->imageFilePath(), ignored))
-        return false;
-    manager->parserQueue().addOperation([loader](const fnd::Operation&) { loader->main(); });
-    return true;
+    return std::make_shared<LocalImageAsynLoader>(book, manager)->startIfOnDisk(manager->parserQueue());
 }
 
 bool TransferCenter::examMp3IsLoading() const

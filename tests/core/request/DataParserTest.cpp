@@ -391,9 +391,34 @@ TEST_F(ParserKindTest, ApplicationPicturesGoToTheImageCache)
     ASSERT_TRUE(image);
     EXPECT_EQ(EVImageCache::sharedImageCache()->imageWithKey("app-key"), image);
 
-    const Heard& page = reply("downloadImg", "<html>error</html>", [&] { manager->downloadAppImage(app); });
+    auto broken = std::make_shared<MoreApplicationInfo>();
+    broken->imagePath = "broken.png";
+    broken->appImageKey = "broken-key";
+    const Heard& page = reply("downloadImg", "<html>error</html>", [&] { manager->downloadAppImage(broken); });
     EXPECT_FALSE(page.failed);
     EXPECT_TRUE(page.result.isNull());
+    EXPECT_FALSE(EVImageCache::sharedImageCache()->imageWithKey("broken-key"));
+    EVImageCache::purgeSharedImageCache();
+}
+
+TEST_F(ParserKindTest, ApplicationPictureOnDiskIsReadInsteadOfFetched)
+{
+    auto app = std::make_shared<MoreApplicationInfo>();
+    app->imagePath = "app.png";
+    app->appImageKey = "app-key";
+    ASSERT_FALSE(reply("downloadImg", TestImages::png(6, 4), [&] { manager->downloadAppImage(app); }).failed);
+    EVImageCache::purgeSharedImageCache();
+    server.clearRequests();
+
+    const Heard& local = reply("downloadImg", "<html>error</html>", [&] { manager->downloadAppImage(app); });
+    EXPECT_TRUE(server.requests().empty()) << "nothing is fetched";
+    ASSERT_FALSE(local.failed);
+    EXPECT_EQ(local.type, kRequestTypeDownloadImg);
+    EXPECT_EQ(local.userData.object<MoreApplicationInfo>(), app);
+    auto image = local.result.object<const EncodedImage>();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->bytes(), TestImages::png(6, 4));
+    EXPECT_EQ(EVImageCache::sharedImageCache()->imageWithKey("app-key"), image);
     EVImageCache::purgeSharedImageCache();
 }
 

@@ -91,12 +91,40 @@ TEST_F(RequestFailureTest, CancelledRequestsReportNothing)
 {
     server.setReply("getWordLists", {200, "[]", false, true});
     manager->setIdleTimeout(std::chrono::milliseconds(0));
+    int transferCancels = 0;
+    manager->setTransferCanceller([&] { ++transferCancels; });
     manager->getWordLists();
     ASSERT_TRUE(server.waitForRequests(1, kWait));
     manager->cancelAllRequests();
+    EXPECT_EQ(transferCancels, 1) << "the running transfers are cancelled too";
     server.releaseStalls();
     settle();
     EXPECT_TRUE(delegate->heard.empty());
+    EXPECT_EQ(manager->runningRequestCount(), 0u);
+}
+
+TEST_F(RequestFailureTest, WordRoundCancelStopsOnlyTheWordPagesAndThePreloads)
+{
+    for (const char* action : {"getStudyWordsMess", "getGameWordsMess"})
+        server.setReply(action, {200, "[]", false, true});
+    // Answered at once, but heard only when the main loop runs.
+    server.setReply("getWordLists", {200, "[]"});
+    manager->setIdleTimeout(std::chrono::milliseconds(0));
+    int preloadCancels = 0;
+    manager->setWordMediaCanceller([&] { ++preloadCancels; });
+    manager->loadStudyWordWithPage("2");
+    manager->loadGameWordWithPage("2", "");
+    manager->getWordLists();
+    ASSERT_TRUE(server.waitForRequests(3, kWait));
+
+    manager->cancelAllTwoMinutesRequest();
+    EXPECT_EQ(preloadCancels, 1);
+    EXPECT_EQ(manager->runningRequestCount(), 1u);
+    ASSERT_TRUE(waitForReports(1));
+    server.releaseStalls();
+    settle();
+    ASSERT_EQ(delegate->heard.size(), 1u) << "the cancelled word pages report nothing";
+    EXPECT_EQ(delegate->heard[0].type, kRequestTypeGetWordLists);
     EXPECT_EQ(manager->runningRequestCount(), 0u);
 }
 

@@ -12,8 +12,10 @@
 #include "core/transfer/FileDownloader.h"
 #include "core/transfer/FileUploader.h"
 #include "core/transfer/TransferCenter.h"
+#include "core/transfer/WordMediaPreloader.h"
 #include "core/vocabulary/TwoMinutesInfo.h"
 #include "platform/foundation/Configuration.h"
+#include "platform/foundation/OperationQueue.h"
 #include "schoolserver/SchoolServer.h"
 
 #include <vector>
@@ -205,6 +207,38 @@ TEST_F(TransferCenterTest, ListeningDownloadsCancelAndRestartTogether)
     EXPECT_EQ(lesson->status, Lesson::kStatusReady);
     EXPECT_FALSE(center->examMp3IsLoading());
     EXPECT_EQ(readFile(*EVGetPathWithType(EVPathTypeExamMP3Dir) + "/12_34.mp3"), patternBytes(300000));
+}
+
+TEST_F(TransferCenterTest, CancellingAllRequestsStopsTheRunningTransfersSilently)
+{
+    auto slow = fileOf(patternBytes(300000));
+    slow.bytesPerSecond = 200000;
+    server.setFile("/listen.mp3", slow);
+    lesson->mp3Url = url("/listen.mp3");
+    manager->downloadExamMP3(lesson);
+    waitFor([&] { return !listener->progress.empty(); });
+    manager->cancelAllRequests();
+    EXPECT_TRUE(center->runningDownloads().empty());
+    settle();
+    EXPECT_TRUE(listener->outcomes.empty());
+}
+
+TEST_F(TransferCenterTest, WordRoundCancelLeavesTheQueuedPreloadsUnfetched)
+{
+    const int words = 4 * fnd::OperationQueue::defaultMaxConcurrentOperationCount();
+    nlohmann::json page = nlohmann::json::array();
+    for (int i = 0; i < words; ++i) {
+        const std::string name = "w" + std::to_string(i);
+        auto picture = fileOf(patternBytes(2000));
+        picture.bytesPerSecond = 5000;
+        server.setFile("/pictures/" + name + ".png", picture);
+        page.push_back({{"wordEN", name}, {"img", url("/pictures/" + name + ".png")}});
+    }
+    manager->requestFinishWithResult(page, kRequestTypeGetGameWordsMess, {});
+    waitFor([&] { return !server.requests().empty(); });
+    manager->cancelAllTwoMinutesRequest();
+    waitFor([&] { return center->wordMedia().pendingLoads() == 0; });
+    EXPECT_LT(server.requests().size(), static_cast<std::size_t>(words)) << "queued pictures were never fetched";
 }
 
 TEST_F(TransferCenterTest, CancellingOneLessonRemovesItsDownloadAndPartialFile)

@@ -1,0 +1,33 @@
+#include "core/CoreServices.h"
+
+#include "core/request/RequestAlertPresenter.h"
+#include "core/request/RequestManager.h"
+#include "core/transfer/TransferCenter.h"
+
+namespace {
+
+std::shared_ptr<TransferCenter> center;
+
+}  // namespace
+
+void CoreServices::start()
+{
+    if (center)
+        return;
+    auto manager = RequestManager::sharedRequestManager();
+    center = TransferCenter::attach(manager);
+    manager->setAlertPresenter(&RequestAlertPresenter::present);
+}
+
+void CoreServices::stop()
+{
+    if (!center)
+        return;
+    RequestManager::sharedRequestManager()->setAlertPresenter(nullptr);
+    center.reset();
+}
+
+std::shared_ptr<TransferCenter> CoreServices::transferCenter()
+{
+    return center;
+}
