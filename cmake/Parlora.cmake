@@ -3,6 +3,23 @@ find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 
+# The source folders, lower layers first; tests/ mirrors them.
+set(PARLORA_FOLDERS
+  platform/foundation platform/net platform/media platform/ui platform/services
+  engines/recogniser engines/assessment
+  core
+  practice shell vocabulary listening exams cardscan dubbing messaging
+  host/qt)
+
+# parlora_add_folders(folder...): adds each folder below the calling one that has a CMakeLists.txt.
+function(parlora_add_folders)
+  foreach(folder ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+      add_subdirectory(${folder})
+    endif()
+  endforeach()
+endfunction()
+
 # parlora_library(NAME DEPS dep...): a static library of every source in the calling folder and its subfolders.
 function(parlora_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
