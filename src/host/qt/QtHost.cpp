@@ -3,6 +3,7 @@
 #include "host/qt/HostWindow.h"
 #include "host/qt/QtFontMetrics.h"
 #include "host/qt/QtImageCodec.h"
+#include "host/qt/QtNotificationDeliverer.h"
 #include "host/qt/RunLoopDriver.h"
 #include "host/qt/ViewPainter.h"
 #include "host/qt/media/QtMediaDevices.h"
@@ -11,6 +12,7 @@
 #include "platform/media/MediaDevices.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
+#include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/ImageCodec.h"
 
 #include <QApplication>
@@ -63,6 +65,8 @@ int QtHost::run(int argc, char** argv, const std::function<void()>& start)
     prepareKit(o);
     HostWindow window;
     RunLoopDriver driver(fnd::RunLoop::main(), [&window] { window.update(); });
+    const auto notifications = std::make_shared<QtNotificationDeliverer>(&window);
+    ui::Application::shared().localNotifications()->setDeliverer(notifications);
     start();
     if (offscreen) {
         // Runs for the given time, then writes the screenshot when one was asked for.
