@@ -5,43 +5,24 @@
 #include "EngineRunner.h"
 #include "RecoAudioFixtures.h"
 #include "ToneModel.h"
+#include "ToneModelFixture.h"
 #include "engines/recogniser/asr/engine/EngineOperations.h"
 #include "engines/recogniser/asr/engine/EngineStatus.h"
 
 namespace asr {
 namespace {
 
-using testing::ScratchFolder;
 using testing::ToneModel;
 
-class BeamSearchTest : public ::testing::Test {
+class BeamSearchTest : public testing::ToneModelFixture {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new ScratchFolder();
-    model_ = new ToneModel(*folder_);
-    grammar_ = new std::filesystem::path(model_->compile("ace bad", "grammar"));
-  }
-  static void TearDownTestSuite() {
-    delete grammar_;
-    delete model_;
-    delete folder_;
-  }
-
   static int run(SearchMemory& mem, const testing::Samples& samples, const std::string& name) {
     const auto wav = *folder_ / name;
     ToneModel::writeRecording(wav, samples);
     return testing::runUtterance(mem, wav);
   }
   static std::string words(const SearchMemory& mem) { return testing::recognisedWords(mem); }
-
-  static ScratchFolder* folder_;
-  static ToneModel* model_;
-  static std::filesystem::path* grammar_;
 };
-
-ScratchFolder* BeamSearchTest::folder_ = nullptr;
-ToneModel* BeamSearchTest::model_ = nullptr;
-std::filesystem::path* BeamSearchTest::grammar_ = nullptr;
 
 TEST_F(BeamSearchTest, WordEndCellsAreReusedInASmallSearchArea) {
   SearchMemory mem;

@@ -4,6 +4,7 @@
 
 #include "RecoAudioFixtures.h"
 #include "ToneModel.h"
+#include "ToneModelFixture.h"
 #include "engines/recogniser/asr/engine/EngineOperations.h"
 #include "engines/recogniser/asr/engine/EngineStatus.h"
 #include "engines/recogniser/asr/engine/FramePass.h"
@@ -11,21 +12,10 @@
 namespace asr {
 namespace {
 
-using testing::ScratchFolder;
 using testing::ToneModel;
 
-class FramePassTest : public ::testing::Test {
+class FramePassTest : public testing::ToneModelFixture {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new ScratchFolder();
-    model_ = new ToneModel(*folder_);
-    grammar_ = new std::filesystem::path(model_->compile("ace bad", "grammar"));
-  }
-  static void TearDownTestSuite() {
-    delete grammar_;
-    delete model_;
-    delete folder_;
-  }
   void SetUp() override {
     ASSERT_EQ(OpenASR(grammar_->string(), 80000, mem_), 100);
     SetRecoJacRate(mem_, 400);
@@ -40,15 +30,8 @@ class FramePassTest : public ::testing::Test {
     return statuses;
   }
 
-  static ScratchFolder* folder_;
-  static ToneModel* model_;
-  static std::filesystem::path* grammar_;
   SearchMemory mem_;
 };
-
-ScratchFolder* FramePassTest::folder_ = nullptr;
-ToneModel* FramePassTest::model_ = nullptr;
-std::filesystem::path* FramePassTest::grammar_ = nullptr;
 
 TEST_F(FramePassTest, WithoutSpeechFramesAreAnalysedButNotSearched) {
   const auto statuses = feed(ToneModel::faintNoise(160 * 60));

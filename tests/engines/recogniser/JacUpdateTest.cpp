@@ -4,6 +4,7 @@
 #include "EngineRunner.h"
 #include "RecoAudioFixtures.h"
 #include "ToneModel.h"
+#include "ToneModelFixture.h"
 #include "engines/recogniser/asr/engine/ConfidenceDetails.h"
 #include "engines/recogniser/asr/engine/EngineOperations.h"
 #include "engines/recogniser/asr/engine/EngineStatus.h"
@@ -12,22 +13,10 @@
 namespace asr {
 namespace {
 
-using testing::ScratchFolder;
 using testing::ToneModel;
 
-class JacUpdateTest : public ::testing::Test {
+class JacUpdateTest : public testing::ToneModelFixture {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new ScratchFolder();
-    model_ = new ToneModel(*folder_);
-    grammar_ = new std::filesystem::path(model_->compile("ace bad", "grammar"));
-  }
-  static void TearDownTestSuite() {
-    delete grammar_;
-    delete model_;
-    delete folder_;
-  }
-
   // Opens an engine that adapts whatever the confidence, and recognises the samples.
   void recognise(SearchMemory& mem, const testing::Samples& samples, const std::string& name) {
     ASSERT_EQ(OpenASR(grammar_->string(), 80000, mem), 100);
@@ -45,15 +34,7 @@ class JacUpdateTest : public ::testing::Test {
   }
 
   static int tilt(const SearchMemory& mem) { return mem.jac.channel[2] - mem.jac.channel[22]; }
-
-  static ScratchFolder* folder_;
-  static ToneModel* model_;
-  static std::filesystem::path* grammar_;
 };
-
-ScratchFolder* JacUpdateTest::folder_ = nullptr;
-ToneModel* JacUpdateTest::model_ = nullptr;
-std::filesystem::path* JacUpdateTest::grammar_ = nullptr;
 
 TEST_F(JacUpdateTest, MovesTheChannelTowardAnOffsetOfTheRecording) {
   SearchMemory plain, filtered;

@@ -3,13 +3,13 @@
 
 #include "RecoAudioFixtures.h"
 #include "ToneModel.h"
+#include "ToneModelFixture.h"
 #include "engines/recogniser/asr/session/RecoSession.h"
 #include "engines/recogniser/asr/session/SoundDetect.h"
 
 namespace asr {
 namespace {
 
-using testing::ScratchFolder;
 using testing::ToneModel;
 
 // The text with every "_SIL" removed (the silence model may repeat between words).
@@ -18,19 +18,8 @@ std::string withoutSilence(std::string text) {
   return text;
 }
 
-class SoundDetectTest : public ::testing::Test {
+class SoundDetectTest : public testing::ToneModelFixture {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new ScratchFolder();
-    model_ = new ToneModel(*folder_);
-    grammar_ = new std::filesystem::path(model_->compile("ace bad", "grammar"));
-  }
-  static void TearDownTestSuite() {
-    delete grammar_;
-    delete model_;
-    delete folder_;
-  }
-
   struct Outcome {
     std::optional<std::string> text;
     std::int16_t confidence = 0;
@@ -47,15 +36,7 @@ class SoundDetectTest : public ::testing::Test {
                        .returnCode;
     return o;
   }
-
-  static ScratchFolder* folder_;
-  static ToneModel* model_;
-  static std::filesystem::path* grammar_;
 };
-
-ScratchFolder* SoundDetectTest::folder_ = nullptr;
-ToneModel* SoundDetectTest::model_ = nullptr;
-std::filesystem::path* SoundDetectTest::grammar_ = nullptr;
 
 TEST_F(SoundDetectTest, RecognisesTheGeneratedSentence) {
   const Outcome o = recognise(model_->sequence("ace bad"), "x.wav");
