@@ -1,7 +1,8 @@
 #include "core/request/DataParser.h"
 
-#include "core/request/RequestType.h"
+#include "core/Result.h"
 #include "core/request/ParserKinds.h"
+#include "core/request/RequestType.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -96,4 +97,21 @@ void DataParser::parserFinish()
 void DataParser::onMainLoop(std::function<void()> work)
 {
     fnd::RunLoop::main()->post(std::move(work));
+}
+
+std::string DataParser::withApostrophes(std::string text)
+{
+    std::replace(text.begin(), text.end(), '@', '\'');
+    return text;
+}
+
+void DataParser::finishWithUploadedRecord()
+{
+    std::shared_ptr<Result> record = userData.object<Result>();
+    onMainLoop([self = shared_from_this(), record] {
+        if (record)
+            record->isResultUpload = true;
+        self->setResultObject(record);
+        self->parserFinish();
+    });
 }

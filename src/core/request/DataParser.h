@@ -40,6 +40,8 @@ protected:
 
     // The reply as text, with every "'" made '"' when `restoreQuotes`.
     std::string replyText(bool restoreQuotes = true) const;
+    // `text` with every "@" made an apostrophe, as several replies write them.
+    static std::string withApostrophes(std::string text);
     // The JSON value of `text`, or nullopt after reporting the reader's error.
     std::optional<nlohmann::json> readJson(const std::string& text);
     // The reply read as JSON after the quote swap; nullopt after reporting a failure when it is
@@ -52,6 +54,8 @@ protected:
     void parserFinish();
     // Runs `work` on the main loop, keeping the parser alive until then.
     void onMainLoop(std::function<void()> work);
+    // Marks the record sent as user data as uploaded, on the main loop, and reports it as the result.
+    void finishWithUploadedRecord();
 
 private:
     const std::string currentData_;

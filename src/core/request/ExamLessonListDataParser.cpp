@@ -3,23 +3,11 @@
 #include "core/Lesson.h"
 #include "core/ReplyValue.h"
 #include "core/StoragePaths.h"
-#include <algorithm>
 #include <filesystem>
-
-namespace {
-
-// The exam replies are plain JSON in which "@" stands for an apostrophe.
-std::string examReplyText(std::string text)
-{
-    std::replace(text.begin(), text.end(), '@', '\'');
-    return text;
-}
-
-}  // namespace
 
 void ExamLessonListDataParser::parse()
 {
-    std::optional<nlohmann::json> reply = readShape(false, examReplyText(replyText(false)));
+    std::optional<nlohmann::json> reply = readShape(false, withApostrophes(replyText(false)));
     if (!reply)
         return;
     if (ReplyValue::integer(*reply, "status") != 0) {

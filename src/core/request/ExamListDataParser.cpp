@@ -2,22 +2,10 @@
 
 #include "core/Book.h"
 #include "core/ReplyValue.h"
-#include <algorithm>
-
-namespace {
-
-// The exam replies are plain JSON in which "@" stands for an apostrophe.
-std::string examReplyText(std::string text)
-{
-    std::replace(text.begin(), text.end(), '@', '\'');
-    return text;
-}
-
-}  // namespace
 
 void ExamListDataParser::parse()
 {
-    std::optional<nlohmann::json> reply = readShape(false, examReplyText(replyText(false)));
+    std::optional<nlohmann::json> reply = readShape(false, withApostrophes(replyText(false)));
     if (!reply)
         return;
     if (ReplyValue::integer(*reply, "status") != 0) {

@@ -2,24 +2,6 @@
 
 #include "core/request/CommonAcion.h"
 
-namespace {
-
-RequestErrorPtr requestErrorFor(const net::HttpError& error)
-{
-    auto result = std::make_shared<RequestError>();
-    switch (error.kind) {
-    case net::HttpError::Kind::Timeout: result->kind = RequestError::Kind::Timeout; break;
-    case net::HttpError::Kind::Tls: result->kind = RequestError::Kind::Tls; break;
-    case net::HttpError::Kind::Status: result->kind = RequestError::Kind::HttpStatus; break;
-    default: result->kind = RequestError::Kind::Connection; break;
-    }
-    result->httpStatus = error.status;
-    result->message = error.message;
-    return result;
-}
-
-}  // namespace
-
 InfomationLoader::InfomationLoader(std::weak_ptr<InfomationLoaderDelegate> delegate, std::string urlString,
                                    int requestType, std::shared_ptr<net::HttpClient> client)
     : delegate_(std::move(delegate)), urlString_(std::move(urlString)), requestType_(requestType),
@@ -78,5 +60,5 @@ void InfomationLoader::didFail(const net::HttpError& error)
     task_ = 0;
     isLoading_ = false;
     if (auto delegate = delegate_.lock())
-        delegate->infomationLoaderDidFail(shared_from_this(), requestErrorFor(error));
+        delegate->infomationLoaderDidFail(shared_from_this(), RequestError::fromHttp(error));
 }

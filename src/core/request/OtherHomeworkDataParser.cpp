@@ -1,13 +1,10 @@
 #include "core/request/OtherHomeworkDataParser.h"
 
 #include "core/request/OtherHomeworkInfo.h"
-#include <algorithm>
 
 void OtherHomeworkDataParser::parse()
 {
-    std::string text = replyText();
-    std::replace(text.begin(), text.end(), '@', '\'');
-    std::optional<nlohmann::json> array = readShape(true, text);
+    std::optional<nlohmann::json> array = readShape(true, withApostrophes(replyText()));
     if (!array)
         return;
     auto list = std::make_shared<std::vector<OtherHomeworkInfo>>();

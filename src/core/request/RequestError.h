@@ -3,8 +3,15 @@
 #include <memory>
 #include <string>
 
+namespace net {
+struct HttpError;
+}
+
 // Why a request failed. Failures may also come without an error object (null), as when a
 // parser finds a well-formed reply of the wrong shape.
+struct RequestError;
+using RequestErrorPtr = std::shared_ptr<const RequestError>;
+
 struct RequestError {
     enum class Kind {
         Connection,  // no connection, or it broke
@@ -18,6 +25,7 @@ struct RequestError {
     Kind kind = Kind::Connection;
     long httpStatus = 0;
     std::string message;
-};
 
-using RequestErrorPtr = std::shared_ptr<const RequestError>;
+    // The request error that stands for a failed HTTP exchange.
+    static RequestErrorPtr fromHttp(const net::HttpError& error);
+};

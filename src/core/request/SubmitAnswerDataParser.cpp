@@ -1,6 +1,5 @@
 #include "core/request/SubmitAnswerDataParser.h"
 #include "core/ReplyValue.h"
-#include "core/Result.h"
 
 void SubmitAnswerDataParser::parse()
 {
@@ -12,12 +11,5 @@ void SubmitAnswerDataParser::parse()
         parserFailed();
         return;
     }
-    auto self = std::static_pointer_cast<SubmitAnswerDataParser>(shared_from_this());
-    std::shared_ptr<Result> record = userData.object<Result>();
-    onMainLoop([self, record] {
-        if (record)
-            record->isResultUpload = true;
-        self->setResultObject(record);
-        self->parserFinish();
-    });
+    finishWithUploadedRecord();
 }

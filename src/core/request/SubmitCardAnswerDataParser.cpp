@@ -1,7 +1,6 @@
 #include "core/request/SubmitCardAnswerDataParser.h"
 
 #include "core/ReplyValue.h"
-#include "core/Result.h"
 
 void SubmitCardAnswerDataParser::parse()
 {
@@ -12,12 +11,5 @@ void SubmitCardAnswerDataParser::parse()
         parserFailed();
         return;
     }
-    auto self = std::static_pointer_cast<SubmitCardAnswerDataParser>(shared_from_this());
-    std::shared_ptr<Result> record = userData.object<Result>();
-    onMainLoop([self, record] {
-        if (record)
-            record->isResultUpload = true;
-        self->setResultObject(record);
-        self->parserFinish();
-    });
+    finishWithUploadedRecord();
 }

@@ -5,9 +5,9 @@
 #include "core/DataSource.h"
 #include "core/Lesson.h"
 #include "core/StoragePaths.h"
+#include "core/request/RequestError.h"
 #include "core/request/RequestType.h"
 #include "core/transfer/EncodedImage.h"
-#include "core/transfer/TransferError.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
@@ -70,7 +70,7 @@ void FileDownloader::start()
     };
     handlers.failed = [weak](const net::HttpError& error) {
         if (auto self = weak.lock())
-            self->didFail(TransferError::fromHttp(error));
+            self->didFail(RequestError::fromHttp(error));
     };
     isLoading_ = true;
     transfer_ = net::FileDownload::start(urlString_, partialFilePath(saveFilePath_), idleTimeout_, std::move(handlers));

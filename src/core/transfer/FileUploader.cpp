@@ -5,7 +5,7 @@
 #include "core/Result.h"
 #include "core/StoragePaths.h"
 #include "core/request/CommonAcion.h"
-#include "core/transfer/TransferError.h"
+#include "core/request/RequestError.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Calendar.h"
@@ -136,7 +136,7 @@ void FileUploader::start()
     };
     handlers.failed = [weak](const net::HttpError& error) {
         if (auto self = weak.lock())
-            self->failed(TransferError::fromHttp(error));
+            self->failed(RequestError::fromHttp(error));
     };
     request_ = net::MultipartPost::start(configuration->string("servers.central") + kUploadPath, std::move(fields),
                                          std::move(file), idleTimeout_, std::move(handlers));
