@@ -8,6 +8,8 @@
 #include <numbers>
 #include <random>
 
+#include "engines/assessment/PlainFixFFT.h"
+
 namespace assess {
 namespace {
 
@@ -21,30 +23,6 @@ std::complex<double> ReferenceBin(const std::int16_t* re, const std::int16_t* im
         sum += std::complex<double>(re[n], im[n]) * std::polar(1.0, angle);
     }
     return sum / static_cast<double>(kN);
-}
-
-// The transform written as its plain definition: bit reversal, then eight
-// stages of butterflies in 64-bit arithmetic, each result kept in 16 bits.
-void PlainFixFFT(std::int16_t* re, std::int16_t* im) {
-    bit_rev(re, im, kN, 8);
-    for (int span = 2; span <= kN; span *= 2) {
-        const int groups = kN / span;
-        for (int p = 0; p < groups; ++p) {
-            for (int j = 0; j < span / 2; ++j) {
-                const int t = p * span + j;
-                const int u = t + span / 2;
-                const int k = groups * j;
-                const std::int32_t tr = re[u] * w_real[k] - im[u] * w_imag[k];
-                const std::int32_t ti = re[u] * w_imag[k] + im[u] * w_real[k];
-                const std::int64_t a = std::int64_t{re[t]} * 32768;
-                const std::int64_t b = std::int64_t{im[t]} * 32768;
-                re[t] = static_cast<std::int16_t>((a + tr + 32768) >> 16);
-                im[t] = static_cast<std::int16_t>((b + ti + 32768) >> 16);
-                re[u] = static_cast<std::int16_t>((a - tr + 32768) >> 16);
-                im[u] = static_cast<std::int16_t>((b - ti + 32768) >> 16);
-            }
-        }
-    }
 }
 
 TEST(FixFFTTest, MatchesThePlainStageLoopsBitForBit) {

@@ -18,6 +18,7 @@
 #include "engines/assessment/FixedPoint.h"
 #include "engines/assessment/MfccFrontEnd.h"
 #include "engines/assessment/MfccTables.h"
+#include "engines/assessment/PlainFixFFT.h"
 #include "engines/assessment/WaveFile.h"
 
 namespace assess {
@@ -26,28 +27,6 @@ namespace {
 using Matrix = std::vector<std::vector<std::int32_t>>;  // [row][column]
 
 std::int32_t Wrap(std::int64_t x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(x)); }
-
-// The 256-point transform as bit reversal and eight plain stages of butterflies in 64 bits.
-void PlainFft(std::int16_t* re, std::int16_t* im) {
-    bit_rev(re, im, 256, 8);
-    for (int span = 2; span <= 256; span *= 2) {
-        for (int t0 = 0; t0 < 256; t0 += span) {
-            for (int j = 0; j < span / 2; ++j) {
-                const int t = t0 + j;
-                const int u = t + span / 2;
-                const int k = (256 / span) * j;
-                const std::int64_t tr = std::int64_t{re[u]} * w_real[k] - std::int64_t{im[u]} * w_imag[k];
-                const std::int64_t ti = std::int64_t{re[u]} * w_imag[k] + std::int64_t{im[u]} * w_real[k];
-                const std::int64_t a = std::int64_t{re[t]} * 32768;
-                const std::int64_t b = std::int64_t{im[t]} * 32768;
-                re[t] = static_cast<std::int16_t>((a + tr + 32768) >> 16);
-                im[t] = static_cast<std::int16_t>((b + ti + 32768) >> 16);
-                re[u] = static_cast<std::int16_t>((a - tr + 32768) >> 16);
-                im[u] = static_cast<std::int16_t>((b - ti + 32768) >> 16);
-            }
-        }
-    }
-}
 
 struct Reference {
     Matrix bands;
@@ -79,7 +58,7 @@ Reference PlainBands(const std::vector<std::int32_t>& samples, bool window) {
         for (int n = 0; n < 256; ++n) {
             re[n] = static_cast<std::int16_t>(static_cast<std::int32_t>(x[n]) >> shift);
         }
-        PlainFft(re, im);
+        PlainFixFFT(re, im);
         std::int32_t magnitudes[129] = {128};
         for (int k = 0; k < 128; ++k) {
             const std::int64_t power = std::int64_t{re[k]} * re[k] + std::int64_t{im[k]} * im[k];
@@ -364,7 +343,7 @@ TEST(FixFFTRealTest, MatchesThePlainStagesOnTheShiftedValues) {
             values[n] = trial % 3 == 0 ? (n % 2 == 0 ? INT32_MIN : INT32_MAX) : any(random);
             re[n] = static_cast<std::int16_t>(values[n] >> shift);
         }
-        PlainFft(re, im);
+        PlainFixFFT(re, im);
         std::int16_t realRe[256];
         std::int16_t realIm[256];
         FixFFTReal(values, shift, realRe, realIm);
