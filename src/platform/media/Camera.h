@@ -2,14 +2,16 @@
 
 #include "platform/media/CameraDelegate.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
 namespace media {
 
 /// The video camera: BGRA pictures handed over asynchronously, the newest kept, and the
-/// text of QR codes seen in them. Made by `MediaDevices::camera`. Start, stop and the
-/// delegate calls belong to the main thread; `latestFrame` may be read from any thread.
+/// text of QR codes seen in them while QR reading is on. Made by `MediaDevices::camera`.
+/// Start, stop and the delegate calls belong to the main thread; `latestFrame` and
+/// `readsQrCodes` may be read from any thread.
 class Camera : public std::enable_shared_from_this<Camera> {
 public:
     virtual ~Camera() = default;
@@ -25,6 +27,11 @@ public:
     /// The newest picture, or nullptr before the first one.
     std::shared_ptr<const CameraFrame> latestFrame() const;
 
+    /// Off at first. While on, every picture is searched for QR codes and each code found is
+    /// reported after its picture, once for every picture it is seen in.
+    void setReadsQrCodes(bool on) { readsQrCodes_ = on; }
+    bool readsQrCodes() const { return readsQrCodes_; }
+
 protected:
     Camera() = default;
     /// For implementations, on the main thread: keep the frame and tell the delegate.
@@ -36,6 +43,7 @@ private:
     std::weak_ptr<CameraDelegate> delegate_;
     mutable std::mutex mutex_;
     std::shared_ptr<const CameraFrame> latest_;
+    std::atomic<bool> readsQrCodes_ = false;
 };
 
 } // namespace media

@@ -58,11 +58,23 @@ void FakeCamera::showNext()
         deliverFailure("cannot decode " + shot.imagePath);
         return;
     }
-    deliverFrame(std::make_shared<const CameraFrame>(std::move(*frame)));
-    if (running_ && shot.qrText)
-        deliverQrCode(*shot.qrText);
+    auto shown = std::make_shared<const CameraFrame>(std::move(*frame));
+    deliverFrame(shown);
+    reportQrCodes(*shown);
     if (running_ && task_ == 0)
         scheduleNext(frameInterval_);
+}
+
+void FakeCamera::reportQrCodes(const CameraFrame& frame)
+{
+    auto stillReading = [this] { return running_ && readsQrCodes(); };
+    if (!stillReading())
+        return;
+    for (const auto& text : qrDecoder_.decode(frame)) {
+        if (!stillReading())
+            return;  // the delegate stopped the camera or the reading
+        deliverQrCode(text);
+    }
 }
 
 } // namespace media

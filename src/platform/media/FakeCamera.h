@@ -2,22 +2,22 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/Camera.h"
+#include "platform/media/QrDecoder.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace media {
 
-/// One picture the fake camera shows: an image file and the QR text it holds, if any.
+/// One picture the fake camera shows: a PNG or JPEG file.
 struct FakeShot {
     std::string imagePath;
-    std::optional<std::string> qrText;
 };
 
 /// A camera that shows picture files: while running it hands over the next shot every
 /// `frameInterval` seconds of the run loop's clock, staying on the last one, and reports the
-/// shot's QR text with it. A file that cannot be decoded stops the camera with a failure.
+/// QR codes read in it while QR reading is on. A file that cannot be decoded stops the camera
+/// with a failure.
 /// Without shots it behaves as a machine without a camera. Made by `FakeMediaDevices`.
 class FakeCamera final : public Camera {
 public:
@@ -31,6 +31,7 @@ public:
 private:
     void scheduleNext(double delay);
     void showNext();
+    void reportQrCodes(const CameraFrame& frame);
 
     const std::vector<FakeShot> shots_;
     const double frameInterval_;
@@ -38,6 +39,7 @@ private:
     bool running_ = false;
     std::size_t next_ = 0;
     fnd::RunLoop::TaskId task_ = 0;
+    QrDecoder qrDecoder_;
 };
 
 } // namespace media

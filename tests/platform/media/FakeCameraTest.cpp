@@ -5,24 +5,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 namespace media {
 namespace {
 
-struct CameraLog : CameraDelegate {
-    std::vector<std::shared_ptr<const CameraFrame>> frames;
-    std::vector<std::string> codes;
-    std::vector<std::string> failures;
-    void cameraDidOutputFrame(Camera&, const std::shared_ptr<const CameraFrame>& f) override { frames.push_back(f); }
-    void cameraDidReadQrCode(Camera&, const std::string& text) override { codes.push_back(text); }
-    void cameraDidFail(Camera&, const std::string& error) override { failures.push_back(error); }
-};
+using test::CameraLog;
 
 // A 4 × 2 PNG: red, green, blue, half-transparent white on top; black below.
 std::string writePng(const test::TempFolder& dir, const std::string& name)
@@ -30,7 +16,7 @@ std::string writePng(const test::TempFolder& dir, const std::string& name)
     const unsigned char rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128,
                                   0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
     const auto path = (dir / name).string();
-    stbi_write_png(path.c_str(), 4, 2, 4, rgba, 16);
+    test::writeRgbaPng(path, 4, 2, rgba);
     return path;
 }
 
@@ -44,11 +30,11 @@ protected:
     std::shared_ptr<CameraLog> log = std::make_shared<CameraLog>();
 };
 
-TEST_F(FakeCameraTest, HandsOverBgraFramesAsynchronouslyWithTheirQrText)
+TEST_F(FakeCameraTest, HandsOverBgraFramesAsynchronously)
 {
-    const auto plain = writePng(dir, "plain.png");
-    const auto coded = writePng(dir, "coded.png");
-    devices.setCameraShots({{plain, std::nullopt}, {coded, "http://school/listen/7.mp3"}}, 0.5);
+    const auto first = writePng(dir, "first.png");
+    const auto second = writePng(dir, "second.png");
+    devices.setCameraShots({{first}, {second}}, 0.5);
     auto camera = devices.camera();
     camera->setDelegate(log);
     ASSERT_TRUE(camera->startRunning());
@@ -69,7 +55,7 @@ TEST_F(FakeCameraTest, HandsOverBgraFramesAsynchronouslyWithTheirQrText)
     EXPECT_EQ(f.argb(0, 1), 0xFF000000u);
 
     advance(0.5);
-    EXPECT_EQ(log->codes, std::vector<std::string>{"http://school/listen/7.mp3"});
+    ASSERT_EQ(log->frames.size(), 2u);
     EXPECT_EQ(camera->latestFrame(), log->frames.back());
     camera->stopRunning();
     advance(5);
@@ -80,7 +66,7 @@ TEST_F(FakeCameraTest, NoCameraAndUndecodablePictures)
 {
     EXPECT_FALSE(devices.camera()->startRunning());
     std::ofstream(dir / "bad.png") << "not a picture";
-    devices.setCameraShots({{(dir / "bad.png").string(), "never"}});
+    devices.setCameraShots({{(dir / "bad.png").string()}});
     auto camera = devices.camera();
     camera->setDelegate(log);
     ASSERT_TRUE(camera->startRunning());
