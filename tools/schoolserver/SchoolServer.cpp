@@ -59,15 +59,15 @@ SchoolServer::SchoolServer() : server_(std::make_unique<httplib::Server>())
     auto webcall = [this](Site site) {
         return [this, site](const httplib::Request& http, httplib::Response& response) {
             Request request = decodeRequest(http, site);
-            record(request);
-            writeReply(answer(request), response);
+            const std::uint64_t generation = record(request);
+            writeReply(answer(request, generation), response);
         };
     };
     server_->Get(kWebcallPath, webcall(Site::School));
     server_->Get(std::string(kCentralPrefix) + kWebcallPath, webcall(Site::Central));
     server_->Get(".*", [this](const httplib::Request& http, httplib::Response& response) {
         Request request{Site::File, http.path, nullptr, {}, nlohmann::json::array()};
-        record(request);
+        const std::uint64_t generation = record(request);
         Handler handler;
         {
             std::lock_guard lock(mutex_);
@@ -77,7 +77,7 @@ SchoolServer::SchoolServer() : server_(std::make_unique<httplib::Server>())
         }
         Reply reply = handler ? handler(request) : Reply{404, "no such file"};
         if (reply.stall)
-            waitWhileStalled();
+            waitWhileStalled(generation);
         writeReply(reply, response);
     });
 }
@@ -153,7 +153,7 @@ void SchoolServer::clearRequests()
     requests_.clear();
 }
 
-SchoolServer::Reply SchoolServer::answer(const Request& request)
+SchoolServer::Reply SchoolServer::answer(const Request& request, std::uint64_t generation)
 {
     Handler handler;
     {
@@ -168,17 +168,20 @@ SchoolServer::Reply SchoolServer::answer(const Request& request)
         return {404, "unknown action"};
     Reply reply = handler(request);
     if (reply.stall)
-        waitWhileStalled();
+        waitWhileStalled(generation);
     return reply;
 }
 
-void SchoolServer::record(const Request& request)
+std::uint64_t SchoolServer::record(const Request& request)
 {
+    std::uint64_t generation = 0;
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(request);
+        generation = stallGeneration_;
     }
     recorded_.notify_all();
+    return generation;
 }
 
 bool SchoolServer::waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const
@@ -187,11 +190,10 @@ bool SchoolServer::waitForRequests(std::size_t count, std::chrono::milliseconds 
     return recorded_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
 }
 
-void SchoolServer::waitWhileStalled()
+void SchoolServer::waitWhileStalled(std::uint64_t generation)
 {
     std::unique_lock lock(mutex_);
-    const std::uint64_t generation = stallGeneration_;
-    stallReleased_.wait(lock, [&] { return stopping_ || stallGeneration_ != generation; });
+    stallReleased_.wait_for(lock, kStallLimit, [&] { return stopping_ || stallGeneration_ != generation; });
 }
 
 }  // namespace schoolserver

@@ -23,7 +23,9 @@ namespace schoolserver {
 /// "/estore"; both decode the envelope in "msg" and answer by its action from a table of
 /// replies or handlers. Plain files are served from a second table by path. Every request is
 /// recorded. Replies can stall until released, close the connection early, carry any status,
-/// or wrap the body in "<real>" markers.
+/// or wrap the body in "<real>" markers. A stalled reply waits for the first release made after
+/// its request was recorded, so a release right after `waitForRequests` is never lost; it goes
+/// on by itself after `kStallLimit` so a test that forgets to release cannot hang.
 class SchoolServer {
 public:
     enum class Site { School, Central, File };
@@ -47,6 +49,8 @@ public:
 
     using Handler = std::function<Reply(const Request&)>;
 
+    static constexpr std::chrono::seconds kStallLimit{20};
+
     SchoolServer();
     ~SchoolServer();
     SchoolServer(const SchoolServer&) = delete;
@@ -64,7 +68,8 @@ public:
     void setReply(const std::string& action, Reply reply);
     void setHandler(const std::string& action, Handler handler);
     void setFile(const std::string& path, Reply reply);
-    /// Lets every stalled reply go on with its answer.
+    /// Lets every reply recorded so far go on with its answer, whether it already stalls or
+    /// is still being prepared.
     void releaseStalls();
 
     std::vector<Request> requests() const;
@@ -73,9 +78,10 @@ public:
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
 
 private:
-    Reply answer(const Request& request);
-    void record(const Request& request);
-    void waitWhileStalled();
+    Reply answer(const Request& request, std::uint64_t generation);
+    /// Records the request and returns the release generation it must outlast when stalled.
+    std::uint64_t record(const Request& request);
+    void waitWhileStalled(std::uint64_t generation);
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
