@@ -19,11 +19,15 @@ void Camera::deliverFrame(std::shared_ptr<const CameraFrame> frame)
         delegate->cameraDidOutputFrame(*this, frame);
 }
 
-void Camera::deliverQrCode(const std::string& text)
+void Camera::deliverQrCodes(const std::vector<std::string>& texts)
 {
     auto self = shared_from_this();
-    if (auto delegate = delegate_.lock())
+    for (const auto& text : texts) {
+        auto delegate = delegate_.lock();
+        if (!delegate || !isRunning() || !readsQrCodes())
+            return;
         delegate->cameraDidReadQrCode(*this, text);
+    }
 }
 
 void Camera::deliverFailure(const std::string& error)

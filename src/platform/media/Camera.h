@@ -5,6 +5,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace media {
 
@@ -36,7 +38,9 @@ protected:
     Camera() = default;
     /// For implementations, on the main thread: keep the frame and tell the delegate.
     void deliverFrame(std::shared_ptr<const CameraFrame> frame);
-    void deliverQrCode(const std::string& text);
+    /// Tells the delegate of each text in turn, stopping when the camera stops or the reading
+    /// is switched off.
+    void deliverQrCodes(const std::vector<std::string>& texts);
     void deliverFailure(const std::string& error);
 
 private:

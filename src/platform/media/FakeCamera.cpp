@@ -60,21 +60,10 @@ void FakeCamera::showNext()
     }
     auto shown = std::make_shared<const CameraFrame>(std::move(*frame));
     deliverFrame(shown);
-    reportQrCodes(*shown);
+    if (running_ && readsQrCodes())
+        deliverQrCodes(qrDecoder_.decode(*shown));
     if (running_ && task_ == 0)
         scheduleNext(frameInterval_);
-}
-
-void FakeCamera::reportQrCodes(const CameraFrame& frame)
-{
-    auto stillReading = [this] { return running_ && readsQrCodes(); };
-    if (!stillReading())
-        return;
-    for (const auto& text : qrDecoder_.decode(frame)) {
-        if (!stillReading())
-            return;  // the delegate stopped the camera or the reading
-        deliverQrCode(text);
-    }
 }
 
 } // namespace media

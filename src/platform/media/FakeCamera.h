@@ -31,7 +31,6 @@ public:
 private:
     void scheduleNext(double delay);
     void showNext();
-    void reportQrCodes(const CameraFrame& frame);
 
     const std::vector<FakeShot> shots_;
     const double frameInterval_;

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QMediaDevices>
 #include <cstring>
+#include <iterator>
 #include <mutex>
+#include <utility>
 
 namespace qthost {
 
@@ -37,7 +39,7 @@ std::mutex& pendingMutex()
 
 } // namespace
 
-QtCamera::QtCamera() : pending_(std::make_shared<std::shared_ptr<const media::CameraFrame>>())
+QtCamera::QtCamera()
 {
     session_.setVideoSink(&sink_);
     // The sink may signal on the backend's thread: convert there, deliver on the main loop.
@@ -84,23 +86,32 @@ void QtCamera::take(const QVideoFrame& video)
     auto frame = toBgra(video);
     if (!frame)
         return;
+    auto codes = readsQrCodes() ? qrDecoder_.decode(*frame) : std::vector<std::string>{};
     {
         std::lock_guard lock(pendingMutex());
-        *pending_ = std::move(frame);
+        pending_->frame = std::move(frame);
+        pending_->codes.insert(pending_->codes.end(), std::make_move_iterator(codes.begin()),
+                               std::make_move_iterator(codes.end()));
     }
     auto self = std::static_pointer_cast<QtCamera>(weak_from_this().lock());
     if (!self || posted_->exchange(true))
         return;  // gone, or the waiting delivery takes the newest picture
     postToMain(self, [](QtCamera& camera) {
-        std::shared_ptr<const media::CameraFrame> newest;
+        Pending newest;
         {
             std::lock_guard lock(pendingMutex());
-            newest = std::move(*camera.pending_);
+            newest = std::exchange(*camera.pending_, Pending{});
         }
         camera.posted_->store(false);
-        if (camera.running_ && newest)
-            camera.deliverFrame(std::move(newest));
+        camera.deliver(std::move(newest));
     });
+}
+
+void QtCamera::deliver(Pending pending)
+{
+    if (running_ && pending.frame)
+        deliverFrame(std::move(pending.frame));
+    deliverQrCodes(pending.codes);
 }
 
 void QtCamera::fail(const QString& error)
