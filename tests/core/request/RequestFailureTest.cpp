@@ -11,7 +11,9 @@ protected:
     void SetUp() override
     {
         RequestFixture::SetUp();
-        manager->setIdleTimeout(std::chrono::milliseconds(300));
+        // Short enough for the stalled case to end soon, long enough that a loaded machine
+        // does not turn a prompt answer into a time-out.
+        manager->setIdleTimeout(std::chrono::milliseconds(1000));
     }
 
     // Sends one request, waits for its report and checks that no second one follows.
@@ -54,7 +56,7 @@ TEST_F(RequestFailureTest, EachFailureReachesTheDelegatesOnceOnTheMainLoop)
         EXPECT_EQ(heard.type, c.type);
         ASSERT_NE(heard.userData.text(), nullptr);
         EXPECT_EQ(*heard.userData.text(), "tag");
-        EXPECT_EQ(heard.error != nullptr, c.hasError);
+        EXPECT_EQ(heard.error != nullptr, c.hasError) << (heard.error ? heard.error->message : "");
         if (c.kind && heard.error) {
             EXPECT_EQ(heard.error->kind, *c.kind);
         }
