@@ -52,7 +52,7 @@ protected:
     // The two reports; from any thread, they run on the main loop.
     void parserFailed(RequestErrorPtr error = nullptr);
     void parserFinish();
-    // Runs `work` on the main loop, keeping the parser alive until then.
+    // Runs `work` on the main loop; `work` keeps the parser alive by holding it.
     void onMainLoop(std::function<void()> work);
     // Marks the record sent as user data as uploaded, on the main loop, and reports it as the result.
     void finishWithUploadedRecord();
