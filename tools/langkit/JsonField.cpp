@@ -37,7 +37,8 @@ std::optional<JsonField> JsonField::find(const std::string& key) const {
 
 void JsonField::allowOnly(std::initializer_list<const char*> allowed) const {
   if (!value_->is_object()) fail("expected an object");
-  for (const auto& [key, value] : value_->items()) {
+  for (const auto& item : value_->items()) {
+    const std::string& key = item.key();
     if (std::none_of(allowed.begin(), allowed.end(), [&key](const char* a) { return key == a; })) {
       fail("unknown member \"" + key + "\"");
     }
