@@ -49,7 +49,9 @@ function(parlora_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
-    PARLORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PARLORA_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources")
+    PARLORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PARLORA_RESOURCES_DIR="${CMAKE_BINARY_DIR}/resources")
+  # The resource tree the tests read is assembled by the build.
+  add_dependencies(${name} parlora_resources)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${ARG_LABEL})
 endfunction()
