@@ -22,6 +22,12 @@ QPainterPath rounded(const QRectF& r, double radius)
     path.addRoundedRect(r, radius, radius);
     return path;
 }
+
+// The point of `box` that the layer's transform keeps in place.
+QPointF anchorOf(const ui::Layer& layer, const QRectF& box)
+{
+    return {box.x() + box.width() * layer.anchorPoint.x, box.y() + box.height() * layer.anchorPoint.y};
+}
 } // namespace
 
 void ViewPainter::applyTransform(QPainter& p, const ui::AffineTransform& t, const QPointF& c)
@@ -99,7 +105,7 @@ void ViewPainter::paintSublayers(QPainter& p, const ui::Layer& layer)
         p.save();
         p.setOpacity(p.opacity() * sub->presentationValue("opacity"));
         const QRectF box = toQt(sub->frame);
-        applyTransform(p, sub->transform, box.center());
+        applyTransform(p, sub->transform, anchorOf(*sub, box));
         paintLayerBox(p, *sub, box, toQt(sub->backgroundColor));
         p.translate(box.topLeft());
         paintShape(p, *sub);
@@ -122,7 +128,7 @@ void ViewPainter::paint(QPainter& p, const ui::View& v)
     p.setOpacity(p.opacity() * std::min(1.0, alpha));
     p.translate(frame.minX(), frame.minY());
     const QRectF local(0, 0, frame.width(), frame.height());
-    applyTransform(p, animator.presentationTransform(v), local.center());
+    applyTransform(p, animator.presentationTransform(v), anchorOf(layer, local));
     applyTransition(p, layer, local);
     if (layer.circularMaskScale) {
         const double d = std::min(local.width(), local.height()) * layer.presentationValue("mask.scale");

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/TextRange.h"
 
 #include <optional>
 #include <string>
@@ -41,6 +42,16 @@ public:
     std::optional<Font> fontAt(std::size_t index) const;
     // The text cut where the attributes change.
     std::vector<Segment> segments() const;
+
+    // Replaces the characters of `range` (clamped to the text, never splitting a surrogate pair) and returns
+    // the range of the new text. The new characters take the attributes of the first replaced character, or
+    // when the range is empty those of the character before it (else after it), as on the platform; a
+    // colour or font given in `replacement` is set on them instead.
+    TextRange replaceCharacters(TextRange range, const std::string& replacement);
+    TextRange replaceCharacters(TextRange range, const Segment& replacement);
+    // The first occurrence of `needle` at or after UTF-16 unit `from`, ignoring case (Basic Latin,
+    // Latin-1, Greek and Cyrillic letters; other characters match exactly); nothing when absent or when `needle` is empty.
+    std::optional<TextRange> findIgnoringCase(const std::string& needle, std::size_t from = 0) const;
 
 private:
     std::string text_;

@@ -32,6 +32,8 @@ public:
     double shadowRadius = 3;
     double opacity = 1;
     AffineTransform transform;
+    // The point of the frame, in unit coordinates, that the transform keeps in place.
+    Point anchorPoint{0.5, 0.5};
     bool masksToBounds = false;
     bool hidden = false;
     std::optional<Image> contents;

@@ -6,6 +6,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -197,31 +198,79 @@ void View::notifyMovedToWindow()
     for (auto& child : subviews_) child->notifyMovedToWindow();
 }
 
-Point View::originInRoot() const
+Point View::anchor() const
 {
-    Point o;
-    for (const View* v = this; v->superview_; v = v->superview_)
-        o = {o.x + v->frame_.minX() - v->superview_->boundsOrigin_.x, o.y + v->frame_.minY() - v->superview_->boundsOrigin_.y};
-    return o;
+    return {frame_.width() * layer_->anchorPoint.x, frame_.height() * layer_->anchorPoint.y};
+}
+
+Point View::toSuperview(Point p) const
+{
+    const Point a = anchor();
+    const Point t = transform_.apply({p.x - boundsOrigin_.x - a.x, p.y - boundsOrigin_.y - a.y});
+    return {frame_.minX() + a.x + t.x, frame_.minY() + a.y + t.y};
+}
+
+std::optional<Point> View::localFromSuperview(Point p) const
+{
+    if (transform_.a * transform_.d - transform_.b * transform_.c == 0) return std::nullopt;
+    const Point a = anchor();
+    const Point t = transform_.inverted().apply({p.x - frame_.minX() - a.x, p.y - frame_.minY() - a.y});
+    return Point{a.x + t.x, a.y + t.y};
+}
+
+Point View::toRoot(Point p) const
+{
+    const View* v = this;
+    for (; v->superview_; v = v->superview_) p = v->toSuperview(p);
+    return {p.x - v->boundsOrigin_.x, p.y - v->boundsOrigin_.y};
+}
+
+Point View::fromRoot(Point p) const
+{
+    if (!superview_) return {p.x + boundsOrigin_.x, p.y + boundsOrigin_.y};
+    const auto local = localFromSuperview(superview_->fromRoot(p));
+    if (!local) return {std::nan(""), std::nan("")};
+    return {local->x + boundsOrigin_.x, local->y + boundsOrigin_.y};
 }
 
 Point View::convertPointTo(Point p, const View* to) const
 {
-    const Point mine = originInRoot(), theirs = to ? to->originInRoot() : Point{};
-    return {p.x - boundsOrigin_.x + mine.x - theirs.x + (to ? to->boundsOrigin_.x : 0),
-            p.y - boundsOrigin_.y + mine.y - theirs.y + (to ? to->boundsOrigin_.y : 0)};
+    const Point inRoot = toRoot(p);
+    return to ? to->fromRoot(inRoot) : inRoot;
 }
 
 Point View::convertPointFrom(Point p, const View* from) const
 {
-    if (from) return from->convertPointTo(p, this);
-    const Point mine = originInRoot();
-    return {p.x - mine.x + boundsOrigin_.x, p.y - mine.y + boundsOrigin_.y};
+    return from ? from->convertPointTo(p, this) : fromRoot(p);
 }
 
-Rect View::convertRectTo(Rect r, const View* to) const { return {convertPointTo(r.origin, to), r.size}; }
+namespace {
+// The smallest rectangle holding four points.
+Rect boundingBox(const Point (&corners)[4])
+{
+    double x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Point& c : corners) {
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+} // namespace
 
-Rect View::convertRectFrom(Rect r, const View* from) const { return {convertPointFrom(r.origin, from), r.size}; }
+Rect View::convertRectTo(Rect r, const View* to) const
+{
+    const Point corners[4] = {convertPointTo(r.origin, to), convertPointTo({r.maxX(), r.minY()}, to),
+                              convertPointTo({r.minX(), r.maxY()}, to), convertPointTo({r.maxX(), r.maxY()}, to)};
+    return boundingBox(corners);
+}
+
+Rect View::convertRectFrom(Rect r, const View* from) const
+{
+    const Point corners[4] = {convertPointFrom(r.origin, from), convertPointFrom({r.maxX(), r.minY()}, from),
+                              convertPointFrom({r.minX(), r.maxY()}, from),
+                              convertPointFrom({r.maxX(), r.maxY()}, from)};
+    return boundingBox(corners);
+}
 
 View* View::hitTest(Point p)
 {
@@ -230,8 +279,9 @@ View* View::hitTest(Point p)
     p = {p.x + boundsOrigin_.x, p.y + boundsOrigin_.y};
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         View& child = **it;
-        const Point local{p.x - child.frame_.minX(), p.y - child.frame_.minY()};
-        if (View* hit = child.hitTest(local)) return hit;
+        const auto local = child.localFromSuperview(p);
+        if (!local) continue;
+        if (View* hit = child.hitTest(*local)) return hit;
     }
     return this;
 }

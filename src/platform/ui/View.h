@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,11 +89,14 @@ public:
     View* viewNamed(const std::string& name);
     Window* window() const;
 
-    // Coordinates.
+    // Coordinates, through every transform on the way (applied about each layer's anchor point).
     Point convertPointTo(Point p, const View* to) const;   // to == nullptr: the window
     Point convertPointFrom(Point p, const View* from) const;
     Rect convertRectTo(Rect r, const View* to) const;
     Rect convertRectFrom(Rect r, const View* from) const;
+    // A point of the superview's content mapped into this view's frame-relative space (bounds origin not
+    // applied), through the transform; nothing when the transform cannot be inverted.
+    std::optional<Point> localFromSuperview(Point p) const;
 
     // Hit-testing with p relative to this view's frame origin (window coordinates for a window): skips hidden, nearly transparent and non-interactive views.
     virtual View* hitTest(Point p);
@@ -135,7 +139,10 @@ private:
     void resizeSubviews(Size oldSize);
     void notifyMovedToWindow();
     std::size_t indexOf(const View* child) const;
-    Point originInRoot() const;
+    Point toSuperview(Point p) const;
+    Point toRoot(Point p) const;
+    Point fromRoot(Point p) const;
+    Point anchor() const;
 
     Rect frame_;
     Point boundsOrigin_;
