@@ -1,29 +1,24 @@
-// libFuzzer target: every input is written as a lesson package and read with
-// all reader functions of both layouts. Built by tests/core/CMakeLists.txt
-// when clang is present (target fuzz_package_reader).
-#include <unistd.h>
-
+// libFuzzer target: every input is written as a lesson package and read with all reader
+// functions of both layouts. Built with clang beside any compiler by fuzz/package/CMakeLists.txt
+// (target fuzz_package_reader). Its temporary folder goes at exit.
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "ScratchFolder.h"
 #include "core/package/CoursewareReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/parlora-fuzz-XXXXXX";
-        return std::string(mkdtemp(pattern));
-    }();
-    const std::string package = folder + "/package";
-    std::FILE* out = std::fopen(package.c_str(), "wb");
-    if (!out) return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
+    static const fuzz::ScratchFolder folder;
+    folder.clear();
+    const std::string package =
+        folder.write("package", std::string_view(reinterpret_cast<const char*>(data), size)).string();
+    const std::string base = folder.path().string();
+    const std::string mp3 = base + "/s.mp3", wav = base + "/s.wav", model = base + "/s.model";
 
     CoursewareInfo info{};
     CoursewareSentenceInfo sentence{};
     int written = 0;
-    const std::string mp3 = folder + "/s.mp3", wav = folder + "/s.wav", model = folder + "/s.model";
     Courseware_info_Get_V002(package.c_str(), &info);
     Courseware_info_Get_V002_lock(package.c_str(), &info);
     for (int n = 0; n <= 3; ++n) {
