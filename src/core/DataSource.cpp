@@ -165,10 +165,16 @@ void DataSource::restoreRecords() {
 
 std::optional<ArchiveValue> DataSource::readArchive() {
     const fs::path path = *EVGetPathWithType(EVPathTypeUserDataArchive);
-    bool damaged = false;
-    auto root = fnd::KeyedArchive::unarchiveFile(path, &damaged);
-    if (root && !root->isDictionary()) damaged = true;
-    if (!damaged) return root;
+    auto outcome = fnd::KeyedArchive::FileOutcome::Missing;
+    auto root = fnd::KeyedArchive::unarchiveFile(path, &outcome);
+    if (root && !root->isDictionary()) outcome = fnd::KeyedArchive::FileOutcome::Damaged;
+    if (outcome == fnd::KeyedArchive::FileOutcome::Unreadable) {
+        // Its content is unknown, not bad: keep the file and never save over it in this run.
+        if (!archiveUnreadable_) fnd::Log::error(kTag, "UserData.arch could not be read; it is kept and not saved over");
+        archiveUnreadable_ = true;
+        return std::nullopt;
+    }
+    if (outcome != fnd::KeyedArchive::FileOutcome::Damaged) return root;
     archiveWasDamaged_ = true;
     std::error_code ec;
     fs::rename(path, path.string() + ".damaged", ec);
@@ -249,6 +255,7 @@ bool DataSource::saveUserBooks() {
     ExamLessonDic[key] = ExamLessonsArray;
     userExamBooksDic[key] = userExamBooks;
     const fs::path path = *EVGetPathWithType(EVPathTypeUserDataArchive);
+    if (archiveUnreadable_) return false;
     fnd::StorageFolders::ensureFolder(path.parent_path());
     if (fnd::KeyedArchive::archiveRootToFile(rootDictionary(), path)) return true;
     fnd::Log::error(kTag, "UserData.arch could not be written");

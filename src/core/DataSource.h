@@ -94,6 +94,9 @@ public:
     // True when the stored archive could not be read at start; it was set aside as
     // "UserData.arch.damaged" (reported once in the log) instead of being overwritten.
     bool archiveWasDamaged() const { return archiveWasDamaged_; }
+    // True when the stored archive existed but could not be read (permission, I/O error): it is
+    // left as it was and saveUserBooks does not write over it while this instance lives.
+    bool archiveWasUnreadable() const { return archiveUnreadable_; }
 
 private:
     void restoreRecords();
@@ -105,4 +108,5 @@ private:
     std::shared_ptr<AppInfo> appInfo_;
     std::shared_ptr<AppSetting> appSetting_;
     bool archiveWasDamaged_ = false;
+    bool archiveUnreadable_ = false;
 };

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -346,6 +347,48 @@ TEST_F(DataSourceTest, DamagedArchiveIsSetAsideNotOverwritten) {
     EXPECT_FALSE(restart()->archiveWasDamaged());
 }
 
+TEST_F(DataSourceTest, EveryMalformedArchiveIsSetAsideAsDamaged) {
+    const std::string head = "{\"archive\":\"parlora.keyed\",\"version\":1,\"root\":";
+    const std::string book = "{\"$class\":\"Book\",\"$version\":1,\"fields\":{}}";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"archive name not a text", "{\"archive\":1,\"version\":1,\"root\":{\"$dict\":{}}}"},
+        {"class name not a text", head + "{\"$dict\":{\"userBooks\":{\"$dict\":{\"1\":{\"$class\":[]}}}}}}"},
+        {"version not a number",
+         head + "{\"$dict\":{\"userBooks\":{\"$dict\":{\"1\":{\"$class\":\"Book\",\"$version\":\"1\"}}}}}}"},
+        {"version of no class", head + "{\"$dict\":{\"userBooks\":{\"$dict\":{\"1\":{\"$class\":\"Book\",\"$version\":99}}}}}}"},
+        {"unknown class", head + "{\"$dict\":{\"userResults\":{\"$dict\":{\"d1\":[{\"$class\":\"NoSuchRecord\"}]}}}}}"},
+        {"nested 50000 deep", head + "{\"$dict\":{\"lastCities\":" + std::string(50000, '[') + std::string(50000, ']') + "}}}"},
+        {"root no dictionary", head + "[" + book + "]}"},
+    };
+    for (const auto& [name, content] : cases) {
+        DataSource::releaseInstance();
+        fs::remove(archivePath().string() + ".damaged");
+        fs::create_directories(archivePath().parent_path());
+        writeWholeFile(archivePath(), content);
+        auto d = data();
+        EXPECT_TRUE(d->archiveWasDamaged()) << name;
+        EXPECT_TRUE(d->userBooks.empty()) << name;
+        EXPECT_EQ(readWholeFile(archivePath().string() + ".damaged"), content) << name;
+        EXPECT_TRUE(d->saveUserBooks()) << name;
+    }
+    EXPECT_FALSE(restart()->archiveWasDamaged());
+}
+
+TEST_F(DataSourceTest, AnUnreadableArchiveIsKeptAndNeverSavedOver) {
+    // A folder where the archive should be: the read fails as on an I/O error or a missing permission.
+    fs::create_directories(archivePath());
+    writeWholeFile(archivePath() / "inside", "the pupil's state");
+    auto d = data();
+    EXPECT_TRUE(d->archiveWasUnreadable());
+    EXPECT_FALSE(d->archiveWasDamaged());
+    d->addUserBook(makeBook(4, {3}));
+    EXPECT_FALSE(d->saveUserBooks());
+    DataSource::releaseInstance(); // saves again on the way out
+    EXPECT_TRUE(fs::is_directory(archivePath()));
+    EXPECT_EQ(readWholeFile(archivePath() / "inside"), "the pupil's state");
+    EXPECT_FALSE(fs::exists(archivePath().string() + ".damaged"));
+}
+
 TEST_F(DataSourceTest, DamagedRecordsInTheDefaultsGiveNewRecords) {
     fnd::UserDefaults::standard()->setData("AppInfo", "garbage");
     fnd::UserDefaults::standard()->setValue("AppSetting", 5);
@@ -354,14 +397,33 @@ TEST_F(DataSourceTest, DamagedRecordsInTheDefaultsGiveNewRecords) {
     EXPECT_EQ(d->appSetting()->passScore, 75);
 }
 
+// Blocks until a file whose name starts with `prefix` is created in the watched folder.
+void waitForCreation(int watch, const std::string& prefix) {
+    alignas(inotify_event) char buffer[4096];
+    while (true) {
+        const ssize_t got = ::read(watch, buffer, sizeof buffer);
+        ASSERT_GT(got, 0);
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && std::string(event->name).rfind(prefix, 0) == 0) return;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
 TEST_F(DataSourceTest, AProcessKilledWhileSavingAlwaysLeavesAReadableArchive) {
     logIn("d", 9);
     for (int i = 0; i < 30; ++i) data()->addUserBook(makeBook(i + 1, {3, 1, 1, 1}));
     data()->saveUserBooks();
     DataSource::releaseInstance();
+    const std::string temporary = ".UserData.arch.tmp";
 
     int killedMidWrite = 0;
     for (int round = 0; round < 20; ++round) {
+        // The kill follows the creation of a temporary at once, so it lands inside a write.
+        const int watch = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, archivePath().parent_path().c_str(), IN_CREATE), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -371,25 +433,27 @@ TEST_F(DataSourceTest, AProcessKilledWhileSavingAlwaysLeavesAReadableArchive) {
                 d->saveUserBooks();
             }
         }
-        usleep(static_cast<useconds_t>(10000 + round * 3000)); // past the child's start, into its saves
+        waitForCreation(watch, temporary);
         ::kill(child, SIGKILL);
+        ::close(watch);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
 
         for (const auto& entry : fs::directory_iterator(archivePath().parent_path()))
-            killedMidWrite += entry.path().filename().string().find(".UserData.arch.tmp") != std::string::npos;
-        bool damaged = true;
-        auto root = fnd::KeyedArchive::unarchiveFile(archivePath(), &damaged);
+            killedMidWrite += entry.path().filename().string().rfind(temporary, 0) == 0;
+        auto outcome = fnd::KeyedArchive::FileOutcome::Missing;
+        auto root = fnd::KeyedArchive::unarchiveFile(archivePath(), &outcome);
         ASSERT_TRUE(root) << "round " << round;
         EXPECT_EQ(root->asDictionary().at("userBookIndexIDs").asArray().size(), 30u);
     }
-    RecordProperty("killedMidWrite", killedMidWrite); // rounds whose kill left a half-written temporary
+    RecordProperty("killedMidWrite", killedMidWrite);
+    EXPECT_GT(killedMidWrite, 0) << "no kill landed between the temporary's creation and its rename";
     auto d = data();
     EXPECT_FALSE(d->archiveWasDamaged());
     EXPECT_EQ(d->userBooks.size(), 30u);
     for (const auto& entry : fs::directory_iterator(archivePath().parent_path()))
-        EXPECT_EQ(entry.path().filename().string().find(".UserData.arch.tmp"), std::string::npos)
+        EXPECT_NE(entry.path().filename().string().rfind(temporary, 0), 0u)
             << "temporaries of killed writers are removed at start";
 }
 

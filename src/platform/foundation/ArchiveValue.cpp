@@ -1,5 +1,6 @@
 #include "platform/foundation/ArchiveValue.h"
 
+#include "platform/foundation/JsonInput.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Overloaded.h"
 
@@ -20,8 +21,8 @@ double parseDouble(const std::string& text) {
 std::int64_t ArchiveValue::toInt() const {
     return std::visit(Overloaded{[](bool v) -> std::int64_t { return v ? 1 : 0; },
                                  [](std::int64_t v) { return v; },
-                                 [](double v) { return static_cast<std::int64_t>(v); },
-                                 [](const std::string& v) { return static_cast<std::int64_t>(parseDouble(v)); },
+                                 [](double v) { return JsonInput::saturatingInteger(v); },
+                                 [](const std::string& v) { return JsonInput::saturatingInteger(parseDouble(v)); },
                                  [](const auto&) -> std::int64_t { return 0; }},
                       storage_);
 }

@@ -64,7 +64,7 @@ public:
     bool isString() const { return std::holds_alternative<std::string>(storage_); }
 
     // Readers in the platform's manner: a value of another kind reads as zero, empty or nil.
-    std::int64_t toInt() const;   // numbers (doubles truncated), bools, decimal texts
+    std::int64_t toInt() const;   // numbers (doubles truncated, saturated at the range), bools, decimal texts
     double toDouble() const;      // numbers, bools, decimal texts
     bool toBool() const;          // non-zero numbers, true
     std::string toString() const; // texts (numbers are written in decimal)

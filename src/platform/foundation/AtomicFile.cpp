@@ -1,11 +1,11 @@
 #include "platform/foundation/AtomicFile.h"
 
+#include "platform/foundation/Log.h"
+
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
 #include <random>
 #include <sys/stat.h>
-#include <sstream>
 #include <unistd.h>
 
 namespace fnd {
@@ -31,14 +31,14 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-void syncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
+
+bool AtomicFile::syncFolder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
 
 bool AtomicFile::write(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
     const auto temporary = temporarySibling(path);
@@ -51,8 +51,9 @@ bool AtomicFile::write(const std::filesystem::path& path, std::string_view bytes
         ::unlink(temporary.c_str());
         return false;
     }
-    syncFolder(path.parent_path());
-    return true;
+    if (syncFolder(path.parent_path())) return true;
+    Log::warning("AtomicFile", "the folder of " + path.filename().string() + " could not be synced");
+    return false;
 }
 
 void AtomicFile::removeStaleTemporaries(const std::filesystem::path& path) {
@@ -65,13 +66,29 @@ void AtomicFile::removeStaleTemporaries(const std::filesystem::path& path) {
     }
 }
 
-std::optional<std::string> AtomicFile::read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return content.str();
+std::optional<std::string> AtomicFile::read(const std::filesystem::path& path, std::error_code* error) {
+    auto fail = [error](int code) -> std::optional<std::string> {
+        if (error) *error = std::error_code(code, std::generic_category());
+        return std::nullopt;
+    };
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(errno);
+    std::string content;
+    char buffer[65536];
+    while (true) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int code = errno;
+            ::close(fd);
+            return fail(code);
+        }
+        if (got == 0) break;
+        content.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    if (error) error->clear();
+    return content;
 }
 
 } // namespace fnd

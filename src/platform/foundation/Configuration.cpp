@@ -1,6 +1,7 @@
 #include "platform/foundation/Configuration.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/JsonInput.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StorageFolders.h"
 
@@ -24,7 +25,7 @@ nlohmann::json readObject(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return nlohmann::json::object();
     auto bytes = AtomicFile::read(file);
-    auto json = bytes ? nlohmann::json::parse(*bytes, nullptr, false) : nlohmann::json();
+    auto json = bytes ? JsonInput::parse(*bytes) : nlohmann::json();
     if (!json.is_object()) {
         Log::warning("Configuration", "ignoring unreadable configuration file " + file.string());
         return nlohmann::json::object();
@@ -96,7 +97,7 @@ std::string Configuration::string(std::string_view path, const std::string& fall
 
 std::int64_t Configuration::integer(std::string_view path, std::int64_t fallback) const {
     auto node = find(path);
-    return node && node->is_number() ? node->get<std::int64_t>() : fallback;
+    return node ? JsonInput::integerOf(*node, fallback) : fallback;
 }
 
 bool Configuration::contains(std::string_view path) const { return find(path) != nullptr; }

@@ -18,8 +18,8 @@ public:
     Configuration() = default;
     Configuration(nlohmann::json defaults, const nlohmann::json& overrides);
 
-    // Reads both files; a missing user file is fine, an unreadable one is reported (by name only)
-    // and ignored, and so is an unreadable defaults file.
+    // Reads both files; a missing user file is fine, an unreadable one (or one nested deeper than
+    // JsonInput::kMaxDepth) is reported (by name only) and ignored, and so is such a defaults file.
     static Configuration fromFiles(const std::filesystem::path& defaultsFile, const std::filesystem::path& userFile);
     // The defaults of the resource root with $PARLORA_CONFIG, else $XDG_CONFIG_HOME/parlora/config.json
     // (~/.config/parlora/config.json), over them.

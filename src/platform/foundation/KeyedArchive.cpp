@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/JsonInput.h"
 #include "platform/foundation/Overloaded.h"
 
 #include <map>
@@ -35,28 +36,64 @@ json dateToJson(const Date& date) {
     return json{{"$date", date.secondsSince1970}};
 }
 
-ArchiveValue objectFromJson(const json& object) {
-    auto instance = makeObject(object.value("$class", std::string()));
-    if (!instance) return {};
+// Notes the first problem of a strict read; lenient reads pass no report.
+void report(std::string* problem, const std::string& message) {
+    if (problem && problem->empty()) *problem = message;
+}
+
+// The object's layout version: 1 when not stored; nullopt when it is no integer or not one the class writes.
+std::optional<int> objectVersion(const json& object, const Archivable& instance) {
+    auto version = object.find("$version");
+    if (version == object.end()) return 1;
+    if (!version->is_number_integer() && !version->is_number_unsigned()) return std::nullopt;
+    const std::int64_t number = JsonInput::integerOf(*version);
+    if (number < 1 || number > instance.archiveVersion()) return std::nullopt;
+    return static_cast<int>(number);
+}
+
+ArchiveValue objectFromJson(const json& object, std::string* problem) {
+    auto name = object.find("$class");
+    if (!name->is_string()) {
+        report(problem, "an object without a class name");
+        return {};
+    }
+    auto instance = makeObject(name->get<std::string>());
+    if (!instance) {
+        report(problem, "an object of the unknown class " + name->get<std::string>());
+        return {};
+    }
+    auto version = objectVersion(object, *instance);
+    if (!version) {
+        report(problem, "an object of the class " + name->get<std::string>() + " with a wrong version");
+        return {};
+    }
     static const json noFields = json::object();
     auto fields = object.find("fields");
+    if (fields != object.end() && !fields->is_object()) report(problem, "an object whose fields are no dictionary");
     const json& fieldJson = (fields != object.end() && fields->is_object()) ? *fields : noFields;
-    int version = object.value("$version", 1);
-    instance->decodeWithCoder(KeyedUnarchiver(fieldJson, version));
+    instance->decodeWithCoder(KeyedUnarchiver(fieldJson, *version, problem));
     return ArchiveValue(instance);
 }
 
-ArchiveValue taggedFromJson(const json& object) {
+ArchiveValue dictionaryFromJson(const json& dict, std::string* problem) {
+    ArchiveDictionary dictionary;
+    for (auto it = dict.begin(); it != dict.end(); ++it)
+        dictionary.emplace(it.key(), KeyedArchive::fromJson(it.value(), problem));
+    return ArchiveValue(std::move(dictionary));
+}
+
+ArchiveValue taggedFromJson(const json& object, std::string* problem) {
     if (auto date = object.find("$date"); date != object.end() && date->is_number())
         return ArchiveValue(Date{date->get<double>()});
-    if (auto data = object.find("$data"); data != object.end() && data->is_string())
-        return ArchiveValue(ArchiveData{Base64::decode(data->get<std::string>()).value_or(std::string())});
-    if (auto dict = object.find("$dict"); dict != object.end() && dict->is_object()) {
-        ArchiveDictionary dictionary;
-        for (auto it = dict->begin(); it != dict->end(); ++it) dictionary.emplace(it.key(), KeyedArchive::fromJson(it.value()));
-        return ArchiveValue(std::move(dictionary));
+    if (auto data = object.find("$data"); data != object.end() && data->is_string()) {
+        auto bytes = Base64::decode(data->get<std::string>());
+        if (!bytes) report(problem, "data that is no base64");
+        return ArchiveValue(ArchiveData{bytes.value_or(std::string())});
     }
-    if (object.contains("$class")) return objectFromJson(object);
+    if (auto dict = object.find("$dict"); dict != object.end() && dict->is_object())
+        return dictionaryFromJson(*dict, problem);
+    if (object.contains("$class")) return objectFromJson(object, problem);
+    report(problem, "a value of no known kind");
     return {};
 }
 
@@ -92,7 +129,7 @@ std::string KeyedUnarchiver::decodeString(std::string_view key) const {
 std::optional<Date> KeyedUnarchiver::decodeDate(std::string_view key) const { return decodeValue(key).toDate(); }
 ArchiveValue KeyedUnarchiver::decodeValue(std::string_view key) const {
     auto it = fields_.find(key);
-    return it == fields_.end() ? ArchiveValue() : KeyedArchive::fromJson(*it);
+    return it == fields_.end() ? ArchiveValue() : KeyedArchive::fromJson(*it, problem_);
 }
 
 // ---- KeyedArchive ----
@@ -139,7 +176,9 @@ json KeyedArchive::toJson(const ArchiveValue& value) {
         value.storage());
 }
 
-ArchiveValue KeyedArchive::fromJson(const json& value) {
+ArchiveValue KeyedArchive::fromJson(const json& value) { return fromJson(value, nullptr); }
+
+ArchiveValue KeyedArchive::fromJson(const json& value, std::string* problem) {
     switch (value.type()) {
     case json::value_t::boolean: return ArchiveValue(value.get<bool>());
     case json::value_t::number_integer: return ArchiveValue(value.get<std::int64_t>());
@@ -149,10 +188,10 @@ ArchiveValue KeyedArchive::fromJson(const json& value) {
     case json::value_t::array: {
         ArchiveArray array;
         array.reserve(value.size());
-        for (const auto& element : value) array.push_back(fromJson(element));
+        for (const auto& element : value) array.push_back(fromJson(element, problem));
         return ArchiveValue(std::move(array));
     }
-    case json::value_t::object: return taggedFromJson(value);
+    case json::value_t::object: return taggedFromJson(value, problem);
     default: return {};
     }
 }
@@ -167,28 +206,37 @@ std::optional<ArchiveValue> KeyedArchive::unarchive(std::string_view data, std::
         if (error) *error = message;
         return std::nullopt;
     };
-    json document = json::parse(data, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) return fail("not a JSON document");
-    if (document.value("archive", std::string()) != kFormatName) return fail("not a keyed archive");
+    json document = JsonInput::parse(data);
+    if (document.is_discarded() || !document.is_object()) return fail("not a JSON document (or nested too deep)");
+    if (JsonInput::text(document, "archive") != kFormatName) return fail("not a keyed archive");
     auto version = document.find("version");
-    if (version == document.end() || !version->is_number_integer()) return fail("archive without a version");
-    if (version->get<int>() > kFormatVersion) return fail("archive of a newer format");
+    if (version == document.end() || !version->is_number_integer() || JsonInput::integerOf(*version) < 1)
+        return fail("archive without a version");
+    if (JsonInput::integerOf(*version) > kFormatVersion) return fail("archive of a newer format");
     auto root = document.find("root");
     if (root == document.end()) return fail("archive without a root");
-    return fromJson(*root);
+    std::string problem;
+    auto value = fromJson(*root, &problem);
+    if (!problem.empty()) return fail("archive holding " + problem);
+    return value;
 }
 
 bool KeyedArchive::archiveRootToFile(const ArchiveValue& root, const std::filesystem::path& path) {
     return AtomicFile::write(path, archivedData(root));
 }
 
-std::optional<ArchiveValue> KeyedArchive::unarchiveFile(const std::filesystem::path& path, bool* damaged) {
-    if (damaged) *damaged = false;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return std::nullopt;
-    auto bytes = AtomicFile::read(path);
-    auto value = bytes ? unarchive(*bytes) : std::nullopt;
-    if (!value && damaged) *damaged = true;
+std::optional<ArchiveValue> KeyedArchive::unarchiveFile(const std::filesystem::path& path, FileOutcome* outcome) {
+    auto tell = [outcome](FileOutcome what) {
+        if (outcome) *outcome = what;
+    };
+    std::error_code readError;
+    auto bytes = AtomicFile::read(path, &readError);
+    if (!bytes) {
+        tell(readError == std::errc::no_such_file_or_directory ? FileOutcome::Missing : FileOutcome::Unreadable);
+        return std::nullopt;
+    }
+    auto value = unarchive(*bytes);
+    tell(value ? FileOutcome::Read : FileOutcome::Damaged);
     return value;
 }
 

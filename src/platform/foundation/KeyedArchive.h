@@ -37,7 +37,9 @@ private:
 // Reads the fields of one record; a missing key or a value of another kind reads as 0, "", false or nil.
 class KeyedUnarchiver {
 public:
-    KeyedUnarchiver(const nlohmann::json& fields, int version) : fields_(fields), version_(version) {}
+    // `problem` (when given) receives the first malformed value met while decoding the fields.
+    KeyedUnarchiver(const nlohmann::json& fields, int version, std::string* problem = nullptr)
+        : fields_(fields), version_(version), problem_(problem) {}
 
     bool containsKey(std::string_view key) const;
     // The layout version the record was written with.
@@ -62,6 +64,7 @@ public:
 private:
     const nlohmann::json& fields_;
     int version_;
+    std::string* problem_;
 };
 
 // Typed, versioned JSON archives of ArchiveValue graphs.
@@ -69,7 +72,10 @@ private:
 // Document: {"archive": "parlora.keyed", "version": 1, "root": VALUE}. Values: null, true/false,
 // integers, floating-point numbers, texts, {"$date": seconds since 1970}, {"$data": base64},
 // lists, {"$dict": {...}} and objects {"$class": NAME, "$version": N, "fields": {...}}.
-// Objects are made through the class registry; an unknown class reads as nil.
+// Objects are made through the class registry. Reading a whole archive is strict: a value of no known
+// kind, an unknown class, an object version the class does not write, or nesting deeper than
+// JsonInput::kMaxDepth makes the archive damaged. Reading single values (fromJson) is lenient: such a
+// value reads as nil.
 class KeyedArchive {
 public:
     using Factory = std::function<std::shared_ptr<Archivable>()>;
@@ -96,12 +102,20 @@ public:
 
     // Atomic write (temporary file, flush, fsync, rename): the file holds the old or the new archive.
     static bool archiveRootToFile(const ArchiveValue& root, const std::filesystem::path& path);
-    // nullopt for a missing or unreadable file; `damaged` tells the two apart.
-    static std::optional<ArchiveValue> unarchiveFile(const std::filesystem::path& path, bool* damaged = nullptr);
+    enum class FileOutcome {
+        Read,       // the archive was read
+        Missing,    // there is no file
+        Unreadable, // the file could not be read (permission, I/O error): its content is unknown
+        Damaged     // the file was read and is no archive of this format
+    };
+    // The root of the archive in the file, or nullopt; `outcome` tells why.
+    static std::optional<ArchiveValue> unarchiveFile(const std::filesystem::path& path, FileOutcome* outcome = nullptr);
 
     // Value <-> JSON, for records kept inside other JSON documents.
     static nlohmann::json toJson(const ArchiveValue& value);
     static ArchiveValue fromJson(const nlohmann::json& json);
+    // The same, noting the first malformed value in `problem` (when given) instead of only reading it as nil.
+    static ArchiveValue fromJson(const nlohmann::json& json, std::string* problem);
 };
 
 } // namespace fnd

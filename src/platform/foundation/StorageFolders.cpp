@@ -1,5 +1,8 @@
 #include "platform/foundation/StorageFolders.h"
 
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
+
 #include <cstdlib>
 #include <mutex>
 #include <unistd.h>
@@ -81,7 +84,12 @@ void StorageFolders::setResourceRoot(const std::filesystem::path& root) {
 
 bool StorageFolders::ensureFolder(const std::filesystem::path& folder) {
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    if (std::filesystem::is_directory(folder, ec)) return true;
+    const auto parent = folder.parent_path();
+    if (!parent.empty() && parent != folder && !ensureFolder(parent)) return false;
+    // Each new folder is made durable in its parent, so files later written into it survive a crash.
+    if (std::filesystem::create_directory(folder, ec) && !AtomicFile::syncFolder(parent))
+        Log::warning("StorageFolders", "the folder holding " + folder.filename().string() + " could not be synced");
     return std::filesystem::is_directory(folder, ec);
 }
 

@@ -19,7 +19,14 @@ std::shared_ptr<UserDefaults> UserDefaults::standard() {
 }
 
 void UserDefaults::load() {
-    auto bytes = AtomicFile::read(file_);
+    std::error_code readError;
+    auto bytes = AtomicFile::read(file_, &readError);
+    if (!bytes && readError != std::errc::no_such_file_or_directory) {
+        // Content that could not be read is unknown, not damaged: keep it and never write over it.
+        Log::error("UserDefaults", "the settings file could not be read; changes are kept in memory only");
+        readOnly_ = true;
+        return;
+    }
     if (!bytes) return;
     auto root = KeyedArchive::unarchive(*bytes);
     if (!root || !root->isDictionary()) {
@@ -65,6 +72,7 @@ bool UserDefaults::synchronize() {
     std::string bytes;
     {
         std::lock_guard lock(mutex_);
+        if (readOnly_) return false;
         bytes = KeyedArchive::archivedData(values_);
     }
     StorageFolders::ensureFolder(file_.parent_path());

@@ -32,7 +32,8 @@ public:
     std::optional<std::string> data(const std::string& key) const;
     void setData(const std::string& key, std::string bytes) { setValue(key, ArchiveData{std::move(bytes)}); }
 
-    // Writes the file now; false when it could not be written (the values stay in memory).
+    // Writes the file now; false when it could not be written (the values stay in memory), and always
+    // when the file existed but could not be read at start (it is left as it was).
     bool synchronize();
     const std::filesystem::path& file() const { return file_; }
 
@@ -42,6 +43,7 @@ private:
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     ArchiveDictionary values_;
+    bool readOnly_ = false;
 };
 
 } // namespace fnd

@@ -1,5 +1,7 @@
 #include "platform/services/LocalNotification.h"
 
+#include "platform/foundation/JsonInput.h"
+
 namespace svc {
 
 nlohmann::json LocalNotification::toJson() const {
@@ -13,11 +15,12 @@ nlohmann::json LocalNotification::toJson() const {
 LocalNotification LocalNotification::fromJson(const nlohmann::json& json) {
     LocalNotification notification;
     if (!json.is_object()) return notification;
-    notification.fireDate = fnd::Date{json.value("fireDate", 0.0)};
-    notification.repeatInterval = json.value("repeat", std::string()) == "daily" ? Repeat::Daily : Repeat::None;
-    notification.alertBody = json.value("alertBody", std::string());
-    notification.soundName = json.value("soundName", std::string());
-    notification.applicationIconBadgeNumber = json.value("badge", 0);
+    using fnd::JsonInput;
+    notification.fireDate = fnd::Date{JsonInput::number(json, "fireDate")};
+    notification.repeatInterval = JsonInput::text(json, "repeat") == "daily" ? Repeat::Daily : Repeat::None;
+    notification.alertBody = JsonInput::text(json, "alertBody");
+    notification.soundName = JsonInput::text(json, "soundName");
+    notification.applicationIconBadgeNumber = JsonInput::smallInteger(json, "badge");
     return notification;
 }
 

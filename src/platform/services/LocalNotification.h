@@ -20,6 +20,7 @@ struct LocalNotification {
     int applicationIconBadgeNumber = 0;
 
     nlohmann::json toJson() const;
+    // Members of another kind read as their defaults; nothing throws.
     static LocalNotification fromJson(const nlohmann::json& json);
     bool operator==(const LocalNotification&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Calendar.h"
+#include "platform/foundation/JsonInput.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFolders.h"
@@ -40,15 +41,15 @@ std::shared_ptr<LocalNotificationCenter> LocalNotificationCenter::shared() {
 void LocalNotificationCenter::load() {
     auto bytes = fnd::AtomicFile::read(file_);
     if (!bytes) return;
-    auto json = nlohmann::json::parse(*bytes, nullptr, false);
+    auto json = fnd::JsonInput::parse(*bytes);
     if (!json.is_object()) {
         fnd::Log::warning("LocalNotificationCenter", "the notification schedule is unreadable; starting empty");
         return;
     }
-    for (const auto& entry : json.value("scheduled", nlohmann::json::array()))
+    for (const auto& entry : fnd::JsonInput::array(json, "scheduled"))
         scheduled_.push_back(LocalNotification::fromJson(entry));
-    badge_ = json.value("badge", 0);
-    allowedTypes_ = json.value("allowedTypes", 0);
+    badge_ = fnd::JsonInput::smallInteger(json, "badge");
+    allowedTypes_ = fnd::JsonInput::smallInteger(json, "allowedTypes");
 }
 
 void LocalNotificationCenter::save() const {

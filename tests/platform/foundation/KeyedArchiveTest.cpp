@@ -1,8 +1,12 @@
 #include "platform/foundation/KeyedArchive.h"
 
+#include "platform/foundation/JsonInput.h"
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -104,37 +108,95 @@ TEST_F(KeyedArchiveTest, MissingKeysAndOtherKindsReadAsZeroEmptyFalse) {
     EXPECT_TRUE(teacher->friends.empty());
 }
 
-TEST_F(KeyedArchiveTest, UnknownClassReadsAsNilAndForeignTextIsRefused) {
-    nlohmann::json document{{"archive", "parlora.keyed"}, {"version", 1},
-                            {"root", {{"$class", "NoSuchClass"}, {"fields", nlohmann::json::object()}}}};
-    auto back = KeyedArchive::unarchive(document.dump());
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(back->isNil());
+std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
-    std::string error;
-    EXPECT_FALSE(KeyedArchive::unarchive("{\"archive\":\"parlora.keyed\",\"version\":99,\"root\":1}", &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(KeyedArchive::unarchive("{\"root\": 1}"));
-    EXPECT_FALSE(KeyedArchive::unarchive("{\"archive\":\"parlora.keyed\",\"version\":1,\"root\":[1,"));
+std::string archiveWithRoot(const std::string& root) {
+    return "{\"archive\":\"parlora.keyed\",\"version\":1,\"root\":" + root + "}";
 }
 
-TEST_F(KeyedArchiveTest, FileHelpersTellMissingFromDamaged) {
-    auto folder = std::filesystem::temp_directory_path() / ("karch-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    auto path = folder / "UserData.arch";
-    bool damaged = true;
-    EXPECT_FALSE(KeyedArchive::unarchiveFile(path, &damaged));
-    EXPECT_FALSE(damaged);
+TEST_F(KeyedArchiveTest, MalformedArchivesAreRefusedWithAReasonAndNeverThrow) {
+    const std::string pupil = "{\"$class\":\"TestPupil\",\"$version\":2,\"fields\":{}}";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"foreign text", "{\"root\": 1}"},
+        {"cut", "{\"archive\":\"parlora.keyed\",\"version\":1,\"root\":[1,"},
+        {"newer format", "{\"archive\":\"parlora.keyed\",\"version\":99,\"root\":1}"},
+        {"archive name not a text", "{\"archive\":7,\"version\":1,\"root\":1}"},
+        {"format version not a number", "{\"archive\":\"parlora.keyed\",\"version\":\"1\",\"root\":1}"},
+        {"format version out of range", "{\"archive\":\"parlora.keyed\",\"version\":1e300,\"root\":1}"},
+        {"class not a text", archiveWithRoot("{\"$class\":5,\"fields\":{}}")},
+        {"unknown class", archiveWithRoot("{\"$class\":\"NoSuchClass\",\"fields\":{}}")},
+        {"unknown class deep inside", archiveWithRoot("{\"$dict\":{\"a\":[{\"$class\":\"NoSuchClass\"}]}}")},
+        {"object version not a number", archiveWithRoot("{\"$class\":\"TestPupil\",\"$version\":\"2\"}")},
+        {"object version too big for int", archiveWithRoot("{\"$class\":\"TestPupil\",\"$version\":1e300}")},
+        {"object version newer than the class", archiveWithRoot("{\"$class\":\"TestPupil\",\"$version\":3}")},
+        {"object version below one", archiveWithRoot("{\"$class\":\"TestPupil\",\"$version\":0}")},
+        {"fields not a dictionary", archiveWithRoot("{\"$class\":\"TestPupil\",\"fields\":[]}")},
+        {"bad friend inside a record",
+         archiveWithRoot("{\"$class\":\"TestPupil\",\"fields\":{\"friends\":[{\"$class\":\"Nobody\"}]}}")},
+        {"untagged object", archiveWithRoot("{\"plain\":1}")},
+        {"data not base64", archiveWithRoot("{\"$data\":\"***\"}")},
+        {"nested 50000 deep", archiveWithRoot(nested(50000))},
+        {"nested 50000 deep in a record",
+         archiveWithRoot("{\"$class\":\"TestPupil\",\"fields\":{\"friends\":" + nested(50000) + "}}")},
+    };
+    for (const auto& [name, text] : cases) {
+        std::string error;
+        std::optional<ArchiveValue> back;
+        EXPECT_NO_THROW(back = KeyedArchive::unarchive(text, &error)) << name;
+        EXPECT_FALSE(back) << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
+    // The same shapes one level inside the depth limit still read.
+    EXPECT_TRUE(KeyedArchive::unarchive(archiveWithRoot(nested(JsonInput::kMaxDepth - 2))));
+    EXPECT_TRUE(KeyedArchive::unarchive(archiveWithRoot(pupil)));
+}
+
+TEST_F(KeyedArchiveTest, SingleValuesReadLenientlyAsNil) {
+    EXPECT_TRUE(KeyedArchive::fromJson(nlohmann::json{{"$class", "NoSuchClass"}}).isNil());
+    EXPECT_TRUE(KeyedArchive::fromJson(nlohmann::json{{"$class", 5}}).isNil());
+    EXPECT_TRUE(KeyedArchive::fromJson(nlohmann::json{{"$class", "TestPupil"}, {"$version", "x"}}).isNil());
+    std::string problem;
+    EXPECT_TRUE(KeyedArchive::fromJson(nlohmann::json{{"$class", "NoSuchClass"}}, &problem).isNil());
+    EXPECT_NE(problem.find("NoSuchClass"), std::string::npos);
+}
+
+TEST_F(KeyedArchiveTest, NumbersBeyondTheIntegerRangeSaturate) {
+    const std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
+    const std::vector<std::pair<ArchiveValue, std::int64_t>> cases{
+        {1e300, top}, {-1e300, bottom}, {9223372036854775808.0, top}, {-9223372036854775808.0, bottom},
+        {std::numeric_limits<double>::infinity(), top}, {std::numeric_limits<double>::quiet_NaN(), 0},
+        {"1e300", top}, {"-1e300", bottom}, {-2.9, -2}};
+    for (const auto& [value, expected] : cases) EXPECT_EQ(value.toInt(), expected) << value.toDouble();
+
+    auto back = KeyedArchive::unarchive(archiveWithRoot(
+        "{\"$class\":\"TestPupil\",\"fields\":{\"age\":1e300,\"height\":-1e300}}"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->objectAs<Pupil>()->age, top);
+}
+
+TEST_F(KeyedArchiveTest, FileHelpersTellMissingUnreadableAndDamagedApart) {
+    TempDir folder("karch");
+    auto path = folder.path() / "UserData.arch";
+    auto outcome = KeyedArchive::FileOutcome::Read;
+    EXPECT_FALSE(KeyedArchive::unarchiveFile(path, &outcome));
+    EXPECT_EQ(outcome, KeyedArchive::FileOutcome::Missing);
 
     ASSERT_TRUE(KeyedArchive::archiveRootToFile(ArchiveArray{1, 2}, path));
-    auto back = KeyedArchive::unarchiveFile(path, &damaged);
+    auto back = KeyedArchive::unarchiveFile(path, &outcome);
     ASSERT_TRUE(back);
+    EXPECT_EQ(outcome, KeyedArchive::FileOutcome::Read);
     EXPECT_EQ(back->asArray().size(), 2u);
 
     std::filesystem::resize_file(path, 10);
-    EXPECT_FALSE(KeyedArchive::unarchiveFile(path, &damaged));
-    EXPECT_TRUE(damaged);
-    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(KeyedArchive::unarchiveFile(path, &outcome));
+    EXPECT_EQ(outcome, KeyedArchive::FileOutcome::Damaged);
+
+    // A read error (here: a folder where the file should be) is no verdict on the content.
+    auto folderInstead = folder.path() / "Other.arch";
+    std::filesystem::create_directory(folderInstead);
+    EXPECT_FALSE(KeyedArchive::unarchiveFile(folderInstead, &outcome));
+    EXPECT_EQ(outcome, KeyedArchive::FileOutcome::Unreadable);
 }
 
 } // namespace

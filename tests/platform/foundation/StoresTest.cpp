@@ -1,13 +1,17 @@
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/DeviceInfo.h"
 #include "platform/foundation/FileSecretStore.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,20 +24,23 @@ namespace fs = std::filesystem;
 class TempRoot : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("parlora-f2-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        folder_.emplace("parlora-stores");
+        root_ = folder_->path();
         StorageFolders::setHomeRoot(root_);
     }
     void TearDown() override {
         StorageFolders::setHomeRoot({});
-        fs::remove_all(root_);
+        folder_.reset();
     }
     void writeFile(const fs::path& path, const std::string& text) {
         fs::create_directories(path.parent_path());
         std::ofstream(path) << text;
     }
+    std::string readFile(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::optional<TempDir> folder_;
     fs::path root_;
 };
 
@@ -67,6 +74,52 @@ TEST_F(TempRoot, UserDefaultsSurviveARestartAndADamagedFileIsSetAside) {
     UserDefaults damaged(root_ / "Preferences.json");
     EXPECT_FALSE(damaged.contains("name"));
     EXPECT_TRUE(fs::exists(root_ / "Preferences.json.damaged"));
+}
+
+TEST_F(TempRoot, EveryMalformedSettingsFileIsSetAsideAndANewOneWritten) {
+    const std::string head = "{\"archive\":\"parlora.keyed\",\"version\":1,\"root\":";
+    const std::vector<std::string> files{
+        "{\"archive\":[],\"version\":1,\"root\":{\"$dict\":{}}}",
+        head + "{\"$dict\":{\"AppInfo\":{\"$class\":7}}}}",
+        head + "{\"$dict\":{\"AppInfo\":{\"$class\":\"NoSuchRecord\"}}}}",
+        head + "[1,2]}",
+        head + "{\"$dict\":{\"deep\":" + std::string(100000, '[') + std::string(100000, ']') + "}}}",
+    };
+    const auto file = root_ / "Preferences.json";
+    for (const auto& content : files) {
+        writeFile(file, content);
+        std::optional<UserDefaults> defaults;
+        ASSERT_NO_THROW(defaults.emplace(file)) << content.substr(0, 80);
+        EXPECT_FALSE(defaults->contains("AppInfo"));
+        EXPECT_EQ(readFile(root_ / "Preferences.json.damaged"), content) << content.substr(0, 80);
+        defaults->setValue("name", "Ann");
+        EXPECT_EQ(UserDefaults(file).string("name"), "Ann");
+    }
+}
+
+TEST_F(TempRoot, AnUnreadableSettingsFileIsKeptAndNeverWrittenOver) {
+    // A folder where the file should be: opening works, reading fails, as on an I/O error.
+    const auto file = root_ / "Preferences.json";
+    fs::create_directories(file);
+    writeFile(file / "inside", "kept");
+    UserDefaults defaults(file);
+    defaults.setValue("name", "Ann");
+    EXPECT_EQ(defaults.string("name"), "Ann") << "changes live on in memory";
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_EQ(readFile(file / "inside"), "kept");
+    EXPECT_FALSE(fs::exists(root_ / "Preferences.json.damaged"));
+}
+
+TEST_F(TempRoot, AtomicFileReadTellsAMissingFileFromAnUnreadableOne) {
+    std::error_code error;
+    EXPECT_FALSE(AtomicFile::read(root_ / "missing", &error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(AtomicFile::read(root_, &error));
+    EXPECT_EQ(error, std::errc::is_a_directory);
+    ASSERT_TRUE(AtomicFile::write(root_ / "file", std::string("a\0b", 3)));
+    EXPECT_EQ(AtomicFile::read(root_ / "file", &error), std::string("a\0b", 3));
+    EXPECT_FALSE(error);
 }
 
 TEST_F(TempRoot, StandardUserDefaultsFollowTheHomeRoot) {
@@ -106,6 +159,17 @@ TEST_F(TempRoot, ConfigurationUserFileOverridesDefaultsKeyByKey) {
 
     writeFile(root_ / "user.json", "not json");
     EXPECT_EQ(Configuration::fromFiles(root_ / "defaults.json", root_ / "user.json").string("envelope.salt2"), "c3d4");
+}
+
+TEST_F(TempRoot, HostileConfigurationFilesAreIgnoredOrReadWithinRange) {
+    writeFile(root_ / "defaults.json", R"({"timeout": 10, "huge": 1e300, "tiny": -1e300, "text": "x"})");
+    writeFile(root_ / "user.json", R"({"deep": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    auto config = Configuration::fromFiles(root_ / "defaults.json", root_ / "user.json");
+    EXPECT_FALSE(config.contains("deep")) << "a file nested too deep is ignored as a whole";
+    EXPECT_EQ(config.integer("timeout"), 10);
+    EXPECT_EQ(config.integer("huge"), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(config.integer("tiny"), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(config.integer("text", 3), 3);
 }
 
 // Sets an environment variable for one scope.

@@ -5,11 +5,14 @@
 #include "platform/foundation/PinnedTimeZone.h"
 #include "platform/foundation/VirtualMainLoop.h"
 #include "platform/services/RecordingDeliverer.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -24,12 +27,9 @@ constexpr const char* kBody = "该练习英语啦";
 // loop on a virtual clock.
 class LocalNotificationCenterTest : public ::testing::Test {
 protected:
-    LocalNotificationCenterTest() { std::filesystem::create_directories(folder); }
-    ~LocalNotificationCenterTest() override { std::filesystem::remove_all(folder); }
-
     fnd::Date local(int y, int m, int d, int h, int min) { return *fnd::Calendar::date({y, m, d, h, min, 0}); }
     std::string text(const fnd::Date& date) { return fnd::DateFormatter::format(date, "yyyy-MM-dd HH:mm"); }
-    std::filesystem::path scheduleFile() const { return folder / "LocalNotifications.json"; }
+    std::filesystem::path scheduleFile() const { return folder.path() / "LocalNotifications.json"; }
 
     LocalNotification daily(const fnd::Date& fireDate) const
     {
@@ -42,8 +42,7 @@ protected:
         return reminder;
     }
 
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("parlora-notifications-" + std::to_string(::getpid()));
+    TempDir folder{"parlora-notifications"};
     fnd::test::PinnedTimeZone zone{"America/New_York"};
     fnd::test::VirtualMainLoop main;
 };
@@ -65,6 +64,27 @@ TEST_F(LocalNotificationCenterTest, ScheduleBadgeAndPermissionSurviveARestart)
     LocalNotificationCenter unreadable(scheduleFile());
     EXPECT_TRUE(unreadable.scheduledLocalNotifications().empty());
     EXPECT_EQ(unreadable.allowedTypes(), LocalNotificationCenter::None);
+}
+
+TEST_F(LocalNotificationCenterTest, SchedulesOfTheWrongShapeReadAsDefaultsWithoutThrowing)
+{
+    const std::vector<std::string> files{
+        R"({"badge": "seven", "allowedTypes": [], "scheduled": {"a": 1}})",
+        R"({"badge": 1e300, "allowedTypes": -1e300, "scheduled": 5})",
+        R"({"scheduled": [{"fireDate": "soon", "badge": "x", "alertBody": 3, "repeat": {}}, 7]})",
+        R"({"scheduled": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+    };
+    for (const auto& content : files) {
+        std::ofstream(scheduleFile(), std::ios::trunc) << content;
+        std::optional<LocalNotificationCenter> center;
+        ASSERT_NO_THROW(center.emplace(scheduleFile())) << content.substr(0, 60);
+        for (const auto& notification : center->scheduledLocalNotifications()) {
+            EXPECT_EQ(notification.applicationIconBadgeNumber, 0);
+            EXPECT_EQ(notification.alertBody, "");
+        }
+        const int badge = center->applicationIconBadgeNumber();
+        EXPECT_TRUE(badge == 0 || badge == std::numeric_limits<int>::max()) << badge;
+    }
 }
 
 TEST_F(LocalNotificationCenterTest, DailyNotificationFiresAtTheSameLocalTimeAcrossTheChange)
