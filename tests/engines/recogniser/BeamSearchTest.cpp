@@ -35,7 +35,8 @@ TEST_F(BeamSearchTest, WordEndCellsAreReusedInASmallSearchArea) {
   const int status = run(mem, samples, "long.wav");
   EXPECT_GT(mem.search.wordEnds().compactions(), 0);
   EXPECT_LE(mem.search.wordEnds().peakCells(), 48);
-  EXPECT_TRUE(status == eRecoEngineSuccess || status == kWordEndSpaceFull || status == kTimeSpaceFull) << status;
+  EXPECT_EQ(status, eRecoEngineSuccess);
+  EXPECT_EQ(words(mem), "ace bad");
   EXPECT_GT(GetSearchMemorySize(mem), 0);
 }
 
@@ -61,6 +62,33 @@ TEST_F(BeamSearchTest, ReuseKeepsTheRecognisedPath) {
   EXPECT_EQ(TraceBack::GetAnswerIndex(roomy, 1), nullptr);
   EXPECT_EQ(TraceBack::GetAnswerWord(TraceBack::GetAnswerCount(roomy, 0), roomy, 0), nullptr);
   EXPECT_TRUE(roomy.search.endOfNetwork());
+}
+
+TEST_F(BeamSearchTest, ALongReadingWithAPauseAfterEveryWordIsRecognised) {
+  // 30 words of five phones each, a pause after every word: about 25 s of recording whose best
+  // path holds 30 words, a silence between each two and about 180 models.
+  const std::string sentence = ToneModel::fivePhoneWords(30);
+  const auto grammar = model_->compile(sentence, "long-reading");
+  const testing::Samples samples = model_->sequence(sentence, 1000, 1500);
+  ASSERT_GE(samples.size(), 25u * 8000u);
+  SearchMemory mem;
+  ASSERT_EQ(OpenASR(grammar.string(), 80000, mem), 100);
+  EXPECT_EQ(run(mem, samples, "long-reading.wav"), eRecoEngineSuccess);
+  EXPECT_EQ(words(mem), sentence);
+  EXPECT_GT(mem.result.modelCount, 150);
+  EXPECT_GT(mem.result.answerCount, 40);
+  EXPECT_EQ(mem.result.segmentCount, 30);
+  // Result lists of the old fixed sizes are too small for it: each ends the search with its status.
+  const struct {
+    int models, words, status;
+  } limits[] = {{140, 2730, kTooManyModels}, {2730, 40, kTooManyWords}};
+  for (const auto& l : limits) {
+    SearchMemory small;
+    small.capacities.models = l.models;
+    small.capacities.words = l.words;
+    ASSERT_EQ(OpenASR(grammar.string(), 80000, small), 100);
+    EXPECT_EQ(run(small, samples, "long-reading.wav"), l.status) << l.models << " " << l.words;
+  }
 }
 
 TEST_F(BeamSearchTest, RunningOutOfTimeCellsEndsWithItsStatus) {

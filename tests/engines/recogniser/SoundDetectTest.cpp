@@ -1,6 +1,8 @@
 // Whole recognitions through sound_detect on the tone model.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "RecoAudioFixtures.h"
 #include "ToneModel.h"
 #include "ToneModelFixture.h"
@@ -45,6 +47,45 @@ TEST_F(SoundDetectTest, RecognisesTheGeneratedSentence) {
   EXPECT_EQ(o.text->rfind("_SIL", 0), 0u) << *o.text;
   EXPECT_EQ(o.confidence, -200);
   EXPECT_EQ(o.returnCode, 0);
+}
+
+TEST_F(SoundDetectTest, RecognisesALongReadingWithAPauseAfterEveryWord) {
+  const std::string sentence = ToneModel::fivePhoneWords(30);
+  const Outcome o = recognise(model_->sequence(sentence, 1000, 1500), "long-reading.wav",
+                              model_->compile(sentence, "long-reading"));
+  ASSERT_TRUE(o.text.has_value());
+  std::string expected = sentence;
+  std::erase(expected, ' ');
+  EXPECT_EQ(withoutSilence(*o.text), expected) << *o.text;
+  EXPECT_EQ(o.confidence, -200);
+  EXPECT_EQ(o.returnCode, 0);
+}
+
+TEST_F(SoundDetectTest, TheFirstLetterOfTheNameSetsHowStrictlyTheFillerRefuses) {
+  // The sentence blended more and more with another sequence; the filler takes over somewhere in
+  // this range. A name beginning with "A" lowers the filler level to -1 and "B" to -2, so the
+  // stricter names refuse every blend a laxer one refuses, and more.
+  const char* names[] = {"NrecordedFile.wav", "ArecordedFile.wav", "BrecordedFile.wav"};  // strictest first
+  const testing::Samples right = model_->sequence("ace bad");
+  const testing::Samples wrong = model_->sequence("edc dce");
+  int refusals[3] = {0, 0, 0};
+  for (double share = 0.08; share < 0.111; share += 0.005) {
+    testing::Samples blend(right.size());
+    for (std::size_t i = 0; i < right.size(); ++i) {
+      blend[i] = static_cast<std::int16_t>(std::lround((1 - share) * right[i] + share * wrong[i]));
+    }
+    bool stricterRefused = true;
+    for (int k = 0; k < 3; ++k) {
+      const Outcome o = recognise(blend, names[k]);
+      ASSERT_TRUE(o.text.has_value()) << names[k];
+      const bool refused = o.text->find("FILL") != std::string::npos;
+      EXPECT_TRUE(stricterRefused || !refused) << names[k] << " refuses a blend of " << share;
+      stricterRefused = refused;
+      refusals[k] += refused ? 1 : 0;
+    }
+  }
+  EXPECT_GT(refusals[0], refusals[1]);
+  EXPECT_GT(refusals[1], refusals[2]);
 }
 
 TEST_F(SoundDetectTest, AnotherSequenceOrNoiseIsTheFiller) {
@@ -133,13 +174,12 @@ TEST_F(SoundDetectTest, LongNoisyInputInASmallSearchAreaEndsCleanly) {
   Outcome o;
   o.returnCode = sound_detect_with(small, grammar_->string(), 80000, wav.string(), (*folder_ / "l.jac").string(),
                                    "hlrtree.bin_nouse", o.text, o.confidence).returnCode;
+  // Forty word-end cells and twelve time cells cannot hold the live word ends of this input: the
+  // search runs out of room and the recognition ends in the failure text, and in nothing else.
   ASSERT_TRUE(o.text.has_value());
+  EXPECT_EQ(*o.text, kFailureText);
+  EXPECT_EQ(o.confidence, -3000);
   EXPECT_EQ(o.returnCode, 0);
-  if (*o.text == kFailureText) {
-    EXPECT_EQ(o.confidence, -3000);
-  } else {
-    EXPECT_TRUE(o.confidence == -200 || o.confidence == -400) << o.confidence;
-  }
 }
 
 TEST_F(SoundDetectTest, CaptureFileReceivesEveryFrameRead) {
@@ -177,13 +217,24 @@ TEST(SoundDetectNames, FirstLetterOfTheFileNameSetsTheFillerLevel) {
   for (const auto& c : cases) EXPECT_EQ(fillerLevelFromName(c.path), c.level) << c.path;
 }
 
-TEST_F(SoundDetectTest, OpenChoosesTheFillerLevelFromTheLetterBeforeTheFirstDot) {
+TEST_F(SoundDetectTest, OpenChoosesTheFillerLevelFromTheLetterBeforeTheFirstDotOfTheFileName) {
   const struct {
     const char* name;
     std::int32_t level;
-  } cases[] = {{"xA.wav", 0}, {"xB.wav", -1}, {"xC.wav", -2}, {"xD.wav", 0}, {"nodot", 0}};
+  } cases[] = {{"xA.wav", 0},
+               {"xB.wav", -1},
+               {"xC.wav", -2},
+               {"xD.wav", 0},
+               {"nodot", 0},
+               {"B.wav", -1},
+               // Only the file name counts, whatever dots the folders hold.
+               {"/home/pupil/.local/share/parlora/xC.wav", -2},
+               {"/home/pupil/.local/share/parlora/xB.wav", -1},
+               {"recordings.B/x.wav", 0},
+               {"take.C\\xA.wav", 0},
+               {"/home/pupil/.cache/nodot", 0}};
   for (const auto& c : cases) {
-    // The names are opened as given (relative): only the name itself holds dots.
+    // The recordings need not exist: the frame source opens them only when the recognition starts.
     RecoSI* si = nullptr;
     ASSERT_EQ(RecoSI_create(&si), 0);
     ASSERT_EQ(RecoSI_open(si, c.name, grammar_->string().c_str(), (*folder_ / "o.jac").string().c_str(), nullptr, 80000,

@@ -104,12 +104,25 @@ Samples ToneModel::tone(char phone, int count, unsigned seed, double hiss) {
 
 Samples ToneModel::faintNoise(int count, unsigned seed, double level) { return whiteNoise(level, count, seed); }
 
-Samples ToneModel::sequence(const std::string& words) const {
+std::string ToneModel::fivePhoneWords(int count) {
+  std::string letters = "abcde", words;
+  for (int w = 0; w < count; ++w) {
+    std::next_permutation(letters.begin(), letters.end());
+    words += (words.empty() ? "" : " ") + letters;
+  }
+  return words;
+}
+
+Samples ToneModel::sequence(const std::string& words, int toneSamples, int pauseSamples) const {
   Samples out = faintNoise(kGapSamples, 21);
   unsigned seed = 5;
-  for (char c : words) {
-    if (c == ' ') continue;
-    const Samples t = tone(c, kToneSamples, seed++);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == ' ') {
+      const Samples pause = faintNoise(pauseSamples, 100 + static_cast<unsigned>(i));
+      out.insert(out.end(), pause.begin(), pause.end());
+      continue;
+    }
+    const Samples t = tone(words[i], toneSamples, seed++);
     out.insert(out.end(), t.begin(), t.end());
   }
   const Samples tail = faintNoise(kGapSamples, 23);

@@ -32,8 +32,11 @@ class ToneModel {
   // Compiles "start(_S). _S --->  WORDS | _FILL." into a new folder; returns its path.
   std::filesystem::path compile(const std::string& words, const std::string& name) const;
 
-  // The recording of a phone sequence ("ace bad" -> a c e b a d) with faint noise around it.
-  Samples sequence(const std::string& words) const;
+  // The recording of a phone sequence ("ace bad" -> a c e b a d) with faint noise around it;
+  // each phone lasts `toneSamples`, and `pauseSamples` of faint noise follow every word but the last.
+  Samples sequence(const std::string& words, int toneSamples = kToneSamples, int pauseSamples = 0) const;
+  // `count` distinct five-phone words (orderings of "abcde"), separated by blanks.
+  static std::string fivePhoneWords(int count);
   // One phone's sound.
   static constexpr double kHiss = 60;  // the noise of the test recordings
 

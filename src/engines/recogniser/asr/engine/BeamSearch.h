@@ -34,11 +34,18 @@ struct SymbolEntry {
 
 class BeamSearch {
  public:
+  // Storage of the search and limits of its result. A time cell holds the word ends of one frame,
+  // so one per frame of the longest utterance the 12-bit back frame can name (4095 frames, about
+  // 41 s) never runs out; a path averages more than 1.5 frames per model, so such an utterance's
+  // best path holds at most 2730 models, and as many words. Longer input is excessive: it ends
+  // with the statuses of the exhausted storage (103, 301, 304).
   struct Capacities {
     int wordEnds = 28928;
     int entries = 26000;  // two halves, even and odd global symbols
     int states = 16261;
-    int times = 200;
+    int times = 4095;
+    int models = 2730;  // models of the best path
+    int words = 2730;   // words of the best path
   };
   static constexpr std::int16_t kNoScore = -32768;
 

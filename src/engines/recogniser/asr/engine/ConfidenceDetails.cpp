@@ -41,7 +41,8 @@ std::string GetDetails(const SearchMemory& mem) {
     int end = std::min(stored, static_cast<int>(mem.phoneConfidenceCount));
     for (int w = r.segmentCount - 1; w >= 0; --w) {
       const WordSegment& segment = r.segments[static_cast<std::size_t>(w)];
-      const int wordConfidence = mem.wordConfidences[static_cast<std::size_t>(w)];
+      const int wordConfidence =
+          w < static_cast<int>(mem.wordConfidences.size()) ? mem.wordConfidences[static_cast<std::size_t>(w)] : 0;
       std::string piece = " [" + mem.models.wordNames[static_cast<std::size_t>(segment.word)];
       const int first = end - segment.models;
       for (int k = end - 1; k >= first && k >= 0; --k) {

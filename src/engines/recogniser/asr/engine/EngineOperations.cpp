@@ -79,7 +79,10 @@ int AllocateRecoMemory(SearchMemory& mem, int frames, const std::string& folder)
   }
   std::printf("...symz %d\n", mem.capacities.entries);
   const int tableSize = (mem.network.symbolsPerSet() + 3) * mem.network.setCount() + 1;
-  if (!mem.search.allocate(mem.capacities, tableSize)) return kAllocationFailed;
+  if (!mem.search.allocate(mem.capacities, tableSize) ||
+      !mem.result.allocate(mem.capacities.models, mem.capacities.words)) {
+    return kAllocationFailed;
+  }
   std::printf("search area: %d word ends, %d symbol entries, %d state cells, %d time cells\n", mem.capacities.wordEnds,
               mem.capacities.entries, mem.capacities.states, mem.capacities.times);
   return eRecoEngineSuccess;

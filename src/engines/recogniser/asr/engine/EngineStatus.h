@@ -10,8 +10,8 @@ enum EngineStatus : int {
   kTimeSpaceFull = 103,       // time cells exhausted
   kNoSearchArea = 200,
   kAllocationFailed = 202,
-  kTooManyModels = 301,       // more than 140 models on the best path
-  kTooManyWords = 304,        // a best path of 40 words or more
+  kTooManyModels = 301,       // more models on the best path than the result holds
+  kTooManyWords = 304,        // a best path of as many words as the result holds, or more
   kFrameLimit = 305,          // the searched-frame count reached 32767
   kNBestFull = 306,
   kModelLoadFailed = 400,

@@ -32,7 +32,7 @@ void unpackFrame(const SearchMemory& mem, int frame, std::int16_t* vector) {
 
 struct NetBackup {
   SymbolNetwork network;
-  std::array<std::int16_t, TraceResult::kMaxWords> answers{};
+  std::vector<std::int16_t> answers;
   std::int16_t answerCount = 0;
 };
 
@@ -285,7 +285,7 @@ void JacUpdate::wordConfidences(SearchMemory& mem) {
   const TraceResult& r = mem.result;
   int expected = 0;
   for (int w = 0; w < r.segmentCount; ++w) expected += r.segments[static_cast<std::size_t>(w)].models;
-  mem.wordConfidences.fill(0);
+  mem.wordConfidences.assign(static_cast<std::size_t>(std::max<int>(r.segmentCount, 0)), 0);
   if (expected == mem.phoneConfidenceCount) {
     int next = 0;
     for (int w = 0; w < r.segmentCount; ++w) {

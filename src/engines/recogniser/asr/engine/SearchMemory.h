@@ -86,7 +86,7 @@ struct SearchMemory {
   std::int16_t confidenceScore = 0;
   std::array<PhoneConfidence, 140> phoneConfidences{};
   std::int16_t phoneConfidenceCount = 0;
-  std::array<std::int32_t, 40> wordConfidences{};
+  std::vector<std::int32_t> wordConfidences;  // per word segment, filled by the adaptation
 
   int dim() const { return models.dim(); }
   int n() const { return models.staticCount; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "engines/recogniser/asr/engine/EngineStatus.h"
 #include "engines/recogniser/asr/engine/SearchMemory.h"
@@ -12,7 +13,7 @@ namespace {
 bool startsWith(const std::string& name, const char* prefix) { return name.rfind(prefix, 0) == 0; }
 
 int appendModel(TraceResult& r, int code, int first, int end) {
-  if (r.modelCount >= TraceResult::kMaxModels) return kTooManyModels;
+  if (r.modelCount >= r.maxModels()) return kTooManyModels;
   const auto k = static_cast<std::size_t>(r.modelCount++);
   r.modelCodes[k] = static_cast<std::int16_t>(code);
   r.modelFirst[k] = static_cast<std::int16_t>(first);
@@ -21,6 +22,21 @@ int appendModel(TraceResult& r, int code, int first, int end) {
 }
 
 }  // namespace
+
+bool TraceResult::allocate(int models, int words) {
+  const auto modelRoom = static_cast<std::size_t>(std::clamp(models, 1, 32767));
+  const auto wordRoom = static_cast<std::size_t>(std::clamp(words, 1, 32767));
+  try {
+    answers.assign(wordRoom, 0);
+    segments.assign(wordRoom, WordSegment{});
+    modelCodes.assign(modelRoom, 0);
+    modelFirst.assign(modelRoom, 0);
+    modelEnd.assign(modelRoom, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
 
 int TraceBack::CloseSearchEngine(int status, SearchMemory& mem) {
   TraceResult& r = mem.result;
@@ -42,7 +58,7 @@ int TraceBack::CloseSearchEngine(int status, SearchMemory& mem) {
       std::printf("siproc===========regular==========closing ASR done backgrace\n");
     }
   }
-  if (r.modelCount > TraceResult::kMaxModels) status = kTooManyModels;
+  if (r.modelCount > r.maxModels()) status = kTooManyModels;
   mem.volumeStatus = set_volume_flag(mem.volume, mem.largestSample, mem.smallestSample);
   return status;
 }
@@ -158,14 +174,14 @@ int TraceBack::traceWords(int cell, int frame, SearchMemory& mem) {
     if (status != eRecoEngineSuccess) return status;
     const int word = net.wordIndex(base);
     const std::string& name = mem.models.wordNames[static_cast<std::size_t>(word)];
-    if (!startsWith(name, "_S") && !startsWith(name, "_F") && r.segmentCount < TraceResult::kMaxWords) {
+    if (!startsWith(name, "_S") && !startsWith(name, "_F") && r.segmentCount < r.maxWords()) {
       r.segments[static_cast<std::size_t>(r.segmentCount++)] =
           WordSegment{static_cast<std::int16_t>(wordModels), static_cast<std::int16_t>(word)};
     }
     if (startsWith(name, "_FIL")) r.flags = static_cast<std::int16_t>(r.flags | 1);
     if (!startsWith(name, "_")) r.flags = static_cast<std::int16_t>(r.flags | 2);
     r.answers[static_cast<std::size_t>(r.answerCount++)] = static_cast<std::int16_t>(word);
-    if (r.answerCount >= TraceResult::kMaxWords) return kTooManyWords;
+    if (r.answerCount >= r.maxWords()) return kTooManyWords;
     const int previous = ends.backOf(cell);
     const int firstFrame = previous == ends.none() ? 0 : ends.frameOf(previous);
     if (!startsWith(name, "_")) {
@@ -194,7 +210,7 @@ int TraceBack::traceModels(int cell, SearchMemory& mem) {
     const int end = ends.frameOf(cell) + 1;
     if (net.wordFinal(base)) {
       r.answers[static_cast<std::size_t>(r.answerCount++)] = static_cast<std::int16_t>(net.wordIndex(base));
-      if (r.answerCount >= TraceResult::kMaxWords) return kTooManyWords;
+      if (r.answerCount >= r.maxWords()) return kTooManyWords;
       if (cm.hypoCount < ConfidenceMeasure::kWords) {
         cm.hypoWords[static_cast<std::size_t>(cm.hypoCount)] = static_cast<std::int16_t>(net.wordIndex(base));
         cm.hypoEnds[static_cast<std::size_t>(cm.hypoCount++)] = static_cast<std::int16_t>(end);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace asr {
 
@@ -30,29 +31,33 @@ struct WordSegment {
   std::int16_t word = 0;
 };
 
-// The result state of one utterance (lists are stored last word first).
+// The result state of one utterance (lists are stored last word first). The
+// lists are sized once by allocate() when the engine opens; a best path longer
+// than a list ends the trace-back with 301 (models) or 304 (words).
 struct TraceResult {
-  static constexpr int kMaxModels = 140;
-  static constexpr int kMaxWords = 40;
-
   std::int16_t startSymbol = 0;
   std::int16_t startFrame = 0;
   std::int32_t setOffset = 0;  // set x models per set
   std::int32_t bestSymbol = -1;
   std::int64_t totalScore = -32768;
-  std::array<std::int16_t, kMaxWords> answers{};
+  std::vector<std::int16_t> answers;
   std::int16_t answerCount = 0;
-  std::array<std::int16_t, kMaxModels> modelCodes{};
-  std::array<std::int16_t, kMaxModels> modelFirst{};
-  std::array<std::int16_t, kMaxModels> modelEnd{};
+  std::vector<std::int16_t> modelCodes;
+  std::vector<std::int16_t> modelFirst;
+  std::vector<std::int16_t> modelEnd;
   std::int16_t modelCount = 0;
-  std::array<WordSegment, kMaxWords> segments{};
+  std::vector<WordSegment> segments;
   std::int16_t segmentCount = 0;
   std::int16_t flags = 0;  // bit 0: a "_FIL" word; bit 1: a word not beginning with "_"
   std::int16_t realSpeechFrames = 0;
   std::int32_t firstSample = 0;
   std::int32_t lastSample = 0;
   NBestList nbest;
+
+  // Room for `models` models and `words` words (1 to 32767 each); false when out of memory.
+  bool allocate(int models, int words);
+  int maxModels() const { return static_cast<int>(modelCodes.size()); }
+  int maxWords() const { return static_cast<int>(answers.size()); }
 };
 
 class TraceBack {

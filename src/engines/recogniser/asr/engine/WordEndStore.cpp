@@ -20,6 +20,7 @@ void WordEndStore::reset() {
   inUse_ = timesUsed_ = createdThisFrame_ = 0;
   lastOfFrame_ = -1;
   peakCells_ = peakTimes_ = compactions_ = 0;
+  timesKept_ = 0;
 }
 
 int WordEndStore::nextCell() {
@@ -173,11 +174,13 @@ void WordEndStore::compact() {
     ++times;
   }
   timesUsed_ = times;
+  timesKept_ = times;
   ++compactions_;
 }
 
 bool WordEndStore::needsCompaction() const {
-  return cellCapacity() - inUse_ - 5 * createdThisFrame_ <= 0 || timesUsed_ >= timeCapacity() - 1;
+  const int timeLimit = std::min(timeCapacity() - 1, std::max(kCompactionTimes, 2 * timesKept_));
+  return cellCapacity() - inUse_ - 5 * createdThisFrame_ <= 0 || timesUsed_ >= timeLimit;
 }
 
 void WordEndStore::shiftCache() {

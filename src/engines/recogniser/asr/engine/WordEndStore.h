@@ -32,6 +32,8 @@ class WordEndStore {
   static constexpr std::uint16_t kMark = 0x8000;
   static constexpr int kCacheFrames = 20;
   static constexpr std::int16_t kUnknown = 4095;
+  // Time cells in use that call for a compaction when the store has more.
+  static constexpr int kCompactionTimes = 199;
 
   // Capacities: at most 0x7FFE cells.
   void allocate(int cellCapacity, int timeCapacity);
@@ -58,7 +60,10 @@ class WordEndStore {
   void markChain(int cell);
   void markFrame(int frame, int now);   // coloring_beam
   void compact();                       // compact_beam_cells
-  // True when a compaction should be prepared after this frame.
+  // True when a compaction should be prepared after this frame: when the cells run low, when the
+  // time cells are nearly all in use, or when the time cells in use reach 199 and twice the count
+  // the last compaction kept (so that a long utterance whose live word ends outnumber 199 does not
+  // compact every other frame).
   bool needsCompaction() const;
   // Ages the time-cell cache by one frame.
   void shiftCache();
@@ -85,6 +90,7 @@ class WordEndStore {
   int createdThisFrame_ = 0;
   int lastOfFrame_ = -1;
   int peakCells_ = 0, peakTimes_ = 0, compactions_ = 0;
+  int timesKept_ = 0;  // time cells in use after the last compaction
 };
 
 }  // namespace asr

@@ -37,11 +37,13 @@ int destroyAudio(RecoSI* si) {
   return status;
 }
 
-// The filler level chosen from the character before the first "." after the first character.
+// The filler level chosen from the character before the first "." of the file name after its
+// first character (the folders' names may hold dots of their own).
 std::int32_t initialFillerLevel(const std::string& path) {
-  const std::size_t dot = path.size() > 1 ? path.find('.', 1) : std::string::npos;
+  const std::string name = recordingFileName(path);
+  const std::size_t dot = name.size() > 1 ? name.find('.', 1) : std::string::npos;
   if (dot == std::string::npos) return 0;
-  switch (path[dot - 1]) {
+  switch (name[dot - 1]) {
     case 'B': return -1;
     case 'C': return -2;
     default: return 0;
@@ -64,6 +66,11 @@ int doneStatus(const RecoSI* si) {
 }
 
 }  // namespace
+
+std::string recordingFileName(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 int RecoSI_create(RecoSI** handle) {
   if (handle == nullptr) return 1;

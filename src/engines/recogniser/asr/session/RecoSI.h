@@ -49,6 +49,9 @@ struct RecoSI {
   BeamSearch::Capacities capacities;
 };
 
+// The file name of a recording's path: what follows its last "/" or "\\".
+std::string recordingFileName(const std::string& path);
+
 int RecoSI_create(RecoSI** handle);
 int RecoSI_open(RecoSI* si, const char* audioPath, const char* grammarFolder, const char* jacPath, const char* treePath,
                 std::int32_t memoryWords, RecoCallback speak, RecoCallback done, void* caller);

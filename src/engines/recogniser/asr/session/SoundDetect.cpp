@@ -17,11 +17,10 @@ AResult failed() {
 }  // namespace
 
 std::optional<std::int32_t> fillerLevelFromName(const std::string& audioPath) {
-  const std::size_t slash = audioPath.find_last_of("/\\");
-  const std::size_t first = slash == std::string::npos ? 0 : slash + 1;
-  if (first >= audioPath.size()) return std::nullopt;
-  if (audioPath[first] == 'A') return -1;
-  if (audioPath[first] == 'B') return -2;
+  const std::string name = recordingFileName(audioPath);
+  if (name.empty()) return std::nullopt;
+  if (name[0] == 'A') return -1;
+  if (name[0] == 'B') return -2;
   return std::nullopt;
 }
 
