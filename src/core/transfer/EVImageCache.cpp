@@ -1,6 +1,6 @@
 #include "core/transfer/EVImageCache.h"
 
-#include "platform/foundation/StorageFolders.h"
+#include "platform/ui/ImageCatalog.h"
 
 namespace {
 
@@ -12,9 +12,11 @@ bool endsWith(const std::string& text, const std::string& ending)
     return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
+// Through the kit's picture lookup, so the cache and the image views find the same file for a name.
 ImagePtr loadResource(const std::string& name)
 {
-    return EncodedImage::fromFile((fnd::StorageFolders::resourceRoot() / name).string());
+    const auto file = ui::ImageCatalog::shared().resolve(name);
+    return file.empty() ? nullptr : EncodedImage::fromFile(file.string());
 }
 
 }  // namespace

@@ -33,28 +33,74 @@ ImageCatalog& ImageCatalog::shared()
     return catalog;
 }
 
+namespace {
+// The names a picture may have on disk, best first.
+std::vector<std::filesystem::path> candidateNames(const std::string& name)
+{
+    std::vector<std::filesystem::path> names;
+    const std::filesystem::path given(name);
+    std::vector<std::filesystem::path> bases{given};
+    if (given.extension() != ".png") bases = {std::filesystem::path(name + ".png"), given};
+    for (const auto& base : bases) {
+        names.push_back(base);
+        auto twice = base;
+        twice.replace_filename(base.stem().string() + "@2x" + base.extension().string());
+        if (base.stem().string().find("@2x") == std::string::npos) names.push_back(twice);
+    }
+    return names;
+}
+} // namespace
+
 std::filesystem::path ImageCatalog::find(const std::string& name) const
 {
     std::error_code ec;
     const auto root = fnd::StorageFolders::resourceRoot();
-    std::vector<std::string> candidates{name};
-    if (std::filesystem::path(name).extension().empty()) candidates = {name + ".png", name + "@2x.png", name};
+    if (root.empty() || name.empty() || name.find("..") != std::string::npos || name.front() == '/') return {};
+    const auto candidates = candidateNames(name);
+    for (const auto& candidate : candidates)
+        if (std::filesystem::is_regular_file(root / candidate, ec)) return root / candidate;
     for (const auto& candidate : candidates) {
-        const auto wanted = std::filesystem::path(candidate).filename();
+        const auto wanted = candidate.filename();
         for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_regular_file(ec) && it->path().filename() == wanted) return it->path();
+            if (it->path().filename() == wanted && it->is_regular_file(ec)) return it->path();
     }
     return {};
+}
+
+std::filesystem::path ImageCatalog::resolve(const std::string& name)
+{
+    std::lock_guard lock(lock_);
+    auto it = paths_.find(name);
+    if (it == paths_.end()) it = paths_.emplace(name, find(name)).first;
+    if (it->second.empty() && recordingMisses_) misses_.insert(name);
+    return it->second;
 }
 
 std::filesystem::path ImageCatalog::pathOf(const Image& image)
 {
     if (!image.path.empty()) return image.path;
     if (image.name.empty()) return {};
-    auto it = paths_.find(image.name);
-    if (it == paths_.end()) it = paths_.emplace(image.name, find(image.name)).first;
-    return it->second;
+    return resolve(image.name);
+}
+
+void ImageCatalog::clear()
+{
+    std::lock_guard lock(lock_);
+    paths_.clear();
+    misses_.clear();
+}
+
+void ImageCatalog::setRecordingMisses(bool on)
+{
+    std::lock_guard lock(lock_);
+    recordingMisses_ = on;
+}
+
+std::vector<std::string> ImageCatalog::misses() const
+{
+    std::lock_guard lock(lock_);
+    return {misses_.begin(), misses_.end()};
 }
 
 Size ImageCatalog::sizeOf(const Image& image)

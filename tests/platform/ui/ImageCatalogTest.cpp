@@ -32,6 +32,8 @@ protected:
         root = std::filesystem::temp_directory_path() / ("parlora_images_" + std::to_string(::getpid()));
         writePngHeader(root / "Images" / "play@2x.png", 88, 60);
         writePngHeader(root / "Images" / "sub" / "banner.png", 320, 150);
+        writePngHeader(root / "Images" / "PlayGray_iPad.png", 120, 120);
+        writePngHeader(root / "Images" / "PlayGray.png", 60, 60);
         std::ofstream(root / "broken.png") << "not a png";
         fnd::StorageFolders::setResourceRoot(root);
         ui::ImageCatalog::shared().clear();
@@ -59,6 +61,33 @@ TEST_F(ImageCatalogTest, FindsResourcesByNameAndReadsTheirSizeInPoints)
     ui::ImageView view({5, 5, 0, 0}, ui::Image::named("play"));
     view.sizeToFit();
     EXPECT_EQ(view.frame(), (ui::Rect{5, 5, 44, 30}));
+}
+
+TEST_F(ImageCatalogTest, OneLookupForEveryVariantAndMissesAreRecordedWhenAsked)
+{
+    auto& catalog = ui::ImageCatalog::shared();
+    struct Case {
+        const char* name;
+        const char* found; // relative to the root; empty for none
+    };
+    const Case cases[] = {
+        {"PlayGray_iPad.png", "Images/PlayGray_iPad.png"}, {"PlayGray_iPad", "Images/PlayGray_iPad.png"},
+        {"PlayGray", "Images/PlayGray.png"},               {"play.png", "Images/play@2x.png"},
+        {"Images/sub/banner.png", "Images/sub/banner.png"}, {"banner", "Images/sub/banner.png"},
+        {"../etc/passwd", ""},                              {"nothing_iPad.png", ""},
+    };
+    catalog.setRecordingMisses(true);
+    for (const auto& c : cases) {
+        const auto expected = *c.found ? root / c.found : std::filesystem::path();
+        EXPECT_EQ(catalog.resolve(c.name), expected) << c.name;
+    }
+    catalog.pathOf(ui::Image::named("nothing_iPad.png"));
+    EXPECT_EQ(catalog.misses(), (std::vector<std::string>{"../etc/passwd", "nothing_iPad.png"}));
+    catalog.setRecordingMisses(false);
+    catalog.resolve("other.png");
+    EXPECT_EQ(catalog.misses().size(), 2u) << "no recording once switched off";
+    catalog.clear();
+    EXPECT_TRUE(catalog.misses().empty());
 }
 
 } // namespace
