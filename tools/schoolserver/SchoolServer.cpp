@@ -18,6 +18,7 @@ SchoolServer::Request decodeRequest(const httplib::Request& http, SchoolServer::
     SchoolServer::Request request;
     request.site = site;
     request.path = http.path;
+    request.range = http.get_header_value("Range");
     if (!http.has_param("msg"))
         return request;
     std::optional<nlohmann::json> envelope = EnvelopeDecoder::decode(http.get_param_value("msg"));
@@ -30,8 +31,12 @@ SchoolServer::Request decodeRequest(const httplib::Request& http, SchoolServer::
     return request;
 }
 
-void writeReply(const SchoolServer::Reply& reply, httplib::Response& response)
+void writeReply(const SchoolServer::Reply& reply, const std::string& range, httplib::Response& response)
 {
+    if (reply.file) {
+        FileReply::send(reply.file, {}, range, response);
+        return;
+    }
     response.status = reply.status;
     std::string body = reply.wrapInReal ? "<html><real>" + reply.body + "</real></html>" : reply.body;
     if (!reply.closeEarly) {
@@ -58,27 +63,34 @@ SchoolServer::SchoolServer() : server_(std::make_unique<httplib::Server>())
     server_->set_keep_alive_timeout(1);
     auto webcall = [this](Site site) {
         return [this, site](const httplib::Request& http, httplib::Response& response) {
+            // The answer's range handling is FileReply's: keep the library's away from it.
+            const_cast<httplib::Request&>(http).ranges.clear();
             Request request = decodeRequest(http, site);
             const std::uint64_t generation = record(request);
-            writeReply(answer(request, generation), response);
+            writeReply(answer(request, generation), request.range, response);
         };
     };
     server_->Get(kWebcallPath, webcall(Site::School));
     server_->Get(std::string(kCentralPrefix) + kWebcallPath, webcall(Site::Central));
     server_->Get(".*", [this](const httplib::Request& http, httplib::Response& response) {
-        Request request{Site::File, http.path, nullptr, {}, nlohmann::json::array()};
+        const_cast<httplib::Request&>(http).ranges.clear();
+        Request request;
+        request.site = Site::File;
+        request.path = http.path;
+        request.range = http.get_header_value("Range");
         const std::uint64_t generation = record(request);
-        Handler handler;
-        {
-            std::lock_guard lock(mutex_);
-            auto found = files_.find(http.path);
-            if (found != files_.end())
-                handler = found->second;
-        }
-        Reply reply = handler ? handler(request) : Reply{404, "no such file"};
-        if (reply.stall)
-            waitWhileStalled(generation);
-        writeReply(reply, response);
+        writeReply(answerFile(request, generation), request.range, response);
+    });
+    server_->Post(".*", [this](const httplib::Request& http, httplib::Response& response,
+                               const httplib::ContentReader& reader) {
+        Request request;
+        request.site = Site::Upload;
+        request.path = http.path;
+        std::optional<std::vector<FileReply::Part>> parts = FileReply::readParts(http, reader, kUploadLimit);
+        if (parts)
+            request.parts = std::move(*parts);
+        record(request);
+        writeReply(parts ? answerUpload(request) : Reply{413, "too large"}, {}, response);
     });
 }
 
@@ -87,11 +99,11 @@ SchoolServer::~SchoolServer()
     stop();
 }
 
-void SchoolServer::start()
+void SchoolServer::start(int port)
 {
-    port_ = server_->bind_to_any_port("127.0.0.1");
+    port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
     if (port_ <= 0)
-        throw std::runtime_error("the school server cannot bind 127.0.0.1");
+        throw std::runtime_error("the school server cannot bind 127.0.0.1:" + std::to_string(port));
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // A stop before the server runs would be lost: wait until it accepts.
     while (!server_->is_running())
@@ -130,6 +142,24 @@ void SchoolServer::setFile(const std::string& path, Reply reply)
 {
     std::lock_guard lock(mutex_);
     files_[path] = [reply](const Request&) { return reply; };
+}
+
+void SchoolServer::setFileSource(Handler handler)
+{
+    std::lock_guard lock(mutex_);
+    fileSource_ = std::move(handler);
+}
+
+void SchoolServer::setUpload(const std::string& path, Handler handler)
+{
+    std::lock_guard lock(mutex_);
+    uploads_[path] = std::move(handler);
+}
+
+void SchoolServer::setRecording(bool on)
+{
+    std::lock_guard lock(mutex_);
+    recording_ = on;
 }
 
 void SchoolServer::releaseStalls()
@@ -172,12 +202,39 @@ SchoolServer::Reply SchoolServer::answer(const Request& request, std::uint64_t g
     return reply;
 }
 
+SchoolServer::Reply SchoolServer::answerFile(const Request& request, std::uint64_t generation)
+{
+    Handler handler;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = files_.find(request.path);
+        handler = found != files_.end() ? found->second : fileSource_;
+    }
+    Reply reply = handler ? handler(request) : Reply{404, "no such file"};
+    if (reply.stall)
+        waitWhileStalled(generation);
+    return reply;
+}
+
+SchoolServer::Reply SchoolServer::answerUpload(const Request& request)
+{
+    Handler handler;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = uploads_.find(request.path);
+        if (found != uploads_.end())
+            handler = found->second;
+    }
+    return handler ? handler(request) : Reply{404, "no such upload"};
+}
+
 std::uint64_t SchoolServer::record(const Request& request)
 {
     std::uint64_t generation = 0;
     {
         std::lock_guard lock(mutex_);
-        requests_.push_back(request);
+        if (recording_)
+            requests_.push_back(request);
         generation = stallGeneration_;
     }
     recorded_.notify_all();

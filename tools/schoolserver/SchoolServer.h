@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schoolserver/FileReply.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -21,14 +23,15 @@ namespace schoolserver {
 /// A school server and a central server in one HTTP server on 127.0.0.1 with an ephemeral
 /// port. The school answers "/webinterface/webcall.action", the central server the same below
 /// "/estore"; both decode the envelope in "msg" and answer by its action from a table of
-/// replies or handlers. Plain files are served from a second table by path. Every request is
+/// replies or handlers. Plain files are served from a second table by path, then by a file
+/// source; multipart posts by path. Replies can be files honouring "Range". Every request is
 /// recorded. Replies can stall until released, close the connection early, carry any status,
 /// or wrap the body in "<real>" markers. A stalled reply waits for the first release made after
 /// its request was recorded, so a release right after `waitForRequests` is never lost; it goes
 /// on by itself after `kStallLimit` so a test that forgets to release cannot hang.
 class SchoolServer {
 public:
-    enum class Site { School, Central, File };
+    enum class Site { School, Central, File, Upload };
 
     struct Request {
         Site site = Site::School;
@@ -37,6 +40,8 @@ public:
         nlohmann::json envelope;
         std::string action;
         nlohmann::json paras = nlohmann::json::array();
+        std::string range;                    // the Range header, empty when absent
+        std::vector<FileReply::Part> parts;  // the parts of a multipart post, in order
     };
 
     struct Reply {
@@ -45,19 +50,24 @@ public:
         bool wrapInReal = false;  // body becomes "...<real>" body "</real>..."
         bool stall = false;       // hold the connection without a byte until released
         bool closeEarly = false;  // announce more bytes than sent, then close
+        /// When set, the answer is these bytes served as a file, honouring "Range".
+        std::shared_ptr<const std::string> file = nullptr;
     };
 
     using Handler = std::function<Reply(const Request&)>;
 
     static constexpr std::chrono::seconds kStallLimit{20};
+    /// Multipart posts above this size are refused unread.
+    static constexpr std::size_t kUploadLimit = 256u << 20;
 
     SchoolServer();
     ~SchoolServer();
     SchoolServer(const SchoolServer&) = delete;
     SchoolServer& operator=(const SchoolServer&) = delete;
 
-    /// Binds 127.0.0.1 on a free port and serves on a thread of its own.
-    void start();
+    /// Binds 127.0.0.1 on `port` (0: a free one) and serves on a thread of its own; throws
+    /// std::runtime_error when the port cannot be bound.
+    void start(int port = 0);
     /// Releases stalled replies and stops serving.
     void stop();
 
@@ -68,10 +78,16 @@ public:
     void setReply(const std::string& action, Reply reply);
     void setHandler(const std::string& action, Handler handler);
     void setFile(const std::string& path, Reply reply);
+    /// Answers the plain-file paths that are not in the file table.
+    void setFileSource(Handler handler);
+    /// Answers multipart posts to `path`; the request carries the parts.
+    void setUpload(const std::string& path, Handler handler);
     /// Lets every reply recorded so far go on with its answer, whether it already stalls or
     /// is still being prepared.
     void releaseStalls();
 
+    /// Whether requests are kept for `requests()` (on by default; a long-running server turns it off).
+    void setRecording(bool on);
     std::vector<Request> requests() const;
     void clearRequests();
     /// Blocks until at least `count` requests were recorded or `timeout` passed; true when they were.
@@ -79,6 +95,8 @@ public:
 
 private:
     Reply answer(const Request& request, std::uint64_t generation);
+    Reply answerFile(const Request& request, std::uint64_t generation);
+    Reply answerUpload(const Request& request);
     /// Records the request and returns the release generation it must outlast when stalled.
     std::uint64_t record(const Request& request);
     void waitWhileStalled(std::uint64_t generation);
@@ -92,8 +110,11 @@ private:
     mutable std::condition_variable recorded_;
     std::uint64_t stallGeneration_ = 0;
     bool stopping_ = false;
+    bool recording_ = true;
     std::map<std::string, Handler> actions_;
     std::map<std::string, Handler> files_;
+    Handler fileSource_;
+    std::map<std::string, Handler> uploads_;
     std::vector<Request> requests_;
 };
 

@@ -1,0 +1,131 @@
+// The data-folder site run in-process on the library's server.
+#include "schoolserver/DataSite.h"
+#include "schoolserver/UploadReceiver.h"
+
+#include "core/request/RequestEnvelope.h"
+#include "core/transfer/FileUploader.h"
+#include "platform/foundation/Base64.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+#include <mutex>
+
+namespace {
+
+namespace fs = std::filesystem;
+using schoolserver::DataSite;
+using schoolserver::SchoolServer;
+using schoolserver::UploadReceiver;
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class DataSiteTest : public ::testing::Test {
+protected:
+    DataSiteTest()
+    {
+        writeFile(data / "webcall" / "getBooksByDomain.json", "{'books':[],'cover':'${base}/covers/'}");
+        writeFile(data / "webcall" / "getLessonsByBookIdByOrder.json", "{'lessons':'any'}");
+        writeFile(data / "webcall" / "getLessonsByBookIdByOrder" / "7.json", "{'lessons':'seven'}");
+        writeFile(data / "accounts.json", R"({"accounts": [{"domainId": "d", "userName": "u", "password": "p1",
+                                              "reply": "{'result':'1'}"}], "refused": "{'result':'0'}"})");
+        writeFile(data / "files" / "covers" / "a.png", "cover");
+        writeFile(root.path() / "secret.txt", "secret");
+        site.install(server);
+        server.start();
+    }
+
+    // The body of a webcall of `action` with `paras`.
+    std::string webcall(const std::string& action, const std::vector<std::string>& paras, int* status = nullptr)
+    {
+        nlohmann::json envelope = {{"action", action}, {"paras", paras}};
+        std::string text = envelope.dump();
+        std::replace(text.begin(), text.end(), '"', '\'');
+        httplib::Client client("127.0.0.1", server.port());
+        auto reply = client.Get("/webinterface/webcall.action?msg=" + RequestEnvelope::queryValue(fnd::Base64::encode(text)));
+        if (status)
+            *status = reply ? reply->status : 0;
+        return reply ? reply->body : std::string();
+    }
+
+    std::vector<std::string> logLines() const
+    {
+        std::lock_guard lock(logMutex);
+        return lines;
+    }
+
+    TempDir root;
+    const fs::path data = root.path() / "data";
+    mutable std::mutex logMutex;
+    std::vector<std::string> lines;
+    DataSite site{data, "C0NST", [this](const std::string& line) {
+                      std::lock_guard lock(logMutex);
+                      lines.push_back(line);
+                  }};
+    SchoolServer server;
+};
+
+TEST_F(DataSiteTest, RepliesByActionAndFirstParameterWithTheServersOwnAddress)
+{
+    EXPECT_EQ(webcall("getBooksByDomain", {}), "{'books':[],'cover':'" + server.baseUrl() + "/covers/'}");
+    EXPECT_EQ(webcall("getLessonsByBookIdByOrder", {"7"}), "{'lessons':'seven'}");
+    EXPECT_EQ(webcall("getLessonsByBookIdByOrder", {"8"}), "{'lessons':'any'}");
+    EXPECT_EQ(webcall("getLessonsByBookIdByOrder", {"../getBooksByDomain"}), "{'lessons':'any'}");
+    int status = 0;
+    webcall("getSomethingElse", {}, &status);
+    EXPECT_EQ(status, 404);
+    EXPECT_EQ(logLines().front(), "getBooksByDomain 200");
+}
+
+TEST_F(DataSiteTest, LoginNeedsTheAccountsPassword)
+{
+    struct Case {
+        std::vector<std::string> paras;
+        const char* reply;
+    };
+    for (const Case& c : {Case{{"d", "u", "p1"}, "{'result':'1'}"}, Case{{"d", "u", "p2"}, "{'result':'0'}"},
+                          Case{{"d", "x", "p1"}, "{'result':'0'}"}, Case{{"e", "u", "p1"}, "{'result':'0'}"},
+                          Case{{"d", "u"}, "{'result':'0'}"}})
+        EXPECT_EQ(webcall("parloraLogin", c.paras), c.reply) << c.paras.size();
+    for (const std::string& line : logLines())
+        EXPECT_EQ(line.find("p1"), std::string::npos) << line;
+}
+
+TEST_F(DataSiteTest, FilesNeverComeFromOutsideTheirFolder)
+{
+    const fs::path files = data / "files";
+    fs::create_symlink(root.path() / "secret.txt", files / "link.txt");
+    EXPECT_TRUE(DataSite::fileBelow(files, "/covers/a.png"));
+    for (const char* name : {"/../secret.txt", "covers/../../secret.txt", "/link.txt", "/covers", "/covers/b.png",
+                             "covers\\..\\..\\secret.txt", "/./covers/a.png"})
+        EXPECT_FALSE(DataSite::fileBelow(files, name)) << name;
+
+    httplib::Client client("127.0.0.1", server.port());
+    auto cover = client.Get("/covers/a.png", {{"Range", "bytes=2-"}});
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->status, 206);
+    EXPECT_EQ(cover->body, "ver");
+    auto escape = client.Get("/covers/%2e%2e/%2e%2e/secret.txt");
+    ASSERT_TRUE(escape);
+    EXPECT_EQ(escape->status, 404);
+}
+
+TEST(UploadReceiverTest, SignatureIsTheUploadersAndPlainNamesAreChecked)
+{
+    for (const char* device : {"AB-CD-EF-01-02-03", "00-00-00-00-00-00", ""})
+        EXPECT_EQ(UploadReceiver::signature(FileUploader::kIndex, "2015-03-07 09:05:02", FileUploader::kAppCode,
+                                            device, "K3Y"),
+                  FileUploader::signature("2015-03-07 09:05:02", device, "K3Y"));
+    for (const char* name : {"201537952.zip", "AB-CD-EF-01-02-03", "a_b.c"})
+        EXPECT_TRUE(UploadReceiver::isPlainName(name)) << name;
+    for (const char* name : {"", "..", ".hidden", "a/b", "a\\b", "a b", "x\n"})
+        EXPECT_FALSE(UploadReceiver::isPlainName(name)) << name;
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// The `school-server` executable as a process, spoken to by the application's own senders.
+#include "ServerProcess.h"
+
+#include "core/AppInfo.h"
+#include "core/DataSource.h"
+#include "core/Result.h"
+#include "core/Student.h"
+#include "core/request/RequestEnvelope.h"
+#include "core/request/RequestManager.h"
+#include "core/request/RequestType.h"
+#include "core/support/AppEnvironment.h"
+#include "core/transfer/FileDownloader.h"
+#include "core/transfer/FileUploader.h"
+#include "core/vocabulary/TwoMinutesInfo.h"
+#include "core/zip/ZipArchive.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kPassword = "Pw-of-the-demo-pupil-71";
+
+class Heard : public RequestManagerDelegate, public FileDownloaderDelegate, public FileUploaderDelegate {
+public:
+    void requestTypeDidFinish(int type, const RequestObject&, const RequestObject&) override { finished.push_back(type); }
+    void requestTypeDidFailWithError(int type, const RequestErrorPtr&, const RequestObject&) override
+    {
+        failed.push_back(type);
+    }
+    void fileDownloaderDidFinish(const std::shared_ptr<FileDownloader>&) override { ++downloads; }
+    void fileDownloaderDidFail(const std::shared_ptr<FileDownloader>&, const RequestErrorPtr&) override { ++downloads; }
+    void fileUploaderDidFinish(const std::shared_ptr<FileUploader>&, const std::shared_ptr<Result>&) override
+    {
+        ++uploadsDone;
+    }
+    void fileUploaderDidFail(const std::shared_ptr<FileUploader>&, const RequestErrorPtr&) override { ++uploadsFailed; }
+
+    std::vector<int> finished, failed;
+    int downloads = 0, uploadsDone = 0, uploadsFailed = 0;
+};
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string patternBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xff);
+    return bytes;
+}
+
+// Every regular file below `folder`, relative to it.
+std::vector<std::string> filesBelow(const fs::path& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The shipped signing constant: the server process reads it from the same resources.
+std::string shippedSigningConstant()
+{
+    return fnd::Configuration::fromFiles(fs::path(PARLORA_RESOURCES_DIR) / "config" / "defaults.json", {})
+        .string("upload.signingConstant");
+}
+
+class SchoolServerProcessTest : public ::testing::Test {
+protected:
+    SchoolServerProcessTest()
+    {
+        writeFile(data / "webcall" / "getDistrictByCity.json", "{'districts':[{'id':1,'name':'demo'}]}");
+        writeFile(data / "webcall" / "getHomeworkScore.json", "{'scores':[]}");
+        writeFile(data / "webcall" / "getWordLists.json", "{'lists':[]}");
+        writeFile(data / "webcall" / "multiScore.json", "{'result':'success'}");
+        writeFile(data / "webcall" / "downloadEncryptedById" / "896.bin", package);
+        writeFile(data / "accounts.json",
+                  nlohmann::json({{"accounts", {{{"domainId", "demo"}, {"userName", "lily"}, {"password", kPassword},
+                                                 {"reply", "{'result':'1','schoolUrl':'${base}'}"}}}},
+                                  {"refused", "{'result':'0'}"}})
+                      .dump());
+        server = std::make_unique<ServerProcess>(data, log);
+        useSigningConstant(shippedSigningConstant());
+        AppInfo& info = *DataSource::sharedDataSource()->appInfo();
+        info.schoolUrl = server->baseUrl();
+        info.domainId = "demo";
+        info.userName = "lily";
+        info.passWord = kPassword;
+        info.macAddress = "AB-CD-EF-01-02-03";
+        manager->addDelegate(heard);
+    }
+    ~SchoolServerProcessTest() override
+    {
+        manager.reset();
+        server.reset();
+        fnd::Configuration::setShared(nullptr);
+        TwoMinutesInfo::releaseInstance();
+        DataSource::releaseInstance();
+    }
+
+    void useSigningConstant(const std::string& constant)
+    {
+        nlohmann::json values = {{"servers", {{"central", server->baseUrl()}, {"school", server->baseUrl()}}},
+                                 {"upload", {{"signingConstant", constant}}}};
+        fnd::Configuration::setShared(std::make_shared<fnd::Configuration>(values, nlohmann::json::object()));
+    }
+
+    bool waitFor(const std::function<bool()>& done)
+    {
+        return env.loop().runUntil(done, std::chrono::seconds(20));
+    }
+
+    // Uploads a zip of recordings through the application's uploader; true when it reported success.
+    bool uploadRecordings(const std::vector<std::pair<std::string, std::string>>& entries, int second)
+    {
+        fnd::DateComponents parts;
+        parts.year = 2026;
+        parts.month = 3;
+        parts.day = 7;
+        parts.hour = 9;
+        parts.minute = 5;
+        parts.second = second;
+        env.clock().setNow(fnd::Calendar::date(parts)->secondsSince1970);
+        auto result = std::make_shared<Result>();
+        result->sentencesNum = static_cast<int>(entries.size());
+        result->saveResultData();
+        const std::string zipPath = FileUploader::recordingsZipPath(*result->resultDate());
+        ZipArchive zip;
+        EXPECT_TRUE(zip.createZipFile2(zipPath));
+        for (const auto& [name, bytes] : entries) {
+            writeFile(home.path() / "entry", bytes);
+            EXPECT_TRUE(zip.addFileToZip((home.path() / "entry").string(), name));
+        }
+        EXPECT_TRUE(zip.closeZipFile2());
+        const int before = heard->uploadsDone + heard->uploadsFailed;
+        auto uploader = std::make_shared<FileUploader>(heard);
+        uploader->setResultData(result);
+        uploader->start();
+        EXPECT_TRUE(waitFor([&] { return heard->uploadsDone + heard->uploadsFailed > before; }));
+        return heard->uploadsDone > 0 && result->isResultUpload;
+    }
+
+    std::string serverLog() const { return readFile(log); }
+
+    TempDir root;
+    TempDir home;
+    const fs::path data = root.path() / "data";
+    const fs::path log = root.path() / "server.log";
+    const std::string package = patternBytes(300000);
+    AppEnvironment env;
+    std::unique_ptr<ServerProcess> server;
+    std::shared_ptr<RequestManager> manager = std::make_shared<RequestManager>();
+    std::shared_ptr<Heard> heard = std::make_shared<Heard>();
+};
+
+TEST_F(SchoolServerProcessTest, GuestPathActionsAnswerAndUnknownActionsFail)
+{
+    manager->sendRequest(kRequestTypeGetDistrictByCity, {"11"});
+    manager->sendRequest(kRequestTypeGetHomeworkScore, {"0"});
+    manager->sendRequest(kRequestTypeGetWordLists, {"0"});
+    manager->sendRequest(kRequestTypeGetFeedbackOfPatriarch, {"0"});  // no data for it
+    ASSERT_TRUE(waitFor([&] { return heard->finished.size() + heard->failed.size() >= 4; }));
+    std::sort(heard->finished.begin(), heard->finished.end());
+    EXPECT_EQ(heard->finished, (std::vector<int>{kRequestTypeGetDistrictByCity, kRequestTypeGetWordLists,
+                                                 kRequestTypeGetHomeworkScore}));
+    EXPECT_EQ(heard->failed, std::vector<int>{kRequestTypeGetFeedbackOfPatriarch});
+}
+
+TEST_F(SchoolServerProcessTest, APackageCutMidTransferResumesByteIdentical)
+{
+    const AppInfo& info = *DataSource::sharedDataSource()->appInfo();
+    const std::string url = server->baseUrl() + "/estore/webinterface/webcall.action?msg=" +
+                            RequestEnvelope::queryValue(RequestEnvelope::wireText(RequestEnvelope::build(
+                                "downloadEncryptedById", {"896"}, info, *fnd::Configuration::shared())));
+    auto downloader = std::make_shared<FileDownloader>(heard, url, kRequestTypeDownloadEncryptedById);
+    const std::string target = (home.path() / "896.pkg").string();
+    downloader->setSaveFilePath(target);
+    // What a cut transfer left behind.
+    writeFile(FileDownloader::partialFilePath(target), package.substr(0, 123457));
+    downloader->start();
+    ASSERT_TRUE(waitFor([&] { return heard->downloads > 0; }));
+    EXPECT_EQ(readFile(target), package);
+    EXPECT_EQ(downloader->writtenTotal(), static_cast<std::int64_t>(package.size()));
+}
+
+TEST_F(SchoolServerProcessTest, UploadIsStoredWithItsScoreAndAChangedSignatureIsRefused)
+{
+    manager->sendRequest(kRequestTypeMultiScore, {"896", "88"});
+    ASSERT_TRUE(waitFor([&] { return heard->finished.size() + heard->failed.size() >= 1; }));
+    EXPECT_TRUE(uploadRecordings({{"1.mp3", "first"}, {"2.mp3", "second"}}, 2));
+    const fs::path stored = data / "received" / "AB-CD-EF-01-02-03" / "202637952";
+    EXPECT_EQ(readFile(stored / "1.mp3"), "first");
+    EXPECT_EQ(readFile(stored / "2.mp3"), "second");
+    const auto scores = filesBelow(data / "received" / "scores");
+    ASSERT_EQ(scores.size(), 1u);
+    EXPECT_NE(readFile(data / "received" / "scores" / scores.front()).find("88"), std::string::npos);
+
+    useSigningConstant("0000000000000000000000000000FFFF");
+    EXPECT_FALSE(uploadRecordings({{"1.mp3", "forged"}}, 3));
+    EXPECT_EQ(readFile(stored / "1.mp3"), "first");
+    EXPECT_FALSE(fs::exists(data / "received" / "AB-CD-EF-01-02-03" / "202637953"));
+}
+
+TEST_F(SchoolServerProcessTest, DotDotNamesWriteNothingOutsideTheDataFolder)
+{
+    EXPECT_FALSE(uploadRecordings({{"../../outside.mp3", "escape"}, {"1.mp3", "kept"}}, 4));
+    DataSource::sharedDataSource()->appInfo()->macAddress = "..";
+    EXPECT_FALSE(uploadRecordings({{"1.mp3", "by a dotted device"}}, 5));
+    std::vector<std::string> outside;
+    for (const std::string& file : filesBelow(root.path()))
+        if (file.rfind("data/", 0) != 0 && file != "server.log")
+            outside.push_back(file);
+    EXPECT_TRUE(outside.empty()) << outside.front();
+    for (const std::string& file : filesBelow(data / "received"))
+        EXPECT_EQ(file.find("outside"), std::string::npos) << file;
+}
+
+TEST_F(SchoolServerProcessTest, TheLogHoldsNoPasswordEnvelopeOrSignature)
+{
+    auto student = std::make_shared<Student>();
+    student->domainId = "demo";
+    student->userName = "lily";
+    student->passWord = kPassword;
+    manager->getLogin(student);
+    ASSERT_TRUE(waitFor([&] { return heard->finished.size() + heard->failed.size() >= 1; }));
+    EXPECT_TRUE(uploadRecordings({{"1.mp3", "one"}}, 6));
+    server->stop();
+    const std::string text = serverLog();
+    EXPECT_NE(text.find("parloraLogin 200"), std::string::npos) << text;
+    EXPECT_NE(text.find("upload stored 1"), std::string::npos) << text;
+    EXPECT_EQ(text.find(kPassword), std::string::npos) << text;
+    EXPECT_EQ(text.find("msg="), std::string::npos) << text;
+    EXPECT_EQ(text.find(shippedSigningConstant()), std::string::npos) << text;
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include "schoolserver/DataSite.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace schoolserver {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kLoginAction = "parloraLogin";
+// Score reports whose parameters are kept under received/scores.
+const std::set<std::string> kKeptScores = {"multiScore", "listenScore2"};
+
+std::optional<std::string> readWhole(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+SchoolServer::Reply fileAnswer(std::string bytes)
+{
+    SchoolServer::Reply reply;
+    reply.file = std::make_shared<const std::string>(std::move(bytes));
+    return reply;
+}
+
+std::string lastParameter(const SchoolServer::Request& request)
+{
+    if (request.paras.empty())
+        return {};
+    const nlohmann::json& last = request.paras.back();
+    return last.is_string() ? last.get<std::string>() : last.dump();
+}
+
+std::string parameter(const SchoolServer::Request& request, std::size_t index)
+{
+    if (request.paras.size() <= index || !request.paras[index].is_string())
+        return {};
+    return request.paras[index].get<std::string>();
+}
+
+}  // namespace
+
+DataSite::DataSite(fs::path folder, std::string signingConstant, Log log)
+    : folder_(std::move(folder)),
+      receiver_(folder_ / "received", std::move(signingConstant)),
+      log_(log ? std::move(log) : [](const std::string&) {})
+{
+}
+
+std::optional<fs::path> DataSite::fileBelow(const fs::path& root, const std::string& name)
+{
+    if (name.find('\0') != std::string::npos || name.find('\\') != std::string::npos)
+        return std::nullopt;
+    const fs::path relative = fs::path(name).relative_path();
+    for (const fs::path& component : relative)
+        if (component == ".." || component == ".")
+            return std::nullopt;
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(root, ec);
+    const fs::path file = fs::weakly_canonical(root / relative, ec);
+    if (ec || !fs::is_regular_file(file, ec))
+        return std::nullopt;
+    // Links inside the folder may not lead out of it.
+    const auto [rootEnd, fileAt] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+    if (rootEnd != base.end())
+        return std::nullopt;
+    return file;
+}
+
+void DataSite::install(SchoolServer& server)
+{
+    base_ = [&server] { return server.baseUrl(); };
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder_ / "webcall", ec)) {
+        const fs::path path = entry.path();
+        const std::string action = entry.is_directory(ec) ? path.filename().string() : path.stem().string();
+        if (entry.is_directory(ec) || path.extension() == ".json")
+            server.setHandler(action, [this](const SchoolServer::Request& request) { return answerAction(request); });
+    }
+    if (fs::exists(folder_ / "accounts.json", ec))
+        server.setHandler(kLoginAction, [this](const SchoolServer::Request& request) { return answerLogin(request); });
+    server.setFileSource([this](const SchoolServer::Request& request) { return answerFile(request); });
+    server.setUpload(kUploadPath, [this](const SchoolServer::Request& request) { return answerUpload(request); });
+}
+
+std::optional<std::string> DataSite::readReply(const fs::path& file) const
+{
+    std::optional<std::string> text = readWhole(file);
+    if (text)
+        *text = replaced(std::move(*text), "${base}", base_ ? base_() : std::string());
+    return text;
+}
+
+SchoolServer::Reply DataSite::logged(const std::string& what, SchoolServer::Reply reply) const
+{
+    log_(what + " " + std::to_string(reply.file ? 200 : reply.status));
+    return reply;
+}
+
+SchoolServer::Reply DataSite::answerAction(const SchoolServer::Request& request) const
+{
+    const fs::path actions = folder_ / "webcall";
+    if (kKeptScores.count(request.action))
+        keepScore(request);
+    const std::string para = lastParameter(request);
+    if (UploadReceiver::isPlainName(para)) {
+        if (auto file = fileBelow(actions / request.action, para + ".bin"))
+            return logged(request.action, fileAnswer(readWhole(*file).value_or("")));
+        if (auto file = fileBelow(actions / request.action, para + ".json"))
+            return logged(request.action, {200, readReply(*file).value_or("")});
+    }
+    if (auto file = fileBelow(actions, request.action + ".json"))
+        return logged(request.action, {200, readReply(*file).value_or("")});
+    return logged(request.action, {404, "unknown action"});
+}
+
+SchoolServer::Reply DataSite::answerLogin(const SchoolServer::Request& request) const
+{
+    const std::string base = base_ ? base_() : std::string();
+    const nlohmann::json accounts =
+        nlohmann::json::parse(readWhole(folder_ / "accounts.json").value_or(""), nullptr, false);
+    if (!accounts.is_object())
+        return logged(kLoginAction, {500, "no accounts"});
+    const std::string domain = parameter(request, 0), user = parameter(request, 1), password = parameter(request, 2);
+    for (const nlohmann::json& account : accounts.value("accounts", nlohmann::json::array())) {
+        if (account.value("domainId", "") == domain && account.value("userName", "") == user &&
+            account.value("password", "") == password && !password.empty())
+            return logged(kLoginAction, {200, replaced(account.value("reply", ""), "${base}", base)});
+    }
+    return logged(std::string(kLoginAction) + " refused", {200, accounts.value("refused", "")});
+}
+
+SchoolServer::Reply DataSite::answerFile(const SchoolServer::Request& request) const
+{
+    if (auto file = fileBelow(folder_ / "files", request.path)) {
+        if (auto bytes = readWhole(*file))
+            return logged("GET " + request.path, fileAnswer(std::move(*bytes)));
+    }
+    return logged("GET " + request.path, {404, "no such file"});
+}
+
+SchoolServer::Reply DataSite::answerUpload(const SchoolServer::Request& request) const
+{
+    const UploadReceiver::Outcome outcome = receiver_.receive(request.parts);
+    log_(outcome.logLine);
+    return {outcome.status, outcome.body};
+}
+
+void DataSite::keepScore(const SchoolServer::Request& request) const
+{
+    static std::atomic<unsigned> serial{0};
+    const fs::path folder = folder_ / "received" / "scores";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::ofstream out(folder / (request.action + "-" + std::to_string(::time(nullptr)) + "-" +
+                                std::to_string(serial++) + ".json"));
+    out << request.paras.dump(2) << '\n';
+}
+
+}  // namespace schoolserver

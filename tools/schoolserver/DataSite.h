@@ -1,0 +1,56 @@
+#pragma once
+
+#include "schoolserver/SchoolServer.h"
+#include "schoolserver/UploadReceiver.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace schoolserver {
+
+/// The local school server's answers, read from a data folder:
+///   webcall/ACTION.json         the reply to ACTION
+///   webcall/ACTION/PARA.json    the reply to ACTION when its last parameter is PARA (the book
+///                               of a lesson list, the lesson of a package)
+///   webcall/ACTION/PARA.bin     a file answer to ACTION for PARA, honouring "Range" (packages)
+///   accounts.json               {"accounts": [{"domainId", "userName", "password", "reply"}],
+///                               "refused": reply}: the login action "parloraLogin"
+///   files/PATH                  plain files by path (covers, banners, analysis archives)
+///   received/                   uploads (below the device and zip name) and score reports
+/// Replies are served as written (the servers' single-quoted JSON) with "${base}" replaced by
+/// the server's own address. Actions without data keep answering 404. No request name leaves
+/// the folder; one log line tells each action and its status, never a password, envelope or
+/// signature.
+class DataSite {
+public:
+    using Log = std::function<void(const std::string& line)>;
+
+    static constexpr const char* kUploadPath = "/estore/upload/upload!uploadMp3Record2.action";
+
+    DataSite(std::filesystem::path folder, std::string signingConstant, Log log);
+
+    /// Registers the folder's actions, files and the upload with `server`.
+    void install(SchoolServer& server);
+
+    /// The file below `root` that a request path or name names, or nullopt when it would leave
+    /// `root` or is not a regular file.
+    static std::optional<std::filesystem::path> fileBelow(const std::filesystem::path& root, const std::string& name);
+
+private:
+    SchoolServer::Reply answerAction(const SchoolServer::Request& request) const;
+    SchoolServer::Reply answerLogin(const SchoolServer::Request& request) const;
+    SchoolServer::Reply answerFile(const SchoolServer::Request& request) const;
+    SchoolServer::Reply answerUpload(const SchoolServer::Request& request) const;
+    void keepScore(const SchoolServer::Request& request) const;
+    std::optional<std::string> readReply(const std::filesystem::path& file) const;
+    SchoolServer::Reply logged(const std::string& what, SchoolServer::Reply reply) const;
+
+    std::filesystem::path folder_;
+    UploadReceiver receiver_;
+    Log log_;
+    std::function<std::string()> base_;
+};
+
+}  // namespace schoolserver

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace httplib {
+struct Request;
+struct Response;
+class ContentReader;
+}  // namespace httplib
+
+namespace schoolserver {
+
+/// The file answers and multipart reading shared by the fake servers and the local school
+/// server. Files honour "Range: bytes=N-" with 206 and a Content-Range (416 with "bytes */size"
+/// when N is at or past the end); a served file can instead ignore the range, omit the length
+/// (chunked, or ended by closing the connection), announce the size in a "size" header, cut the
+/// connection mid-body, or throttle.
+class FileReply {
+public:
+    struct Options {
+        bool honourRange = true;      // false: a range request gets the whole file with 200
+        bool announceLength = true;   // false: chunked, without Content-Length
+        bool closeDelimited = false;  // with announceLength false: not chunked, the close ends the body
+        std::optional<std::string> sizeHeader;
+        std::int64_t cutAfter = -1;       // end the connection after this many body bytes
+        std::int64_t bytesPerSecond = 0;  // 0: as fast as the socket takes it
+    };
+
+    struct Part {
+        std::string name;
+        std::string fileName;
+        std::string contentType;
+        std::string bytes;
+    };
+
+    /// The N of "bytes=N-", or 0 when the header is absent or of another form.
+    static std::int64_t rangeStart(const std::string& header);
+    /// Answers with `bytes` for a request carrying the Range header `range`.
+    static void send(std::shared_ptr<const std::string> bytes, const Options& options, const std::string& range,
+                     httplib::Response& response);
+    /// The parts of a multipart body as they arrive, so in the order they were sent; none for
+    /// another body; nullopt when the body passes `limit` bytes (reading stops there).
+    static std::optional<std::vector<Part>> readParts(const httplib::Request& request, const httplib::ContentReader& reader,
+                                       std::size_t limit = SIZE_MAX);
+};
+
+}  // namespace schoolserver

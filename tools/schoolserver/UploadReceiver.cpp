@@ -1,0 +1,135 @@
+#include "schoolserver/UploadReceiver.h"
+
+#include "core/zip/ZipArchive.h"
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Md5.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
+namespace schoolserver {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::map<std::string, const FileReply::Part*> byName(const std::vector<FileReply::Part>& parts)
+{
+    std::map<std::string, const FileReply::Part*> named;
+    for (const FileReply::Part& part : parts)
+        named.emplace(part.name, &part);
+    return named;
+}
+
+std::string field(const std::map<std::string, const FileReply::Part*>& named, const std::string& name)
+{
+    auto found = named.find(name);
+    return found == named.end() ? std::string() : found->second->bytes;
+}
+
+// Compares without stopping at the first difference, so the time taken tells nothing.
+bool sameText(const std::string& a, const std::string& b)
+{
+    unsigned char difference = a.size() == b.size() ? 0 : 1;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+// Server texts use single quotes in place of double quotes.
+std::string wireText(const nlohmann::json& value)
+{
+    std::string text = value.dump();
+    std::replace(text.begin(), text.end(), '"', '\'');
+    return text;
+}
+
+UploadReceiver::Outcome refused(int status, const std::string& why)
+{
+    return {status, wireText({{"result", "fail"}}), "upload refused: " + why};
+}
+
+std::size_t countFiles(const fs::path& folder)
+{
+    std::size_t count = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        count += it->is_regular_file(ec) ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+UploadReceiver::UploadReceiver(fs::path receivedFolder, std::string signingConstant)
+    : receivedFolder_(std::move(receivedFolder)), signingConstant_(std::move(signingConstant))
+{
+}
+
+std::string UploadReceiver::signature(const std::string& index, const std::string& date, const std::string& appCode,
+                                      const std::string& mac, const std::string& signingConstant)
+{
+    const std::string text = index + "|" + date + "|" + appCode + "|" + mac + "|";
+    return fnd::Md5::hexUpper(fnd::Base64::encode(text) + "|" + signingConstant);
+}
+
+bool UploadReceiver::isPlainName(const std::string& name)
+{
+    if (name.empty() || name.size() > 100 || name.front() == '.')
+        return false;
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '-' || c == '_' || c == '.';
+    });
+}
+
+UploadReceiver::Outcome UploadReceiver::receive(const std::vector<FileReply::Part>& parts) const
+{
+    const auto named = byName(parts);
+    const std::string mac = field(named, "mac");
+    const std::string expected =
+        signature(field(named, "index"), field(named, "date"), field(named, "appCode"), mac, signingConstant_);
+    if (signingConstant_.empty() || !sameText(field(named, "sign"), expected))
+        return refused(403, "the signature does not match");
+    auto file = named.find("file");
+    if (file == named.end())
+        return refused(400, "no file part");
+    const fs::path zipName = file->second->fileName;
+    if (!isPlainName(mac) || !isPlainName(zipName.string()) || zipName.extension() != ".zip")
+        return refused(400, "the device or file name is not a plain name");
+
+    const fs::path target = receivedFolder_ / mac / zipName.stem();
+    std::error_code ec;
+    fs::create_directories(target, ec);
+    static std::atomic<unsigned> serial{0};
+    const fs::path zipPath = receivedFolder_ / (".upload-" + std::to_string(::getpid()) + "-" +
+                                                std::to_string(serial++) + ".zip");
+    {
+        std::ofstream out(zipPath, std::ios::binary);
+        out << file->second->bytes;
+        if (!out.flush())
+            return refused(500, "cannot keep the zip");
+    }
+    ZipArchive zip;
+    const bool unpacked = zip.unzipOpenFile(zipPath.string()) &&
+                          zip.unzipFileTo(target.string(), std::string(ZipArchive::kKeepNamesType), true);
+    zip.unzipCloseFile();
+    fs::remove(zipPath, ec);
+    if (!unpacked)
+        return refused(400, "the zip does not unpack cleanly");
+
+    const std::size_t recordings = countFiles(target);
+    std::string body;
+    for (std::size_t i = 1; i <= recordings; ++i)
+        body += wireText({{"result", "saved"}, {"count", i}});
+    body += wireText({{"result", "success"}});
+    return {200, body, "upload stored " + std::to_string(recordings) + " recordings in " + mac + "/" +
+                           zipName.stem().string()};
+}
+
+}  // namespace schoolserver

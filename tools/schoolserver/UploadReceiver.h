@@ -1,0 +1,41 @@
+#pragma once
+
+#include "schoolserver/FileReply.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace schoolserver {
+
+/// Takes the recordings upload of the central server: a multipart form with the fields "index",
+/// "date", "appCode", "mac" and "sign" and the zip in "file". The signature is recomputed with
+/// the deployment's signing constant and a mismatch is refused; the zip is unpacked below the
+/// received folder ("MAC/NAME/", both names checked, entries never leaving it), and the answer
+/// is one progress object per recording, then the success object.
+class UploadReceiver {
+public:
+    struct Outcome {
+        int status = 200;
+        std::string body;
+        std::string logLine;  // what happened, without the signature or the form's values
+    };
+
+    UploadReceiver(std::filesystem::path receivedFolder, std::string signingConstant);
+
+    Outcome receive(const std::vector<FileReply::Part>& parts) const;
+
+    /// The signature of an upload form: upper-case hex MD5 of the Base64 of
+    /// "index|date|appCode|mac|", a bar and the signing constant.
+    static std::string signature(const std::string& index, const std::string& date, const std::string& appCode,
+                                 const std::string& mac, const std::string& signingConstant);
+    /// True when `name` is a plain file name: letters, digits, "-", "_" and "." only, not
+    /// starting with "." and at most 100 characters.
+    static bool isPlainName(const std::string& name);
+
+private:
+    std::filesystem::path receivedFolder_;
+    std::string signingConstant_;
+};
+
+}  // namespace schoolserver
