@@ -1,0 +1,65 @@
+// The search's observation scores: each component's Gaussian score is computed
+// once per frame and cached under its mean and its variance together.
+#include <gtest/gtest.h>
+
+#include "engines/recogniser/asr/GaussianScore.h"
+#include "engines/recogniser/asr/engine/ObservationScorer.h"
+
+namespace asr {
+namespace {
+
+constexpr int kDim = 4;
+
+// Two means and two variances. Densities 0 and 1 share mean 0 with different
+// variances; density 2 mixes mean 1 with variance 0 and mean 0 with variance 1.
+RecoModels sharedMean() {
+  RecoModels m;
+  m.staticCount = kDim / 2;
+  m.means = {0, 0, 0, 0, 3000, -2000, 500, 100};
+  m.variances = {2048, 2048, 4096, 1024, 512, 1024, 2048, 4096};
+  m.gconsts = {300, -200};
+  m.mixtures = {1, 0, 0, 0, 1, 0, 0, 1, 2, -30, 1, 0, -50, 0, 1};
+  m.densityPositions = {0, 4, 8};
+  m.meanCount = 2;
+  m.varianceCount = 2;
+  m.densityCount = 3;
+  return m;
+}
+
+// The uncached score of the density's best component.
+std::int16_t uncached(const std::int16_t* obs, int density, const RecoModels& m) {
+  int component = -1;
+  return hlr_gauss_obs_score_f(obs, density, kGaussBestComponent, component, kDim, m);
+}
+
+TEST(ObservationScorerCache, AMeanSharedWithAnotherVarianceIsScoredUnderEach) {
+  const RecoModels m = sharedMean();
+  ObservationScorer scorer;
+  scorer.attach(&m);
+  const std::int16_t observations[][kDim] = {{100, -300, 50, 7}, {2900, -1900, 400, 200}};
+  int frame = 40;
+  for (const auto& obs : observations) {
+    scorer.startFrame(frame++);
+    ASSERT_NE(uncached(obs, 0, m), uncached(obs, 1, m));
+    // Alternating densities within one frame: every answer is its own density's score.
+    for (const int density : {0, 1, 0, 2, 1, 2}) EXPECT_EQ(scorer.score(obs, density, 0), uncached(obs, density, m)) << density;
+  }
+}
+
+TEST(ObservationScorerCache, AScoreHoldsForItsFrameAndIsRenewedInTheNext) {
+  const RecoModels m = sharedMean();
+  ObservationScorer scorer;
+  scorer.attach(&m);
+  const std::int16_t first[kDim] = {100, -300, 50, 7};
+  const std::int16_t second[kDim] = {2900, -1900, 400, 200};
+  ASSERT_NE(uncached(first, 1, m), uncached(second, 1, m));
+  scorer.startFrame(40);
+  const std::int16_t kept = scorer.score(first, 1, 0);
+  // Computed once in the frame: the cached score answers however the features are passed again.
+  EXPECT_EQ(scorer.score(second, 1, 0), kept);
+  scorer.startFrame(41);
+  EXPECT_EQ(scorer.score(second, 1, 0), uncached(second, 1, m));
+}
+
+}  // namespace
+}  // namespace asr
