@@ -2,12 +2,16 @@
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +28,7 @@ namespace {
 constexpr const char* kLogTag = "ZipArchive";
 constexpr size_t kReadChunk = 4096;
 constexpr uLong kEncryptedFlag = 1;
+constexpr int kWrongPassword = -1000; // beside minizip's own error codes
 
 zipFile asZip(void* handle) { return static_cast<zipFile>(handle); }
 unzFile asUnz(void* handle) { return static_cast<unzFile>(handle); }
@@ -149,6 +154,34 @@ bool addEncryptedEntry(zipFile zip, const zip_fileinfo& info, const std::string&
 
 std::string partPath(const std::string& path) { return path + ".part"; }
 
+// Why minizip could not open an entry, in words.
+std::string openFailure(const unz_file_info64& info, int code) {
+    if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
+        return "compressed with method " + std::to_string(info.compression_method) + ", which is not supported";
+    switch (code) {
+    case kWrongPassword: return "the password does not open it";
+    case UNZ_BADZIPFILE: return "its local header is damaged or does not match the directory (zip64 sizes included)";
+    case UNZ_ERRNO: return std::string("the zip file could not be read: ") + std::strerror(errno);
+    case UNZ_INTERNALERROR: return "the zip reader failed";
+    case UNZ_PARAMERROR: return "the zip reader refused the entry";
+    default: return "zip reader error " + std::to_string(code);
+    }
+}
+
+// True when a component of `relative` below `folder` already exists as a symbolic link: writing
+// through it could land outside the folder.
+bool leadsThroughLink(const fs::path& folder, const fs::path& relative) {
+    fs::path walked = folder;
+    std::error_code ec;
+    for (const fs::path& component : relative) {
+        walked /= component;
+        if (fs::is_symlink(walked, ec)) return true;
+    }
+    return false;
+}
+
+std::string bytesText(std::uint64_t bytes) { return std::to_string(bytes) + " bytes"; }
+
 }  // namespace
 
 struct ZipArchive::Entry {
@@ -210,15 +243,20 @@ bool ZipArchive::unzipOpenFile(const std::string& path, const std::string& passw
 bool ZipArchive::unzipFileTo(const std::string& folder, const std::optional<std::string>& fileType,
                              bool overWrite) {
     refusedEntries_.clear();
+    extractedBytes_ = 0;
     if (!unzFile_ || unzGoToFirstFile(asUnz(unzFile_)) != UNZ_OK) {
         outputErrorMessage("Failed");
         return false;
     }
     const bool keepNames = fileType == kKeepNamesType;
-    int counter = 1;
+    std::uint64_t counter = 1;
     int step = UNZ_OK;
     while (step == UNZ_OK) {
-        if (!extractCurrentEntry(folder, keepNames, counter++, overWrite)) return false;
+        if (counter > limits_.maxEntries) {
+            outputErrorMessage("The zip holds more than " + std::to_string(limits_.maxEntries) + " entries");
+            return false;
+        }
+        if (!extractCurrentEntry(folder, keepNames, static_cast<int>(counter++), overWrite)) return false;
         step = unzGoToNextFile(asUnz(unzFile_));
     }
     return refusedEntries_.empty();
@@ -240,18 +278,22 @@ bool ZipArchive::extractCurrentEntry(const std::string& folder, bool keepNames, 
         outputErrorMessage("Error occurs while getting file info");
         return false;
     }
-    if (!openCurrentEntry((info.flag & kEncryptedFlag) != 0, static_cast<uint32_t>(info.crc),
-                          info.compression_method)) {
+    if (!withinLimits(entry.storedName, info.uncompressed_size)) return false;
+    const int opened = openCurrentEntry((info.flag & kEncryptedFlag) != 0, static_cast<uint32_t>(info.crc),
+                                        info.compression_method);
+    if (opened != UNZ_OK) {
         closeCurrentEntry();
         outputErrorMessage("Error occurs");
+        outputErrorMessage("Cannot open the entry " + entry.storedName + ": " + openFailure(info, opened));
         return false;
     }
     entry.date = info.tmu_date;
     entry.isFolder = keepNames && isFolderName(entry.storedName);
     const std::optional<fs::path> relative = targetName(info, entry.storedName, keepNames, counter);
-    if (!relative) {
+    if (!relative || leadsThroughLink(folder, *relative)) {
         refusedEntries_.push_back(entry.storedName);
-        outputErrorMessage("Refused entry outside the folder: " + entry.storedName);
+        outputErrorMessage((relative ? "Refused entry through a link: " : "Refused entry outside the folder: ") +
+                           entry.storedName);
         closeCurrentEntry();
         return true;
     }
@@ -275,10 +317,26 @@ bool ZipArchive::extractCurrentEntry(const std::string& folder, bool keepNames, 
     return true;
 }
 
-bool ZipArchive::openCurrentEntry(bool encrypted, uint32_t crc, unsigned long method) {
-    if (password_.empty() || !encrypted) return unzOpenCurrentFile(asUnz(unzFile_)) == UNZ_OK;
+// False (with the reason reported) when an entry of `declaredSize` bytes would pass a limit.
+bool ZipArchive::withinLimits(const std::string& name, std::uint64_t declaredSize) {
+    if (declaredSize > limits_.maxEntryBytes) {
+        outputErrorMessage("The entry " + name + " holds " + bytesText(declaredSize) + ", more than the limit of " +
+                           bytesText(limits_.maxEntryBytes));
+        return false;
+    }
+    if (declaredSize > limits_.maxTotalBytes - std::min(extractedBytes_, limits_.maxTotalBytes)) {
+        outputErrorMessage("The entry " + name + " would take the extraction past its limit of " +
+                           bytesText(limits_.maxTotalBytes));
+        return false;
+    }
+    return true;
+}
+
+// UNZ_OK, or minizip's error code.
+int ZipArchive::openCurrentEntry(bool encrypted, uint32_t crc, unsigned long method) {
+    if (password_.empty() || !encrypted) return unzOpenCurrentFile(asUnz(unzFile_));
     decrypter_ = std::make_unique<ZipEntryDecrypter>(unzFile_, password_, crc, method);
-    return decrypter_->open();
+    return decrypter_->open() ? UNZ_OK : kWrongPassword;
 }
 
 int ZipArchive::readCurrentEntry(char* buffer, size_t size) {
@@ -296,17 +354,28 @@ bool ZipArchive::closeCurrentEntry() {
     return intact;
 }
 
-// Reads the open entry into "<target>.part"; the caller renames it once the
-// entry's checksum held. A target that cannot be created is skipped silently.
+// Reads the open entry into "<target>.part" (never through a link); the caller renames it once
+// the entry's checksum held. A target that cannot be created, and an entry longer than it
+// declared or than the limits allow, fail the extraction.
 bool ZipArchive::writeEntryFile(const Entry& entry) {
-    std::FILE* out = std::fopen(partPath(entry.targetPath).c_str(), "wb");
-    if (!out) return true;
+    const int fd = ::open(partPath(entry.targetPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    std::FILE* out = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+    if (!out) {
+        outputErrorMessage("Cannot create " + entry.storedName + ": " + std::strerror(errno));
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
     char buffer[kReadChunk];
     int read = 0;
     bool ok = true;
-    while ((read = readCurrentEntry(buffer, sizeof buffer)) > 0)
-        ok = ok && std::fwrite(buffer, 1, static_cast<size_t>(read), out) == static_cast<size_t>(read);
-    readToEnd_ = read == 0;
+    std::uint64_t written = 0;
+    while (ok && (read = readCurrentEntry(buffer, sizeof buffer)) > 0) {
+        written += static_cast<std::uint64_t>(read);
+        ok = withinLimits(entry.storedName, written) &&
+             std::fwrite(buffer, 1, static_cast<size_t>(read), out) == static_cast<size_t>(read);
+    }
+    extractedBytes_ += written;
+    readToEnd_ = ok && read == 0;
     ok = std::fclose(out) == 0 && ok;
     if (read < 0 || !ok) {
         outputErrorMessage("Failed to reading zip file");

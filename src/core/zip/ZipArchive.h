@@ -8,6 +8,7 @@
 
 #include "core/zip/ZipArchiveDelegate.h"
 #include "core/zip/ZipEntryDecrypter.h"
+#include "core/zip/ZipLimits.h"
 
 // Writes and reads zip files. One object writes one zip (create, add, close)
 // or reads one (open, extract, close).
@@ -17,7 +18,9 @@
 // "2.wav.log2", ... in archive order: the analysis file of sentence n lands
 // beside that sentence's reference recording "n.wav". Entries never leave
 // the target folder: absolute names, ".." components and links are refused
-// and reported; a damaged entry fails the extraction and leaves no file.
+// and reported, and so are entries that would be written through an existing
+// link; a damaged entry, one that cannot be created, and one that passes the
+// size limits (ZipLimits) fail the extraction and leave no file.
 class ZipArchive {
 public:
     // The file type that keeps stored entry names.
@@ -29,6 +32,9 @@ public:
     ZipArchive& operator=(const ZipArchive&) = delete;
 
     void setDelegate(std::shared_ptr<ZipArchiveDelegate> delegate) { delegate_ = std::move(delegate); }
+    // Bounds of every extraction; the configured ones by default.
+    void setLimits(const ZipLimits& limits) { limits_ = limits; }
+    const ZipLimits& limits() const { return limits_; }
     const std::shared_ptr<ZipArchiveDelegate>& delegate() const { return delegate_; }
 
     bool createZipFile2(const std::string& path);
@@ -52,7 +58,8 @@ private:
     struct Entry;
     bool extractCurrentEntry(const std::string& folder, bool keepNames, int counter, bool overWrite);
     bool writeEntryFile(const Entry& entry);
-    bool openCurrentEntry(bool encrypted, uint32_t crc, unsigned long method);
+    bool withinLimits(const std::string& name, std::uint64_t entryBytes);
+    int openCurrentEntry(bool encrypted, uint32_t crc, unsigned long method);
     int readCurrentEntry(char* buffer, size_t size);
     bool closeCurrentEntry();
     void outputErrorMessage(const std::string& message);
@@ -65,4 +72,6 @@ private:
     std::vector<std::string> refusedEntries_;
     std::unique_ptr<ZipEntryDecrypter> decrypter_;
     bool readToEnd_ = false;
+    ZipLimits limits_ = ZipLimits::configured();
+    std::uint64_t extractedBytes_ = 0;
 };

@@ -1,10 +1,12 @@
 #include "core/zip/ZipArchive.h"
 #include "core/support/TempDir.h"
+#include "platform/foundation/Configuration.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -52,6 +54,7 @@ protected:
                  const std::string& password = "") {
         ZipArchive archive;
         archive.setDelegate(delegate);
+        if (limits) archive.setLimits(*limits);
         if (!(password.empty() ? archive.unzipOpenFile(zip) : archive.unzipOpenFile(zip, password))) return false;
         const bool extracted = archive.unzipFileTo(out.string(), type, overWrite);
         refused = archive.refusedEntries();
@@ -71,7 +74,13 @@ protected:
     fs::path out = dir.path() / "out";
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::vector<std::string> refused;
+    std::optional<ZipLimits> limits;
 };
+
+bool anyMessageHas(const std::vector<std::string>& messages, const std::string& text) {
+    return std::any_of(messages.begin(), messages.end(),
+                       [&text](const std::string& message) { return message.find(text) != std::string::npos; });
+}
 
 TEST_F(ZipArchiveTest, WritesEntriesThatExtractWithTheirNamesContentAndDates) {
     const std::string source = dir.file("take.mp3");
@@ -214,6 +223,81 @@ TEST_F(ZipArchiveTest, ReleasingTheObjectClosesAZipBeingWritten) {
     }
     ASSERT_TRUE(extract(zip, "zip", true));
     EXPECT_EQ(readWholeFile(out / "f.txt"), "kept");
+}
+
+TEST_F(ZipArchiveTest, ExtractionStopsAtTheCountAndSizeLimitsWithAReason) {
+    const std::string zip = dir.file("big.zip");
+    writeRawZip(zip, {{"a", std::string(600, 'a')}, {"b", std::string(600, 'b')}, {"c", "c"}});
+    struct Case {
+        const char* name;
+        ZipLimits limits;
+        std::vector<std::string> files;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {"entry count", {2, 1000, 10000}, {"a", "b"}, "more than 2 entries"},
+        {"entry size", {10, 500, 10000}, {}, "more than the limit of 500 bytes"},
+        {"total size", {10, 1000, 1000}, {"a"}, "past its limit of 1000 bytes"},
+        {"all within", {3, 600, 1201}, {"a", "b", "c"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(out);
+        delegate->messages.clear();
+        limits = c.limits;
+        EXPECT_EQ(extract(zip, "zip", true), c.reason == nullptr) << c.name;
+        EXPECT_EQ(filesBelow(out), c.files) << c.name;
+        if (c.reason) EXPECT_TRUE(anyMessageHas(delegate->messages, c.reason)) << c.name;
+    }
+
+}
+
+TEST_F(ZipArchiveTest, LimitsComeFromTheConfigurationAndDefaultGenerously) {
+    const ZipLimits defaults = ZipLimits::fromConfiguration(fnd::Configuration());
+    EXPECT_GE(defaults.maxEntryBytes, 100u << 20) << "a paper package's recordings fit";
+    EXPECT_GE(defaults.maxEntries, 1000u);
+    EXPECT_LT(defaults.maxTotalBytes, 1u << 30) << "a zip bomb writing a gibibyte is refused";
+    const ZipLimits configured = ZipLimits::fromConfiguration(
+        fnd::Configuration(nlohmann::json{{"zip", {{"maxEntries", 5}, {"maxTotalBytes", -1}}}}, nullptr));
+    EXPECT_EQ(configured.maxEntries, 5u);
+    EXPECT_EQ(configured.maxEntryBytes, defaults.maxEntryBytes);
+    EXPECT_EQ(configured.maxTotalBytes, 0u);
+}
+
+TEST_F(ZipArchiveTest, AnEntryThatCannotBeCreatedFailsTheExtraction) {
+    const std::string zip = dir.file("blocked.zip");
+    writeRawZip(zip, {{"blocked/inside.txt", "content"}});
+    fs::create_directories(out);
+    writeWholeFile(out / "blocked", "a file where a folder should be");
+    EXPECT_FALSE(extract(zip, "zip", true));
+    EXPECT_TRUE(anyMessageHas(delegate->messages, "Cannot create blocked/inside.txt"));
+}
+
+TEST_F(ZipArchiveTest, ExistingLinksInTheTargetFolderAreNeverFollowed) {
+    const fs::path outside = dir.path() / "outside";
+    fs::create_directories(outside);
+    writeWholeFile(outside / "victim", "untouched");
+    fs::create_directories(out);
+    fs::create_directory_symlink(outside, out / "sub");
+    fs::create_symlink(outside / "victim", out / "t.txt.part");
+    const std::string zip = dir.file("links.zip");
+    writeRawZip(zip, {{"sub/victim", "through a folder link"}, {"t.txt", "through a stale part link"}});
+    EXPECT_FALSE(extract(zip, "zip", true));
+    EXPECT_EQ(refused, std::vector<std::string>{"sub/victim"});
+    EXPECT_EQ(readWholeFile(outside / "victim"), "untouched");
+    EXPECT_EQ(filesBelow(outside), std::vector<std::string>{"victim"});
+}
+
+TEST_F(ZipArchiveTest, AnEntryThatCannotBeOpenedSaysWhy) {
+    const std::string zip = dir.file("method.zip");
+    writeRawZip(zip, {{"packed.bin", "not really LZMA"}});
+    // The compression method of the entry, in its local header and in the directory, becomes LZMA (14).
+    std::string bytes = readWholeFile(zip);
+    bytes[bytes.find("PK\x03\x04") + 8] = 14;
+    bytes[bytes.find("PK\x01\x02") + 10] = 14;
+    writeWholeFile(zip, bytes);
+    EXPECT_FALSE(extract(zip, "zip", true));
+    EXPECT_TRUE(anyMessageHas(delegate->messages, "Error occurs"));
+    EXPECT_TRUE(anyMessageHas(delegate->messages, "packed.bin: compressed with method 14"));
 }
 
 // Any single damaged byte either still extracts intact entries or fails;
