@@ -8,6 +8,8 @@
 #include "platform/ui/Responder.h"
 #include "platform/ui/Window.h"
 
+#include <QCloseEvent>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -106,6 +108,30 @@ void HostWindow::keyPressEvent(QKeyEvent* e)
 {
     if (ui::Responder* first = ui::Responder::firstResponder()) first->pressKey(toKeyPress(*e));
     update();
+}
+
+bool HostWindow::event(QEvent* e)
+{
+    auto& app = ui::Application::shared();
+    if (e->type() == QEvent::WindowActivate && app.state() == ui::Application::State::Inactive) app.becomeActive();
+    if (e->type() == QEvent::WindowDeactivate) app.resignActive();
+    return QWidget::event(e);
+}
+
+void HostWindow::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::WindowStateChange) {
+        auto& app = ui::Application::shared();
+        if (windowState() & Qt::WindowMinimized) app.enterBackground();
+        else app.enterForeground();
+    }
+    QWidget::changeEvent(e);
+}
+
+void HostWindow::closeEvent(QCloseEvent* e)
+{
+    ui::Application::shared().terminate();
+    QWidget::closeEvent(e);
 }
 
 } // namespace qthost

@@ -11,8 +11,11 @@ namespace qthost {
 
 class NativeTextEditor;
 
-// The on-screen window: paints the application's windows at the device's size in points, and turns mouse,
-// wheel and keyboard input into the kit's touches and key presses.
+// The on-screen window: paints the application's windows at the device's size in points, turns mouse,
+// wheel and keyboard input into the kit's touches and key presses, and turns activation, minimising and
+// closing into the application's life-cycle events in the platform's order (deactivate: will resign
+// active; minimise: did enter background; restore: will enter foreground, did become active; close: will
+// terminate).
 class HostWindow : public QWidget {
 public:
     explicit HostWindow(QWidget* parent = nullptr);
@@ -24,6 +27,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool event(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     QPointF toPoints(const QPointF& pixels) const;

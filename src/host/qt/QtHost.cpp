@@ -1,5 +1,6 @@
 #include "host/qt/QtHost.h"
 
+#include "host/qt/DesktopIntegration.h"
 #include "host/qt/HostWindow.h"
 #include "host/qt/QtFontMetrics.h"
 #include "host/qt/QtImageCodec.h"
@@ -64,6 +65,7 @@ int QtHost::run(int argc, char** argv, const std::function<void()>& start)
     const InstalledMediaDevices mediaDevices;
     prepareKit(o);
     HostWindow window;
+    const DesktopIntegration desktop;
     RunLoopDriver driver(fnd::RunLoop::main(), [&window] { window.update(); });
     const auto notifications = std::make_shared<QtNotificationDeliverer>(&window);
     ui::Application::shared().localNotifications()->setDeliverer(notifications);

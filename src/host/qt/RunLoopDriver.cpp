@@ -1,6 +1,7 @@
 #include "host/qt/RunLoopDriver.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -31,6 +32,8 @@ RunLoopDriver::~RunLoopDriver() { loop_->setWakeUpHandler({}); }
 void RunLoopDriver::process()
 {
     loop_->processDue();
+    // As on the platform, every window is laid out after each turn of the loop.
+    for (ui::Window* window : ui::Application::shared().windows()) window->layoutIfNeeded();
     scheduleNext();
 }
 

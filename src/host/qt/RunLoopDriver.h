@@ -10,7 +10,8 @@
 namespace qthost {
 
 // Drives the application's main run loop from Qt's event loop: posted tasks run at once, timed tasks when
-// their time comes, and the screen is repainted after every step and while animations run.
+// their time comes, every window is laid out after each turn, and the screen is repainted after every step
+// and while animations run.
 class RunLoopDriver : public QObject {
 public:
     RunLoopDriver(std::shared_ptr<fnd::RunLoop> loop, std::function<void()> repaint);

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/ApplicationDelegate.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace ui {
 
@@ -72,6 +74,7 @@ void Application::becomeActive()
 
 void Application::terminate()
 {
+    if (state_ == State::NotRunning) return;
     if (delegate_) delegate_->willTerminate(*this);
     post(notifications::kApplicationWillTerminate);
     state_ = State::NotRunning;
@@ -80,6 +83,33 @@ void Application::terminate()
 std::shared_ptr<svc::LocalNotificationCenter> Application::localNotifications() const
 {
     return svc::LocalNotificationCenter::shared();
+}
+
+bool Application::isOpenableURL(const std::string& url)
+{
+    const auto colon = url.find(':');
+    if (colon == std::string::npos) return false;
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (scheme == "mailto") return colon + 1 < url.size();
+    return (scheme == "http" || scheme == "https") && url.compare(colon, 3, "://") == 0 && url.size() > colon + 3;
+}
+
+bool Application::openURL(const std::string& url)
+{
+    if (!isOpenableURL(url)) {
+        fnd::Log::warning("ui", "refused to open a link that is not http, https or mailto");
+        return false;
+    }
+    openedURLs_.push_back(url);
+    return urlOpener_ && urlOpener_(url);
+}
+
+void Application::setIdleTimerDisabled(bool disabled)
+{
+    if (disabled == idleTimerDisabled_) return;
+    idleTimerDisabled_ = disabled;
+    if (idleTimerHandler_) idleTimerHandler_(disabled);
 }
 
 bool Application::handleOpenURL(const std::string& url) { return delegate_ && delegate_->openURL(*this, url); }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Responder.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ public:
     State state() const { return state_; }
 
     // Life-cycle events, as the host or a test sends them; each notifies the delegate and posts the
-    // matching notification.
+    // matching notification. Terminating happens once, and only after launching.
     void launch();
     void resignActive();
     void enterBackground();
@@ -52,8 +53,19 @@ public:
     void requestExit(int code = 0) { exitRequested_ = true; exitCode_ = code; }
     bool exitRequested() const { return exitRequested_; }
     int exitCode() const { return exitCode_; }
-    void openURL(const std::string& url) { openedURLs_.push_back(url); }
+    // Opens an http, https or mailto link through the host's opener (the desktop's handler): true when the
+    // host took it. Other schemes are refused and logged. Links handed on (or meant for a host without an
+    // opener) are kept in openedURLs().
+    using URLOpener = std::function<bool(const std::string& url)>;
+    void setURLOpener(URLOpener opener) { urlOpener_ = std::move(opener); }
+    bool openURL(const std::string& url);
+    static bool isOpenableURL(const std::string& url);
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+    // While set, the host keeps the screen saver and display sleep off where the desktop allows.
+    using IdleTimerHandler = std::function<void(bool disabled)>;
+    void setIdleTimerHandler(IdleTimerHandler handler) { idleTimerHandler_ = std::move(handler); }
+    bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+    void setIdleTimerDisabled(bool disabled);
     bool isStatusBarHidden() const { return statusBarHidden_; }
     void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
 
@@ -73,6 +85,9 @@ private:
     bool exitRequested_ = false;
     int exitCode_ = 0;
     std::vector<std::string> openedURLs_;
+    URLOpener urlOpener_;
+    bool idleTimerDisabled_ = false;
+    IdleTimerHandler idleTimerHandler_;
     bool statusBarHidden_ = false;
 };
 
