@@ -1,5 +1,7 @@
 #include "core/transfer/EncodedImage.h"
 
+#include "platform/foundation/Log.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -23,12 +25,22 @@ std::shared_ptr<const EncodedImage> EncodedImage::decode(std::string bytes)
 {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return nullptr;
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());
     int width = 0;
     int height = 0;
     int channels = 0;
+    // The size from the header first: a small file may claim a huge picture (a "picture bomb").
+    if (!stbi_info_from_memory(data, size, &width, &height, &channels))
+        return nullptr;
+    if (static_cast<std::int64_t>(width) * height > kPixelBudget) {
+        fnd::Log::warning("EncodedImage", "refusing a picture of " + std::to_string(width) + "x" +
+                                              std::to_string(height) + " pixels, over the budget of " +
+                                              std::to_string(kPixelBudget) + " pixels");
+        return nullptr;
+    }
     // A full decode, not only the header: a cut or damaged file must not pass as a picture.
-    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                            static_cast<int>(bytes.size()), &width, &height, &channels, 0);
+    stbi_uc* pixels = stbi_load_from_memory(data, size, &width, &height, &channels, 0);
     if (!pixels)
         return nullptr;
     stbi_image_free(pixels);

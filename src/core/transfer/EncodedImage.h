@@ -9,7 +9,11 @@
 // pixels. The core only checks that the bytes decode; the host paints them.
 class EncodedImage {
 public:
-    // The picture of `bytes`, or null when they do not decode as a picture.
+    // The most pixels a picture may have (4096 x 4096): decoding one takes up to 64 MiB.
+    static constexpr std::int64_t kPixelBudget = 4096LL * 4096;
+
+    // The picture of `bytes`, or null when they do not decode as a picture or its header states
+    // more pixels than the budget (refused before decoding, and reported in the log).
     static std::shared_ptr<const EncodedImage> decode(std::string bytes);
     // The picture of the file's bytes, or null when it cannot be read or does not decode.
     static std::shared_ptr<const EncodedImage> fromFile(const std::string& path);

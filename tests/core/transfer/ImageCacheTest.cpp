@@ -37,6 +37,24 @@ TEST_F(ImageCacheTest, EncodedImageKeepsBytesAndSizeAndRefusesWhatDoesNotDecode)
     EXPECT_FALSE(EncodedImage::decode(png.substr(0, png.size() / 2))) << "a cut picture is no picture";
 }
 
+TEST_F(ImageCacheTest, PicturesOverThePixelBudgetAreRefusedBeforeDecoding)
+{
+    struct Case {
+        int width;
+        int height;
+        bool kept;
+    };
+    for (const Case& c : {Case{4096, 4096, true}, Case{4097, 4096, false}, Case{1, 16384, true}}) {
+        const std::string png = TestImages::blankPng(c.width, c.height);
+        EXPECT_EQ(EncodedImage::decode(png) != nullptr, c.kept) << c.width << "x" << c.height;
+    }
+    const auto file = environment.home() / "Caches" / "huge.png";
+    writeFile(file, TestImages::blankPng(4100, 4100));
+    EVImageCache cache;
+    EXPECT_FALSE(cache.imageWithFilePath(file.string(), true));
+    EXPECT_FALSE(cache.imageWithKey(file.string())) << "a refused picture is never cached";
+}
+
 TEST_F(ImageCacheTest, ResourceNameWithAndWithoutEndingIsOnePictureAndFalseKeepsNothing)
 {
     const auto root = environment.home() / "resources";

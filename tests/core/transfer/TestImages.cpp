@@ -8,6 +8,21 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+namespace {
+
+std::string encodePng(int width, int height, int channels, const std::vector<unsigned char>& pixels)
+{
+    std::string bytes;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        },
+        &bytes, width, height, channels, pixels.data(), width * channels);
+    return bytes;
+}
+
+}  // namespace
+
 std::string TestImages::png(int width, int height)
 {
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
@@ -16,11 +31,10 @@ std::string TestImages::png(int width, int height)
         state = state * 1103515245u + 12345u;  // noise, so the PNG does not compress away
         value = static_cast<unsigned char>(state >> 24);
     }
-    std::string bytes;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-        },
-        &bytes, width, height, 3, pixels.data(), width * 3);
-    return bytes;
+    return encodePng(width, height, 3, pixels);
+}
+
+std::string TestImages::blankPng(int width, int height)
+{
+    return encodePng(width, height, 1, std::vector<unsigned char>(static_cast<std::size_t>(width) * height, 128));
 }
