@@ -2,6 +2,7 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -42,6 +43,14 @@ std::mutex& sessionLock() {
     return lock;
 }
 
+// A voice by its name ("en-us+f3", "gmw/en") or else by its language ("en-gb").
+void selectVoice(const std::string& voice) {
+    if (espeak_SetVoiceByName(voice.c_str()) == EE_OK) return;
+    espeak_VOICE byLanguage{};
+    byLanguage.languages = voice.c_str();
+    if (espeak_SetVoiceByProperties(&byLanguage) != EE_OK) throw std::invalid_argument("unknown voice \"" + voice + "\"");
+}
+
 }  // namespace
 
 EspeakSession::Synthesis EspeakSession::speak(const std::string& text, const std::string& voice, int rate) {
@@ -50,12 +59,27 @@ EspeakSession::Synthesis EspeakSession::speak(const std::string& text, const std
     const std::lock_guard<std::mutex> guard(sessionLock());
     Synthesis out;
     out.sampleRate = initialise();
-    if (espeak_SetVoiceByName(voice.c_str()) != EE_OK) throw std::invalid_argument("unknown voice \"" + voice + "\"");
+    selectVoice(voice);
     espeak_SetParameter(espeakRATE, rate, 0);
     const espeak_ERROR spoken = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
                                              nullptr, &out);
     if (spoken != EE_OK || espeak_Synchronize() != EE_OK) throw std::runtime_error("libespeak-ng cannot speak the text");
     return out;
+}
+
+int EspeakSession::phonemeCount(const std::string& word, const std::string& voice) {
+    const std::lock_guard<std::mutex> guard(sessionLock());
+    initialise();
+    selectVoice(voice);
+    // Phoneme names separated by '|' (stress marks stay attached to their phoneme).
+    constexpr int kSeparatedNames = '|' << 8;
+    const void* text = word.c_str();
+    int count = 0;
+    while (text) {
+        const char* phonemes = espeak_TextToPhonemes(&text, espeakCHARS_UTF8, kSeparatedNames);
+        if (phonemes && *phonemes) count += 1 + static_cast<int>(std::count(phonemes, phonemes + std::strlen(phonemes), '|'));
+    }
+    return count;
 }
 
 }  // namespace speechfixture

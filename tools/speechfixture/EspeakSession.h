@@ -30,6 +30,8 @@ public:
     // per minute. Throws std::invalid_argument for an unknown voice or a rate outside 80-450, and
     // std::runtime_error when the synthesiser fails.
     static Synthesis speak(const std::string& text, const std::string& voice, int rate);
+    // How many phonemes the voice gives `word` when it is said alone.
+    static int phonemeCount(const std::string& word, const std::string& voice);
 };
 
 }  // namespace speechfixture

@@ -5,8 +5,8 @@
 #include "speechfixture/EspeakSession.h"
 #include "speechfixture/PhoneLetters.h"
 #include "speechfixture/Resampler.h"
+#include "speechfixture/WordPhonemes.h"
 
-#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -14,102 +14,66 @@
 namespace speechfixture {
 namespace {
 
-// A word of the text: its characters [first, end) and its upper-case letters.
-struct Token {
-    int first = 0;
-    int end = 0;
-    std::string text;
-    std::vector<int> phonemes;  // indices into the synthesis' phoneme events
-};
-
-bool isWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '\''; }
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-bool isPause(const EspeakSession::PhonemeEvent& p) { return p.name.empty() || p.name.front() == '_'; }
-
-// The words of UTF-8 `text`, positioned in characters as the synthesiser counts them.
-std::vector<Token> tokenise(const std::string& text) {
-    std::vector<Token> tokens;
-    int character = -1;
-    bool inWord = false;
-    for (char c : text) {
-        if (!isContinuationByte(c)) ++character;
-        const bool wordByte = isWordByte(c);
-        if (wordByte && !inWord) tokens.push_back({character, character, {}, {}});
-        if (wordByte) {
-            tokens.back().end = character + 1;
-            tokens.back().text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        }
-        inWord = wordByte;
-    }
-    return tokens;
-}
-
-// The token a word event starting at `character` speaks: the one holding it, or the next one.
-Token* tokenAt(std::vector<Token>& tokens, int character) {
-    for (Token& t : tokens)
-        if (character < t.end) return &t;
-    return nullptr;
-}
-
-void assignPhonemes(std::vector<Token>& tokens, const EspeakSession::Synthesis& s) {
-    for (size_t w = 0; w < s.words.size(); ++w) {
-        Token* token = tokenAt(tokens, s.words[w].character);
-        if (!token) continue;
-        const size_t end = w + 1 < s.words.size() ? static_cast<size_t>(s.words[w + 1].eventIndex) : s.phonemes.size();
-        for (auto p = static_cast<size_t>(s.words[w].eventIndex); p < end; ++p)
-            if (!isPause(s.phonemes[p])) token->phonemes.push_back(static_cast<int>(p));
-    }
-}
-
-class SampleMap {
+// Phoneme events of one synthesis placed in the padded 8000 Hz output.
+class PhonemeTimes {
 public:
-    SampleMap(const EspeakSession::Synthesis& s) : synthesis_(s) {}
-    // Where phoneme event `p` starts (or the synthesis ends, for p past the last) in the output.
-    int at(size_t p) const {
-        const std::int64_t source = p < synthesis_.phonemes.size() ? synthesis_.phonemes[p].sample
-                                                                    : static_cast<std::int64_t>(synthesis_.samples.size());
+    explicit PhonemeTimes(const EspeakSession::Synthesis& s) : synthesis_(s) {}
+
+    // Where phoneme event `p` starts, or for p past the last one where the synthesis ends.
+    int start(size_t p) const {
+        const auto& events = synthesis_.phonemes;
+        const std::int64_t source = p < events.size() ? events[p].sample : static_cast<std::int64_t>(synthesis_.samples.size());
         return SpeechFixture::kPaddingSamples +
                static_cast<int>(std::llround(static_cast<double>(source) * SpeechFixture::kSampleRate / synthesis_.sampleRate));
     }
+    const std::string& name(size_t p) const { return synthesis_.phonemes[p].name; }
 
 private:
     const EspeakSession::Synthesis& synthesis_;
 };
 
-SpeechFixture::Word wordOf(const Token& token, const EspeakSession::Synthesis& s, const SampleMap& samples) {
-    if (token.phonemes.empty()) throw std::runtime_error("libespeak-ng left \"" + token.text + "\" unspoken");
-    SpeechFixture::Word word{token.text, 0, 0, {}};
-    const auto shares = PhoneLetters::split(static_cast<int>(token.phonemes.size()), static_cast<int>(token.text.size()),
-                                            SpeechFixture::kMaxPhonesPerWord);
-    for (const PhoneLetters::Phone& share : shares) {
-        SpeechFixture::Phone phone;
-        phone.letters = token.text.substr(static_cast<size_t>(share.firstLetter), static_cast<size_t>(share.letterCount));
-        for (int i = 0; i < share.phonemeCount; ++i)
-            phone.phonemes += (i ? " " : "") + s.phonemes[static_cast<size_t>(token.phonemes[static_cast<size_t>(share.firstPhoneme + i)])].name;
-        const auto last = static_cast<size_t>(token.phonemes[static_cast<size_t>(share.firstPhoneme + share.phonemeCount - 1)]);
-        phone.start = samples.at(static_cast<size_t>(token.phonemes[static_cast<size_t>(share.firstPhoneme)]));
-        phone.end = samples.at(last + 1);
-        word.phones.push_back(phone);
+SpeechFixture::Phone phoneOf(const WordPhonemes::Word& word, const PhoneLetters::Phone& share, const PhonemeTimes& times) {
+    SpeechFixture::Phone phone;
+    phone.letters = word.text.substr(static_cast<size_t>(share.firstLetter), static_cast<size_t>(share.letterCount));
+    for (int i = 0; i < share.phonemeCount; ++i) {
+        const auto p = static_cast<size_t>(word.phonemes[static_cast<size_t>(share.firstPhoneme + i)]);
+        phone.phonemes += (i ? " " : "") + times.name(p);
+        if (i == 0) phone.start = times.start(p);
+        phone.end = times.start(p + 1);
     }
-    word.start = word.phones.front().start;
-    word.end = word.phones.back().end;
-    return word;
+    return phone;
+}
+
+SpeechFixture::Word wordOf(const WordPhonemes::Word& word, const PhonemeTimes& times) {
+    if (word.phonemes.empty()) throw std::runtime_error("libespeak-ng left \"" + word.text + "\" unspoken");
+    SpeechFixture::Word out{word.text, 0, 0, {}};
+    const auto shares = PhoneLetters::split(static_cast<int>(word.phonemes.size()), static_cast<int>(word.text.size()),
+                                            SpeechFixture::kMaxPhonesPerWord);
+    for (const PhoneLetters::Phone& share : shares) out.phones.push_back(phoneOf(word, share, times));
+    out.start = out.phones.front().start;
+    out.end = out.phones.back().end;
+    return out;
+}
+
+assess::SamplePool padded(const std::vector<std::int16_t>& samples) {
+    assess::SamplePool pool;
+    pool.samples.assign(SpeechFixture::kPaddingSamples, 0);
+    pool.samples.insert(pool.samples.end(), samples.begin(), samples.end());
+    pool.samples.resize(pool.samples.size() + SpeechFixture::kPaddingSamples, 0);
+    return pool;
 }
 
 }  // namespace
 
 SpeechFixture::Utterance SpeechFixture::speak(const std::string& text, const std::string& voice, int rate) {
-    std::vector<Token> tokens = tokenise(text);
-    if (tokens.empty()) throw std::invalid_argument("the text has no words");
+    std::vector<WordPhonemes::Word> words = WordPhonemes::words(text);
+    if (words.empty()) throw std::invalid_argument("the text has no words");
     const EspeakSession::Synthesis synthesis = EspeakSession::speak(text, voice, rate);
-    assignPhonemes(tokens, synthesis);
+    WordPhonemes::assign(words, synthesis, voice);
     Utterance out;
-    const SampleMap samples(synthesis);
-    for (const Token& token : tokens) out.words.push_back(wordOf(token, synthesis, samples));
-    const std::vector<std::int16_t> narrow = Resampler::convert(synthesis.samples, synthesis.sampleRate, kSampleRate);
-    out.audio.samples.assign(kPaddingSamples, 0);
-    out.audio.samples.insert(out.audio.samples.end(), narrow.begin(), narrow.end());
-    out.audio.samples.resize(out.audio.samples.size() + kPaddingSamples, 0);
+    const PhonemeTimes times(synthesis);
+    for (const WordPhonemes::Word& word : words) out.words.push_back(wordOf(word, times));
+    out.audio = padded(Resampler::convert(synthesis.samples, synthesis.sampleRate, kSampleRate));
     return out;
 }
 

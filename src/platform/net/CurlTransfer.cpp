@@ -114,9 +114,20 @@ HttpError CurlTransfer::errorForCode(CURLcode code)
     return error;
 }
 
+HttpError CurlTransfer::errorFor(CURLcode code) const
+{
+    if (!replyTooLarge_)
+        return errorForCode(code);
+    return {HttpError::Kind::Other, 0, "the reply is larger than " + std::to_string(request_.maxReplyBytes) + " bytes"};
+}
+
 std::size_t CurlTransfer::onBody(char* data, std::size_t size, std::size_t count, void* self)
 {
     auto* transfer = static_cast<CurlTransfer*>(self);
+    if (size * count > transfer->request_.maxReplyBytes - transfer->body_.size()) {
+        transfer->replyTooLarge_ = true;
+        return 0; // libcurl stops the transfer
+    }
     transfer->body_.append(data, size * count);
     transfer->touch();
     return size * count;

@@ -1,7 +1,6 @@
 #include "AssessmentFixture.h"
 
 #include "engines/assessment/Assessment.h"
-#include "engines/assessment/MetaWriter.h"
 #include "engines/assessment/PromptPack.h"
 #include "engines/assessment/WaveFile.h"
 
@@ -9,49 +8,38 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
-#include <unistd.h>
+#include <stdlib.h>
 
 namespace assess::testing {
 namespace {
 
-constexpr int kLead = 2400;
-constexpr int kGap = 640;
+using speechfixture::SpeechFixture;
 
-// Phones of up to two letters, spans split in proportion to their letters.
-std::vector<MetaWriter::Phone> phonesOf(const AssessmentFixture::SpokenWord& w) {
-    std::vector<MetaWriter::Phone> phones;
-    const auto letters = static_cast<int>(w.text.size());
-    for (int i = 0; i < letters; i += 2) {
-        const int n = std::min(2, letters - i);
-        MetaWriter::Phone p;
-        p.letters = w.text.substr(static_cast<size_t>(i), static_cast<size_t>(n));
-        p.start = w.start + (w.end - w.start) * i / letters;
-        p.end = w.start + (w.end - w.start) * (i + n) / letters;
-        phones.push_back(p);
-    }
-    return phones;
+std::string& folderPath() {
+    static std::string path;
+    return path;
 }
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// Removes the shared fixture folder when the test program ends.
+// Removes the process' fixture folder when the test program ends.
 class FixtureCleanup : public ::testing::Environment {
 public:
     void TearDown() override {
+        if (folderPath().empty()) return;
         std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                        ("assessment-fixtures-" + std::to_string(::getpid())),
-                                    ignored);
+        std::filesystem::remove_all(folderPath(), ignored);
     }
 };
 
 [[maybe_unused]] ::testing::Environment* const cleanup = ::testing::AddGlobalTestEnvironment(new FixtureCleanup);
+
+// A prompt clip: the spoken text without the silence around it.
+SamplePool promptClip(const std::string& text) {
+    const SpeechFixture::Utterance u = SpeechFixture::speak(text, "en-us");
+    const auto first = u.audio.samples.begin() + u.words.front().start;
+    return SamplePool{std::vector<int16_t>(first, u.audio.samples.begin() + u.words.back().end)};
+}
 
 }  // namespace
 
@@ -59,24 +47,24 @@ bool AssessmentFixture::run(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-bool AssessmentFixture::toolsAvailable() {
-    static const bool available = run("command -v espeak-ng") && run("command -v sox");
+bool AssessmentFixture::soxAvailable() {
+    static const bool available = run("command -v sox");
     return available;
 }
 
 const std::string& AssessmentFixture::folder() {
-    static const std::string dir = [] {
-        auto path = std::filesystem::temp_directory_path() / ("assessment-fixtures-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path.string() + "/";
-    }();
-    return dir;
+    if (folderPath().empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "assessment-fixtures-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+        folderPath() = pattern + "/";
+    }
+    return folderPath();
 }
 
 std::string AssessmentFixture::soxVariant(const std::string& input, const std::string& name,
                                           const std::string& effects) {
     const std::string out = folder() + name + ".wav";
-    if (!run("sox '" + input + "' -r 8000 -c 1 -b 16 -e signed-integer '" + out + "' " + effects))
+    if (!run("sox -R '" + input + "' -r 8000 -c 1 -b 16 -e signed-integer '" + out + "' " + effects))
         throw std::runtime_error("sox failed for " + name);
     return out;
 }
@@ -87,35 +75,11 @@ std::string AssessmentFixture::writeWave(const std::string& name, const SamplePo
     return out;
 }
 
-static SamplePool spokenClip(const std::string& name, const std::string& text) {
-    const std::string raw = AssessmentFixture::folder() + name + "_raw.wav";
-    if (!AssessmentFixture::run("espeak-ng -v en-us -s 150 -w '" + raw + "' '" + text + "'"))
-        throw std::runtime_error("espeak-ng failed for " + text);
-    const std::string trimmed = AssessmentFixture::soxVariant(
-        raw, name, "silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse");
-    auto pool = WaveFile::ReadWaveFile(trimmed);
-    if (!pool) throw std::runtime_error("cannot read " + trimmed);
-    return *pool;
-}
-
-AssessmentFixture::Sentence AssessmentFixture::speak(const std::string& name, const std::vector<std::string>& words) {
-    Sentence s;
-    SamplePool all;
-    all.samples.assign(kLead, 0);
-    std::vector<MetaWriter::Word> metaWords;
-    for (size_t i = 0; i < words.size(); ++i) {
-        const SamplePool clip = spokenClip(name + "_w" + std::to_string(i), words[i]);
-        if (i > 0) all.samples.insert(all.samples.end(), kGap, 0);
-        SpokenWord w{upper(words[i]), all.count(), all.count() + clip.count()};
-        all.samples.insert(all.samples.end(), clip.samples.begin(), clip.samples.end());
-        metaWords.push_back({w.text, phonesOf(w)});
-        s.words.push_back(w);
-    }
-    all.samples.insert(all.samples.end(), kLead, 0);
-    s.wav = writeWave(name, all);
-    s.meta = MetaWriter::write(metaWords);
-    std::ofstream(folder() + name + ".meta", std::ios::binary)
-        .write(reinterpret_cast<const char*>(s.meta.data()), static_cast<std::streamsize>(s.meta.size()));
+AssessmentFixture::Sentence AssessmentFixture::speak(const std::string& name, const std::string& text,
+                                                     const std::string& voice, int rate) {
+    const SpeechFixture::Utterance u = SpeechFixture::speak(text, voice, rate);
+    Sentence s{folder() + name + ".wav", u.words, SpeechFixture::meta(u)};
+    SpeechFixture::save(u, s.wav, folder() + name + ".meta");
     return s;
 }
 
@@ -125,13 +89,13 @@ const std::string& AssessmentFixture::promptFolder() {
                                         "Try to read more smoothly.", "Do not puff into the microphone.",
                                         "Please speak louder.", "Excellent!", "It is a little noisy.",
                                         "You said."};
+        std::vector<SamplePool> spoken;
+        for (const char* text : texts) spoken.push_back(promptClip(text));
         std::vector<SamplePool> clips;
-        for (int v = 0; v < PromptPack::kVariants; ++v)
-            for (int c = 0; c < PromptPack::kClipsPerVariant; ++c)
-                clips.push_back(spokenClip("prompt" + std::to_string(10 * v + c + 1), texts[c]));
+        for (int v = 0; v < PromptPack::kVariants; ++v) clips.insert(clips.end(), spoken.begin(), spoken.end());
         const std::string prompts = folder() + "prompts/";
         std::filesystem::create_directories(prompts);
-        PromptPack::write(prompts + PromptPack::kFileName, clips);
+        if (!PromptPack::write(prompts + PromptPack::kFileName, clips)) throw std::runtime_error("cannot write the prompt pack");
         return prompts;
     }();
     return dir;

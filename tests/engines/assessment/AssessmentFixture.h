@@ -2,35 +2,32 @@
 
 #include "engines/assessment/AResult.h"
 #include "engines/assessment/SamplePool.h"
+#include "speechfixture/SpeechFixture.h"
 
 #include <string>
 #include <vector>
 
 namespace assess::testing {
 
-// Recordings, metas and a prompt pack generated at test time with espeak-ng and sox, in a
-// temporary folder shared by the tests of one process.
+// Recordings, metas and a prompt pack spoken at test time by libespeak-ng (continuous speech with
+// the synthesiser's own word and phone boundaries, see speechfixture), with variants made by sox,
+// in a fresh temporary folder of the test process that is removed when the process ends.
 class AssessmentFixture {
 public:
-    // Words of a sentence with their sample spans in the generated recording.
-    struct SpokenWord {
-        std::string text;
-        int start = 0;
-        int end = 0;
-    };
     struct Sentence {
         std::string wav;
-        std::vector<SpokenWord> words;
+        std::vector<speechfixture::SpeechFixture::Word> words;
         std::vector<unsigned char> meta;
     };
 
-    static bool toolsAvailable();
-    // The shared folder (created on first use), ending with '/'.
+    // sox, for the variants of a recording.
+    static bool soxAvailable();
+    // The process' folder (created on first use), ending with '/'.
     static const std::string& folder();
 
-    // Speaks each word separately, trims it and joins them with short pauses: word boundaries
-    // are then known exactly. The meta splits every word into phones of up to two letters.
-    static Sentence speak(const std::string& name, const std::vector<std::string>& words);
+    // Speaks `text` as one utterance into folder()/name.wav and folder()/name.meta.
+    static Sentence speak(const std::string& name, const std::string& text, const std::string& voice = "en-us",
+                          int rate = speechfixture::SpeechFixture::kDefaultRate);
     // Runs sox on `input` with the given effects into folder()/name.wav; returns that path.
     static std::string soxVariant(const std::string& input, const std::string& name, const std::string& effects);
     // folder()/name.wav holding the samples.

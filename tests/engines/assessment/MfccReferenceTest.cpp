@@ -251,10 +251,7 @@ TEST_F(MfccReferenceTest, SynthesisedSignalsMatchThePlainPath) {
 }
 
 TEST_F(MfccReferenceTest, SpeechMatchesThePlainPath) {
-    if (!testing::AssessmentFixture::toolsAvailable()) {
-        GTEST_SKIP() << "espeak-ng or sox is missing";
-    }
-    const auto sentence = testing::AssessmentFixture::speak("frontend_reference", {"please", "read", "after", "me"});
+    const auto sentence = testing::AssessmentFixture::speak("frontend_reference", "Please read after me.");
     const auto pool = WaveFile::ReadWaveFile(sentence.wav);
     ASSERT_TRUE(pool.has_value());
     std::vector<std::int32_t> samples(pool->samples.begin(), pool->samples.end());
