@@ -13,6 +13,10 @@
 namespace assess {
 namespace {
 
+// 0.1 in the Q20 level scale of the level check: a third of the step from the level floor to a
+// quiet frame.
+constexpr int64_t kClearlyQuieter = 104858;
+
 struct Span {
     int32_t s;
     int32_t e;
@@ -103,7 +107,10 @@ void PhoneScorer::flag(const Input& in, Values& values) {
             }
             const int64_t drop = slrn < sref ? ((sref - slrn) / n) * 8 : 0;
             const int64_t level = (slrn / n) * 8;
-            flagged = (drop > 576717 && level < 891290) || level < 817889;
+            // A low level counts only where the learner is clearly quieter than the reference: a
+            // phone the reference itself says quietly is not missed when the learner says it as
+            // quietly (a recording scored against itself flags nothing).
+            flagged = (drop > 576717 && level < 891290) || (drop > kClearlyQuieter && level < 817889);
         }
         values.flagged[i] = flagged ? 1 : 0;
     }
