@@ -3,9 +3,11 @@
 namespace assess {
 
 std::optional<std::string> AssessmentPaths::feedbackPath(const std::string& learnerPath) {
+    if (learnerPath.size() > kMaxPath) return std::nullopt;
+    // A learner path without a folder (or whose only separator leads it) means the working folder.
     const size_t slash = learnerPath.find_last_of("/\\");
-    if (slash == std::string::npos || slash < 1 || learnerPath.size() > kMaxPath) return std::nullopt;
-    std::string path = learnerPath.substr(0, slash + 1) + "feedback.wav";
+    const bool inFolder = slash != std::string::npos && slash >= 1;
+    std::string path = (inFolder ? learnerPath.substr(0, slash + 1) : std::string()) + "feedback.wav";
     if (path.size() > kMaxPath) return std::nullopt;
     return path;
 }

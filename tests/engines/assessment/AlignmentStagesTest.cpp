@@ -6,6 +6,7 @@
 #include "engines/assessment/FrameColumns.h"
 #include "engines/assessment/FrameDistance.h"
 #include "engines/assessment/SpanRefiner.h"
+#include "core/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +73,10 @@ TEST(SpanRefiner, MovesOffQuietEdgesButKeepsTwoFrames) {
 TEST(AssessmentPaths, FeedbackAndEndpointedNames) {
     EXPECT_EQ(AssessmentPaths::feedbackPath("/tmp/rec/a.wav"), "/tmp/rec/feedback.wav");
     EXPECT_EQ(AssessmentPaths::feedbackPath("rec\\a.wav"), "rec\\feedback.wav");
-    EXPECT_FALSE(AssessmentPaths::feedbackPath("a.wav"));
-    EXPECT_FALSE(AssessmentPaths::feedbackPath("/a.wav"));
+    EXPECT_EQ(AssessmentPaths::feedbackPath("a.wav"), "feedback.wav");  // the working folder
+    EXPECT_EQ(AssessmentPaths::feedbackPath("/a.wav"), "feedback.wav");
+    EXPECT_EQ(AssessmentPaths::feedbackPath(std::string(199, 'x')), "feedback.wav");
+    EXPECT_FALSE(AssessmentPaths::feedbackPath(std::string(200, 'x')));
     EXPECT_FALSE(AssessmentPaths::feedbackPath("/tmp/" + std::string(195, 'x')));
     EXPECT_EQ(AssessmentPaths::endpointedPath("/tmp/rec/a.wav"), "/tmp/rec/a_ep.wav");
     EXPECT_EQ(AssessmentPaths::endpointedPath("/tmp/rec/take.1.wave"), "/tmp/rec/take.1_ep.wav");
@@ -82,27 +85,29 @@ TEST(AssessmentPaths, FeedbackAndEndpointedNames) {
     EXPECT_FALSE(AssessmentPaths::endpointedPath("/tmp/" + std::string(190, 'x') + ".wav"));
 }
 
-std::string analysisFile(const std::string& name, const std::vector<int16_t>& values) {
-    const std::string ref = (std::filesystem::temp_directory_path() / ("analysis-" + name + ".wav")).string();
+// Writes folder/name.wav.log2 holding `values`; returns the path of the recording it belongs to.
+std::string analysisFile(const TempDir& folder, const std::string& name, const std::vector<int16_t>& values) {
+    const std::string ref = folder.file(name + ".wav");
     std::ofstream(ref + ".log2", std::ios::binary)
         .write(reinterpret_cast<const char*>(values.data()), static_cast<std::streamsize>(2 * values.size()));
     return ref;
 }
 
 TEST(AnalysisFile, ValuesAreUsedOnlyWhenTheCountMatches) {
+    const TempDir dir;
     // Count, two unused values, then three groups of P values; the middle group is used.
     const std::vector<int16_t> plain = {3, 0, 0, 9, 9, 9, 1, 2, 3, 8, 8, 8};
-    EXPECT_EQ(AnalysisFile::read(analysisFile("plain", plain), 3), (std::vector<int16_t>{1, 2, 3}));
+    EXPECT_EQ(AnalysisFile::read(analysisFile(dir, "plain", plain), 3), (std::vector<int16_t>{1, 2, 3}));
     std::vector<int16_t> marked = plain;
     marked[0] = 3 + 16384;
-    EXPECT_EQ(AnalysisFile::read(analysisFile("marked", marked), 3), (std::vector<int16_t>{1, 2, 3}));
-    EXPECT_FALSE(AnalysisFile::read(analysisFile("plain", plain), 4));
-    EXPECT_FALSE(AnalysisFile::read(analysisFile("missing-none", {}) + "x", 3));
+    EXPECT_EQ(AnalysisFile::read(analysisFile(dir, "marked", marked), 3), (std::vector<int16_t>{1, 2, 3}));
+    EXPECT_FALSE(AnalysisFile::read(analysisFile(dir, "plain", plain), 4));
+    EXPECT_FALSE(AnalysisFile::read(analysisFile(dir, "missing-none", {}) + "x", 3));
     std::vector<int16_t> many(3 * 140 + 3, 1);
     many[0] = 140;
-    EXPECT_FALSE(AnalysisFile::read(analysisFile("many", many), 140));  // beyond the 400-value buffer
+    EXPECT_FALSE(AnalysisFile::read(analysisFile(dir, "many", many), 140));  // beyond the 400-value buffer
     const std::vector<int16_t> shortFile = {2, 0, 0, 9, 9, 5};
-    EXPECT_EQ(AnalysisFile::read(analysisFile("short", shortFile), 2), (std::vector<int16_t>{5, 0}));
+    EXPECT_EQ(AnalysisFile::read(analysisFile(dir, "short", shortFile), 2), (std::vector<int16_t>{5, 0}));
 }
 
 TEST(FeedbackExcerpts, FindIndexTakesTheMiddlePosition) {

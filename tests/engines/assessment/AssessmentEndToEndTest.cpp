@@ -5,6 +5,7 @@
 #include "engines/assessment/BlockChain.h"
 #include "engines/assessment/PromptPack.h"
 #include "engines/assessment/WaveFile.h"
+#include "core/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +19,22 @@ namespace {
 class AssessmentEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!AssessmentFixture::toolsAvailable()) GTEST_SKIP() << "espeak-ng or sox is missing";
+        if (!AssessmentFixture::soxAvailable()) GTEST_SKIP() << "sox is missing";
     }
 
     static const AssessmentFixture::Sentence& reference() {
-        static const auto s = AssessmentFixture::speak("ref", {"the", "weather", "is", "lovely", "today"});
+        static const auto s = AssessmentFixture::speak("ref", "The weather is lovely today.");
         return s;
     }
     static const AssessmentFixture::Sentence& other() {
-        static const auto s = AssessmentFixture::speak("other", {"my", "brother", "plays", "football", "outside"});
+        static const auto s = AssessmentFixture::speak("other", "My brother plays football outside.");
         return s;
     }
     static std::string noisy() {
         const std::string noise = AssessmentFixture::folder() + "noise.wav";
-        AssessmentFixture::run("sox -n -r 8000 -c 1 -b 16 -e signed-integer '" + noise + "' synth 4 whitenoise vol 0.15");
+        AssessmentFixture::run("sox -R -n -r 8000 -c 1 -b 16 -e signed-integer '" + noise + "' synth 4 whitenoise vol 0.15");
         const std::string out = AssessmentFixture::folder() + "noisy.wav";
-        AssessmentFixture::run("sox -m '" + reference().wav + "' '" + noise + "' -b 16 '" + out + "'");
+        AssessmentFixture::run("sox -R -m '" + reference().wav + "' '" + noise + "' -b 16 '" + out + "'");
         return out;
     }
     static AResult assessMeta(const std::vector<unsigned char>& meta, const std::string& learner) {
@@ -51,25 +52,31 @@ protected:
 struct Variant {
     const char* name;
     std::string effects;  // sox effects applied to the reference recording
-    std::vector<int> codes;
+    int code;
     int minScore;
     int maxScore;
 };
 
-TEST_F(AssessmentEndToEnd, LearnerVariantsGiveTheirStatusAndScoreRange) {
+// Variants of a perfect reading. Only the change decides the result: a tempo far from the
+// reference's is judged disfluent and takes that verdict's cap exactly (78 mildly disfluent, 69
+// not fluent); a recording too quiet to hear scores the floor of 58 points; clipping is reported
+// but does not cap the score of an otherwise perfect reading.
+TEST_F(AssessmentEndToEnd, LearnerVariantsGiveTheirStatusAndScore) {
     const std::vector<Variant> variants = {
-        {"same", "", {kAStatusScored}, 90, 100},
-        {"slower", "tempo 0.6", {kAStatusMildlyDisfluent, kAStatusNotFluent}, 0, 80},
-        {"faster", "tempo 1.6", {kAStatusMildlyDisfluent, kAStatusNotFluent}, 0, 80},
-        {"quieter", "vol -30dB", {kAStatusNothingHeard}, 0, 100},
-        {"silent", "vol 0", {kAStatusNothingHeard}, 0, 100},
-        {"clipped", "vol 20", {kAStatusClipped}, 0, 100},
+        {"same", "", kAStatusScored, 100, 100},
+        {"a little slower", "tempo 0.8", kAStatusScored, 100, 100},
+        {"a little faster", "tempo 1.25", kAStatusScored, 100, 100},
+        {"slower", "tempo 0.6", kAStatusMildlyDisfluent, 78, 78},
+        {"faster", "tempo 1.6", kAStatusNotFluent, 69, 69},
+        {"quieter", "vol -30dB", kAStatusNothingHeard, 58, 58},
+        {"silent", "vol 0", kAStatusNothingHeard, 58, 58},
+        {"clipped", "vol 20", kAStatusClipped, 90, 99},
     };
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.name);
         const std::string wav = AssessmentFixture::soxVariant(reference().wav, v.name, v.effects);
         const AResult r = AssessmentFixture::assess(reference(), wav);
-        EXPECT_NE(std::find(v.codes.begin(), v.codes.end(), r.returnCode), v.codes.end()) << r.returnCode;
+        EXPECT_EQ(r.returnCode, v.code);
         EXPECT_GE(r.sentenceScore, v.minScore);
         EXPECT_LE(r.sentenceScore, v.maxScore);
         EXPECT_EQ(r.wordNum, 5);
@@ -77,15 +84,24 @@ TEST_F(AssessmentEndToEnd, LearnerVariantsGiveTheirStatusAndScoreRange) {
     }
 }
 
-TEST_F(AssessmentEndToEnd, IdenticalRecordingScoresHighWithTopText) {
+TEST_F(AssessmentEndToEnd, IdenticalRecordingScoresFullMarksWithTopText) {
     const AResult r = AssessmentFixture::assess(reference(), reference().wav);
     EXPECT_EQ(r.returnCode, kAStatusScored);
-    EXPECT_GE(r.sentenceScore, 90);
+    EXPECT_EQ(r.sentenceScore, 100);
+    EXPECT_EQ(r.feedbackScore, 100);
     EXPECT_NE(std::string(r.feedbackText).find("Very Good! "), std::string::npos);
-    EXPECT_STREQ(r.words[1].wordText, "WEATHER");
-    ASSERT_EQ(r.words[1].phoneCount, 4);
-    EXPECT_STREQ(r.words[1].phoneTexts[0], "WE");
-    EXPECT_STREQ(r.words[1].phoneTexts[3], "R");
+    // The record holds the meta's words with the letters of each spoken phone.
+    const auto& words = reference().words;
+    ASSERT_EQ(r.wordNum, static_cast<int>(words.size()));
+    for (size_t w = 0; w < words.size(); ++w) {
+        SCOPED_TRACE(words[w].text);
+        EXPECT_EQ(r.words[w].wordText, words[w].text);
+        ASSERT_EQ(r.words[w].phoneCount, static_cast<int>(words[w].phones.size()));
+        for (size_t p = 0; p < words[w].phones.size(); ++p) {
+            EXPECT_EQ(r.words[w].phoneTexts[p], words[w].phones[p].letters);
+            EXPECT_EQ(r.words[w].phoneScores[p], 100);
+        }
+    }
     std::vector<int> order(r.wordOrder, r.wordOrder + 5);
     std::sort(order.begin(), order.end());
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
@@ -121,7 +137,7 @@ TEST_F(AssessmentEndToEnd, EarlyFailuresSetOnlyTheStatus) {
     std::vector<unsigned char> badVersion = ref.meta;
     badVersion[0] = 4;
     const std::string stereo = folder + "stereo.wav";
-    AssessmentFixture::run("sox '" + ref.wav + "' -c 2 '" + stereo + "'");
+    AssessmentFixture::run("sox -R '" + ref.wav + "' -c 2 '" + stereo + "'");
     struct Case {
         const char* name;
         AResult result;
@@ -133,7 +149,7 @@ TEST_F(AssessmentEndToEnd, EarlyFailuresSetOnlyTheStatus) {
         {"meta too long", assessMeta(longMeta, ref.wav), kAStatusMetaTooLong},
         {"meta version", assessMeta(badVersion, ref.wav), kAStatusMetaError},
         {"missing learner", assessMeta(ref.meta, folder + "missing.wav"), kAStatusLearnerUnreadable},
-        {"learner without folder", assessMeta(ref.meta, "learner.wav"), kAStatusLearnerUnreadable},
+        {"missing learner without folder", assessMeta(ref.meta, "missing-learner.wav"), kAStatusLearnerUnreadable},
         {"learner not mono", assessMeta(ref.meta, stereo), kAStatusLearnerUnreadable},
         {"missing reference",
          DiagnoseEmbeddedInterface1((folder + "none.wav").c_str(), ref.wav.c_str(),
@@ -152,6 +168,21 @@ TEST_F(AssessmentEndToEnd, EarlyFailuresSetOnlyTheStatus) {
         EXPECT_TRUE(onlyCodeSet(c.result));
     }
     EXPECT_FALSE(std::filesystem::exists("feedback.wav"));
+}
+
+// A learner path without a folder names a file of the working folder, where the feedback
+// recording is written too.
+TEST_F(AssessmentEndToEnd, LearnerFileNameWithoutFolderIsInTheWorkingFolder) {
+    const TempDir working;
+    std::filesystem::copy_file(reference().wav, working.file("take.wav"));
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(working.path());
+    const AResult r = AssessmentFixture::assess(reference(), "take.wav");
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(r.returnCode, kAStatusScored);
+    EXPECT_EQ(r.sentenceScore, 100);
+    EXPECT_TRUE(std::filesystem::exists(working.file("feedback.wav")));
+    EXPECT_TRUE(std::filesystem::exists(working.file("take_ep.wav")));
 }
 
 TEST_F(AssessmentEndToEnd, CallsAfterAFailingCallBehaveLikeFreshCalls) {
@@ -216,12 +247,12 @@ TEST_F(AssessmentEndToEnd, EndpointedCopyIsWrittenBesideTheLearner) {
 }
 
 TEST_F(AssessmentEndToEnd, SingleWordSentence) {
-    const auto word = AssessmentFixture::speak("single", {"beautiful"});
+    const auto word = AssessmentFixture::speak("single", "beautiful");
     const AResult same = AssessmentFixture::assess(word, word.wav);
     EXPECT_EQ(same.returnCode, kAStatusScored);
     EXPECT_EQ(same.wordNum, 1);
     EXPECT_GE(same.sentenceScore, 90);
-    const auto otherWord = AssessmentFixture::speak("single_other", {"computer"});
+    const auto otherWord = AssessmentFixture::speak("single_other", "computer");
     const AResult different = AssessmentFixture::assess(word, otherWord.wav);
     EXPECT_LT(different.sentenceScore, same.sentenceScore);
 }
