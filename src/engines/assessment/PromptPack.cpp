@@ -3,6 +3,8 @@
 #include "engines/assessment/WaveFile.h"
 
 #include <array>
+#include <filesystem>
+#include <random>
 
 namespace assess {
 namespace {
@@ -15,6 +17,21 @@ uint32_t getU32(const uint8_t* b) {
 
 void putU32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// Writes `bytes` to a fresh file beside `path` and renames it over `path`, so that readers find
+// either the old file or the whole new one, and a failed write leaves the old file as it was.
+bool replaceFile(const std::string& path, const std::string& bytes) {
+    std::random_device random;
+    const std::string temporary = path + ".tmp-" + std::to_string(random()) + std::to_string(random());
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    std::error_code renameError, ignored;
+    if (out) std::filesystem::rename(temporary, path, renameError);
+    const bool written = out && !renameError;
+    if (!written) std::filesystem::remove(temporary, ignored);
+    return written;
 }
 
 }  // namespace
@@ -80,10 +97,7 @@ bool PromptPack::write(const std::string& path, const std::vector<SamplePool>& c
             body.push_back(static_cast<char>(static_cast<uint16_t>(s) >> 8));
         }
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << head << body;
-    out.close();
-    return static_cast<bool>(out);
+    return replaceFile(path, head + body);
 }
 
 }  // namespace assess

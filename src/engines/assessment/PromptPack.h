@@ -32,6 +32,8 @@ public:
     std::optional<SamplePool> ReadWavepac(int number);
 
     // Writes a pack of clips: clips[i] is clip number i + 1; empty pools are written as absent.
+    // The pack is written beside `path` and renamed over it: readers see the old pack or the whole
+    // new one, never a part.
     static bool write(const std::string& path, const std::vector<SamplePool>& clips);
 
 private:

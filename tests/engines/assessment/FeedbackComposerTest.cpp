@@ -1,6 +1,7 @@
 #include "engines/assessment/FeedbackComposer.h"
 #include "engines/assessment/PromptPack.h"
 #include "engines/assessment/WaveFile.h"
+#include "core/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +52,6 @@ TEST(FeedbackComposer, SequenceFirstMatchingRuleWins) {
 
 class FeedbackComposerFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = (std::filesystem::temp_directory_path() / "feedback-composer-test/").string();
-        std::filesystem::create_directories(folder_);
-        std::filesystem::remove(out());
-    }
     void writePack(bool withClip10) {
         std::vector<SamplePool> clips(PromptPack::kClipCount);
         for (int n = 1; n <= PromptPack::kClipCount; ++n)
@@ -63,7 +59,8 @@ protected:
         ASSERT_TRUE(PromptPack::write(folder_ + PromptPack::kFileName, clips));
     }
     std::string out() const { return folder_ + "feedback.wav"; }
-    std::string folder_;
+    const TempDir dir_;
+    const std::string folder_ = dir_.path().string() + "/";
     const SamplePool ref_{std::vector<int16_t>(5, 500)};
     const SamplePool lrn_{std::vector<int16_t>(3, 700)};
 };

@@ -1,4 +1,5 @@
 #include "engines/assessment/PromptPack.h"
+#include "core/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,6 @@
 
 namespace assess {
 namespace {
-
-std::string packPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("promptpack-test-" + name)).string();
-}
 
 std::vector<SamplePool> clips() {
     std::vector<SamplePool> all(PromptPack::kClipCount);
@@ -25,8 +22,9 @@ std::vector<SamplePool> clips() {
 }
 
 TEST(PromptPack, ClipsRoundTripThroughTheScrambledPack) {
+    const TempDir dir;
     const auto written = clips();
-    const std::string p = packPath("roundtrip.pac");
+    const std::string p = dir.file("roundtrip.pac");
     ASSERT_TRUE(PromptPack::write(p, written));
     auto pack = PromptPack::open(p);
     ASSERT_TRUE(pack);
@@ -45,8 +43,9 @@ TEST(PromptPack, ClipsRoundTripThroughTheScrambledPack) {
 }
 
 TEST(PromptPack, StoredIndexAndSamplesAreScrambled) {
+    const TempDir dir;
     const auto written = clips();
-    const std::string p = packPath("scrambled.pac");
+    const std::string p = dir.file("scrambled.pac");
     ASSERT_TRUE(PromptPack::write(p, written));
     std::ifstream in(p, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -58,7 +57,8 @@ TEST(PromptPack, StoredIndexAndSamplesAreScrambled) {
 }
 
 TEST(PromptPack, DamagedIndexOrMissingPackReadsNothing) {
-    const std::string p = packPath("damaged.pac");
+    const TempDir dir;
+    const std::string p = dir.file("damaged.pac");
     ASSERT_TRUE(PromptPack::write(p, clips()));
     {
         std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
@@ -70,7 +70,28 @@ TEST(PromptPack, DamagedIndexOrMissingPackReadsNothing) {
     ASSERT_TRUE(pack);
     EXPECT_FALSE(pack->ReadWavepac(3));
     EXPECT_TRUE(pack->ReadWavepac(4));
-    EXPECT_FALSE(PromptPack::open(packPath("missing.pac")));
+    EXPECT_FALSE(PromptPack::open(dir.file("missing.pac")));
+}
+
+TEST(PromptPack, RewritingReplacesThePackWhole) {
+    const TempDir dir;
+    const std::string p = dir.file("pack.pac");
+    const auto first = clips();
+    ASSERT_TRUE(PromptPack::write(p, first));
+    auto opened = PromptPack::open(p);  // a reader that opened the pack before the rewrite
+    ASSERT_TRUE(opened);
+    std::vector<SamplePool> second(PromptPack::kClipCount);
+    second[0].samples.assign(5, 7);
+    ASSERT_TRUE(PromptPack::write(p, second));
+    const auto kept = opened->ReadWavepac(2);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->samples, first[1].samples);
+    const auto fresh = PromptPack::open(p)->ReadWavepac(1);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->samples, second[0].samples);
+    EXPECT_FALSE(PromptPack::write(dir.file("missing/pack.pac"), first));
+    const auto entries = std::distance(std::filesystem::directory_iterator(dir.path()), {});
+    EXPECT_EQ(entries, 1);  // no temporary file left behind
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engines/assessment/ChainScope.h"
 #include "engines/assessment/WaveFile.h"
 #include "engines/assessment/WaveVectors.h"
+#include "core/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -48,17 +49,14 @@ std::string waveBytes(const Header& h, const std::string& data) {
     return s + body;
 }
 
-std::string path(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("wavefile-test-" + name)).string();
-}
-
-std::string writeBytes(const std::string& name, const std::string& bytes) {
-    const std::string p = path(name);
+std::string writeBytes(const TempDir& dir, const std::string& name, const std::string& bytes) {
+    const std::string p = dir.file(name);
     std::ofstream(p, std::ios::binary) << bytes;
     return p;
 }
 
 TEST(WaveFile, ReadsOnlyValidatedPcm16Mono8k) {
+    const TempDir dir;
     const std::string data = std::string("\x01\x00\xff\xff\x00\x80", 6);  // 1, -1, -32768
     std::string fact;
     put(fact, 3, 4);
@@ -95,32 +93,34 @@ TEST(WaveFile, ReadsOnlyValidatedPcm16Mono8k) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto pool = WaveFile::ReadWaveFile(writeBytes(c.name, waveBytes(c.header, data)));
+        const auto pool = WaveFile::ReadWaveFile(writeBytes(dir, c.name, waveBytes(c.header, data)));
         ASSERT_EQ(pool.has_value(), c.samples >= 0);
         if (!pool) continue;
         ASSERT_EQ(pool->count(), c.samples);
         EXPECT_EQ(pool->samples[0], 1);
         EXPECT_EQ(pool->samples[1], -1);
     }
-    EXPECT_FALSE(WaveFile::ReadWaveFile(path("missing")).has_value());
-    EXPECT_FALSE(WaveFile::ReadWaveFile(writeBytes("truncated", waveBytes(Header{}, data).substr(0, 30))).has_value());
+    EXPECT_FALSE(WaveFile::ReadWaveFile(dir.file("missing")).has_value());
+    EXPECT_FALSE(WaveFile::ReadWaveFile(writeBytes(dir, "truncated", waveBytes(Header{}, data).substr(0, 30))).has_value());
 }
 
 TEST(WaveFile, SavesPoolsOneAfterAnotherAndReadsThemBack) {
+    const TempDir dir;
     SamplePool a{{1, 2, 3}}, b{{-4, 32767, -32768}};
     const SamplePool* pools[] = {&a, &b};
-    const std::string p = path("saved.wav");
+    const std::string p = dir.file("saved.wav");
     ASSERT_TRUE(WaveFile::SaveWaveFile(p, pools));
     const auto back = WaveFile::ReadWaveFile(p);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->samples, (std::vector<int16_t>{1, 2, 3, -4, 32767, -32768}));
     EXPECT_EQ(std::filesystem::file_size(p), 44u + 12u + 2u);  // header, samples, two trailing bytes
-    EXPECT_FALSE(WaveFile::SaveWaveFile(path("no/such/folder/x.wav"), a));
+    EXPECT_FALSE(WaveFile::SaveWaveFile(dir.file("no/such/folder/x.wav"), a));
 }
 
 TEST(WaveVectors, LoadsWithSpareSlotsAndScalesDownToSixteenBits) {
+    const TempDir dir;
     ChainScope scope;
-    const std::string p = path("vector.wav");
+    const std::string p = dir.file("vector.wav");
     ASSERT_TRUE(WaveFile::SaveWaveFile(p, SamplePool{{5, -6, 7}}));
     IntVector v = WaveVectors::LoadWaveFileInt(p, 400);
     ASSERT_NE(v, nullptr);
