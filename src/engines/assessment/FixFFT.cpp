@@ -46,7 +46,8 @@ inline std::int16_t ProductHigh(std::int16_t a, std::int16_t b) {
     return static_cast<std::int16_t>((std::int32_t{a} * b) >> 16);
 }
 inline std::uint16_t ProductLow(std::int16_t a, std::int16_t b) {
-    return static_cast<std::uint16_t>(static_cast<std::uint16_t>(a) * static_cast<std::uint16_t>(b));
+    // In 32-bit unsigned arithmetic: two uint16 would be promoted to int, whose product overflows.
+    return static_cast<std::uint16_t>(std::uint32_t{static_cast<std::uint16_t>(a)} * static_cast<std::uint16_t>(b));
 }
 
 // One butterfly of the top (rt, it) and the bottom (ru, iu) with twiddle (wr, wi):
