@@ -45,20 +45,20 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 void RequestManager::getBookList(const std::shared_ptr<BookListParameter>& parameter)
 {
     const AppInfo& info = appInfo();
-    sendRequest(kRequestTypeGetBooksByDomain, P().text(info.domainId).text(info.userName).text(info.passWord).list(), parameter);
+    sendRequest(kRequestTypeGetBooksByDomain, P().account(info.domainId).account(info.userName).account(info.passWord).list(), parameter);
 }
 
 void RequestManager::getExamList(std::int64_t examType)
 {
     const AppInfo& info = appInfo();
-    sendRequest(kRequestTypeGetExamBookList, P().text(info.domainId).number(info.userId).number(examType).list());
+    sendRequest(kRequestTypeGetExamBookList, P().account(info.domainId).number(info.userId).number(examType).list());
 }
 
 void RequestManager::getExamLessonList(std::int64_t bookId, std::int64_t examType)
 {
     const AppInfo& info = appInfo();
     sendRequest(kRequestTypeGetExamList,
-                P().text(info.domainId).number(info.userId).number(examType).number(bookId).list());
+                P().account(info.domainId).number(info.userId).number(examType).number(bookId).list());
 }
 
 void RequestManager::downLoadBookImage(const std::shared_ptr<Book>& book)
@@ -86,7 +86,7 @@ void RequestManager::getBookInfo(const std::shared_ptr<Book>& book)
         return;
     const AppInfo& info = appInfo();
     sendRequest(kRequestTypeGetLessonsByBookIdByOrder,
-                P().text(info.domainId).text(info.userName).text(info.passWord).number(book->bookIndexID).list(), book);
+                P().account(info.domainId).account(info.userName).account(info.passWord).number(book->bookIndexID).list(), book);
 }
 
 void RequestManager::downloadLessonPackage(const std::shared_ptr<Lesson>& lesson)
@@ -128,15 +128,15 @@ void RequestManager::downloadAppImage(const std::shared_ptr<MoreApplicationInfo>
 
 void RequestManager::getNewVersion()
 {
-    sendRequest(kRequestTypeGetLastVersion, P().text(appInfo().domainId).list());
+    sendRequest(kRequestTypeGetLastVersion, P().account(appInfo().domainId).list());
 }
 
 void RequestManager::getRegister()
 {
     sendRequest(kRequestTypeRegister, P()
-                                          .formatted(fnd::DeviceInfo::systemName() + fnd::DeviceInfo::systemVersion())
-                                          .formatted(deviceModel())
-                                          .formatted(appInfo().localAppVersion)
+                                          .text(fnd::DeviceInfo::systemName() + fnd::DeviceInfo::systemVersion())
+                                          .text(deviceModel())
+                                          .text(appInfo().localAppVersion)
                                           .list());
 }
 
@@ -158,13 +158,13 @@ void RequestManager::getRecommend()
 void RequestManager::getBindInfo()
 {
     const AppInfo& info = appInfo();
-    sendRequest(kRequestTypeGetBindRecord, P().text(info.domainId).number(info.userId).list());
+    sendRequest(kRequestTypeGetBindRecord, P().account(info.domainId).number(info.userId).list());
 }
 
 void RequestManager::getReBind()
 {
     const AppInfo& info = appInfo();
-    sendRequest(kRequestTypeReBind, P().text(info.domainId).text(info.userName).text(info.passWord).list());
+    sendRequest(kRequestTypeReBind, P().account(info.domainId).account(info.userName).account(info.passWord).list());
 }
 
 void RequestManager::getSchool(std::int64_t cityId, std::int64_t districtId)
@@ -186,19 +186,19 @@ void RequestManager::getLogin(const std::shared_ptr<Student>& student)
 {
     const Student empty;
     const Student& s = student ? *student : empty;
-    sendRequest(kRequestTypeLogin, P().formatted(s.domainId).formatted(s.userName).formatted(s.passWord).list(), student);
+    sendRequest(kRequestTypeLogin, P().text(s.domainId).text(s.userName).text(s.passWord).list(), student);
 }
 
 void RequestManager::submitFeedback(const std::string& feedback, const std::string& phoneNumber, const std::string& phoneType)
 {
     const AppInfo& info = appInfo();
     sendRequest(kRequestTypeGetFeedbackOfPatriarch, P()
-                                                        .text(info.domainId)
-                                                        .text(info.userName)
-                                                        .text(info.passWord)
-                                                        .formatted(feedback)
-                                                        .formatted(phoneNumber)
-                                                        .formatted(phoneType)
+                                                        .account(info.domainId)
+                                                        .account(info.userName)
+                                                        .account(info.passWord)
+                                                        .text(feedback)
+                                                        .text(phoneNumber)
+                                                        .text(phoneType)
                                                         .list());
 }
 
@@ -246,14 +246,16 @@ void RequestManager::getHomework()
         return;
     }
     sendRequest(kRequestTypeGetHomework,
-                P().text(info.domainId).text(info.userName).text(info.passWord).formatted("5").list());
+                P().account(info.domainId).account(info.userName).account(info.passWord).text("5").list());
 }
 
+// The other homework and the answer cards always send every entry: the screens that send them
+// are reached only when signed in.
 void RequestManager::getOtherHomework(std::int64_t page)
 {
     const AppInfo& info = appInfo();
     sendRequest(kRequestTypeGetOtherHomeWorks,
-                P().formatted(info.domainId).formatted(info.userName).formatted(info.passWord).number(page).list());
+                P().text(info.domainId).text(info.userName).text(info.passWord).number(page).list());
 }
 
 void RequestManager::getCardExam(const std::shared_ptr<OtherHomeworkInfo>& homework)
@@ -262,7 +264,7 @@ void RequestManager::getCardExam(const std::shared_ptr<OtherHomeworkInfo>& homew
     const OtherHomeworkInfo empty;
     const OtherHomeworkInfo& h = homework ? *homework : empty;
     sendRequest(kRequestTypeGetCardExam,
-                P().formatted(info.domainId).number(info.userId).formatted(h.worktype).formatted(h.examId).list(),
+                P().text(info.domainId).number(info.userId).text(h.worktype).text(h.examId).list(),
                 homework);
 }
 
@@ -272,12 +274,12 @@ void RequestManager::submitCardAnswer(const std::shared_ptr<Result>& result)
     const Result empty;
     const Result& r = result ? *result : empty;
     sendRequest(kRequestTypeSubmitCardAnswer, P()
-                                                  .formatted(info.domainId)
+                                                  .text(info.domainId)
                                                   .number(info.userId)
-                                                  .formatted(r.worktype)
-                                                  .formatted(r.examId)
+                                                  .text(r.worktype)
+                                                  .text(r.examId)
                                                   .number(r.homeworkId)
-                                                  .formatted(r.base64CardAnswer)
+                                                  .text(r.base64CardAnswer)
                                                   .list(),
                 result);
 }
@@ -286,20 +288,20 @@ void RequestManager::getExamYCList(const Dictionary& dictionary)
 {
     const AppInfo& info = appInfo();
     sendRequest(kRequestTypeGetExamYCList,
-                P().text(info.domainId).number(info.userId).key(dictionary, "examType").key(dictionary, "bookId").list());
+                P().account(info.domainId).number(info.userId).key(dictionary, "examType").key(dictionary, "bookId").list());
 }
 
 void RequestManager::getExamYCBookList(const Dictionary& dictionary)
 {
     const AppInfo& info = appInfo();
-    sendRequest(kRequestTypeGetExamYCBookList, P().text(info.domainId).number(info.userId).key(dictionary, "examType").list());
+    sendRequest(kRequestTypeGetExamYCBookList, P().account(info.domainId).number(info.userId).key(dictionary, "examType").list());
 }
 
 void RequestManager::getExamYCUrl(const Dictionary& dictionary)
 {
     const AppInfo& info = appInfo();
     sendRequest(kRequestTypeGetExamUrl, P()
-                                            .text(info.domainId)
+                                            .account(info.domainId)
                                             .number(info.userId)
                                             .key(dictionary, "examType")
                                             .key(dictionary, "bookId")
@@ -316,7 +318,7 @@ void RequestManager::getExamTestScore(const std::string& scoreId)
 
 void RequestManager::getPersonWordMess()
 {
-    sendRequest(kRequestTypeGetPersonWordMess, P().number(appInfo().userId).text(appInfo().domainId).list());
+    sendRequest(kRequestTypeGetPersonWordMess, P().number(appInfo().userId).account(appInfo().domainId).list());
 }
 
 void RequestManager::getWordLists()
@@ -352,7 +354,7 @@ void RequestManager::loadGameWordWithPage(const std::string& page, const std::st
 void RequestManager::getWordRank(const std::string& type1, const std::string& type2, const std::string& page)
 {
     sendRequest(kRequestTypeGetWordRankingMess,
-                P().number(appInfo().userId).text(appInfo().domainId).text(type1).text(type2).text(page).list());
+                P().number(appInfo().userId).account(appInfo().domainId).text(type1).text(type2).text(page).list());
 }
 
 void RequestManager::getPractiseMess()
@@ -380,7 +382,7 @@ void RequestManager::getFinishGameResult(const StudyGameResult& result)
     parameters.number(appInfo().userId).text(result.demandId);
     auto defaults = fnd::UserDefaults::standard();
     if (defaults->contains("postBookName"))
-        parameters.formatted(defaults->string("postBookName")).text(result.createTime);
+        parameters.text(defaults->string("postBookName")).text(result.createTime);
     sendRequest(kRequestTypeGetFinishGameResult, parameters.list());
 }
 
@@ -396,7 +398,7 @@ void RequestManager::getNotepadWordMess(const std::string& page)
 
 void RequestManager::getMyFriendMess()
 {
-    sendRequest(kRequestTypeGetMyFrindsMess, P().number(appInfo().userId).text(appInfo().domainId).list());
+    sendRequest(kRequestTypeGetMyFrindsMess, P().number(appInfo().userId).account(appInfo().domainId).list());
 }
 
 void RequestManager::saveChallengeWithFriendID(const std::string& friendId, const std::string& msid)
@@ -429,56 +431,56 @@ void RequestManager::getTargetScore()
 
 namespace {
 
-RequestParameters account(const AppInfo& info)
+RequestParameters credentials(const AppInfo& info)
 {
-    return std::move(RequestParameters().text(info.domainId).text(info.userName).text(info.passWord));
+    return std::move(RequestParameters().account(info.domainId).account(info.userName).account(info.passWord));
 }
 
 }  // namespace
 
 void RequestManager::getLoginTaskWhithUserId(const std::string& userId)
 {
-    sendRequest(kRequestTypePersonalMsg, account(appInfo()).formatted(userId).list());
+    sendRequest(kRequestTypePersonalMsg, credentials(appInfo()).text(userId).list());
 }
 
 void RequestManager::moodSpitWithMoodContent(const std::string& content)
 {
-    sendRequest(kRequestTypeMoodSpit, account(appInfo()).number(appInfo().userId).text(content).list());
+    sendRequest(kRequestTypeMoodSpit, credentials(appInfo()).number(appInfo().userId).text(content).list());
 }
 
 void RequestManager::showClassesAndTeachers()
 {
-    sendRequest(kRequestTypeShowClassesAndTeachers, account(appInfo()).list());
+    sendRequest(kRequestTypeShowClassesAndTeachers, credentials(appInfo()).list());
 }
 
 void RequestManager::addFriendWhitUserId(const std::string& friendId)
 {
-    sendRequest(kRequestTypeAddFriend, account(appInfo()).text(friendId).list());
+    sendRequest(kRequestTypeAddFriend, credentials(appInfo()).text(friendId).list());
 }
 
 void RequestManager::showMyFriends()
 {
-    sendRequest(kRequestTypeShowMyFriends, account(appInfo()).number(appInfo().userId).list());
+    sendRequest(kRequestTypeShowMyFriends, credentials(appInfo()).number(appInfo().userId).list());
 }
 
 void RequestManager::sendFlowers(const std::string& receiverId)
 {
-    sendRequest(kRequestTypeSendFlowers, account(appInfo()).number(appInfo().userId).formatted(receiverId).list());
+    sendRequest(kRequestTypeSendFlowers, credentials(appInfo()).number(appInfo().userId).text(receiverId).list());
 }
 
 void RequestManager::delFriend(const std::string& friendId)
 {
-    sendRequest(kRequestTypeDelFriend, account(appInfo()).text(friendId).list());
+    sendRequest(kRequestTypeDelFriend, credentials(appInfo()).text(friendId).list());
 }
 
 void RequestManager::getInviteResult(const std::string& answer, const std::string& challengeId)
 {
-    sendRequest(kRequestTypeGetInviteResult, P().formatted(answer).formatted(challengeId).list());
+    sendRequest(kRequestTypeGetInviteResult, P().text(answer).text(challengeId).list());
 }
 
 void RequestManager::getFriendByKey(const std::string& key)
 {
-    sendRequest(kRequestTypeFindPersonByKey, account(appInfo()).text(key).list());
+    sendRequest(kRequestTypeFindPersonByKey, credentials(appInfo()).text(key).list());
 }
 
 // Dubbing gallery --------------------------------------------------------------------------------
@@ -489,7 +491,7 @@ RequestParameters domainThen(const AppInfo& info, const RequestParameters::Dicti
                              std::initializer_list<const char*> keys)
 {
     RequestParameters parameters;
-    parameters.text(info.domainId);
+    parameters.account(info.domainId);
     for (const char* key : keys)
         parameters.key(d, key);
     return parameters;
@@ -520,14 +522,14 @@ void RequestManager::dubbingDsListBestForPhone(const Dictionary& d)
 void RequestManager::queryHisVoiceForPhone(const Dictionary& d)
 {
     sendRequest(kRequestTypeQueryHisVoiceForPhone,
-                P().key(d, "dubbingUserId").text(appInfo().domainId).key(d, "limtNum").list());
+                P().key(d, "dubbingUserId").account(appInfo().domainId).key(d, "limtNum").list());
 }
 
 void RequestManager::querySameVoiceForPhone(const Dictionary& d)
 {
     sendRequest(kRequestTypeQuerySameVoiceForPhone, P()
                                                         .key(d, "dubbingInfoId")
-                                                        .text(appInfo().domainId)
+                                                        .account(appInfo().domainId)
                                                         .key(d, "limtNum")
                                                         .key(d, "dubbingUserId")
                                                         .list());
@@ -557,14 +559,14 @@ void RequestManager::deleteDubbingMessageForPhone(const Dictionary& d)
 
 void RequestManager::getReplaytoMessageForPhone(const Dictionary& d)
 {
-    sendRequest(kRequestTypeGetReplaytoMessageForPhone, P().key(d, "parentId").text(appInfo().domainId).list());
+    sendRequest(kRequestTypeGetReplaytoMessageForPhone, P().key(d, "parentId").account(appInfo().domainId).list());
 }
 
 void RequestManager::getDubbingRecordMessageForPhone(const Dictionary& d)
 {
     sendRequest(kRequestTypeGetDubbingRecordMessageForPhone, P()
                                                                  .key(d, "dubbingRecoedId")
-                                                                 .text(appInfo().domainId)
+                                                                 .account(appInfo().domainId)
                                                                  .key(d, "page")
                                                                  .key(d, "pageSize")
                                                                  .list());
@@ -588,7 +590,7 @@ void RequestManager::dubbingShareForPhone(const Dictionary& d)
                                                       .key(d, "content")
                                                       .key(d, "cname")
                                                       .number(appInfo().userId)
-                                                      .formatted(appInfo().userName)
+                                                      .text(appInfo().userName)
                                                       .key(d, "dubbingRecoedId")
                                                       .list());
 }

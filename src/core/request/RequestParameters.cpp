@@ -9,7 +9,7 @@ RequestParameters& RequestParameters::add(const std::optional<std::string>& valu
     return *this;
 }
 
-RequestParameters& RequestParameters::text(const std::string& value)
+RequestParameters& RequestParameters::account(const std::string& value)
 {
     return add(value.empty() ? std::nullopt : std::optional<std::string>(value));
 }
@@ -20,7 +20,7 @@ RequestParameters& RequestParameters::key(const Dictionary& dictionary, const st
     return add(found == dictionary.end() ? std::nullopt : std::optional<std::string>(found->second));
 }
 
-RequestParameters& RequestParameters::formatted(const std::string& value)
+RequestParameters& RequestParameters::text(const std::string& value)
 {
     return add(value);
 }

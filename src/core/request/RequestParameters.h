@@ -7,18 +7,18 @@
 #include <vector>
 
 // The texts a server request takes, in order. The list ends at the first value that is
-// missing (an empty account or record text, or a key absent from a dictionary argument);
-// values the senders format are never missing and go out as the empty text when absent.
+// missing: an account value that is not set, or a key absent from a dictionary argument.
+// Every other text goes out as it is, an empty one as the empty text.
 class RequestParameters {
 public:
     using Dictionary = std::map<std::string, std::string>;
 
-    // A value that may be missing: empty texts count as missing.
-    RequestParameters& text(const std::string& value);
+    // An account value (school, user name, password): an empty one is missing.
+    RequestParameters& account(const std::string& value);
     // The value under `key`, missing when the key is absent.
     RequestParameters& key(const Dictionary& dictionary, const std::string& key);
-    // A value that is always sent, also when empty.
-    RequestParameters& formatted(const std::string& value);
+    // A text of an argument or a record, always sent, also when empty.
+    RequestParameters& text(const std::string& value);
     RequestParameters& number(std::int64_t value);
 
     const std::vector<std::string>& list() const { return list_; }

@@ -15,20 +15,20 @@ ResultUploadRequest ResultUploadRequest::forResult(const Result& result, const A
     const std::string score = std::to_string(static_cast<std::int64_t>(std::trunc(result.totalScore)));
     RequestParameters list;
     if (result.resultType == Result::Dictation) {
-        list.text(account.domainId).text(account.userName).text(account.passWord).number(account.userId)
-            .formatted(score).number(result.bookIndexID).number(result.lessonId).number(result.totalChar)
-            .number(result.good).number(result.bad).formatted(date);
+        list.account(account.domainId).account(account.userName).account(account.passWord).number(account.userId)
+            .text(score).number(result.bookIndexID).number(result.lessonId).number(result.totalChar)
+            .number(result.good).number(result.bad).text(date);
         return {kRequestTypeListenScore2, list.list()};
     }
     if (result.resultType != Result::FollowRead) {
-        list.text(account.domainId).number(account.userId).formatted("3").number(result.bookIndexID)
+        list.account(account.domainId).number(account.userId).text("3").number(result.bookIndexID)
             .number(result.lessonId).number(result.homeworkId).text(result.examAnswer);
         return {kRequestTypeSubmitAnswer, list.list()};
     }
-    list.text(account.domainId).text(account.userName).text(account.passWord).number(account.userId)
-        .formatted(score).number(result.bookIndexID).number(result.lessonId).number(result.totalSyllable())
-        .number(result.good).number(result.general()).number(result.bad).formatted(date).formatted(score)
-        .formatted(modeCode(result.readMode));
+    list.account(account.domainId).account(account.userName).account(account.passWord).number(account.userId)
+        .text(score).number(result.bookIndexID).number(result.lessonId).number(result.totalSyllable())
+        .number(result.good).number(result.general()).number(result.bad).text(date).text(score)
+        .text(modeCode(result.readMode));
     return {kRequestTypeMultiScore, list.list()};
 }
 

@@ -10,6 +10,7 @@
 #include "core/Student.h"
 #include "core/request/OtherHomeworkInfo.h"
 #include "core/request/RequestType.h"
+#include "core/transfer/TransferCenter.h"
 #include "core/vocabulary/StudyGameResult.h"
 #include "platform/foundation/DeviceInfo.h"
 #include "platform/foundation/UserDefaults.h"
@@ -206,6 +207,59 @@ TEST_F(RequestCatalogueTest, MissingValuesShortenTheListAndDefaultsFillTheEnvelo
         EXPECT_EQ(request.paras, nlohmann::json(c.paras));
         EXPECT_EQ(request.envelope.value("device", ""), "00-00-00-00-00-00");
         EXPECT_EQ(request.envelope.value("salt1", ""), "d3f1");
+    }
+}
+
+// Empty record and argument texts are values of their own: the servers read the entries after
+// them by position.
+TEST_F(RequestCatalogueTest, EmptyTextsAreSentAsEmptyValuesAndTheListGoesOn)
+{
+    TwoMinutesInfo::sharedInstance()->currentWordList = "Unit 1";
+    fnd::UserDefaults::standard()->setValue("postBookName", std::string("Unit 1"));
+    auto student = std::make_shared<Student>();
+    student->domainId = "sd";
+    auto answer = std::make_shared<Result>();
+    answer->resultType = Result::ListeningReport;
+    answer->bookIndexID = 8;
+    answer->lessonId = 81;
+    answer->homeworkId = 600;
+    const StudyGameResult study{"0", "10", "60000", "10", "", "", "90", "", "", "", "", "2026-12-12 10:00:00"};
+    const StudyGameResult perfectGame{"0", "20", "50000", "20", "", "1,2", "100", "80", "", "request", "", "2026-12-12"};
+    const std::vector<Case> cases = {
+        {"own game page with an empty challenge id", [](RequestManager& m) { m.loadGameWordWithPage("1", ""); }, "getGameWordsMess", {"42", "Unit 1", "1", ""}},
+        {"study round result", [=](RequestManager& m) { m.getFinishGameResult(study); }, "getFinishGameResult",
+         {"0", "10", "60000", "10", "", "", "90", "", "42", "", "Unit 1", "2026-12-12 10:00:00"}},
+        {"perfect game round result", [=](RequestManager& m) { m.getFinishGameResult(perfectGame); }, "getFinishGameResult",
+         {"0", "20", "50000", "20", "", "1,2", "100", "80", "42", "request", "Unit 1", "2026-12-12"}},
+        {"word ranking", [](RequestManager& m) { m.getWordRank("", "2", ""); }, "getWordRankingMess", {"42", "dom7", "", "2", ""}},
+        {"challenge without a round id", [](RequestManager& m) { m.saveChallengeWithFriendID("", ""); }, "getSaveChallengeResult", {"", "42", "", "Unit 1"}},
+        {"invitation answer", [](RequestManager& m) { m.saveInviteResult("", "c2"); }, "getInviteResult", {"", "c2"}},
+        {"empty signature", [](RequestManager& m) { m.moodSpitWithMoodContent(""); }, "moodSpit", {"dom7", "pupil", "secret", "42", ""}},
+        {"self-reported answer without answers", [=](RequestManager& m) { TransferCenter::attach(m.shared_from_this())->upLoadResult(answer); },
+         "submitAnswer", {"dom7", "42", "3", "8", "81", "600", ""}},
+        {"quick registration", [](RequestManager& m) { m.getQuickRegister({"qd", "", "qp", ""}); }, "quickRegister", {"qd", "", "qp", ""}},
+        {"parents' phone of a pupil without a name", [=](RequestManager& m) { m.getParentsPhoneByAlias(student); }, "getParentsPhoneByAlias", {"sd", ""}},
+        {"password change", [](RequestManager& m) { m.modifyPassword("d", "", "o", "", "n"); }, "modifyPassword", {"d", "", "o", "", "n"}},
+        {"parents' phone binding", [](RequestManager& m) { m.bindParentsPhone("", "136"); }, "bindParentsPhone", {"", "136"}},
+        {"feedback", [](RequestManager& m) { m.submitFeedback("", "139", "x"); }, "getFeedbackOfPatriarch", {"dom7", "pupil", "secret", "", "139", "x"}},
+        {"notebook page", [](RequestManager& m) { m.getNotepadWordMess(""); }, "getNotepadWordMess", {"42", ""}},
+        {"review without words", [](RequestManager& m) { m.getReviewWordResult("", "0"); }, "getReviewWordResult", {"", "0"}},
+        {"friend search", [](RequestManager& m) { m.getFriendByKey(""); }, "findPersonByKey", {"dom7", "pupil", "secret", ""}},
+        {"province", [](RequestManager& m) { m.getCity(""); }, "getCities", {""}, Site::Central},
+        {"practice without a word list", [](RequestManager& m) {
+             TwoMinutesInfo::sharedInstance()->currentWordList.clear();
+             m.getPractiseMess();
+         }, "getPractiseMess", {"42", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sender);
+        server.clearRequests();
+        c.send(*manager);
+        ASSERT_TRUE(server.waitForRequests(1, kWait));
+        const auto request = server.requests().front();
+        EXPECT_EQ(request.site, c.site);
+        EXPECT_EQ(request.action, c.action);
+        EXPECT_EQ(request.paras, nlohmann::json(c.paras));
     }
 }
 
