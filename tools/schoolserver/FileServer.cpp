@@ -52,6 +52,12 @@ void answerFile(std::shared_ptr<const FileServer::File> file, std::int64_t cutAf
     }
     const auto total = static_cast<std::int64_t>(file->bytes.size());
     const std::int64_t start = file->honourRange ? std::min(rangeStart(range), total) : 0;
+    if (start > 0 && start == total) {
+        response.status = 416;
+        response.set_header("Content-Range", "bytes */" + std::to_string(total));
+        response.set_content("range not satisfiable", "text/plain");
+        return;
+    }
     response.status = start > 0 ? 206 : 200;
     if (start > 0)
         response.set_header("Content-Range", "bytes " + std::to_string(start) + "-" + std::to_string(total - 1) +
@@ -76,12 +82,38 @@ void answerFile(std::shared_ptr<const FileServer::File> file, std::int64_t cutAf
                                       [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                           return offset == 0 ? body(offset, sink) : false;
                                       });
+    } else if (file->closeDelimited) {
+        response.set_content_provider("application/octet-stream", [body](std::size_t offset, httplib::DataSink& sink) {
+            return offset == 0 ? body(offset, sink) : false;
+        });
     } else {
         response.set_chunked_content_provider("application/octet-stream",
                                               [body](std::size_t offset, httplib::DataSink& sink) {
                                                   return offset == 0 ? body(offset, sink) : false;
                                               });
     }
+}
+
+// The parts of a multipart body as they arrive, so in the order they were sent; none for
+// another body.
+std::vector<FileServer::Part> readParts(const httplib::Request& request, const httplib::ContentReader& reader)
+{
+    std::vector<FileServer::Part> parts;
+    if (!request.is_multipart_form_data()) {
+        reader([](const char*, std::size_t) { return true; });
+        return parts;
+    }
+    reader(
+        [&](const httplib::MultipartFormData& part) {
+            parts.push_back({part.name, part.filename, part.content_type, {}});
+            return true;
+        },
+        [&](const char* data, std::size_t length) {
+            if (!parts.empty())
+                parts.back().bytes.append(data, length);
+            return true;
+        });
+    return parts;
 }
 
 }  // namespace
@@ -109,11 +141,9 @@ FileServer::FileServer() : server_(std::make_unique<httplib::Server>())
         }
         answerFile(file, cutAfter, range, response);
     });
-    server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
-        Received received{"POST", request.path, {}, {}};
-        for (const auto& [name, part] : request.files)
-            received.parts.push_back({part.name, part.filename, part.content_type, part.content});
-        record(std::move(received));
+    server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response,
+                               const httplib::ContentReader& reader) {
+        record({"POST", request.path, {}, readParts(request, reader)});
         Upload upload;
         {
             std::lock_guard lock(mutex_);

@@ -17,8 +17,10 @@ namespace schoolserver {
 
 /// Plain files and the recordings upload of the central server on 127.0.0.1 with an ephemeral
 /// port, for transfer tests and benchmarks. Files honour "Range: bytes=N-" with 206 and a
-/// Content-Range, and can instead ignore the range, answer another status, omit the length,
-/// announce the size in a "size" header, cut the connection mid-body once, or throttle.
+/// Content-Range (416 with "bytes */size" when N is at or past the end), and can instead ignore
+/// the range, answer another status, omit the length (chunked, or ended by closing the
+/// connection), announce the size in a "size" header, cut the connection mid-body once, or
+/// throttle.
 /// Multipart posts are parsed and recorded and answered with a script of reply pieces sent one
 /// after another, optionally cut before the body ends. Every request is recorded.
 class FileServer {
@@ -28,6 +30,7 @@ public:
         int status = 200;             // another status answers with a short text instead
         bool honourRange = true;      // false: a range request gets the whole file with 200
         bool announceLength = true;   // false: chunked, without Content-Length
+        bool closeDelimited = false;  // with announceLength false: not chunked, the close ends the body
         std::optional<std::string> sizeHeader;
         std::int64_t cutAfter = -1;   // the next answer ends the connection after this many body bytes
         std::int64_t bytesPerSecond = 0;  // 0: as fast as the socket takes it

@@ -137,7 +137,9 @@ void FileDownloader::didProgress(std::int64_t inFile)
     if (item)
         item->downloadProgress = progress;
     if (requestType_ == kRequestTypeDownloadExamMP3 && item && item->status == Lesson::kStatusDownloadable) {
-        cancel();  // the listening screen gave this download up
+        cancel();
+        if (auto delegate = delegate_.lock())
+            delegate->fileDownloaderWasGivenUp(shared_from_this());
         return;
     }
     if (auto delegate = delegate_.lock())
@@ -149,7 +151,7 @@ void FileDownloader::didComplete(std::int64_t inFile)
     transfer_.reset();
     isLoading_ = false;
     writtenTotal_ = inFile;
-    if (fileSize_ == 0 || !installFile()) {
+    if (fileSize_ == 0 || !holdsWholeFile() || !installFile()) {
         didFail(nullptr);
         return;
     }
@@ -157,6 +159,15 @@ void FileDownloader::didComplete(std::int64_t inFile)
         markListeningLessonLoaded();
     if (auto delegate = delegate_.lock())
         delegate->fileDownloaderDidFinish(shared_from_this());
+}
+
+bool FileDownloader::holdsWholeFile()
+{
+    if (writtenTotal_ > fileSize_) {
+        std::error_code ignored;  // more than the whole file: no resume can mend it
+        fs::remove(partialFilePath(saveFilePath_), ignored);
+    }
+    return writtenTotal_ == fileSize_;
 }
 
 bool FileDownloader::installFile()
@@ -192,7 +203,7 @@ void FileDownloader::didFail(const RequestErrorPtr& error)
 {
     transfer_.reset();
     isLoading_ = false;
-    if (requestType_ == kRequestTypeDownloadExamMP3 && error)
+    if (requestType_ == kRequestTypeDownloadExamMP3)
         if (auto item = lesson())
             item->status = Lesson::kStatusMissing;
     if (auto delegate = delegate_.lock())

@@ -14,9 +14,11 @@ class Lesson;
 // Fetches one file straight into its place on disk for a request type: 4 a book cover (user
 // data the Book), 14 a lesson package, 15 a lesson's analysis archive, 16 a listening MP3 (user
 // data the Lesson). Bytes land in "<file>.part", which a later start resumes with a range
-// request, and the file takes its name only when complete, so a partial file never looks
-// ready. A cover that does not decode as a picture never takes its name. Progress goes to the
-// Lesson and the delegate; a listening MP3 also moves its Lesson's status. Main thread only.
+// request, and the file takes its name only when it holds exactly the expected size, so a
+// partial file never looks ready; a download that ends early fails and keeps its ".part". A
+// cover that does not decode as a picture never takes its name. Progress goes to the Lesson and
+// the delegate; a listening MP3 also moves its Lesson's status: every failure sets it to 0.
+// Main thread only.
 class FileDownloader : public std::enable_shared_from_this<FileDownloader> {
 public:
     static constexpr std::chrono::milliseconds kDefaultIdleTimeout{10000};
@@ -56,6 +58,8 @@ private:
     void didAccept(std::int64_t inFile, std::int64_t expected);
     void didProgress(std::int64_t inFile);
     void didComplete(std::int64_t inFile);
+    // True when the file on disk has the expected size; one longer than that is removed.
+    bool holdsWholeFile();
     bool installFile();
     void markListeningLessonLoaded();
     void didFail(const RequestErrorPtr& error);

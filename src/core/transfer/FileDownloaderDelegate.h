@@ -16,4 +16,7 @@ public:
     virtual void fileDownloaderDidFinish(const std::shared_ptr<FileDownloader>&) {}
     // Share of the file on disk, 0 to 1 (not for covers).
     virtual void fileDownloaderRefreshProgress(const std::shared_ptr<FileDownloader>&, double) {}
+    // A listening download stopped because its lesson went back to downloadable (the screen
+    // gave it up); nothing more comes from it.
+    virtual void fileDownloaderWasGivenUp(const std::shared_ptr<FileDownloader>&) {}
 };

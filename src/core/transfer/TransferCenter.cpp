@@ -12,6 +12,7 @@
 #include "core/transfer/ResultUploadRequest.h"
 #include "core/transfer/WordMediaPreloader.h"
 #include "core/vocabulary/TwoMinutesInfo.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -40,6 +41,14 @@ std::shared_ptr<TransferCenter> TransferCenter::attach(const std::shared_ptr<Req
         if (auto self = weak.lock())
             self->wordMedia_->cancelTwoMinutesImgAndMp3Reqest();
     });
+    std::weak_ptr<RequestManager> weakManager = manager;
+    center->roundReleased_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        TwoMinutesInfo::kDidReleaseNotification, nullptr,
+        [weakManager](const fnd::Notification&) {
+            if (auto owner = weakManager.lock())
+                owner->cancelAllTwoMinutesRequest();  // the pupil left the word rounds
+        },
+        fnd::NotificationCenter::Delivery::MainRunLoop);
     return center;
 }
 
@@ -50,8 +59,11 @@ TransferCenter::TransferCenter(std::weak_ptr<RequestManager> manager) : manager_
 
 TransferCenter::~TransferCenter()
 {
+    fnd::NotificationCenter::defaultCenter().removeObserver(roundReleased_);
     wordMedia_->cancelTwoMinutesImgAndMp3Reqest();
     cancelAll();
+    for (const auto& uploader : uploads_)
+        uploader->cancel();
 }
 
 void TransferCenter::startFileTransfer(int type, const std::string& url, const RequestObject& userData)
@@ -114,24 +126,26 @@ void TransferCenter::cancelDownloadLessonPackage(const std::shared_ptr<Lesson>& 
     if (found == downloads_.end())
         return;
     std::shared_ptr<FileDownloader> downloader = *found;
-    downloads_.erase(found);
+    dropDownload(downloader);
+    if (auto downloading = downloader->userData.object<Lesson>())
+        downloading->status = Lesson::kStatusDownloadable;
+}
+
+void TransferCenter::dropDownload(const std::shared_ptr<FileDownloader>& downloader)
+{
+    removeDownload(downloader);
     downloader->cancel();
     if (!downloader->saveFilePath().empty()) {
         std::error_code ignored;
         std::filesystem::remove(FileDownloader::partialFilePath(downloader->saveFilePath()), ignored);
     }
-    if (auto downloading = downloader->userData.object<Lesson>())
-        downloading->status = Lesson::kStatusDownloadable;
 }
 
 void TransferCenter::cancelAll()
 {
     for (const auto& downloader : downloads_)
         downloader->cancel();
-    for (const auto& uploader : uploads_)
-        uploader->cancel();
     downloads_.clear();
-    uploads_.clear();
 }
 
 void TransferCenter::upLoadResult(const std::shared_ptr<Result>& result)
@@ -172,6 +186,11 @@ void TransferCenter::fileDownloaderDidFail(const std::shared_ptr<FileDownloader>
     if (auto manager = manager_.lock())
         manager->requestFinishWithError(error, downloader->requestType(), downloader->userData);
     removeDownload(downloader);
+}
+
+void TransferCenter::fileDownloaderWasGivenUp(const std::shared_ptr<FileDownloader>& downloader)
+{
+    dropDownload(downloader);
 }
 
 void TransferCenter::fileDownloaderRefreshProgress(const std::shared_ptr<FileDownloader>& downloader, double progress)

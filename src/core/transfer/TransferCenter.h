@@ -3,6 +3,7 @@
 #include "core/request/RequestObject.h"
 #include "core/transfer/FileDownloaderDelegate.h"
 #include "core/transfer/FileUploaderDelegate.h"
+#include "platform/foundation/ObserverToken.h"
 
 #include <chrono>
 #include <memory>
@@ -20,6 +21,8 @@ class WordMediaPreloader;
 // keeps them in its running list, moves the lessons' status as they end, holds the recordings
 // uploads that follow a score report, sends score reports, and preloads word media. It plugs
 // itself into the manager's hooks and reports through the manager's dispatch and broadcasts.
+// When the pupil leaves the word rounds (TwoMinutesInfo released) the rounds' requests are
+// cancelled.
 // Main thread only.
 class TransferCenter : public FileDownloaderDelegate,
                        public FileUploaderDelegate,
@@ -42,7 +45,8 @@ public:
     // Cancels the first running download for the lesson, takes it out of the running list,
     // deletes its partial file and makes the lesson downloadable again.
     void cancelDownloadLessonPackage(const std::shared_ptr<Lesson>& lesson);
-    // Cancels every download and upload silently and empties the lists.
+    // Cancels every download silently and empties the running list. Recordings uploads are
+    // not in that list and go on, so their outcome is still reported.
     void cancelAll();
     const std::vector<std::shared_ptr<FileDownloader>>& runningDownloads() const { return downloads_; }
 
@@ -58,6 +62,8 @@ public:
     void fileDownloaderDidFail(const std::shared_ptr<FileDownloader>& downloader, const RequestErrorPtr& error) override;
     void fileDownloaderDidFinish(const std::shared_ptr<FileDownloader>& downloader) override;
     void fileDownloaderRefreshProgress(const std::shared_ptr<FileDownloader>& downloader, double progress) override;
+    // A listening download the screen gave up leaves the running list, as a cancelled one does.
+    void fileDownloaderWasGivenUp(const std::shared_ptr<FileDownloader>& downloader) override;
     void fileUploaderDidFinish(const std::shared_ptr<FileUploader>& uploader, const std::shared_ptr<Result>& result) override;
     void fileUploaderDidFail(const std::shared_ptr<FileUploader>& uploader, const RequestErrorPtr& error) override;
     void fileUploadingWithFileCount(const std::shared_ptr<FileUploader>& uploader, std::int64_t count) override;
@@ -65,6 +71,8 @@ public:
 private:
     bool readLocalCover(const RequestObject& userData);
     void removeDownload(const std::shared_ptr<FileDownloader>& downloader);
+    // Takes the download out of the running list, cancels it and deletes its partial file.
+    void dropDownload(const std::shared_ptr<FileDownloader>& downloader);
     void removeUpload(const std::shared_ptr<FileUploader>& uploader);
     void requestNextWordPage(std::uint64_t mode);
 
@@ -72,5 +80,6 @@ private:
     std::vector<std::shared_ptr<FileDownloader>> downloads_;
     std::vector<std::shared_ptr<FileUploader>> uploads_;
     std::shared_ptr<WordMediaPreloader> wordMedia_;
+    fnd::ObserverToken roundReleased_;
     std::chrono::milliseconds idleTimeout_{10000};
 };

@@ -20,6 +20,13 @@ std::optional<std::string> fetchOverHttp(const std::string& url)
     return net::BlockingFetch::get(url, kFetchTimeout);
 }
 
+// The round a page belongs to while it is still the current one; null once the pupil left it.
+std::shared_ptr<TwoMinutesInfo> stillCurrent(const std::weak_ptr<TwoMinutesInfo>& round)
+{
+    auto held = round.lock();
+    return held && held == TwoMinutesInfo::currentInstance() ? held : nullptr;
+}
+
 }  // namespace
 
 WordMediaPreloader::WordMediaPreloader(NextPage nextPage, Fetch fetch)
@@ -67,11 +74,15 @@ void WordMediaPreloader::pageArrived(int type, const std::vector<std::shared_ptr
             self->loadSound(word->mp3, sound);
         });
     }
+    const std::weak_ptr<TwoMinutesInfo> round = info;
     if (words.empty())
         info->setIsCompleted(true);
     else
-        startMonitor();
-    fnd::Timer::schedule(kReadyAfter, false, [] { TwoMinutesInfo::sharedInstance()->setIsCompleted(true); });
+        startMonitor(round);
+    fnd::Timer::schedule(kReadyAfter, false, [round] {
+        if (auto current = stillCurrent(round))
+            current->setIsCompleted(true);
+    });
 }
 
 void WordMediaPreloader::cancelTwoMinutesImgAndMp3Reqest()
@@ -102,21 +113,22 @@ void WordMediaPreloader::fetchInto(const std::string& address, const std::string
         fnd::AtomicFile::write(file, *bytes);
 }
 
-void WordMediaPreloader::startMonitor()
+void WordMediaPreloader::startMonitor(const std::weak_ptr<TwoMinutesInfo>& round)
 {
     const std::uint64_t generation = generation_.load();
-    std::thread([self = shared_from_this(), generation] {
+    std::thread([self = shared_from_this(), generation, round] {
         self->queue_.waitUntilAllOperationsAreFinished();
-        TwoMinutesInfo::sharedInstance()->setIsCompleted(true);
-        fnd::RunLoop::main()->post([self, generation] { self->pageLoaded(generation); });
+        if (auto current = stillCurrent(round))
+            current->setIsCompleted(true);
+        fnd::RunLoop::main()->post([self, generation, round] { self->pageLoaded(generation, round); });
     }).detach();
 }
 
-void WordMediaPreloader::pageLoaded(std::uint64_t generation)
+void WordMediaPreloader::pageLoaded(std::uint64_t generation, const std::weak_ptr<TwoMinutesInfo>& round)
 {
-    if (generation != generation_.load())
-        return;  // the round was cancelled meanwhile
-    auto info = TwoMinutesInfo::sharedInstance();
+    auto info = stillCurrent(round);
+    if (generation != generation_.load() || !info)
+        return;  // the round was cancelled or left meanwhile
     const std::size_t count = info->wordsArray.size();
     switch (info->currentMode) {
     case TwoMinutesInfo::TwoMinutesModeStudy:

@@ -17,8 +17,10 @@ class Word;
 // two-minute round into the round's folders in the background, marks the round ready when they
 // are in or after four seconds at most, and asks for the next page until the round is long
 // enough (200 words to study, 400 to play) or a page comes back empty. After a cancel no
-// further page is asked for. Pages arrive and are asked for on the main thread; "isCompleted"
-// may be set on the monitor's thread, where its observers hear of it.
+// further page is asked for. Each page acts on the round it arrived for, and only while that
+// round is still the current one: after the pupil left it nothing is marked and no page is
+// asked for. Pages arrive and are asked for on the main thread; "isCompleted" may be set on
+// the monitor's thread, where its observers hear of it.
 class WordMediaPreloader : public std::enable_shared_from_this<WordMediaPreloader> {
 public:
     static constexpr std::size_t kStudyWordLimit = 199;  // at most this many words ask for more
@@ -55,8 +57,8 @@ private:
     void loadPicture(const std::string& address, const std::string& file) const;
     void loadSound(const std::string& address, const std::string& file) const;
     void fetchInto(const std::string& address, const std::string& file) const;
-    void startMonitor();
-    void pageLoaded(std::uint64_t generation);
+    void startMonitor(const std::weak_ptr<TwoMinutesInfo>& round);
+    void pageLoaded(std::uint64_t generation, const std::weak_ptr<TwoMinutesInfo>& round);
 
     NextPage nextPage_;
     Fetch fetch_;

@@ -1,5 +1,6 @@
 #include "core/vocabulary/TwoMinutesInfo.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StorageFolders.h"
 
 #include <filesystem>
@@ -30,10 +31,19 @@ std::shared_ptr<TwoMinutesInfo> TwoMinutesInfo::sharedInstance()
     return instance;
 }
 
-void TwoMinutesInfo::releaseInstance()
+std::shared_ptr<TwoMinutesInfo> TwoMinutesInfo::currentInstance()
 {
     std::lock_guard lock(instanceMutex);
-    instance.reset();
+    return instance;
+}
+
+void TwoMinutesInfo::releaseInstance()
+{
+    {
+        std::lock_guard lock(instanceMutex);
+        instance.reset();
+    }
+    fnd::NotificationCenter::defaultCenter().post(kDidReleaseNotification);
 }
 
 TwoMinutesInfo::TwoMinutesInfo()

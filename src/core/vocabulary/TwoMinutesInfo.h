@@ -17,8 +17,14 @@ public:
     enum Mode : std::uint64_t { TwoMinutesModeStudy = 0, TwoMinutesModeGame = 1, TwoMinutesModeChallenge = 2 };
     enum PageState : std::uint64_t { PageNone = 0, PageRequested = 1, PageReceived = 2, PageEmpty = 3 };
 
+    // Posted (on the releasing thread) when the pupil leaves the word rounds and the instance
+    // is forgotten.
+    static constexpr const char* kDidReleaseNotification = "TwoMinutesInfoDidRelease";
+
     static std::shared_ptr<TwoMinutesInfo> sharedInstance();
-    // Forgets the instance; the next sharedInstance starts afresh.
+    // The instance, or null after releaseInstance; never creates one.
+    static std::shared_ptr<TwoMinutesInfo> currentInstance();
+    // Forgets the instance and posts kDidReleaseNotification; the next sharedInstance starts afresh.
     static void releaseInstance();
 
     // Bytes in the word-picture and word-sound folders.

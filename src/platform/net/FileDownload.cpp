@@ -132,6 +132,12 @@ bool FileDownload::accept(CURL* easy)
     } else if (status == 200) {
         offset_ = 0;
         mode = "wb";
+    } else if (status == 416 && offset_ > 0 && unsatisfiedRangeTotal() == offset_) {
+        // The file already holds every byte: nothing more comes, and the body is an error text.
+        inFile_ = offset_;
+        expected_ = offset_;
+        post([this] { if (handlers_.accepted) handlers_.accepted(inFile_.load(), expected_.load()); });
+        return true;
     } else {
         failure_ = HttpError{HttpError::Kind::Status, status, "HTTP status " + std::to_string(status)};
         return false;
@@ -146,6 +152,14 @@ bool FileDownload::accept(CURL* easy)
     expected_ = expectedSize(easy, status);
     post([this] { if (handlers_.accepted) handlers_.accepted(inFile_.load(), expected_.load()); });
     return true;
+}
+
+std::optional<std::int64_t> FileDownload::unsatisfiedRangeTotal() const
+{
+    auto found = headers_.find("content-range");
+    if (found == headers_.end() || found->second.rfind("bytes */", 0) != 0)
+        return std::nullopt;
+    return number(trimmed(found->second.substr(8)));
 }
 
 std::int64_t FileDownload::expectedSize(CURL* easy, long status) const
@@ -212,6 +226,8 @@ std::size_t FileDownload::onBody(char* data, std::size_t size, std::size_t count
         return 0;
     if (!download->decided_ && !download->accept(download->easy_))
         return 0;
+    if (!download->stream_)
+        return size * count;  // the answer to a file already whole: not file content
     return download->write(data, size * count) ? size * count : 0;
 }
 

@@ -17,7 +17,9 @@ namespace net {
 ///
 /// When the file already holds N bytes the request asks for the rest ("Range: bytes=N-"): a
 /// 206 answer whose Content-Range starts at N is appended, a 200 answer rewrites the file from
-/// its first byte, and every other status fails without touching the file. Reports arrive on
+/// its first byte, a 416 whose Content-Range ("bytes */N") says the whole file is N bytes, as
+/// many as the file holds, completes without touching the file, and every other status fails
+/// without touching the file. Reports arrive on
 /// the loop that was current at the start, in order, progress coalesced.
 class FileDownload : public BackgroundTransfer {
 public:
@@ -54,6 +56,8 @@ private:
     /// the answer must not reach the file.
     bool accept(CURL* easy);
     std::int64_t expectedSize(CURL* easy, long status) const;
+    /// The N of a "Content-Range: bytes */N" header of the answer.
+    std::optional<std::int64_t> unsatisfiedRangeTotal() const;
     bool write(const char* data, std::size_t size);
     void reportProgress();
     void fail(HttpError error);

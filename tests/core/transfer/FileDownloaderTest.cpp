@@ -7,6 +7,7 @@
 #include "core/request/RequestType.h"
 #include "core/transfer/FileDownloader.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -157,6 +158,101 @@ TEST_F(FileDownloaderTest, ExpectedSizeComesFromTheLengthOrTheSizeHeader)
         EXPECT_EQ(std::filesystem::exists(item->saveFilePath()), c.finishes);
         for (double value : delegate->progress)
             EXPECT_LE(value, 1.0);
+    }
+}
+
+TEST_F(FileDownloaderTest, ReplyEndingBeforeItsAnnouncedSizeFailsAndTheNextStartResumes)
+{
+    // No Content-Length: the close of the connection ends the body, and only "size" tells the
+    // whole file's size.
+    const std::string package = patternBytes(300000);
+    schoolserver::FileServer::File file = fileOf(package);
+    file.announceLength = false;
+    file.closeDelimited = true;
+    file.sizeHeader = std::to_string(package.size());
+    file.cutAfter = 120000;
+    server.setFile("/pkg", file);
+    auto lesson = makeLesson(6, 1);
+    auto item = downloader("/pkg", kRequestTypeDownloadEncryptedById, lesson);
+
+    runToReport(*item);
+    EXPECT_EQ(delegate->finishes, 0);
+    EXPECT_EQ(delegate->failures, 1);
+    EXPECT_FALSE(std::filesystem::exists(item->saveFilePath())) << "a cut file must not look ready";
+    EXPECT_EQ(readFile(FileDownloader::partialFilePath(item->saveFilePath())), package.substr(0, 120000));
+
+    runToReport(*item);
+    ASSERT_EQ(delegate->finishes, 1);
+    EXPECT_EQ(server.requests().back().range, "bytes=120000-");
+    EXPECT_EQ(readFile(item->saveFilePath()), package);
+}
+
+TEST_F(FileDownloaderTest, ReplyLongerThanItsAnnouncedSizeFailsAndStartsAfreshNextTime)
+{
+    schoolserver::FileServer::File file = fileOf(patternBytes(5000));
+    file.announceLength = false;
+    file.closeDelimited = true;
+    file.sizeHeader = "4000";
+    server.setFile("/pkg", file);
+    auto item = downloader("/pkg", kRequestTypeDownloadLog2Zip, makeLesson(6, 2));
+    item->setSaveFilePath((environment.home() / "long.zip").string());
+    runToReport(*item);
+    EXPECT_EQ(delegate->failures, 1);
+    EXPECT_FALSE(std::filesystem::exists(item->saveFilePath()));
+    EXPECT_FALSE(std::filesystem::exists(FileDownloader::partialFilePath(item->saveFilePath())));
+}
+
+TEST_F(FileDownloaderTest, PartialFileAlreadyWholeIsInstalledWithoutRefetching)
+{
+    const std::string package = patternBytes(90000);
+    server.setFile("/pkg", fileOf(package));
+    auto lesson = makeLesson(6, 3);
+    auto item = downloader("/pkg", kRequestTypeDownloadEncryptedById, lesson);
+    const std::string target = *EVGetPathWithType(EVPathTypeLessonPackage, std::shared_ptr<const Lesson>(lesson));
+    writeFile(FileDownloader::partialFilePath(target), package);  // the last run stopped before the rename
+
+    runToReport(*item);
+    ASSERT_EQ(delegate->finishes, 1);
+    EXPECT_EQ(server.requests().back().range, "bytes=90000-");
+    EXPECT_EQ(readFile(target), package);
+    EXPECT_FALSE(std::filesystem::exists(FileDownloader::partialFilePath(target)));
+}
+
+TEST_F(FileDownloaderTest, EveryFailedListeningDownloadMarksItsLessonMissing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(schoolserver::FileServer::File&)> serve;
+        std::int64_t bookIndexID;  // -1: no save path can be chosen
+        bool blockTarget;          // a folder where the file should go: it cannot take its name
+    };
+    const std::vector<Case> cases = {
+        {"no known size", [](schoolserver::FileServer::File& f) { f.announceLength = false; }, 7, false},
+        {"cut before its size", [](schoolserver::FileServer::File& f) {
+             f.announceLength = false;
+             f.closeDelimited = true;
+             f.sizeHeader = "60000";
+             f.cutAfter = 1000;
+         }, 8, false},
+        {"no save path", [](schoolserver::FileServer::File&) {}, -1, false},
+        {"cannot be installed", [](schoolserver::FileServer::File&) {}, 9, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        schoolserver::FileServer::File file = fileOf(patternBytes(60000));
+        c.serve(file);
+        server.setFile("/m.mp3", file);
+        auto lesson = makeLesson(c.bookIndexID, 1);
+        lesson->status = Lesson::kStatusDownloading;
+        auto item = downloader("/m.mp3", kRequestTypeDownloadExamMP3, lesson);
+        if (c.blockTarget) {
+            const std::string target = *EVGetPathWithType(EVPathTypeExamMP3Dir) + "/9_1.mp3";
+            writeFile(std::filesystem::path(target) / "inside", "x");
+        }
+        *delegate = RecordingDelegate();
+        runToReport(*item);
+        EXPECT_EQ(delegate->failures, 1);
+        EXPECT_EQ(lesson->status, Lesson::kStatusMissing);
     }
 }
 

@@ -85,6 +85,17 @@ TEST_F(FileUploaderTest, NamesAndDateTextOfAResultDate)
     EXPECT_NE(FileUploader::recordingsZipPath(january), FileUploader::recordingsZipPath(november));
 }
 
+TEST_F(FileUploaderTest, TextFieldsGoInTheirOrderBeforeTheFile)
+{
+    upload({{"{'result':'success'}"}, false});
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    std::vector<std::string> names;
+    for (const auto& part : requests.front().parts)
+        names.push_back(part.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"index", "date", "appCode", "mac", "sign", "file"}));
+}
+
 TEST_F(FileUploaderTest, SignedMultipartPostThenProgressRepliesThenOneSuccess)
 {
     upload({{"{'result':'1'}", "<real>{'result':'2'}</real>", "not json", "{'result':'3'} {'result':'4'}",

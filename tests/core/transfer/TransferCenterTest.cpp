@@ -223,6 +223,45 @@ TEST_F(TransferCenterTest, CancellingAllRequestsStopsTheRunningTransfersSilently
     EXPECT_TRUE(listener->outcomes.empty());
 }
 
+TEST_F(TransferCenterTest, ListeningDownloadGivenUpByTheScreenLeavesTheRunningList)
+{
+    auto slow = fileOf(patternBytes(400000));
+    slow.bytesPerSecond = 200000;
+    server.setFile("/listen.mp3", slow);
+    lesson->mp3Url = url("/listen.mp3");
+    manager->downloadExamMP3(lesson);
+    waitFor([&] { return !listener->progress.empty(); });
+    const std::string file = center->runningDownloads().front()->saveFilePath();
+    lesson->status = Lesson::kStatusDownloadable;
+    waitFor([&] { return center->runningDownloads().empty() || !center->runningDownloads().front()->isLoading(); });
+    EXPECT_FALSE(center->examMp3IsLoading());
+    EXPECT_FALSE(std::filesystem::exists(FileDownloader::partialFilePath(file)));
+
+    center->restartAllDownloadLessonPackage();
+    EXPECT_EQ(lesson->status, Lesson::kStatusDownloadable) << "a download given up is not revived";
+    settle();
+    EXPECT_TRUE(listener->outcomes.empty());
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(TransferCenterTest, RecordingsUploadOutlivesCancellingAllRequests)
+{
+    auto result = std::make_shared<Result>();
+    result->isScoreResultUpload = true;
+    result->sentencesNum = 2;
+    result->saveResultData();
+    writeFile(FileUploader::recordingsZipPath(*result->resultDate()), "zip bytes");
+    server.setUpload(FileUploader::kUploadPath, {{"{'result':'1'}", "{'result':'success'}"}, false});
+    center->uploadMP3(result);
+    manager->cancelAllRequests();
+    waitForOutcomes(1);
+    const Outcome& outcome = listener->outcomes[0];
+    EXPECT_FALSE(outcome.failed);
+    EXPECT_EQ(outcome.type, kRequestTypeRecordScore);
+    EXPECT_EQ(outcome.result.object<Result>(), result);
+    EXPECT_TRUE(result->isMp3ResultUpload);
+}
+
 TEST_F(TransferCenterTest, WordRoundCancelLeavesTheQueuedPreloadsUnfetched)
 {
     const int words = 4 * fnd::OperationQueue::defaultMaxConcurrentOperationCount();
@@ -239,6 +278,20 @@ TEST_F(TransferCenterTest, WordRoundCancelLeavesTheQueuedPreloadsUnfetched)
     manager->cancelAllTwoMinutesRequest();
     waitFor([&] { return center->wordMedia().pendingLoads() == 0; });
     EXPECT_LT(server.requests().size(), static_cast<std::size_t>(words)) << "queued pictures were never fetched";
+}
+
+TEST_F(TransferCenterTest, LeavingTheWordRoundsCancelsTheirPageRequests)
+{
+    school.setReply("getStudyWordsMess", {200, "[{'wordEN':'late','img':''}]"});
+    school.setReply("getWordLists", {200, "[]"});
+    manager->loadStudyWordWithPage("1");
+    manager->getWordLists();
+    TwoMinutesInfo::releaseInstance();
+    EXPECT_EQ(manager->runningRequestCount(), 1u) << "only the word page is cancelled";
+    waitForOutcomes(1);
+    settle();
+    ASSERT_EQ(listener->outcomes.size(), 1u);
+    EXPECT_EQ(listener->outcomes[0].type, kRequestTypeGetWordLists);
 }
 
 TEST_F(TransferCenterTest, CancellingOneLessonRemovesItsDownloadAndPartialFile)

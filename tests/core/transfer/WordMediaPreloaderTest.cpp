@@ -192,6 +192,20 @@ TEST_F(WordMediaPreloaderTest, CancelledRoundLoadsNothingMoreAndAsksForNoPage)
     EXPECT_TRUE(info->isCompleted());
 }
 
+TEST_F(WordMediaPreloaderTest, LeavingTheRoundWhileAPageLoadsStartsNoRoundAndAsksNoPage)
+{
+    fetch->hold();
+    page(kRequestTypeGetStudyWordsMess, 2);
+    TwoMinutesInfo::releaseInstance();  // the pupil leaves the word rounds
+    fetch->release();
+    waitFor([&] { return preloader->pendingLoads() == 0; });
+    settle();
+    environment.loop().advance(WordMediaPreloader::kReadyAfter);
+    settle();
+    EXPECT_TRUE(requested.empty());
+    EXPECT_FALSE(TwoMinutesInfo::sharedInstance()->isCompleted()) << "no round was made ready after leaving";
+}
+
 TEST_F(WordMediaPreloaderTest, AddressesAndFileNamesFromServerText)
 {
     EXPECT_EQ(WordMediaPreloader::pictureAddress("http://h/pics/ice cream.png"), "http://h/pics/ice%20cream.png");
