@@ -1,6 +1,7 @@
 #include "platform/net/CurlTransfer.h"
 
 #include "platform/net/CurlWorker.h"
+#include "platform/net/EasyOptions.h"
 
 namespace net {
 
@@ -38,7 +39,7 @@ bool CurlTransfer::configure(CurlWorker& worker, HttpError& error)
     set(CURLOPT_URL, request_.url.c_str());
     set(CURLOPT_PRIVATE, static_cast<void*>(this));
     set(CURLOPT_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, EasyOptions::redirectProtocols(request_.url));
     set(CURLOPT_FOLLOWLOCATION, 1L);
     set(CURLOPT_MAXREDIRS, 5L);
     set(CURLOPT_SSL_VERIFYPEER, 1L);

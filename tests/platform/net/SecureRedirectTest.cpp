@@ -1,0 +1,60 @@
+#include "platform/net/EasyOptions.h"
+#include "platform/net/TlsRedirectServer.h"
+#include "schoolserver/FileServer.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Fetched {
+    CURLcode code = CURLE_OK;
+    std::string body;
+};
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* body)
+{
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+// A transfer set up as every file transfer is, trusting the test server's own authority.
+Fetched fetch(const std::string& url, const std::filesystem::path& authority)
+{
+    net::EasyOptions::initialiseLibrary();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
+    Fetched fetched;
+    net::EasyOptions::apply(easy.get(), url, std::chrono::seconds(10), nullptr);
+    curl_easy_setopt(easy.get(), CURLOPT_CAINFO, authority.c_str());
+    curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &collect);
+    curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &fetched.body);
+    fetched.code = curl_easy_perform(easy.get());
+    return fetched;
+}
+
+TEST(SecureRedirectTest, RedirectFromHttpsStaysOnHttps)
+{
+    TempDir folder;
+    schoolserver::FileServer plain;
+    plain.start();
+    schoolserver::FileServer::File file;
+    file.bytes = "plain bytes";
+    plain.setFile("/plain", file);
+
+    TlsRedirectServer downgrading(plain.baseUrl() + "/plain", folder.path());
+    const Fetched refused = fetch(downgrading.url("/start"), downgrading.certificateFile());
+    EXPECT_EQ(refused.code, CURLE_UNSUPPORTED_PROTOCOL) << curl_easy_strerror(refused.code);
+    EXPECT_NE(refused.body, "plain bytes");
+    EXPECT_TRUE(plain.requests().empty()) << "the plain server must never be asked";
+
+    TlsRedirectServer secure("/final", folder.path());
+    const Fetched followed = fetch(secure.url("/start"), secure.certificateFile());
+    EXPECT_EQ(followed.code, CURLE_OK) << curl_easy_strerror(followed.code);
+    EXPECT_EQ(followed.body, "secure");
+    plain.stop();
+}
+
+}  // namespace
