@@ -5,6 +5,13 @@
 #include "core/StoragePaths.h"
 #include <filesystem>
 
+ExamLessonListDataParser::ExamLessonListDataParser(std::string data, int requestType,
+                                                   std::weak_ptr<DataParserDelegate> delegate)
+    : DataParser(std::move(data), requestType, std::move(delegate)),
+      mp3Folder_(EVGetPathWithType(EVPathTypeExamMP3Dir).value_or(std::string()))
+{
+}
+
 void ExamLessonListDataParser::parse()
 {
     std::optional<nlohmann::json> reply = readShape(false, withApostrophes(replyText(false)));
@@ -15,7 +22,6 @@ void ExamLessonListDataParser::parse()
         return;
     }
     const std::int64_t bookId = ReplyValue::integer(*reply, "bookId");
-    const std::string folder = EVGetPathWithType(EVPathTypeExamMP3Dir).value_or(std::string());
     auto lessons = std::make_shared<std::vector<std::shared_ptr<Lesson>>>();
     const nlohmann::json list = reply->value("examList", nlohmann::json::array());
     for (const nlohmann::json& item : list.is_array() ? list : nlohmann::json::array()) {
@@ -31,9 +37,9 @@ void ExamLessonListDataParser::parse()
         lesson->title = ReplyValue::text(item, "title");
         if (lesson->title == "&nbsp;")
             lesson->title = " ";
-        const auto file = std::filesystem::path(folder) /
+        const auto file = std::filesystem::path(mp3Folder_) /
                           (std::to_string(bookId) + "_" + std::to_string(lesson->lessonId) + ".mp3");
-        lesson->status = !folder.empty() && std::filesystem::exists(file) ? Lesson::kStatusReady : Lesson::kStatusMissing;
+        lesson->status = !mp3Folder_.empty() && std::filesystem::exists(file) ? Lesson::kStatusReady : Lesson::kStatusMissing;
         lessons->push_back(lesson);
     }
     setResultObject(lessons);

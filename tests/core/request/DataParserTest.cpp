@@ -199,6 +199,32 @@ TEST_F(ParserKindTest, ScoreAndTelephoneRepliesDecideSuccess)
     EXPECT_EQ(*mac.result.json(), "11-22-33-44-55-66");
 }
 
+// Records the result a parser reports.
+class ResultCatcher : public DataParserDelegate {
+public:
+    void parserDidFail(const std::shared_ptr<DataParser>&, const RequestErrorPtr&) override { failed = true; }
+    void parserDidFinish(const std::shared_ptr<DataParser>&, const RequestObject& value) override { result = value; }
+    bool failed = false;
+    RequestObject result;
+};
+
+TEST_F(ParserKindTest, ListeningLessonsAreLookedUpInTheFolderOfTheAccountThatAsked)
+{
+    const auto folder = std::filesystem::path(*EVGetPathWithType(EVPathTypeExamMP3Dir));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "12_5.mp3") << "id3";
+    auto catcher = std::make_shared<ResultCatcher>();
+    auto parser = DataParser::parserWithData(R"({"status":0,"bookId":12,"examList":[{"examId":5}]})",
+                                             kRequestTypeGetExamList, catcher);
+    account().userId = 43;  // another pupil signs in before the parser queue runs the parse
+    std::thread([parser] { parser->main(); }).join();
+    ASSERT_TRUE(env.loop().runUntil([&] { return catcher->failed || catcher->result.object<std::vector<std::shared_ptr<Lesson>>>(); }, kWait));
+    auto lessons = catcher->result.object<std::vector<std::shared_ptr<Lesson>>>();
+    ASSERT_TRUE(lessons);
+    ASSERT_EQ(lessons->size(), 1u);
+    EXPECT_EQ((*lessons)[0]->status, Lesson::kStatusReady);
+}
+
 TEST_F(ParserKindTest, WordPagesFillTheRoundAndTheRoundIdIsKept)
 {
     auto info = TwoMinutesInfo::sharedInstance();
