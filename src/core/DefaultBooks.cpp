@@ -38,9 +38,13 @@ std::optional<fs::path> resourceFile(const fs::path& root, const std::string& re
     return path;
 }
 
+// Copies under a temporary name that is renamed into place once the bytes are on disk, so a
+// copy cut short never leaves a file that counts as installed. An existing file is kept.
 bool copyFile(const fs::path& from, const fs::path& to) {
     std::error_code ec;
-    return fs::copy_file(from, to, fs::copy_options::none, ec);
+    if (fs::exists(to, ec)) return false;
+    auto bytes = fnd::AtomicFile::read(from);
+    return bytes && fnd::AtomicFile::write(to, *bytes);
 }
 
 bool lessonIsReady(const std::shared_ptr<Lesson>& lesson, const json& packPaths, size_t i, const fs::path& root) {
