@@ -5,7 +5,11 @@
 #include <random>
 #include <unistd.h>
 
-std::optional<std::string> DeviceCode::macAddress() { return fnd::DeviceInfo::hardwareAddress(); }
+std::optional<std::string> DeviceCode::macAddress() { return macAddress(fnd::DeviceInfo::networkInterfaces()); }
+
+std::optional<std::string> DeviceCode::macAddress(const std::vector<fnd::DeviceInfo::NetworkInterface>& interfaces) {
+    return fnd::DeviceInfo::hardwareAddress(interfaces);
+}
 
 std::string DeviceCode::autoMacAddress() {
     static constexpr char kDigits[] = "G123456789ABCDEF";

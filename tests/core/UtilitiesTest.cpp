@@ -37,9 +37,29 @@ TEST(DeviceCodeTest, MadeUpCodeIsStableAndNeverHoldsZero) {
             EXPECT_NE(std::string("G123456789ABCDEF").find(code[i]), std::string::npos) << code;
         }
     }
-    if (auto mac = DeviceCode::macAddress()) {
-        EXPECT_EQ(mac->size(), 17u);
-    }
+}
+
+TEST(DeviceCodeTest, HardwareAddressComesFromTheFirstRealInterface) {
+    using Interface = fnd::DeviceInfo::NetworkInterface;
+    const Interface loopback{"lo", true, {0, 0, 0, 0, 0, 0}};
+    const Interface loopbackWithAddress{"lo", true, {0x02, 0, 0, 0, 0, 1}};
+    const Interface zero{"dummy0", false, {0, 0, 0, 0, 0, 0}};
+    const Interface tunnel{"tun0", false, {}};
+    const Interface shortLink{"ib0", false, {0x01, 0x02, 0x03, 0x04}};
+    const Interface wired{"eth0", false, {0x00, 0x1a, 0x2b, 0xff, 0x09, 0x10}};
+    const Interface wireless{"wlan0", false, {0xde, 0xad, 0xbe, 0xef, 0x00, 0x01}};
+    const struct {
+        const char* name;
+        std::vector<Interface> interfaces;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"no interface at all", {}, std::nullopt},
+        {"loopback only", {loopback, loopbackWithAddress}, std::nullopt},
+        {"no usable link address", {loopback, zero, tunnel, shortLink}, std::nullopt},
+        {"first real one after the others", {loopback, zero, tunnel, shortLink, wired, wireless}, "00-1A-2B-FF-09-10"},
+        {"order of the list decides", {wireless, wired}, "DE-AD-BE-EF-00-01"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DeviceCode::macAddress(c.interfaces), c.expected) << c.name;
 }
 
 TEST(CHKeychainTest, SaveReplacesLoadAndDelete) {

@@ -1,5 +1,6 @@
 #include "platform/foundation/DeviceInfo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
@@ -15,25 +16,32 @@ std::string DeviceInfo::formatHardwareAddress(const std::array<std::uint8_t, 6>&
     return text;
 }
 
-std::optional<std::string> DeviceInfo::hardwareAddress() {
+std::vector<DeviceInfo::NetworkInterface> DeviceInfo::networkInterfaces() {
+    std::vector<NetworkInterface> interfaces;
     ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return std::nullopt;
-    std::optional<std::string> found;
-    for (ifaddrs* entry = list; entry && !found; entry = entry->ifa_next) {
+    if (getifaddrs(&list) != 0) return interfaces;
+    for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
         if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_PACKET) continue;
-        if (entry->ifa_flags & IFF_LOOPBACK) continue;
         const auto* link = reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr);
-        if (link->sll_halen != 6) continue;
-        std::array<std::uint8_t, 6> bytes{};
-        bool allZero = true;
-        for (int i = 0; i < 6; ++i) {
-            bytes[i] = link->sll_addr[i];
-            allZero = allZero && bytes[i] == 0;
-        }
-        if (!allZero) found = formatHardwareAddress(bytes);
+        const std::size_t length = std::min<std::size_t>(link->sll_halen, sizeof link->sll_addr);
+        interfaces.push_back({entry->ifa_name ? entry->ifa_name : "", (entry->ifa_flags & IFF_LOOPBACK) != 0,
+                              std::vector<std::uint8_t>(link->sll_addr, link->sll_addr + length)});
     }
     freeifaddrs(list);
-    return found;
+    return interfaces;
+}
+
+std::optional<std::string> DeviceInfo::hardwareAddress() { return hardwareAddress(networkInterfaces()); }
+
+std::optional<std::string> DeviceInfo::hardwareAddress(const std::vector<NetworkInterface>& interfaces) {
+    for (const NetworkInterface& entry : interfaces) {
+        if (entry.loopback || entry.linkAddress.size() != 6) continue;
+        std::array<std::uint8_t, 6> bytes{};
+        std::copy(entry.linkAddress.begin(), entry.linkAddress.end(), bytes.begin());
+        if (std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b != 0; }))
+            return formatHardwareAddress(bytes);
+    }
+    return std::nullopt;
 }
 
 std::string DeviceInfo::systemName() {
