@@ -256,8 +256,8 @@ bool DataSource::saveUserBooks() {
     userExamBooksDic[key] = userExamBooks;
     const fs::path path = *EVGetPathWithType(EVPathTypeUserDataArchive);
     if (archiveUnreadable_) return false;
-    fnd::StorageFolders::ensureFolder(path.parent_path());
-    if (fnd::KeyedArchive::archiveRootToFile(rootDictionary(), path)) return true;
+    fnd::StorageFolders::ensurePrivateFolder(path.parent_path());
+    if (fnd::AtomicFile::write(path, fnd::KeyedArchive::archivedData(rootDictionary()), 0600)) return true;
     fnd::Log::error(kTag, "UserData.arch could not be written");
     return false;
 }

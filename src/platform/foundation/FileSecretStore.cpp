@@ -38,7 +38,7 @@ bool FileSecretStore::update(const std::string& key, const std::optional<std::st
         secrets[key] = *secret;
     else if (!secrets.erase(key))
         return true;
-    StorageFolders::ensureFolder(file_.parent_path());
+    StorageFolders::ensurePrivateFolder(file_.parent_path());
     return AtomicFile::write(file_, secrets.dump(), 0600);
 }
 

@@ -93,4 +93,11 @@ bool StorageFolders::ensureFolder(const std::filesystem::path& folder) {
     return std::filesystem::is_directory(folder, ec);
 }
 
+bool StorageFolders::ensurePrivateFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (!ensureFolder(folder)) return false;
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+    return !ec;
+}
+
 } // namespace fnd

@@ -24,6 +24,9 @@ public:
 
     // Creates a folder with its parents; false when it cannot be made.
     static bool ensureFolder(const std::filesystem::path& folder);
+    // As ensureFolder, and the folder is then readable by its owner only (0700): for folders
+    // that hold account data.
+    static bool ensurePrivateFolder(const std::filesystem::path& folder);
 };
 
 } // namespace fnd

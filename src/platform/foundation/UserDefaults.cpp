@@ -75,8 +75,8 @@ bool UserDefaults::synchronize() {
         if (readOnly_) return false;
         bytes = KeyedArchive::archivedData(values_);
     }
-    StorageFolders::ensureFolder(file_.parent_path());
-    bool written = AtomicFile::write(file_, bytes);
+    StorageFolders::ensurePrivateFolder(file_.parent_path());
+    bool written = AtomicFile::write(file_, bytes, 0600);  // the account record is stored here
     if (!written) Log::warning("UserDefaults", "the settings file could not be written");
     return written;
 }
