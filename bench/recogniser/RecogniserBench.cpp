@@ -41,7 +41,7 @@ const Setup& setup() {
     gramlen(grammar.c_str(), r.grammar.c_str());
     r.wav = r.folder / "sentence.wav";
     const std::string speak = "espeak-ng -s 130 -w '" + (r.folder / "raw.wav").string() + "' '" + kSentence + "'";
-    const std::string convert = "sox '" + (r.folder / "raw.wav").string() + "' -r 8000 -c 1 -b 16 -e signed-integer '" +
+    const std::string convert = "sox -R '" + (r.folder / "raw.wav").string() + "' -r 8000 -c 1 -b 16 -e signed-integer '" +
                                 r.wav.string() + "' pad 0.3 0 trim 0 " + std::to_string(kSeconds);
     r.ready = std::system(speak.c_str()) == 0 && std::system(convert.c_str()) == 0;
     return r;

@@ -24,7 +24,7 @@ std::string slurp(const std::filesystem::path& path)
 PcmAudio decodeWithSox(const test::TempFolder& dir, const std::filesystem::path& mp3)
 {
     const auto wav = dir / "decoded.wav";
-    if (!test::run("sox '" + mp3.string() + "' -b 16 -e signed-integer '" + wav.string() + "'"))
+    if (!test::run("sox -R '" + mp3.string() + "' -b 16 -e signed-integer '" + wav.string() + "'"))
         throw std::runtime_error("sox cannot decode the MP3");
     return WavFile::read(wav);
 }
@@ -120,7 +120,7 @@ TEST(AmrEncoderTest, ResamplesOtherRatesTo8000Hz)
     EXPECT_EQ(frames, std::size_t(audio.duration() * 8000) / 160);
     if (test::run("sox --version") && test::run("sox -h | grep -q amr-nb")) {
         std::ofstream(dir / "out.amr", std::ios::binary) << amr;
-        EXPECT_TRUE(test::run("sox '" + (dir / "out.amr").string() + "' -n stat"));
+        EXPECT_TRUE(test::run("sox -R '" + (dir / "out.amr").string() + "' -n stat"));
     }
 }
 
@@ -153,7 +153,7 @@ TEST(Mp3InfoTest, CountsFramesWithoutATagAndSkipsId3)
     test::TempFolder dir;
     WavFile::write(dir / "in.wav", test::tone(44100, 1, 1.5));
     // A constant bit rate file carries no frame count; an ID3v2 tag of 10 + 20 bytes before it.
-    ASSERT_TRUE(test::run("sox '" + (dir / "in.wav").string() + "' -C 128 '" + (dir / "cbr.mp3").string() + "'"));
+    ASSERT_TRUE(test::run("sox -R '" + (dir / "in.wav").string() + "' -C 128 '" + (dir / "cbr.mp3").string() + "'"));
     std::string bytes = std::string("ID3\x03\x00\x00\x00\x00\x00\x14", 10) + std::string(20, '\0') + slurp(dir / "cbr.mp3");
     const auto seconds = Mp3Info::duration(bytes);
     ASSERT_TRUE(seconds);

@@ -54,7 +54,7 @@ TEST(WavFileTest, ReadsSoxOutputWithExtraChunks)
 {
     test::TempFolder dir;
     const auto path = dir / "sox.wav";
-    if (!test::run("sox -n -r 22050 -c 1 -b 16 -e signed-integer '" + path.string() + "' synth 0.5 sine 300"))
+    if (!test::run("sox -R -n -r 22050 -c 1 -b 16 -e signed-integer '" + path.string() + "' synth 0.5 sine 300"))
         GTEST_SKIP() << "sox is not installed";
     const PcmAudio audio = WavFile::read(path);
     EXPECT_EQ(audio.sampleRate, 22050);
