@@ -7,11 +7,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 const char* const kData = PARLORA_RESOURCES_DIR "/Data";
+
+std::string contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 std::string grammarOf(const std::string& words) {
   return "start(_S). _S --->  " + words + " | _FILL.";
@@ -186,6 +194,31 @@ TEST_F(CallFlexTest, UnwritableOutputGivesTheWriteError) {
   EXPECT_EQ(CallFlex(kData, grammar.c_str(), (out_ / "blocked").c_str(), "Lang"), 3);
 }
 
+TEST_F(CallFlexTest, RecompilingReplacesEveryFileWhole) {
+  ASSERT_EQ(compile(grammarOf("hello world")), 0);
+  // A second name for each old file: a file rewritten in place would change under it too.
+  const fs::path old = folder_.path() / "old";
+  fs::create_directories(old);
+  std::vector<std::pair<fs::path, std::string>> before;
+  for (const auto& entry : fs::directory_iterator(out_)) {
+    if (!entry.is_regular_file()) continue;
+    fs::create_hard_link(entry.path(), old / entry.path().filename());
+    before.emplace_back(entry.path().filename(), contents(entry.path()));
+  }
+  ASSERT_GE(before.size(), 16u);
+  ASSERT_EQ(compile(grammarOf("I am a pupil")), 0);
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(out_)) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, before.size());  // no temporary file left beside them
+  bool anyChanged = false;
+  for (const auto& [name, bytes] : before) {
+    EXPECT_EQ(contents(old / name), bytes) << name;
+    anyChanged = anyChanged || contents(out_ / name) != bytes;
+  }
+  EXPECT_TRUE(anyChanged);
+  EXPECT_EQ(sentLen(), 4);
+}
+
 TEST(GramlenTest, CountsTheWordsOfTheLongestAlternative) {
   struct Case {
     const char* text;
@@ -198,8 +231,8 @@ TEST(GramlenTest, CountsTheWordsOfTheLongestAlternative) {
       {"start(_S). _S --->  _SIL.", 1},
       {"start(_S). _S --->  .", 0},
   };
-  const fs::path out = fs::temp_directory_path() / "gramlen-test";
-  fs::create_directories(out);
+  const compiler_test::TempFolder folder;
+  const fs::path& out = folder.path();
   for (const auto& c : cases) {
     EXPECT_EQ(gramlen(c.text, out.c_str()), c.count) << c.text;
     std::ifstream in(out / "sent_len.bin", std::ios::binary);
@@ -207,7 +240,6 @@ TEST(GramlenTest, CountsTheWordsOfTheLongestAlternative) {
     in.read(reinterpret_cast<char*>(&stored), 4);
     EXPECT_EQ(stored, c.count) << c.text;
   }
-  fs::remove_all(out);
   EXPECT_EQ(gramlen("start(_S). _S --->  a b c.", "/no/such/folder"), 3);
 }
 }  // namespace

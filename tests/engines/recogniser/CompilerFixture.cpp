@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -181,20 +180,6 @@ ModelSetWriter::Description tinyModels(size_t phones, const ModelOptions& o) {
   }
   return d;
 }
-
-TempFolder::TempFolder() {
-  static std::atomic<int> counter{0};
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = info ? std::string(info->test_suite_name()) + "-" + info->name() : "fixture";
-  for (auto& c : name) {
-    if (c == '/') c = '-';
-  }
-  path_ = fs::temp_directory_path() / ("reco-" + name + "-" + std::to_string(counter++));
-  fs::remove_all(path_);
-  fs::create_directories(path_);
-}
-
-TempFolder::~TempFolder() { fs::remove_all(path_); }
 
 void writeLanguage(const fs::path& data, const LanguageWriter& language,
                    const ModelSetWriter::Description& models) {

@@ -7,6 +7,7 @@
 
 #include "engines/recogniser/compiler/LanguageWriter.h"
 #include "engines/recogniser/compiler/ModelSetWriter.h"
+#include "support/TempDir.h"
 
 namespace compiler_test {
 
@@ -36,16 +37,8 @@ ModelSetWriter::Description tinyModels(size_t phoneCount, const ModelOptions& op
 std::vector<int32_t> treeLeaves(size_t phoneCount, const ModelOptions& o, int32_t p, int32_t s,
                                 int32_t k);
 
-// A temporary folder removed with the object.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+// A fresh temporary folder of its own, removed with the object.
+using TempFolder = TempDir;
 
 // Writes DATA/Lang (language and models) below `data`.
 void writeLanguage(const std::filesystem::path& data, const LanguageWriter& language,

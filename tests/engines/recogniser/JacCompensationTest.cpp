@@ -1,8 +1,12 @@
 // Log-domain addition, the compensation file and the clearing of the channel state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "RecoAudioFixtures.h"
 #include "engines/recogniser/asr/engine/JacCompensation.h"
@@ -22,6 +26,11 @@ TEST(PmcLogAdd, MatchesTheBaseTwoLogarithmOfTheSum) {
     EXPECT_NEAR(s, c.sum, 1) << c.x << " " << c.y;
     EXPECT_NEAR(w, c.weight, 40) << c.x << " " << c.y;
   }
+}
+
+std::vector<unsigned char> readBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), {});
 }
 
 class JacFileTest : public ::testing::Test {
@@ -58,7 +67,7 @@ TEST_F(JacFileTest, SavesAndLoadsTheChannelStatisticsAndConfidencePart) {
   EXPECT_EQ(cm.logisticSums[2], -99);
 }
 
-TEST_F(JacFileTest, MissingFileClearsAndDamagedFilesAreRefused) {
+TEST_F(JacFileTest, MissingFileClearsAndAFileOfAnotherModelSetIsRefused) {
   jac_.channel.fill(9);
   cm_.accept[0] = 1;
   EXPECT_EQ(jac_.JAC_load((folder_ / "none.jac").string(), cm_, 2), 0);
@@ -68,22 +77,78 @@ TEST_F(JacFileTest, MissingFileClearsAndDamagedFilesAreRefused) {
 
   const auto good = (folder_ / "good.jac").string();
   ASSERT_EQ(jac_.JAC_save(good, cm_), 0);
-  std::ifstream in(good, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+  const std::vector<unsigned char> bytes = readBytes(good);
   const struct {
     const char* name;
     std::vector<unsigned char> bytes;
-  } damaged[] = {{"twenty", [&] { auto b = bytes; b[0] = 20; return b; }()},
-                 {"dim", [&] { auto b = bytes; b[2] = 20; return b; }()},
-                 {"short", std::vector<unsigned char>(bytes.begin(), bytes.begin() + 100)}};
-  for (const auto& d : damaged) {
+  } others[] = {{"twenty", [&] { auto b = std::vector<unsigned char>(bytes.begin(), bytes.begin() + 48 + 18 * 20); b[0] = 20; return b; }()},
+                {"dim", [&] { auto b = bytes; b[2] = 20; return b; }()}};
+  for (const auto& o : others) {
     jac_.channel.fill(5);
-    const auto path = folder_ / (std::string(d.name) + ".jac");
-    testing::writeBytes(path, d.bytes);
-    EXPECT_EQ(jac_.JAC_load(path.string(), cm_, 2), 3) << d.name;
-    EXPECT_EQ(jac_.channel[3], 0) << d.name;
+    const auto path = folder_ / (std::string(o.name) + ".jac");
+    testing::writeBytes(path, o.bytes);
+    EXPECT_EQ(jac_.JAC_load(path.string(), cm_, 2), 3) << o.name;
+    EXPECT_EQ(jac_.channel[3], 0) << o.name;
+    EXPECT_EQ(readBytes(path), o.bytes) << o.name;  // left alone
   }
   EXPECT_EQ(jac_.JAC_save((folder_ / "no" / "such" / "x.jac").string(), cm_), 4);
+}
+
+TEST_F(JacFileTest, ADamagedFileCountsAsMissingAndIsReplaced) {
+  const auto good = (folder_ / "good.jac").string();
+  ASSERT_EQ(jac_.JAC_save(good, cm_), 0);
+  const std::vector<unsigned char> bytes = readBytes(good);
+  auto with = [&bytes](std::size_t at, unsigned char value) {
+    auto b = bytes;
+    b[at] = value;
+    return b;
+  };
+  const struct {
+    const char* name;
+    std::vector<unsigned char> bytes;
+  } damaged[] = {{"empty", {}},
+                 {"three bytes", {26, 0, 26}},
+                 {"header only", std::vector<unsigned char>(bytes.begin(), bytes.begin() + 4)},
+                 {"cut in the channel", std::vector<unsigned char>(bytes.begin(), bytes.begin() + 100)},
+                 {"cut in the confidence part", std::vector<unsigned char>(bytes.begin(), bytes.end() - 1)},
+                 {"trailing byte", [&] { auto b = bytes; b.push_back(0); return b; }()},
+                 {"twenty filters, 26 long", with(0, 20)},
+                 {"no filters", with(0, 0)},
+                 {"negative filter count", with(1, 0x80)},
+                 {"odd dimension", with(2, 25)},
+                 {"text", {'h', 'e', 'l', 'l', 'o', '\n'}}};
+  for (const auto& d : damaged) {
+    jac_.channel.fill(5);
+    jac_.statsWeight = 7;
+    cm_.accept[0] = 1;
+    const auto path = folder_ / "recosession.jac";
+    testing::writeBytes(path, d.bytes);
+    EXPECT_EQ(jac_.JAC_load(path.string(), cm_, 2), 0) << d.name;
+    EXPECT_EQ(jac_.channel[3], 0) << d.name;
+    EXPECT_EQ(jac_.statsWeight, 32768) << d.name;
+    EXPECT_EQ(cm_.accept, ConfidenceMeasure::kAccept) << d.name;
+    // The replacement is a sound file of the defaults: it loads as a file, not as a missing one.
+    EXPECT_EQ(readBytes(path), bytes) << d.name;
+    EXPECT_EQ(jac_.JAC_load(path.string(), cm_, 2), 0) << d.name;
+    EXPECT_EQ(jac_.statsWeight, 19660) << d.name;
+  }
+}
+
+TEST_F(JacFileTest, SavingReplacesTheFileWholeAndLeavesNothingElse) {
+  const auto path = folder_ / "recosession.jac";
+  ASSERT_EQ(jac_.JAC_save(path.string(), cm_), 0);
+  const std::vector<unsigned char> before = readBytes(path);
+  // A second name for the old file: a file rewritten in place would change under it too.
+  std::filesystem::create_hard_link(path, folder_ / "old.jac");
+  jac_.channel.fill(-3);
+  ASSERT_EQ(jac_.JAC_save(path.string(), cm_), 0);
+  EXPECT_EQ(readBytes(folder_ / "old.jac"), before);
+  EXPECT_NE(readBytes(path), before);
+  EXPECT_EQ(readBytes(path).size(), 516u);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"old.jac", "recosession.jac"}));
 }
 
 TEST_F(JacFileTest, ClearingKeepsTheChannelWithoutTheCompensationBit) {

@@ -8,7 +8,6 @@
 #include <numbers>
 #include <random>
 
-#include <unistd.h>
 
 namespace asr::testing {
 namespace {
@@ -126,24 +125,12 @@ Samples readWaveSamples(const std::filesystem::path& path) {
   return {};
 }
 
-ScratchFolder::ScratchFolder() {
-  static int counter = 0;
-  path_ = std::filesystem::temp_directory_path() /
-          ("reco-fixture-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::create_directories(path_);
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 Samples spokenPhrase(const ScratchFolder& folder, const std::string& text) {
   const auto raw = folder / "espeak.wav";
   const auto narrow = folder / "espeak8k.wav";
   const std::string speak = "espeak-ng -w '" + raw.string() + "' '" + text + "' 2>/dev/null";
   const std::string resample =
-      "sox '" + raw.string() + "' -r 8000 -c 1 -b 16 -e signed-integer '" + narrow.string() + "' 2>/dev/null";
+      "sox -R '" + raw.string() + "' -r 8000 -c 1 -b 16 -e signed-integer '" + narrow.string() + "' 2>/dev/null";
   if (std::system(speak.c_str()) != 0 || std::system(resample.c_str()) != 0) return {};
   return readWaveSamples(narrow);
 }

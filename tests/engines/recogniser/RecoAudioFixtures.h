@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace asr::testing {
 
 using Samples = std::vector<std::int16_t>;
@@ -38,18 +40,14 @@ void writeRaw(const std::filesystem::path& path, const Samples& samples);
 void writeInfo(const std::filesystem::path& recording, std::initializer_list<std::int32_t> values);
 Samples readWaveSamples(const std::filesystem::path& path);  // 16-bit mono data of a wave written by sox
 
-// A fresh folder under the system temporary folder, removed on destruction.
+// A fresh folder of its own under the system temporary folder, removed on destruction.
 class ScratchFolder {
  public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return dir_.path() / name; }
+  const std::filesystem::path& path() const { return dir_.path(); }
 
  private:
-  std::filesystem::path path_;
+  TempDir dir_{"reco-fixture"};
 };
 
 // Speech from espeak-ng resampled by sox to 8000 Hz 16-bit mono; empty when the tools fail.

@@ -133,6 +133,19 @@ TEST_F(SoundDetectTest, ACompensationFileOfAnotherFilterCountRefusesTheRecogniti
   EXPECT_EQ(RecoSI_destroy(si), 0);
 }
 
+TEST_F(SoundDetectTest, AnEmptyCompensationFileLeftByACrashDoesNotStopRecognition) {
+  const auto jac = *folder_ / "recosession.jac";
+  testing::writeBytes(jac, {});
+  for (int call = 0; call < 2; ++call) {
+    const Outcome o = recognise(model_->sequence("ace bad"), "x.wav");
+    ASSERT_TRUE(o.text.has_value()) << call;
+    EXPECT_EQ(withoutSilence(*o.text), "acebad") << call;
+    EXPECT_EQ(o.returnCode, 0) << call;
+    EXPECT_EQ(std::filesystem::file_size(jac), 516u) << call;
+  }
+  std::filesystem::remove(jac);
+}
+
 TEST_F(SoundDetectTest, AFailedCallDoesNotMarkTheNextOneFailed) {
   const Outcome failed = recognise(model_->sequence("ace bad"), "y.wav", *folder_ / "no-grammar-here");
   EXPECT_FALSE(failed.text.has_value());

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "engines/recogniser/compiler/CRecoFlex.h"
 #include "engines/recogniser/compiler/OutputGrammar.h"
+#include "engines/recogniser/files/AtomicFileWriter.h"
 
 namespace {
 constexpr size_t kMaxAlternatives = 102;
@@ -47,13 +47,10 @@ int32_t gramlen(const char* grammar, const char* outFolder) {
   if (counts.size() > kMaxAlternatives) counts.resize(kMaxAlternatives);
   const int32_t longest = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
   const std::string path = std::string(outFolder) + "/sent_len.bin";
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) {
-    const auto v = static_cast<uint32_t>(longest);
-    const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
-    out.write(bytes, 4);
-  }
+  const auto v = static_cast<uint32_t>(longest);
+  const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                         static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+  AtomicFileWriter::write(path, std::string(bytes, 4));
   std::printf("max word len %d %s\n", longest, path.c_str());
   return longest;
 }

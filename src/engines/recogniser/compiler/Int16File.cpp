@@ -1,6 +1,6 @@
 #include "engines/recogniser/compiler/Int16File.h"
 
-#include <fstream>
+#include "engines/recogniser/files/AtomicFileWriter.h"
 
 void Int16File::store(size_t offset, int64_t value) {
   if (value < -32768 || value > 65535) {
@@ -31,9 +31,5 @@ void Int16File::set(size_t index, int64_t value) {
 
 bool Int16File::save(const std::string& path) const {
   if (!ok_) return false;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
-  out.close();
-  return !out.fail();
+  return AtomicFileWriter::write(path, std::string(bytes_.begin(), bytes_.end()));
 }

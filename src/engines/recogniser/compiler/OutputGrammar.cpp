@@ -1,20 +1,19 @@
 #include "engines/recogniser/compiler/OutputGrammar.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "engines/recogniser/compiler/CRecoFlex.h"
 #include "engines/recogniser/compiler/Int16File.h"
 #include "engines/recogniser/compiler/ModelReducer.h"
 #include "engines/recogniser/compiler/PackedVectors.h"
+#include "engines/recogniser/files/AtomicFileWriter.h"
 
 namespace {
 
 bool writeWordList(const CRecoFlex& flex, const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (const auto& w : flex.words()) out << w << '\n';
-  out.close();
-  return out.good();
+  std::string text;
+  for (const auto& w : flex.words()) text += w + '\n';
+  return AtomicFileWriter::write(path, text);
 }
 
 void putList(Int16File& f, const std::vector<int32_t>& list) {

@@ -1,7 +1,11 @@
 #include "engines/recogniser/asr/engine/JacCompensation.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
+
+#include "engines/recogniser/files/AtomicFileWriter.h"
 
 namespace asr {
 namespace {
@@ -96,40 +100,58 @@ void JacCompensation::JAC_clear(std::int16_t switchWord) {
 }
 
 int JacCompensation::JAC_load(const std::string& path, ConfidenceMeasure& cm, std::int16_t switchWord) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
     cm.setModelDefaults();
     JAC_clear(switchWord);
     return 0;
   }
+  // No well-formed file is larger than this; reading one byte more tells a longer file apart.
+  constexpr std::size_t kLargest = kFileHeader + kFileBytesPerFilter * kMaxFilters;
+  std::string bytes(kLargest + 1, '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  std::istringstream in(bytes);
   std::int64_t filters = 0, dim = 0, value = 0;
-  bool ok = readLittle(in, filters, 2) && filters == filters_ && readLittle(in, dim, 2) && dim == 2 * n_;
-  for (int f = 0; ok && f < filters_; ++f) {
-    ok = readLittle(in, value, 2);
-    channel[static_cast<std::size_t>(f)] = static_cast<std::int16_t>(value);
+  if (!readLittle(in, filters, 2) || !readLittle(in, dim, 2) || !wellFormed(filters, dim, bytes.size())) {
+    // Empty, cut short or not a compensation file at all (a crash mid-write, say): start from the
+    // model's defaults as without a file, and put a sound file in its place.
+    std::printf("damaged compensation file %s replaced\n", path.c_str());
+    cm.setModelDefaults();
+    JAC_clear(switchWord);
+    JAC_save(path, cm);
+    return 0;
   }
-  for (int k = 0; ok && k < 2 * filters_; ++k) {
-    ok = readLittle(in, value, 8);
-    stats[static_cast<std::size_t>(k)] = value;
-  }
-  if (!ok) {
+  if (filters != filters_ || dim != 2 * n_) {
     JAC_clear(switchWord);
     return 3;
+  }
+  for (int f = 0; f < filters_; ++f) {
+    readLittle(in, value, 2);
+    channel[static_cast<std::size_t>(f)] = static_cast<std::int16_t>(value);
+  }
+  for (int k = 0; k < 2 * filters_; ++k) {
+    readLittle(in, value, 8);
+    stats[static_cast<std::size_t>(k)] = value;
   }
   statsWeight = static_cast<std::uint16_t>(settings[3]);
   cm.cm_load(in);
   return 0;
 }
 
+bool JacCompensation::wellFormed(std::int64_t filters, std::int64_t dim, std::size_t size) {
+  return filters >= 1 && filters <= kMaxFilters && dim >= 2 && dim <= 2 * kMaxCepstra && dim % 2 == 0 &&
+         size == kFileHeader + kFileBytesPerFilter * static_cast<std::size_t>(filters);
+}
+
 int JacCompensation::JAC_save(const std::string& path, const ConfidenceMeasure& cm) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return 4;
-  bool ok = writeLittle(out, filters_, 2) && writeLittle(out, 2 * n_, 2);
-  for (int f = 0; ok && f < filters_; ++f) ok = writeLittle(out, channel[static_cast<std::size_t>(f)], 2);
-  for (int k = 0; ok && k < 2 * filters_; ++k) ok = writeLittle(out, stats[static_cast<std::size_t>(k)], 8);
-  if (!ok) return 4;
+  std::ostringstream out(std::ios::binary);
+  writeLittle(out, filters_, 2);
+  writeLittle(out, 2 * n_, 2);
+  for (int f = 0; f < filters_; ++f) writeLittle(out, channel[static_cast<std::size_t>(f)], 2);
+  for (int k = 0; k < 2 * filters_; ++k) writeLittle(out, stats[static_cast<std::size_t>(k)], 8);
   cm.cm_save(out);
-  return 0;
+  return AtomicFileWriter::write(path, out.str()) ? 0 : 4;
 }
 
 std::int16_t JacCompensation::pmc_log_add(std::int16_t x, std::int16_t y, std::uint16_t& weight) {

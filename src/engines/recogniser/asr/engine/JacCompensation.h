@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,9 +33,15 @@ class JacCompensation {
   void SetRecoJAC(const std::array<std::int16_t, 7>& values);
   std::array<std::int16_t, 7> GetRecoJAC() const;
 
-  // 0, or 3 when the file does not fit the engine (the state is then cleared).
+  // The file's size: 4 header bytes, 2 + 16 bytes per filter, 44 bytes of the confidence part.
+  static constexpr std::size_t kFileHeader = 48;
+  static constexpr std::size_t kFileBytesPerFilter = 18;
+
+  // 0, or 3 when a well-formed file was written for another model set (the state is then
+  // cleared). A missing file gives the defaults; so does a damaged one (empty, short, or not a
+  // compensation file), which is replaced by a file of the defaults.
   int JAC_load(const std::string& path, ConfidenceMeasure& cm, std::int16_t switchWord);
-  // 0, or 4 when the file cannot be written.
+  // 0, or 4 when the file cannot be written. The file is replaced whole: never left half written.
   int JAC_save(const std::string& path, const ConfidenceMeasure& cm) const;
   void JAC_clear(std::int16_t switchWord);
 
@@ -68,6 +75,9 @@ class JacCompensation {
   int passes = 0;
 
  private:
+  // A filter count, a dimension and a size that make a compensation file.
+  static bool wellFormed(std::int64_t filters, std::int64_t dim, std::size_t size);
+
   FrontEndSettings static_;
   FrontEndSettings delta_;
   int filters_ = 0;

@@ -1,0 +1,43 @@
+#include "engines/recogniser/files/AtomicFileWriter.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+namespace {
+
+// A temporary name beside `path` that no other writer, in this process or another, picks.
+std::string temporaryName(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  static const auto token = std::random_device{}();
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  return path + ".tmp-" + std::to_string(token) + "-" + std::to_string(now) + "-" + std::to_string(counter++);
+}
+
+// Creates `temporary` (never an existing file) holding the bytes; removes it again on failure.
+bool writeNew(const std::string& temporary, const std::string& bytes) {
+  std::FILE* file = std::fopen(temporary.c_str(), "wbx");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool flushed = std::fflush(file) == 0;
+  const bool closed = std::fclose(file) == 0;
+  if (written && flushed && closed) return true;
+  std::error_code ignored;
+  std::filesystem::remove(temporary, ignored);
+  return false;
+}
+
+}  // namespace
+
+bool AtomicFileWriter::write(const std::string& path, const std::string& bytes) {
+  const std::string temporary = temporaryName(path);
+  if (!writeNew(temporary, bytes)) return false;
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (!error) return true;
+  std::filesystem::remove(temporary, error);
+  return false;
+}

@@ -1,0 +1,16 @@
+// Whole-file writes that never leave a half-written file under the final name.
+//
+// The bytes go to a new temporary file beside the target (created exclusively,
+// so that nothing else is overwritten), which then replaces the target by a
+// rename: a reader, or a process killed mid-write, sees either the old file or
+// the complete new one. Standard library only.
+#pragma once
+
+#include <string>
+
+class AtomicFileWriter {
+ public:
+  // False when the temporary file cannot be created or written, or cannot replace the target;
+  // the target is then left as it was and no temporary file remains.
+  static bool write(const std::string& path, const std::string& bytes);
+};
