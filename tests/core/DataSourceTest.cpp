@@ -73,9 +73,22 @@ protected:
         data()->appInfo()->userId = userId;
     }
     fs::path archivePath() { return env.home() / "Documents" / "UserData.arch"; }
+    // A default-books resource of three books (the first with a cover) as the resource root.
+    void useThreeDefaultBooks() {
+        fs::create_directories(resources.path() / "BookImage");
+        writeWholeFile(resources.path() / "BookImage" / "grade3.png", "cover bytes");
+        writeWholeFile(resources.path() / "yuzhuang.txt", R"([
+            {"bookId": 9001, "bookName": "英语三年级上册", "imgSrc": "grade3.png", "bookIndexId": 9001,
+             "countLesson": 3, "lessonName": ["Unit 1 Hello!", "Unit 2 Colours", "Unit 3 Look at me!"],
+             "packPath": ["", "", ""]},
+            {"bookId": 9002, "bookName": "英语四年级上册", "bookIndexId": 9002, "lessonName": ["Unit 1"]},
+            {"bookId": 9003, "bookName": "日常口语", "bookIndexId": 9003, "lessonName": ["Greetings"]}])");
+        fnd::StorageFolders::setResourceRoot(resources.path());
+    }
     std::string archiveBytes() { return fnd::AtomicFile::read(archivePath()).value_or(""); }
 
     AppEnvironment env;
+    TempDir resources;
 };
 
 TEST_F(DataSourceTest, FirstStartHasEmptyCollectionsAndNewRecords) {
@@ -252,6 +265,7 @@ TEST_F(DataSourceTest, CurrentLessonOnlyWhenReady) {
 }
 
 TEST_F(DataSourceTest, ShelfOperations) {
+    useThreeDefaultBooks();
     auto a = makeBook(1, {1}), b = makeBook(2, {3}), c = makeBook(3, {1});
     for (const auto& book : {a, b, c, a}) data()->addUserBook(book);
     EXPECT_EQ(data()->userBookIndexIDs, (std::vector<std::string>{"1", "2", "3"}));
@@ -268,6 +282,7 @@ TEST_F(DataSourceTest, ShelfOperations) {
 }
 
 TEST_F(DataSourceTest, DefaultBooksFromTheResource) {
+    useThreeDefaultBooks();
     data()->addDefaultBooks();
     auto first = data()->userBookWithBookIndexID(9001);
     ASSERT_TRUE(first);

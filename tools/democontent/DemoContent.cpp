@@ -1,0 +1,152 @@
+#include "democontent/DemoContent.h"
+
+#include "democontent/DemoLesson.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+
+namespace democontent {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// The default books' lessons are numbered from here (the application's rule).
+constexpr std::int64_t kDefaultLessonBase = 896;
+
+// Lesson names travel with "@" for an apostrophe.
+std::string lessonWireName(std::string name)
+{
+    std::replace(name.begin(), name.end(), '\'', '@');
+    return name;
+}
+
+}  // namespace
+
+DemoContent::DemoContent(json description, fs::path out, fs::path dataFolder)
+    : description_(std::move(description)), out_(std::move(out)), dataFolder_(std::move(dataFolder)),
+      work_(out_ / ".work")
+{
+}
+
+std::string DemoContent::wireText(const json& value)
+{
+    std::string text = value.dump(-1, ' ', false);
+    std::replace(text.begin(), text.end(), '"', '\'');
+    return text;
+}
+
+void DemoContent::write()
+{
+    checkLessonIds();
+    fs::create_directories(out_);
+    json catalogue = json::array();
+    for (const json& book : description_.at("books")) {
+        catalogue.push_back({{"bookId", book.at("bookId")},
+                             {"bookName", book.at("bookName")},
+                             {"intro", book.value("intro", "")},
+                             {"img", book.at("img")},
+                             {"bookIndexInSeries", book.at("bookIndexInSeries")},
+                             {"countLesson", book.at("lessons").size()}});
+        writeBook(book);
+        if (book.value("default", false))
+            writeDefaultBook(book);
+    }
+    writeFile("webcall/getBooksByDomain.json", wireText(catalogue));
+    writeAccounts();
+    writeCannedReplies();
+    fs::remove_all(work_);
+}
+
+void DemoContent::checkLessonIds() const
+{
+    std::set<std::int64_t> seen;
+    for (const json& book : description_.at("books")) {
+        std::int64_t expected = kDefaultLessonBase;
+        for (const json& lesson : book.at("lessons")) {
+            const std::int64_t id = lesson.at("lessonId").get<std::int64_t>();
+            if (!seen.insert(id).second)
+                throw std::runtime_error("two lessons share the lessonId " + std::to_string(id) +
+                                         ": the server finds packages and analysis archives by lessonId alone");
+            if (book.value("default", false) && id != expected++)
+                throw std::runtime_error("the default book's lessons must be numbered from 896 in order, not " +
+                                         std::to_string(id));
+        }
+    }
+}
+
+void DemoContent::writeBook(const json& book)
+{
+    const json& voices = description_.at("voices");
+    json lessons = json::array();
+    for (const json& description : book.at("lessons")) {
+        DemoLesson lesson(description, {voices.at("reference"), voices.at("teacher")},
+                          work_ / std::to_string(description.at("lessonId").get<std::int64_t>()));
+        lesson.check(dataFolder_);
+        const std::string id = std::to_string(lesson.lessonId());
+        // Plain and locked packages in turn, so the demo exercises both layouts.
+        writeFile("webcall/downloadEncryptedById/" + id + ".bin", lesson.package(lessonsWritten_++ % 2 == 1));
+        fs::create_directories(out_ / "files" / "wavMetaLog");
+        lesson.writeAnalysisZip(out_ / "files" / "wavMetaLog" / (id + ".zip"));
+        lessons.push_back({{"lessonId", lesson.lessonId()}, {"lessonName", lessonWireName(lesson.name())}});
+    }
+    writeFile("webcall/getLessonsByBookIdByOrder/" + std::to_string(book.at("bookIndexInSeries").get<std::int64_t>()) +
+                  ".json",
+              wireText(lessons));
+}
+
+void DemoContent::writeDefaultBook(const json& book)
+{
+    const json& lessons = book.at("lessons");
+    json names = json::array();
+    for (const json& lesson : lessons)
+        names.push_back(lesson.at("lessonName"));
+    // The first lesson ships ready: its package is copied from the resources.
+    const std::string firstId = std::to_string(lessons.at(0).at("lessonId").get<std::int64_t>());
+    const std::string packPath = "DemoPackages/" + firstId + ".pkg";
+    fs::create_directories(out_ / "share" / "DemoPackages");
+    fs::copy_file(out_ / "webcall" / "downloadEncryptedById" / (firstId + ".bin"), out_ / "share" / packPath,
+                  fs::copy_options::overwrite_existing);
+    const json yuzhuang = json::array({{{"bookId", book.at("bookId")},
+                                        {"bookName", book.at("bookName")},
+                                        {"content", book.value("intro", "")},
+                                        {"imgSrc", book.at("img")},
+                                        {"bookIndexId", book.at("bookIndexInSeries")},
+                                        {"countLesson", lessons.size()},
+                                        {"lessonName", names},
+                                        {"packPath", json::array({packPath})}}});
+    writeFile("share/yuzhuang.txt", yuzhuang.dump(2, ' ', false) + "\n");
+}
+
+void DemoContent::writeAccounts()
+{
+    json accounts = json::array();
+    for (const json& account : description_.at("accounts")) {
+        json entry = account;
+        entry["reply"] = wireText(account.at("reply"));
+        accounts.push_back(entry);
+    }
+    writeFile("accounts.json",
+              json({{"accounts", accounts}, {"refused", wireText(description_.at("loginRefused"))}}).dump(2) + "\n");
+}
+
+void DemoContent::writeCannedReplies()
+{
+    for (const auto& [action, reply] : description_.at("webcalls").items())
+        writeFile("webcall/" + action + ".json", wireText(reply));
+}
+
+void DemoContent::writeFile(const fs::path& relative, const std::string& bytes) const
+{
+    const fs::path file = out_ / relative;
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + file.string());
+}
+
+}  // namespace democontent
