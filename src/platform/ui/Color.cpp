@@ -15,6 +15,17 @@ int hexDigit(char c)
     return -1;
 }
 
+// A pair of characters read as a scanner reads it: blanks skipped, digits read up to the first other
+// character ("1G" is 1); nothing when no digit comes first.
+std::optional<int> hexPair(const std::string& pair)
+{
+    std::size_t i = pair.find_first_not_of(" \t");
+    if (i == std::string::npos || hexDigit(pair[i]) < 0) return std::nullopt;
+    int value = 0;
+    for (; i < pair.size() && hexDigit(pair[i]) >= 0; ++i) value = value * 16 + hexDigit(pair[i]);
+    return value;
+}
+
 std::string trimmed(const std::string& s)
 {
     const auto b = s.find_first_not_of(" \t\r\n");
@@ -27,14 +38,15 @@ std::optional<Color> Color::fromHex(const std::string& text)
 {
     std::string s = trimmed(text);
     if (s.size() >= 2 && s[0] == '0' && (s[1] == 'X' || s[1] == 'x')) s = s.substr(2);
-    else if (!s.empty() && s[0] == '#') s = s.substr(1);
-    if (s.size() != 6) return std::nullopt;
-    int v[6];
-    for (int i = 0; i < 6; ++i) {
-        v[i] = hexDigit(s[i]);
-        if (v[i] < 0) return std::nullopt;
+    if (!s.empty() && s[0] == '#') s = s.substr(1);
+    if (s.size() < 6) return std::nullopt;
+    int v[3];
+    for (int i = 0; i < 3; ++i) {
+        const auto pair = hexPair(s.substr(static_cast<std::size_t>(2 * i), 2));
+        if (!pair) return std::nullopt;
+        v[i] = *pair;
     }
-    return rgb(v[0] * 16 + v[1], v[2] * 16 + v[3], v[4] * 16 + v[5]);
+    return rgb(v[0], v[1], v[2]);
 }
 
 Color Color::lerp(const Color& f, const Color& t, double k)

@@ -18,7 +18,9 @@ struct Color {
     static Color gray() { return {0.5, 0.5, 0.5, 1}; }
     static Color blue() { return {0, 0.478, 1, 1}; }
 
-    // Six hexadecimal digits (red, green, blue) after an optional "#" or "0X"/"0x" prefix; otherwise nothing.
+    // Red, green and blue from the first three character pairs after an optional "0X"/"0x" prefix and then an
+    // optional "#"; characters after the sixth are ignored. Nothing for fewer than six characters or a pair
+    // that does not start with a hexadecimal digit.
     static std::optional<Color> fromHex(const std::string& text);
     // Like fromHex, with clear colour for a text that does not parse.
     static Color hex(const std::string& text) { return fromHex(text).value_or(clear()); }

@@ -15,7 +15,7 @@ using ui::View;
 
 namespace {
 
-TEST(ColorTest, HexParserAcceptsPrefixesAndRejectsOtherTexts)
+TEST(ColorTest, HexParserReadsTheFirstSixCharactersAfterThePrefixes)
 {
     struct Case {
         const char* text;
@@ -25,11 +25,16 @@ TEST(ColorTest, HexParserAcceptsPrefixesAndRejectsOtherTexts)
     const Case cases[] = {{"#FF8000", true, 255, 128, 0}, {"0Xff8000", true, 255, 128, 0},
                           {"0x0a0B0c", true, 10, 11, 12},  {" 123456 ", true, 0x12, 0x34, 0x56},
                           {"#FFF", false, 0, 0, 0},        {"#GG0000", false, 0, 0, 0},
-                          {"", false, 0, 0, 0},            {"#FF80001", false, 0, 0, 0}};
+                          {"", false, 0, 0, 0},            {"#FF80001", true, 255, 128, 0},
+                          {"#3333333", true, 0x33, 0x33, 0x33}, {"#66666666", true, 0x66, 0x66, 0x66},
+                          {"#3FA9F5CC", true, 0x3F, 0xA9, 0xF5}, {"0X#12ab34", true, 0x12, 0xAB, 0x34},
+                          {"#0X12AB34", true, 0, 0x12, 0xAB}, {"1G2233", true, 1, 0x22, 0x33}};
     for (const auto& c : cases) {
         const auto color = ui::Color::fromHex(c.text);
         ASSERT_EQ(color.has_value(), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(*color, ui::Color::rgb(c.r, c.g, c.b)) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(*color, ui::Color::rgb(c.r, c.g, c.b)) << c.text;
+        EXPECT_EQ(color->a, 1.0) << "extra digits set no alpha: " << c.text;
     }
     EXPECT_TRUE(ui::Color::hex("nonsense").isClear());
 }
