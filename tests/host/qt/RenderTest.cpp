@@ -6,6 +6,7 @@
 #include "platform/ui/LayerAnimation.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/ViewAnimator.h"
+#include "support/TempDir.h"
 #include "support/UiDriver.h"
 
 #include "QtTestApp.h"
@@ -157,11 +158,11 @@ TEST_F(RenderTest, PushTransitionSlidesTheContentIn)
 
 TEST_F(RenderTest, ScreenshotWritesAPng)
 {
-    const auto path = std::filesystem::temp_directory_path() / "parlora_host_test.png";
+    TempDir folder("parlora-render");
+    const auto path = folder.path() / "screenshot.png";
     ASSERT_TRUE(qthost::QtHost::saveScreenshot(path.string()));
     QImage back(QString::fromStdString(path.string()));
     EXPECT_EQ(back.size(), QSize(640, 1136));
-    std::filesystem::remove(path);
 }
 
 } // namespace

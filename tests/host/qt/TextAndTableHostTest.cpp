@@ -8,6 +8,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Utf16.h"
+#include "support/TempDir.h"
 #include "support/UiDriver.h"
 
 #include "QtTestApp.h"
@@ -208,7 +209,8 @@ TEST_F(TextAndTableHostTest, ResizablePictureKeepsItsCapsWhenStretched)
     frame.fill(Qt::black);
     for (int y = 4; y < 16; ++y)
         for (int x = 4; x < 16; ++x) frame.setPixel(x, y, qRgb(255, 255, 255));
-    const std::string path = (std::filesystem::temp_directory_path() / "bubble_frame@2x.png").string();
+    TempDir folder("parlora-picture");
+    const std::string path = (folder.path() / "bubble_frame@2x.png").string();
     ASSERT_TRUE(frame.save(QString::fromStdString(path)));
     const ui::Image picture = ui::Image::fromFile(path, {10, 10});
     auto plain = ui::make<ui::ImageView>(ui::Rect{0, 100, 100, 50}, picture);
@@ -219,7 +221,6 @@ TEST_F(TextAndTableHostTest, ResizablePictureKeepsItsCapsWhenStretched)
     EXPECT_LT(qGray(img.pixel(1 * 2, 225 * 2)), 60) << "the cap stays black";
     EXPECT_GT(qGray(img.pixel(5 * 2, 225 * 2)), 200) << "the middle starts 2 points in";
     EXPECT_LT(qGray(img.pixel(5 * 2, 125 * 2)), 60) << "stretched without caps the frame grows to 20 points";
-    std::filesystem::remove(path);
 }
 
 TEST(NativeTextEditorTest, DifferenceIsOneReplacementInUtf16Units)

@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/Mp3Encoder.h"
 #include "platform/media/WavFile.h"
+#include "support/TempDir.h"
 
 #include <QCameraDevice>
 #include <QCoreApplication>
@@ -50,14 +51,11 @@ protected:
         hosttest::qtApp();
         fnd::RunLoop::setMain(loop);
         devices = qthost::QtMediaDevices::install();
-        folder = std::filesystem::temp_directory_path() / ("parlora-qtmedia-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
     }
     ~QtMediaDevicesTest() override
     {
         media::MediaDevices::install(nullptr);
         fnd::RunLoop::setMain(nullptr);
-        std::filesystem::remove_all(folder);
     }
 
     // Runs Qt's events and the kit's run loop until `done` or the time-out.
@@ -91,7 +89,8 @@ protected:
 
     std::shared_ptr<fnd::RunLoop> loop = std::make_shared<fnd::RunLoop>();
     std::shared_ptr<qthost::QtMediaDevices> devices;
-    std::filesystem::path folder;
+    TempDir scratch{"parlora-qtmedia"};
+    std::filesystem::path folder = scratch.path();
     std::shared_ptr<Events> events = std::make_shared<Events>();
 };
 
