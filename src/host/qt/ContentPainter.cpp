@@ -4,9 +4,11 @@
 #include "host/qt/QtConvert.h"
 #include "host/qt/QtFontMetrics.h"
 #include "host/qt/TableCellPainter.h"
+#include "host/qt/TextBlock.h"
 #include "host/qt/TextInputPainter.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageCatalog.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
@@ -31,6 +33,8 @@
 namespace qthost {
 
 namespace {
+constexpr double kDisabledAlpha = 0.35;
+
 Qt::Alignment toQt(ui::TextAlignment a)
 {
     switch (a) {
@@ -40,12 +44,33 @@ Qt::Alignment toQt(ui::TextAlignment a)
     }
 }
 
-void text(QPainter& p, const std::string& s, const ui::Font& font, const ui::Color& color, const QRectF& box,
-          Qt::Alignment align, bool wrap)
+// A picture's size in points, as the image catalogue reports it ("@2x" files hold two pixels a point, other
+// files one); the decoded pixels when the catalogue does not know.
+QSizeF pointSize(const ui::Image& image, const QImage& pixels)
 {
-    p.setFont(QtFontMetrics::toQFont(font));
-    p.setPen(qthost::toQt(color));
-    p.drawText(box, int(align | Qt::AlignVCenter) | (wrap ? Qt::TextWordWrap : 0), QString::fromStdString(s));
+    const ui::Size s = ui::ImageCatalog::shared().sizeOf(image);
+    return s.width > 0 && s.height > 0 ? QSizeF(s.width, s.height) : QSizeF(pixels.size());
+}
+
+// One run of text in one colour, centred vertically in the box and cut to it: one line ending with "…" when it
+// is too long, or word-wrapped.
+void text(QPainter& p, const std::string& s, const ui::Font& font, const ui::Color& color, const QRectF& box,
+          Qt::Alignment align, bool wrap, ui::LineBreakMode mode = ui::LineBreakMode::TruncatingTail)
+{
+    const QString all = QString::fromStdString(s);
+    QTextCharFormat format;
+    format.setFont(QtFontMetrics::toQFont(font));
+    format.setForeground(qthost::toQt(color));
+    TextBlock::Style style;
+    style.alignment = align;
+    style.maxLines = wrap ? 0 : 1;
+    style.maxHeight = box.height();
+    style.mode = mode;
+    const TextBlock block(all, {{0, static_cast<int>(all.size()), format}}, format.font(), box.width(), style);
+    p.save();
+    p.setClipRect(box, Qt::IntersectClip);
+    block.draw(p, {box.left(), box.top() + (box.height() - block.height()) / 2});
+    p.restore();
 }
 } // namespace
 
@@ -53,13 +78,13 @@ void ContentPainter::drawImage(QPainter& p, const ui::Image& image, const ui::Re
 {
     const QImage& img = ImageStore::shared().image(image);
     if (img.isNull() || box.isEmpty()) return;
-    QSizeF size = img.size();
+    QSizeF size = pointSize(image, img);
     const QRectF target = qthost::toQt(box);
-    if (image.capInsets != ui::EdgeInsets{}) return drawResizable(p, img, image.capInsets, target);
+    if (image.capInsets != ui::EdgeInsets{})
+        return drawResizable(p, img, img.width() / size.width(), image.capInsets, target);
     if (mode == ui::ContentMode::AspectFit) size.scale(target.size(), Qt::KeepAspectRatio);
     else if (mode == ui::ContentMode::AspectFill) size.scale(target.size(), Qt::KeepAspectRatioByExpanding);
     else if (mode == ui::ContentMode::ScaleToFill) size = target.size();
-    else size /= 2; // pictures are drawn at the screen scale of 2
     QRectF r({0, 0}, size);
     r.moveCenter(target.center());
     if (mode == ui::ContentMode::Left) r.moveLeft(target.left());
@@ -69,10 +94,12 @@ void ContentPainter::drawImage(QPainter& p, const ui::Image& image, const ui::Re
     p.drawImage(r, img);
 }
 
-void ContentPainter::drawResizable(QPainter& p, const QImage& img, const ui::EdgeInsets& caps, const QRectF& target)
+void ContentPainter::drawResizable(QPainter& p, const QImage& img, double scale, const ui::EdgeInsets& caps,
+                                   const QRectF& target)
 {
-    // The caps keep their size in points (pictures hold two pixels a point); the middle stretches.
-    const QMargins pixels(int(caps.left * 2), int(caps.top * 2), int(caps.right * 2), int(caps.bottom * 2));
+    // The caps keep their size in points (`scale` pixels a point); the middle stretches.
+    const QMargins pixels(int(caps.left * scale), int(caps.top * scale), int(caps.right * scale),
+                          int(caps.bottom * scale));
     const QMargins points(int(caps.left), int(caps.top), int(caps.right), int(caps.bottom));
     qDrawBorderPixmap(&p, target.toRect(), points, QPixmap::fromImage(img), img.rect(), pixels);
 }
@@ -99,58 +126,64 @@ void ContentPainter::label(QPainter& p, const ui::Label& l, const ui::Rect& box)
 void ContentPainter::layoutText(QPainter& p, const QString& all, const QList<QTextLayout::FormatRange>& formats,
                                 const ui::Label& l, double lineSpacing, const QRectF& r)
 {
-    QTextLayout layout(all, QtFontMetrics::toQFont(l.font()));
-    layout.setFormats(formats);
-    QTextOption option(toQt(l.textAlignment()));
-    option.setWrapMode(l.numberOfLines() == 1 ? QTextOption::NoWrap : QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    double y = 0;
-    for (int lines = 0; l.numberOfLines() == 0 || lines < l.numberOfLines(); ++lines) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(r.width());
-        line.setPosition({0, y});
-        y += line.height() + lineSpacing;
-    }
-    layout.endLayout();
-    const double height = std::max(0.0, y - lineSpacing);
-    layout.draw(&p, {r.left(), r.top() + (r.height() - height) / 2});
+    TextBlock::Style style;
+    style.alignment = toQt(l.textAlignment());
+    style.maxLines = l.numberOfLines();
+    style.maxHeight = r.height();
+    style.lineSpacing = lineSpacing;
+    style.mode = l.lineBreakMode();
+    const TextBlock block(all, formats, QtFontMetrics::toQFont(l.font()), r.width(), style);
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    block.draw(p, {r.left(), r.top() + (r.height() - block.height()) / 2});
+    p.restore();
 }
 
 void ContentPainter::button(QPainter& p, const ui::Button& b)
 {
     const ui::Rect box = b.bounds().insetBy(b.contentEdgeInsets);
-    if (auto bg = b.currentBackgroundImage()) drawImage(p, *bg, b.bounds(), ui::ContentMode::ScaleToFill);
+    const bool disabled = !b.isEnabled();
     const auto image = b.currentImage();
     const QImage& picture = image ? ImageStore::shared().image(*image) : QImage();
     const ui::Font font = b.titleLabel().font();
     // With both, the picture stands left of the title and the pair is centred, as on the phone.
-    const double imageWidth = picture.isNull() ? 0 : picture.width() / 2.0;
-    const double titleWidth = b.hasTitle() ? QtFontMetrics().widthOf(b.currentTitle(), font) : 0;
+    const double imageWidth = picture.isNull() ? 0 : pointSize(*image, picture).width();
+    const double titleWidth = b.hasTitle() ? std::min(QtFontMetrics().widthOf(b.currentTitle(), font) + 1,
+                                                      std::max(0.0, box.width() - imageWidth))
+                                           : 0;
     const bool both = imageWidth > 0 && titleWidth > 0;
     const double left = box.midX() - (imageWidth + titleWidth) / 2;
     if (image) {
+        // A disabled button without a picture of its own shows the normal one dimmed.
+        p.save();
+        if (disabled && !b.hasOwnImage(ui::Disabled)) p.setOpacity(p.opacity() * kDisabledAlpha);
         const ui::Rect imageBox = both ? ui::Rect{left, box.minY(), imageWidth, box.height()} : box;
         drawImage(p, *image, imageBox.insetBy(b.imageEdgeInsets), ui::ContentMode::Center);
+        p.restore();
     }
     if (!b.hasTitle()) return;
     ui::Color c = b.currentTitleColor();
     if (b.isHighlighted()) c = c.withAlpha(c.a * 0.5);
-    const ui::Rect titleBox = both ? ui::Rect{left + imageWidth, box.minY(), titleWidth + 1, box.height()} : box;
+    if (disabled && !b.hasOwnTitleColor(ui::Disabled)) c = c.withAlpha(c.a * kDisabledAlpha);
+    const ui::Rect titleBox = both ? ui::Rect{left + imageWidth, box.minY(), titleWidth, box.height()} : box;
     text(p, b.currentTitle(), font, c, qthost::toQt(titleBox.insetBy(b.titleEdgeInsets)),
-         both ? Qt::AlignLeft : toQt(b.titleLabel().textAlignment()), b.titleLabel().numberOfLines() != 1);
+         both ? Qt::AlignLeft : toQt(b.titleLabel().textAlignment()), b.titleLabel().numberOfLines() != 1,
+         b.titleLabel().lineBreakMode());
 }
 
 void ContentPainter::controls(QPainter& p, const ui::View& v)
 {
     const QRectF r = qthost::toQt(v.bounds());
     if (auto* s = dynamic_cast<const ui::Switch*>(&v)) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(s->isOn() ? qthost::toQt(s->onTintColor) : QColor(220, 220, 220));
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        p.setBrush(Qt::white);
+        // On: the tint with a white knob; off: white inside a grey outline, the knob outlined too.
+        const QRectF track = r.adjusted(0.75, 0.75, -0.75, -0.75);
+        const QColor outline(214, 214, 214);
+        p.setPen(s->isOn() ? QPen(Qt::NoPen) : QPen(outline, 1.5));
+        p.setBrush(s->isOn() ? qthost::toQt(s->onTintColor) : QColor(Qt::white));
+        p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
         const double d = r.height() - 4;
+        p.setPen(QPen(outline, 0.75));
+        p.setBrush(Qt::white);
         p.drawEllipse(QRectF(s->isOn() ? r.right() - d - 2 : r.left() + 2, r.top() + 2, d, d));
     } else if (auto* sl = dynamic_cast<const ui::Slider*>(&v)) {
         const double y = r.center().y(), x = sl->thumbX();
@@ -162,17 +195,7 @@ void ContentPainter::controls(QPainter& p, const ui::View& v)
         p.setBrush(Qt::white);
         p.drawEllipse(QPointF(x, y), 10, 10);
     } else if (auto* seg = dynamic_cast<const ui::SegmentedControl*>(&v)) {
-        const QColor tint = qthost::toQt(seg->tintColor);
-        p.setPen(tint);
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        for (int i = 0; i < seg->numberOfSegments(); ++i) {
-            const QRectF s = qthost::toQt(seg->segmentFrame(i));
-            const bool on = i == seg->selectedSegmentIndex();
-            if (on) p.fillRect(s, tint);
-            text(p, seg->titles()[static_cast<std::size_t>(i)], seg->font,
-                 on ? seg->selectedTitleColor : seg->tintColor, s, Qt::AlignHCenter, false);
-        }
+        segments(p, *seg, r);
     } else if (auto* picker = dynamic_cast<const ui::PickerView*>(&v)) {
         const double mid = r.center().y();
         for (int i = 0; i < static_cast<int>(picker->rows().size()); ++i) {
@@ -188,6 +211,32 @@ void ContentPainter::controls(QPainter& p, const ui::View& v)
     }
 }
 
+void ContentPainter::segments(QPainter& p, const ui::SegmentedControl& seg, const QRectF& r)
+{
+    // The selected segment is filled inside the rounded outline; thin dividers stand between segments.
+    const QColor tint = qthost::toQt(seg.tintColor);
+    QPainterPath outline;
+    outline.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    for (int i = 0; i < seg.numberOfSegments(); ++i) {
+        const QRectF s = qthost::toQt(seg.segmentFrame(i));
+        if (i == seg.selectedSegmentIndex()) {
+            QPainterPath cell;
+            cell.addRect(s);
+            p.fillPath(outline.intersected(cell), tint);
+        }
+        if (i > 0) {
+            p.setPen(QPen(tint, 1));
+            p.drawLine(QPointF(s.left(), r.top()), QPointF(s.left(), r.bottom()));
+        }
+        text(p, seg.titles()[static_cast<std::size_t>(i)], seg.font,
+             i == seg.selectedSegmentIndex() ? seg.selectedTitleColor : seg.tintColor, s.adjusted(3, 0, -3, 0),
+             Qt::AlignHCenter, false);
+    }
+    p.setPen(QPen(tint, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(outline);
+}
+
 void ContentPainter::indicators(QPainter& p, const ui::View& v)
 {
     const QRectF r = qthost::toQt(v.bounds());
@@ -195,8 +244,7 @@ void ContentPainter::indicators(QPainter& p, const ui::View& v)
         p.fillRect(r, qthost::toQt(pr->trackTintColor));
         p.fillRect(QRectF(r.left(), r.top(), r.width() * pr->progress(), r.height()), qthost::toQt(pr->progressTintColor));
     } else if (auto* spin = dynamic_cast<const ui::ActivityIndicatorView*>(&v)) {
-        p.setPen(QPen(qthost::toQt(spin->color), 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(r.adjusted(4, 4, -4, -4), 0, 270 * 16);
+        spinner(p, *spin, r);
     } else if (auto* pc = dynamic_cast<const ui::PageControl*>(&v)) {
         if (pc->hidesForSinglePage && pc->numberOfPages() <= 1) return;
         const double step = 16, x0 = r.center().x() - (pc->numberOfPages() - 1) * step / 2;
@@ -216,17 +264,46 @@ void ContentPainter::indicators(QPainter& p, const ui::View& v)
     }
 }
 
+void ContentPainter::spinner(QPainter& p, const ui::ActivityIndicatorView& spin, const QRectF& r)
+{
+    // Spokes fade behind the leading one, so the wheel seems to turn clockwise.
+    const int n = ui::ActivityIndicatorView::kSpokes;
+    const double outer = std::min(r.width(), r.height()) / 2, inner = outer * 0.45;
+    QColor color = qthost::toQt(spin.color);
+    for (int i = 0; i < n; ++i) {
+        const double behind = (spin.leadingSpoke() - i + n) % n;
+        color.setAlphaF(float(1.0 - 0.8 * behind / n));
+        p.setPen(QPen(color, std::max(1.5, outer * 0.18), Qt::SolidLine, Qt::RoundCap));
+        const double angle = 2 * M_PI * i / n;
+        const QPointF direction(std::sin(angle), -std::cos(angle));
+        p.drawLine(r.center() + direction * inner, r.center() + direction * (outer - 1));
+    }
+}
+
+void ContentPainter::paintOverSublayers(QPainter& p, const ui::View& v)
+{
+    if (auto* b = dynamic_cast<const ui::Button*>(&v)) button(p, *b);
+}
+
 void ContentPainter::paint(QPainter& p, const ui::View& v)
 {
     if (auto* t = dynamic_cast<const ui::TextInput*>(&v)) return TextInputPainter::paint(p, *t);
     if (auto* cell = dynamic_cast<const ui::TableViewCell*>(&v)) return TableCellPainter::paint(p, *cell);
-    if (auto* l = dynamic_cast<const ui::Label*>(&v)) return label(p, *l, l->bounds());
-    if (auto* b = dynamic_cast<const ui::Button*>(&v)) return button(p, *b);
+    if (auto* l = dynamic_cast<const ui::Label*>(&v)) return label(p, *l, l->bounds().insetBy(l->textInsets()));
+    if (auto* b = dynamic_cast<const ui::Button*>(&v)) {
+        if (auto bg = b->currentBackgroundImage()) drawImage(p, *bg, b->bounds(), ui::ContentMode::ScaleToFill);
+        return;
+    }
     if (auto* iv = dynamic_cast<const ui::ImageView*>(&v)) {
         if (const auto& img = iv->currentImage()) drawImage(p, *img, iv->bounds(), iv->contentMode());
         return;
     }
+    // Controls other than buttons look faded while disabled.
+    const auto* control = dynamic_cast<const ui::Control*>(&v);
+    p.save();
+    if (control && !control->isEnabled()) p.setOpacity(p.opacity() * 0.5);
     controls(p, v);
+    p.restore();
     indicators(p, v);
 }
 

@@ -1,8 +1,11 @@
 #include "host/qt/QtFontMetrics.h"
 
+#include "host/qt/TextBlock.h"
+
 #include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
+#include <QTextCharFormat>
 
 namespace qthost {
 
@@ -21,6 +24,21 @@ QFont QtFontMetrics::toQFont(const ui::Font& font)
 double QtFontMetrics::widthOf(const std::string& utf8, const ui::Font& font) const
 {
     return QFontMetricsF(toQFont(font)).horizontalAdvance(QString::fromStdString(utf8));
+}
+
+std::vector<std::string> QtFontMetrics::breakLines(const std::string& utf8, const ui::Font& font,
+                                                  double maxWidth) const
+{
+    const QString text = QString::fromStdString(utf8);
+    const QFont qfont = toQFont(font);
+    QTextCharFormat format;
+    format.setFont(qfont);
+    TextBlock::Style style;
+    style.mode = ui::LineBreakMode::WordWrapping;
+    const TextBlock block(text, {{0, static_cast<int>(text.size()), format}}, qfont, maxWidth, style);
+    std::vector<std::string> lines;
+    for (const QString& line : block.lines()) lines.push_back(line.toStdString());
+    return lines;
 }
 
 double QtFontMetrics::lineHeight(const ui::Font& font) const { return QFontMetricsF(toQFont(font)).lineSpacing(); }

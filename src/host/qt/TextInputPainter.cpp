@@ -2,14 +2,21 @@
 
 #include "host/qt/QtConvert.h"
 #include "host/qt/QtFontMetrics.h"
+#include "host/qt/TextBlock.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
 #include <QFontMetricsF>
+#include <QPainterPath>
+#include <QTextCharFormat>
+#include <algorithm>
 
 namespace qthost {
 
 namespace {
+constexpr double kInset = 7;
+constexpr double kClearDiameter = 16;
+
 Qt::Alignment alignment(ui::TextAlignment a)
 {
     switch (a) {
@@ -18,36 +25,124 @@ Qt::Alignment alignment(ui::TextAlignment a)
     default: return Qt::AlignLeft;
     }
 }
+
+// Secure entry shows bullets larger and bolder than the text, so that they can be counted.
+QFont bulletFont(const ui::Font& font)
+{
+    QFont f = QtFontMetrics::toQFont(font.withSize(font.size * 1.2));
+    f.setBold(true);
+    return f;
+}
 } // namespace
+
+QRectF TextInputPainter::border(QPainter& p, const ui::TextField& field)
+{
+    const QRectF r = toQt(field.bounds());
+    const QRectF edge = r.adjusted(0.5, 0.5, -0.5, -0.5);
+    switch (field.borderStyle) {
+    case ui::TextBorderStyle::None: return r;
+    case ui::TextBorderStyle::RoundedRect: {
+        QPainterPath box;
+        box.addRoundedRect(edge, 5, 5);
+        p.fillPath(box, Qt::white);
+        p.strokePath(box, QPen(QColor(204, 204, 204), 1));
+        p.setClipPath(box, Qt::IntersectClip);
+        break;
+    }
+    case ui::TextBorderStyle::Line:
+        p.setPen(QPen(QColor(30, 30, 30), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(edge);
+        break;
+    case ui::TextBorderStyle::Bezel:
+        // A sunken edge: dark above and left, light below and right.
+        p.setPen(QPen(QColor(150, 150, 150), 1));
+        p.drawLine(edge.topLeft(), edge.topRight());
+        p.drawLine(edge.topLeft(), edge.bottomLeft());
+        p.setPen(QPen(QColor(215, 215, 215), 1));
+        p.drawLine(edge.bottomLeft(), edge.bottomRight());
+        p.drawLine(edge.topRight(), edge.bottomRight());
+        break;
+    }
+    return r.adjusted(kInset, 0, -kInset, 0);
+}
+
+void TextInputPainter::clearButton(QPainter& p, const ui::TextField& field)
+{
+    if (!field.isClearButtonShown()) return;
+    const ui::Rect text = field.textRect();
+    const QPointF c(std::min(text.maxX() + 4 + kClearDiameter / 2, field.bounds().width() - kClearDiameter / 2 - 2),
+                    field.bounds().midY());
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(180, 180, 185));
+    p.drawEllipse(c, kClearDiameter / 2, kClearDiameter / 2);
+    p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+    const double a = kClearDiameter * 0.18;
+    p.drawLine(c + QPointF(-a, -a), c + QPointF(a, a));
+    p.drawLine(c + QPointF(-a, a), c + QPointF(a, -a));
+}
+
+void TextInputPainter::fieldText(QPainter& p, const ui::TextField& field, const QRectF& box)
+{
+    const bool placeholder = field.isPlaceholderShown();
+    const bool secure = field.secureTextEntry && !placeholder;
+    const QString text = QString::fromStdString(placeholder ? field.placeholder : field.displayText());
+    QTextCharFormat format;
+    format.setFont(secure ? bulletFont(field.font) : QtFontMetrics::toQFont(field.font));
+    format.setForeground(toQt(placeholder ? field.placeholderColor : field.textColor));
+    if (secure) format.setFontLetterSpacing(115);
+    TextBlock::Style style;
+    style.alignment = alignment(field.textAlignment);
+    style.maxLines = 1;
+    // While editing the line is laid out in full and moved so that the caret stays in view.
+    style.mode = field.isEditing() ? ui::LineBreakMode::Clipping : ui::LineBreakMode::TruncatingTail;
+    const double width = field.isEditing() ? 0 : box.width();
+    const TextBlock block(text, {{0, static_cast<int>(text.size()), format}}, format.font(), width, style);
+    const int caretAt = placeholder ? 0 : static_cast<int>(std::min<std::size_t>(field.selectedRange().end(),
+                                                                                  text.size()));
+    const double caretX = placeholder ? 0 : block.cursorX(caretAt);
+    const double shift = field.isEditing() ? std::max(0.0, caretX - box.width() + 2) : 0;
+    const double lineHeight = QFontMetricsF(QtFontMetrics::toQFont(field.font)).height();
+    p.save();
+    p.setClipRect(box.adjusted(0, 0, 2, 0), Qt::IntersectClip);
+    const double left = box.left() + (field.isEditing() ? block.alignedOffset(box.width()) : 0);
+    block.draw(p, {left - shift, box.center().y() - block.height() / 2});
+    if (field.isEditing()) caret(p, left - shift + caretX, box.center().y() - lineHeight / 2, lineHeight);
+    p.restore();
+}
+
+void TextInputPainter::caret(QPainter& p, double x, double top, double height)
+{
+    p.setPen(QPen(QColor(0, 122, 255), 2));
+    p.drawLine(QPointF(x + 1, top), QPointF(x + 1, top + height));
+}
 
 void TextInputPainter::paint(QPainter& p, const ui::TextInput& input)
 {
-    const auto* field = dynamic_cast<const ui::TextField*>(&input);
+    if (const auto* field = dynamic_cast<const ui::TextField*>(&input)) {
+        p.save();
+        const QRectF inside = border(p, *field);
+        const QRectF text = toQt(field->textRect()).intersected(inside);
+        fieldText(p, *field, text);
+        clearButton(p, *field);
+        p.restore();
+        return;
+    }
     const auto* view = dynamic_cast<const ui::TextView*>(&input);
-    QRectF box = toQt(field ? field->textRect() : input.bounds());
+    QRectF box = toQt(input.bounds());
     if (view) {
         const ui::EdgeInsets& in = view->textContainerInset;
         box = box.adjusted(in.left, in.top, -in.right, -in.bottom);
     }
-    if (field && field->borderStyle != ui::TextBorderStyle::None) {
-        p.setPen(QColor(200, 200, 200));
-        p.drawRoundedRect(toQt(input.bounds()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-        box = box.adjusted(6, 0, -6, 0);
-    }
     const QFont font = QtFontMetrics::toQFont(input.font);
     p.setFont(font);
-    const bool placeholder = field && field->isPlaceholderShown();
-    const QString text = QString::fromStdString(placeholder ? field->placeholder : input.displayText());
-    p.setPen(toQt(placeholder ? field->placeholderColor : input.textColor));
-    const int flags = int(alignment(input.textAlignment)) | (view ? Qt::AlignTop | Qt::TextWordWrap : Qt::AlignVCenter);
+    p.setPen(toQt(input.textColor));
     QRectF used;
-    p.drawText(box, flags, text, &used);
+    p.drawText(box, int(alignment(input.textAlignment)) | Qt::AlignTop | Qt::TextWordWrap,
+               QString::fromStdString(input.displayText()), &used);
     if (!input.isEditing()) return;
-    const double caretX = placeholder || text.isEmpty() ? box.left() : used.right();
     const QFontMetricsF metrics(font);
-    const double top = view ? used.bottom() - metrics.height() : box.center().y() - metrics.height() / 2;
-    p.setPen(QPen(QColor(0, 122, 255), 2));
-    p.drawLine(QPointF(caretX + 1, top), QPointF(caretX + 1, top + metrics.height()));
+    caret(p, input.text().empty() ? box.left() : used.right(), used.bottom() - metrics.height(), metrics.height());
 }
 
 } // namespace qthost

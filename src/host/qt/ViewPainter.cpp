@@ -58,10 +58,13 @@ void ViewPainter::applyTransition(QPainter& p, const ui::Layer& layer, const QRe
 void ViewPainter::paintLayerBox(QPainter& p, const ui::Layer& layer, const QRectF& box, const QColor& background)
 {
     const double radius = layer.presentationValue("cornerRadius");
-    if (layer.shadowOpacity > 0 && background.alpha() > 0) {
+    if (layer.shadowOpacity > 0) {
+        // A transparent box casts its shadow only where the box does not cover it.
         QColor shadow = toQt(layer.shadowColor);
         shadow.setAlphaF(float(layer.shadowOpacity * 0.5));
-        p.fillPath(rounded(box.translated(layer.shadowOffset.width, layer.shadowOffset.height), radius), shadow);
+        QPainterPath cast = rounded(box.translated(layer.shadowOffset.width, layer.shadowOffset.height), radius);
+        if (background.alpha() < 255) cast = cast.subtracted(rounded(box, radius));
+        p.fillPath(cast, shadow);
     }
     if (background.alpha() > 0) p.fillPath(rounded(box, radius), background);
     if (layer.contents) ContentPainter::drawImage(p, *layer.contents, {box.x(), box.y(), box.width(), box.height()},
@@ -141,6 +144,7 @@ void ViewPainter::paint(QPainter& p, const ui::View& v)
         p.setClipPath(rounded(local, layer.cornerRadius), Qt::IntersectClip);
     ContentPainter::paint(p, v);
     paintSublayers(p, layer);
+    ContentPainter::paintOverSublayers(p, v);
     p.save();
     p.translate(-v.bounds().origin.x, -v.bounds().origin.y);
     for (const auto& child : v.subviews()) paint(p, *child);

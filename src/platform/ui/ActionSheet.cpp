@@ -1,8 +1,17 @@
 #include "platform/ui/ActionSheet.h"
 
+#include "platform/ui/Device.h"
+#include "platform/ui/FontMetrics.h"
 #include "platform/ui/OverlayWindow.h"
+#include "platform/ui/ViewAnimator.h"
+
+#include <algorithm>
 
 namespace ui {
+
+namespace {
+const Color kDestructiveRed = Color::rgb(255, 59, 48);
+}
 
 ActionSheet::ActionSheet(std::string title, std::vector<std::string> titles, int cancelIndex, int destructiveIndex)
     : ButtonPanel(std::move(title), {}, std::move(titles)), cancelIndex_(cancelIndex),
@@ -36,26 +45,42 @@ void ActionSheet::didDismiss(int index)
 
 void ActionSheet::layoutBox()
 {
-    constexpr double kRow = 44;
-    const double width = bounds().width();
+    constexpr double kRow = 44, kGap = 8;
+    const double width = bounds().width(), hairline = 1 / Device::current().scale();
     double y = 0;
     if (!title().empty()) {
-        titleLabel_->setFrame({0, 0, width, kRow});
         titleLabel_->setFont(Font::system(13));
+        titleLabel_->setTextColor(Color::white(0.56));
+        titleLabel_->setBackgroundColor(Color::whiteColor());
+        const double h = FontMetrics::shared().sizeOf(title(), titleLabel_->font(), width - 30).height + 24;
+        titleLabel_->setFrame({0, 0, width, onPixel(std::max(kRow, h))});
         box_->addSubview(titleLabel_);
-        y = kRow;
+        y = titleLabel_->frame().height();
     }
     for (std::size_t i = 0; i < buttons().size(); ++i) {
         auto& b = buttons()[i];
-        if (static_cast<int>(i) == cancelIndex_) y += 8;
-        if (static_cast<int>(i) == destructiveIndex_) b->setTitleColor(Color::red());
+        const bool cancel = static_cast<int>(i) == cancelIndex_;
+        if (cancel) y += kGap;
+        if (static_cast<int>(i) == destructiveIndex_) b->setTitleColor(kDestructiveRed);
+        b->titleLabel().setFont(cancel ? Font::boldSystem(20) : Font::system(20));
+        b->setBackgroundColor(Color::whiteColor());
         b->setFrame({0, y, width, kRow});
         box_->addSubview(b);
+        if (!cancel && y > 0) addHairline({0, y, width, hairline});
         y += kRow;
     }
     box_->layer().cornerRadius = 0;
-    box_->setFrame({0, bounds().height() - y, width, y});
+    box_->setBackgroundColor(Color::white(0.8, 0.9));
+    box_->setFrame({0, onPixel(bounds().height() - y), width, y});
     addSubview(box_);
+}
+
+void ActionSheet::animateIn()
+{
+    ButtonPanel::animateIn();
+    const Rect final = box_->frame();
+    box_->setFrame({final.minX(), bounds().height(), final.width(), final.height()});
+    ViewAnimator::shared().animate(0.3, [this, final] { box_->setFrame(final); });
 }
 
 ActionSheet* ActionSheet::topSheet()

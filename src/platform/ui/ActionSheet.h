@@ -17,8 +17,9 @@ public:
     virtual void actionSheetDidDismiss(ActionSheet&, int) {}
 };
 
-// A sheet of choices rising from the bottom: the destructive button first (index 0, when given), the other
-// buttons next and the cancel button last.
+// A sheet of choices sliding up from the bottom: a small grey title, the destructive button first (index 0,
+// when given, in the platform's red), the other buttons next, parted by hairlines, and the cancel button
+// last, bold, in a group of its own.
 class ActionSheet : public ButtonPanel {
 public:
     static std::shared_ptr<ActionSheet> make(std::string title, std::optional<std::string> cancelTitle,
@@ -35,6 +36,7 @@ public:
 
 protected:
     void layoutBox() override;
+    void animateIn() override;
     void clicked(int index) override;
     void didDismiss(int index) override;
 

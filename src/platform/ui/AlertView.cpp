@@ -1,8 +1,10 @@
 #include "platform/ui/AlertView.h"
 
+#include "platform/ui/Device.h"
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/MainClock.h"
 #include "platform/ui/OverlayWindow.h"
+#include "platform/ui/ViewAnimator.h"
 
 namespace ui {
 
@@ -48,38 +50,74 @@ void AlertView::didDismiss(int index)
     if (auto d = delegate_.lock()) d->alertDidDismiss(*this, index);
 }
 
-void AlertView::layoutBox()
+namespace {
+constexpr double kWidth = 270, kPad = 16, kButtonHeight = 44;
+}
+
+double AlertView::layoutLabels(double width)
 {
-    constexpr double kWidth = 270, kPad = 16, kButtonHeight = 44;
     const auto& m = FontMetrics::shared();
     double y = kPad;
     auto place = [&](Label& label) {
         if (label.text().empty()) return;
-        const double h = m.sizeOf(label.text(), label.font(), kWidth - 2 * kPad).height;
-        label.setFrame({kPad, y, kWidth - 2 * kPad, h});
+        const double h = m.sizeOf(label.text(), label.font(), width - 2 * kPad).height;
+        label.setFrame({kPad, y, width - 2 * kPad, h});
         y += h + 6;
     };
     place(*titleLabel_);
     place(*messageLabel_);
     if (hasTextField_) {
-        field_->setFrame({kPad, y, kWidth - 2 * kPad, 28});
+        field_->setFrame({kPad, y, width - 2 * kPad, 28});
         box_->addSubview(field_);
         y += 36;
     }
-    y += kPad - 6;
-    // Two buttons side by side, otherwise one per row.
-    const bool pair = numberOfButtons() == 2;
-    for (int i = 0; i < numberOfButtons(); ++i) {
-        auto& b = buttons()[static_cast<std::size_t>(i)];
-        b->setFrame(pair ? Rect{i * kWidth / 2, y, kWidth / 2, kButtonHeight}
-                         : Rect{0, y + i * kButtonHeight, kWidth, kButtonHeight});
-        box_->addSubview(b);
-    }
-    const double height = y + (pair ? kButtonHeight : numberOfButtons() * kButtonHeight);
     box_->addSubview(titleLabel_);
     box_->addSubview(messageLabel_);
-    box_->setFrame({(bounds().width() - kWidth) / 2, (bounds().height() - height) / 2, kWidth, height});
+    return y + kPad - 6;
+}
+
+std::vector<int> AlertView::displayOrder() const
+{
+    std::vector<int> order;
+    const bool cancelLast = hasCancel_ && numberOfButtons() > 2;
+    for (int i = cancelLast ? 1 : 0; i < numberOfButtons(); ++i) order.push_back(i);
+    if (cancelLast) order.push_back(0);
+    return order;
+}
+
+void AlertView::layoutBox()
+{
+    const double hairline = 1 / Device::current().scale();
+    const double top = layoutLabels(kWidth);
+    const bool pair = numberOfButtons() == 2;
+    const auto order = displayOrder();
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const int i = order[k];
+        auto& b = buttons()[static_cast<std::size_t>(i)];
+        const double x = pair ? k * kWidth / 2 : 0, y = pair ? top : top + k * kButtonHeight;
+        b->setFrame(pair ? Rect{x, y, kWidth / 2, kButtonHeight} : Rect{0, y, kWidth, kButtonHeight});
+        const bool bold = i == cancelButtonIndex() && numberOfButtons() > 1;
+        b->titleLabel().setFont(bold ? Font::boldSystem(17) : Font::system(17));
+        box_->addSubview(b);
+        if (k == 0) addHairline({0, top, kWidth, hairline});
+        else if (pair) addHairline({x, top, hairline, kButtonHeight});
+        else addHairline({0, y, kWidth, hairline});
+    }
+    const double height = top + (pair ? kButtonHeight : numberOfButtons() * kButtonHeight);
+    box_->setFrame({onPixel((bounds().width() - kWidth) / 2), onPixel((bounds().height() - height) / 2), kWidth,
+                    onPixel(height)});
     addSubview(box_);
+}
+
+void AlertView::animateIn()
+{
+    ButtonPanel::animateIn();
+    box_->setAlpha(0);
+    box_->setTransform(AffineTransform::scale(1.2, 1.2));
+    ViewAnimator::shared().animate(0.25, [this] {
+        box_->setAlpha(1);
+        box_->setTransform(AffineTransform::identity());
+    });
 }
 
 std::shared_ptr<AlertView> AlertView::showTimed(std::string message, double seconds, int tag,

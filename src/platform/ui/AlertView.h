@@ -20,7 +20,9 @@ public:
 };
 
 // A non-blocking alert: title, message, a cancel button at index 0 (when given) and the other buttons after
-// it. It answers through its delegate or a completion block with the button index. An alert without buttons
+// it. Two buttons stand side by side, cancel on the left; more stand in a column with cancel at the bottom;
+// cancel is bold; hairlines part the message from the buttons and the buttons from each other. The box fades
+// and shrinks into place. It answers through its delegate or a completion block with the button index. An alert without buttons
 // stays until dismissed in code. Alerts on screen are listed newest last.
 class AlertView : public ButtonPanel {
 public:
@@ -52,11 +54,15 @@ public:
 protected:
     void layoutBox() override;
     void willPresent() override;
+    void animateIn() override;
     void clicked(int index) override;
     void didDismiss(int index) override;
 
 private:
     AlertView(std::string title, std::string message, std::vector<std::string> buttonTitles, bool hasCancel);
+    double layoutLabels(double width);
+    // The button indexes from the top (or the left) down.
+    std::vector<int> displayOrder() const;
     std::weak_ptr<AlertViewDelegate> delegate_;
     std::function<void(int)> completion_;
     bool hasCancel_;

@@ -37,6 +37,10 @@ public:
     std::optional<Image> currentImage() const { return image(state()); }
     std::optional<Image> currentBackgroundImage() const { return backgroundImage(state()); }
     bool hasTitle() const { return !currentTitle().empty(); }
+    // Whether a title colour or picture was set for exactly this state; a disabled button without its own
+    // looks dims the Normal ones.
+    bool hasOwnTitleColor(unsigned state) const { return titleColors_.count(state) > 0; }
+    bool hasOwnImage(unsigned state) const { return images_.count(state) > 0; }
 
     // The title's font, alignment and lines.
     Label& titleLabel() { return titleLabel_; }

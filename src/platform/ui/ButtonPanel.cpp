@@ -1,7 +1,11 @@
 #include "platform/ui/ButtonPanel.h"
 
+#include "platform/ui/Device.h"
 #include "platform/ui/MainClock.h"
 #include "platform/ui/OverlayWindow.h"
+#include "platform/ui/ViewAnimator.h"
+
+#include <cmath>
 
 namespace ui {
 
@@ -48,6 +52,28 @@ void ButtonPanel::show()
     OverlayWindow::shared().addOverlay(shared_from_this());
     layoutBox();
     willPresent();
+    animateIn();
+}
+
+void ButtonPanel::animateIn()
+{
+    setAlpha(0);
+    ViewAnimator::shared().animate(0.25, [this] { setAlpha(1); });
+}
+
+void ButtonPanel::addHairline(Rect frame)
+{
+    auto line = make<View>(frame);
+    line->setName("hairline");
+    line->setBackgroundColor(Color::rgb(200, 199, 204));
+    line->setUserInteractionEnabled(false);
+    box_->addSubview(line);
+}
+
+double ButtonPanel::onPixel(double points)
+{
+    const double scale = Device::current().scale();
+    return std::round(points * scale) / scale;
 }
 
 void ButtonPanel::pressButton(int index)

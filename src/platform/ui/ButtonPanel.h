@@ -14,7 +14,8 @@ namespace ui {
 
 // The common part of alerts and action sheets: a shaded full-screen overlay with a box of labels and
 // buttons, shown in the overlay window. A pressed button reports its index and closes the panel; the panel
-// can also be closed in code. Subclasses lay out the box and notify their delegates.
+// can also be closed in code. Subclasses lay out the box, bring it in on the clock and notify their
+// delegates.
 class ButtonPanel : public View {
 public:
     ~ButtonPanel() override;
@@ -45,6 +46,12 @@ protected:
     virtual void layoutBox() = 0;
     // Called once the box is laid out, before the panel is first painted.
     virtual void willPresent() {}
+    // Brings the laid-out box on screen on the clock; the shade fades in.
+    virtual void animateIn();
+    // A grey line one device pixel thick, added to the box.
+    void addHairline(Rect frame);
+    // A coordinate on the nearest whole device pixel.
+    static double onPixel(double points);
     virtual void clicked(int) {}
     virtual void didDismiss(int) {}
     std::vector<std::shared_ptr<Button>>& buttons() { return buttons_; }

@@ -1,5 +1,6 @@
 #include "platform/ui/FontMetrics.h"
 
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/Utf8.h"
 
 #include <algorithm>
@@ -24,13 +25,19 @@ double FontMetrics::widthOf(const std::string& utf8, const Font& font) const
 
 double FontMetrics::lineHeight(const Font& font) const { return std::ceil(font.size * 1.2); }
 
+std::vector<std::string> FontMetrics::breakLines(const std::string& utf8, const Font& font, double maxWidth) const
+{
+    return TextMetrics(*this).greedyWrap(utf8, font, maxWidth);
+}
+
 Size FontMetrics::sizeOf(const std::string& utf8, const Font& font, double maxWidth, int lines) const
 {
-    const double width = widthOf(utf8, font);
-    if (maxWidth <= 0 || width <= maxWidth) return {std::ceil(width), lineHeight(font)};
-    int needed = static_cast<int>(std::ceil(width / maxWidth));
-    if (lines > 0) needed = std::min(needed, lines);
-    return {maxWidth, needed * lineHeight(font)};
+    std::vector<std::string> broken = breakLines(utf8, font, maxWidth);
+    if (lines > 0 && static_cast<int>(broken.size()) > lines) broken.resize(static_cast<std::size_t>(lines));
+    double width = 0;
+    for (const auto& line : broken) width = std::max(width, std::ceil(widthOf(line, font)));
+    if (maxWidth > 0) width = std::min(width, maxWidth);
+    return {width, static_cast<double>(broken.size()) * lineHeight(font)};
 }
 
 const FontMetrics& FontMetrics::shared() { return *slot(); }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -15,7 +16,13 @@ public:
     virtual double widthOf(const std::string& utf8, const Font& font) const;
     virtual double lineHeight(const Font& font) const;
 
-    // Size of the text wrapped into `maxWidth` (0 = unlimited), with at most `lines` lines (0 = unlimited).
+    // The lines the text breaks into within `maxWidth` (0 = unlimited): at every "\n", at spaces, between
+    // Chinese characters, inside a word only when it alone is too wide. The kit breaks greedily on its own
+    // widths; the host breaks exactly as its painter does.
+    virtual std::vector<std::string> breakLines(const std::string& utf8, const Font& font, double maxWidth) const;
+
+    // Size of the text broken into lines within `maxWidth` (0 = unlimited), counting at most `lines` lines
+    // (0 = unlimited): the widest line by the number of lines at the font's line height.
     Size sizeOf(const std::string& utf8, const Font& font, double maxWidth, int lines = 0) const;
 
     static const FontMetrics& shared();

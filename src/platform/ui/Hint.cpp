@@ -1,7 +1,6 @@
 #include "platform/ui/Hint.h"
 
 #include "platform/ui/Application.h"
-#include "platform/ui/FontMetrics.h"
 #include "platform/ui/MainClock.h"
 #include "platform/ui/Window.h"
 
@@ -27,6 +26,7 @@ Hint::Hint(std::string text) : Label({}, std::move(text))
     setBackgroundColor(Color::white(0, 0.75));
     setTextAlignment(TextAlignment::Center);
     setNumberOfLines(0);
+    setTextInsets({8, 12, 8, 12});
     layer().cornerRadius = 6;
     setClipsToBounds(true);
 }
@@ -38,8 +38,9 @@ std::shared_ptr<Hint> Hint::show(const std::string& text, double duration, View*
     auto hint = std::shared_ptr<Hint>(new Hint(text));
     if (host) {
         const Rect b = host->bounds();
-        const Size s = FontMetrics::shared().sizeOf(text, hint->font(), b.width() - 80, 0);
-        hint->setFrame({(b.width() - s.width - 24) / 2, (b.height() - s.height - 16) / 2, s.width + 24, s.height + 16});
+        // The text is measured inside the insets it is drawn in.
+        const Size s = hint->sizeThatFits({b.width() - 56, 0});
+        hint->setFrame({(b.width() - s.width) / 2, (b.height() - s.height) / 2, s.width, s.height});
         host->addSubview(hint);
     }
     std::erase_if(onScreen(), [](const auto& w) { return w.expired() || !w.lock()->superview(); });

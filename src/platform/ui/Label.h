@@ -2,6 +2,7 @@
 
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/LineBreakMode.h"
 #include "platform/ui/TextAlignment.h"
 #include "platform/ui/View.h"
 
@@ -10,7 +11,9 @@
 
 namespace ui {
 
-// Read-only text: font, colour, alignment, line count, shrink-to-fit, or attributed runs.
+// Read-only text: font, colour, alignment, line count, shrink-to-fit, or attributed runs. "\n" starts a new
+// line; text that does not fit the bounds or the line count is shortened as the line-break mode says (by
+// default its last line shown ends with "…") and never drawn beyond the bounds.
 class Label : public View {
 public:
     explicit Label(Rect frame = {}, std::string text = {});
@@ -28,6 +31,11 @@ public:
     void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
     int numberOfLines() const { return lines_; }
     void setNumberOfLines(int lines) { lines_ = lines; }
+    LineBreakMode lineBreakMode() const { return lineBreak_; }
+    void setLineBreakMode(LineBreakMode mode) { lineBreak_ = mode; }
+    // Space kept clear inside the bounds around the text; counted by sizeThatFits.
+    const EdgeInsets& textInsets() const { return insets_; }
+    void setTextInsets(EdgeInsets insets) { insets_ = insets; }
     bool adjustsFontSizeToFitWidth() const { return shrink_; }
     void setAdjustsFontSizeToFitWidth(bool shrink) { shrink_ = shrink; }
     double minimumScaleFactor() const { return minScale_; }
@@ -45,6 +53,8 @@ private:
     Color textColor_ = Color::black();
     TextAlignment alignment_ = TextAlignment::Left;
     int lines_ = 1;
+    LineBreakMode lineBreak_ = LineBreakMode::TruncatingTail;
+    EdgeInsets insets_;
     bool shrink_ = false;
     double minScale_ = 0;
 };

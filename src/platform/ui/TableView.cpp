@@ -1,5 +1,6 @@
 #include "platform/ui/TableView.h"
 
+#include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 
@@ -145,11 +146,42 @@ std::shared_ptr<View> TableView::supplementaryView(int section, bool isHeader)
     auto src = source();
     const std::string title =
         !src ? std::string() : isHeader ? src->titleForHeader(*this, section) : src->titleForFooter(*this, section);
-    if (title.empty()) return nullptr;
+    return title.empty() ? nullptr : titleView(title, isHeader);
+}
+
+std::shared_ptr<Label> TableView::titleView(const std::string& title, bool header) const
+{
+    // Plain: bold text on a light grey band, centred in its height. Grouped: small grey text standing on
+    // the rows below a header, or hanging under the rows above a footer. Both 15 points in from the sides.
     auto label = make<Label>(Rect{}, title);
-    label->setFont(style_ == TableViewStyle::Plain ? Font::boldSystem(17) : Font::system(14));
-    if (style_ == TableViewStyle::Plain) label->setBackgroundColor(Color::rgb(247, 247, 247));
+    if (style_ == TableViewStyle::Plain) {
+        label->setFont(Font::boldSystem(15));
+        label->setBackgroundColor(Color::rgb(247, 247, 247));
+        label->setTextInsets({0, 15, 0, 15});
+        return label;
+    }
+    label->setFont(Font::system(13));
+    label->setTextColor(Color::rgb(109, 109, 114));
+    label->setNumberOfLines(0);
+    label->setTextInsets(header ? EdgeInsets{8, 15, 4, 15} : EdgeInsets{4, 15, 4, 15});
     return label;
+}
+
+void TableView::placeSectionLines(Section& sec)
+{
+    for (const auto& old : {sec.topLine, sec.bottomLine})
+        if (old) old->removeFromSuperview();
+    if (style_ != TableViewStyle::Grouped || sec.rowTops.empty()) return;
+    const double hairline = 1 / Device::current().scale(), width = bounds().width();
+    auto line = [&](double y) {
+        auto v = make<View>(Rect{0, y, width, hairline});
+        v->setBackgroundColor(Color::rgb(200, 199, 204));
+        v->setUserInteractionEnabled(false);
+        addSubview(v);
+        return v;
+    };
+    sec.topLine = line(sec.rowTops.front() - hairline);
+    sec.bottomLine = line(sec.footerTop);
 }
 
 TableView::Section TableView::measureSection(int s, double& y)
@@ -161,8 +193,11 @@ TableView::Section TableView::measureSection(int s, double& y)
     const double untitledHeight = style_ == TableViewStyle::Plain ? 0 : 10;
     const auto height = [&](const std::shared_ptr<View>& view, std::optional<double> asked, double configured) {
         if (asked) return *asked;
-        if (view) return configured > 0 ? configured : titledHeight;
-        return untitledHeight;
+        if (configured > 0 && view) return configured;
+        // A title of several lines makes its header or footer taller.
+        if (auto* title = dynamic_cast<Label*>(view.get()); title && title->numberOfLines() != 1)
+            return std::max(titledHeight, title->sizeThatFits({bounds().width(), 0}).height);
+        return view ? titledHeight : untitledHeight;
     };
     sec.headerView = supplementaryView(s, true);
     sec.headerTop = y;
@@ -187,6 +222,8 @@ void TableView::measure()
     for (auto& sec : sections_) {
         if (sec.headerView) sec.headerView->removeFromSuperview();
         if (sec.footerView) sec.footerView->removeFromSuperview();
+        for (const auto& line : {sec.topLine, sec.bottomLine})
+            if (line) line->removeFromSuperview();
     }
     sections_.clear();
     const double width = bounds().width();
@@ -218,6 +255,7 @@ void TableView::placeSupplementary()
             sec.footerView->setFrame(rectForFooter(s));
             addSubview(sec.footerView);
         }
+        placeSectionLines(sec);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ReusePool.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -101,6 +102,8 @@ private:
         std::vector<double> rowTops, rowHeights;
         double footerTop = 0, footerHeight = 0;
         std::shared_ptr<View> headerView, footerView;
+        // Grouped tables: full-width hairlines above the first row and below the last.
+        std::shared_ptr<View> topLine, bottomLine;
     };
     struct Updates {
         std::vector<IndexPath> insertedRows, deletedRows;
@@ -112,6 +115,8 @@ private:
     void measure();
     Section measureSection(int section, double& y);
     std::shared_ptr<View> supplementaryView(int section, bool header);
+    std::shared_ptr<Label> titleView(const std::string& title, bool header) const;
+    void placeSectionLines(Section& section);
     void placeSupplementary();
     void tile();
     void recycle(IndexPath path);

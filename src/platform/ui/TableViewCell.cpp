@@ -98,10 +98,15 @@ void TableViewCell::layoutSubviews()
     }
     const double w = std::max(0.0, c.width - x - kMargin);
     switch (style_) {
-    case TableViewCellStyle::Subtitle:
-        text_->setFrame({x, 4, w, c.height / 2 - 4});
-        detail_->setFrame({x, c.height / 2, w, c.height / 2 - 4});
+    case TableViewCellStyle::Subtitle: {
+        // The title and the subtitle stand as one centred pair with a small gap, as on the platform.
+        const auto& m = FontMetrics::shared();
+        const double th = m.lineHeight(text_->font()), dh = m.lineHeight(detail_->font()), gap = 2;
+        const double top = std::max(0.0, (c.height - th - gap - dh) / 2);
+        text_->setFrame({x, top, w, th});
+        detail_->setFrame({x, top + th + gap, w, dh});
         break;
+    }
     case TableViewCellStyle::Value1:
     case TableViewCellStyle::Value2:
         text_->setFrame({x, 0, w / 2, c.height});

@@ -72,6 +72,11 @@ double TextMetrics::height(const std::vector<Line>& lines, double spacing)
 
 std::vector<std::string> TextMetrics::wrap(const std::string& text, const Font& font, double width) const
 {
+    return metrics_.breakLines(text, font, width);
+}
+
+std::vector<std::string> TextMetrics::greedyWrap(const std::string& text, const Font& font, double width) const
+{
     std::vector<std::string> out;
     for (const Line& line : layout(glyphs({{text, std::nullopt, std::nullopt}}, font), width)) {
         std::string s;
@@ -83,14 +88,18 @@ std::vector<std::string> TextMetrics::wrap(const std::string& text, const Font& 
 
 double TextMetrics::heightAtWidth(const std::string& text, const Font& font, double width, double lineSpacing) const
 {
-    auto lines = layout(glyphs({{text, std::nullopt, std::nullopt}}, font), width);
-    if (lines.size() == 1 && lines.front().height == 0) lines.front().height = metrics_.lineHeight(font);
-    return height(lines, lineSpacing);
+    const auto lines = static_cast<double>(metrics_.breakLines(text, font, width).size());
+    return lines * metrics_.lineHeight(font) + lineSpacing * (lines - 1);
 }
 
 double TextMetrics::heightAtWidth(const AttributedText& text, const Font& font, double width) const
 {
-    auto lines = layout(glyphs(text.segments(), font), width);
+    const auto segments = text.segments();
+    const Font first = segments.empty() ? font : segments.front().font.value_or(font);
+    const bool oneFont = std::all_of(segments.begin(), segments.end(),
+                                     [&](const AttributedText::Segment& s) { return s.font.value_or(font) == first; });
+    if (oneFont) return heightAtWidth(text.text(), first, width, text.lineSpacing());
+    auto lines = layout(glyphs(segments, font), width);
     if (lines.size() == 1 && lines.front().height == 0) lines.front().height = metrics_.lineHeight(font);
     return height(lines, text.lineSpacing());
 }

@@ -8,17 +8,22 @@
 
 namespace ui {
 
-// Text measurement on top of the installed font metrics: a line's size, greedy wrapping at a width (at
-// spaces where possible, between Chinese characters, inside a word only when it alone is too wide, and at
-// every line break), heights with line spacing and per-run fonts, and the font that fits one line.
+// Text measurement on top of the installed font metrics: a line's size, wrapping at a width as the metrics
+// break lines, the kit's greedy wrapping (at spaces where possible, between Chinese characters, inside a word
+// only when it alone is too wide, and at every line break), heights with line spacing and per-run fonts, and
+// the font that fits one line.
 class TextMetrics {
 public:
     explicit TextMetrics(const FontMetrics& metrics = FontMetrics::shared()) : metrics_(metrics) {}
 
     Size lineSize(const std::string& text, const Font& font) const;
+    // The lines as the installed metrics break them (what the host paints).
     std::vector<std::string> wrap(const std::string& text, const Font& font, double width) const;
+    // The lines broken greedily on the metrics' widths.
+    std::vector<std::string> greedyWrap(const std::string& text, const Font& font, double width) const;
     double heightAtWidth(const std::string& text, const Font& font, double width, double lineSpacing = 0) const;
-    // Runs without a font of their own use `font`; the spacing is the text's line spacing.
+    // Runs without a font of their own use `font`; the spacing is the text's line spacing. Text in one font
+    // is measured as the metrics break lines.
     double heightAtWidth(const AttributedText& text, const Font& font, double width) const;
     // The font shrunk (not below minimumScale of its size) so that the text fits `width` on one line.
     Font fontToFit(const std::string& text, const Font& font, double width, double minimumScale) const;

@@ -103,7 +103,7 @@ TEST_F(RenderTest, AlertBoxIsCentredOverAShade)
 {
     auto alert = ui::AlertView::make("提示", "网络错误", std::string("确定"));
     alert->show();
-    driver.settle();
+    driver.advance(0.5); // past its appearing animation
     const QImage img = render();
     const ui::Rect box = alert->box().frame();
     EXPECT_NEAR(box.midX(), 160, 0.5);

@@ -1,3 +1,4 @@
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PickerView.h"
@@ -198,6 +199,23 @@ TEST_F(ControlsTest, LongPressAndSwipeAreRecognisedOnTheClock)
     EXPECT_EQ(lefts, 0);
     EXPECT_TRUE(ui.swipe(*pad, ui::SwipeGestureRecognizer::Direction::Left));
     EXPECT_EQ(lefts, 1);
+}
+
+TEST_F(ControlsTest, ActivityIndicatorTurnsOnTheMainClockWhileAnimating)
+{
+    auto spinner = add<ui::ActivityIndicatorView>();
+    EXPECT_TRUE(spinner->isHidden());
+    spinner->startAnimating();
+    EXPECT_FALSE(spinner->isHidden());
+    std::vector<int> spokes;
+    for (int i = 0; i < 5; ++i) {
+        spokes.push_back(spinner->leadingSpoke());
+        ui.advance(0.25);
+    }
+    EXPECT_EQ(spokes, (std::vector<int>{0, 3, 6, 9, 0})) << "a quarter turn each quarter second";
+    spinner->stopAnimating();
+    EXPECT_TRUE(spinner->isHidden());
+    EXPECT_EQ(spinner->leadingSpoke(), 0);
 }
 
 } // namespace

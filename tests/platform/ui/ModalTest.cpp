@@ -4,9 +4,12 @@
 #include "platform/ui/PopupView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TouchCover.h"
+#include "platform/ui/ViewAnimator.h"
 #include "support/UiDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using ui::Rect;
 
@@ -117,6 +120,56 @@ TEST_F(ModalTest, ActionSheetPutsDestructiveFirstAndCancelLast)
     EXPECT_TRUE(ui.pressSheetButton(2));
     EXPECT_EQ(clicked, 2);
     EXPECT_EQ(ui::ActionSheet::topSheet(), nullptr);
+}
+
+TEST_F(ModalTest, AlertButtonsStandWithCancelLastAndBoldAndHairlinesBetween)
+{
+    struct Case {
+        std::vector<std::string> others;
+        bool cancelLast;
+    };
+    for (const Case& c : {Case{{"重试"}, false}, Case{{"A", "B"}, true}, Case{{"A", "B", "C"}, true}}) {
+        SCOPED_TRACE(c.others.size());
+        auto alert = ui::AlertView::make("提示", "网络错误", std::string("取消"), c.others);
+        alert->show();
+        const auto frame = [&](int i) { return alert->button(i)->frame(); };
+        const int last = alert->numberOfButtons() - 1;
+        if (c.cancelLast) {
+            EXPECT_GT(frame(0).minY(), frame(last).minY()) << "cancel at the bottom of the column";
+            for (int i = 2; i <= last; ++i) EXPECT_GT(frame(i).minY(), frame(i - 1).minY());
+        } else {
+            EXPECT_LT(frame(0).minX(), frame(1).minX()) << "cancel on the left of the pair";
+        }
+        EXPECT_TRUE(alert->button(0)->titleLabel().font().bold);
+        EXPECT_FALSE(alert->button(1)->titleLabel().font().bold);
+        EXPECT_EQ(alert->button(1)->titleLabel().font().size, 17);
+        int hairlines = 0;
+        for (const auto& v : alert->box().subviews()) hairlines += v->name() == "hairline";
+        EXPECT_EQ(hairlines, alert->numberOfButtons()) << "one above the buttons and one between each two";
+        const ui::Rect box = alert->box().frame();
+        for (double edge : {box.minX(), box.minY(), box.height()}) EXPECT_DOUBLE_EQ(edge * 2, std::round(edge * 2));
+        alert->dismissWithButtonIndex(0, false);
+    }
+}
+
+TEST_F(ModalTest, ActionSheetSetsCancelApartAndColoursTheDestructiveChoice)
+{
+    auto sheet = ui::ActionSheet::make("分享到", std::string("取消"), std::string("删除"), {"微信", "朋友圈"});
+    sheet->show();
+    const auto frame = [&](int i) { return sheet->button(i)->frame(); };
+    EXPECT_DOUBLE_EQ(frame(1).minY(), frame(0).maxY()) << "choices follow each other";
+    EXPECT_GE(frame(3).minY(), frame(2).maxY() + 8) << "cancel stands in a group of its own";
+    EXPECT_EQ(sheet->button(0)->currentTitleColor(), ui::Color::rgb(255, 59, 48));
+    EXPECT_TRUE(sheet->button(3)->titleLabel().font().bold);
+    EXPECT_LT(sheet->titleLabel().font().size, 17);
+    EXPECT_NE(sheet->titleLabel().textColor(), ui::Color::black());
+    const double screen = ui::Device::current().screenSize().height;
+    ui.advance(0.05);
+    EXPECT_GT(ui::ViewAnimator::shared().presentationFrame(sheet->box()).minY(), sheet->box().frame().minY())
+        << "slides up on the clock";
+    ui.advance(0.5);
+    EXPECT_DOUBLE_EQ(sheet->box().frame().maxY(), screen);
+    EXPECT_EQ(ui::ViewAnimator::shared().presentationFrame(sheet->box()), sheet->box().frame());
 }
 
 TEST_F(ModalTest, HudHidesAfterItsDelayAndTellsWhenItIsGone)

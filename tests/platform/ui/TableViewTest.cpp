@@ -1,8 +1,12 @@
+#include "platform/ui/FontMetrics.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "support/TableDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -85,6 +89,33 @@ TEST_F(TableViewTest, LaysOutHeadersAndRowHeightsAndMakesCellsOnlyForRowsInSight
     auto* label = dynamic_cast<ui::Label*>(table->headerView(0));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), "Section 0");
+}
+
+TEST_F(TableViewTest, SectionTitlesStandInsetAndGroupedSectionsHaveFullWidthEdges)
+{
+    auto* plainHeader = dynamic_cast<ui::Label*>(table->headerView(0));
+    ASSERT_NE(plainHeader, nullptr);
+    EXPECT_EQ(plainHeader->textInsets().left, 15);
+    EXPECT_LT(ui::FontMetrics::shared().lineHeight(plainHeader->font()), table->rectForHeader(0).height())
+        << "the title does not touch the top";
+
+    auto grouped = ui::make<ui::TableView>(ui::Rect{0, 0, 320, 440}, ui::TableViewStyle::Grouped);
+    grouped->setDataSource(rows);
+    ui.window().addSubview(grouped);
+    grouped->reloadData();
+    auto* header = dynamic_cast<ui::Label*>(grouped->headerView(0));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->textInsets().left, 15);
+    EXPECT_LT(header->font().size, 17);
+    EXPECT_NE(header->textColor(), ui::Color::black());
+    std::vector<double> edges;
+    for (const auto& v : grouped->subviews())
+        if (v->frame().width() == 320 && v->frame().height() <= 1 && !dynamic_cast<ui::TableViewCell*>(v.get()))
+            edges.push_back(v->frame().minY());
+    std::sort(edges.begin(), edges.end());
+    ASSERT_EQ(edges.size(), 4u) << "top and bottom of both sections";
+    EXPECT_DOUBLE_EQ(edges[0], grouped->rectForRow({0, 0}).minY() - 0.5);
+    EXPECT_DOUBLE_EQ(edges[1], grouped->rectForRow({0, 19}).maxY());
 }
 
 TEST_F(TableViewTest, ScrollingRecyclesCellsAndAReusedCellShowsItsNewRow)

@@ -1,3 +1,4 @@
+#include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,31 @@ TEST(TextMetricsTest, FontToFitShrinksNoFurtherThanTheMinimumScale)
     EXPECT_DOUBLE_EQ(m.fontToFit("abcdefghij", font, 60, 0.5).size, 10);
     EXPECT_NEAR(m.fontToFit("abcdefghij", font, 44, 0.5).size, 8, 1e-9);
     EXPECT_DOUBLE_EQ(m.fontToFit("abcdefghij", font, 20, 0.5).size, 5);
+}
+
+TEST(TextMetricsTest, MeasuredSizesCountLineBreaksLineLimitsAndLabelInsets)
+{
+    const ui::FontMetrics m;
+    struct Case {
+        std::string text;
+        double width;
+        int lines;
+        ui::Size size;
+    };
+    const Case cases[] = {
+        {"ab\ncd", 0, 0, {11, 24}},          // "\n" starts a new line even without a width
+        {"网络错误\n录音已保存", 100, 0, {50, 24}},
+        {"hello world", 40, 0, {33, 24}},     // the widest line ("hello "), not the width
+        {"hello world again", 40, 2, {33, 24}}, // two lines at most
+        {"end\n", 100, 0, {17, 24}},         // a closing "\n" opens an empty line
+    };
+    for (const Case& c : cases) EXPECT_EQ(m.sizeOf(c.text, font, c.width, c.lines), c.size) << c.text;
+
+    ui::Label label({}, "hello world");
+    label.setFont(font);
+    label.setNumberOfLines(0);
+    label.setTextInsets({8, 12, 8, 12});
+    EXPECT_EQ(label.sizeThatFits({64, 0}), (ui::Size{33 + 24, 24 + 16})) << "measured inside its insets";
 }
 
 } // namespace
