@@ -1,0 +1,99 @@
+#include "KitGallery.h"
+
+#include "GalleryPages.h"
+#include "GalleryPictures.h"
+
+#include "host/qt/QtFontMetrics.h"
+#include "host/qt/QtImageCodec.h"
+#include "host/qt/ViewPainter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StorageFolders.h"
+#include "platform/foundation/VirtualClock.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/FontMetrics.h"
+#include "platform/ui/ImageCatalog.h"
+#include "platform/ui/ImageCodec.h"
+#include "platform/ui/OverlayWindow.h"
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// A folder of its own under the system's temporary folder, removed when the gallery ends.
+class PictureFolder {
+public:
+    PictureFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kitgallery-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~PictureFolder()
+    {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    PictureFolder(const PictureFolder&) = delete;
+    PictureFolder& operator=(const PictureFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+bool paintPage(const GalleryPages::Page& page, const std::filesystem::path& outDir,
+               const std::shared_ptr<fnd::RunLoop>& loop)
+{
+    ui::OverlayWindow::reset();
+    ui::Application::reset();
+    const ui::Device& device = ui::Device::current();
+    GalleryStage stage;
+    stage.window = std::make_shared<ui::Window>(device.screenBounds());
+    stage.window->makeKeyAndVisible();
+    stage.root = ui::make<ui::View>(device.screenBounds());
+    stage.root->setBackgroundColor(ui::Color::whiteColor());
+    stage.window->addSubview(stage.root);
+    stage.advance = [loop](double seconds) {
+        loop->advance(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(seconds)));
+    };
+    page.build(stage);
+    for (ui::Window* w : ui::Application::shared().windows()) w->layoutIfNeeded();
+    const auto file = outDir / (page.name + ".png");
+    return qthost::ViewPainter::render(device.scale()).save(QString::fromStdString(file.string()), "PNG");
+}
+
+} // namespace
+
+std::string KitGallery::usage() { return "usage: kitgallery OUT_DIR [--device phone|tablet]"; }
+
+int KitGallery::run(const std::filesystem::path& outDir, const std::string& device)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "kitgallery";
+    static char* argv[] = {name, nullptr};
+    QApplication qt(argc, argv);
+    auto loop = std::make_shared<fnd::RunLoop>(std::make_shared<fnd::VirtualClock>());
+    fnd::RunLoop::setMain(loop);
+    ui::Device::use(device == "tablet" ? ui::Device::tablet768x1024() : ui::Device::phone320x568());
+    ui::FontMetrics::install(std::make_shared<qthost::QtFontMetrics>());
+    ui::ImageCodec::install(std::make_shared<qthost::QtImageCodec>());
+    const PictureFolder pictures;
+    GalleryPictures::writeInto(pictures.path());
+    fnd::StorageFolders::setResourceRoot(pictures.path());
+    ui::ImageCatalog::shared().clear();
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    int failures = 0;
+    for (const auto& page : GalleryPages::all()) {
+        if (paintPage(page, outDir, loop)) continue;
+        std::fprintf(stderr, "cannot write %s\n", (outDir / (page.name + ".png")).c_str());
+        ++failures;
+    }
+    ui::OverlayWindow::reset();
+    ui::Application::reset();
+    return failures == 0 ? 0 : 1;
+}
