@@ -1,36 +1,97 @@
 // recognise GRAMMAR_DIR WAV [--jac PATH]
 // Runs one recognition as the application does and prints the result as JSON:
 // {"text": the recognised words or null, "confidence": n, "returnCode": n}.
-// Without --jac the compensation file is "recosession.jac" in the temporary folder.
+// Word names that are not UTF-8 are printed with replacement characters.
+// Without --jac the compensation file is "recosession.jac" in a temporary folder of this run's
+// own, removed at the end.
+// Exit status: 0 recognised (the text may still be the filler), 1 the recogniser could not run
+// (returnCode not 0), 2 wrong arguments, 3 the audio cannot be read.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engines/recogniser/asr/RecoFA.h"
 #include "engines/recogniser/asr/session/SoundDetect.h"
+
+namespace {
+
+// A fresh folder of this run's own below the system's temporary folder, removed with the object.
+class RunFolder {
+ public:
+  RunFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "recognise-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~RunFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// True when the recogniser's frame source delivers a first frame of the recording.
+bool audioReadable(const std::string& path) {
+  asr::RecoFA source;
+  if (source.init(asr::RecoFAConfig{}, path) != asr::kRecoFASuccess || source.open() != asr::kRecoFASuccess ||
+      source.start() != asr::kRecoFASuccess) {
+    return false;
+  }
+  std::vector<std::int16_t> frame(160);
+  int queued = 0;
+  const bool readable = source.getframe(frame.data(), 1, queued) == asr::kRecoFASuccess;
+  source.stop();
+  source.close();
+  return readable;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--jac")) {
     std::cerr << "usage: recognise GRAMMAR_DIR WAV [--jac PATH]\n";
     return 2;
   }
-  const std::string jac = argc == 5 ? argv[4] : (std::filesystem::temp_directory_path() / "recosession.jac").string();
+  std::optional<RunFolder> folder;
+  if (argc != 5) {
+    folder.emplace();
+    if (folder->path().empty()) {
+      std::cerr << "recognise: cannot make a temporary folder\n";
+      return 1;
+    }
+  }
+  const std::string jac = argc == 5 ? argv[4] : (folder->path() / "recosession.jac").string();
   std::optional<std::string> text;
   std::int16_t confidence = 0;
   // The engine's progress lines go to stderr so that stdout holds only the JSON.
   std::fflush(stdout);
   const int saved = dup(1);
   dup2(2, 1);
+  const bool readable = audioReadable(argv[2]);
   const asr::AResult result = asr::sound_detect(argv[1], 80000, argv[2], jac, "hlrtree.bin_nouse", text, confidence);
   std::fflush(stdout);
   dup2(saved, 1);
+  close(saved);
   nlohmann::ordered_json out;
   out["text"] = text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
   out["confidence"] = confidence;
   out["returnCode"] = result.returnCode;
-  std::cout << out.dump() << "\n";
-  return 0;
+  std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  if (!readable) {
+    std::cerr << "recognise: cannot read the audio of " << argv[2] << "\n";
+    return 3;
+  }
+  return result.returnCode == 0 ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <numeric>
 
 #include "RecoAudioFixtures.h"
@@ -186,6 +188,25 @@ TEST(RecoFA, TruncatedDataChunkYieldsTheSamplesPresent) {
   const Delivery d = deliver(path.string());
   EXPECT_EQ(d.firstStatus, kRecoFASuccess);
   EXPECT_EQ(d.frames, 40);
+}
+
+TEST(RecoFA, ReadsWhatTheHeadersDeclareAndAtMostAMinute) {
+  ScratchFolder dir;
+  const Samples seventySeconds = sine(300, 3000, 70 * 8000);
+  writeWave(dir / "long.wav", seventySeconds);
+  writeSav(dir / "long.sav", seventySeconds, static_cast<std::int32_t>(seventySeconds.size()));
+  const auto wave = ReadWaveFile2((dir / "long.wav").string());
+  const auto sav = ReadSavFile((dir / "long.sav").string());
+  ASSERT_TRUE(wave && sav);
+  EXPECT_EQ(wave->samples, Samples(seventySeconds.begin(), seventySeconds.begin() + 60 * 8000));
+  EXPECT_EQ(sav->samples, wave->samples);
+  // Files that never end: nothing is read past their (empty) headers.
+  std::filesystem::create_symlink("/dev/zero", dir / "endless.wav");
+  std::filesystem::create_symlink("/dev/zero", dir / "endless.sav");
+  EXPECT_FALSE(ReadWaveFile2((dir / "endless.wav").string()));
+  const auto endless = ReadSavFile((dir / "endless.sav").string());
+  ASSERT_TRUE(endless);
+  EXPECT_EQ(endless->count(), 0);
 }
 
 TEST(RecoFA, ShortRecordingsAndFlvAreRefused) {

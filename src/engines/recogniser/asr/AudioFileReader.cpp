@@ -3,7 +3,8 @@
 #include <array>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <istream>
 
 namespace asr {
 namespace {
@@ -15,60 +16,39 @@ bool hasExtension(const std::string& path, const char* lower, const char* upper)
   return ext == lower || ext == upper;
 }
 
-// Little-endian reads over a byte buffer; every read checks the bounds.
+// Little-endian reads from the file as it goes: nothing is read beyond what the headers ask for.
 class ByteCursor {
  public:
-  explicit ByteCursor(const std::vector<unsigned char>& bytes) : bytes_(bytes) {}
+  explicit ByteCursor(std::istream& in) : in_(in) {}
 
   bool read(std::uint32_t& value, int size) {
-    if (remaining() < static_cast<std::size_t>(size)) return false;
+    unsigned char b[4] = {};
+    if (!in_.read(reinterpret_cast<char*>(b), size)) return false;
     value = 0;
-    for (int i = 0; i < size; ++i) value |= std::uint32_t{bytes_[pos_ + i]} << (8 * i);
-    pos_ += size;
+    for (int i = 0; i < size; ++i) value |= std::uint32_t{b[i]} << (8 * i);
     return true;
   }
   bool tag(const char* expected) {
-    const std::size_t n = std::strlen(expected);
-    if (remaining() < n || std::memcmp(bytes_.data() + pos_, expected, n) != 0) return false;
-    pos_ += n;
-    return true;
+    std::array<char, 4> id{};
+    return readTag(id) && std::memcmp(id.data(), expected, 4) == 0;
   }
-  bool readTag(std::array<char, 4>& out) {
-    if (remaining() < 4) return false;
-    std::memcpy(out.data(), bytes_.data() + pos_, 4);
-    pos_ += 4;
-    return true;
+  bool readTag(std::array<char, 4>& out) { return static_cast<bool>(in_.read(out.data(), 4)); }
+  bool skip(std::size_t n) { return static_cast<bool>(in_.seekg(static_cast<std::streamoff>(n), std::ios::cur)); }
+  // Up to `count` samples, at most kMaxSamples, fewer when the file ends first.
+  SamplePool samples(std::size_t count) {
+    std::vector<unsigned char> bytes(2 * std::min(count, kMaxSamples));
+    in_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    SamplePool pool;
+    pool.samples.resize(static_cast<std::size_t>(in_.gcount()) / 2);
+    for (std::size_t i = 0; i < pool.samples.size(); ++i) {
+      pool.samples[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    }
+    return pool;
   }
-  bool skip(std::size_t n) {
-    if (remaining() < n) return false;
-    pos_ += n;
-    return true;
-  }
-  std::size_t remaining() const { return bytes_.size() - pos_; }
-  std::size_t position() const { return pos_; }
 
  private:
-  const std::vector<unsigned char>& bytes_;
-  std::size_t pos_ = 0;
+  std::istream& in_;
 };
-
-std::optional<std::vector<unsigned char>> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
-}
-
-// Reads `count` samples (or fewer when the bytes run out) from the cursor position.
-SamplePool samplesFrom(const std::vector<unsigned char>& bytes, std::size_t offset, std::size_t count) {
-  SamplePool pool;
-  const std::size_t available = (bytes.size() - offset) / 2;
-  pool.samples.resize(std::min(count, available));
-  for (std::size_t i = 0; i < pool.samples.size(); ++i) {
-    const std::size_t at = offset + 2 * i;
-    pool.samples[i] = static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
-  }
-  return pool;
-}
 
 bool readFormatChunk(ByteCursor& cursor, std::uint32_t size) {
   std::uint32_t tag = 0, channels = 0, rate = 0, byteRate = 0, align = 0, bits = 0;
@@ -87,9 +67,9 @@ bool IsSavFile(const std::string& path) { return hasExtension(path, ".sav", ".SA
 bool IsFlvWavFile(const std::string& path) { return IsFlvFile(path) || IsWavFile(path) || IsSavFile(path); }
 
 std::optional<SamplePool> ReadWaveFile2(const std::string& path) {
-  const auto bytes = readWholeFile(path);
-  if (!bytes) return std::nullopt;
-  ByteCursor cursor(*bytes);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  ByteCursor cursor(in);
   std::uint32_t riffSize = 0;
   if (!cursor.tag("RIFF") || !cursor.read(riffSize, 4) || !cursor.tag("WAVE")) return std::nullopt;
   bool haveFormat = false;
@@ -102,7 +82,7 @@ std::optional<SamplePool> ReadWaveFile2(const std::string& path) {
       haveFormat = true;
     } else if (name == "data") {
       if (!haveFormat) return std::nullopt;
-      return samplesFrom(*bytes, cursor.position(), size / 2);
+      return cursor.samples(size / 2);
     } else if (!cursor.skip(std::size_t{size} + (size & 1))) {
       return std::nullopt;
     }
@@ -111,12 +91,12 @@ std::optional<SamplePool> ReadWaveFile2(const std::string& path) {
 }
 
 std::optional<SamplePool> ReadSavFile(const std::string& path) {
-  const auto bytes = readWholeFile(path);
-  if (!bytes) return std::nullopt;
-  ByteCursor cursor(*bytes);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  ByteCursor cursor(in);
   std::uint32_t count = 0;
   if (!cursor.read(count, 4) || static_cast<std::int32_t>(count) < 0) return std::nullopt;
-  return samplesFrom(*bytes, cursor.position(), count);
+  return cursor.samples(count);
 }
 
 }  // namespace asr
