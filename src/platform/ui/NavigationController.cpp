@@ -2,6 +2,7 @@
 
 #include "platform/ui/AppearanceTransition.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/ViewAnimator.h"
 
 #include <algorithm>
 
@@ -18,10 +19,65 @@ NavigationController::NavigationController(std::shared_ptr<ViewController> root)
 void NavigationController::loadView()
 {
     setView(make<View>(Device::current().screenBounds()));
+    const double width = view().bounds().width();
+    bar_ = make<NavigationBar>(Rect{0, barHidden_ ? -NavigationBar::kHeight : 0, width, NavigationBar::kHeight});
+    bar_->setHidden(barHidden_);
+    std::weak_ptr<ViewController> self = shared_from_this();
+    bar_->setSource([self] {
+        auto nav = std::static_pointer_cast<NavigationController>(self.lock());
+        return nav ? nav->barItems() : NavigationBar::Items{};
+    }, [self] {
+        if (auto nav = std::static_pointer_cast<NavigationController>(self.lock())) nav->popViewController(true);
+    });
+    view().addSubview(bar_);
     if (auto* top = topViewController()) {
-        top->view().setFrame(view().bounds());
-        view().addSubview(top->viewPtr());
+        top->view().setFrame(contentFrame());
+        view().insertSubviewBelow(top->viewPtr(), bar_.get());
     }
+}
+
+NavigationBar& NavigationController::navigationBar()
+{
+    viewPtr();
+    return *bar_;
+}
+
+Rect NavigationController::contentFrame() const
+{
+    const Rect bounds = isViewLoaded() ? view_->bounds() : Device::current().screenBounds();
+    if (barHidden_) return bounds;
+    return {bounds.minX(), bounds.minY() + NavigationBar::kHeight, bounds.width(),
+            bounds.height() - NavigationBar::kHeight};
+}
+
+NavigationBar::Items NavigationController::barItems() const
+{
+    NavigationBar::Items items;
+    if (!stack_.empty()) items.top = &stack_.back()->navigationItem();
+    if (stack_.size() > 1) items.previous = &stack_[stack_.size() - 2]->navigationItem();
+    return items;
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
+{
+    if (hidden == barHidden_) return;
+    barHidden_ = hidden;
+    if (!isViewLoaded()) return;
+    auto bar = bar_;
+    auto top = topViewController() ? topViewController()->viewPtr() : nullptr;
+    const Rect content = contentFrame();
+    const double width = view().bounds().width();
+    bar->setHidden(false);
+    ViewAnimator::shared().animate(
+        animated ? appearance::kDefaultDuration : 0,
+        [bar, top, content, hidden, width] {
+            bar->setFrame({0, hidden ? -NavigationBar::kHeight : 0, width, NavigationBar::kHeight});
+            if (top) top->setFrame(content);
+        },
+        [bar, self = weak_from_this()](bool) {
+            auto nav = std::static_pointer_cast<NavigationController>(self.lock());
+            if (nav) bar->setHidden(nav->barHidden_);
+        });
 }
 
 void NavigationController::adopt(const std::shared_ptr<ViewController>& controller)
@@ -101,7 +157,8 @@ void NavigationController::changeStack(Stack controllers, bool animated, Directi
     if (oldTop == newTop) return;
     const bool onScreen = isVisible();
     auto container = viewPtr();
-    const Rect bounds = container->bounds();
+    bar_->setNeedsLayout();
+    const Rect bounds = contentFrame();
     std::shared_ptr<View> inView = newTop ? newTop->viewPtr() : nullptr;
     std::shared_ptr<View> outView = oldTop && oldTop->isViewLoaded() ? oldTop->viewPtr() : nullptr;
     const double width = bounds.width();
@@ -110,7 +167,7 @@ void NavigationController::changeStack(Stack controllers, bool animated, Directi
     if (inView) {
         inView->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
         inView->setFrame(animated ? bounds.offsetBy(enterFrom, 0) : bounds);
-        if (direction == Direction::Forward || !outView) container->addSubview(inView);
+        if (direction == Direction::Forward || !outView) container->insertSubviewBelow(inView, bar_.get());
         else container->insertSubviewBelow(inView, outView.get());
     }
     const bool oldRemains = oldTop && std::find(stack_.begin(), stack_.end(), oldTop) != stack_.end();

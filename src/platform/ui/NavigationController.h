@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/ViewController.h"
 
 #include <functional>
@@ -8,8 +9,9 @@
 
 namespace ui {
 
-// A stack of controllers showing the top one. Only controllers that really appear or disappear get
-// life-cycle calls; the did-calls run when the slide ends on the clock.
+// A stack of controllers showing the top one, under a navigation bar unless the bar is hidden. Only
+// controllers that really appear or disappear get life-cycle calls; the did-calls run when the slide ends
+// on the clock. With the bar shown the controllers' views sit below it.
 class NavigationController : public ViewController {
 public:
     using Stack = std::vector<std::shared_ptr<ViewController>>;
@@ -20,7 +22,9 @@ public:
     const Stack& viewControllers() const { return stack_; }
     ViewController* topViewController() const { return stack_.empty() ? nullptr : stack_.back().get(); }
     bool isNavigationBarHidden() const { return barHidden_; }
-    void setNavigationBarHidden(bool hidden) { barHidden_ = hidden; }
+    void setNavigationBarHidden(bool hidden, bool animated = false);
+    // The bar, made with the view.
+    NavigationBar& navigationBar();
 
     void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
     // Pops the top (never the root); returns it.
@@ -53,10 +57,14 @@ private:
     // Makes `controllers` the stack and slides from the old top to the new top.
     void changeStack(Stack controllers, bool animated, Direction direction);
     void adopt(const std::shared_ptr<ViewController>& controller);
+    // Where the top controller's view goes: the bounds below the bar when it shows.
+    Rect contentFrame() const;
+    NavigationBar::Items barItems() const;
     void release(const std::shared_ptr<ViewController>& controller);
 
     Stack stack_;
     bool barHidden_ = false;
+    std::shared_ptr<NavigationBar> bar_;
 };
 
 } // namespace ui

@@ -21,6 +21,12 @@ ViewController::~ViewController()
     if (presented_) presented_->presenting_ = nullptr;
 }
 
+void ViewController::setTitle(std::string title)
+{
+    navigationItem_.setTitle(title);
+    title_ = std::move(title);
+}
+
 View& ViewController::view() { return *viewPtr(); }
 
 std::shared_ptr<View> ViewController::viewPtr()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/View.h"
 
@@ -31,7 +32,11 @@ public:
     bool isViewLoaded() const { return view_ != nullptr; }
     const std::string& layoutName() const { return layoutName_; }
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
+    // Setting the title also titles the navigation item.
+    void setTitle(std::string title);
+    // What a navigation bar shows while this controller is on top of its stack.
+    NavigationItem& navigationItem() { return navigationItem_; }
+    const NavigationItem& navigationItem() const { return navigationItem_; }
     Appearance appearance() const { return appearance_; }
     bool isVisible() const { return appearance_ == Appearance::Appeared || appearance_ == Appearance::Appearing; }
 
@@ -83,6 +88,7 @@ private:
 
     std::string layoutName_;
     std::string title_;
+    NavigationItem navigationItem_;
     std::shared_ptr<View> view_;
     Appearance appearance_ = Appearance::Disappeared;
     bool transitionAnimated_ = false;

@@ -1,0 +1,92 @@
+#include "platform/ui/NavigationBar.h"
+
+#include "platform/ui/NavigationItem.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+constexpr double kMargin = 8;
+constexpr double kButtonWidth = 70;
+} // namespace
+
+NavigationBar::NavigationBar(Rect frame)
+    : View(frame), title_(make<Label>()), left_(make<Button>()), right_(make<Button>())
+{
+    setBackgroundColor(Color::rgb(247, 247, 247));
+    setAutoresizingMask(FlexibleWidth);
+    title_->setFont(Font::boldSystem(17));
+    title_->setTextAlignment(TextAlignment::Center);
+    title_->setName("navigationTitle");
+    addSubview(title_);
+    for (auto* button : {left_.get(), right_.get()}) {
+        button->setTitleColor(Color::rgb(0, 122, 255));
+        button->setTitleColor(Color::rgb(0, 122, 255, 0.3), Disabled);
+        button->titleLabel().setFont(Font::system(16));
+        addSubview(button->shared_from_this());
+    }
+    left_->setName("navigationLeftButton");
+    right_->setName("navigationRightButton");
+    left_->addTarget([this](Control&) {
+        if (auto item = leftItem_.lock()) item->trigger();
+        else if (showsBack_ && back_) back_();
+    }, TouchUpInside);
+    right_->addTarget([this](Control&) {
+        if (auto item = rightItem_.lock()) item->trigger();
+    }, TouchUpInside);
+}
+
+void NavigationBar::setSource(std::function<Items()> items, std::function<void()> back)
+{
+    items_ = std::move(items);
+    back_ = std::move(back);
+    setNeedsLayout();
+}
+
+void NavigationBar::place(Button& button, const BarButtonItem* item, bool onLeft)
+{
+    const double x = onLeft ? kMargin : bounds().width() - kMargin - kButtonWidth;
+    button.setFrame({x, 0, kButtonWidth, bounds().height()});
+    button.setHidden(item == nullptr);
+    if (!item) return;
+    button.setTitle(item->title());
+    button.setImage(item->image());
+    button.setEnabled(item->isEnabled());
+}
+
+void NavigationBar::layoutSubviews()
+{
+    const Items items = items_ ? items_() : Items{};
+    NavigationItem* top = items.top;
+    if (top) top->setChangeHandler([bar = std::weak_ptr<View>(shared_from_this())] {
+        if (auto b = bar.lock()) b->setNeedsLayout();
+    });
+    leftItem_ = top ? top->leftBarButtonItem() : nullptr;
+    rightItem_ = top ? top->rightBarButtonItem() : nullptr;
+    place(*right_, rightItem_.lock().get(), false);
+    showsBack_ = top && !top->leftBarButtonItem() && !top->hidesBackButton() && items.previous;
+    if (showsBack_) {
+        const NavigationItem& previous = *items.previous;
+        std::string back = previous.backTitle().value_or(previous.title());
+        const BarButtonItem backItem = *BarButtonItem::withTitle(back.empty() ? kDefaultBackTitle : back, {});
+        place(*left_, &backItem, true);
+    } else {
+        place(*left_, leftItem_.lock().get(), true);
+    }
+    const double side = kMargin * 2 + kButtonWidth;
+    const Rect middle{side, 0, std::max(0.0, bounds().width() - 2 * side), bounds().height()};
+    if (titleView_ && (!top || titleView_ != top->titleView())) titleView_->removeFromSuperview();
+    titleView_ = top ? top->titleView() : nullptr;
+    if (titleView_) {
+        if (titleView_->superview() != this) addSubview(titleView_);
+        titleView_->setCenter(middle.center());
+    }
+    title_->setFrame(middle);
+    title_->setText(top ? top->title() : "");
+    title_->setHidden(titleView_ != nullptr);
+}
+
+std::string NavigationBar::describe() const { return "NavigationBar \"" + title_->text() + "\""; }
+
+} // namespace ui

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ui {
+
+class BarButtonItem;
+class NavigationItem;
+
+// The bar across the top of a navigation stack: the top controller's title (or title view) in the middle,
+// its left button — or a back button titled after the controller below — and its right button.
+// It reads the items at each layout; a change of the shown item asks for one.
+class NavigationBar : public View {
+public:
+    static constexpr double kHeight = 44;
+    static constexpr const char* kDefaultBackTitle = "返回";
+
+    struct Items {
+        NavigationItem* top = nullptr;
+        const NavigationItem* previous = nullptr; // the item below the top; none at the root
+    };
+
+    explicit NavigationBar(Rect frame = {});
+
+    // Where the items come from, and what a tap on the back button does.
+    void setSource(std::function<Items()> items, std::function<void()> back);
+
+    Label& titleLabel() { return *title_; }
+    // The button on the left (the left item or the back button) and on the right; hidden when unused.
+    Button& leftButton() { return *left_; }
+    Button& rightButton() { return *right_; }
+    bool showsBackButton() const { return showsBack_; }
+
+    void layoutSubviews() override;
+    std::string describe() const override;
+
+private:
+    void place(Button& button, const BarButtonItem* item, bool onLeft);
+
+    std::function<Items()> items_;
+    std::function<void()> back_;
+    std::shared_ptr<Label> title_;
+    std::shared_ptr<Button> left_;
+    std::shared_ptr<Button> right_;
+    std::shared_ptr<View> titleView_;
+    std::weak_ptr<BarButtonItem> leftItem_;
+    std::weak_ptr<BarButtonItem> rightItem_;
+    bool showsBack_ = false;
+};
+
+} // namespace ui

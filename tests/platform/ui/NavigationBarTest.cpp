@@ -1,0 +1,120 @@
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "support/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui::BarButtonItem;
+using ui::NavigationBar;
+
+std::shared_ptr<ui::ViewController> screen(const std::string& title)
+{
+    auto c = std::make_shared<ui::ViewController>();
+    c->setTitle(title);
+    return c;
+}
+
+class NavigationBarTest : public ::testing::Test {
+protected:
+    NavigationBarTest()
+    {
+        root = screen("课程");
+        nav = std::make_shared<ui::NavigationController>(root);
+        driver.showRoot(nav);
+    }
+    NavigationBar& bar() { return nav->navigationBar(); }
+
+    testsupport::UiDriver driver;
+    std::shared_ptr<ui::ViewController> root;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(NavigationBarTest, ShowsTheTopTitleItsButtonsAndABackButtonTitledAfterThePreviousScreen)
+{
+    EXPECT_EQ(bar().titleLabel().text(), "课程");
+    EXPECT_TRUE(bar().leftButton().isHidden()) << "no back button at the root";
+    EXPECT_EQ(root->view().frame(), (ui::Rect{0, NavigationBar::kHeight, 320, 568 - NavigationBar::kHeight}));
+
+    auto feedback = screen("Feedback");
+    int sent = 0;
+    auto send = BarButtonItem::withTitle("发送", [&](BarButtonItem&) { ++sent; });
+    send->setEnabled(false);
+    feedback->navigationItem().setRightBarButtonItem(send);
+    nav->pushViewController(feedback, true);
+    driver.advance(0.5);
+    EXPECT_EQ(bar().titleLabel().text(), "Feedback");
+    EXPECT_EQ(bar().leftButton().currentTitle(), "课程");
+    EXPECT_FALSE(driver.tap(bar().rightButton())) << "a disabled item takes no tap";
+    EXPECT_EQ(sent, 0);
+    // The keyboard appearing enables the button: the bar follows at its next layout.
+    send->setEnabled(true);
+    driver.settle();
+    EXPECT_TRUE(driver.tap(bar().rightButton()));
+    EXPECT_EQ(sent, 1);
+
+    EXPECT_TRUE(driver.tap(bar().leftButton()));
+    driver.advance(0.5);
+    EXPECT_EQ(nav->topViewController(), root.get());
+    EXPECT_EQ(bar().titleLabel().text(), "课程");
+}
+
+TEST_F(NavigationBarTest, BackTitlesLeftItemsAndTitleViews)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ui::ViewController& below, ui::ViewController& top)> set;
+        bool backShown;
+        std::string leftTitle;
+    };
+    const Case cases[] = {
+        {"own back title", [](auto& below, auto&) { below.navigationItem().setBackTitle("上一页"); }, true, "上一页"},
+        {"untitled screen below", [](auto& below, auto&) { below.navigationItem().setTitle(""); }, true,
+         NavigationBar::kDefaultBackTitle},
+        {"left item replaces back",
+         [](auto&, auto& top) { top.navigationItem().setLeftBarButtonItem(BarButtonItem::withTitle("关闭", {})); },
+         false, "关闭"},
+        {"back hidden", [](auto&, auto& top) { top.navigationItem().setHidesBackButton(true); }, false, ""},
+    };
+    for (const auto& c : cases) {
+        auto below = screen("列表"), top = screen("详情");
+        c.set(*below, *top);
+        nav->setViewControllers({below, top}, false);
+        driver.settle();
+        EXPECT_EQ(bar().showsBackButton(), c.backShown) << c.what;
+        EXPECT_EQ(bar().leftButton().isHidden(), c.leftTitle.empty()) << c.what;
+        if (!c.leftTitle.empty()) EXPECT_EQ(bar().leftButton().currentTitle(), c.leftTitle) << c.what;
+    }
+    auto logo = ui::make<ui::Label>(ui::Rect{0, 0, 80, 30}, "Logo");
+    nav->topViewController()->navigationItem().setTitleView(logo);
+    driver.settle();
+    EXPECT_EQ(logo->superview(), &bar());
+    EXPECT_TRUE(bar().titleLabel().isHidden());
+    EXPECT_EQ(logo->center(), (ui::Point{160, NavigationBar::kHeight / 2}));
+}
+
+TEST_F(NavigationBarTest, HidingTheBarSlidesItAwayAndGivesTheScreenTheWholeHeight)
+{
+    nav->setNavigationBarHidden(true, true);
+    driver.advance(0.1);
+    EXPECT_FALSE(bar().isHidden()) << "still sliding";
+    driver.advance(0.5);
+    EXPECT_TRUE(bar().isHidden());
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_EQ(root->view().frame(), (ui::Rect{0, 0, 320, 568}));
+    auto next = screen("练习");
+    nav->pushViewController(next, false);
+    driver.advance(0.1);
+    EXPECT_EQ(next->view().frame(), (ui::Rect{0, 0, 320, 568}));
+    EXPECT_EQ(driver.findByText("练习"), nullptr) << "a hidden bar shows no title";
+
+    nav->setNavigationBarHidden(false);
+    driver.advance(0.1);
+    EXPECT_FALSE(bar().isHidden());
+    EXPECT_EQ(next->view().frame().minY(), NavigationBar::kHeight);
+    EXPECT_NE(driver.findByText("练习"), nullptr);
+}
+
+} // namespace
