@@ -1,6 +1,8 @@
 #include "core/request/InfomationLoader.h"
 
 #include "core/request/CommonAcion.h"
+#include "core/request/RequestType.h"
+#include "core/transfer/EncodedImage.h"
 
 InfomationLoader::InfomationLoader(std::weak_ptr<InfomationLoaderDelegate> delegate, std::string urlString,
                                    int requestType, std::shared_ptr<net::HttpClient> client)
@@ -20,6 +22,9 @@ void InfomationLoader::start()
     net::HttpRequest request;
     request.url = urlString_;
     request.idleTimeout = idleTimeout_;
+    // Pictures (the application pictures) may be larger than the JSON replies of every other kind.
+    request.maxReplyBytes = requestType_ == kRequestTypeDownloadImg ? EncodedImage::kMaxEncodedBytes
+                                                                      : net::HttpRequest::kDefaultMaxReplyBytes;
     std::weak_ptr<InfomationLoader> weak = weak_from_this();
     net::HttpClient::Handlers handlers;
     handlers.completed = [weak](net::HttpResponse response) {

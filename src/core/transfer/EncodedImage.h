@@ -11,6 +11,8 @@ class EncodedImage {
 public:
     // The most pixels a picture may have (4096 x 4096): decoding one takes up to 64 MiB.
     static constexpr std::int64_t kPixelBudget = 4096LL * 4096;
+    // The most encoded bytes a downloaded picture may have: replies beyond it are stopped.
+    static constexpr std::size_t kMaxEncodedBytes = 16u << 20;
 
     // The picture of `bytes`, or null when they do not decode as a picture or its header states
     // more pixels than the budget (refused before decoding, and reported in the log).

@@ -1,5 +1,7 @@
 #include "core/transfer/ImageLoader.h"
 
+#include "core/transfer/EncodedImage.h"
+
 ImageLoader::ImageLoader(std::string imageURLString, std::weak_ptr<ImageLoaderDelegate> delegate,
                          std::shared_ptr<net::HttpClient> client)
     : imageURLString_(std::move(imageURLString)), delegate_(std::move(delegate)),
@@ -18,6 +20,7 @@ void ImageLoader::start()
     net::HttpRequest request;
     request.url = imageURLString_;
     request.idleTimeout = kTimeout;
+    request.maxReplyBytes = EncodedImage::kMaxEncodedBytes;
     std::weak_ptr<ImageLoader> weak = weak_from_this();
     net::HttpClient::Handlers handlers;
     handlers.completed = [weak](net::HttpResponse response) {

@@ -36,6 +36,8 @@ public:
     /// The reply once libcurl reports the transfer done with `code`.
     HttpResponse takeResponse();
     static HttpError errorForCode(CURLcode code);
+    /// The error of this transfer ended with `code`: a reply over the request's limit says so.
+    HttpError errorFor(CURLcode code) const;
 
 private:
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
@@ -50,6 +52,7 @@ private:
     CURL* easy_ = nullptr;
     curl_slist* headerList_ = nullptr;
     std::string body_;
+    bool replyTooLarge_ = false;
     SteadyTime lastActivity_;
     curl_off_t lastDownloaded_ = -1;
     curl_off_t lastUploaded_ = -1;

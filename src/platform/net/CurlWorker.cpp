@@ -141,7 +141,7 @@ void CurlWorker::finishCompleted()
                 handlers.completed(std::move(*response));
             });
         } else {
-            HttpError error = CurlTransfer::errorForCode(code);
+            HttpError error = transfer->errorFor(code);
             finish(transfer->id(), transfer->loop(), [error](HttpClient::Handlers& handlers) { handlers.failed(error); });
         }
     }

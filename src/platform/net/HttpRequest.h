@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,12 @@ struct HttpRequest {
     /// The transfer fails with `HttpError::Kind::Timeout` when no byte moves for this long
     /// (connecting included); zero waits forever.
     std::chrono::milliseconds idleTimeout{10000};
+    /// The transfer fails (`HttpError::Kind::Other`, "the reply is larger than ...") as soon as the
+    /// reply body passes this many bytes, so that no peer can fill the memory. Each kind of request
+    /// sets its own; large files go to disk through `FileDownload` instead.
+    std::size_t maxReplyBytes = kDefaultMaxReplyBytes;
+
+    static constexpr std::size_t kDefaultMaxReplyBytes = 8u << 20;
 };
 
 }  // namespace net

@@ -1,5 +1,7 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/net/BlockingFetch.h"
+
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/VirtualMainLoop.h"
 #include "schoolserver/SchoolServer.h"
@@ -96,6 +98,34 @@ TEST_F(HttpClientTest, ReportsProgressForLargeBodies)
     ASSERT_FALSE(outcome.progress.empty());
     EXPECT_TRUE(std::is_sorted(outcome.progress.begin(), outcome.progress.end()));
     EXPECT_LE(outcome.progress.back(), static_cast<std::int64_t>(big.size()));
+}
+
+TEST_F(HttpClientTest, RepliesOverTheRequestsLimitFailAndSaySo)
+{
+    server.setFile("/limit", {200, std::string(4000, 'x')});
+    server.setFile("/over", {200, std::string(4001, 'x')});
+    server.setFile("/huge", {200, std::string(3 * 1024 * 1024, 'x')});
+    Outcome atLimit, over, huge;
+    for (auto [path, outcome] : {std::pair{"/limit", &atLimit}, std::pair{"/over", &over}, std::pair{"/huge", &huge}}) {
+        net::HttpRequest request;
+        request.url = server.baseUrl() + path;
+        request.maxReplyBytes = 4000;
+        fetchRequest(request, *outcome);
+    }
+    ASSERT_TRUE(main.loop->runUntil([&] { return atLimit.reports && over.reports && huge.reports; }, kWait));
+    ASSERT_TRUE(atLimit.response);
+    EXPECT_EQ(atLimit.response->body.size(), 4000u);
+    for (const Outcome* outcome : {&over, &huge}) {
+        ASSERT_TRUE(outcome->error);
+        EXPECT_EQ(outcome->error->kind, net::HttpError::Kind::Other);
+        EXPECT_EQ(outcome->error->message, "the reply is larger than 4000 bytes");
+        EXPECT_EQ(outcome->reports, 1);
+    }
+    EXPECT_EQ(client.activeCount(), 0u);
+
+    const auto idle = std::chrono::milliseconds(5000);
+    EXPECT_EQ(net::BlockingFetch::get(server.baseUrl() + "/limit", idle, 4000), std::string(4000, 'x'));
+    EXPECT_FALSE(net::BlockingFetch::get(server.baseUrl() + "/over", idle, 4000));
 }
 
 TEST_F(HttpClientTest, FailuresAreReportedOnceWithTheirKind)
