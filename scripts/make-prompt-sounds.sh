@@ -22,7 +22,7 @@ speak() {  # voice text out.wav
 tone() {  # out.wav, then sox synth arguments
   local target=$1
   shift
-  sox -R -n -r 8000 -c 1 -b 16 -e signed-integer "$target" "$@"
+  sox -R -D -n -r 8000 -c 1 -b 16 -e signed-integer "$target" "$@"
 }
 
 speak en-us "Let's begin. First sentence." "$out/Let's begin First sentence.wav"

@@ -128,4 +128,12 @@ TEST(UploadReceiverTest, SignatureIsTheUploadersAndPlainNamesAreChecked)
         EXPECT_FALSE(UploadReceiver::isPlainName(name)) << name;
 }
 
+TEST(SchoolServerTest, APortInUseIsRefused)
+{
+    SchoolServer first;
+    first.start();
+    SchoolServer second;
+    EXPECT_THROW(second.start(first.port()), std::runtime_error);
+}
+
 }  // namespace

@@ -61,6 +61,11 @@ SchoolServer::SchoolServer() : server_(std::make_unique<httplib::Server>())
     server_->set_read_timeout(1, 0);
     server_->set_write_timeout(1, 0);
     server_->set_keep_alive_timeout(1);
+    // Without the library's SO_REUSEPORT: a port another server listens on must stay refused.
+    server_->set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     auto webcall = [this](Site site) {
         return [this, site](const httplib::Request& http, httplib::Response& response) {
             // The answer's range handling is FileReply's: keep the library's away from it.
