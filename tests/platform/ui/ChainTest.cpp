@@ -11,6 +11,7 @@
 #include "platform/ui/MainClock.h"
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/ViewAnimator.h"
+#include "support/TempDir.h"
 #include "support/UiDriver.h"
 
 #include <atomic>
@@ -169,8 +170,8 @@ TEST(ApplicationTest, LifeCycleEventsReachTheDelegateAndTheNotificationCentre)
 TEST(ApplicationTest, LocalNotificationsAndTheBadgeAreTheSharedCentres)
 {
     testsupport::UiDriver ui;
-    const auto home = std::filesystem::temp_directory_path() / ("parlora-ui-home-" + std::to_string(::getpid()));
-    fnd::StorageFolders::setHomeRoot(home);
+    TempDir home("parlora-ui-home");
+    fnd::StorageFolders::setHomeRoot(home.path());
 
     auto notifications = ui.app().localNotifications();
     EXPECT_EQ(notifications, svc::LocalNotificationCenter::shared());
@@ -187,7 +188,6 @@ TEST(ApplicationTest, LocalNotificationsAndTheBadgeAreTheSharedCentres)
     EXPECT_EQ(ui.app().localNotifications()->applicationIconBadgeNumber(), 3);
 
     fnd::StorageFolders::setHomeRoot({});
-    std::filesystem::remove_all(home);
 }
 
 TEST(LayoutRegistryTest, NamedLayoutsBuildOutletsAndConnectActionsByName)

@@ -1,6 +1,7 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageProbe.h"
 #include "platform/ui/ImageView.h"
+#include "support/TempDir.h"
 #include "support/UiDriver.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +38,6 @@ protected:
     void SetUp() override
     {
         ui::ImageCache::reset();
-        folder = std::filesystem::temp_directory_path() / ("imagecache-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
         cache().setFolder(folder);
         cache().setFetcher([this](const std::string& url, ui::ImageCache::FetchDone done) {
             ++fetches;
@@ -48,7 +47,6 @@ protected:
     void TearDown() override
     {
         ui::ImageCache::reset();
-        std::filesystem::remove_all(folder);
     }
     ui::ImageCache& cache() { return ui::ImageCache::shared(); }
     void answer(std::optional<std::string> bytes)
@@ -58,7 +56,8 @@ protected:
     }
 
     testsupport::UiDriver ui;
-    std::filesystem::path folder;
+    TempDir scratch{"parlora-imagecache"};
+    std::filesystem::path folder = scratch.path() / "cache";
     int fetches = 0;
     std::vector<std::pair<std::string, ui::ImageCache::FetchDone>> pending;
 };

@@ -1,6 +1,7 @@
 #include "platform/foundation/StorageFolders.h"
 #include "platform/ui/ImageCatalog.h"
 #include "platform/ui/ImageView.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -29,7 +30,6 @@ class ImageCatalogTest : public ::testing::Test {
 protected:
     ImageCatalogTest()
     {
-        root = std::filesystem::temp_directory_path() / ("parlora_images_" + std::to_string(::getpid()));
         writePngHeader(root / "Images" / "play@2x.png", 88, 60);
         writePngHeader(root / "Images" / "sub" / "banner.png", 320, 150);
         writePngHeader(root / "Images" / "PlayGray_iPad.png", 120, 120);
@@ -42,9 +42,9 @@ protected:
     {
         fnd::StorageFolders::setResourceRoot({});
         ui::ImageCatalog::shared().clear();
-        std::filesystem::remove_all(root);
     }
-    std::filesystem::path root;
+    TempDir folder{"parlora-images"};
+    std::filesystem::path root = folder.path();
 };
 
 TEST_F(ImageCatalogTest, FindsResourcesByNameAndReadsTheirSizeInPoints)
