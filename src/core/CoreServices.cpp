@@ -1,5 +1,6 @@
 #include "core/CoreServices.h"
 
+#include "core/UrlPictureFetcher.h"
 #include "core/request/RequestAlertPresenter.h"
 #include "core/request/RequestManager.h"
 #include "core/transfer/TransferCenter.h"
@@ -17,6 +18,7 @@ void CoreServices::start()
     auto manager = RequestManager::sharedRequestManager();
     center = TransferCenter::attach(manager);
     manager->setAlertPresenter(&RequestAlertPresenter::present);
+    UrlPictureFetcher::install();
 }
 
 void CoreServices::stop()
@@ -24,6 +26,7 @@ void CoreServices::stop()
     if (!center)
         return;
     RequestManager::sharedRequestManager()->setAlertPresenter(nullptr);
+    ui::ImageCache::shared().setFetcher({});
     center.reset();
 }
 

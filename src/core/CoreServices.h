@@ -5,7 +5,8 @@
 class TransferCenter;
 
 // Connects the core's process-wide services at start-up: the transfers join the shared request
-// manager and its alerts show on screen. Main thread only.
+// manager, its alerts show on screen, and pictures by address are fetched over the network. Main
+// thread only.
 class CoreServices {
 public:
     static void start();
