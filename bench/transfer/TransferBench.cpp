@@ -4,12 +4,17 @@
 #include "core/request/RequestType.h"
 #include "core/transfer/FileDownloader.h"
 #include "platform/foundation/RunLoop.h"
+#include "core/request/RequestEnvelope.h"
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/StorageFolders.h"
+#include "schoolserver/DataSite.h"
 #include "schoolserver/FileServer.h"
+#include "schoolserver/SchoolServer.h"
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -27,6 +32,12 @@ struct Setting {
         std::string bytes(kPackageBytes, '\0');
         for (std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<char>((i * 131 + i / 4093) & 0xff);
+        // The local school server answers request 14 for lesson 896 from its data folder.
+        std::filesystem::create_directories(folder / "demo" / "webcall" / "downloadEncryptedById");
+        std::ofstream(folder / "demo" / "webcall" / "downloadEncryptedById" / "896.bin", std::ios::binary) << bytes;
+        site.install(school);
+        school.setRecording(false);
+        school.start();
         schoolserver::FileServer::File file;
         file.bytes = std::move(bytes);
         server.setFile(kPath, std::move(file));
@@ -34,6 +45,7 @@ struct Setting {
     }
     ~Setting()
     {
+        school.stop();
         server.stop();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
@@ -41,7 +53,10 @@ struct Setting {
 
     std::filesystem::path folder;
     schoolserver::FileServer server;
+    schoolserver::DataSite site{folder / "demo", "", nullptr};
+    schoolserver::SchoolServer school;
     double downloaderRate = 0;  // best MB/s seen
+    double schoolRate = 0;
     double curlRate = 0;
 };
 
@@ -64,7 +79,9 @@ public:
     bool failed = false;
 };
 
-void BM_FileDownloaderPackage(benchmark::State& state)
+// Downloads the package from `url` with the application's downloader in every iteration,
+// keeping the best rate in `best`.
+void downloadPackage(benchmark::State& state, const std::string& url, double& best)
 {
     Setting& s = setting();
     auto loop = fnd::RunLoop::main();
@@ -72,8 +89,7 @@ void BM_FileDownloaderPackage(benchmark::State& state)
     for (auto _ : state) {
         std::filesystem::remove(target);
         auto reports = std::make_shared<Reports>();
-        auto downloader = std::make_shared<FileDownloader>(reports, s.server.baseUrl() + kPath,
-                                                           kRequestTypeDownloadEncryptedById);
+        auto downloader = std::make_shared<FileDownloader>(reports, url, kRequestTypeDownloadEncryptedById);
         downloader->userData = std::make_shared<Lesson>();
         downloader->setSaveFilePath(target);
         const auto start = std::chrono::steady_clock::now();
@@ -85,12 +101,30 @@ void BM_FileDownloaderPackage(benchmark::State& state)
             break;
         }
         state.SetIterationTime(seconds);
-        s.downloaderRate = std::max(s.downloaderRate, megabytesPerSecond(seconds));
+        best = std::max(best, megabytesPerSecond(seconds));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPackageBytes));
-    state.counters["MB/s best"] = s.downloaderRate;
+    state.counters["MB/s best"] = best;
+}
+
+void BM_FileDownloaderPackage(benchmark::State& state)
+{
+    Setting& s = setting();
+    downloadPackage(state, s.server.baseUrl() + kPath, s.downloaderRate);
 }
 BENCHMARK(BM_FileDownloaderPackage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Request 14 as the application sends it, answered by the local school server's data site.
+void BM_SchoolServerPackage(benchmark::State& state)
+{
+    Setting& s = setting();
+    const std::string envelope = "{'action':'downloadEncryptedById','paras':['896']}";
+    downloadPackage(state,
+                    s.school.baseUrl() + "/estore/webinterface/webcall.action?msg=" +
+                        RequestEnvelope::queryValue(fnd::Base64::encode(envelope)),
+                    s.schoolRate);
+}
+BENCHMARK(BM_SchoolServerPackage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CurlToolPackage(benchmark::State& state)
 {
@@ -125,6 +159,9 @@ int main(int argc, char** argv)
     if (s.downloaderRate > 0 && s.curlRate > 0)
         std::cout << "FileDownloader best " << s.downloaderRate << " MB/s, curl best " << s.curlRate
                   << " MB/s, ratio " << s.downloaderRate / s.curlRate << " (goal: at least 0.9)\n";
+    if (s.downloaderRate > 0 && s.schoolRate > 0)
+        std::cout << "school-server request 14 best " << s.schoolRate << " MB/s, ratio to the file server "
+                  << s.schoolRate / s.downloaderRate << " (goal: at least 1 within noise)\n";
     benchmark::Shutdown();
     return 0;
 }

@@ -7,7 +7,6 @@
 #include <ctime>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 namespace schoolserver {
 
@@ -19,14 +18,17 @@ const char* const kLoginAction = "parloraLogin";
 // Score reports whose parameters are kept under received/scores.
 const std::set<std::string> kKeptScores = {"multiScore", "listenScore2"};
 
+// The whole file in one read (packages run to tens of megabytes).
 std::optional<std::string> readWhole(const fs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in)
         return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        return std::nullopt;
+    return bytes;
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to)
@@ -36,10 +38,12 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-SchoolServer::Reply fileAnswer(std::string bytes)
+SchoolServer::Reply fileAnswer(std::shared_ptr<const std::string> bytes)
 {
+    if (!bytes)
+        return {500, "cannot read the file"};
     SchoolServer::Reply reply;
-    reply.file = std::make_shared<const std::string>(std::move(bytes));
+    reply.file = std::move(bytes);
     return reply;
 }
 
@@ -125,7 +129,7 @@ SchoolServer::Reply DataSite::answerAction(const SchoolServer::Request& request)
     const std::string para = lastParameter(request);
     if (UploadReceiver::isPlainName(para)) {
         if (auto file = fileBelow(actions / request.action, para + ".bin"))
-            return logged(request.action, fileAnswer(readWhole(*file).value_or("")));
+            return logged(request.action, fileAnswer(files_.bytes(*file)));
         if (auto file = fileBelow(actions / request.action, para + ".json"))
             return logged(request.action, {200, readReply(*file).value_or("")});
     }
@@ -152,10 +156,8 @@ SchoolServer::Reply DataSite::answerLogin(const SchoolServer::Request& request) 
 
 SchoolServer::Reply DataSite::answerFile(const SchoolServer::Request& request) const
 {
-    if (auto file = fileBelow(folder_ / "files", request.path)) {
-        if (auto bytes = readWhole(*file))
-            return logged("GET " + request.path, fileAnswer(std::move(*bytes)));
-    }
+    if (auto file = fileBelow(folder_ / "files", request.path))
+        return logged("GET " + request.path, fileAnswer(files_.bytes(*file)));
     return logged("GET " + request.path, {404, "no such file"});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schoolserver/FileCache.h"
 #include "schoolserver/SchoolServer.h"
 #include "schoolserver/UploadReceiver.h"
 
@@ -49,6 +50,7 @@ private:
 
     std::filesystem::path folder_;
     UploadReceiver receiver_;
+    mutable FileCache files_;
     Log log_;
     std::function<std::string()> base_;
 };
