@@ -107,6 +107,19 @@ TEST_F(AssessmentEndToEnd, IdenticalRecordingScoresFullMarksWithTopText) {
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
+// The level check still notices a word the learner leaves out where the reference speaks.
+TEST_F(AssessmentEndToEnd, ASilencedWordIsTheWorstWordOfAnOtherwisePerfectReading) {
+    SamplePool learner = *WaveFile::ReadWaveFile(reference().wav);
+    const auto& lovely = reference().words[3];
+    ASSERT_EQ(lovely.text, "LOVELY");
+    std::fill(learner.samples.begin() + lovely.start, learner.samples.begin() + lovely.end, 0);
+    const AResult r = AssessmentFixture::assess(reference(), AssessmentFixture::writeWave("silenced", learner));
+    EXPECT_EQ(r.returnCode, kAStatusMildlyDisfluent);
+    EXPECT_LE(r.sentenceScore, 78);
+    EXPECT_NE(std::string(r.feedbackText).find("\"LOVELY\""), std::string::npos);
+    EXPECT_EQ(r.wordOrder[0], 4);
+}
+
 TEST_F(AssessmentEndToEnd, DifferentSentenceScoresClearlyLower) {
     const AResult same = AssessmentFixture::assess(reference(), reference().wav);
     const AResult different = AssessmentFixture::assess(reference(), other().wav);
