@@ -71,7 +71,9 @@ TEST_F(ResultUploadRequestTest, DictationAndOtherKinds)
         EXPECT_EQ(other.parameters, (std::vector<std::string>{"dom7", "42", "3", "8", "81", "600", "A#@#B"}));
     }
     result.examAnswer.clear();
-    EXPECT_EQ(ResultUploadRequest::forResult(result, account).parameters.size(), 6u) << "the list ends at a missing answer";
+    EXPECT_EQ(ResultUploadRequest::forResult(result, account).parameters,
+              (std::vector<std::string>{"dom7", "42", "3", "8", "81", "600", ""}))
+        << "an empty answer is a value of its own";
 }
 
 TEST_F(ResultUploadRequestTest, ModeCodes)
