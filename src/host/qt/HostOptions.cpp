@@ -14,6 +14,9 @@ HostOptions HostOptions::parse(const std::vector<std::string>& args)
         else if (a == "--home" && hasValue) o.home = args[++i];
         else if (a == "--screenshot" && hasValue) o.screenshot = args[++i];
         else if (a == "--device" && hasValue) o.device = args[++i];
+        else if (a == "--flow" && hasValue) o.flow = args[++i];
+        else if (a == "--screenshot-dir" && hasValue) o.screenshotDir = args[++i];
+        else if (a == "--microphone" && hasValue) o.microphone = args[++i];
         else if (a == "--after" && hasValue) {
             char* end = nullptr;
             o.after = std::strtod(args[++i].c_str(), &end);
@@ -28,7 +31,8 @@ HostOptions HostOptions::parse(const std::vector<std::string>& args)
 
 std::string HostOptions::usage()
 {
-    return "usage: parlora [--home DIR] [--screenshot FILE [--after SECONDS]] [--device phone|tablet] [--headless]";
+    return "usage: parlora [--home DIR] [--screenshot FILE [--after SECONDS]] [--device phone|tablet] [--headless]\n"
+           "               [--flow FLOW.yaml [--screenshot-dir DIR]] [--microphone FILE.wav]";
 }
 
 } // namespace qthost

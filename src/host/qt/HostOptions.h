@@ -7,13 +7,17 @@
 namespace qthost {
 
 // The host's command line: parlora [--home DIR] [--screenshot FILE] [--after SECONDS] [--device phone|tablet]
-// [--headless]. Offscreen runs (--headless or --screenshot) last `after` seconds.
+// [--headless] [--flow FLOW.yaml [--screenshot-dir DIR]] [--microphone FILE.wav]. Offscreen runs (--headless or
+// --screenshot) last `after` seconds; a flow runs offscreen until its last step.
 struct HostOptions {
     std::string home;
     std::string screenshot;
     double after = 0.5;
     std::string device = "phone";
     bool headless = false;
+    std::string flow;
+    std::string screenshotDir = ".";
+    std::string microphone;
     std::string error; // set when the command line could not be read
 
     static HostOptions parse(const std::vector<std::string>& args);

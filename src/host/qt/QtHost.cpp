@@ -2,6 +2,8 @@
 
 #include "host/qt/DesktopIntegration.h"
 #include "host/qt/HostWindow.h"
+#include "host/qt/flow/FlowParser.h"
+#include "host/qt/flow/FlowRunner.h"
 #include "host/qt/QtFontMetrics.h"
 #include "host/qt/QtImageCodec.h"
 #include "host/qt/QtNotificationDeliverer.h"
@@ -11,8 +13,11 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/media/MediaDevices.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/WavFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Window.h"
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/ImageCodec.h"
 
@@ -20,6 +25,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace qthost {
 
@@ -27,11 +33,51 @@ namespace {
 // The real audio, movie and camera devices, installed while the Qt application lives.
 class InstalledMediaDevices {
 public:
-    InstalledMediaDevices() { QtMediaDevices::install(); }
+    InstalledMediaDevices() : devices(QtMediaDevices::install()) {}
     ~InstalledMediaDevices() { media::MediaDevices::install(nullptr); }
     InstalledMediaDevices(const InstalledMediaDevices&) = delete;
     InstalledMediaDevices& operator=(const InstalledMediaDevices&) = delete;
+
+    // Later recordings capture the WAV file's sound; false (with the reason) when it cannot be read.
+    bool useMicrophoneFile(const std::string& path, std::string* error) const
+    {
+        try {
+            devices->useMicrophoneFile(media::WavFile::read(path));
+            return true;
+        } catch (const media::MediaError& e) {
+            *error = path + ": " + e.what();
+            return false;
+        }
+    }
+
+    std::shared_ptr<QtMediaDevices> devices;
 };
+
+// Ends the application while its run loop still lives: will terminate, then every window leaves the screen,
+// so views torn down later (text inputs hiding the keyboard) still find the loop.
+void endApplication()
+{
+    auto& app = ui::Application::shared();
+    app.terminate();
+    for (ui::Window* window : app.windows()) window->resignVisible();
+}
+
+// Runs the flow file on the running application; returns the exit code.
+int runFlow(QApplication& qt, const HostOptions& o, const InstalledMediaDevices& devices)
+{
+    const auto flow = FlowParser::parseFile(o.flow);
+    if (!flow.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", o.flow.c_str(), flow.error.c_str());
+        return 2;
+    }
+    FlowRunner::Hooks hooks{&QtHost::saveScreenshot, [&devices](const std::string& wav, std::string* error) {
+                                return devices.useMicrophoneFile(wav, error);
+                            }};
+    FlowRunner runner(flow.steps, std::filesystem::path(o.flow).parent_path(), o.screenshotDir, hooks,
+                      [&qt](int code) { qt.exit(code); });
+    runner.start();
+    return qt.exec();
+}
 
 void prepareKit(const HostOptions& o)
 {
@@ -54,7 +100,7 @@ int QtHost::run(int argc, char** argv, const std::function<void()>& start)
         std::fprintf(stderr, "%s\n%s\n", o.error.c_str(), HostOptions::usage().c_str());
         return 2;
     }
-    const bool offscreen = o.headless || !o.screenshot.empty();
+    const bool offscreen = o.headless || !o.screenshot.empty() || !o.flow.empty();
     if (offscreen && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (!offscreen && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::fprintf(stderr, "No display found. To look at the screen without one, run:\n"
@@ -69,7 +115,17 @@ int QtHost::run(int argc, char** argv, const std::function<void()>& start)
     RunLoopDriver driver(fnd::RunLoop::main(), [&window] { window.update(); });
     const auto notifications = std::make_shared<QtNotificationDeliverer>(&window);
     ui::Application::shared().localNotifications()->setDeliverer(notifications);
+    std::string micError;
+    if (!o.microphone.empty() && !mediaDevices.useMicrophoneFile(o.microphone, &micError)) {
+        std::fprintf(stderr, "%s\n", micError.c_str());
+        return 2;
+    }
     start();
+    if (!o.flow.empty()) {
+        const int code = runFlow(qt, o, mediaDevices);
+        endApplication();
+        return code;
+    }
     if (offscreen) {
         // Runs for the given time, then writes the screenshot when one was asked for.
         int code = 0;
@@ -81,7 +137,7 @@ int QtHost::run(int argc, char** argv, const std::function<void()>& start)
             qt.quit();
         });
         qt.exec();
-        ui::Application::shared().terminate();
+        endApplication();
         return code;
     }
     window.show();
@@ -91,7 +147,7 @@ int QtHost::run(int argc, char** argv, const std::function<void()>& start)
     });
     exitWatch.start(100);
     const int code = qt.exec();
-    ui::Application::shared().terminate();
+    endApplication();
     return code;
 }
 

@@ -4,6 +4,7 @@
 #include "host/qt/media/QtAudioRecorder.h"
 #include "host/qt/media/QtCamera.h"
 #include "host/qt/media/QtMoviePlayer.h"
+#include "platform/media/FakeAudioRecorder.h"
 #include "platform/media/SoundFile.h"
 
 #include <QApplication>
@@ -39,6 +40,8 @@ QtMediaDevices::QtMediaDevices()
 
 void QtMediaDevices::updateInputs()
 {
+    if (microphoneFile_)
+        return;
     audioSession().hardwareSetInputAvailable(!QMediaDevices::audioInputs().isEmpty());
 }
 
@@ -58,7 +61,18 @@ std::shared_ptr<media::AudioRecorder> QtMediaDevices::makeAudioRecorder(const st
         setError(error, "unsupported recording format");
         return nullptr;
     }
+    if (microphoneFile_)
+        return std::make_shared<media::FakeAudioRecorder>(path, settings, *microphoneFile_, true, fnd::RunLoop::main());
     return std::make_shared<QtAudioRecorder>(path, settings);
+}
+
+void QtMediaDevices::useMicrophoneFile(std::optional<media::PcmAudio> sound)
+{
+    microphoneFile_ = std::move(sound);
+    if (microphoneFile_)
+        audioSession().hardwareSetInputAvailable(true);
+    else
+        updateInputs();
 }
 
 std::shared_ptr<media::MoviePlayer> QtMediaDevices::makeMoviePlayer(const std::string& url)

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "platform/media/MediaDevices.h"
+#include "platform/media/PcmAudio.h"
 
 #include <QMediaDevices>
 #include <memory>
+#include <optional>
 
 namespace qthost {
 
 // The real devices: Qt Multimedia players and recorder, the default camera. The audio
-// session's input availability follows the machine's audio inputs.
+// session's input availability follows the machine's audio inputs. With a microphone file the
+// recorders capture that sound (converted to their format, then silence) on the main run loop's
+// clock instead of a sound card, as a browser's fake capture device plays a file.
 class QtMediaDevices final : public media::MediaDevices {
 public:
     // Selects the GStreamer media backend (unless QT_MEDIA_BACKEND says otherwise) and
@@ -27,11 +31,15 @@ public:
     void playMessageSound() override;
     void vibrate() override {}  // a desktop has no vibration motor
 
+    /// What later recorders capture; nothing goes back to the sound card.
+    void useMicrophoneFile(std::optional<media::PcmAudio> sound);
+
 private:
     void updateInputs();
 
     QMediaDevices watcher_;
     std::shared_ptr<media::Camera> camera_;
+    std::optional<media::PcmAudio> microphoneFile_;
 };
 
 } // namespace qthost

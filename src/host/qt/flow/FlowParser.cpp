@@ -1,0 +1,118 @@
+#include "host/qt/flow/FlowParser.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace qthost {
+
+namespace {
+using Kind = FlowStep::Kind;
+
+// A step that cannot be read, with its line.
+struct BadStep : std::runtime_error {
+    BadStep(int line, const std::string& what) : std::runtime_error("line " + std::to_string(line) + ": " + what) {}
+};
+
+int lineOf(const YAML::Node& node) { return node.Mark().line + 1; }
+
+std::string scalar(const YAML::Node& node, const std::string& key)
+{
+    if (!node.IsScalar()) throw BadStep(lineOf(node), key + " needs a text");
+    return node.as<std::string>();
+}
+
+double number(const YAML::Node& node, const std::string& key)
+{
+    try {
+        const double value = node.as<double>();
+        if (value < 0) throw BadStep(lineOf(node), key + " cannot be negative");
+        return value;
+    } catch (const YAML::Exception&) {
+        throw BadStep(lineOf(node), key + " needs a number of seconds");
+    }
+}
+
+ui::Point pointOf(const YAML::Node& node)
+{
+    const std::string text = scalar(node, "point");
+    std::istringstream in(text);
+    ui::Point p;
+    char comma = 0;
+    if (!(in >> p.x >> comma >> p.y) || comma != ',') throw BadStep(lineOf(node), "point must read \"x,y\"");
+    return p;
+}
+
+FlowStep tapOn(const YAML::Node& value, const YAML::Node& step)
+{
+    FlowStep s{Kind::TapOn};
+    if (value.IsMap() && value["point"]) {
+        s.kind = Kind::TapPoint;
+        s.point = pointOf(value["point"]);
+        return s;
+    }
+    s.text = value.IsMap() ? scalar(value["text"], "tapOn") : scalar(value, "tapOn");
+    const YAML::Node index = value.IsMap() ? value["index"] : step["index"];
+    if (index) s.index = static_cast<int>(number(index, "index"));
+    return s;
+}
+
+FlowStep readStep(const YAML::Node& step)
+{
+    if (step.IsScalar() && step.as<std::string>() == "back") return {Kind::Back};
+    if (!step.IsMap() || step.size() == 0) throw BadStep(lineOf(step), "a step is `back` or a map such as `tapOn: \"OK\"`");
+    const std::string key = step.begin()->first.as<std::string>();
+    const YAML::Node value = step.begin()->second;
+    static const std::map<std::string, Kind> textSteps = {
+        {"inputText", Kind::InputText},     {"pressKey", Kind::PressKey},     {"assertVisible", Kind::AssertVisible},
+        {"assertNotVisible", Kind::AssertNotVisible}, {"takeScreenshot", Kind::TakeScreenshot},
+        {"microphone", Kind::Microphone},   {"alert", Kind::Alert}};
+    if (key == "tapOn") return tapOn(value, step);
+    if (key == "back") return {Kind::Back};
+    if (key == "wait") return {Kind::Wait, {}, 0, {}, number(value, "wait")};
+    if (key == "waitFor") {
+        if (!value.IsMap() || !value["visible"]) throw BadStep(lineOf(step), "waitFor needs {visible: \"TEXT\"}");
+        const double timeout = value["timeout"] ? number(value["timeout"], "timeout") : 10;
+        return {Kind::WaitFor, scalar(value["visible"], "visible"), 0, {}, timeout};
+    }
+    const auto it = textSteps.find(key);
+    if (it == textSteps.end()) throw BadStep(lineOf(step), "unknown step " + key);
+    FlowStep s{it->second, scalar(value, key)};
+    if (s.kind == Kind::PressKey && s.text != "Enter" && s.text != "Backspace")
+        throw BadStep(lineOf(step), "pressKey takes Enter or Backspace");
+    return s;
+}
+} // namespace
+
+FlowParser::Result FlowParser::parse(const std::string& yaml)
+{
+    Result result;
+    try {
+        const YAML::Node root = YAML::Load(yaml);
+        if (!root.IsSequence()) return {{}, "line 1: a flow is a list of steps"};
+        for (const auto& node : root) {
+            FlowStep step = readStep(node);
+            step.line = lineOf(node);
+            result.steps.push_back(std::move(step));
+        }
+    } catch (const BadStep& e) {
+        return {{}, e.what()};
+    } catch (const YAML::Exception& e) {
+        return {{}, "line " + std::to_string(e.mark.line + 1) + ": " + e.msg};
+    }
+    return result;
+}
+
+FlowParser::Result FlowParser::parseFile(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in) return {{}, "cannot read " + path};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str());
+}
+
+} // namespace qthost

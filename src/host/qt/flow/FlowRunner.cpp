@@ -1,0 +1,153 @@
+#include "host/qt/flow/FlowRunner.h"
+
+#include "host/qt/flow/ScreenQuery.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/KeyPress.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/Utf8.h"
+
+#include <QTimer>
+#include <cstdio>
+
+namespace qthost {
+
+namespace {
+using Kind = FlowStep::Kind;
+constexpr int kStepPauseMs = 100;
+constexpr int kPollMs = 50;
+
+ui::Button* alertButton(const std::string& title)
+{
+    ui::AlertView* alert = ui::AlertView::topAlert();
+    if (!alert) return nullptr;
+    for (ui::View* v : ScreenQuery::showing(title))
+        if (auto* button = dynamic_cast<ui::Button*>(v); button && button->isDescendantOf(alert)) return button;
+    return nullptr;
+}
+} // namespace
+
+FlowRunner::FlowRunner(std::vector<FlowStep> steps, std::filesystem::path flowFolder,
+                       std::filesystem::path screenshotFolder, Hooks hooks, std::function<void(int)> finished)
+    : steps_(std::move(steps)), flowFolder_(std::move(flowFolder)), screenshotFolder_(std::move(screenshotFolder)),
+      hooks_(std::move(hooks)), finished_(std::move(finished))
+{
+}
+
+void FlowRunner::start() { QTimer::singleShot(kStepPauseMs, this, [this] { runNext(); }); }
+
+void FlowRunner::runNext()
+{
+    if (next_ == steps_.size()) {
+        std::printf("flow passed: %zu steps\n", steps_.size());
+        std::fflush(stdout);
+        finished_(0);
+        return;
+    }
+    run(steps_[next_]);
+}
+
+void FlowRunner::passed()
+{
+    const FlowStep& step = steps_[next_];
+    std::printf("[ok] line %d: %s\n", step.line, step.describe().c_str());
+    std::fflush(stdout);
+    ++next_;
+    QTimer::singleShot(kStepPauseMs, this, [this] { runNext(); });
+}
+
+void FlowRunner::failed(const std::string& why)
+{
+    const FlowStep& step = steps_[next_];
+    std::printf("[FAILED] line %d: %s: %s\nTexts on screen:\n%s", step.line, step.describe().c_str(), why.c_str(),
+                ScreenQuery::visibleTexts().c_str());
+    std::fflush(stdout);
+    finished_(1);
+}
+
+void FlowRunner::await(std::function<bool()> condition, double seconds, std::function<void()> then,
+                       std::string failure)
+{
+    waiting_.start();
+    auto check = std::make_shared<std::function<void()>>();
+    *check = [this, condition, seconds, then, failure, check] {
+        if (condition()) return then();
+        if (waiting_.elapsed() >= seconds * 1000) return failed(failure);
+        QTimer::singleShot(kPollMs, this, [check] { (*check)(); });
+    };
+    (*check)();
+    // The closure holds itself while it polls; let go once the step is decided.
+    QTimer::singleShot(static_cast<int>(seconds * 1000) + 2 * kPollMs, this, [check] { *check = {}; });
+}
+
+bool FlowRunner::pressKeys(const std::string& text)
+{
+    ui::Responder* first = ui::Responder::firstResponder();
+    if (!first) return false;
+    for (char32_t c : ui::utf8::decode(text)) first->pressKey({ui::KeyPress::Key::Character, ui::utf8::encode(std::u32string(1, c))});
+    return true;
+}
+
+std::filesystem::path FlowRunner::inFlowFolder(const std::string& name) const
+{
+    const std::filesystem::path path(name);
+    return path.is_absolute() ? path : flowFolder_ / path;
+}
+
+void FlowRunner::run(const FlowStep& step)
+{
+    const std::string text = step.text;
+    const int index = step.index;
+    switch (step.kind) {
+    case Kind::TapOn:
+        return await([text, index] { return ScreenQuery::showing(text).size() > std::size_t(index); }, kLookSeconds,
+                     [this, text, index] {
+                         if (ScreenQuery::tap(*ScreenQuery::showing(text)[std::size_t(index)])) passed();
+                         else failed("nothing on screen takes a touch there");
+                     },
+                     "not on screen");
+    case Kind::TapPoint: return ScreenQuery::tapAt(step.point) ? passed() : failed("nothing on screen takes a touch there");
+    case Kind::InputText: return pressKeys(text) ? passed() : failed("no text input is being edited");
+    case Kind::PressKey: {
+        ui::Responder* first = ui::Responder::firstResponder();
+        if (!first) return failed("no text input is being edited");
+        first->pressKey({text == "Enter" ? ui::KeyPress::Key::Return : ui::KeyPress::Key::Backspace, {}});
+        return passed();
+    }
+    case Kind::Back: {
+        ui::NavigationController* nav = ScreenQuery::topNavigation();
+        if (!nav || nav->viewControllers().size() < 2) return failed("there is no screen to go back to");
+        ui::NavigationBar& bar = nav->navigationBar();
+        if (!nav->isNavigationBarHidden() && bar.showsBackButton()) ScreenQuery::tap(bar.leftButton());
+        else nav->popViewController(true); // the swipe back
+        return passed();
+    }
+    case Kind::AssertVisible:
+    case Kind::WaitFor:
+        return await([text] { return !ScreenQuery::showing(text).empty(); },
+                     step.kind == Kind::WaitFor ? step.seconds : kLookSeconds, [this] { passed(); }, "not on screen");
+    case Kind::AssertNotVisible:
+        return await([text] { return ScreenQuery::showing(text).empty(); }, kLookSeconds, [this] { passed(); },
+                     "still on screen");
+    case Kind::Wait:
+        QTimer::singleShot(static_cast<int>(step.seconds * 1000), this, [this] { passed(); });
+        return;
+    case Kind::TakeScreenshot: {
+        std::error_code ec;
+        std::filesystem::create_directories(screenshotFolder_, ec);
+        const auto file = screenshotFolder_ / (text.ends_with(".png") ? text : text + ".png");
+        return hooks_.screenshot && hooks_.screenshot(file.string()) ? passed() : failed("cannot write " + file.string());
+    }
+    case Kind::Microphone: {
+        std::string error = "no microphone to replace";
+        return hooks_.microphone && hooks_.microphone(inFlowFolder(text).string(), &error) ? passed() : failed(error);
+    }
+    case Kind::Alert:
+        return await([text] { return alertButton(text) != nullptr; }, kLookSeconds,
+                     [this, text] { ScreenQuery::tap(*alertButton(text)) ? passed() : failed("the button takes no touch"); },
+                     "no alert with that button");
+    }
+}
+
+} // namespace qthost

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "host/qt/flow/FlowStep.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qthost {
+
+// Runs a flow's steps one after another on the running application, on Qt's event loop and the real clock,
+// printing one line per step. Steps that look for a text wait for it up to `kLookSeconds`; a failed step
+// reports its line and the texts on screen and ends the run with exit code 1.
+class FlowRunner : public QObject {
+public:
+    static constexpr double kLookSeconds = 5;
+
+    struct Hooks {
+        std::function<bool(const std::string& pngPath)> screenshot;
+        // Makes later recordings capture the file; false (with the reason) when it cannot be read.
+        std::function<bool(const std::string& wavPath, std::string* error)> microphone;
+    };
+
+    // Relative file names in the steps are taken from `flowFolder`; screenshots go to `screenshotFolder`.
+    FlowRunner(std::vector<FlowStep> steps, std::filesystem::path flowFolder, std::filesystem::path screenshotFolder,
+               Hooks hooks, std::function<void(int exitCode)> finished);
+
+    void start();
+
+private:
+    void runNext();
+    void run(const FlowStep& step);
+    void passed();
+    void failed(const std::string& why);
+    // Checks `condition` now and every few milliseconds until it holds (then runs `then`) or `seconds` pass.
+    void await(std::function<bool()> condition, double seconds, std::function<void()> then, std::string failure);
+    bool pressKeys(const std::string& text);
+    std::filesystem::path inFlowFolder(const std::string& name) const;
+
+    std::vector<FlowStep> steps_;
+    std::filesystem::path flowFolder_;
+    std::filesystem::path screenshotFolder_;
+    Hooks hooks_;
+    std::function<void(int)> finished_;
+    std::size_t next_ = 0;
+    QElapsedTimer waiting_;
+};
+
+} // namespace qthost

@@ -1,0 +1,89 @@
+#include "host/qt/flow/ScreenQuery.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SideMenuController.h"
+#include "platform/ui/Window.h"
+
+#include <functional>
+
+namespace qthost {
+
+namespace {
+// The text a person reads on a view: a label's text or a button's title.
+std::string shownText(const ui::View& v)
+{
+    if (const auto* button = dynamic_cast<const ui::Button*>(&v)) return button->currentTitle();
+    if (const auto* label = dynamic_cast<const ui::Label*>(&v)) return label->text();
+    return {};
+}
+
+bool onScreen(const ui::View& v)
+{
+    if (!v.isVisibleInTree() || v.bounds().isEmpty()) return false;
+    const ui::Window* window = v.window();
+    return !window->bounds().intersection(v.convertRectTo(v.bounds(), nullptr)).isEmpty();
+}
+
+// Every view on screen, topmost window first, front views first within a window.
+void visitOnScreen(const std::function<void(ui::View&)>& fn)
+{
+    std::function<void(ui::View&)> walk = [&](ui::View& v) {
+        if (v.isHidden()) return;
+        if (onScreen(v)) fn(v);
+        const auto children = v.subviews();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) walk(**it);
+    };
+    const auto windows = ui::Application::shared().windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) walk(**it);
+}
+
+ui::NavigationController* navigationIn(ui::ViewController* c)
+{
+    while (c && c->presentedViewController()) c = c->presentedViewController();
+    if (auto* side = dynamic_cast<ui::SideMenuController*>(c)) c = side->contentViewController();
+    if (auto* nav = dynamic_cast<ui::NavigationController*>(c)) return nav;
+    for (const auto& child : c ? c->childViewControllers() : std::vector<std::shared_ptr<ui::ViewController>>{})
+        if (auto* nav = navigationIn(child.get())) return nav;
+    return nullptr;
+}
+} // namespace
+
+std::vector<ui::View*> ScreenQuery::showing(const std::string& text)
+{
+    std::vector<ui::View*> found;
+    visitOnScreen([&](ui::View& v) {
+        if (shownText(v) == text || (!v.name().empty() && v.name() == text)) found.push_back(&v);
+    });
+    return found;
+}
+
+std::string ScreenQuery::visibleTexts()
+{
+    std::string out;
+    visitOnScreen([&](ui::View& v) {
+        const std::string text = shownText(v);
+        if (!text.empty()) out += "  " + text + "\n";
+    });
+    return out.empty() ? "  (no text on screen)\n" : out;
+}
+
+bool ScreenQuery::tapAt(ui::Point p)
+{
+    ui::Window* window = ui::Application::shared().windowForTouch(p.x, p.y);
+    if (!window || !window->touchDown(p)) return false;
+    window->touchUp(p);
+    return true;
+}
+
+bool ScreenQuery::tap(const ui::View& view) { return tapAt(view.convertPointTo(view.bounds().center(), nullptr)); }
+
+ui::NavigationController* ScreenQuery::topNavigation()
+{
+    ui::Window* key = ui::Application::shared().keyWindow();
+    return key ? navigationIn(key->rootViewController()) : nullptr;
+}
+
+} // namespace qthost

@@ -1,0 +1,67 @@
+// A small application for the flow runner's tests: a name field, a greeting alert, a label that follows
+// the answer, and a second screen behind a navigation bar. Run it as `flowdemo --flow FLOW.yaml`.
+
+#include "host/qt/QtHost.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+#include <memory>
+
+namespace {
+
+std::shared_ptr<ui::Button> button(const std::string& title, ui::Rect frame, ui::View& parent)
+{
+    auto b = ui::make<ui::Button>(frame, ui::Button::Type::System);
+    b->setTitle(title);
+    b->setTitleColor(ui::Color::rgb(0, 122, 255));
+    parent.addSubview(b);
+    return b;
+}
+
+class GreetingScreen : public ui::ViewController {
+protected:
+    void viewDidLoad() override
+    {
+        setTitle("Greeting");
+        ui::View& root = view();
+        root.setBackgroundColor(ui::Color::whiteColor());
+        auto field = ui::make<ui::TextField>(ui::Rect{20, 20, 280, 36});
+        field->setName("nameField");
+        root.addSubview(field);
+        auto answer = ui::make<ui::Label>(ui::Rect{20, 130, 280, 30}, "Nobody greeted");
+        root.addSubview(answer);
+        std::weak_ptr<ui::TextField> weakField = field;
+        std::weak_ptr<ui::Label> weakAnswer = answer;
+        button("Greet", {20, 70, 120, 44}, root)->addTarget([weakField, weakAnswer](ui::Control&) {
+            const std::string name = weakField.lock() ? weakField.lock()->text() : "";
+            ui::AlertView::make("Hello, " + name, "", std::string("Cancel"), {"OK"})
+                ->showWithCompletion([weakAnswer, name](int index) {
+                    if (auto a = weakAnswer.lock()) a->setText(index == 1 ? "Greeted " + name : "Not greeted");
+                });
+        }, ui::TouchUpInside);
+        button("Next", {180, 70, 120, 44}, root)->addTarget([this](ui::Control&) {
+            auto second = std::make_shared<ui::ViewController>();
+            second->setTitle("Second");
+            second->view().setBackgroundColor(ui::Color::whiteColor());
+            navigationController()->pushViewController(second, true);
+        }, ui::TouchUpInside);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::shared_ptr<ui::Window> window;
+    return qthost::QtHost::run(argc, argv, [&window] {
+        window = std::make_shared<ui::Window>();
+        window->setRootViewController(std::make_shared<ui::NavigationController>(std::make_shared<GreetingScreen>()));
+        window->makeKeyAndVisible();
+        ui::Application::shared().launch();
+    });
+}
