@@ -2,45 +2,13 @@
 
 #include <httplib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace schoolserver {
 
 namespace {
-
-constexpr std::size_t kSlice = 64 * 1024;
-
-// The N of "bytes=N-", or 0 when the header is absent or of another form.
-std::int64_t rangeStart(const std::string& header)
-{
-    if (header.rfind("bytes=", 0) != 0 || header.back() != '-')
-        return 0;
-    try {
-        return std::stoll(header.substr(6, header.size() - 7));
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-// Writes bytes [from, to) of `bytes` in slices, keeping to `rate` bytes per second when set.
-bool writeSlices(const std::string& bytes, std::size_t from, std::size_t to, std::int64_t rate,
-                 httplib::DataSink& sink)
-{
-    const auto begin = std::chrono::steady_clock::now();
-    for (std::size_t at = from; at < to;) {
-        const std::size_t length = std::min(kSlice, to - at);
-        if (!sink.write(bytes.data() + at, length))
-            return false;
-        at += length;
-        if (rate > 0) {
-            const auto due = begin + std::chrono::microseconds((at - from) * 1000000 / rate);
-            std::this_thread::sleep_until(due);
-        }
-    }
-    return true;
-}
 
 void answerFile(std::shared_ptr<const FileServer::File> file, std::int64_t cutAfter, const std::string& range,
                 httplib::Response& response)
@@ -50,70 +18,15 @@ void answerFile(std::shared_ptr<const FileServer::File> file, std::int64_t cutAf
         response.set_content("not here", "text/plain");
         return;
     }
-    const auto total = static_cast<std::int64_t>(file->bytes.size());
-    const std::int64_t start = file->honourRange ? std::min(rangeStart(range), total) : 0;
-    if (start > 0 && start == total) {
-        response.status = 416;
-        response.set_header("Content-Range", "bytes */" + std::to_string(total));
-        response.set_content("range not satisfiable", "text/plain");
-        return;
-    }
-    response.status = start > 0 ? 206 : 200;
-    if (start > 0)
-        response.set_header("Content-Range", "bytes " + std::to_string(start) + "-" + std::to_string(total - 1) +
-                                                 "/" + std::to_string(total));
-    if (file->sizeHeader)
-        response.set_header("size", *file->sizeHeader);
-    const auto end = static_cast<std::size_t>(cutAfter >= 0 ? std::min(total, start + cutAfter) : total);
-    const bool cut = cutAfter >= 0;
-    // Known lengths end by themselves; chunked bodies end with done().
-    const bool chunked = !file->announceLength;
-    auto body = [file, start, end, cut, chunked](std::size_t offset, httplib::DataSink& sink) {
-        if (!writeSlices(file->bytes, static_cast<std::size_t>(start) + offset, end, file->bytesPerSecond, sink))
-            return false;
-        if (cut)
-            return false;  // drop the connection before the announced end
-        if (chunked)
-            sink.done();
-        return true;
-    };
-    if (file->announceLength) {
-        response.set_content_provider(static_cast<std::size_t>(total - start), "application/octet-stream",
-                                      [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                          return offset == 0 ? body(offset, sink) : false;
-                                      });
-    } else if (file->closeDelimited) {
-        response.set_content_provider("application/octet-stream", [body](std::size_t offset, httplib::DataSink& sink) {
-            return offset == 0 ? body(offset, sink) : false;
-        });
-    } else {
-        response.set_chunked_content_provider("application/octet-stream",
-                                              [body](std::size_t offset, httplib::DataSink& sink) {
-                                                  return offset == 0 ? body(offset, sink) : false;
-                                              });
-    }
-}
-
-// The parts of a multipart body as they arrive, so in the order they were sent; none for
-// another body.
-std::vector<FileServer::Part> readParts(const httplib::Request& request, const httplib::ContentReader& reader)
-{
-    std::vector<FileServer::Part> parts;
-    if (!request.is_multipart_form_data()) {
-        reader([](const char*, std::size_t) { return true; });
-        return parts;
-    }
-    reader(
-        [&](const httplib::MultipartFormData& part) {
-            parts.push_back({part.name, part.filename, part.content_type, {}});
-            return true;
-        },
-        [&](const char* data, std::size_t length) {
-            if (!parts.empty())
-                parts.back().bytes.append(data, length);
-            return true;
-        });
-    return parts;
+    FileReply::Options options;
+    options.honourRange = file->honourRange;
+    options.announceLength = file->announceLength;
+    options.closeDelimited = file->closeDelimited;
+    options.sizeHeader = file->sizeHeader;
+    options.cutAfter = cutAfter;
+    options.bytesPerSecond = file->bytesPerSecond;
+    // The bytes stay with their file record while the answer is sent.
+    FileReply::send(std::shared_ptr<const std::string>(file, &file->bytes), options, range, response);
 }
 
 }  // namespace
@@ -143,7 +56,7 @@ FileServer::FileServer() : server_(std::make_unique<httplib::Server>())
     });
     server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response,
                                const httplib::ContentReader& reader) {
-        record({"POST", request.path, {}, readParts(request, reader)});
+        record({"POST", request.path, {}, FileReply::readParts(request, reader).value_or(std::vector<Part>{})});
         Upload upload;
         {
             std::lock_guard lock(mutex_);

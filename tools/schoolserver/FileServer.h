@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schoolserver/FileReply.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -41,12 +43,7 @@ public:
         bool cutAfterReplies = false;      // end the connection before the body is complete
     };
 
-    struct Part {
-        std::string name;
-        std::string fileName;
-        std::string contentType;
-        std::string bytes;
-    };
+    using Part = FileReply::Part;
 
     struct Received {
         std::string method;
