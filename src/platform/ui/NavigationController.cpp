@@ -5,8 +5,14 @@
 #include "platform/ui/ViewAnimator.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace ui {
+
+namespace {
+constexpr double kPushShadowOpacity = 0.3;
+constexpr double kPushShadowWidth = 4;
+} // namespace
 
 NavigationController::NavigationController(std::shared_ptr<ViewController> root)
 {
@@ -171,7 +177,7 @@ void NavigationController::changeStack(Stack controllers, bool animated, Directi
         else container->insertSubviewBelow(inView, outView.get());
     }
     const bool oldRemains = oldTop && std::find(stack_.begin(), stack_.end(), oldTop) != stack_.end();
-    auto finish = [this, outView, inView, oldTop, oldRemains, self = shared_from_this()] {
+    std::function<void()> finish = [this, outView, inView, oldTop, oldRemains, self = shared_from_this()] {
         if (outView && outView != inView && outView->superview() && topViewController() != oldTop.get())
             outView->removeFromSuperview();
         if (oldTop && !oldRemains && oldTop->parentViewController() == this) release(oldTop);
@@ -180,6 +186,19 @@ void NavigationController::changeStack(Stack controllers, bool animated, Directi
         if (inView) inView->setFrame(bounds);
         if (outView && outView != inView) outView->setFrame(bounds.offsetBy(exitTo, 0));
     };
+    // The incoming screen of an animated push casts a shadow on the one it covers while it slides in.
+    const bool shades = onScreen && animated && inView && direction == Direction::Forward && outView &&
+                        inView->layer().shadowOpacity == 0;
+    if (shades) {
+        const Size offset = inView->layer().shadowOffset;
+        inView->layer().shadowOpacity = kPushShadowOpacity;
+        inView->layer().shadowOffset = {-kPushShadowWidth, 0};
+        finish = [finish, inView, offset] {
+            inView->layer().shadowOpacity = 0;
+            inView->layer().shadowOffset = offset;
+            finish();
+        };
+    }
     if (onScreen) appearance::transition(oldTop.get(), newTop.get(), animated, slide, finish);
     else {
         slide();

@@ -2,10 +2,14 @@
 
 #include "platform/foundation/StorageFolders.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AppearanceTransition.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCatalog.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewAnimator.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/evkit/CircularProgress.h"
@@ -176,6 +180,26 @@ TEST_F(ControlPaintTest, SelectedSegmentFillFollowsTheRoundedOutlineAndDividersP
     EXPECT_LT(qGray(at(img, 30, 115).rgb()), 200) << "the selected segment is filled";
     EXPECT_LT(qGray(at(img, 180, 105).rgb()), 235) << "a divider between the second and third";
     EXPECT_GT(qGray(at(img, 200, 105).rgb()), 240) << "an unselected segment is clear";
+}
+
+TEST_F(ControlPaintTest, TheIncomingScreenOfAPushCastsAShadowWhileItSlides)
+{
+    root->removeFromSuperview(); // the screens fill the window
+    auto first = std::make_shared<ui::ViewController>();
+    auto navigation = driver.showInNavigation(first);
+    first->view().setBackgroundColor(ui::Color::whiteColor());
+    auto second = std::make_shared<ui::ViewController>();
+    second->view().setBackgroundColor(ui::Color::whiteColor());
+    navigation->pushViewController(second, true);
+    driver.advance(ui::appearance::kDefaultDuration / 2);
+    const double edge = ui::ViewAnimator::shared().presentationFrame(second->view()).minX();
+    ASSERT_GT(edge, 20);
+    ASSERT_LT(edge, 300);
+    const QImage img = render();
+    EXPECT_LT(qGray(at(img, edge - 1, 300).rgb()), 250) << "shaded left of the incoming screen";
+    EXPECT_EQ(qGray(at(img, edge - 15, 300).rgb()), 255) << "only a narrow band";
+    driver.advance(1);
+    EXPECT_EQ(second->view().layer().shadowOpacity, 0) << "the shadow goes when the push ends";
 }
 
 } // namespace
