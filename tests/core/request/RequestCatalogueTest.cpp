@@ -157,7 +157,24 @@ std::vector<Case> catalogue()
     };
 }
 
-class RequestCatalogueTest : public RequestFixture {};
+class RequestCatalogueTest : public RequestFixture {
+protected:
+    // Sends the case and checks the server, the action and the parameters the server decoded
+    // off the wire; returns the request as the server saw it.
+    schoolserver::SchoolServer::Request sendAndCheck(const Case& c)
+    {
+        server.clearRequests();
+        c.send(*manager);
+        EXPECT_TRUE(server.waitForRequests(1, kWait));
+        const auto requests = server.requests();
+        if (requests.empty())
+            return {};
+        EXPECT_EQ(requests.front().site, c.site);
+        EXPECT_EQ(requests.front().action, c.action);
+        EXPECT_EQ(requests.front().paras, nlohmann::json(c.paras));
+        return requests.front();
+    }
+};
 
 TEST_F(RequestCatalogueTest, EverySenderReachesItsServerWithItsActionAndParameters)
 {
@@ -165,14 +182,7 @@ TEST_F(RequestCatalogueTest, EverySenderReachesItsServerWithItsActionAndParamete
     fnd::UserDefaults::standard()->setValue("postBookName", std::string("Unit 1"));
     for (const Case& c : catalogue()) {
         SCOPED_TRACE(c.sender);
-        server.clearRequests();
-        c.send(*manager);
-        ASSERT_TRUE(server.waitForRequests(1, kWait));
-        const auto request = server.requests().front();
-        EXPECT_EQ(request.site, c.site);
-        EXPECT_EQ(request.action, c.action);
-        EXPECT_EQ(request.paras, nlohmann::json(c.paras));
-        const nlohmann::json& envelope = request.envelope;
+        const nlohmann::json envelope = sendAndCheck(c).envelope;
         EXPECT_EQ(envelope.value("code", ""), "43");
         EXPECT_EQ(envelope.value("version", ""), "101");
         EXPECT_EQ(envelope.value("clientVersion", ""), AppInfo::currentAppVersion());
@@ -253,13 +263,7 @@ TEST_F(RequestCatalogueTest, EmptyTextsAreSentAsEmptyValuesAndTheListGoesOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sender);
-        server.clearRequests();
-        c.send(*manager);
-        ASSERT_TRUE(server.waitForRequests(1, kWait));
-        const auto request = server.requests().front();
-        EXPECT_EQ(request.site, c.site);
-        EXPECT_EQ(request.action, c.action);
-        EXPECT_EQ(request.paras, nlohmann::json(c.paras));
+        sendAndCheck(c);
     }
 }
 

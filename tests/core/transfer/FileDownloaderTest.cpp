@@ -49,6 +49,16 @@ protected:
         result->userData = std::move(userData);
         return result;
     }
+    // A file served without Content-Length and not chunked: the close of the connection ends
+    // the body, and only the "size" header tells the whole file's size.
+    static schoolserver::FileServer::File closeDelimited(std::string bytes, std::string size)
+    {
+        schoolserver::FileServer::File file = fileOf(std::move(bytes));
+        file.announceLength = false;
+        file.closeDelimited = true;
+        file.sizeHeader = std::move(size);
+        return file;
+    }
     void runToReport(FileDownloader& item)
     {
         const int before = delegate->reports();
@@ -163,13 +173,8 @@ TEST_F(FileDownloaderTest, ExpectedSizeComesFromTheLengthOrTheSizeHeader)
 
 TEST_F(FileDownloaderTest, ReplyEndingBeforeItsAnnouncedSizeFailsAndTheNextStartResumes)
 {
-    // No Content-Length: the close of the connection ends the body, and only "size" tells the
-    // whole file's size.
     const std::string package = patternBytes(300000);
-    schoolserver::FileServer::File file = fileOf(package);
-    file.announceLength = false;
-    file.closeDelimited = true;
-    file.sizeHeader = std::to_string(package.size());
+    schoolserver::FileServer::File file = closeDelimited(package, std::to_string(package.size()));
     file.cutAfter = 120000;
     server.setFile("/pkg", file);
     auto lesson = makeLesson(6, 1);
@@ -189,11 +194,7 @@ TEST_F(FileDownloaderTest, ReplyEndingBeforeItsAnnouncedSizeFailsAndTheNextStart
 
 TEST_F(FileDownloaderTest, ReplyLongerThanItsAnnouncedSizeFailsAndStartsAfreshNextTime)
 {
-    schoolserver::FileServer::File file = fileOf(patternBytes(5000));
-    file.announceLength = false;
-    file.closeDelimited = true;
-    file.sizeHeader = "4000";
-    server.setFile("/pkg", file);
+    server.setFile("/pkg", closeDelimited(patternBytes(5000), "4000"));
     auto item = downloader("/pkg", kRequestTypeDownloadLog2Zip, makeLesson(6, 2));
     item->setSaveFilePath((environment.home() / "long.zip").string());
     runToReport(*item);
@@ -229,9 +230,7 @@ TEST_F(FileDownloaderTest, EveryFailedListeningDownloadMarksItsLessonMissing)
     const std::vector<Case> cases = {
         {"no known size", [](schoolserver::FileServer::File& f) { f.announceLength = false; }, 7, false},
         {"cut before its size", [](schoolserver::FileServer::File& f) {
-             f.announceLength = false;
-             f.closeDelimited = true;
-             f.sizeHeader = "60000";
+             f = closeDelimited(f.bytes, std::to_string(f.bytes.size()));
              f.cutAfter = 1000;
          }, 8, false},
         {"no save path", [](schoolserver::FileServer::File&) {}, -1, false},

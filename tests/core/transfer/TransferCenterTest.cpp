@@ -97,6 +97,17 @@ protected:
         waitFor([&] { return listener->outcomes.size() >= count; });
     }
 
+    // Starts the lesson's listening download, served slowly, and waits for its first progress.
+    void startSlowListeningDownload(std::size_t bytes, std::int64_t bytesPerSecond)
+    {
+        auto slow = fileOf(patternBytes(bytes));
+        slow.bytesPerSecond = bytesPerSecond;
+        server.setFile("/listen.mp3", slow);
+        lesson->mp3Url = url("/listen.mp3");
+        manager->downloadExamMP3(lesson);
+        waitFor([&] { return !listener->progress.empty(); });
+    }
+
     std::shared_ptr<Lesson> lesson = [] {
         auto item = std::make_shared<Lesson>();
         item->bookIndexID = 12;
@@ -211,12 +222,7 @@ TEST_F(TransferCenterTest, ListeningDownloadsCancelAndRestartTogether)
 
 TEST_F(TransferCenterTest, CancellingAllRequestsStopsTheRunningTransfersSilently)
 {
-    auto slow = fileOf(patternBytes(300000));
-    slow.bytesPerSecond = 200000;
-    server.setFile("/listen.mp3", slow);
-    lesson->mp3Url = url("/listen.mp3");
-    manager->downloadExamMP3(lesson);
-    waitFor([&] { return !listener->progress.empty(); });
+    startSlowListeningDownload(300000, 200000);
     manager->cancelAllRequests();
     EXPECT_TRUE(center->runningDownloads().empty());
     settle();
@@ -225,12 +231,7 @@ TEST_F(TransferCenterTest, CancellingAllRequestsStopsTheRunningTransfersSilently
 
 TEST_F(TransferCenterTest, ListeningDownloadGivenUpByTheScreenLeavesTheRunningList)
 {
-    auto slow = fileOf(patternBytes(400000));
-    slow.bytesPerSecond = 200000;
-    server.setFile("/listen.mp3", slow);
-    lesson->mp3Url = url("/listen.mp3");
-    manager->downloadExamMP3(lesson);
-    waitFor([&] { return !listener->progress.empty(); });
+    startSlowListeningDownload(400000, 200000);
     const std::string file = center->runningDownloads().front()->saveFilePath();
     lesson->status = Lesson::kStatusDownloadable;
     waitFor([&] { return center->runningDownloads().empty() || !center->runningDownloads().front()->isLoading(); });
