@@ -137,6 +137,10 @@ void DemoContent::writeCannedReplies()
 {
     for (const auto& [action, reply] : description_.at("webcalls").items())
         writeFile("webcall/" + action + ".json", wireText(reply));
+    // A few replies are read as standard JSON.
+    const json plain = description_.value("plainWebcalls", json::object());
+    for (const auto& [action, reply] : plain.items())
+        writeFile("webcall/" + action + ".json", reply.dump(-1, ' ', false));
 }
 
 void DemoContent::writeFile(const fs::path& relative, const std::string& bytes) const
