@@ -183,6 +183,8 @@ TEST(ModelLoader, DamagedFoldersFail) {
       {"packed without scale", [](CompiledFolder& f) { f.remove("scale.bin"); }},
       {"no config and no scale", [](CompiledFolder& f) { f.remove("config.bin"); f.remove("scale.bin"); }},
       {"short scale", [](CompiledFolder& f) { f.values("scale.bin").resize(7); }},
+      {"scale shift past the width", [](CompiledFolder& f) { f.values("scale.bin")[1] = 64; }},
+      {"negative scale shift", [](CompiledFolder& f) { f.values("scale.bin")[6] = -1; }},
       {"no net", [](CompiledFolder& f) { f.remove("net.bin"); }},
       {"short net", [](CompiledFolder& f) { f.values("net.bin").resize(20); }},
       {"short word list", [](CompiledFolder& f) { f.text("word.lis") = "_SIL\nhello"; }},

@@ -204,6 +204,10 @@ int load_scales(const std::string& path, RecoModels& models) {
   const auto values = readValues(path);
   const std::size_t dim = models.dim();
   if (!values || values->size() < 2 * dim) return kModelScalesFailure;
+  // A 16-bit value shifted further than 15 places only saturates; a damaged file must not give
+  // the packing shifts past the width of its arithmetic.
+  const auto shiftInRange = [](std::int16_t shift) { return shift >= 0 && shift <= 15; };
+  if (!std::all_of(values->begin(), values->begin() + 2 * dim, shiftInRange)) return kModelScalesFailure;
   models.meanShifts.assign(values->begin(), values->begin() + dim);
   models.varianceShifts.assign(values->begin() + dim, values->begin() + 2 * dim);
   return kModelLoadSuccess;
