@@ -52,12 +52,6 @@ void writeFile(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string patternBytes(std::size_t size)
 {
     std::string bytes(size, '\0');
@@ -159,7 +153,7 @@ protected:
         return heard->uploadsDone > 0 && result->isResultUpload;
     }
 
-    std::string serverLog() const { return readFile(log); }
+    std::string serverLog() const { return readWholeFile(log); }
 
     TempDir root;
     TempDir home;
@@ -198,7 +192,7 @@ TEST_F(SchoolServerProcessTest, APackageCutMidTransferResumesByteIdentical)
     writeFile(FileDownloader::partialFilePath(target), package.substr(0, 123457));
     downloader->start();
     ASSERT_TRUE(waitFor([&] { return heard->downloads > 0; }));
-    EXPECT_EQ(readFile(target), package);
+    EXPECT_EQ(readWholeFile(target), package);
     EXPECT_EQ(downloader->writtenTotal(), static_cast<std::int64_t>(package.size()));
 }
 
@@ -208,15 +202,15 @@ TEST_F(SchoolServerProcessTest, UploadIsStoredWithItsScoreAndAChangedSignatureIs
     ASSERT_TRUE(waitFor([&] { return heard->finished.size() + heard->failed.size() >= 1; }));
     EXPECT_TRUE(uploadRecordings({{"1.mp3", "first"}, {"2.mp3", "second"}}, 2));
     const fs::path stored = data / "received" / "AB-CD-EF-01-02-03" / "202637952";
-    EXPECT_EQ(readFile(stored / "1.mp3"), "first");
-    EXPECT_EQ(readFile(stored / "2.mp3"), "second");
+    EXPECT_EQ(readWholeFile(stored / "1.mp3"), "first");
+    EXPECT_EQ(readWholeFile(stored / "2.mp3"), "second");
     const auto scores = filesBelow(data / "received" / "scores");
     ASSERT_EQ(scores.size(), 1u);
-    EXPECT_NE(readFile(data / "received" / "scores" / scores.front()).find("88"), std::string::npos);
+    EXPECT_NE(readWholeFile(data / "received" / "scores" / scores.front()).find("88"), std::string::npos);
 
     useSigningConstant("0000000000000000000000000000FFFF");
     EXPECT_FALSE(uploadRecordings({{"1.mp3", "forged"}}, 3));
-    EXPECT_EQ(readFile(stored / "1.mp3"), "first");
+    EXPECT_EQ(readWholeFile(stored / "1.mp3"), "first");
     EXPECT_FALSE(fs::exists(data / "received" / "AB-CD-EF-01-02-03" / "202637953"));
 }
 

@@ -18,19 +18,6 @@ const char* const kLoginAction = "parloraLogin";
 // Score reports whose parameters are kept under received/scores.
 const std::set<std::string> kKeptScores = {"multiScore", "listenScore2"};
 
-// The whole file in one read (packages run to tens of megabytes).
-std::optional<std::string> readWhole(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in)
-        return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-        return std::nullopt;
-    return bytes;
-}
-
 std::string replaced(std::string text, const std::string& from, const std::string& to)
 {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -109,10 +96,10 @@ void DataSite::install(SchoolServer& server)
 
 std::optional<std::string> DataSite::readReply(const fs::path& file) const
 {
-    std::optional<std::string> text = readWhole(file);
-    if (text)
-        *text = replaced(std::move(*text), "${base}", base_ ? base_() : std::string());
-    return text;
+    std::shared_ptr<const std::string> text = files_.bytes(file);
+    if (!text)
+        return std::nullopt;
+    return replaced(*text, "${base}", base_ ? base_() : std::string());
 }
 
 SchoolServer::Reply DataSite::logged(const std::string& what, SchoolServer::Reply reply) const
@@ -141,8 +128,8 @@ SchoolServer::Reply DataSite::answerAction(const SchoolServer::Request& request)
 SchoolServer::Reply DataSite::answerLogin(const SchoolServer::Request& request) const
 {
     const std::string base = base_ ? base_() : std::string();
-    const nlohmann::json accounts =
-        nlohmann::json::parse(readWhole(folder_ / "accounts.json").value_or(""), nullptr, false);
+    const std::shared_ptr<const std::string> text = files_.bytes(folder_ / "accounts.json");
+    const nlohmann::json accounts = nlohmann::json::parse(text ? *text : std::string(), nullptr, false);
     if (!accounts.is_object())
         return logged(kLoginAction, {500, "no accounts"});
     const std::string domain = parameter(request, 0), user = parameter(request, 1), password = parameter(request, 2);
