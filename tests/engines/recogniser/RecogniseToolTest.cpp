@@ -2,7 +2,6 @@
 // compensation file and its bounded reading of hostile audio.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -30,10 +29,11 @@ struct ToolRun {
 
 class RecogniseToolTest : public testing::ToneModelFixture {
  protected:
-  // Runs the tool with TMPDIR set to `temporary`; stderr is dropped.
+  // Runs the tool with TMPDIR set to `temporary` and at most 100 MB of address space (an
+  // allocation beyond it fails, and the tool aborts); stderr is dropped.
   static ToolRun run(const std::string& arguments, const std::filesystem::path& temporary) {
-    const std::string command =
-        "TMPDIR='" + temporary.string() + "' '" PARLORA_RECOGNISE "' " + arguments + " 2>/dev/null";
+    const std::string command = "ulimit -v 102400 && TMPDIR='" + temporary.string() + "' '" PARLORA_RECOGNISE "' " +
+                                arguments + " 2>/dev/null";
     ToolRun r;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return r;
@@ -90,7 +90,7 @@ TEST_F(RecogniseToolTest, WorksInACompensationFolderOfItsOwn) {
   EXPECT_EQ(entries, 1u);
 }
 
-TEST_F(RecogniseToolTest, UnreadableAudioEndsWithItsExitStatusInBoundedMemory) {
+TEST_F(RecogniseToolTest, UnreadableAudioEndsWithItsExitStatusWithinAHundredMegabytes) {
   testing::ScratchFolder temporary;
   std::filesystem::create_symlink("/dev/zero", temporary / "endless.wav");
   testing::writeBytes(temporary / "garbage.wav", std::vector<unsigned char>(5000, 'x'));
@@ -101,9 +101,6 @@ TEST_F(RecogniseToolTest, UnreadableAudioEndsWithItsExitStatusInBoundedMemory) {
     ASSERT_TRUE(r.output.is_object()) << name;
     EXPECT_EQ(r.output.value("text", ""), kFailureText) << name;
   }
-  rusage usage{};
-  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
-  EXPECT_LT(usage.ru_maxrss, 100 * 1024);  // kilobytes: no child grew past 100 MB
 }
 
 }  // namespace
