@@ -42,7 +42,7 @@ void Result::setSchoolTypeSource(std::function<std::string()> source) {
 }
 
 std::string Result::timeString() const {
-    return resultDate_ ? fnd::DateFormatter::format(*resultDate_, "yyyy-MM-dd hh:mm") : std::string();
+    return resultDate_ ? fnd::DateFormatter::format(*resultDate_, "yyyy-MM-dd HH:mm") : std::string();
 }
 
 void Result::saveResultData() {

@@ -51,7 +51,7 @@ public:
     const std::optional<fnd::Date>& resultDate() const { return resultDate_; }
     std::int64_t totalSyllable() const { return totalSyllable_; }
     std::int64_t general() const { return general_; }
-    // resultDate as "yyyy-MM-dd hh:mm" (hour 01 to 12) in the device's zone; empty without a date.
+    // resultDate as "yyyy-MM-dd HH:mm" (24-hour clock) in the device's zone; empty without a date.
     std::string timeString() const;
 
     // Sets the date to now and computes the totals for follow-read and dictation results.

@@ -1,16 +1,18 @@
 #pragma once
 
 #include "core/WordResult.h"
+#include "platform/ui/AttributedText.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-// One follow-read sentence of a running round (kept in memory, not archived). The coloured
-// display texts belong to the practice screen, which keeps them with its rows.
+// One follow-read sentence of a running round (kept in memory, not archived).
 class SentenceResult {
 public:
+    ui::AttributedText sentenceDisplay;            // the coloured sentence of a normal row
+    ui::AttributedText highlightedSentenceDisplay; // the coloured sentence of the row in focus
     double currentScore = 0.0;          // the engine's sentence score of the last attempt, 0..100
     std::int64_t numberOfWord = 0;      // words scored by the engine
     std::int64_t numberOfSyllable = 0;  // syllables over all words

@@ -169,14 +169,14 @@ TEST_F(ResultTest, ArchiveKeepsEveryStoredFieldAndScoresAnUnscoredResultFirst) {
     EXPECT_TRUE(back->sentenceResults().empty());
 }
 
-TEST_F(ResultTest, TimeStringUsesTheTwelveHourClock) {
+TEST_F(ResultTest, TimeStringUsesTheTwentyFourHourClock) {
     env.clock().setNow(1709305500); // 2024-03-01 15:05 UTC
     PinnedTimeZone utc("UTC");
     Result result;
     result.resultType = Result::ListeningReport;
     EXPECT_EQ(result.timeString(), "");
     result.saveResultData();
-    EXPECT_EQ(result.timeString(), "2024-03-01 03:05");
+    EXPECT_EQ(result.timeString(), "2024-03-01 15:05");
 }
 
 } // namespace

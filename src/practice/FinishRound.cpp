@@ -1,0 +1,29 @@
+#include "practice/FinishRound.h"
+
+#include "core/DataSource.h"
+#include "core/Result.h"
+
+#include <array>
+
+namespace practice {
+
+double completenessWeight(std::int64_t sentencesNum) {
+    static constexpr std::array<float, 7> kWeights{0.0f, 0.0f, 0.05f, 0.15f, 0.3f, 0.5f, 0.8f};
+    if (sentencesNum >= 7) return 1.0;
+    if (sentencesNum < 1) return 0.0;
+    return static_cast<double>(kWeights[static_cast<std::size_t>(sentencesNum)]);
+}
+
+void finishRound(const std::shared_ptr<Result>& result, std::int64_t currentSentenceIndex, std::int64_t readMode,
+                 double notFluentNoisy, DataSource& dataSource) {
+    result->sentencesNum = currentSentenceIndex + 1;
+    result->uploadMp3Num = 0;
+    result->resultType = Result::FollowRead;
+    result->readMode = readMode;
+    result->complete = result->sentencesNum > 0 ? completenessWeight(result->sentencesNum) * notFluentNoisy /
+                                                      static_cast<double>(result->sentencesNum)
+                                                : 0.0;
+    dataSource.saveNewResult(result);
+}
+
+}  // namespace practice

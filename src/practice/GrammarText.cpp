@@ -1,0 +1,65 @@
+#include "practice/GrammarText.h"
+
+#include <cctype>
+#include <vector>
+
+namespace practice {
+
+namespace {
+
+bool isWordCharacter(unsigned char c) { return c > 127 || std::isalpha(c); }
+
+std::string blankedText(const std::string& text) {
+    std::string copy;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (isWordCharacter(c)) copy += text[i];
+        else if (i + 1 < text.size()) copy += ' ';
+    }
+    return copy;
+}
+
+std::vector<std::string> splitAtBlanks(const std::string& text) {
+    std::vector<std::string> words(1);
+    for (char c : text) {
+        if (c == ' ') words.emplace_back();
+        else words.back() += c;
+    }
+    return words;
+}
+
+bool isUpperCaseForm(const std::string& word) {
+    for (char c : word)
+        if (std::islower(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+std::string spelledOut(const std::string& word) {
+    std::string spelled;
+    for (char c : word) {
+        const bool continuation = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+        if (!spelled.empty() && !continuation) spelled += ' ';
+        spelled += c;
+    }
+    return spelled;
+}
+
+}  // namespace
+
+std::string grammarWords(const std::string& contentString, std::int64_t wordNum) {
+    const std::string copy = blankedText(contentString);
+    std::vector<std::string> words = splitAtBlanks(copy);
+    if (static_cast<std::int64_t>(words.size()) >= wordNum) return copy;
+    std::string joined;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) joined += ' ';
+        joined += isUpperCaseForm(words[i]) ? spelledOut(words[i]) : words[i];
+    }
+    return joined;
+}
+
+std::string offScriptGrammar(const std::string& contentString, std::int64_t wordNum) {
+    return "start(_S). _S --->  " + grammarWords(contentString, wordNum) + " | _FILL.";
+}
+
+}  // namespace practice

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace practice {
+
+// The words of a sentence as the off-script grammar lists them. Every character that is not a
+// letter (ASCII letters and UTF-8 characters, which the grammar language reads as word
+// characters) becomes one blank, the punctuation .,"!?_()[]{}@#$%^&<>/\|+=*-' among them, so
+// that no sentence can add rules, alternatives or fillers to the grammar; a final such character
+// is dropped. When the text has fewer words than the engine
+// scored (`wordNum`), words that equal their upper-case form are spelled out letter by letter.
+std::string grammarWords(const std::string& contentString, std::int64_t wordNum);
+
+// "start(_S). _S --->  WORDS | _FILL." for the sentence.
+std::string offScriptGrammar(const std::string& contentString, std::int64_t wordNum);
+
+}  // namespace practice

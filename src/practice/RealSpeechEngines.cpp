@@ -1,0 +1,29 @@
+#include "practice/RealSpeechEngines.h"
+
+#include "engines/assessment/Assessment.h"
+#include "engines/recogniser/asr/session/SoundDetect.h"
+#include "engines/recogniser/compiler/CallFlex.h"
+
+namespace practice {
+
+assess::AResult RealSpeechEngines::assess(const std::string& referencePath, const std::string& learnerPath,
+                                          const std::string& model, const std::string& promptFolder) {
+    return assess::DiagnoseEmbeddedInterface1(referencePath.c_str(), learnerPath.c_str(), model.data(),
+                                              static_cast<std::int32_t>(model.size()), promptFolder.c_str());
+}
+
+int RealSpeechEngines::compileGrammar(const std::string& dataFolder, const std::string& grammar,
+                                      const std::string& outFolder, const std::string& language) {
+    return CallFlex(dataFolder.c_str(), grammar.c_str(), outFolder.c_str(), language.c_str());
+}
+
+std::optional<std::string> RealSpeechEngines::recognise(const std::string& grammarFolder, std::int32_t memorySize,
+                                                        const std::string& audioPath, const std::string& jacPath,
+                                                        const std::string& treePath) {
+    std::optional<std::string> text;
+    std::int16_t confidence = 0;
+    asr::sound_detect(grammarFolder, memorySize, audioPath, jacPath, treePath, text, confidence);
+    return text;
+}
+
+}  // namespace practice

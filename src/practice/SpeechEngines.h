@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engines/assessment/AResult.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace practice {
+
+// The two speech engines as the scoring of an attempt uses them. The engines keep global state:
+// call them on the main thread only.
+class SpeechEngines {
+public:
+    virtual ~SpeechEngines() = default;
+
+    // Scores the learner recording against the reference with the sentence's model bytes; writes
+    // "feedback.wav" beside the learner recording. The prompt folder ends with a separator.
+    virtual assess::AResult assess(const std::string& referencePath, const std::string& learnerPath,
+                                   const std::string& model, const std::string& promptFolder) = 0;
+    // Compiles the grammar into outFolder (which exists); 0 on success.
+    virtual int compileGrammar(const std::string& dataFolder, const std::string& grammar,
+                               const std::string& outFolder, const std::string& language) = 0;
+    // The recognised text of the recording against the compiled grammar; nothing when the
+    // recogniser did not run.
+    virtual std::optional<std::string> recognise(const std::string& grammarFolder, std::int32_t memorySize,
+                                                 const std::string& audioPath, const std::string& jacPath,
+                                                 const std::string& treePath) = 0;
+};
+
+}  // namespace practice
