@@ -256,6 +256,7 @@ TEST_F(TransferCenterTest, RecordingsUploadOutlivesCancellingAllRequests)
     center->uploadMP3(result);
     manager->cancelAllRequests();
     waitForOutcomes(1);
+    ASSERT_EQ(listener->outcomes.size(), 1u) << "the upload's end must still be reported";
     const Outcome& outcome = listener->outcomes[0];
     EXPECT_FALSE(outcome.failed);
     EXPECT_EQ(outcome.type, kRequestTypeRecordScore);
