@@ -2,6 +2,7 @@
 
 #include "platform/ui/LayerAnimation.h"
 #include "platform/ui/MainClock.h"
+#include "platform/ui/ViewAnimator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,7 @@ void Layer::removeAnimation(const std::string& key)
 void Layer::removeAllAnimations()
 {
     for (const auto& key : animationKeys()) removeAnimation(key);
+    if (view_) ViewAnimator::shared().removeAnimations(*view_);
 }
 
 void Layer::animationEnded(const LayerAnimation& animation)

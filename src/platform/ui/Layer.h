@@ -14,6 +14,7 @@
 namespace ui {
 
 class LayerAnimation;
+class View;
 
 // The drawn surface of a view or a free-standing sublayer: corners, border, shadow, contents and sublayers,
 // plus the named animations attached to it.
@@ -50,6 +51,7 @@ public:
     // Named animations: adding under an existing key replaces (and stops) the old one.
     void addAnimation(std::shared_ptr<LayerAnimation> animation, const std::string& key);
     void removeAnimation(const std::string& key);
+    // Also stops the animations of the view this layer belongs to (their completions hear finished = false).
     void removeAllAnimations();
     std::shared_ptr<LayerAnimation> animation(const std::string& key) const;
     std::vector<std::string> animationKeys() const;
@@ -63,11 +65,13 @@ public:
 
 private:
     friend class LayerAnimation;
+    friend class View;
     void animationEnded(const LayerAnimation& animation);
 
     std::vector<std::shared_ptr<Layer>> sublayers_;
     Layer* superlayer_ = nullptr;
     std::map<std::string, std::shared_ptr<LayerAnimation>> animations_;
+    const View* view_ = nullptr; // the view whose layer this is, if any
 };
 
 } // namespace ui

@@ -105,7 +105,13 @@ bool TextInput::deleteBackward()
 {
     if (selection_.length > 0 || marked_) return replaceText(marked_.value_or(selection_), "");
     const TextRange r = utf16::characterBefore(utf16::fromUtf8(text_), selection_.location);
-    return r.length > 0 && replaceText(r, "");
+    // At the start (an empty input) there is nothing to delete, but the delegate is still asked, as on the
+    // platform, with an empty range and "".
+    if (r.length == 0) {
+        if (editing_) askShouldChange({selection_.location, 0}, "");
+        return false;
+    }
+    return replaceText(r, "");
 }
 
 bool TextInput::deleteForward()

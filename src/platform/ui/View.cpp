@@ -10,7 +10,11 @@
 
 namespace ui {
 
-View::View(Rect frame) : frame_(frame), layer_(std::make_unique<Layer>()) { layer_->frame = frame; }
+View::View(Rect frame) : frame_(frame), layer_(std::make_unique<Layer>())
+{
+    layer_->frame = frame;
+    layer_->view_ = this;
+}
 
 View::~View()
 {
@@ -194,6 +198,7 @@ Window* View::window() const
 void View::notifyMovedToWindow()
 {
     if (!window()) forgetFirstResponder();
+    if (controller_) controller_->viewMovedToWindow(window() != nullptr);
     didMoveToWindow();
     for (auto& child : subviews_) child->notifyMovedToWindow();
 }

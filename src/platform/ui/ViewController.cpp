@@ -110,7 +110,8 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
                            [below, shown, completion] {
                                if (shown->superview()) below->removeFromSuperview();
                                if (completion) completion();
-                           });
+                           },
+                           appearance::kDefaultDuration, appearance::DidOrder::ArrivingFirst);
 }
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion)
@@ -141,6 +142,14 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
                                shown->removeFromSuperview();
                                if (completion) completion();
                            });
+}
+
+void ViewController::viewMovedToWindow(bool inWindow)
+{
+    if (parent_ || presenting_ || presented_) return;
+    if (Window* window = view_->window(); window && window->rootViewController() == this) return;
+    beginAppearanceTransition(inWindow, false);
+    endAppearanceTransition();
 }
 
 void ViewController::setAction(const std::string& name, std::function<void(View*)> action)

@@ -85,6 +85,9 @@ private:
     friend class NavigationController;
     void layoutView();
     ViewController& presentationRoot();
+    // A view added to or taken from a window by hand: a controller that no container, window or presentation
+    // manages gets the will- and did-appearance calls, as on the platform.
+    void viewMovedToWindow(bool inWindow);
 
     std::string layoutName_;
     std::string title_;

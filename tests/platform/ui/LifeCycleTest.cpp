@@ -126,7 +126,8 @@ TEST_F(LifeCycleTest, ModalPresentAndDismissWithCompletion)
     EXPECT_FALSE(presented);
     ui.advance(0.4);
     EXPECT_TRUE(presented);
-    EXPECT_EQ(take(), (Log{"A.didDisappear+", "M.didAppear+"}));
+    // As on the platform, the presented screen has appeared before the presenter has disappeared.
+    EXPECT_EQ(take(), (Log{"M.didAppear+", "A.didDisappear+"}));
     ASSERT_EQ(ui.presentedChain().size(), 1u);
     EXPECT_EQ(ui.presentedChain()[0]->presentingViewController(), nav.get());
 
