@@ -165,6 +165,7 @@ void ViewPainter::paintScreen(QPainter& p)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (ui::Window* w : ui::Application::shared().windows()) paint(p, *w);
+    for (ui::View* leaving : ui::Application::shared().leavingViews()) paint(p, *leaving);
 }
 
 QImage ViewPainter::render(double scale)

@@ -83,6 +83,15 @@ void ActionSheet::animateIn()
     ViewAnimator::shared().animate(0.3, [this, final] { box_->setFrame(final); });
 }
 
+void ActionSheet::animateOut()
+{
+    ButtonPanel::animateOut();
+    const Rect shown = box_->frame();
+    ViewAnimator::shared().animate(0.2, [this, shown] {
+        box_->setFrame({shown.minX(), bounds().height(), shown.width(), shown.height()});
+    });
+}
+
 ActionSheet* ActionSheet::topSheet()
 {
     const auto& views = OverlayWindow::shared().subviews();

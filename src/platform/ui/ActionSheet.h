@@ -17,7 +17,7 @@ public:
     virtual void actionSheetDidDismiss(ActionSheet&, int) {}
 };
 
-// A sheet of choices sliding up from the bottom: a small grey title, the destructive button first (index 0,
+// A sheet of choices sliding up from the bottom (and down again when closed): a small grey title, the destructive button first (index 0,
 // when given, in the platform's red), the other buttons next, parted by hairlines, and the cancel button
 // last, bold, in a group of its own.
 class ActionSheet : public ButtonPanel {
@@ -37,6 +37,7 @@ public:
 protected:
     void layoutBox() override;
     void animateIn() override;
+    void animateOut() override;
     void clicked(int index) override;
     void didDismiss(int index) override;
 

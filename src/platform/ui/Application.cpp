@@ -5,6 +5,7 @@
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/KitNotifications.h"
+#include "platform/ui/MainClock.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -27,6 +28,24 @@ Application& Application::shared()
 }
 
 void Application::reset() { slot().reset(); }
+
+void Application::keepPaintingWhileLeaving(std::shared_ptr<View> view, double seconds)
+{
+    if (!view) return;
+    leaving_.push_back(view);
+    std::weak_ptr<View> weak = view;
+    mainclock::after(seconds, [weak] {
+        auto& leaving = shared().leaving_;
+        if (auto gone = weak.lock()) leaving.erase(std::remove(leaving.begin(), leaving.end(), gone), leaving.end());
+    });
+}
+
+std::vector<View*> Application::leavingViews() const
+{
+    std::vector<View*> views;
+    for (const auto& v : leaving_) views.push_back(v.get());
+    return views;
+}
 
 void Application::post(const char* name) { fnd::NotificationCenter::defaultCenter().post(name, this); }
 

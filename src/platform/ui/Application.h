@@ -14,6 +14,7 @@ class LocalNotificationCenter;
 namespace ui {
 
 class ApplicationDelegate;
+class View;
 class Window;
 
 // The running application: state, delegate, the windows on screen, and the requests it records for the host
@@ -48,6 +49,10 @@ public:
     void hideWindow(const Window* window);
     // Sends a touch to the topmost window whose views take it.
     Window* windowForTouch(double x, double y) const;
+    // Views already taken off the screen that the host still paints above every window, in screen
+    // coordinates, for `seconds` on the clock while they animate out; nothing finds or touches them.
+    void keepPaintingWhileLeaving(std::shared_ptr<View> view, double seconds);
+    std::vector<View*> leavingViews() const;
 
     // Requests the host acts on.
     void requestExit(int code = 0) { exitRequested_ = true; exitCode_ = code; }
@@ -81,6 +86,7 @@ private:
     std::shared_ptr<ApplicationDelegate> delegate_;
     State state_ = State::NotRunning;
     std::vector<std::shared_ptr<Window>> windows_;
+    std::vector<std::shared_ptr<View>> leaving_;
     std::weak_ptr<Window> key_;
     bool exitRequested_ = false;
     int exitCode_ = 0;

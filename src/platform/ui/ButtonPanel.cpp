@@ -1,5 +1,6 @@
 #include "platform/ui/ButtonPanel.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/MainClock.h"
 #include "platform/ui/OverlayWindow.h"
@@ -8,6 +9,10 @@
 #include <cmath>
 
 namespace ui {
+
+namespace {
+constexpr double kLeaveSeconds = 0.2;
+}
 
 ButtonPanel::ButtonPanel(std::string title, std::string message, std::vector<std::string> buttonTitles)
     : titleLabel_(make<Label>(Rect{}, title)), messageLabel_(make<Label>(Rect{}, message)), box_(make<View>()),
@@ -61,6 +66,11 @@ void ButtonPanel::animateIn()
     ViewAnimator::shared().animate(0.25, [this] { setAlpha(1); });
 }
 
+void ButtonPanel::animateOut()
+{
+    ViewAnimator::shared().animate(kLeaveSeconds, [this] { setAlpha(0); });
+}
+
 void ButtonPanel::addHairline(Rect frame)
 {
     auto line = make<View>(frame);
@@ -84,12 +94,18 @@ void ButtonPanel::pressButton(int index)
     dismissWithButtonIndex(index);
 }
 
-void ButtonPanel::dismissWithButtonIndex(int index, bool)
+void ButtonPanel::dismissWithButtonIndex(int index, bool animated)
 {
     if (!visible_) return;
     visible_ = false;
     auto keep = std::static_pointer_cast<ButtonPanel>(shared_from_this());
+    const Rect onScreen = convertRectTo(bounds(), nullptr); // the overlay window covers the screen
     OverlayWindow::shared().removeOverlay(this);
+    if (animated) {
+        setFrame(onScreen);
+        Application::shared().keepPaintingWhileLeaving(keep, kLeaveSeconds);
+        animateOut();
+    }
     mainclock::after(0, [keep, index] { keep->didDismiss(index); });
 }
 

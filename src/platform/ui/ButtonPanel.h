@@ -37,7 +37,8 @@ public:
     void show();
     // A user's press of button `index`: clicked, then closed.
     void pressButton(int index);
-    // Closes the panel in code as if `index` had been chosen, without a click.
+    // Closes the panel in code as if `index` had been chosen, without a click. It leaves the overlay at once;
+    // when animated the host still paints it fading out for a moment.
     void dismissWithButtonIndex(int index, bool animated = true);
 
 protected:
@@ -48,6 +49,8 @@ protected:
     virtual void willPresent() {}
     // Brings the laid-out box on screen on the clock; the shade fades in.
     virtual void animateIn();
+    // Takes the box off screen on the clock after the panel has left the overlay; the shade fades out.
+    virtual void animateOut();
     // A grey line one device pixel thick, added to the box.
     void addHairline(Rect frame);
     // A coordinate on the nearest whole device pixel.

@@ -202,4 +202,22 @@ TEST_F(ControlPaintTest, TheIncomingScreenOfAPushCastsAShadowWhileItSlides)
     EXPECT_EQ(second->view().layer().shadowOpacity, 0) << "the shadow goes when the push ends";
 }
 
+TEST_F(ControlPaintTest, APressedAlertIsGoneAtOnceButFadesOutOnTheClock)
+{
+    auto alert = ui::AlertView::make("提示", "网络错误", std::string("确定"));
+    alert->show();
+    driver.advance(0.5);
+    const ui::Rect box = alert->box().frame();
+    ASSERT_TRUE(driver.pressAlertButton(0));
+    EXPECT_EQ(driver.topAlert(), nullptr) << "no longer there to find or touch";
+    driver.advance(0.1);
+    QImage img = render();
+    EXPECT_LT(qGray(img.pixel(4, 4)), 250) << "the shade is fading";
+    EXPECT_GT(ink(img, box, 200), 0) << "the box is fading";
+    driver.advance(0.2);
+    img = render();
+    EXPECT_EQ(qGray(img.pixel(4, 4)), 255);
+    EXPECT_EQ(ink(img, box, 250), 0);
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Hint.h"
 #include "platform/ui/PopupView.h"
@@ -170,6 +171,27 @@ TEST_F(ModalTest, ActionSheetSetsCancelApartAndColoursTheDestructiveChoice)
     ui.advance(0.5);
     EXPECT_DOUBLE_EQ(sheet->box().frame().maxY(), screen);
     EXPECT_EQ(ui::ViewAnimator::shared().presentationFrame(sheet->box()), sheet->box().frame());
+}
+
+TEST_F(ModalTest, ClosedPanelsLeaveTheOverlayAtOnceAndArePaintedOnlyWhileTheyAnimateOut)
+{
+    auto sheet = ui::ActionSheet::make("分享到", std::string("取消"), std::nullopt, {"微信"});
+    sheet->show();
+    ui.advance(0.5);
+    const ui::Rect shown = sheet->box().frame();
+    EXPECT_TRUE(ui.pressSheetButton(0));
+    EXPECT_EQ(ui::ActionSheet::topSheet(), nullptr);
+    EXPECT_EQ(sheet->superview(), nullptr);
+    ASSERT_EQ(ui::Application::shared().leavingViews(), std::vector<ui::View*>{sheet.get()});
+    ui.advance(0.1);
+    EXPECT_GT(ui::ViewAnimator::shared().presentationFrame(sheet->box()).minY(), shown.minY()) << "slides down";
+    ui.advance(0.2);
+    EXPECT_TRUE(ui::Application::shared().leavingViews().empty());
+
+    auto quiet = ui::AlertView::make("提示", "", std::string("确定"));
+    quiet->show();
+    quiet->dismissWithButtonIndex(0, false);
+    EXPECT_TRUE(ui::Application::shared().leavingViews().empty()) << "not animated: gone at once";
 }
 
 TEST_F(ModalTest, HudHidesAfterItsDelayAndTellsWhenItIsGone)
