@@ -308,11 +308,22 @@ void TableView::recycleAll()
 
 void TableView::reloadData()
 {
+    // As on the platform, counts and heights are asked at once; the cells come at the next layout pass.
     loaded_ = true;
     selected_.reset();
     recycleAll();
     measure();
-    tile();
+    clampOffset();
+    setNeedsLayout();
+}
+
+void TableView::clampOffset()
+{
+    // A table that shrank shows its end instead of an empty stretch, unless the finger holds it.
+    if (isDragging()) return;
+    const double bottom = std::max(-contentInset().top,
+                                   contentSize().height + contentInset().bottom - bounds().height());
+    if (contentOffset().y > bottom) setContentOffset({contentOffset().x, bottom});
 }
 
 void TableView::reloadSections(const std::set<int>& sections, TableViewRowAnimation)
@@ -415,6 +426,7 @@ void TableView::applyUpdates(const Updates& u)
     swiped_.reset();
     if (selected_) selected_ = moved(*selected_, u);
     measure();
+    clampOffset();
     tile();
 }
 
@@ -496,7 +508,7 @@ void TableView::hideActions()
 
 void TableView::layoutSubviews()
 {
-    if (!loaded_) return reloadData();
+    if (!loaded_) reloadData();
     if (contentSize().width != bounds().width()) measure();
     tile();
 }

@@ -113,6 +113,7 @@ private:
     std::shared_ptr<TableViewDataSource> source() const { return dataSource_.lock(); }
     std::shared_ptr<TableViewDelegate> tableDelegate() const { return delegate_.lock(); }
     void measure();
+    void clampOffset();
     Section measureSection(int section, double& y);
     std::shared_ptr<View> supplementaryView(int section, bool header);
     std::shared_ptr<Label> titleView(const std::string& title, bool header) const;

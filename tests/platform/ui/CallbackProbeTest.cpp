@@ -102,3 +102,79 @@ TEST_F(CallbackProbeTest, RemovingAllAnimationsOfAViewsLayerStopsItsViewAnimatio
 }
 
 } // namespace
+
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewDataSource.h"
+
+namespace {
+
+// Rows of 44 points; records the order of the table's questions.
+struct Rows : ui::TableViewDataSource {
+    int count = 0;
+    Log asked;
+    int numberOfRows(ui::TableView&, int) override
+    {
+        asked.push_back("count");
+        return count;
+    }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath path) override
+    {
+        asked.push_back("cell " + std::to_string(path.row));
+        return std::make_shared<ui::TableViewCell>();
+    }
+};
+
+class TableProbeTest : public CallbackProbeTest {
+protected:
+    TableProbeTest()
+    {
+        table = ui::make<ui::TableView>(ui::Rect{0, 0, 320, 400});
+        table->setDataSource(rows);
+        ui.window().addSubview(table);
+    }
+    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+    std::shared_ptr<ui::TableView> table;
+};
+
+TEST_F(TableProbeTest, ReloadAsksForCountsAtOnceAndForCellsAtTheNextLayout)
+{
+    rows->count = 2;
+    table->reloadData();
+    EXPECT_EQ(rows->asked, Log{"count"});
+    EXPECT_TRUE(table->visibleCells().empty());
+    rows->asked.clear();
+    ui.settle();
+    EXPECT_EQ(rows->asked, (Log{"cell 0", "cell 1"}));
+    EXPECT_EQ(table->visibleCells().size(), 2u);
+}
+
+TEST_F(TableProbeTest, AShrunkTableKeepsNoOffsetPastItsEndUnlessAFingerHoldsIt)
+{
+    rows->count = 30;
+    table->reloadData();
+    ui.settle();
+    table->setContentOffset({0, 680});
+    ui.settle();
+    rows->count = 3;
+    table->reloadData();
+    ui.settle();
+    EXPECT_EQ(table->contentOffset().y, 0);
+    EXPECT_EQ(table->visibleCells().size(), 3u) << "the three rows show";
+
+    rows->count = 30;
+    table->reloadData();
+    table->setContentOffset({0, 680});
+    ui.settle();
+    ui.window().touchDown({160, 300});
+    ui.window().touchMove({160, 290});
+    ui.window().touchMove({160, 280});
+    ASSERT_TRUE(table->isDragging());
+    const double held = table->contentOffset().y;
+    rows->count = 3;
+    table->reloadData();
+    EXPECT_EQ(table->contentOffset().y, held) << "a dragged table keeps its offset";
+    ui.window().touchCancel();
+}
+
+} // namespace
