@@ -141,7 +141,7 @@ private:
         const int score = record_.words[at.word].phoneScores[at.syllable];
         const int band = scoreHundredToTen(score);
         std::string syllable = lowerCase(phoneText(record_.words[at.word], at.syllable));
-        if (auto sentenceForm = spain_modify(syllable, text_, displays_.position())) syllable = *sentenceForm;
+        if (auto sentenceForm = spain_modify(syllable, text_, displays_.textPosition())) syllable = *sentenceForm;
         if (at == SyllablePosition{} && !syllable.empty())
             syllable[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(syllable[0])));
         wordResult.syllableString.push_back(syllable);

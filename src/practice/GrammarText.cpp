@@ -44,16 +44,18 @@ std::string spelledOut(const std::string& word) {
     return spelled;
 }
 
+// The grammar language's keyword is a plain word when it is written with a capital.
+std::string plainWord(const std::string& word) { return word == "start" ? "Start" : word; }
+
 }  // namespace
 
 std::string grammarWords(const std::string& contentString, std::int64_t wordNum) {
-    const std::string copy = blankedText(contentString);
-    std::vector<std::string> words = splitAtBlanks(copy);
-    if (static_cast<std::int64_t>(words.size()) >= wordNum) return copy;
+    const std::vector<std::string> words = splitAtBlanks(blankedText(contentString));
+    const bool spell = static_cast<std::int64_t>(words.size()) < wordNum;
     std::string joined;
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (i > 0) joined += ' ';
-        joined += isUpperCaseForm(words[i]) ? spelledOut(words[i]) : words[i];
+        joined += spell && isUpperCaseForm(words[i]) ? spelledOut(words[i]) : plainWord(words[i]);
     }
     return joined;
 }

@@ -9,7 +9,7 @@ namespace practice {
 // letter (ASCII letters and UTF-8 characters, which the grammar language reads as word
 // characters) becomes one blank, the punctuation .,"!?_()[]{}@#$%^&<>/\|+=*-' among them, so
 // that no sentence can add rules, alternatives or fillers to the grammar; a final such character
-// is dropped. When the text has fewer words than the engine
+// is dropped, and the word "start" is written "Start" so that it is no keyword. When the text has fewer words than the engine
 // scored (`wordNum`), words that equal their upper-case form are spelled out letter by letter.
 std::string grammarWords(const std::string& contentString, std::int64_t wordNum);
 

@@ -40,6 +40,7 @@ bool SentenceDisplays::colourSyllable(const std::string& syllable, const std::st
     else setColours(range, amber(), amber());
     setFonts(range, bandDigits);
     position_ = range.end();
+    insertedUnits_ += bandDigits;
     return true;
 }
 

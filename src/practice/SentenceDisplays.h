@@ -23,7 +23,10 @@ public:
     // The whole of both texts amber (a refused or failed attempt).
     void colourAllAmber();
 
+    // The running position in the displays, and the same place in the sentence's own text (the
+    // displays hold the weak syllables' band digits in addition).
     std::size_t position() const { return position_; }
+    std::size_t textPosition() const { return position_ - insertedUnits_; }
     ui::AttributedText& plain() { return plain_; }
     ui::AttributedText& highlighted() { return highlighted_; }
 
@@ -39,6 +42,7 @@ private:
     ui::AttributedText plain_;
     ui::AttributedText highlighted_;
     std::size_t position_ = 0;
+    std::size_t insertedUnits_ = 0;
 };
 
 }  // namespace practice
