@@ -1,0 +1,296 @@
+#include "cardscan/reader/AcrImage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace acr {
+namespace {
+
+// Largest pixel buffer an image may hold; anything bigger is treated as memory running out.
+constexpr int64_t kMaxImageBytes = int64_t(1) << 30;
+
+bool isGray(const AcrImage* image) { return isAcrImage(image) && image->bitsPerPixel == 8; }
+
+uint8_t pixel(const AcrImage& image, int32_t x, int32_t y) {
+    return image.data[size_t(y) * size_t(image.bytesPerRow) + size_t(x)];
+}
+
+uint8_t& pixel(AcrImage& image, int32_t x, int32_t y) {
+    return image.data[size_t(y) * size_t(image.bytesPerRow) + size_t(x)];
+}
+
+AcrImage* newGray(int32_t width, int32_t height) { return createAcrImage(8, width, height, nullptr); }
+
+bool sameLayout(const AcrImage* a, const AcrImage* b) {
+    return int64_t(a->bytesPerRow) * a->height == int64_t(b->bytesPerRow) * b->height;
+}
+
+// One pass of a 3 × 3 maximum (or minimum) over the interior pixels of `from`, written to `to`.
+void rankPass(const AcrImage& from, AcrImage& to, bool maximum) {
+    for (int32_t y = 1; y + 1 < from.height; ++y) {
+        for (int32_t x = 1; x + 1 < from.width; ++x) {
+            uint8_t best = pixel(from, x, y);
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx) {
+                    const uint8_t v = pixel(from, x + dx, y + dy);
+                    best = maximum ? std::max(best, v) : std::min(best, v);
+                }
+            pixel(to, x, y) = best;
+        }
+    }
+}
+
+// The Otsu threshold of one tile, or `previous` when no candidate beats a spread of 0.
+int32_t otsuThreshold(const AcrImage& image, int32_t left, int32_t top, int32_t tileW, int32_t tileH, int32_t previous) {
+    double histogram[256] = {};
+    for (int32_t y = top; y < top + tileH; ++y)
+        for (int32_t x = left; x < left + tileW; ++x) histogram[pixel(image, x, y)] += 1.0;
+    const double area = double(tileW) * double(tileH);
+    double mean = 0.0;
+    for (int k = 0; k < 256; ++k) {
+        histogram[k] /= area;
+        mean += k * histogram[k];
+    }
+    double best = 0.0, omega = 0.0, meanBelow = 0.0;
+    int32_t threshold = previous;
+    for (int m = 1; m < 256; ++m) {
+        omega += histogram[m - 1];
+        meanBelow += (m - 1) * histogram[m - 1];
+        if (omega < 0.01 || 1.0 - omega < 0.01) continue;
+        const double spread = (mean - meanBelow) / (1.0 - omega) - meanBelow / omega;
+        const double sigma = omega * (1.0 - omega) * spread * spread;
+        if (sigma > best) {
+            best = sigma;
+            threshold = m;
+        }
+    }
+    return threshold;
+}
+
+// Midpoint rasterisation of a filled disc of radius r − 1 centred on (r − 1, r − 1).
+void fillDisc(AcrImage& image, int32_t r, uint8_t value) {
+    const int32_t c = r - 1, radius = r - 1;
+    auto row = [&](int32_t y, int32_t from, int32_t to) {
+        for (int32_t x = from; x <= to; ++x) pixel(image, x, y) = value;
+    };
+    pixel(image, c, c - radius) = value;
+    pixel(image, c, c + radius) = value;
+    row(c, c - radius, c + radius);
+    int32_t x = 0, y = radius, d = 1 - radius;
+    while (x < y) {
+        if (d >= 0) {
+            d += 2 * (x - y) + 5;
+            --y;
+        } else {
+            d += 2 * x + 3;
+        }
+        ++x;
+        row(c - y, c - x, c + x);
+        row(c + y, c - x, c + x);
+        row(c - x, c - y, c + y);
+        row(c + x, c - y, c + y);
+    }
+}
+
+} // namespace
+
+int32_t acrBytesPerRow(uint32_t bitsPerPixel, int32_t width) {
+    const int64_t bytes = (int64_t(bitsPerPixel) * width + 7) / 8;
+    const int64_t rounded = (bytes + 3) / 4 * 4;
+    return rounded > INT32_MAX ? -1 : int32_t(rounded);
+}
+
+AcrImage* createAcrImage(uint32_t bitsPerPixel, int32_t width, int32_t height, const uint8_t* source) {
+    if ((bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32) || width <= 0 || height <= 0) return nullptr;
+    const int32_t bytesPerRow = acrBytesPerRow(bitsPerPixel, width);
+    if (bytesPerRow < 0 || int64_t(bytesPerRow) * height > kMaxImageBytes) return nullptr;
+    AcrImage* image = new (std::nothrow) AcrImage;
+    if (!image) return nullptr;
+    try {
+        const size_t size = size_t(bytesPerRow) * size_t(height);
+        if (source)
+            image->data.assign(source, source + size);
+        else
+            image->data.assign(size, 0);
+    } catch (const std::exception&) {
+        delete image;
+        return nullptr;
+    }
+    image->bitsPerPixel = bitsPerPixel;
+    image->bytesPerRow = bytesPerRow;
+    image->width = width;
+    image->height = height;
+    return image;
+}
+
+void deleteAcrImage(AcrImage* image) { delete image; }
+
+const AcrImage* isAcrImage(const AcrImage* image) {
+    if (!image) return nullptr;
+    if (image->bitsPerPixel != 8 && image->bitsPerPixel != 24 && image->bitsPerPixel != 32) return nullptr;
+    if (image->width <= 0 || image->height <= 0) return nullptr;
+    if (image->bytesPerRow != acrBytesPerRow(image->bitsPerPixel, image->width)) return nullptr;
+    if (image->data.size() != size_t(image->bytesPerRow) * size_t(image->height)) return nullptr;
+    return image;
+}
+
+AcrImage* copyAcrImageNearPoint(const AcrImage* image, int32_t cx, int32_t cy, int32_t w, int32_t h) {
+    if (!isGray(image)) return nullptr;
+    AcrImage* out = newGray(w, h);
+    if (!out) return nullptr;
+    const int64_t left = int64_t(cx) - w / 2, top = int64_t(cy) - h / 2;
+    for (int32_t j = 0; j < h; ++j) {
+        const int64_t sy = top + j;
+        if (sy < 0 || sy >= image->height) continue;
+        for (int32_t i = 0; i < w; ++i) {
+            const int64_t sx = left + i;
+            if (sx >= 0 && sx < image->width) pixel(*out, i, j) = pixel(*image, int32_t(sx), int32_t(sy));
+        }
+    }
+    return out;
+}
+
+AcrImage* getStretchGrayAcrImage(const AcrImage* image, int32_t newWidth, int32_t newHeight) {
+    if (!isGray(image)) return nullptr;
+    AcrImage* out = newGray(newWidth, newHeight);
+    if (!out) return nullptr;
+    if (out->bytesPerRow == image->bytesPerRow && out->height == image->height) {
+        out->data = image->data;
+        return out;
+    }
+    const double scaleX = double(image->width) / double(newWidth);
+    const double scaleY = double(image->height) / double(newHeight);
+    for (int32_t y = 0; y < newHeight; ++y) {
+        const int32_t sy = int32_t(scaleY * y);
+        const int32_t y0 = std::max(sy - 1, 0), y1 = std::min(sy + 1, image->height - 1);
+        for (int32_t x = 0; x < newWidth; ++x) {
+            const int32_t sx = int32_t(scaleX * x);
+            const int32_t x0 = std::max(sx - 1, 0), x1 = std::min(sx + 1, image->width - 1);
+            uint32_t sum = 0, count = 0;
+            for (int32_t yy = y0; yy <= y1; ++yy)
+                for (int32_t xx = x0; xx <= x1; ++xx, ++count) sum += pixel(*image, xx, yy);
+            pixel(*out, x, y) = uint8_t(count ? sum / count : 0);
+        }
+    }
+    return out;
+}
+
+AcrImage* getGrayAcrImage(const AcrImage* image) {
+    if (!isAcrImage(image)) return nullptr;
+    if (image->bitsPerPixel == 8) return createAcrImage(8, image->width, image->height, image->data.data());
+    AcrImage* out = newGray(image->width, image->height);
+    if (!out) return nullptr;
+    const int32_t step = int32_t(image->bitsPerPixel / 8);
+    for (int32_t y = 0; y < image->height; ++y) {
+        const uint8_t* p = image->data.data() + size_t(y) * size_t(image->bytesPerRow);
+        for (int32_t x = 0; x < image->width; ++x, p += step)
+            pixel(*out, x, y) = uint8_t((114u * p[0] + 587u * p[1] + 299u * p[2]) / 1000u);
+    }
+    return out;
+}
+
+AcrImage* getMeanFilterAcrImage(const AcrImage* image) {
+    if (!isGray(image)) return nullptr;
+    AcrImage* out = newGray(image->width, image->height);
+    if (!out) return nullptr;
+    const int32_t R = std::max(int32_t(std::max(image->width, image->height) * 0.0011), 1);
+    const int32_t side = 2 * R + 1;
+    if (image->width < side || image->height < side) return out;
+    // Column sums over the window's rows, slid down the image; each output row sums them across.
+    std::vector<uint32_t> columns(size_t(image->width), 0);
+    for (int32_t y = 0; y < side - 1; ++y)
+        for (int32_t x = 0; x < image->width; ++x) columns[size_t(x)] += pixel(*image, x, y);
+    const uint32_t area = uint32_t(side * side);
+    for (int32_t y = R; y < image->height - R; ++y) {
+        for (int32_t x = 0; x < image->width; ++x) columns[size_t(x)] += pixel(*image, x, y + R);
+        uint32_t sum = 0;
+        for (int32_t x = 0; x < side - 1; ++x) sum += columns[size_t(x)];
+        for (int32_t x = R; x < image->width - R; ++x) {
+            sum += columns[size_t(x + R)];
+            pixel(*out, x, y) = uint8_t(sum / area);
+            sum -= columns[size_t(x - R)];
+        }
+        for (int32_t x = 0; x < image->width; ++x) columns[size_t(x)] -= pixel(*image, x, y - R);
+    }
+    return out;
+}
+
+AcrImage* getBinaryAcrImageOtsu(const AcrImage* image) {
+    if (!isGray(image)) return nullptr;
+    AcrImage* out = newGray(image->width, image->height);
+    if (!out) return nullptr;
+    // A side of one pixel makes tiles one pixel long rather than dividing by zero.
+    const int32_t tileW = std::max(image->width / 2, 1), tileH = std::max(image->height / 2, 1);
+    const int32_t across = image->width / tileW, down = image->height / tileH;
+    int32_t threshold = 0;
+    for (int32_t ty = 0; ty < down; ++ty) {
+        for (int32_t tx = 0; tx < across; ++tx) {
+            const int32_t left = tx * tileW, top = ty * tileH;
+            threshold = otsuThreshold(*image, left, top, tileW, tileH, threshold);
+            for (int32_t y = top; y < top + tileH; ++y)
+                for (int32_t x = left; x < left + tileW; ++x)
+                    pixel(*out, x, y) = pixel(*image, x, y) > threshold ? 255 : 0;
+        }
+    }
+    return out;
+}
+
+AcrImage* getBinaryAcrImageBkg(const AcrImage* image, const AcrImage* background, int32_t threshold) {
+    if (!isGray(image) || !isGray(background) || !sameLayout(image, background)) return nullptr;
+    AcrImage* out = newGray(image->width, image->height);
+    if (!out) return nullptr;
+    for (int32_t y = 0; y < image->height; ++y)
+        for (int32_t x = 0; x < image->width; ++x)
+            pixel(*out, x, y) = int32_t(pixel(*background, x, y)) - pixel(*image, x, y) <= threshold ? 255 : 0;
+    return out;
+}
+
+AcrImage* getDocBackgroundAcrImage(const AcrImage* image, int32_t factor) {
+    if (!isGray(image)) return nullptr;
+    const int32_t f = std::max(factor, 1);
+    const int32_t reducedW = image->width / f, reducedH = image->height / f;
+    if (reducedW == 0 || reducedH == 0) return nullptr;
+    AcrImage* first = getStretchGrayAcrImage(image, reducedW, reducedH);
+    AcrImage* second = first ? createAcrImage(8, reducedW, reducedH, first->data.data()) : nullptr;
+    if (!second) {
+        deleteAcrImage(first);
+        return nullptr;
+    }
+    const int32_t n = std::max(int32_t(reducedW * 0.00004 * reducedH), 1);
+    for (int32_t pass = 0; pass < 2 * n; ++pass) {
+        rankPass(*first, *second, pass < n);
+        std::swap(first, second);
+    }
+    AcrImage* out = getStretchGrayAcrImage(first, image->width, image->height);
+    deleteAcrImage(first);
+    deleteAcrImage(second);
+    return out;
+}
+
+AcrImage* getEqualBrightnessAcrImage(const AcrImage* image, const AcrImage* background) {
+    if (!isGray(image) || !isAcrImage(background) || !sameLayout(image, background)) return nullptr;
+    AcrImage* out = newGray(image->width, image->height);
+    if (!out) return nullptr;
+    for (size_t i = 0; i < image->data.size(); ++i) {
+        const uint32_t p = image->data[i], b = background->data[i];
+        if (b == 0) {
+            out->data[i] = uint8_t(p);
+            continue;
+        }
+        const uint32_t d = p * 256u / b;
+        out->data[i] = d * d > 65535u ? 255 : uint8_t((d * d) >> 8);
+    }
+    return out;
+}
+
+AcrImage* getFillCircleAcrImage(int32_t r, uint8_t value, uint8_t fill) {
+    if (r <= 0 || r > (INT32_MAX - 1) / 2) return nullptr;
+    AcrImage* out = newGray(2 * r + 1, 2 * r + 1);
+    if (!out) return nullptr;
+    std::fill(out->data.begin(), out->data.end(), fill);
+    fillDisc(*out, r, value);
+    return out;
+}
+
+} // namespace acr

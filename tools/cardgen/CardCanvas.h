@@ -1,0 +1,27 @@
+#pragma once
+// A gray page on which shapes are painted with anti-aliased edges (4 × 4 samples per pixel).
+// Coordinates are in pixels, pixel (x, y) covering [x, x + 1) × [y, y + 1).
+#include <cstdint>
+#include <vector>
+
+namespace cardgen {
+
+class CardCanvas {
+public:
+    CardCanvas(int width, int height, uint8_t paper, uint8_t ink);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void ring(double cx, double cy, double outerRadius, double innerRadius);
+    void disc(double cx, double cy, double radius) { ring(cx, cy, radius, -1.0); }
+    void rect(double left, double top, double right, double bottom);
+    // Gray bytes, one per pixel, rows tightly packed.
+    std::vector<uint8_t> gray() const;
+
+private:
+    template <class Inside> void paint(double left, double top, double right, double bottom, Inside inside);
+    int width_, height_;
+    uint8_t paper_, ink_;
+    std::vector<float> cover_;
+};
+
+} // namespace cardgen

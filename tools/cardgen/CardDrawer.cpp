@@ -1,0 +1,174 @@
+#include "cardgen/CardDrawer.h"
+
+#include <cmath>
+#include <random>
+#include <stdexcept>
+
+namespace cardgen {
+namespace {
+
+// The card's layout, in millimetres.
+constexpr double kCardWidth = 90, kCardHeight = 160;
+constexpr double kCornerX[4] = {8, 82, 8, 82}, kCornerY[4] = {22, 22, 152, 152};
+constexpr double kRingDiameter = 4.5;                  // hole one third of it
+constexpr double kFrameY = 10, kFrameLeft = 21, kFrameRight = 69, kFrameGap = 3, kFrameThick = 0.5;
+constexpr double kStroke = 0.35;                       // bubble outline
+constexpr double kNumberBubble = 2.6, kNumberLeft = 20, kNumberPitch = 5.5, kNumberTop = 36;
+constexpr double kAnswerBubble = 2.4, kAnswerLeft = 12.5, kColumnPitch = 13.6, kRowPitch = 2.9, kAnswerTop = 90;
+constexpr double kBlockThick = 1.2, kLineThick = 0.6, kSideMarkLength = 15, kSideMarkGap = 5, kSideMarkTop = 29;
+constexpr double kFifthRingX = 45, kFifthRingY = 76;
+
+std::string randomNumber(std::mt19937& random) {
+    std::string digits;
+    for (int i = 0; i < 10; ++i) digits += char('0' + random() % 10);
+    return digits;
+}
+
+std::string randomAnswers(std::mt19937& random) {
+    std::string letters;
+    for (int i = 0; i < 100; ++i) letters += "ABCD-"[random() % 5];
+    return letters;
+}
+
+int answerMask(char letter) { return letter == '-' ? 0 : 1 << (letter - 'A'); }
+
+void check(const CardOptions& o) {
+    if (o.width < 90 || o.height < 160 || (o.depth != 8 && o.depth != 32) || !(o.fill > 0 && o.fill <= 1))
+        throw std::invalid_argument("size, depth or fill out of range");
+    if (o.number.size() != 10 || o.number.find_first_not_of("0123456789") != std::string::npos)
+        throw std::invalid_argument("the number needs ten digits");
+    if (o.answers.size() != 100 || o.answers.find_first_not_of("ABCD-") != std::string::npos)
+        throw std::invalid_argument("the answers need a hundred of A, B, C, D or -");
+    bool known = false;
+    for (const std::string& v : CardDrawer::variants()) known = known || v == o.variant;
+    if (!known) throw std::invalid_argument("unknown variant " + o.variant);
+}
+
+CardOptions completed(CardOptions options) {
+    std::mt19937 random(options.seed);
+    if (options.number.empty()) options.number = randomNumber(random);
+    if (options.answers.empty()) options.answers = randomAnswers(random);
+    check(options);
+    return options;
+}
+
+} // namespace
+
+const std::vector<std::string>& CardDrawer::variants() {
+    static const std::vector<std::string> names{"clean", "side-marks", "fifth-ring", "no-end-marks", "frame-at-edge"};
+    return names;
+}
+
+CardDrawer::CardDrawer(const CardOptions& options)
+    : options_(options), scale_(std::min(options.width / kCardWidth, options.height / kCardHeight)),
+      originX_((options.width - kCardWidth * scale_) / 2), originY_((options.height - kCardHeight * scale_) / 2),
+      canvas_(options.width, options.height, 232, 24) {}
+
+DrawnCard CardDrawer::draw(const CardOptions& options) {
+    CardDrawer drawer(completed(options));
+    drawer.drawCorners();
+    drawer.drawFrame();
+    drawer.drawLayoutMarks();
+    drawer.drawNumber();
+    drawer.drawAnswers();
+    DrawnCard card{options.width, options.height, options.depth, drawer.canvas_.gray(), drawer.sidecar()};
+    if (options.depth == 32) {
+        std::vector<uint8_t> bgra;
+        bgra.reserve(card.pixels.size() * 4);
+        for (uint8_t g : card.pixels) bgra.insert(bgra.end(), {g, g, g, 255});
+        card.pixels = std::move(bgra);
+    }
+    return card;
+}
+
+void CardDrawer::drawCorners() {
+    const double outer = px(kRingDiameter) / 2, inner = outer / 3;
+    for (int k = 0; k < 4; ++k) canvas_.ring(x(kCornerX[k]), y(kCornerY[k]), outer, inner);
+    if (options_.variant == "fifth-ring") canvas_.ring(x(kFifthRingX), y(kFifthRingY), outer, inner);
+}
+
+void CardDrawer::drawFrame() {
+    const double top = y(kFrameY) - px(kFrameThick) / 2, bottom = top + px(kFrameThick);
+    const bool atEdge = options_.variant == "frame-at-edge";
+    canvas_.rect(atEdge ? 0 : x(kFrameLeft), top, x(kFrameRight), bottom);
+    if (options_.variant == "no-end-marks") return;
+    if (!atEdge) canvas_.rect(x(kFrameLeft - 2 * kFrameGap), top, x(kFrameLeft - kFrameGap), bottom);
+    canvas_.rect(x(kFrameRight + kFrameGap), top, x(kFrameRight + 2 * kFrameGap), bottom);
+}
+
+void CardDrawer::drawLayoutMarks() {
+    const double lineLength = 10 * kNumberBubble;
+    canvas_.rect(x(kCornerX[3]) - px(kLineThick) / 2, y(kNumberTop), x(kCornerX[3]) + px(kLineThick) / 2,
+                 y(kNumberTop + lineLength));
+    for (int b = 0; b < 5; ++b) {
+        const double left = kAnswerLeft + b * kColumnPitch;
+        canvas_.rect(x(left), y(kCornerY[2]) - px(kBlockThick) / 2, x(left + 4 * kAnswerBubble),
+                     y(kCornerY[2]) + px(kBlockThick) / 2);
+    }
+    if (options_.variant != "side-marks") return;
+    for (int k = 0; k < 6; ++k) {
+        const double top = kSideMarkTop + k * (kSideMarkLength + kSideMarkGap);
+        canvas_.rect(x(kCornerX[0]) - px(kLineThick) / 2, y(top), x(kCornerX[0]) + px(kLineThick) / 2,
+                     y(top + kSideMarkLength));
+    }
+}
+
+void CardDrawer::drawBubble(double cxMm, double cyMm, double diameterMm, bool filled) {
+    const double outer = px(diameterMm) / 2;
+    canvas_.ring(x(cxMm), y(cyMm), outer, outer - px(kStroke));
+    if (filled) canvas_.disc(x(cxMm), y(cyMm), outer * std::sqrt(options_.fill));
+}
+
+void CardDrawer::drawNumber() {
+    for (int strip = 0; strip < 10; ++strip) {
+        const int digit = options_.number[size_t(strip)] - '0';
+        for (int cell = 0; cell < 10; ++cell)
+            drawBubble(kNumberLeft + strip * kNumberPitch, kNumberTop + (cell + 0.5) * kNumberBubble, kNumberBubble,
+                       cell == digit);
+    }
+}
+
+void CardDrawer::drawAnswers() {
+    for (int k = 0; k < 100; ++k) {
+        const double left = kAnswerLeft + (k / 20) * kColumnPitch, centreY = kAnswerTop + (k % 20) * kRowPitch;
+        const int mask = answerMask(options_.answers[size_t(k)]);
+        for (int cell = 0; cell < 4; ++cell)
+            drawBubble(left + (cell + 0.5) * kAnswerBubble, centreY, kAnswerBubble, (mask >> cell) & 1);
+    }
+}
+
+nlohmann::json CardDrawer::sidecar() const {
+    using nlohmann::json;
+    auto point = [&](double xMm, double yMm) { return json::array({x(xMm), y(yMm)}); };
+    json corners = json::array(), blockStarts = json::array(), digits = json::array(), answers = json::array();
+    for (int k = 0; k < 4; ++k) corners.push_back(point(kCornerX[k], kCornerY[k]));
+    for (int b = 0; b < 5; ++b) blockStarts.push_back(point(kAnswerLeft + b * kColumnPitch, kCornerY[2]));
+    for (char d : options_.number) digits.push_back(1 << (d - '0'));
+    for (char a : options_.answers) answers.push_back(answerMask(a));
+    const bool standard = options_.variant != "side-marks";
+    const std::string& v = options_.variant;
+    const char* failsAt = v == "fifth-ring" ? "getCorners" : v == "no-end-marks" || v == "frame-at-edge" ? "getHorizon" : "";
+    return json{{"width", options_.width},
+                {"height", options_.height},
+                {"depth", options_.depth},
+                {"seed", options_.seed},
+                {"variant", options_.variant},
+                {"fill", options_.fill},
+                {"pixelsPerMillimetre", scale_},
+                {"origin", json::array({originX_, originY_})},
+                {"corners", corners},
+                {"lineStart", point(kCornerX[1], kNumberTop)},
+                {"lineLength", px(10 * kNumberBubble)},
+                {"blockStarts", blockStarts},
+                {"blockLength", px(4 * kAnswerBubble)},
+                {"sideMarkCount", standard ? 0 : 6},
+                {"number", options_.number},
+                {"digitMasks", digits},
+                {"answers", options_.answers},
+                {"answerMasks", answers},
+                {"information", standard ? json::array({0, 1, 100, 100, 10, 20}) : json::array({-1, 0, 0, 0, 0, 0})},
+                {"mustSucceed", std::string(failsAt).empty()},
+                {"failsAt", failsAt}};
+}
+
+} // namespace cardgen

@@ -1,0 +1,61 @@
+#pragma once
+// Draws the answer card the reader expects, laid out in millimetres on a 90 × 160 mm card scaled to
+// the picture: four ring corner marks (c0 top-left, c1 top-right, c2 bottom-left, c3 bottom-right),
+// the continuous line between c3 and c1, five blocks between c2 and c3, the frame line with its gaps
+// and end marks above the top corners, ten number strips of ten bubbles parallel to the line (digit
+// 0 at the top, the line's start) and a hundred answer strips of four bubbles in five columns of
+// twenty above the blocks (A on the c2 side). The sidecar tells what a reading must give.
+#include "cardgen/CardCanvas.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cardgen {
+
+struct CardOptions {
+    int width = 720;
+    int height = 1280;
+    int depth = 8;              // 8: one gray byte per pixel; 32: blue, green, red, alpha
+    uint32_t seed = 1;
+    std::string number;         // ten digits; empty: picked from the seed
+    std::string answers;        // a hundred of A, B, C, D or - (blank); empty: picked from the seed
+    double fill = 1.0;          // share of a bubble's area a pencil mark covers
+    std::string variant = "clean"; // clean, side-marks, fifth-ring, no-end-marks, frame-at-edge
+};
+
+struct DrawnCard {
+    int width = 0;
+    int height = 0;
+    int depth = 8;
+    std::vector<uint8_t> pixels; // rows tightly packed, depth / 8 bytes per pixel
+    nlohmann::json sidecar;
+};
+
+class CardDrawer {
+public:
+    static const std::vector<std::string>& variants();
+    // Throws std::invalid_argument for options it cannot draw.
+    static DrawnCard draw(const CardOptions& options);
+
+private:
+    explicit CardDrawer(const CardOptions& options);
+    double px(double mm) const { return mm * scale_; }
+    double x(double mm) const { return originX_ + mm * scale_; }
+    double y(double mm) const { return originY_ + mm * scale_; }
+    void drawCorners();
+    void drawFrame();
+    void drawLayoutMarks();
+    void drawBubble(double cxMm, double cyMm, double diameterMm, bool filled);
+    void drawNumber();
+    void drawAnswers();
+    nlohmann::json sidecar() const;
+
+    CardOptions options_;
+    double scale_, originX_, originY_;
+    CardCanvas canvas_;
+};
+
+} // namespace cardgen
