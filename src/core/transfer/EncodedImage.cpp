@@ -20,6 +20,35 @@
 #pragma GCC diagnostic pop
 
 #include <limits>
+#include <string_view>
+
+namespace {
+
+// Whether some JPEG Huffman table segment ("FF C4" anywhere, read as the decoder reads it) gives
+// one table more than 256 codes. The decoder writes such a table past its arrays, so these files
+// are refused before it sees them. Real pictures hold at most 256 codes per table.
+bool hasOversizedHuffmanTable(std::string_view b)
+{
+    const auto byte = [&b](std::size_t at) { return at < b.size() ? static_cast<unsigned char>(b[at]) : 0u; };
+    constexpr std::string_view kTableMarker("\xFF\xC4", 2);
+    for (std::size_t marker = b.find(kTableMarker); marker != std::string_view::npos;
+         marker = b.find(kTableMarker, marker + 1)) {
+        std::size_t at = marker + 4;
+        long left = static_cast<long>(byte(marker + 2) << 8 | byte(marker + 3)) - 2;
+        while (left > 0 && at < b.size()) {
+            unsigned codes = 0;
+            for (std::size_t i = 1; i <= 16; ++i)
+                codes += byte(at + i);
+            if (codes > 256)
+                return true;
+            at += 17 + codes;
+            left -= 17 + static_cast<long>(codes);
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 std::shared_ptr<const EncodedImage> EncodedImage::decode(std::string bytes)
 {
@@ -30,6 +59,8 @@ std::shared_ptr<const EncodedImage> EncodedImage::decode(std::string bytes)
     int width = 0;
     int height = 0;
     int channels = 0;
+    if (hasOversizedHuffmanTable(bytes))
+        return nullptr;
     // The size from the header first: a small file may claim a huge picture (a "picture bomb").
     if (!stbi_info_from_memory(data, size, &width, &height, &channels))
         return nullptr;

@@ -1,0 +1,57 @@
+// Pictures from outside, as the decoder checks them: JPEG Huffman tables with more codes than the
+// decoder's tables hold are refused before decoding.
+#include "core/transfer/EncodedImage.h"
+
+#include <gtest/gtest.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string smallJpeg()
+{
+    const int width = 6, height = 4;
+    std::vector<unsigned char> pixels(width * height * 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<unsigned char>(i * 37);
+    std::string out;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    stbi_write_jpg_to_func(append, &out, width, height, 3, pixels.data(), 80);
+    return out;
+}
+
+// `jpeg` with one more Huffman table segment right after its start marker: a DC table of `codes`
+// codes (255 of 16 bits, the rest of 15), which the picture's own tables replace later.
+std::string withTable(std::string jpeg, unsigned codes)
+{
+    const unsigned length = 2 + 17 + codes;
+    std::string segment = {'\xFF', '\xC4', static_cast<char>(length >> 8), static_cast<char>(length & 0xFF), '\0'};
+    std::string counts(16, '\0');
+    counts[15] = static_cast<char>(codes < 255 ? codes : 255);
+    counts[14] = static_cast<char>(codes < 255 ? 0 : codes - 255);
+    segment += counts + std::string(codes, '\0');
+    jpeg.insert(2, segment);
+    return jpeg;
+}
+
+TEST(EncodedImageTest, JpegHuffmanTablesOfMoreThan256CodesAreRefused)
+{
+    const std::string jpeg = smallJpeg();
+    ASSERT_TRUE(EncodedImage::decode(jpeg));
+    EXPECT_TRUE(EncodedImage::decode(withTable(jpeg, 256))) << "the largest table a picture may hold";
+    for (unsigned codes : {257u, 300u, 510u})
+        EXPECT_FALSE(EncodedImage::decode(withTable(jpeg, codes))) << codes << " codes";
+}
+
+}  // namespace
