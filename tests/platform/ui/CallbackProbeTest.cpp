@@ -14,22 +14,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class CallbackProbeTest : public ::testing::Test {
-protected:
-    std::shared_ptr<uitest::RecordingController> make(const std::string& name)
-    {
-        return std::make_shared<uitest::RecordingController>(name, log);
-    }
-    Log take()
-    {
-        Log out = *log;
-        log->clear();
-        return out;
-    }
-
-    std::shared_ptr<Log> log = std::make_shared<Log>();
-    testsupport::UiDriver ui;
-};
+class CallbackProbeTest : public uitest::RecordingFixture {};
 
 TEST_F(CallbackProbeTest, AScreenAddedToTheWindowByHandAndOnePushedInsideItBothAppear)
 {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/ui/ViewController.h"
+#include "support/UiDriver.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -28,6 +31,27 @@ protected:
 private:
     std::string name_;
     std::shared_ptr<std::vector<std::string>> log_;
+};
+
+// A UI driver and a shared log of life-cycle calls, with recording controllers made on it.
+class RecordingFixture : public ::testing::Test {
+protected:
+    using Log = std::vector<std::string>;
+
+    std::shared_ptr<RecordingController> make(const std::string& name)
+    {
+        return std::make_shared<RecordingController>(name, log);
+    }
+    // The calls since the last take.
+    Log take()
+    {
+        Log out = *log;
+        log->clear();
+        return out;
+    }
+
+    testsupport::UiDriver ui;
+    std::shared_ptr<Log> log = std::make_shared<Log>();
 };
 
 } // namespace uitest

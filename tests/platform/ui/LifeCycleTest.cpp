@@ -7,22 +7,7 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-class LifeCycleTest : public ::testing::Test {
-protected:
-    std::shared_ptr<uitest::RecordingController> make(const std::string& name)
-    {
-        return std::make_shared<uitest::RecordingController>(name, log);
-    }
-    Log take()
-    {
-        Log out = *log;
-        log->clear();
-        return out;
-    }
-
-    testsupport::UiDriver ui;
-    std::shared_ptr<Log> log = std::make_shared<Log>();
-};
+class LifeCycleTest : public uitest::RecordingFixture {};
 
 // The arriving controller's view loads before the leaving one hears willDisappear; controllers dropped from
 // the middle of a stack go without appearance calls.
