@@ -69,16 +69,16 @@ void FlowRunner::failed(const std::string& why)
 void FlowRunner::await(std::function<bool()> condition, double seconds, std::function<void()> then,
                        std::string failure)
 {
+    awaited_ = {std::move(condition), std::move(then), std::move(failure), seconds};
     waiting_.start();
-    auto check = std::make_shared<std::function<void()>>();
-    *check = [this, condition, seconds, then, failure, check] {
-        if (condition()) return then();
-        if (waiting_.elapsed() >= seconds * 1000) return failed(failure);
-        QTimer::singleShot(kPollMs, this, [check] { (*check)(); });
-    };
-    (*check)();
-    // The closure holds itself while it polls; let go once the step is decided.
-    QTimer::singleShot(static_cast<int>(seconds * 1000) + 2 * kPollMs, this, [check] { *check = {}; });
+    poll();
+}
+
+void FlowRunner::poll()
+{
+    if (awaited_.condition()) return awaited_.then();
+    if (waiting_.elapsed() >= awaited_.seconds * 1000) return failed(awaited_.failure);
+    QTimer::singleShot(kPollMs, this, [this] { poll(); });
 }
 
 bool FlowRunner::pressKeys(const std::string& text)

@@ -37,6 +37,7 @@ private:
     void failed(const std::string& why);
     // Checks `condition` now and every few milliseconds until it holds (then runs `then`) or `seconds` pass.
     void await(std::function<bool()> condition, double seconds, std::function<void()> then, std::string failure);
+    void poll();
     bool pressKeys(const std::string& text);
     std::filesystem::path inFlowFolder(const std::string& name) const;
 
@@ -46,6 +47,12 @@ private:
     Hooks hooks_;
     std::function<void(int)> finished_;
     std::size_t next_ = 0;
+    struct Awaited {
+        std::function<bool()> condition;
+        std::function<void()> then;
+        std::string failure;
+        double seconds = 0;
+    } awaited_;
     QElapsedTimer waiting_;
 };
 
