@@ -60,7 +60,7 @@ wait
 failed=0
 for entry in "${targets[@]}"; do
   target=${entry%% *}
-  stats=$(grep -E '^stat::number_of_executed_units|cov: ' "$work/$target.log" | tail -2 | tr '\n' ' ')
+  stats=$(grep -E '^stat::number_of_executed_units|cov: ' "$work/$target.log" | tail -2 | tr '\n' ' ' || true)
   if [ "$(cat "$work/$target.status")" = ok ]; then
     echo "fuzz: $target ran ${seconds}s clean ($stats)"
   else
