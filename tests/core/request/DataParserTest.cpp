@@ -186,6 +186,18 @@ TEST_F(ParserKindTest, ScoreAndTelephoneRepliesDecideSuccess)
             EXPECT_EQ(heard.result.object<Result>(), dictation);
         }
     }
+    // Answer uploads fail only on a status of 2 or 3.
+    for (const Case& c : {Case{"{}", true}, Case{"{'status':'1'}", true}, Case{"{'status':1}", true},
+                          Case{"{'status':2}", false}, Case{"{'status':'3'}", false}, Case{"[1]", false}}) {
+        SCOPED_TRACE(c.body);
+        auto answer = std::make_shared<Result>();
+        answer->resultType = Result::ListeningReport;
+        const Heard& heard = reply("submitAnswer", c.body, [&] {
+            manager->sendRequest(kRequestTypeSubmitAnswer, {}, answer);
+        });
+        EXPECT_EQ(heard.failed, !c.succeeds);
+        EXPECT_EQ(answer->isResultUpload, c.succeeds);
+    }
 
     const Heard& bound = reply("boundPhoneNum", "{'result':'SUCCESS'}", [&] { manager->bindTelephonenNumber("139"); });
     ASSERT_FALSE(bound.failed);
