@@ -45,6 +45,11 @@ void AlertView::clicked(int index)
     if (auto done = std::move(completion_)) done(index);
 }
 
+void AlertView::willDismiss(int index)
+{
+    if (auto d = delegate_.lock()) d->alertWillDismiss(*this, index);
+}
+
 void AlertView::didDismiss(int index)
 {
     if (auto d = delegate_.lock()) d->alertDidDismiss(*this, index);

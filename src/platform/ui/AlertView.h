@@ -16,6 +16,8 @@ public:
     virtual void alertClickedButton(AlertView&, int) {}
     // Before the alert shows: its labels may be restyled.
     virtual void alertWillPresent(AlertView&) {}
+    // Before the alert leaves the screen, and after it has faded out.
+    virtual void alertWillDismiss(AlertView&, int) {}
     virtual void alertDidDismiss(AlertView&, int) {}
 };
 
@@ -56,6 +58,7 @@ protected:
     void willPresent() override;
     void animateIn() override;
     void clicked(int index) override;
+    void willDismiss(int index) override;
     void didDismiss(int index) override;
 
 private:

@@ -99,6 +99,7 @@ void ButtonPanel::dismissWithButtonIndex(int index, bool animated)
     if (!visible_) return;
     visible_ = false;
     auto keep = std::static_pointer_cast<ButtonPanel>(shared_from_this());
+    willDismiss(index);
     const Rect onScreen = convertRectTo(bounds(), nullptr); // the overlay window covers the screen
     OverlayWindow::shared().removeOverlay(this);
     if (animated) {
@@ -106,7 +107,7 @@ void ButtonPanel::dismissWithButtonIndex(int index, bool animated)
         Application::shared().keepPaintingWhileLeaving(keep, kLeaveSeconds);
         animateOut();
     }
-    mainclock::after(0, [keep, index] { keep->didDismiss(index); });
+    mainclock::after(animated ? kLeaveSeconds : 0, [keep, index] { keep->didDismiss(index); });
 }
 
 } // namespace ui

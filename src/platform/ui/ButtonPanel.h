@@ -56,6 +56,9 @@ protected:
     // A coordinate on the nearest whole device pixel.
     static double onPixel(double points);
     virtual void clicked(int) {}
+    // Before the panel leaves the screen, and once it has faded out (at once when not animated), as on the
+    // platform.
+    virtual void willDismiss(int) {}
     virtual void didDismiss(int) {}
     std::vector<std::shared_ptr<Button>>& buttons() { return buttons_; }
     std::shared_ptr<Label> titleLabel_, messageLabel_;

@@ -28,6 +28,10 @@ struct RecordingAlertDelegate : ui::AlertViewDelegate {
     {
         log.push_back("clicked " + std::to_string(a.tag()) + ":" + std::to_string(i));
     }
+    void alertWillDismiss(ui::AlertView& a, int i) override
+    {
+        log.push_back("willDismiss " + std::to_string(a.tag()) + ":" + std::to_string(i));
+    }
     void alertDidDismiss(ui::AlertView& a, int i) override
     {
         log.push_back("dismissed " + std::to_string(a.tag()) + ":" + std::to_string(i));
@@ -62,11 +66,15 @@ TEST_F(ModalTest, AlertsAnswerThroughTheDelegateByTagAndIndex)
     EXPECT_EQ(second->messageLabel().textAlignment(), ui::TextAlignment::Left) << "restyled in willPresent";
     EXPECT_TRUE(ui.pressAlertButton(0));
     EXPECT_EQ(ui.topAlert(), first.get());
+    EXPECT_EQ(delegate->log.back(), "willDismiss 8:0") << "did-dismiss waits for the fade, as on the platform";
+    ui.advance(0.3);
     EXPECT_TRUE(ui.pressAlertButton(1));
     EXPECT_EQ(ui.topAlert(), nullptr);
     EXPECT_FALSE(ui.pressAlertButton(0));
-    EXPECT_EQ(delegate->log, (std::vector<std::string>{"willPresent 7", "willPresent 8", "clicked 8:0",
-                                                       "dismissed 8:0", "clicked 7:1", "dismissed 7:1"}));
+    ui.advance(0.3);
+    EXPECT_EQ(delegate->log,
+              (std::vector<std::string>{"willPresent 7", "willPresent 8", "clicked 8:0", "willDismiss 8:0",
+                                        "dismissed 8:0", "clicked 7:1", "willDismiss 7:1", "dismissed 7:1"}));
 }
 
 TEST_F(ModalTest, AlertWithoutCancelNumbersOthersFromZeroAndAnswersABlock)
