@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,8 +44,9 @@ public:
 private:
     explicit CardDrawer(const CardOptions& options);
     double px(double mm) const { return mm * scale_; }
-    double x(double mm) const { return originX_ + mm * scale_; }
-    double y(double mm) const { return originY_ + mm * scale_; }
+    // Positions fall on whole pixels, so a mark's edge is where its sidecar says.
+    double x(double mm) const { return std::round(originX_ + mm * scale_); }
+    double y(double mm) const { return std::round(originY_ + mm * scale_); }
     void drawCorners();
     void drawFrame();
     void drawLayoutMarks();

@@ -189,7 +189,7 @@ int32_t isHorizon(const AcrImage* image, AcrPoint a, AcrPoint b, AcrPoint c, Acr
     line->x1 = line->y1 = line->x2 = line->y2 = -1;
     const double dAC = pointDistance(a, c), dAB = pointDistance(a, b), dBC = pointDistance(b, c);
     if (!(std::fabs(dAC - dAB - dBC) <= dAC * 0.0666666 * GAUGING_ERROR_RATE) || !(dAC > 0.0)) return 0;
-    const double ux = (c.x - a.x) / dAC, uy = (c.y - a.y) / dAC;
+    const double ux = (double(c.x) - a.x) / dAC, uy = (double(c.y) - a.y) / dAC;
     const int32_t n = int32_t(dAC);
     for (int32_t i = 0; i <= n; ++i) {
         const int32_t x = px::step(a.x, ux * i), y = px::step(a.y, uy * i);
@@ -300,15 +300,18 @@ int32_t isCorner(AcrImage* image, int32_t x, int32_t y, AcrCorner* corner) {
 
 int32_t likeCorner(const AcrCorner* a, const AcrCorner* b) {
     if (!a || !b) return 0;
-    const double areaA = double(a->bottom - a->top) * (a->right - a->left);
-    const double areaB = double(b->bottom - b->top) * (b->right - b->left);
+    const double areaA = (double(a->bottom) - a->top) * (double(a->right) - a->left);
+    const double areaB = (double(b->bottom) - b->top) * (double(b->right) - b->left);
     const double areas = areaA + areaB;
     if (areas == 0.0 || std::fabs(areaA / areas - areaB / areas) > GAUGING_ERROR_RATE) return 0;
     auto alike = [](double p, double q) {
         const double sum = p + q;
         return sum != 0.0 && !(p / sum - 0.5 > GAUGING_ERROR_RATE / 2) && !(q / sum - 0.5 > GAUGING_ERROR_RATE / 2);
     };
-    return alike(a->right - a->left, b->right - b->left) && alike(a->bottom - a->top, b->bottom - b->top) ? 1 : 0;
+    return alike(double(a->right) - a->left, double(b->right) - b->left) &&
+                   alike(double(a->bottom) - a->top, double(b->bottom) - b->top)
+               ? 1
+               : 0;
 }
 
 } // namespace acr

@@ -20,36 +20,58 @@ uint8_t& pixel(AcrImage& image, int32_t x, int32_t y) {
     return image.data[size_t(y) * size_t(image.bytesPerRow) + size_t(x)];
 }
 
+const uint8_t* rowOf(const AcrImage& image, int32_t y) {
+    return image.data.data() + size_t(y) * size_t(image.bytesPerRow);
+}
+
 AcrImage* newGray(int32_t width, int32_t height) { return createAcrImage(8, width, height, nullptr); }
 
 bool sameLayout(const AcrImage* a, const AcrImage* b) {
     return int64_t(a->bytesPerRow) * a->height == int64_t(b->bytesPerRow) * b->height;
 }
 
-// One pass of a 3 × 3 maximum (or minimum) over the interior pixels of `from`, written to `to`.
-void rankPass(const AcrImage& from, AcrImage& to, bool maximum) {
-    for (int32_t y = 1; y + 1 < from.height; ++y) {
-        for (int32_t x = 1; x + 1 < from.width; ++x) {
-            uint8_t best = pixel(from, x, y);
-            for (int32_t dy = -1; dy <= 1; ++dy)
-                for (int32_t dx = -1; dx <= 1; ++dx) {
-                    const uint8_t v = pixel(from, x + dx, y + dy);
-                    best = maximum ? std::max(best, v) : std::min(best, v);
-                }
-            pixel(to, x, y) = best;
-        }
+// One pass of a 3 × 3 maximum (or minimum) over the interior pixels of `from`, written to `to`:
+// the maximum of three across, then of three of those down (the same block, fewer reads).
+void rankPass(const AcrImage& from, AcrImage& to, bool maximum, std::vector<uint8_t>& across) {
+    const int32_t w = from.width, h = from.height;
+    if (w < 3 || h < 3) return;
+    auto pick = [maximum](uint8_t a, uint8_t b) { return maximum ? std::max(a, b) : std::min(a, b); };
+    across.resize(size_t(w) * size_t(h));
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* row = &from.data[size_t(y) * size_t(from.bytesPerRow)];
+        uint8_t* out = &across[size_t(y) * size_t(w)];
+        for (int32_t x = 1; x + 1 < w; ++x) out[x] = pick(pick(row[x - 1], row[x]), row[x + 1]);
     }
+    for (int32_t y = 1; y + 1 < h; ++y) {
+        const uint8_t* up = &across[size_t(y - 1) * size_t(w)];
+        const uint8_t* mid = up + w;
+        const uint8_t* down = mid + w;
+        uint8_t* out = &to.data[size_t(y) * size_t(to.bytesPerRow)];
+        for (int32_t x = 1; x + 1 < w; ++x) out[x] = pick(pick(up[x], mid[x]), down[x]);
+    }
+}
+
+// Truncated mean of the 3 × 3 block around (sx, sy) clipped to the image.
+uint8_t blockMean(const AcrImage& image, int32_t sx, int32_t sy) {
+    const int32_t y0 = std::max(sy - 1, 0), y1 = std::min(sy + 1, image.height - 1);
+    const int32_t x0 = std::max(sx - 1, 0), x1 = std::min(sx + 1, image.width - 1);
+    uint32_t sum = 0;
+    for (int32_t yy = y0; yy <= y1; ++yy)
+        for (int32_t xx = x0; xx <= x1; ++xx) sum += pixel(image, xx, yy);
+    return uint8_t(sum / uint32_t((y1 - y0 + 1) * (x1 - x0 + 1)));
 }
 
 // The Otsu threshold of one tile, or `previous` when no candidate beats a spread of 0.
 int32_t otsuThreshold(const AcrImage& image, int32_t left, int32_t top, int32_t tileW, int32_t tileH, int32_t previous) {
-    double histogram[256] = {};
-    for (int32_t y = top; y < top + tileH; ++y)
-        for (int32_t x = left; x < left + tileW; ++x) histogram[pixel(image, x, y)] += 1.0;
+    uint32_t counts[256] = {};
+    for (int32_t y = top; y < top + tileH; ++y) {
+        const uint8_t* row = rowOf(image, y) + left;
+        for (int32_t x = 0; x < tileW; ++x) ++counts[row[x]];
+    }
     const double area = double(tileW) * double(tileH);
-    double mean = 0.0;
+    double histogram[256], mean = 0.0;
     for (int k = 0; k < 256; ++k) {
-        histogram[k] /= area;
+        histogram[k] = counts[k] / area;
         mean += k * histogram[k];
     }
     double best = 0.0, omega = 0.0, meanBelow = 0.0;
@@ -161,16 +183,22 @@ AcrImage* getStretchGrayAcrImage(const AcrImage* image, int32_t newWidth, int32_
     }
     const double scaleX = double(image->width) / double(newWidth);
     const double scaleY = double(image->height) / double(newHeight);
+    // Target pixels that share a source pixel share its block mean; rows that share a source row are copies.
+    int32_t previousY = -1;
     for (int32_t y = 0; y < newHeight; ++y) {
         const int32_t sy = int32_t(scaleY * y);
-        const int32_t y0 = std::max(sy - 1, 0), y1 = std::min(sy + 1, image->height - 1);
+        uint8_t* row = &pixel(*out, 0, y);
+        if (sy == previousY) {
+            std::copy_n(row - out->bytesPerRow, newWidth, row);
+            continue;
+        }
+        previousY = sy;
+        int32_t previousX = -1;
+        uint8_t mean = 0;
         for (int32_t x = 0; x < newWidth; ++x) {
             const int32_t sx = int32_t(scaleX * x);
-            const int32_t x0 = std::max(sx - 1, 0), x1 = std::min(sx + 1, image->width - 1);
-            uint32_t sum = 0, count = 0;
-            for (int32_t yy = y0; yy <= y1; ++yy)
-                for (int32_t xx = x0; xx <= x1; ++xx, ++count) sum += pixel(*image, xx, yy);
-            pixel(*out, x, y) = uint8_t(count ? sum / count : 0);
+            if (sx != previousX) mean = blockMean(*image, previousX = sx, sy);
+            row[x] = mean;
         }
     }
     return out;
@@ -228,9 +256,11 @@ AcrImage* getBinaryAcrImageOtsu(const AcrImage* image) {
         for (int32_t tx = 0; tx < across; ++tx) {
             const int32_t left = tx * tileW, top = ty * tileH;
             threshold = otsuThreshold(*image, left, top, tileW, tileH, threshold);
-            for (int32_t y = top; y < top + tileH; ++y)
-                for (int32_t x = left; x < left + tileW; ++x)
-                    pixel(*out, x, y) = pixel(*image, x, y) > threshold ? 255 : 0;
+            for (int32_t y = top; y < top + tileH; ++y) {
+                const uint8_t* in = rowOf(*image, y) + left;
+                uint8_t* row = &pixel(*out, left, y);
+                for (int32_t x = 0; x < tileW; ++x) row[x] = in[x] > threshold ? 255 : 0;
+            }
         }
     }
     return out;
@@ -258,8 +288,9 @@ AcrImage* getDocBackgroundAcrImage(const AcrImage* image, int32_t factor) {
         return nullptr;
     }
     const int32_t n = std::max(int32_t(reducedW * 0.00004 * reducedH), 1);
+    std::vector<uint8_t> across;
     for (int32_t pass = 0; pass < 2 * n; ++pass) {
-        rankPass(*first, *second, pass < n);
+        rankPass(*first, *second, pass < n, across);
         std::swap(first, second);
     }
     AcrImage* out = getStretchGrayAcrImage(first, image->width, image->height);
@@ -268,19 +299,28 @@ AcrImage* getDocBackgroundAcrImage(const AcrImage* image, int32_t factor) {
     return out;
 }
 
+namespace {
+// Output of the brightness equalisation for every pixel (low byte) and background (high byte).
+const std::vector<uint8_t>& equalBrightnessTable() {
+    static const std::vector<uint8_t> table = [] {
+        std::vector<uint8_t> t(65536);
+        for (uint32_t b = 0; b < 256; ++b)
+            for (uint32_t p = 0; p < 256; ++p) {
+                const uint32_t d = b ? p * 256u / b : 0;
+                t[b << 8 | p] = b == 0 ? uint8_t(p) : d * d > 65535u ? 255 : uint8_t((d * d) >> 8);
+            }
+        return t;
+    }();
+    return table;
+}
+} // namespace
+
 AcrImage* getEqualBrightnessAcrImage(const AcrImage* image, const AcrImage* background) {
     if (!isGray(image) || !isAcrImage(background) || !sameLayout(image, background)) return nullptr;
     AcrImage* out = newGray(image->width, image->height);
     if (!out) return nullptr;
-    for (size_t i = 0; i < image->data.size(); ++i) {
-        const uint32_t p = image->data[i], b = background->data[i];
-        if (b == 0) {
-            out->data[i] = uint8_t(p);
-            continue;
-        }
-        const uint32_t d = p * 256u / b;
-        out->data[i] = d * d > 65535u ? 255 : uint8_t((d * d) >> 8);
-    }
+    const uint8_t* table = equalBrightnessTable().data();
+    for (size_t i = 0; i < image->data.size(); ++i) out->data[i] = table[size_t(background->data[i]) << 8 | image->data[i]];
     return out;
 }
 

@@ -86,7 +86,7 @@ AcrLines* getLines(AcrImage* image, AcrPoint from, AcrPoint to, int32_t erase) {
     const double length = px::distance(from.x, from.y, to.x, to.y);
     const int32_t n = length > 2147483647.0 ? INT32_MAX : int32_t(length);
     if (n <= 0) return lines;
-    const double ux = (to.x - from.x) / length, uy = (to.y - from.y) / length;
+    const double ux = (double(to.x) - from.x) / length, uy = (double(to.y) - from.y) / length;
     const int32_t r = std::max(int32_t(std::max(image->width, image->height) * 0.0011), 1);
     const int32_t needed = (r + 1) * (r + 1);
     bool open = false;

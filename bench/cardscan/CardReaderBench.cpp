@@ -1,0 +1,98 @@
+// The card reader's filters and stages on a drawn 720 × 1280 card, one core. The goal for the whole
+// image chain (createAcrImages) is under 15 ms.
+#include "cardgen/CardDrawer.h"
+#include "cardscan/reader/AcrImages.h"
+#include "cardscan/reader/AcrLayout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using ImagePtr = std::unique_ptr<acr::AcrImage, void (*)(acr::AcrImage*)>;
+
+ImagePtr card(int depth) {
+    cardgen::CardOptions options;
+    options.depth = depth;
+    options.seed = 11;
+    const cardgen::DrawnCard drawn = cardgen::CardDrawer::draw(options);
+    ImagePtr image(acr::createAcrImage(uint32_t(depth), drawn.width, drawn.height, nullptr), acr::deleteAcrImage);
+    const size_t row = size_t(drawn.width) * size_t(depth / 8);
+    for (int y = 0; y < drawn.height; ++y)
+        std::copy_n(drawn.pixels.data() + y * row, row, image->data.data() + size_t(y) * image->bytesPerRow);
+    return image;
+}
+
+// The images of the chain, made once.
+struct Chain {
+    ImagePtr gray = card(8), bgra = card(32);
+    ImagePtr mean{acr::getMeanFilterAcrImage(gray.get()), acr::deleteAcrImage};
+    ImagePtr background{acr::getDocBackgroundAcrImage(mean.get(), 3), acr::deleteAcrImage};
+    ImagePtr equal{acr::getEqualBrightnessAcrImage(mean.get(), background.get()), acr::deleteAcrImage};
+    ImagePtr detection{acr::getBinaryAcrImageOtsu(equal.get()), acr::deleteAcrImage};
+};
+
+const Chain& chain() {
+    static const Chain c;
+    return c;
+}
+
+void timeImage(benchmark::State& state, const std::function<acr::AcrImage*()>& make) {
+    for (auto _ : state) {
+        acr::AcrImage* image = make();
+        benchmark::DoNotOptimize(image);
+        acr::deleteAcrImage(image);
+    }
+}
+
+void BM_Gray(benchmark::State& s) { timeImage(s, [] { return acr::getGrayAcrImage(chain().bgra.get()); }); }
+void BM_MeanFilter(benchmark::State& s) { timeImage(s, [] { return acr::getMeanFilterAcrImage(chain().gray.get()); }); }
+void BM_Stretch(benchmark::State& s) { timeImage(s, [] { return acr::getStretchGrayAcrImage(chain().mean.get(), 240, 426); }); }
+void BM_DocBackground(benchmark::State& s) { timeImage(s, [] { return acr::getDocBackgroundAcrImage(chain().mean.get(), 3); }); }
+void BM_EqualBrightness(benchmark::State& s) {
+    timeImage(s, [] { return acr::getEqualBrightnessAcrImage(chain().mean.get(), chain().background.get()); });
+}
+void BM_Otsu(benchmark::State& s) { timeImage(s, [] { return acr::getBinaryAcrImageOtsu(chain().equal.get()); }); }
+void BM_BinaryBackground(benchmark::State& s) {
+    timeImage(s, [] { return acr::getBinaryAcrImageBkg(chain().mean.get(), chain().background.get(), 10); });
+}
+
+void timeChain(benchmark::State& state, const acr::AcrImage* picture) {
+    for (auto _ : state) {
+        acr::AcrImages* images = acr::createAcrImages(picture);
+        benchmark::DoNotOptimize(images);
+        acr::deleteAcrImages(images);
+    }
+}
+void BM_CreateAcrImagesGray(benchmark::State& s) { timeChain(s, chain().gray.get()); }
+void BM_CreateAcrImagesBgra(benchmark::State& s) { timeChain(s, chain().bgra.get()); }
+
+// The frame, corner and layout stages on a fresh copy of the detection image each time.
+void BM_FrameCornersLayout(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        acr::AcrImage detection = *chain().detection;
+        state.ResumeTiming();
+        acr::deleteAcrLine(acr::getHorizon(&detection));
+        acr::AcrCorners* corners = acr::getCorners(&detection);
+        acr::AcrLocations locations;
+        benchmark::DoNotOptimize(acr::getLocations(&detection, corners, &locations));
+        acr::deleteAcrCorners(corners);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Gray)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeanFilter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stretch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocBackground)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EqualBrightness)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Otsu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryBackground)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateAcrImagesGray)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateAcrImagesBgra)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameCornersLayout)->Unit(benchmark::kMillisecond);

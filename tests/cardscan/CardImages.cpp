@@ -1,0 +1,50 @@
+#include "cardscan/CardImages.h"
+
+#include "cardscan/reader/AcrImages.h"
+
+#include <algorithm>
+
+namespace cardtest {
+
+ImagePtr own(acr::AcrImage* image) { return ImagePtr(image, acr::deleteAcrImage); }
+
+ImagePtr gray(int width, int height, uint8_t value) {
+    ImagePtr image = own(acr::createAcrImage(8, width, height, nullptr));
+    std::fill(image->data.begin(), image->data.end(), value);
+    return image;
+}
+
+uint8_t at(const acr::AcrImage& image, int x, int y) { return image.data[size_t(y) * image.bytesPerRow + x]; }
+void set(acr::AcrImage& image, int x, int y, uint8_t value) { image.data[size_t(y) * image.bytesPerRow + x] = value; }
+
+ImagePtr binary(const cardgen::CardCanvas& canvas) {
+    ImagePtr image = gray(canvas.width(), canvas.height(), 255);
+    const std::vector<uint8_t> g = canvas.gray();
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) set(*image, x, y, g[size_t(y) * canvas.width() + x] < 128 ? 0 : 255);
+    return image;
+}
+
+ImagePtr picture(const cardgen::DrawnCard& card) {
+    ImagePtr image = own(acr::createAcrImage(uint32_t(card.depth), card.width, card.height, nullptr));
+    const size_t row = size_t(card.width) * size_t(card.depth / 8);
+    for (int y = 0; y < card.height; ++y)
+        std::copy_n(card.pixels.data() + y * row, row, image->data.data() + size_t(y) * image->bytesPerRow);
+    return image;
+}
+
+ImagePtr detection(const cardgen::DrawnCard& card) {
+    ImagePtr source = picture(card);
+    acr::AcrImages* images = acr::createAcrImages(source.get());
+    if (!images) return own(nullptr);
+    ImagePtr result = own(images->detection);
+    images->detection = nullptr;
+    acr::deleteAcrImages(images);
+    return result;
+}
+
+void ring(cardgen::CardCanvas& canvas, int cx, int cy, int band) {
+    canvas.ring(cx, cy, 1.5 * band, 0.5 * band);
+}
+
+} // namespace cardtest

@@ -1,0 +1,96 @@
+// The reader's first stages on cards drawn by cardgen from the card's description.
+#include "cardscan/CardImages.h"
+
+#include <gtest/gtest.h>
+
+using namespace acr;
+using cardtest::CornersPtr;
+using cardtest::ImagePtr;
+
+namespace {
+
+struct CardCase {
+    int width, height, depth;
+    uint32_t seed;
+};
+
+std::string name(const testing::TestParamInfo<CardCase>& info) {
+    const CardCase& c = info.param;
+    return std::to_string(c.width) + "x" + std::to_string(c.height) + "_" + std::to_string(c.depth) + "bit_seed" +
+           std::to_string(c.seed);
+}
+
+cardgen::DrawnCard draw(const CardCase& c, const std::string& variant = "clean") {
+    cardgen::CardOptions options;
+    options.width = c.width;
+    options.height = c.height;
+    options.depth = c.depth;
+    options.seed = c.seed;
+    options.variant = variant;
+    return cardgen::CardDrawer::draw(options);
+}
+
+void expectNear(AcrPoint p, const nlohmann::json& expected, const std::string& what) {
+    EXPECT_NEAR(p.x, expected[0].get<double>(), 2.0) << what;
+    EXPECT_NEAR(p.y, expected[1].get<double>(), 2.0) << what;
+}
+
+class DrawnCard : public testing::TestWithParam<CardCase> {};
+
+} // namespace
+
+TEST_P(DrawnCard, FrameCornersAndLayoutMarksAreWhereTheyWereDrawn) {
+    const cardgen::DrawnCard card = draw(GetParam());
+    const nlohmann::json& side = card.sidecar;
+    ImagePtr detection = cardtest::detection(card);
+    ASSERT_TRUE(detection);
+
+    std::unique_ptr<AcrLine, void (*)(AcrLine*)> frame(getHorizon(detection.get()), deleteAcrLine);
+    ASSERT_TRUE(frame);
+    EXPECT_GE(frame->length, card.width / 3);
+
+    CornersPtr corners(getCorners(detection.get()), deleteAcrCorners);
+    ASSERT_TRUE(corners);
+    for (int k = 0; k < 4; ++k)
+        expectNear({corners->corner[k].x, corners->corner[k].y}, side["corners"][k], "corner " + std::to_string(k));
+
+    AcrLocations locations;
+    ASSERT_EQ(getLocations(detection.get(), corners.get(), &locations), 1);
+    EXPECT_EQ(locations.sideMarkCount, 0);
+    expectNear(locations.lineStart, side["lineStart"], "line start");
+    // A segment opens and closes where the reader's inked window first and last meets the mark.
+    EXPECT_NEAR(locations.lineLength, side["lineLength"].get<double>(), 5.0);
+    EXPECT_NEAR(locations.blockLength, side["blockLength"].get<double>(), 5.0);
+    for (int b = 0; b < 5; ++b) expectNear(locations.blockStarts[b], side["blockStarts"][b], "block " + std::to_string(b));
+}
+
+TEST_P(DrawnCard, LayoutVariantsFailAtTheirStage) {
+    for (const char* variant : {"fifth-ring", "no-end-marks", "frame-at-edge"}) {
+        const cardgen::DrawnCard card = draw(GetParam(), variant);
+        ImagePtr detection = cardtest::detection(card);
+        ASSERT_TRUE(detection);
+        std::unique_ptr<AcrLine, void (*)(AcrLine*)> frame(getHorizon(detection.get()), deleteAcrLine);
+        CornersPtr corners(getCorners(detection.get()), deleteAcrCorners);
+        const std::string failsAt = card.sidecar["failsAt"];
+        EXPECT_EQ(bool(frame), failsAt != "getHorizon") << variant;
+        EXPECT_EQ(bool(corners), failsAt != "getCorners") << variant;
+    }
+}
+
+TEST_P(DrawnCard, SideMarksAreCounted) {
+    const cardgen::DrawnCard card = draw(GetParam(), "side-marks");
+    ImagePtr detection = cardtest::detection(card);
+    ASSERT_TRUE(detection);
+    CornersPtr corners(getCorners(detection.get()), deleteAcrCorners);
+    ASSERT_TRUE(corners);
+    AcrLocations locations;
+    ASSERT_EQ(getLocations(detection.get(), corners.get(), &locations), 1);
+    EXPECT_EQ(locations.sideMarkCount, card.sidecar["sideMarkCount"].get<int>());
+    EXPECT_GE(locations.sideMarkCount, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, DrawnCard,
+                         testing::Values(CardCase{720, 1280, 8, 1}, CardCase{720, 1280, 32, 2},
+                                         CardCase{720, 1280, 8, 3}, CardCase{1080, 1920, 8, 4},
+                                         CardCase{1080, 1920, 32, 5}, CardCase{800, 1280, 8, 6}),
+                         name);
