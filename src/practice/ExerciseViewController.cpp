@@ -1,0 +1,822 @@
+#include "practice/ExerciseViewController.h"
+
+#include "core/AppSetting.h"
+#include "core/Book.h"
+#include "core/DataSource.h"
+#include "core/Lesson.h"
+#include "core/Result.h"
+#include "core/Sentence.h"
+#include "core/SentenceResult.h"
+#include "core/StoragePaths.h"
+#include "core/request/RequestManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StorageFolders.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/media/AudioRecorder.h"
+#include "platform/media/MediaDevices.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/evkit/CircularProgress.h"
+#include "practice/ExerciseControls.h"
+#include "practice/FinishRound.h"
+#include "practice/PracticeMode.h"
+#include "practice/RealSpeechEngines.h"
+#include "practice/RecordingsZip.h"
+#include "practice/SoundSteps.h"
+
+#include <chrono>
+
+namespace {
+
+using practice::ModeTransitions;
+using Call = ModeTransitions::Call;
+using Event = ModeTransitions::Event;
+namespace mode = practice::mode;
+
+constexpr const char* kPageName = "ExerciseViewController";
+
+AppSetting& setting()
+{
+    return *DataSource::sharedDataSource()->appSetting();
+}
+
+media::AudioSession& session()
+{
+    return media::MediaDevices::current()->audioSession();
+}
+
+bool isAutomatic(std::int64_t readMode)
+{
+    return readMode > 0;
+}
+
+}  // namespace
+
+ExerciseViewController::ExerciseViewController(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson,
+                                               std::shared_ptr<practice::SpeechEngines> engines)
+    : ui::ViewController(ui::Device::current().isTablet() ? "ExerciseViewController_iPad" : "ExerciseViewController_2"),
+      book_(std::move(book)), lesson_(std::move(lesson)), engines_(std::move(engines)),
+      result_(std::make_shared<Result>()), tablet_(ui::Device::current().isTablet())
+{
+    if (!engines_) engines_ = std::make_shared<practice::RealSpeechEngines>();
+    if (book_) {
+        result_->bookIndexID = book_->bookIndexID;
+        result_->bookName = book_->bookName;
+    }
+    if (lesson_) {
+        result_->lessonId = lesson_->lessonId;
+        result_->lessonName = lesson_->lessonName;
+    }
+    setMode();
+    exerciseMode_ = setting().readMode;
+    if (book_ && lesson_) DataSource::sharedDataSource()->setCurrentLesson(lesson_);
+}
+
+ExerciseViewController::~ExerciseViewController() = default;
+
+std::shared_ptr<ExerciseViewController> ExerciseViewController::self()
+{
+    return std::static_pointer_cast<ExerciseViewController>(shared_from_this());
+}
+
+void ExerciseViewController::setMode()
+{
+    setting().readMode = mode::normalised(setting().readMode);
+}
+
+std::int64_t ExerciseViewController::readMode() const
+{
+    return setting().readMode;
+}
+
+std::int64_t ExerciseViewController::sentenceCount() const
+{
+    const auto sentences = lesson_ ? lesson_->sentences() : nullptr;
+    return sentences ? static_cast<std::int64_t>(sentences->size()) : 0;
+}
+
+std::shared_ptr<Sentence> ExerciseViewController::sentenceAt(std::int64_t index) const
+{
+    const auto sentences = lesson_ ? lesson_->sentences() : nullptr;
+    if (!sentences || index < 0 || index >= static_cast<std::int64_t>(sentences->size())) return nullptr;
+    return (*sentences)[static_cast<std::size_t>(index)];
+}
+
+std::string ExerciseViewController::resource(const std::string& name) const
+{
+    return (fnd::StorageFolders::resourceRoot() / name).string();
+}
+
+bool ExerciseViewController::getSentences()
+{
+    if (currentSentenceIndex_ < 0) currentSentenceIndex_ = 0;
+    return getSentencesWithIndex(currentSentenceIndex_);
+}
+
+bool ExerciseViewController::getSentencesWithIndex(std::int64_t index)
+{
+    const auto sentence = sentenceAt(index < 0 ? 0 : index);
+    return sentence && sentence->getSentenceFiles();
+}
+
+// ---- view life cycle ----
+
+void ExerciseViewController::loadView()
+{
+    const ui::Size screen = ui::Device::current().screenSize();
+    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
+    lessonNameLabel_ = std::make_shared<ui::Label>(ui::Rect{50, 20, screen.width - 100, 44});
+    scoreLabel_ = std::make_shared<ui::Label>(ui::Rect{screen.width - 90, 70, 80, 30});
+    scoreFaceImageView_ = std::make_shared<ui::ImageView>(ui::Rect{screen.width - 130, 70, 30, 30});
+    tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 110, screen.width, screen.height - 180});
+    const double barY = screen.height - 60;
+    playPauseButton_ = std::make_shared<ui::Button>(ui::Rect{10, barY, 50, 50});
+    replayButton_ = std::make_shared<ui::Button>(ui::Rect{70, barY, 50, 50});
+    handFreeSwitchButton_ = std::make_shared<ui::Button>(ui::Rect{130, barY, 100, 50});
+    settingBtn_ = std::make_shared<ui::Button>(ui::Rect{screen.width - 60, barY, 50, 50});
+    for (const std::shared_ptr<ui::View>& view :
+         std::initializer_list<std::shared_ptr<ui::View>>{lessonNameLabel_, scoreLabel_, scoreFaceImageView_, tableView_,
+                                                           playPauseButton_, replayButton_, handFreeSwitchButton_,
+                                                           settingBtn_})
+        root->addSubview(view);
+    setView(root);
+}
+
+void ExerciseViewController::viewDidLoad()
+{
+    std::weak_ptr<ExerciseViewController> weak = self();
+    const auto act = [weak](void (ExerciseViewController::*action)()) {
+        return [weak, action] {
+            if (auto screen = weak.lock()) ((*screen).*action)();
+        };
+    };
+    controls_ = std::make_unique<practice::ExerciseControls>(
+        tablet_, practice::ExerciseControls::Actions{act(&ExerciseViewController::playProgressAction),
+                                                     act(&ExerciseViewController::recordProgressAction),
+                                                     act(&ExerciseViewController::feedbackProgressAction)});
+    isRunning_ = false;
+    isRecording_ = false;
+    isFirstSentence_ = true;
+    state_ = 0;
+    notFluentNoisy_ = 0;
+    refuseCount_ = 0;
+    lessonNameLabel_->setText(lesson_ ? lesson_->lessonName : std::string());
+    scoreLabel_->setText("");
+    tableView_->setDataSource(weak);
+    tableView_->setDelegate(weak);
+    const ui::Size panel = controls_->panel().frame().size;
+    controls_->panel().setFrame({10, tableView_->frame().origin.y + 4, panel.width, panel.height});
+    view().addSubview(controls_->panelPtr());
+    replayButton_->setEnabled(false);
+    replayButton_->addTarget([weak](ui::Control&) { if (auto s = weak.lock()) s->replayAction(); }, ui::TouchUpInside);
+    playPauseButton_->addTarget([weak](ui::Control&) { if (auto s = weak.lock()) s->startPauseAction(); },
+                                ui::TouchUpInside);
+    playPauseButton_->setBackgroundImage(ui::Image::named(tablet_ ? "PlayButton@2x.png" : "PlayButton.png"));
+    refreshRecordFileDir();
+    handFreeSwitchButton_->setTitle(mode::title(exerciseMode_));
+    setDotColor();
+    initProgress(true);
+}
+
+void ExerciseViewController::viewWillAppear(bool)
+{
+    RequestManager::sharedRequestManager()->addDelegate(self());
+    services::Analytics::current().beginLogPage(kPageName);
+    enterFlag_ = true;
+}
+
+void ExerciseViewController::viewWillDisappear(bool)
+{
+    enterFlag_ = false;
+    RequestManager::sharedRequestManager()->removeDelegate(self());
+    isRunning_ = false;
+    currentAudioTime_ = 0;
+    isPause_ = true;
+    attemptPending_ = false;  // a cue cut by leaving scores nothing
+    stopRecorder();
+    stopPlayer();
+    if (controls_) controls_->stopRings();
+    services::Analytics::current().endLogPage(kPageName);
+}
+
+void ExerciseViewController::refreshRecordFileDir()
+{
+    recordedFile_ = EVGetPathWithType(EVPathTypeRecordWav).value_or(std::string());
+}
+
+// ---- sounds ----
+
+void ExerciseViewController::later(double seconds, std::function<void(ExerciseViewController&)> step)
+{
+    std::weak_ptr<ExerciseViewController> weak = self();
+    const auto delay = std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(seconds));
+    fnd::RunLoop::main()->postAfter(delay, [weak, step = std::move(step)] {
+        if (auto screen = weak.lock(); screen && screen->enterFlag_) step(*screen);
+    });
+}
+
+bool ExerciseViewController::playSound(const std::string& path, int kind)
+{
+    if (!enterFlag_) return false;
+    if (exerciseMode_ == mode::kReadThrough && (kind == kOpeningPrompt || kind == kGoOnPrompt)) {
+        later(0.5, [](ExerciseViewController& screen) {
+            screen.recoverProgressWhenFinishedPlaySelfRecord();
+            screen.recordProgressAction();
+        });
+        return true;
+    }
+    session().overrideOutputToSpeaker(true);
+    stopPlayer();
+    audioPlayer_ = media::MediaDevices::current()->makeAudioPlayer(path);
+    if (!audioPlayer_) return false;
+    audioPlayer_->setTag(kind);
+    audioPlayer_->setDelegate(std::weak_ptr<media::AudioPlayerDelegate>(self()));
+    audioPlayer_->prepareToPlay();
+    audioPlayer_->setVolume(1.0f);
+    const bool hasRing = kind != kOpeningPrompt && kind != kRecordCue && kind != kStopCue && kind != kFeedback &&
+                         kind != kOwnRecording && kind != kGoOnPrompt;
+    if (hasRing) {
+        currentAudioTime_ = audioPlayer_->duration();
+        runDisplayStep();
+    }
+    audioPlayer_->play();
+    return true;
+}
+
+void ExerciseViewController::stopPlayer()
+{
+    playState_ = 0;
+    if (!audioPlayer_) return;
+    const bool cutStopCue = audioPlayer_->tag() == kStopCue && attemptPending_;
+    audioPlayer_->setDelegate({});
+    audioPlayer_->stop();
+    audioPlayer_.reset();
+    if (cutStopCue) scoreAttempt();
+}
+
+void ExerciseViewController::stopRecorder()
+{
+    recordState_ = 0;
+    if (!recorder_) return;
+    recorder_->stop();
+    recorder_.reset();
+    isRecording_ = false;
+}
+
+void ExerciseViewController::playFaceAnimationIsGood(bool good, bool sound)
+{
+    if (sound) playSound(resource(good ? "wavpath/goodscore.wav" : "wavpath/poorscore.wav"), kFaceSound);
+    scoreFaceImageView_->setHidden(false);
+    scoreFaceImageView_->setImage(ui::Image::named(good ? (tablet_ ? "GoodScore_iPad.png" : "xiaolian.png")
+                                                        : (tablet_ ? "PoorScore_iPad.png" : "kulian.png")));
+}
+
+void ExerciseViewController::enableAudioButton(bool enabled)
+{
+    controls_->setEnabled(enabled);
+}
+
+void ExerciseViewController::playSoundErrorAlert()
+{
+    showAlert("错误", "播放声音失败!", "确定");
+}
+
+void ExerciseViewController::showAlert(const std::string& title, const std::string& message, const std::string& button)
+{
+    ui::AlertView::make(title, message, button)->showWithCompletion([](int) {});
+}
+
+void ExerciseViewController::audioPlayerDidFinishPlaying(media::AudioPlayer& player, bool)
+{
+    if (&player != audioPlayer_.get()) return;
+    const int kind = player.tag();
+    switch (kind) {
+    case kOpeningPrompt: start(); break;
+    case kTeacherAudio:
+        if (auto sentence = sentenceAt(currentSentenceIndex_);
+            !sentence || !playSound(EVGetPathWithType(EVPathTypeSentenceWav, sentence).value_or(""), kReference)) {
+            stop();
+            playSoundErrorAlert();
+        }
+        break;
+    case kRecordCue: beginRecord(); break;
+    case kStopCue:
+        if (attemptPending_) scoreAttempt();
+        break;
+    case kFeedback:
+        if ((exerciseMode_ == mode::kSmart || exerciseMode_ == mode::kQuick) && refuseCount_ >= 4) {
+            showAlert("提示", "您的发音(或麦克风)不够好，建议你用“鼓励为主”模式进行练习。", "确定");
+            pauseAllWhenSetting();
+        } else if (!playSound(EVGetPathWithType(EVPathTypeRecordWav).value_or(""), kOwnRecording)) {
+            playSoundErrorAlert();
+        }
+        break;
+    case kOwnRecording:
+        recoverProgressWhenFinishedPlaySelfRecord();
+        if (isRunning_) endSentence();
+        break;
+    case kFaceSound:
+        if (!goOnEffectSound_.empty() && exerciseMode_ >= mode::kSmart) {
+            playSound(std::exchange(goOnEffectSound_, std::string()), kGoOnPrompt);
+        } else if (isAutomatic(exerciseMode_)) {
+            start();
+        }
+        break;
+    case kGoOnPrompt:
+        recoverProgressWhenFinishedPlaySelfRecord();
+        if (exerciseMode_ == mode::kRecitation || exerciseMode_ == mode::kReadThrough)
+            recordProgressAction();
+        else
+            playProgressAction();
+        break;
+    case kLessonEndPrompt:
+        if (!mode::isManual(exerciseMode_)) showResult();
+        break;
+    default: break;
+    }
+}
+
+void ExerciseViewController::audioPlayerDecodeErrorDidOccur(media::AudioPlayer&, const std::string& error)
+{
+    fnd::Log::error("Exercise", "\nerror:" + error + "\n");
+    stop();
+    playSoundErrorAlert();
+}
+
+// ---- practice ----
+
+void ExerciseViewController::start()
+{
+    if (exerciseMode_ == mode::kSmart) {
+        scoreLabel_->setText("");
+        scoreFaceImageView_->setImage(std::nullopt);
+    }
+    isRunning_ = true;
+    if (isAutomatic(exerciseMode_) && isFirstSentence_) {
+        currentSentenceIndex_ = 0;
+        isFirstSentence_ = false;
+        if (!playSound(resource("wavpath/Let's begin First sentence.wav"), kOpeningPrompt)) {
+            stop();
+            playSoundErrorAlert();
+        }
+        return;
+    }
+    if (!getSentences()) {
+        stop();
+        showAlert("错误", "获取句子文件失败,重新下载本课可能解决！", "确定");
+        return;
+    }
+    const auto sentence = sentenceAt(currentSentenceIndex_);
+    bool played = true;
+    if (exerciseMode_ == mode::kSingleSentence && sentence->haveTeacherAudio()) {
+        played = playSound(EVGetPathWithType(EVPathTypeSentenceMP3, sentence).value_or(""), kTeacherAudio);
+    } else if (exerciseMode_ == mode::kRecitation || exerciseMode_ == mode::kReadThrough) {
+        beginRecord();
+    } else {
+        played = playSound(EVGetPathWithType(EVPathTypeSentenceWav, sentence).value_or(""), kReference);
+        playState_ = 1;
+    }
+    if (!played) {
+        stop();
+        playSoundErrorAlert();
+    }
+}
+
+void ExerciseViewController::stop()
+{
+    isRunning_ = false;
+    stopRecorder();
+    replayButton_->setEnabled(false);
+    playPauseButton_->setBackgroundImage(ui::Image::named(tablet_ ? "PlayButton@2x.png" : "PlayButton.png"));
+}
+
+void ExerciseViewController::startPauseAction()
+{
+    if (!isRunning_) {
+        start();
+        return;
+    }
+    stop();
+    stopPlayer();
+}
+
+void ExerciseViewController::replayAction()
+{
+    playSound(EVGetPathWithType(EVPathTypeFeedbackWav).value_or(""), kFeedback);
+}
+
+void ExerciseViewController::beginRecord()
+{
+    if (isRepeatExercise_) {
+        isRepeatExercise_ = false;
+        result_->isResultUpload = false;
+        result_->clearAllSentenceResult();
+    }
+    scoreLabel_->setText("");
+    scoreFaceImageView_->setImage(std::nullopt);
+    runDisplayStep();
+    if (!session().isInputAvailable()) {
+        showAlert("温馨提示", "您的设备没有麦克风，请插入外接麦克风练习！", "好的");
+        stop();
+        return;
+    }
+    stopRecorder();
+    refreshRecordFileDir();
+    isRecording_ = true;
+    recordState_ = 2;
+    session().setCategory(media::AudioSession::Category::PlayAndRecord);
+    if (!session().setActive(true)) fnd::Log::warning("Exercise", "Error creating session");
+    std::string error;
+    recorder_ = media::MediaDevices::current()->makeAudioRecorder(recordedFile_, media::RecorderSettings::speech(), &error);
+    if (!recorder_) {
+        fnd::Log::error("Exercise", "recorder refused: " + error);
+        return;
+    }
+    recorder_->prepareToRecord();
+    recorder_->record();
+}
+
+void ExerciseViewController::stopRecord(bool finished)
+{
+    if (!isRecording_ || !finished) return;
+    isRecording_ = false;
+    if (recorder_) recorder_->stop();
+    recorder_.reset();
+    session().setActive(false);
+    attemptPending_ = true;
+    if (!playSound(resource("wavpath/r_stop.wav"), kStopCue)) {
+        attemptPending_ = false;
+        stop();
+    }
+}
+
+void ExerciseViewController::scoreAttempt()
+{
+    attemptPending_ = false;
+    getResult();
+}
+
+void ExerciseViewController::getResult()
+{
+    const auto sentence = sentenceAt(currentSentenceIndex_);
+    if (!sentence) return;
+    practice::AttemptScorer scorer(engines_, practice::AttemptScorer::Settings::current());
+    const auto outcome =
+        scorer.getResult({sentence, currentSentenceIndex_, recordedFile_, refuseCount_}, *result_, recodPathDictionary_);
+    if (outcome.alert) {
+        showAlert(outcome.alert->title, outcome.alert->message, outcome.alert->button);
+        stop();
+        return;
+    }
+    refuseCount_ = outcome.refuseCount;
+    if (outcome.scoreText) {
+        scoreLabel_->setText(*outcome.scoreText);
+        scoreLabel_->setTextColor(outcome.scoreColor);
+    }
+    notFluentNoisy_ += outcome.fluencyPenalty;
+    tableView_->reloadData();
+    if (exerciseMode_ == mode::kSmart) {
+        if (!playSound(EVGetPathWithType(EVPathTypeFeedbackWav).value_or(""), kFeedback)) {
+            stop();
+            playSoundErrorAlert();
+        }
+    } else if (mode::isManual(exerciseMode_)) {
+        controls_->feedbackButton().setHidden(false);
+    } else if (isRunning_) {
+        endSentence();
+    }
+}
+
+void ExerciseViewController::endSentence()
+{
+    const std::int64_t count = sentenceCount();
+    const auto sentence = sentenceAt(currentSentenceIndex_);
+    if (!sentence) {
+        stop();
+        return;
+    }
+    const auto passScore = static_cast<double>(setting().passScore);
+    const auto stored = result_->sentenceResultWithSentenceIndexID(sentence->sentenceIndexID);
+    const double score = stored ? stored->currentScore : 0;
+    const std::int64_t attempts = stored ? stored->exerciseCount : 0;
+    const bool passed = (stored && stored->isReturnCodePositive && score >= passScore) || attempts >= 2;
+    const bool finished =
+        passed && static_cast<std::int64_t>(result_->sentenceResults().size()) == count;
+    if (!finished && passed && currentSentenceIndex_ < count - 1) {
+        ++currentSentenceIndex_;
+        if (mode::isManual(exerciseMode_)) --currentSentenceIndex_;
+        tableView_->reloadData();
+    }
+    bool faceSound = false;
+    if (stored && stored->isReturnCodePositive && sentence->haveStudyAudio()) {
+        faceSound = setting().isEffectSoundOn;
+        playFaceAnimationIsGood(score >= passScore, faceSound);
+    }
+    if (mode::isManual(exerciseMode_) || finished) {
+        if (finished && !mode::isManual(exerciseMode_))
+            playSound(resource("wavpath/You have finished this session Here is the result.wav"), kLessonEndPrompt);
+        stop();
+        return;
+    }
+    std::string prompt;
+    if (passed) {
+        if (currentSentenceIndex_ > count - 1) {
+            --currentSentenceIndex_;
+            stop();
+            return;
+        }
+        prompt = count / 2 == static_cast<std::int64_t>(result_->sentenceResults().size()) ? "wavpath/go_on.wav"
+                                                                                          : "wavpath/Next one.wav";
+    } else {
+        prompt = attempts == 1 ? "wavpath/Try it again.wav" : "wavpath/One more time.wav";
+    }
+    playGoOnPrompt(resource(prompt));
+    (void)faceSound;
+}
+
+void ExerciseViewController::playGoOnPrompt(const std::string& path)
+{
+    if (audioPlayer_ && audioPlayer_->tag() == kFaceSound && audioPlayer_->isPlaying()) {
+        goOnEffectSound_ = path;
+        return;
+    }
+    if (exerciseMode_ == mode::kQuick) {
+        later(1.0, [path](ExerciseViewController& screen) { screen.playSound(path, kGoOnPrompt); });
+        return;
+    }
+    playSound(path, kGoOnPrompt);
+}
+
+void ExerciseViewController::showResult()
+{
+    resultRepeatUpload_.reset();
+    practice::finishRound(result_, currentSentenceIndex_, exerciseMode_, notFluentNoisy_,
+                          *DataSource::sharedDataSource());
+    const auto entries = practice::RecordingsZip::roundRecordings(*result_, recodPathDictionary_);
+    zipName_.clear();
+    zipFile_.clear();
+    std::weak_ptr<ExerciseViewController> weak = self();
+    static fnd::OperationQueue zipQueue("recordings zip", 1);
+    practice::RecordingsZip::pack(*result_, entries, zipQueue, [weak](const std::string& name, const std::string& path) {
+        if (auto screen = weak.lock()) {
+            screen->zipName_ = name;
+            screen->zipFile_ = path;
+        }
+    });
+}
+
+// ---- the step machines ----
+
+void ExerciseViewController::tap(Event event)
+{
+    CircularProgress* ring = event == Event::PlayTap     ? &controls_->playRing()
+                             : event == Event::RecordTap ? &controls_->recordRing()
+                                                         : nullptr;
+    ui::View& control = ring ? static_cast<ui::View&>(*ring) : static_cast<ui::View&>(controls_->feedbackButton());
+    control.setUserInteractionEnabled(false);
+    if (ring) isHideFeedbackButton_ = false;
+    apply(ModeTransitions::of(readMode(), state_, event));
+    control.setUserInteractionEnabled(true);
+}
+
+void ExerciseViewController::playProgressAction()
+{
+    tap(Event::PlayTap);
+}
+
+void ExerciseViewController::recordProgressAction()
+{
+    tap(Event::RecordTap);
+}
+
+void ExerciseViewController::feedbackProgressAction()
+{
+    tap(Event::FeedbackTap);
+}
+
+void ExerciseViewController::circularProgressFinishedWithID(const std::string&)
+{
+    // The teacher audio's ring in the single-sentence mode does not move on: the reference
+    // recording follows it, and its own ring leads to the record cue.
+    if (readMode() == mode::kSingleSentence && state_ == 2 && audioPlayer_ && audioPlayer_->tag() == kTeacherAudio)
+        return;
+    apply(ModeTransitions::of(readMode(), state_, Event::RingEnd));
+}
+
+void ExerciseViewController::apply(const ModeTransitions::Transition& transition)
+{
+    if (!transition.occurs) return;
+    if (transition.clearRecordState) recordState_ = 0;
+    if (transition.step) state_ = *transition.step;
+    for (Call call : transition.now) run(call);
+    if (transition.afterHalfSecond.empty()) return;
+    later(0.5, [calls = transition.afterHalfSecond](ExerciseViewController& screen) {
+        for (Call call : calls) screen.run(call);
+    });
+}
+
+void ExerciseViewController::run(Call call)
+{
+    const practice::ExerciseControls::Context context{readMode(), tablet_, currentAudioTime_, nullptr};
+    switch (call) {
+    case Call::Sound: runSoundStep(); break;
+    case Call::Display: runDisplayStep(); break;
+    case Call::StopRecording: stopRecord(true); break;
+    case Call::EndSentence: endSentence(); break;
+    case Call::FeedbackPlaying: controls_->setFeedbackPicture(practice::ControlPictures::Look::FeedbackPlaying, context); break;
+    case Call::FeedbackTap: feedbackProgressAction(); break;
+    case Call::ShowScore: setScoreVisible(true, true); break;
+    }
+}
+
+void ExerciseViewController::setScoreVisible(bool text, bool face)
+{
+    scoreLabel_->setHidden(!text);
+    scoreFaceImageView_->setHidden(!face);
+}
+
+void ExerciseViewController::runSoundStep()
+{
+    using Op = practice::SoundSteps::Op;
+    const practice::ExerciseControls::Context context{readMode(), tablet_, currentAudioTime_, nullptr};
+    for (Op op : practice::SoundSteps::of(readMode(), state_)) {
+        switch (op) {
+        case Op::NotRunning: isRunning_ = false; break;
+        case Op::Running: isRunning_ = true; break;
+        case Op::ScoreHidden: setScoreVisible(false, false); break;
+        case Op::ScoreShown: setScoreVisible(true, true); break;
+        case Op::StopPlayer: stopPlayer(); break;
+        case Op::StopRecorder: stopRecorder(); break;
+        case Op::PlayStateOne: playState_ = 1; break;
+        case Op::Start: start(); break;
+        case Op::FeedbackStateZero: feedbackState_ = 0; break;
+        case Op::HideFeedbackButton: controls_->feedbackButton().setHidden(true); break;
+        case Op::ShowFeedbackIdle:
+            controls_->feedbackButton().setHidden(false);
+            controls_->setFeedbackPicture(practice::ControlPictures::Look::FeedbackIdle, context);
+            break;
+        case Op::FeedbackPictureIdle:
+            controls_->setFeedbackPicture(practice::ControlPictures::Look::FeedbackIdle, context);
+            break;
+        case Op::LookUpDuration:
+            currentAudioTime_ = getAudioDuration();
+            if (currentAudioTime_ < 0) return;
+            break;
+        case Op::EndUnlessRecordIdle:
+            if (recordState_ != 0) return;
+            break;
+        case Op::RecordCue:
+            recordState_ = 2;
+            if (!playSound(resource("wavpath/r_begin.wav"), kRecordCue)) {
+                stop();
+                playSoundErrorAlert();
+                recordState_ = 0;
+                isRunning_ = false;
+            }
+            break;
+        case Op::EndUnlessFeedbackIdle:
+            if (feedbackState_ != 0) return;
+            break;
+        case Op::Feedback:
+            if (playSound(EVGetPathWithType(EVPathTypeFeedbackWav).value_or(""), kFeedback)) {
+                feedbackState_ = 1;
+                controls_->setFeedbackPicture(practice::ControlPictures::Look::FeedbackPlaying, context);
+            } else {
+                stop();
+                playSoundErrorAlert();
+                isRunning_ = false;
+            }
+            break;
+        }
+    }
+}
+
+void ExerciseViewController::runDisplayStep()
+{
+    const auto step = practice::DisplaySteps::of(readMode(), state_);
+    if (step.looksUpDuration) {
+        currentAudioTime_ = getAudioDuration();
+        if (currentAudioTime_ < 0) return;
+    }
+    const practice::ExerciseControls::Context context{readMode(), tablet_, currentAudioTime_, self()};
+    bool feedbackStateZero = false;
+    const auto score = controls_->apply(step, context, feedbackStateZero);
+    if (feedbackStateZero) feedbackState_ = 0;
+    using Score = practice::DisplaySteps::Score;
+    if (score == Score::Hidden) setScoreVisible(false, false);
+    if (score == Score::Shown) setScoreVisible(true, true);
+    if (score == Score::TextShownFaceHidden) setScoreVisible(true, false);
+}
+
+void ExerciseViewController::initProgress(bool fresh)
+{
+    const std::int64_t readingMode = readMode();
+    if (fresh) {
+        state_ = 1;
+        runDisplayStep();
+        return;
+    }
+    if (readingMode == mode::kListenSpeakApart) {
+        state_ = feedbackState_ == 1 ? 5 : 6;
+        runDisplayStep();
+        if (isHideFeedbackButton_) {
+            controls_->feedbackButton().setHidden(true);
+            isHideFeedbackButton_ = false;
+        }
+    } else if (readingMode == mode::kQuick) {
+        controls_->feedbackButton().setHidden(true);
+    } else if (readingMode == mode::kRecitation || readingMode == mode::kReadThrough) {
+        controls_->playRing().setHidden(true);
+    }
+}
+
+void ExerciseViewController::recoverProgressWhenFinishedPlaySelfRecord()
+{
+    const std::int64_t readingMode = readMode();
+    state_ = readingMode == mode::kListenSpeakApart ? 4 : readingMode == mode::kSingleSentence ? 5 : 1;
+    runDisplayStep();
+}
+
+double ExerciseViewController::getAudioDuration()
+{
+    if (!getSentencesWithIndex(currentSentenceIndex_)) {
+        showAlert("提示", "获取音频时间长度失败。", "确定");
+        return -1;
+    }
+    const auto sentence = sentenceAt(currentSentenceIndex_ < 0 ? 0 : currentSentenceIndex_);
+    const auto player =
+        media::MediaDevices::current()->makeAudioPlayer(EVGetPathWithType(EVPathTypeSentenceWav, sentence).value_or(""));
+    return player ? player->duration() : 0;
+}
+
+void ExerciseViewController::setDotColor()
+{
+    ui::Color color = ui::Color::clear();
+    switch (setting().strictDegree) {
+    case 0: color = ui::Color::red(); break;
+    case 1: color = ui::Color::rgb(242, 206, 12); break;
+    case 2: color = ui::Color::rgb(0, 255, 0); break;
+    default: break;
+    }
+    if (!dotLayer_) {
+        dotLayer_ = std::make_shared<ui::View>(tablet_ ? ui::Rect{40, 8, 10, 10} : ui::Rect{28, 8, 8, 8});
+        settingBtn_->addSubview(dotLayer_);
+    }
+    dotLayer_->setBackgroundColor(color);
+}
+
+void ExerciseViewController::pauseAllWhenSetting()
+{
+    stop();
+    stopPlayer();
+    if (controls_) controls_->stopRings();
+    initProgress(true);
+}
+
+// ---- the sentence list ----
+
+int ExerciseViewController::numberOfRows(ui::TableView&, int)
+{
+    return static_cast<int>(sentenceCount());
+}
+
+std::shared_ptr<ui::TableViewCell> ExerciseViewController::cellForRow(ui::TableView&, ui::IndexPath path)
+{
+    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default,
+                                                    "myCell" + std::to_string(path.row));
+    if (const auto sentence = sentenceAt(path.row)) cell->textLabel().setText(sentence->contentString);
+    return cell;
+}
+
+void ExerciseViewController::didSelectRow(ui::TableView&, ui::IndexPath path)
+{
+    if (isAutomatic(exerciseMode_)) {
+        showAlert("温馨提示", "您当前处于自动模式，不能点击，点击模式按钮，切换手动练习模式！", "确定");
+        setDotColor();
+        return;
+    }
+    if (!getSentencesWithIndex(path.row)) {
+        showAlert("错误", "获取句子文件失败,重新下载本课可能解决！", "确定");
+        return;
+    }
+    currentSentenceIndex_ = path.row;
+    if (exerciseMode_ == mode::kListenSpeakApart) {
+        state_ = 1;
+        runSoundStep();
+        feedbackState_ = 0;
+        controls_->feedbackButton().setHidden(true);
+        isHideFeedbackButton_ = true;
+        currentAudioTime_ = -1;
+        return;
+    }
+    controls_->stopRings();
+    later(0.5, [](ExerciseViewController& screen) { screen.playProgressAction(); });
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "core/request/RequestManagerDelegate.h"
+#include "platform/media/AudioPlayerDelegate.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/evkit/CircularProgressDelegate.h"
+#include "practice/AttemptScorer.h"
+#include "practice/ModeTransitions.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+class Book;
+class Lesson;
+class Result;
+class Sentence;
+namespace media {
+class AudioPlayer;
+class AudioRecorder;
+}  // namespace media
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+class TableView;
+}  // namespace ui
+namespace practice {
+class ExerciseControls;
+class SpeechEngines;
+}  // namespace practice
+
+// The follow-read screen of one lesson: lists the sentences, plays each sentence and the prompts,
+// records the pupil, has the recording scored, and takes the sentence through the steps of the
+// practice mode in force; a scored round ends with the stored result and its recordings zip.
+// Every sound goes through playSound(), and nothing plays while the screen is not on display.
+class ExerciseViewController : public ui::ViewController,
+                               public RequestManagerDelegate,
+                               public media::AudioPlayerDelegate,
+                               public CircularProgressDelegate,
+                               public ui::TableViewDataSource,
+                               public ui::TableViewDelegate {
+public:
+    // Sound kinds (the player's tag): what a sound is and what its end leads to.
+    enum SoundKind : int {
+        kOpeningPrompt = 1, kTeacherAudio = 2, kReference = 3, kRecordCue = 4, kStopCue = 5, kFeedback = 6,
+        kOwnRecording = 7, kFaceSound = 8, kGoOnPrompt = 9, kLessonEndPrompt = 10, kPlayAllReference = 11,
+        kPlayAllRecording = 12,
+    };
+
+    // The screen of `lesson` of `book`; the scoring uses `engines` (the real engines when null).
+    ExerciseViewController(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson,
+                           std::shared_ptr<practice::SpeechEngines> engines = nullptr);
+    ~ExerciseViewController() override;
+
+    // Resets a stored mode the screen does not know to the smart mode.
+    void setMode();
+    bool getSentences();
+    bool getSentencesWithIndex(std::int64_t index);
+
+    bool playSound(const std::string& path, int kind);
+    void playFaceAnimationIsGood(bool good, bool sound);
+    void enableAudioButton(bool enabled);
+    void start();
+    void stop();
+    void endSentence();
+    void showResult();
+    void beginRecord();
+    void stopRecord(bool finished);
+    void getResult();
+
+    // Controls.
+    void startPauseAction();
+    void replayAction();
+    void playProgressAction();
+    void recordProgressAction();
+    void feedbackProgressAction();
+
+    // Read by tests and the shell.
+    std::int64_t exerciseMode() const { return exerciseMode_; }
+    std::int64_t currentSentenceIndex() const { return currentSentenceIndex_; }
+    int state() const { return state_; }
+    bool isRunning() const { return isRunning_; }
+    bool enterFlag() const { return enterFlag_; }
+    const std::shared_ptr<Result>& result() const { return result_; }
+    const std::string& zipPath() const { return zipFile_; }
+    const std::map<std::string, std::string>& recordPaths() const { return recodPathDictionary_; }
+    ui::Label& scoreLabel() { return *scoreLabel_; }
+    ui::ImageView& scoreFaceImageView() { return *scoreFaceImageView_; }
+    practice::ExerciseControls& controls() { return *controls_; }
+    ui::TableView& tableView() { return *tableView_; }
+
+    // RequestManagerDelegate: the screen hears replies only while it is on display; the upload
+    // replies of a finished round are handled with the lesson's report.
+    void requestTypeDidFinish(int, const RequestObject&, const RequestObject&) override {}
+    void requestTypeDidFailWithError(int, const RequestErrorPtr&, const RequestObject&) override {}
+    // media::AudioPlayerDelegate
+    void audioPlayerDidFinishPlaying(media::AudioPlayer& player, bool successfully) override;
+    void audioPlayerDecodeErrorDidOccur(media::AudioPlayer& player, const std::string& error) override;
+    // CircularProgressDelegate
+    void circularProgressFinishedWithID(const std::string& progressID) override;
+    // Table
+    int numberOfRows(ui::TableView&, int section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
+    void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    std::shared_ptr<ExerciseViewController> self();
+    std::int64_t readMode() const;
+    std::shared_ptr<Sentence> sentenceAt(std::int64_t index) const;
+    std::int64_t sentenceCount() const;
+    std::string resource(const std::string& name) const;
+    // Runs `step` 0.5 s (or `seconds`) later on the main loop while the screen is on display.
+    void later(double seconds, std::function<void(ExerciseViewController&)> step);
+    void stopPlayer();
+    void stopRecorder();
+    void playSoundErrorAlert();
+    void showAlert(const std::string& title, const std::string& message, const std::string& button);
+
+    // The step machines.
+    void apply(const practice::ModeTransitions::Transition& transition);
+    void run(practice::ModeTransitions::Call call);
+    void tap(practice::ModeTransitions::Event event);
+    void runSoundStep();
+    void runDisplayStep();
+    void setScoreVisible(bool text, bool face);
+    void initProgress(bool fresh);
+    void recoverProgressWhenFinishedPlaySelfRecord();
+    double getAudioDuration();
+    void setDotColor();
+    void refreshRecordFileDir();
+    void pauseAllWhenSetting();
+    void playGoOnPrompt(const std::string& path);
+    void scoreAttempt();
+
+    std::shared_ptr<Book> book_;
+    std::shared_ptr<Lesson> lesson_;
+    std::shared_ptr<practice::SpeechEngines> engines_;
+    std::shared_ptr<Result> result_;
+    std::shared_ptr<Result> resultRepeatUpload_;
+    std::int64_t exerciseMode_ = 1;
+    std::int64_t currentSentenceIndex_ = -1;
+    bool isFirstSentence_ = true;
+    int state_ = 0;
+    bool isRunning_ = false;
+    bool isPause_ = false;
+    bool isRecording_ = false;
+    bool enterFlag_ = false;
+    bool isRepeatExercise_ = false;
+    bool isHideFeedbackButton_ = false;
+    int playState_ = 0, recordState_ = 0, feedbackState_ = 0;
+    double currentAudioTime_ = 0;
+    std::string goOnEffectSound_;
+    double notFluentNoisy_ = 0;
+    std::int64_t refuseCount_ = 0;
+    // The stop cue's attempt waits to be scored (exactly once, when the cue ends or is cut).
+    bool attemptPending_ = false;
+    std::string recordedFile_;
+    std::map<std::string, std::string> recodPathDictionary_;
+    std::string zipName_, zipFile_;
+    std::shared_ptr<media::AudioPlayer> audioPlayer_;
+    std::shared_ptr<media::AudioRecorder> recorder_;
+    std::unique_ptr<practice::ExerciseControls> controls_;
+    std::shared_ptr<ui::TableView> tableView_;
+    std::shared_ptr<ui::Label> scoreLabel_, lessonNameLabel_;
+    std::shared_ptr<ui::ImageView> scoreFaceImageView_;
+    std::shared_ptr<ui::Button> replayButton_, playPauseButton_, settingBtn_, handFreeSwitchButton_;
+    std::shared_ptr<ui::View> dotLayer_;
+    bool tablet_ = false;
+};
