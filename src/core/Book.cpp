@@ -4,6 +4,7 @@
 #include "core/ReplyValue.h"
 #include "core/SharedSelf.h"
 #include "core/StoragePaths.h"
+#include "core/transfer/EVImageCache.h"
 #include "platform/foundation/KeyedArchive.h"
 
 std::shared_ptr<Book> Book::fromDictionary(const nlohmann::json& object) {
@@ -27,6 +28,12 @@ std::vector<std::shared_ptr<Book>> Book::booksFromReply(const nlohmann::json& ar
 
 std::string Book::imageCacheKey() const {
     return EVGetPathWithType(EVPathTypeBookImage, sharedSelf(*this)).value_or("");
+}
+
+std::optional<ui::Image> Book::cachedImage() const {
+    const ImagePtr cover = EVImageCache::sharedImageCache()->imageWithKey(imageCacheKey());
+    if (!cover) return std::nullopt;
+    return ui::Image::fromBytes(cover->bytes());
 }
 
 void Book::setLessons(std::vector<std::shared_ptr<Lesson>> list) {

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Archivable.h"
+#include "platform/ui/Image.h"
 
 class Lesson;
 
@@ -33,6 +35,9 @@ public:
 
     // The cover's file (path kind EVPathTypeBookImage), also its key in the image cache.
     std::string imageCacheKey() const;
+    // The cover the shared image cache holds under imageCacheKey(), as a picture from bytes; nothing
+    // while the cover was not fetched (or does not decode).
+    std::optional<ui::Image> cachedImage() const;
 
     void setLessons(std::vector<std::shared_ptr<Lesson>> list);
     // Takes the list only when the book has no lesson list yet; true when taken.

@@ -283,8 +283,13 @@ void DataSource::removeResultForBook(const std::shared_ptr<Book>& book) {
     if (!book) return;
     auto it = userResults.find(userKey());
     if (it == userResults.end()) return;
-    std::erase_if(it->second, [&](const auto& result) { return result && result->bookIndexID == book->bookIndexID; });
+    // Results that never reached the server stay, with their waiting zips, for the homework hub to send.
+    std::erase_if(it->second, [&](const auto& result) {
+        return result && result->bookIndexID == book->bookIndexID && result->isResultUpload;
+    });
 }
+
+void DataSource::setUserExamBooks(std::vector<std::shared_ptr<Book>> books) { userExamBooks = std::move(books); }
 
 void DataSource::saveListForUser(ListMap& lists, const std::optional<ArchiveValue>& list, const std::string& suffix) {
     if (!list || appInfo_->userId == 0) return;

@@ -72,7 +72,10 @@ public:
     bool saveUserBooks();
     void saveUserName(const std::optional<std::string>& name);
     void saveNewResult(const std::shared_ptr<Result>& result);
+    // Removes the signed-in account's results of the book that reached the server; does not save.
     void removeResultForBook(const std::shared_ptr<Book>& book);
+    // Replaces the extensive-listening books; does not save.
+    void setUserExamBooks(std::vector<std::shared_ptr<Book>> books);
     void saveHomework(const std::optional<fnd::ArchiveValue>& list);
     void saveExamBooks(const std::optional<fnd::ArchiveValue>& list, const std::string& examType);
     void saveExamLessons(const std::optional<fnd::ArchiveValue>& list, std::int64_t bookId);

@@ -231,9 +231,13 @@ TEST_F(DataSourceTest, ResultsNewestFirstAndRemovalByBook) {
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0], third);
     EXPECT_TRUE(third->resultDate());
+    first->isResultUpload = true;
+    second->isResultUpload = true;
     data()->removeResultForBook(makeBook(1, {}));
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0], second);
+    // Only the uploaded result of book 1 goes; the one still waiting for the server stays.
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0], third);
+    EXPECT_EQ(results[1], second);
 }
 
 TEST_F(DataSourceTest, GuestAndZeroIdsStoreNoLists) {

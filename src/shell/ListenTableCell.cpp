@@ -1,0 +1,30 @@
+#include "shell/ListenTableCell.h"
+
+#include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+namespace {
+bool tablet() { return ui::Device::current().idiom() == ui::Device::Idiom::Tablet; }
+} // namespace
+
+double ListenTableCell::rowHeight() { return tablet() ? 80 : 50; }
+
+ListenTableCell::ListenTableCell()
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier), name_(std::make_shared<ui::Label>())
+{
+    const bool pad = tablet();
+    imageView().setImage(ui::Image::named(pad ? "book_icon_ipad" : "book_icon"));
+    name_->setFont(ui::Font::named("Helvetica", pad ? 30 : 14));
+    name_->setTextColor(ui::Color::black());
+    contentView().addSubview(name_);
+}
+
+void ListenTableCell::layoutSubviews()
+{
+    ui::TableViewCell::layoutSubviews();
+    const ui::Rect b = contentView().bounds();
+    const double icon = b.size.height * 0.7, margin = (b.size.height - icon) / 2;
+    imageView().setFrame({margin * 2, margin, icon, icon});
+    name_->setFrame({margin * 3 + icon, 0, b.size.width - margin * 4 - icon, b.size.height});
+}

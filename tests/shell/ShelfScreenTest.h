@@ -1,0 +1,173 @@
+#pragma once
+
+// The screen-test environment for the shelf and the lesson list: the shared request manager with the
+// transfers attached, a guest-less pupil of the fake school server, the assembled resources (so that the
+// picture-miss report speaks of the application's pictures), reachability answered "reachable", and
+// helpers that build books, serve lesson lists, archives and packages, and read rows.
+
+#include "core/AppInfo.h"
+#include "core/Book.h"
+#include "core/CoreServices.h"
+#include "core/DataSource.h"
+#include "core/Lesson.h"
+#include "core/StoragePaths.h"
+#include "core/request/RequestManager.h"
+#include "core/transfer/EVImageCache.h"
+#include "core/zip/ZipArchive.h"
+#include "platform/foundation/StorageFolders.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageCatalog.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "shell/ExerciseScreenFactory.h"
+#include "shell/LessonCell.h"
+#include "support/ScreenTest.h"
+#include "support/TempDir.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace shelltest {
+
+namespace fs = std::filesystem;
+
+class ShelfScreenTest : public testsupport::ScreenTest {
+protected:
+    static constexpr std::int64_t kBookIndex = 77;
+    static constexpr std::int64_t kFirstLessonId = 500;
+
+    ShelfScreenTest()
+    {
+        fnd::StorageFolders::setResourceRoot(PARLORA_RESOURCES_DIR);
+        ui::ImageCatalog::shared().clear();
+        net::Reachability::setFixedAnswer(true);
+        AppInfo& info = *DataSource::sharedDataSource()->appInfo();
+        info.schoolUrl = server().baseUrl();
+        info.domainId = "parlora";
+        info.userName = "pupil";
+        info.passWord = "secret";
+        info.userId = 42;
+        CoreServices::start();
+    }
+    ~ShelfScreenTest() override
+    {
+        CoreServices::stop();
+        RequestManager::releaseInstance();
+        DataSource::releaseInstance();
+        EVImageCache::purgeSharedImageCache();
+        ExerciseScreenFactory::setMaker({});
+        net::Reachability::setFixedAnswer(std::nullopt);
+    }
+
+    static std::shared_ptr<Book> makeBook(std::int64_t index, const std::string& name = "Book")
+    {
+        auto book = std::make_shared<Book>();
+        book->bookIndexID = index;
+        book->bookID = index;
+        book->bookName = name + " " + std::to_string(index);
+        book->content = "About " + book->bookName;
+        book->imageSrc = "cover" + std::to_string(index) + ".png";
+        return book;
+    }
+
+    // The lesson-list reply of `count` lessons with ids from kFirstLessonId.
+    void serveLessons(int count)
+    {
+        nlohmann::json list = nlohmann::json::array();
+        for (int i = 0; i < count; ++i)
+            list.push_back({{"lessonId", kFirstLessonId + i}, {"lessonName", "Lesson " + std::to_string(i + 1)}});
+        server().setReply("getLessonsByBookIdByOrder", {200, list.dump()});
+    }
+
+    // Bytes that differ from position to position, so a misplaced byte shows.
+    static std::string patternBytes(std::size_t size)
+    {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xff);
+        return bytes;
+    }
+    static std::string readFile(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void writeFile(const fs::path& path, const std::string& bytes)
+    {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    // A zip of `entries` analysis files, as the central server serves it.
+    static std::string analysisArchive(int entries)
+    {
+        TempDir folder("parlora-archive");
+        ZipArchive zip;
+        const fs::path zipPath = folder.path() / "a.zip";
+        zip.createZipFile2(zipPath.string());
+        for (int i = 0; i < entries; ++i) {
+            const fs::path file = folder.path() / ("s" + std::to_string(i));
+            writeFile(file, "analysis " + std::to_string(i));
+            zip.addFileToZip(file.string(), "s" + std::to_string(i) + ".log");
+        }
+        zip.closeZipFile2();
+        return readFile(zipPath);
+    }
+    void serveArchive(std::int64_t lessonId, int entries)
+    {
+        schoolserver::SchoolServer::Reply reply;
+        reply.file = std::make_shared<const std::string>(analysisArchive(entries));
+        server().setFile("/wavMetaLog/" + std::to_string(lessonId) + ".zip", reply);
+    }
+    void servePackage(std::string bytes, bool stall = false)
+    {
+        schoolserver::SchoolServer::Reply reply;
+        reply.file = std::make_shared<const std::string>(std::move(bytes));
+        reply.stall = stall;
+        server().setReply("downloadEncryptedById", reply);
+    }
+
+    std::size_t requestsFor(const std::string& actionOrPath) const
+    {
+        std::size_t count = 0;
+        for (const auto& request : const_cast<ShelfScreenTest*>(this)->server().requests())
+            if (request.action == actionOrPath || request.path.find(actionOrPath) != std::string::npos) ++count;
+        return count;
+    }
+
+    static std::string packagePath(const std::shared_ptr<Lesson>& lesson)
+    {
+        return EVGetPathWithType(EVPathTypeLessonPackage, std::shared_ptr<const Lesson>(lesson)).value_or("");
+    }
+    static std::string lessonDir(const std::shared_ptr<Lesson>& lesson)
+    {
+        return EVGetPathWithType(EVPathTypeLessonDir, std::shared_ptr<const Lesson>(lesson)).value_or("");
+    }
+
+    static LessonCell* rowOf(ui::TableView& table, int row)
+    {
+        return dynamic_cast<LessonCell*>(table.cellForRow({1, row}));
+    }
+    static std::string buttonTitle(ui::TableView& table, int row)
+    {
+        LessonCell* cell = rowOf(table, row);
+        return cell ? cell->statusButton().currentTitle() : "<no row>";
+    }
+
+    // Runs the main loop until `done` holds or `seconds` of real time pass. The loop wakes only for posted
+    // work, so conditions that other threads change (the server's record) are polled in short slices.
+    bool waitFor(const std::function<bool()>& done, double seconds = 10)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!driver().runUntil(done, 0.01))
+            if (std::chrono::steady_clock::now() > deadline) return false;
+        return true;
+    }
+};
+
+} // namespace shelltest
