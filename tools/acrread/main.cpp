@@ -4,10 +4,33 @@
 #include "acrread/CardStages.h"
 #include "acrread/StagePicture.h"
 #include "cardgen/CardPng.h"
+#include "cardscan/reader/AcrReader.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <memory>
 #include <string>
+
+namespace {
+
+// The whole reading, with buffers of the scan screen's size.
+nlohmann::json reading(const acr::AcrImage& picture) {
+    std::vector<uint16_t> number(512, 0);
+    std::vector<uint8_t> answers(1024, 0);
+    acr::AcrInformation information;
+    const int32_t result = acr::readAcrImage(&picture, {number.data(), 512, answers.data(), 1024}, &information);
+    nlohmann::json out{{"result", result}};
+    if (!result) return out;
+    const bool standard = information.cardType == 0;
+    out["numberMasks"] = std::vector<uint16_t>(number.begin(), number.begin() + (standard ? 10 : 0));
+    out["answerMasks"] = std::vector<uint8_t>(answers.begin(), answers.begin() + (standard ? 100 : 0));
+    out["information"] = {information.cardType, information.cardVersion, information.answerCount,
+                          information.answerBytes, information.digitCount, information.numberBytes};
+    return out;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::string input, stagesOut;
@@ -36,7 +59,9 @@ int main(int argc, char** argv) {
     for (int y = 0; y < png.height; ++y)
         std::copy_n(png.pixels.data() + size_t(y) * row, row, picture->data.data() + size_t(y) * size_t(picture->bytesPerRow));
     const acrread::CardStages stages = acrread::CardStages::run(*picture);
-    std::printf("%s\n", stages.toJson().dump(2).c_str());
+    nlohmann::json out = stages.toJson();
+    out["reading"] = reading(*picture);
+    std::printf("%s\n", out.dump(2).c_str());
     if (!stagesOut.empty() && !acrread::StagePicture(stages).write(stagesOut)) {
         std::fprintf(stderr, "acrread: cannot write %s\n", stagesOut.c_str());
         return 1;
