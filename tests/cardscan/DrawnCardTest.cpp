@@ -1,5 +1,6 @@
 // The reader's first stages on cards drawn by cardgen from the card's description.
 #include "cardscan/CardImages.h"
+#include "cardscan/reader/AcrReader.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,46 @@ TEST_P(DrawnCard, SideMarksAreCounted) {
     ASSERT_EQ(getLocations(detection.get(), corners.get(), &locations), 1);
     EXPECT_EQ(locations.sideMarkCount, card.sidecar["sideMarkCount"].get<int>());
     EXPECT_GE(locations.sideMarkCount, 6);
+}
+
+TEST_P(DrawnCard, ReadsThePupilNumberAndTheAnswers) {
+    const cardgen::DrawnCard card = draw(GetParam());
+    ImagePtr picture = cardtest::picture(card);
+    std::vector<uint16_t> number(512, 0xffff);
+    std::vector<uint8_t> answers(1024, 0xff);
+    AcrInformation information{7, 7, 7, 7, 7, 7};
+    ASSERT_EQ(readAcrImage(picture.get(), {number.data(), 512, answers.data(), 1024}, &information), 1);
+    EXPECT_EQ(std::vector<uint16_t>(number.begin(), number.begin() + 10), card.sidecar["digitMasks"].get<std::vector<uint16_t>>());
+    EXPECT_EQ(std::vector<uint8_t>(answers.begin(), answers.begin() + 100), card.sidecar["answerMasks"].get<std::vector<uint8_t>>());
+    EXPECT_EQ(number[10], 0xffff) << "nothing written past the strips";
+    EXPECT_EQ(answers[100], 0xff);
+    const std::vector<int32_t> expected = card.sidecar["information"];
+    EXPECT_EQ((std::vector<int32_t>{information.cardType, information.cardVersion, information.answerCount,
+                                    information.answerBytes, information.digitCount, information.numberBytes}),
+              expected);
+}
+
+TEST_P(DrawnCard, BuffersTooSmallForTheStripsFailTheReading) {
+    const cardgen::DrawnCard card = draw(GetParam());
+    ImagePtr picture = cardtest::picture(card);
+    std::vector<uint16_t> number(10, 0xffff);
+    std::vector<uint8_t> answers(100, 0xff);
+    EXPECT_EQ(readAcrImage(picture.get(), {number.data(), 9, answers.data(), 100}, nullptr), 0);
+    EXPECT_EQ(readAcrImage(picture.get(), {number.data(), 10, answers.data(), 99}, nullptr), 0);
+    EXPECT_EQ(std::count(number.begin(), number.end(), 0xffff), 10) << "nothing written";
+    EXPECT_EQ(readAcrImage(picture.get(), {number.data(), 10, answers.data(), 100}, nullptr), 1);
+}
+
+TEST_P(DrawnCard, ASideMarkCardIsAnotherLayoutWithZeroCounts) {
+    const cardgen::DrawnCard card = draw(GetParam(), "side-marks");
+    ImagePtr picture = cardtest::picture(card);
+    std::vector<uint16_t> number(512, 0);
+    std::vector<uint8_t> answers(1024, 0);
+    AcrInformation information{7, 7, 7, 7, 7, 7};
+    ASSERT_EQ(readAcrImage(picture.get(), {number.data(), 512, answers.data(), 1024}, &information), 1);
+    EXPECT_EQ(information.cardType, -1);
+    EXPECT_EQ(information.answerCount + information.digitCount + information.numberBytes + information.answerBytes +
+                  information.cardVersion, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, DrawnCard,

@@ -1,7 +1,7 @@
 // Every stage on pictures that are not cards: tiny, degenerate, damaged and random. Nothing may
 // read or write outside an image (the sanitized build checks), and every stage fails cleanly.
 #include "cardscan/CardImages.h"
-#include "cardscan/reader/AcrImages.h"
+#include "cardscan/reader/AcrReader.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,10 @@ namespace {
 
 // Runs every stage on one picture and its binary images.
 void runStages(const AcrImage* picture) {
+    std::vector<uint16_t> number(512, 0);
+    std::vector<uint8_t> answers(1024, 0);
+    AcrInformation information;
+    EXPECT_EQ(readAcrImage(picture, {number.data(), 512, answers.data(), 1024}, &information), 0);
     std::unique_ptr<AcrImages, void (*)(AcrImages*)> images(createAcrImages(picture), deleteAcrImages);
     if (!images) return;
     ASSERT_TRUE(isAcrImages(images.get()));
