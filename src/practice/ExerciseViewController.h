@@ -83,6 +83,7 @@ public:
     std::int64_t exerciseMode() const { return exerciseMode_; }
     std::int64_t currentSentenceIndex() const { return currentSentenceIndex_; }
     int state() const { return state_; }
+    const std::shared_ptr<media::AudioPlayer>& audioPlayer() const { return audioPlayer_; }
     bool isRunning() const { return isRunning_; }
     bool enterFlag() const { return enterFlag_; }
     const std::shared_ptr<Result>& result() const { return result_; }
