@@ -35,7 +35,7 @@ int answerMask(char letter) { return letter == '-' ? 0 : 1 << (letter - 'A'); }
 void check(const CardOptions& o) {
     if (o.width < 90 || o.height < 160 || (o.depth != 8 && o.depth != 32) || !(o.fill > 0 && o.fill <= 1))
         throw std::invalid_argument("size, depth or fill out of range");
-    if (o.number.size() != 10 || o.number.find_first_not_of("0123456789") != std::string::npos)
+    if (o.number.size() != 10 || o.number.find_first_not_of("0123456789-") != std::string::npos)
         throw std::invalid_argument("the number needs ten digits");
     if (o.answers.size() != 100 || o.answers.find_first_not_of("ABCD-") != std::string::npos)
         throw std::invalid_argument("the answers need a hundred of A, B, C, D or -");
@@ -72,6 +72,7 @@ DrawnCard CardDrawer::draw(const CardOptions& options) {
     drawer.drawNumber();
     drawer.drawAnswers();
     DrawnCard card{options.width, options.height, options.depth, drawer.canvas_.gray(), drawer.sidecar()};
+    CardPerturber(options.width, options.height, options.seed).apply(options.perturbation, card.pixels, card.sidecar);
     if (options.depth == 32) {
         std::vector<uint8_t> bgra;
         bgra.reserve(card.pixels.size() * 4);
@@ -121,7 +122,7 @@ void CardDrawer::drawBubble(double cxMm, double cyMm, double diameterMm, bool fi
 
 void CardDrawer::drawNumber() {
     for (int strip = 0; strip < 10; ++strip) {
-        const int digit = options_.number[size_t(strip)] - '0';
+        const int digit = options_.number[size_t(strip)] == '-' ? -1 : options_.number[size_t(strip)] - '0';
         for (int cell = 0; cell < 10; ++cell)
             drawBubble(kNumberLeft + strip * kNumberPitch, kNumberTop + (cell + 0.5) * kNumberBubble, kNumberBubble,
                        cell == digit);
@@ -143,7 +144,7 @@ nlohmann::json CardDrawer::sidecar() const {
     json corners = json::array(), blockStarts = json::array(), digits = json::array(), answers = json::array();
     for (int k = 0; k < 4; ++k) corners.push_back(point(kCornerX[k], kCornerY[k]));
     for (int b = 0; b < 5; ++b) blockStarts.push_back(point(kAnswerLeft + b * kColumnPitch, kCornerY[2]));
-    for (char d : options_.number) digits.push_back(1 << (d - '0'));
+    for (char d : options_.number) digits.push_back(d == '-' ? 0 : 1 << (d - '0'));
     for (char a : options_.answers) answers.push_back(answerMask(a));
     const bool standard = options_.variant != "side-marks";
     const std::string& v = options_.variant;
@@ -153,6 +154,7 @@ nlohmann::json CardDrawer::sidecar() const {
                 {"depth", options_.depth},
                 {"seed", options_.seed},
                 {"variant", options_.variant},
+                {"family", options_.family.empty() ? options_.variant : options_.family},
                 {"fill", options_.fill},
                 {"pixelsPerMillimetre", scale_},
                 {"origin", json::array({originX_, originY_})},

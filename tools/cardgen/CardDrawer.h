@@ -6,6 +6,7 @@
 // 0 at the top, the line's start) and a hundred answer strips of four bubbles in five columns of
 // twenty above the blocks (A on the c2 side). The sidecar tells what a reading must give.
 #include "cardgen/CardCanvas.h"
+#include "cardgen/CardPerturber.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,10 +22,12 @@ struct CardOptions {
     int height = 1280;
     int depth = 8;              // 8: one gray byte per pixel; 32: blue, green, red, alpha
     uint32_t seed = 1;
-    std::string number;         // ten digits; empty: picked from the seed
+    std::string number;         // ten digits (- for a blank strip); empty: picked from the seed
     std::string answers;        // a hundred of A, B, C, D or - (blank); empty: picked from the seed
     double fill = 1.0;          // share of a bubble's area a pencil mark covers
     std::string variant = "clean"; // clean, side-marks, fifth-ring, no-end-marks, frame-at-edge
+    std::string family;         // the corpus family named in the sidecar; empty: the variant
+    Perturbation perturbation;
 };
 
 struct DrawnCard {

@@ -1,5 +1,6 @@
 // cardgen --seed N --out CARD.png [--size 720x1280] [--depth 8|32] [--number DIGITS] [--answers LETTERS]
-//         [--fill F] [--variant NAME]
+//         [--fill F] [--variant NAME] [--family NAME] [--rotate DEG] [--scale S] [--blur SIGMA]
+//         [--noise SIGMA] [--lighting 0|1] [--jpeg QUALITY]
 // Draws an answer card and writes CARD.png with its sidecar CARD.json.
 #include "cardgen/CardDrawer.h"
 #include "cardgen/CardPng.h"
@@ -13,7 +14,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: cardgen --seed N --out CARD.png [--size WxH] [--depth 8|32] [--number DIGITS]\n"
-                         "               [--answers LETTERS] [--fill F] [--variant NAME]\n"
+                         "               [--answers LETTERS] [--fill F] [--variant NAME] [--family NAME] [--rotate DEG]\n"
+                         "               [--scale S] [--blur SIGMA] [--noise SIGMA] [--lighting 0|1] [--jpeg QUALITY]\n"
                          "variants:");
     for (const std::string& v : cardgen::CardDrawer::variants()) std::fprintf(stderr, " %s", v.c_str());
     std::fprintf(stderr, "\n");
@@ -51,6 +53,13 @@ int main(int argc, char** argv) {
             else if (arg == "--answers") options.answers = value;
             else if (arg == "--fill") options.fill = std::stod(value);
             else if (arg == "--variant") options.variant = value;
+            else if (arg == "--family") options.family = value;
+            else if (arg == "--rotate") options.perturbation.rotationDegrees = std::stod(value);
+            else if (arg == "--scale") options.perturbation.scale = std::stod(value);
+            else if (arg == "--blur") options.perturbation.blurSigma = std::stod(value);
+            else if (arg == "--noise") options.perturbation.noiseSigma = std::stod(value);
+            else if (arg == "--lighting") options.perturbation.lighting = value == "1";
+            else if (arg == "--jpeg") options.perturbation.jpegQuality = std::stoi(value);
             else return usage();
         }
         if (out.empty() || !seeded) return usage();

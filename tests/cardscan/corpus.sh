@@ -1,0 +1,60 @@
+#!/bin/sh
+# Draws a card corpus from seeds into a fresh folder of the build tree, reads it with cardeval and
+# checks the rates: the clean and mild sets read exactly, the layout variants are refused; the
+# strong set is measured and printed.
+# usage: corpus.sh CARDGEN CARDEVAL BUILD_DIR
+set -eu
+cardgen=$1
+cardeval=$2
+dir=$(mktemp -d "$3/cardcorpus.XXXXXX")
+trap 'rm -rf "$dir"' EXIT
+
+draw() { # FOLDER NAME ARGS...
+  folder=$1; name=$2; shift 2
+  mkdir -p "$dir/$folder"
+  "$cardgen" --out "$dir/$folder/$name.png" "$@"
+}
+
+for seed in 1 2 3 4; do
+  draw clean "g720-$seed" --seed "$seed" --family clean-720-gray
+  draw clean "b720-$seed" --seed "$((seed + 10))" --depth 32 --family clean-720-bgra
+  draw clean "g1080-$seed" --seed "$((seed + 20))" --size 1080x1920 --family clean-1080-gray
+  draw clean "b1080-$seed" --seed "$((seed + 30))" --size 1080x1920 --depth 32 --family clean-1080-bgra
+done
+draw clean blank --seed 41 --number ---------- --answers "$(printf '%0100d' 0 | tr 0 -)" --family clean-blank
+draw clean zeros --seed 42 --number 0000000012 --family clean-leading-zeros
+
+for seed in 1 2 3; do
+  draw mild "rot-$seed" --seed "$((seed + 100))" --rotate "$(echo "$seed" | sed 's/1/-2/;s/2/1.2/;s/3/2/')" --family mild-rotation
+  draw mild "blur-$seed" --seed "$((seed + 110))" --blur 1 --family mild-blur
+  draw mild "noise-$seed" --seed "$((seed + 120))" --noise 6 --depth 32 --family mild-noise
+  draw mild "light-$seed" --seed "$((seed + 130))" --lighting 1 --family mild-lighting
+  draw mild "jpeg-$seed" --seed "$((seed + 140))" --jpeg 85 --family mild-jpeg
+  draw mild "mix-$seed" --seed "$((seed + 150))" --rotate 1 --blur 0.8 --noise 4 --lighting 1 --jpeg 90 --family mild-mixed
+done
+
+for seed in 1 2 3; do
+  draw strong "rot-$seed" --seed "$((seed + 200))" --rotate 3 --family strong-rotation
+  draw strong "blur-$seed" --seed "$((seed + 210))" --blur 2 --family strong-blur
+  draw strong "noise-$seed" --seed "$((seed + 220))" --noise 15 --family strong-noise
+  draw strong "jpeg-$seed" --seed "$((seed + 230))" --jpeg 60 --family strong-jpeg
+done
+
+for seed in 1 2; do
+  for variant in fifth-ring no-end-marks frame-at-edge; do
+    draw failing "$variant-$seed" --seed "$((seed + 300))" --variant "$variant"
+  done
+done
+
+status=0
+for set in clean mild strong failing; do
+  echo "== $set"
+  "$cardeval" "$dir/$set" > "$dir/$set.txt" || status=1
+  cat "$dir/$set.txt"
+done
+# Clean and mild: every card exact. Failing: every card refused. Strong: misreads only.
+grep -q '^total: exact [0-9]*, refused 0, misread 0$' "$dir/clean.txt" || status=1
+grep -q '^total: exact [0-9]*, refused 0, misread 0$' "$dir/mild.txt" || status=1
+grep -q '^total: exact 0, refused [0-9]*, misread 0$' "$dir/failing.txt" || status=1
+grep -q '^total: .*, misread 0$' "$dir/strong.txt" || status=1
+exit $status

@@ -1,0 +1,40 @@
+#pragma once
+// Camera-like damage to a drawn gray card, each with a strength: rotation and scale about the
+// picture's centre, Gaussian blur, sensor noise, a lighting gradient (paper from 170 to 240) and a
+// JPEG round trip. The sidecar's points follow the rotation and scale.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace cardgen {
+
+struct Perturbation {
+    double rotationDegrees = 0.0;
+    double scale = 1.0;
+    double blurSigma = 0.0;
+    double noiseSigma = 0.0;
+    bool lighting = false;
+    int jpegQuality = 0; // 0: no JPEG round trip
+    bool any() const {
+        return rotationDegrees != 0.0 || scale != 1.0 || blurSigma > 0.0 || noiseSigma > 0.0 || lighting || jpegQuality > 0;
+    }
+};
+
+class CardPerturber {
+public:
+    CardPerturber(int width, int height, uint32_t seed) : width_(width), height_(height), seed_(seed) {}
+    // Applies the perturbation to gray pixels (rows tightly packed) and moves the sidecar's points.
+    void apply(const Perturbation& p, std::vector<uint8_t>& gray, nlohmann::json& sidecar) const;
+
+private:
+    void transform(double degrees, double scale, std::vector<uint8_t>& gray, nlohmann::json& sidecar) const;
+    void blur(double sigma, std::vector<uint8_t>& gray) const;
+    void noise(double sigma, std::vector<uint8_t>& gray) const;
+    void lighting(std::vector<uint8_t>& gray) const;
+    void jpeg(int quality, std::vector<uint8_t>& gray) const;
+    int width_, height_;
+    uint32_t seed_;
+};
+
+} // namespace cardgen
