@@ -327,9 +327,11 @@ TEST_F(LessonsScreenTest, LessonIndexDownloadsOnlyADownloadableLessonInRangeAndO
         int index;
         std::size_t archives;
     };
+    std::size_t archives = 0;
     for (const Case& c : {Case{0, 1}, Case{1, 0}, Case{9, 0}, Case{-1, 0}}) {
         book = makeBook(kBookIndex);
         showBook(2, c.index);
+        archives += c.archives;
         EXPECT_EQ(running.size(), c.archives) << c.index;
         EXPECT_EQ(screen->lessonIndex(), c.index);
         navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
@@ -337,6 +339,7 @@ TEST_F(LessonsScreenTest, LessonIndexDownloadsOnlyADownloadableLessonInRangeAndO
         navigation->popViewController(false);
         ASSERT_TRUE(waitFor([&] { return !screen->tableView().isHidden(); }));
         EXPECT_EQ(running.size(), c.archives) << "again on return: " << c.index;
+        ASSERT_TRUE(waitFor([&] { return requestsFor("/wavMetaLog/") == archives; }));
         server().releaseStalls();
         ASSERT_TRUE(waitFor([&] { return running.empty(); }));
     }

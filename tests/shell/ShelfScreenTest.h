@@ -18,6 +18,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCatalog.h"
+#include "platform/ui/ImageCodec.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "shell/ExerciseScreenFactory.h"
@@ -37,6 +38,23 @@ namespace shelltest {
 
 namespace fs = std::filesystem;
 
+// Reads the size of a PNG from its header and gives a grey picture of that size, as the host's codec would
+// give the decoded pixels; anything else does not decode.
+class PngSizeCodec : public ui::ImageCodec {
+public:
+    std::optional<ui::Bitmap> decode(std::string_view bytes) const override
+    {
+        if (bytes.size() < 24 || bytes.substr(1, 3) != "PNG") return std::nullopt;
+        const auto at = [&](std::size_t i) {
+            return static_cast<int>(static_cast<unsigned char>(bytes[i])) << 24 | static_cast<unsigned char>(bytes[i + 1]) << 16 |
+                   static_cast<unsigned char>(bytes[i + 2]) << 8 | static_cast<unsigned char>(bytes[i + 3]);
+        };
+        const int w = at(16), h = at(20);
+        if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return std::nullopt;
+        return ui::Bitmap{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4, 0x80)};
+    }
+};
+
 class ShelfScreenTest : public testsupport::ScreenTest {
 protected:
     static constexpr std::int64_t kBookIndex = 77;
@@ -47,6 +65,7 @@ protected:
         fnd::StorageFolders::setResourceRoot(PARLORA_RESOURCES_DIR);
         ui::ImageCatalog::shared().clear();
         net::Reachability::setFixedAnswer(true);
+        ui::ImageCodec::install(std::make_shared<PngSizeCodec>());
         AppInfo& info = *DataSource::sharedDataSource()->appInfo();
         info.schoolUrl = server().baseUrl();
         info.domainId = "parlora";
@@ -63,6 +82,7 @@ protected:
         EVImageCache::purgeSharedImageCache();
         ExerciseScreenFactory::setMaker({});
         net::Reachability::setFixedAnswer(std::nullopt);
+        ui::ImageCodec::install(nullptr);
     }
 
     static std::shared_ptr<Book> makeBook(std::int64_t index, const std::string& name = "Book")

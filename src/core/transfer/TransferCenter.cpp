@@ -6,6 +6,7 @@
 #include "core/Result.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
+#include "core/transfer/EVImageCache.h"
 #include "core/transfer/FileDownloader.h"
 #include "core/transfer/FileUploader.h"
 #include "core/transfer/LocalImageAsynLoader.h"
@@ -172,6 +173,10 @@ void TransferCenter::fileDownloaderDidFinish(const std::shared_ptr<FileDownloade
     if (downloader->requestType() == kRequestTypeDownloadEncryptedById)
         if (auto lesson = downloader->userData.object<Lesson>())
             lesson->status = Lesson::kStatusReady;
+    // A fetched cover is in the image cache under its file (the book's imageCacheKey) before anyone hears of
+    // it, as one read from disk is.
+    if (downloader->requestType() == kRequestTypeDownLoadBookImage)
+        EVImageCache::sharedImageCache()->imageWithFilePath(downloader->saveFilePath(), true);
     if (manager)
         manager->requestFinishWithResult(downloader->userData, downloader->requestType(), downloader->userData);
     removeDownload(downloader);

@@ -8,6 +8,7 @@
 #include "core/StoragePaths.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
+#include "core/transfer/EVImageCache.h"
 #include "core/transfer/EncodedImage.h"
 #include "core/transfer/FileDownloader.h"
 #include "core/transfer/FileUploader.h"
@@ -193,6 +194,7 @@ TEST_F(TransferCenterTest, CoverOnDiskIsReportedAsAPictureWithoutARequest)
     waitForOutcomes(2);
     EXPECT_EQ(listener->outcomes[1].result.object<Book>(), fresh) << "a downloaded cover reports its book";
     EXPECT_TRUE(std::filesystem::exists(fresh->imageCacheKey()));
+    EXPECT_TRUE(EVImageCache::sharedImageCache()->imageWithKey(fresh->imageCacheKey())) << "in the cache before the reply";
 }
 
 TEST_F(TransferCenterTest, ListeningDownloadsCancelAndRestartTogether)
