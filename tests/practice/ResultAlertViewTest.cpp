@@ -279,6 +279,44 @@ TEST_F(ResultAlertViewTest, ItFadesInAndOutInHalfASecondOnTheClock)
     EXPECT_EQ(report->superview(), nullptr);
 }
 
+TEST(ResultAlertViewGeometry, TabletsAndPhonesPlaceTheCardRingAndButtonsOfTheirOwn)
+{
+    struct Case {
+        ui::Device device;
+        ui::Size screen;
+        ui::Rect card, ring, titleLabel;
+        double buttonHeight, scoreFont, titleFont, statusGap, statusFont;
+    };
+    const std::vector<Case> cases = {
+        {ui::Device::tablet768x1024(), {768, 1024}, {204, 180, 360, 390}, {35, 155, 103, 103}, {6, 2, 80, 30}, 36,
+         36, 22, 15, 16},
+        {ui::Device::phone320x568(), {320, 568}, {10, 90, 300, 322}, {28, 126, 88, 88}, {9, 2, 76, 30}, 35, 24, 17,
+         5, 14},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen.width);
+        testsupport::ScreenEnvironment env({c.device});
+        fnd::StorageFolders::setResourceRoot(PARLORA_RESOURCES_DIR);
+        ui::ImageCatalog::shared().clear();
+        ResultAlertView report(std::make_shared<Result>(), true);
+        EXPECT_EQ(report.frame().size, c.screen);
+        EXPECT_EQ(report.backgroundColor(), ui::Color::rgb(0, 0, 0, 0.8));
+        EXPECT_EQ(report.card().frame(), c.card);
+        EXPECT_EQ(report.scoreRing().frame(), c.ring);
+        EXPECT_EQ(report.scoreLabel().font(), ui::Font::boldSystem(c.scoreFont));
+        ResultButton& button = report.uploadButton();
+        EXPECT_EQ(button.frame().size, (ui::Size{90, c.buttonHeight}));
+        EXPECT_EQ(button.customTitleLabel().frame(), c.titleLabel);
+        EXPECT_EQ(button.customTitleLabel().font().size, c.titleFont);
+        const ui::Rect close = report.closeButton().frame();
+        const ui::Rect status = report.progressLabel().frame();
+        EXPECT_EQ(status.origin.y, close.origin.y + close.size.height + c.statusGap);
+        EXPECT_EQ(status.size.width, c.card.size.width);
+        EXPECT_EQ(report.progressLabel().font(), ui::Font::system(c.statusFont));
+        EXPECT_TRUE(ui::ImageCatalog::shared().misses().empty());
+    }
+}
+
 // A pixel of `image` within `tolerance` of `colour` in every channel, if any.
 bool holdsColour(const QImage& image, ui::Color colour, int tolerance = 2)
 {
