@@ -86,8 +86,9 @@ void ResultAlertView::addScore()
     ring_ = std::make_shared<CircularProgress>(g.ring, kRingColor, 9, "score", result_->totalScore / 100);
     ring_->setUserInteractionEnabled(false);
     card_->addSubview(ring_);
-    scoreLabel_ = label(g.ring, std::to_string(static_cast<int>(result_->totalScore)), ui::Font::boldSystem(g.scoreFontSize),
-                        scoreColor(result_->totalScore));
+    const double score = result_->totalScore;
+    scoreLabel_ = label(g.ring, std::to_string(static_cast<int>(score)), ui::Font::boldSystem(g.scoreFontSize),
+                        scoreColor(score));
     scoreLabel_->setTextAlignment(ui::TextAlignment::Center);
     card_->addSubview(scoreLabel_);
 }

@@ -124,7 +124,8 @@ TEST_F(ResultAlertViewTest, CompletenessRatesTheFollowReadResultAndWithholdsCoun
     for (const auto& c : cases) {
         SCOPED_TRACE(c.complete);
         auto report = show(followRead(90, c.complete));
-        for (const char* caption : {"总音节数", "好", "中", "差", "完整度"}) EXPECT_TRUE(shows(caption)) << caption;
+        for (const char* caption : {"总音节数", "好", "中", "差", "完整度"})
+            EXPECT_TRUE(shows(caption)) << caption;
         EXPECT_EQ(text(*report, "countValue"), "0");
         EXPECT_EQ(text(*report, "goodValue"), c.good);
         EXPECT_EQ(text(*report, "generalValue"), c.general);
@@ -157,7 +158,8 @@ TEST_F(ResultAlertViewTest, ADictationShowsLettersRightAndWrongWithoutCompletene
     auto report = show(result);
 
     for (const char* caption : {"字母数：", "正确：", "错误："}) EXPECT_TRUE(shows(caption)) << caption;
-    for (const char* caption : {"总音节数", "好", "中", "差", "完整度", "-"}) EXPECT_FALSE(shows(caption)) << caption;
+    for (const char* caption : {"总音节数", "好", "中", "差", "完整度", "-"})
+        EXPECT_FALSE(shows(caption)) << caption;
     EXPECT_EQ(text(*report, "countValue"), "12");
     EXPECT_EQ(text(*report, "goodValue"), "10");
     EXPECT_EQ(text(*report, "badValue"), "2");
