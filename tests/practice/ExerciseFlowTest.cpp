@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,7 +83,13 @@ protected:
     {
         DataSource::sharedDataSource()->appSetting()->readMode = mode;
         screen = std::make_shared<Screen>(book, lesson, engines);
-        navigation = driver().showInNavigation(screen);
+        show();
+    }
+    // Pushed above the lesson list's place, so that it can be popped.
+    void show()
+    {
+        navigation = driver().showInNavigation(std::make_shared<ui::ViewController>());
+        navigation->pushViewController(screen, false);
         driver().settle();
     }
 
@@ -102,8 +109,10 @@ protected:
     void note(std::vector<std::string>& sounds, std::weak_ptr<media::AudioPlayer>& last)
     {
         const auto& player = screen->audioPlayer();
-        if (player && player != last.lock())
+        if (player && player != last.lock()) {
             sounds.push_back(std::to_string(player->tag()) + "@" + std::to_string(screen->state()));
+            if (player->tag() == Screen::kGoOnPrompt) prompts.push_back(fs::path(player->path()).filename().string());
+        }
         last = player;
     }
 
@@ -114,6 +123,7 @@ protected:
     std::shared_ptr<FeedbackEngines> engines = std::make_shared<FeedbackEngines>();
     std::shared_ptr<Screen> screen;
     std::shared_ptr<ui::NavigationController> navigation;
+    std::vector<std::string> prompts;  // file names of the go-on prompts heard
 };
 
 std::string joined(const std::vector<std::string>& items)
@@ -139,12 +149,145 @@ TEST_F(ExerciseFlowTest, SmartModePassesEverySentenceAndStoresTheRound)
     };
     EXPECT_EQ(joined(sounds), joined(expected));
     EXPECT_EQ(engines->assessCalls.size(), 3u) << "each attempt is scored once";
+    EXPECT_EQ(prompts, (std::vector<std::string>{"go_on.wav", "Next one.wav"})) << "half-way after one of three";
     EXPECT_EQ(screen->result()->sentenceResults().size(), 3u);
     EXPECT_FALSE(screen->isRunning());
     ASSERT_TRUE(driver().runUntil([&] { return !screen->zipPath().empty(); }));
     EXPECT_TRUE(fs::is_regular_file(screen->zipPath()));
     EXPECT_EQ(screen->recordPaths().size(), 3u);
     EXPECT_TRUE(missingPictures().empty()) << joined(missingPictures());
+}
+
+// One mode's run: the taps the pupil makes (p play ring, r record ring, f feedback button), each
+// followed by running the clock until nothing waits, and the sounds heard as "kind@step".
+struct ModeRun {
+    std::int64_t mode;
+    std::string taps;
+    std::vector<std::string> sounds;
+    std::size_t scored;
+};
+
+class ExerciseModeFlowTest : public ExerciseFlowTest, public ::testing::WithParamInterface<ModeRun> {};
+
+TEST_P(ExerciseModeFlowTest, SoundsFollowTheModesSteps)
+{
+    const ModeRun& row = GetParam();
+    open(row.mode);
+    std::vector<std::string> sounds;
+    for (char tap : row.taps) {
+        auto& controls = screen->controls();
+        ui::View& control = tap == 'p'   ? static_cast<ui::View&>(controls.playRing())
+                            : tap == 'r' ? static_cast<ui::View&>(controls.recordRing())
+                                         : static_cast<ui::View&>(controls.feedbackButton());
+        ASSERT_TRUE(driver().tap(control)) << "tap " << tap << " in step " << screen->state();
+        for (const auto& sound : run()) sounds.push_back(sound);
+    }
+    EXPECT_EQ(joined(sounds), joined(row.sounds));
+    EXPECT_EQ(engines->assessCalls.size(), row.scored);
+    EXPECT_TRUE(missingPictures().empty()) << joined(missingPictures());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ExerciseModeFlowTest,
+    ::testing::Values(
+        // Quick: no feedback; the face sound carries the prompt.
+        ModeRun{2, "p", {"1@2", "3@2", "4@3", "5@4", "8@4", "9@4", "3@2", "4@3", "5@4", "8@4", "9@4", "3@2", "4@3",
+                         "5@4", "10@4"}, 3},
+        // Recitation: records without playing the sentence; the prompt's end makes a record tap.
+        ModeRun{3, "r", {"1@2", "5@1", "8@1", "9@1", "5@1", "8@1", "9@1", "5@1", "10@1"}, 3},
+        // Read-through: no opening prompt and no go-on prompts.
+        ModeRun{7, "r", {"5@1", "8@1", "5@1", "8@1", "5@1", "10@1"}, 3},
+        // Single sentence: the teacher audio, then the reference (the teacher audio's ring moves
+        // nothing on), the record cue; 0.5 s after the ring end the stop cue is cut, scored once,
+        // the feedback and the own recording follow, and the pupil stays on the sentence.
+        ModeRun{0, "p", {"2@2", "3@2", "4@3", "5@4", "6@4", "7@4", "8@5"}, 1},
+        // Listen and speak apart: a play tap plays the sentence alone; a record tap records; the
+        // delayed feedback tap plays the feedback and the own recording.
+        ModeRun{-1, "pr", {"3@2", "4@3", "5@4", "6@5", "7@5", "8@4"}, 1}));
+
+}  // namespace
+
+namespace {
+
+class ExerciseEdgeTest : public ExerciseFlowTest {
+protected:
+    // Runs the clock until `done` holds; false when the events ran out first.
+    bool runUntil(const std::function<bool()>& done, int limit = 400)
+    {
+        std::vector<std::string> sounds;
+        std::weak_ptr<media::AudioPlayer> last;
+        for (int i = 0; i < limit && !done(); ++i) {
+            note(sounds, last);
+            if (!driver().advanceToNextEvent()) break;
+        }
+        note(sounds, last);
+        return done();
+    }
+};
+
+TEST_F(ExerciseEdgeTest, NothingPlaysBeforeTheScreenAppearsOrAfterItLeaves)
+{
+    DataSource::sharedDataSource()->appSetting()->readMode = 1;
+    screen = std::make_shared<Screen>(book, lesson, engines);
+    const std::string prompt = (fs::path(PARLORA_RESOURCES_DIR) / "wavpath" / "go_on.wav").string();
+    EXPECT_FALSE(screen->playSound(prompt, Screen::kGoOnPrompt));
+    EXPECT_EQ(screen->audioPlayer(), nullptr);
+
+    show();
+    EXPECT_TRUE(screen->enterFlag());
+    EXPECT_TRUE(screen->playSound(prompt, Screen::kGoOnPrompt));
+    navigation->popViewController(false);
+    driver().settle();
+    EXPECT_FALSE(screen->enterFlag());
+    EXPECT_FALSE(screen->playSound(prompt, Screen::kGoOnPrompt));
+    EXPECT_EQ(analytics->events,
+              (std::vector<std::string>{"begin ExerciseViewController", "end ExerciseViewController"}));
+}
+
+TEST_F(ExerciseEdgeTest, LeavingWithinHalfASecondOfTheRecordRingsEndStartsNothingAndReleasesTheScreen)
+{
+    open(1);
+    ASSERT_TRUE(driver().tap(screen->controls().playRing()));
+    ASSERT_TRUE(runUntil([&] { return screen->state() == 4; })) << "the record ring ended";
+    ASSERT_TRUE(screen->audioPlayer());
+    EXPECT_EQ(screen->audioPlayer()->tag(), Screen::kStopCue);
+    navigation->popViewController(false);
+    driver().settle();
+    std::weak_ptr<Screen> weak = screen;
+    const auto cue = screen->audioPlayer();
+    EXPECT_EQ(cue, nullptr) << "leaving stops the stop cue";
+    screen.reset();
+    while (driver().advanceToNextEvent()) {
+    }
+    EXPECT_TRUE(engines->assessCalls.empty()) << "a cue cut by leaving scores nothing";
+    EXPECT_TRUE(weak.expired()) << "no ring, timer or request-manager reference keeps the screen";
+}
+
+TEST_F(ExerciseEdgeTest, ListenSpeakApartRecordTapWhileRecordingCancels)
+{
+    open(-1);
+    ASSERT_TRUE(driver().tap(screen->controls().recordRing()));
+    ASSERT_TRUE(runUntil([&] { return screen->controls().recordRing().isFilling(); }));
+    EXPECT_EQ(screen->state(), 3);
+    ASSERT_TRUE(driver().tap(screen->controls().recordRing()));
+    EXPECT_EQ(screen->state(), 1);
+    EXPECT_FALSE(screen->controls().recordRing().isFilling());
+    EXPECT_EQ(run(), std::vector<std::string>{});
+    EXPECT_TRUE(engines->assessCalls.empty());
+}
+
+TEST_F(ExerciseEdgeTest, FourRefusalsInTheSmartModeBringTheAdviceAndPausePractice)
+{
+    engines->recognised = std::string("FILL");
+    open(1);
+    ASSERT_TRUE(driver().tap(screen->controls().playRing()));
+    ASSERT_TRUE(runUntil([&] { return driver().topAlert() != nullptr; }, 2000));
+    EXPECT_EQ(driver().topAlert()->message(), "您的发音(或麦克风)不够好，建议你用“鼓励为主”模式进行练习。");
+    EXPECT_EQ(engines->assessCalls.size(), 4u);
+    EXPECT_FALSE(screen->isRunning());
+    EXPECT_EQ(screen->state(), 1);
+    EXPECT_EQ(screen->currentSentenceIndex(), 1) << "the second refused attempt passes the first sentence";
+    EXPECT_EQ(prompts, (std::vector<std::string>{"Try it again.wav", "go_on.wav", "Try it again.wav"}));
 }
 
 }  // namespace
