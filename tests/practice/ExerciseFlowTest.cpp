@@ -21,7 +21,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
