@@ -1,6 +1,12 @@
 #include "StartScreen.h"
 
+#include "core/AppInfo.h"
+#include "core/DataSource.h"
+#include "platform/foundation/Configuration.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/MainBookListViewController.h"
 
 void StartScreen::viewDidLoad()
 {
@@ -21,4 +27,36 @@ void StartScreen::viewDidLoad()
     greeting->setTextAlignment(ui::TextAlignment::Center);
     greeting->setName("greeting");
     root.addSubview(greeting);
+
+    auto books = ui::make<ui::Button>(ui::Rect{w / 2 - 60, midY + 60, 120, 44});
+    books->setTitle("课本");
+    books->setTitleColor(ui::Color::whiteColor());
+    books->titleLabel().setFont(ui::Font::boldSystem(20));
+    books->setName("books");
+    books->addTarget([this](ui::Control&) { openShelf(); }, ui::TouchUpInside);
+    root.addSubview(books);
+}
+
+void StartScreen::viewWillAppear(bool)
+{
+    if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true);
+}
+
+void StartScreen::openShelf()
+{
+    const auto config = fnd::Configuration::shared();
+    auto data = DataSource::sharedDataSource();
+    AppInfo& guest = *data->appInfo();
+    guest.userName = "apple";
+    guest.realName = "apple";
+    guest.userId = 0;
+    guest.passWord = config->string("accounts.guestPassword");
+    guest.domainId = "parlora";
+    guest.domainName = "Parlora";
+    guest.schoolUrl = config->string("servers.school");
+    data->reLoginSetYES();
+    if (auto* navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false);
+        navigation->pushViewController(std::make_shared<MainBookListViewController>(), true);
+    }
 }

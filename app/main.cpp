@@ -3,6 +3,8 @@
 #include "core/CoreServices.h"
 #include "core/DataSource.h"
 #include "host/qt/QtHost.h"
+#include "practice/ExerciseViewController.h"
+#include "shell/ExerciseScreenFactory.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -19,6 +21,9 @@ int main(int argc, char** argv)
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
         CoreServices::start();
+        ExerciseScreenFactory::setMaker([](std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson) {
+            return std::make_shared<ExerciseViewController>(std::move(book), std::move(lesson));
+        });
         DataSource::sharedDataSource(); // restores the pupil's state; a damaged archive is set aside
         ui::Application::shared().launch();
     });
