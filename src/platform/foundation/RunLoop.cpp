@@ -90,12 +90,12 @@ void RunLoop::post(Task task)
     wake();
 }
 
-RunLoop::TaskId RunLoop::postAfter(Duration delay, Task task)
+RunLoop::TaskId RunLoop::postAfter(Duration delay, Task task, Mode mode)
 {
-    return postAt(clock_->monotonicNow() + std::max(delay, Duration::zero()), std::move(task));
+    return postAt(clock_->monotonicNow() + std::max(delay, Duration::zero()), std::move(task), mode);
 }
 
-RunLoop::TaskId RunLoop::postAt(TimePoint due, Task task)
+RunLoop::TaskId RunLoop::postAt(TimePoint due, Task task, Mode mode)
 {
     requireTask(task);
     TaskId id;
@@ -104,6 +104,7 @@ RunLoop::TaskId RunLoop::postAt(TimePoint due, Task task)
         id = nextId_++;
         timed_.emplace(TimedKey{due, id}, std::move(task));
         dueById_.emplace(id, due);
+        if (mode == Mode::Default) defaultMode_.insert(id);
     }
     wake();
     return id;
@@ -132,7 +133,29 @@ bool RunLoop::cancel(TaskId id)
     removed = std::move(entry->second);
     timed_.erase(entry);
     dueById_.erase(found);
+    defaultMode_.erase(id);
     return true;
+}
+
+void RunLoop::setTracking(bool tracking)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (tracking_ == tracking) return;
+        tracking_ = tracking;
+    }
+    if (!tracking) wake();
+}
+
+bool RunLoop::isTracking() const
+{
+    std::lock_guard lock(mutex_);
+    return tracking_;
+}
+
+bool RunLoop::runnableLocked(const TimedKey& key) const
+{
+    return !tracking_ || defaultMode_.count(key.id) == 0;
 }
 
 void RunLoop::wake()
@@ -156,10 +179,9 @@ void RunLoop::setWakeUpHandler(std::function<void()> handler)
 
 std::optional<TimePoint> RunLoop::earliestDueLocked() const
 {
-    if (timed_.empty()) {
-        return std::nullopt;
-    }
-    return timed_.begin()->first.due;
+    for (const auto& [key, task] : timed_)
+        if (runnableLocked(key)) return key.due;
+    return std::nullopt;
 }
 
 std::optional<TimePoint> RunLoop::nextDueTime() const
@@ -207,7 +229,8 @@ bool RunLoop::runOneTimedTask(TimePoint now, TaskId idLimit)
     {
         std::lock_guard lock(mutex_);
         auto entry = timed_.begin();
-        while (entry != timed_.end() && entry->first.due <= now && entry->first.id >= idLimit) {
+        while (entry != timed_.end() &&
+               (!runnableLocked(entry->first) || (entry->first.due <= now && entry->first.id >= idLimit))) {
             ++entry;
         }
         if (entry == timed_.end() || entry->first.due > now) {
@@ -215,6 +238,7 @@ bool RunLoop::runOneTimedTask(TimePoint now, TaskId idLimit)
         }
         task = std::move(entry->second);
         dueById_.erase(entry->first.id);
+        defaultMode_.erase(entry->first.id);
         timed_.erase(entry);
     }
     task();

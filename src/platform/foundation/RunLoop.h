@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,6 +30,9 @@ public:
     using Task = std::function<void()>;
     /// Identifies a timed task for `cancel`; 0 is never used.
     using TaskId = std::uint64_t;
+    /// When a timed task may run: always (animations, display refresh, scrolling), or only while the loop
+    /// is not tracking a drag — the platform's default mode, where its timers and delayed calls run.
+    enum class Mode { Common, Default };
 
     explicit RunLoop(std::shared_ptr<Clock> clock);
     /// A run loop on the system clock.
@@ -55,10 +59,13 @@ public:
     /// Empty tasks are refused with std::invalid_argument (also by the other posts).
     void post(Task task);
     /// Queues a task to run once `delay` has passed on the loop's clock. Thread-safe.
-    TaskId postAfter(Duration delay, Task task);
+    TaskId postAfter(Duration delay, Task task, Mode mode = Mode::Common);
     /// Queues a task to run when the clock's monotonic time reaches `due`. Thread-safe.
     /// Tasks due at the same time run in the order they were queued.
-    TaskId postAt(TimePoint due, Task task);
+    TaskId postAt(TimePoint due, Task task, Mode mode = Mode::Common);
+    /// While tracking (a scroll view being dragged), default-mode tasks wait; they run late once it ends.
+    void setTracking(bool tracking);
+    bool isTracking() const;
     /// Removes a timed task that has not started; returns whether it was removed.
     bool cancel(TaskId id);
     /// For holders of one pending timed task: cancels `task` on `loop` when both still exist,
@@ -105,6 +112,7 @@ private:
     void claimCurrentThread();
     void wake();
     std::optional<TimePoint> earliestDueLocked() const;
+    bool runnableLocked(const TimedKey& key) const;
     bool hasWorkLocked() const;
     std::size_t postedTaskCount() const;
     std::size_t runPosted(std::size_t limit);
@@ -118,6 +126,8 @@ private:
     std::deque<Task> posted_;
     std::map<TimedKey, Task> timed_;
     std::map<TaskId, TimePoint> dueById_;
+    std::set<TaskId> defaultMode_;
+    bool tracking_ = false;
     TaskId nextId_ = 1;
     bool stopRequested_ = false;
     std::function<void()> wakeUpHandler_;

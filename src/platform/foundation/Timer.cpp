@@ -38,13 +38,14 @@ Timer::Timer(PrivateTag, Duration interval, bool repeats, Callback callback, std
 Timer::~Timer() = default;
 
 std::shared_ptr<Timer> Timer::schedule(Duration interval, bool repeats, Callback callback,
-                                       std::shared_ptr<RunLoop> loop)
+                                       std::shared_ptr<RunLoop> loop, RunLoop::Mode mode)
 {
     if (!loop || !callback) {
         throw std::invalid_argument("Timer::schedule needs a run loop and a callback");
     }
     const TimePoint start = loop->clock()->monotonicNow();
     auto timer = std::make_shared<Timer>(PrivateTag{}, interval, repeats, std::move(callback), std::move(loop));
+    timer->mode_ = mode;
     {
         std::lock_guard lock(timer->mutex_);
         timer->scheduleAt(start + timer->interval_);
@@ -53,13 +54,13 @@ std::shared_ptr<Timer> Timer::schedule(Duration interval, bool repeats, Callback
 }
 
 std::shared_ptr<Timer> Timer::schedule(Duration interval, bool repeats, std::function<void()> callback,
-                                       std::shared_ptr<RunLoop> loop)
+                                       std::shared_ptr<RunLoop> loop, RunLoop::Mode mode)
 {
     if (!callback) {
         throw std::invalid_argument("Timer::schedule needs a callback");
     }
     return schedule(interval, repeats, Callback([callback = std::move(callback)](Timer&) { callback(); }),
-                    std::move(loop));
+                    std::move(loop), mode);
 }
 
 void Timer::scheduleAt(TimePoint due)
@@ -69,9 +70,9 @@ void Timer::scheduleAt(TimePoint due)
         return;
     }
     fireDate_ = due;
-    scheduledTask_ = loop->postAt(due, [self = shared_from_this(), due, generation = ++generation_] {
-        self->fireScheduled(due, generation);
-    });
+    scheduledTask_ = loop->postAt(
+        due, [self = shared_from_this(), due, generation = ++generation_] { self->fireScheduled(due, generation); },
+        mode_);
 }
 
 void Timer::fireScheduled(TimePoint due, std::uint64_t generation)

@@ -20,12 +20,15 @@ public:
     using Callback = std::function<void(Timer&)>;
 
     /// Schedules a timer that first fires `interval` from now on `loop`'s clock.
-    /// Repeating intervals shorter than 0.1 ms are raised to 0.1 ms.
+    /// Repeating intervals shorter than 0.1 ms are raised to 0.1 ms. Like the platform's scheduled timers it
+    /// runs in the loop's default mode (it waits while a scroll view is dragged) unless `mode` says Common.
     static std::shared_ptr<Timer> schedule(Duration interval, bool repeats, Callback callback,
-                                           std::shared_ptr<RunLoop> loop = RunLoop::main());
+                                           std::shared_ptr<RunLoop> loop = RunLoop::main(),
+                                           RunLoop::Mode mode = RunLoop::Mode::Default);
     /// Convenience for callbacks that do not need the timer.
     static std::shared_ptr<Timer> schedule(Duration interval, bool repeats, std::function<void()> callback,
-                                           std::shared_ptr<RunLoop> loop = RunLoop::main());
+                                           std::shared_ptr<RunLoop> loop = RunLoop::main(),
+                                           RunLoop::Mode mode = RunLoop::Mode::Default);
 
     ~Timer();
     Timer(const Timer&) = delete;
@@ -62,6 +65,7 @@ private:
     const Duration interval_;
     const bool repeats_;
     std::weak_ptr<RunLoop> loop_;
+    RunLoop::Mode mode_ = RunLoop::Mode::Default;
     mutable std::mutex mutex_;
     std::shared_ptr<const Callback> callback_;
     bool valid_ = true;

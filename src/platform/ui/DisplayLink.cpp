@@ -16,9 +16,9 @@ DisplayLink::~DisplayLink() { invalidate(); }
 void DisplayLink::start()
 {
     if (timer_) return;
-    timer_ = fnd::Timer::schedule(fnd::seconds(interval_ / kFrameRate), true, [this] {
-        if (!paused && callback_) callback_(mainclock::now());
-    });
+    timer_ = fnd::Timer::schedule(
+        fnd::seconds(interval_ / kFrameRate), true, [this] { if (!paused && callback_) callback_(mainclock::now()); },
+        fnd::RunLoop::main(), fnd::RunLoop::Mode::Common);
 }
 
 void DisplayLink::invalidate()

@@ -27,6 +27,15 @@ ScrollView::~ScrollView()
 {
     stopAnimation();
     if (insetTimer_) insetTimer_->invalidate();
+    setDragging(false);
+}
+
+void ScrollView::setDragging(bool dragging)
+{
+    // While a finger drags the content the main loop tracks it: the default mode's timers and delayed calls wait.
+    if (dragging == dragging_) return;
+    dragging_ = dragging;
+    fnd::RunLoop::main()->setTracking(dragging);
 }
 
 void ScrollView::setContentSize(Size size) { contentSize_ = size; }
@@ -57,9 +66,9 @@ void ScrollView::animateContentInset(EdgeInsets inset, double duration, std::fun
     inset_ = inset;
     if (!dragging_ && !animation_ && clampedOffset() != contentOffset()) animateOffset(clampedOffset(), duration, {});
     if (insetTimer_) insetTimer_->invalidate();
-    insetTimer_ = fnd::Timer::schedule(fnd::seconds(duration), false, [done = std::move(completion)] {
-        if (done) done();
-    });
+    insetTimer_ = fnd::Timer::schedule(
+        fnd::seconds(duration), false, [done = std::move(completion)] { if (done) done(); }, fnd::RunLoop::main(),
+        fnd::RunLoop::Mode::Common);
 }
 
 Point ScrollView::minimumOffset() const { return {-inset_.left, -inset_.top}; }
@@ -90,7 +99,7 @@ void ScrollView::pan(PanGestureRecognizer& recognizer)
     case GestureRecognizer::State::Began:
         stopAnimation();
         decelerating_ = false;
-        dragging_ = true;
+        setDragging(true);
         dragStart_ = contentOffset();
         if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
         [[fallthrough]];
@@ -110,7 +119,7 @@ void ScrollView::pan(PanGestureRecognizer& recognizer)
         // The delegate may change the inset on release (pull-to-refresh), so the resting place is found after.
         const bool willSettle = settledOffset() != contentOffset();
         if (auto d = delegate()) d->scrollViewDidEndDragging(*this, willSettle);
-        dragging_ = false;
+        setDragging(false);
         const Point target = settledOffset();
         if (target == contentOffset()) {
             if (willSettle) if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
@@ -123,7 +132,7 @@ void ScrollView::pan(PanGestureRecognizer& recognizer)
         });
         break;
     }
-    default: dragging_ = false; break;
+    default: setDragging(false); break;
     }
 }
 
@@ -169,7 +178,7 @@ void ScrollView::animateOffset(Point target, double duration, std::function<void
         const auto finish = done;
         stopAnimation();
         if (finish) finish();
-    });
+    }, fnd::RunLoop::main(), fnd::RunLoop::Mode::Common);
 }
 
 void ScrollView::stopAnimation()

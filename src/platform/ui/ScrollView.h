@@ -58,6 +58,7 @@ protected:
     virtual void didScroll() {}
 
 private:
+    void setDragging(bool dragging);
     void pan(PanGestureRecognizer& recognizer);
     Point settledOffset() const;
     Point clampedOffset() const;

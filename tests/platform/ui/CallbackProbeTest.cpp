@@ -163,3 +163,39 @@ TEST_F(TableProbeTest, AShrunkTableKeepsNoOffsetPastItsEndUnlessAFingerHoldsIt)
 }
 
 } // namespace
+
+#include "platform/foundation/Timer.h"
+#include "platform/ui/MainClock.h"
+
+namespace {
+
+TEST_F(TableProbeTest, TimersAndDelayedCallsWaitWhileATableIsDraggedAndAnimationsGoOn)
+{
+    rows->count = 30;
+    table->reloadData();
+    ui.settle();
+    int ticks = 0, delayed = 0, animated = 0;
+    auto timer = fnd::Timer::schedule(fnd::seconds(1), true, [&] { ++ticks; });
+    fnd::RunLoop::main()->postAfter(fnd::seconds(0.5), [&] { ++delayed; }, fnd::RunLoop::Mode::Default);
+    ui::mainclock::after(0.5, [&] { ++animated; });
+
+    ui.window().touchDown({160, 300});
+    ui.window().touchMove({160, 290});
+    ui.window().touchMove({160, 280});
+    ASSERT_TRUE(table->isDragging());
+    ui.advance(3);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(delayed, 0);
+    EXPECT_EQ(animated, 1) << "animation steps run in every mode";
+
+    ui.window().touchUp({160, 280});
+    ui.settle();
+    EXPECT_FALSE(table->isDragging());
+    EXPECT_EQ(ticks, 1) << "the timer fires once, late, when the finger lifts";
+    EXPECT_EQ(delayed, 1);
+    ui.advance(1);
+    EXPECT_EQ(ticks, 2) << "and keeps its period afterwards";
+    timer->invalidate();
+}
+
+} // namespace
