@@ -9,7 +9,10 @@
 #include "platform/ui/ProgressView.h"
 #include "shell/LessonsInfoCell.h"
 #include "shell/LessonsViewController.h"
+#include "support/HostScreenRendering.h"
 #include "support/TableDriver.h"
+
+#include <QImage>
 
 #include <algorithm>
 
@@ -432,6 +435,32 @@ TEST_F(LessonsScreenTest, APoppedScreenIsReleased)
     weak.lock()->navigationItem().leftBarButtonItem()->trigger();
     driver().advance(1);
     EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(LessonsScreenTest, TheHostPaintsAListMidDownloadWithABlackBarOnAWhiteTrack)
+{
+    servePackage(patternBytes(1000), /*stall=*/true);
+    showBook(2);
+    ASSERT_TRUE(pressRowButton(0));
+    ASSERT_TRUE(waitForTitle(0, "取消"));
+    lesson(0)->downloadProgress = 0.5;
+    LessonCell& cell = *rowOf(screen->tableView(), 0);
+    screen->refreshLessonCell(cell, lesson(0).get());
+    driver().settle();
+
+    TempDir folder("parlora-lessons");
+    const auto file = folder.path() / "lessons.png";
+    ASSERT_TRUE(testsupport::saveScreenPng(file, 2));
+    QImage image(QString::fromStdString(file.string()));
+    ASSERT_FALSE(image.isNull());
+    const ui::Rect bar = cell.progressView().convertRectTo(cell.progressView().bounds(), nullptr);
+    const int y = static_cast<int>((bar.origin.y + bar.size.height / 2) * 2);
+    const QColor fill = image.pixelColor(static_cast<int>((bar.origin.x + bar.size.width * 0.25) * 2), y);
+    const QColor track = image.pixelColor(static_cast<int>((bar.origin.x + bar.size.width * 0.75) * 2), y);
+    EXPECT_LT(fill.lightness(), 40) << "black fill";
+    EXPECT_GT(track.lightness(), 230) << "white track";
+    EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
+    server().releaseStalls();
 }
 
 } // namespace
