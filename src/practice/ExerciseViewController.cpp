@@ -20,18 +20,20 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/FontMetrics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
 #include "platform/ui/evkit/CircularProgress.h"
 #include "practice/ExerciseControls.h"
 #include "practice/FinishRound.h"
 #include "practice/PracticeMode.h"
 #include "practice/RealSpeechEngines.h"
 #include "practice/RecordingsZip.h"
+#include "practice/SentenceTableCell.h"
 #include "practice/SoundSteps.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -618,7 +620,11 @@ void ExerciseViewController::apply(const ModeTransitions::Transition& transition
     if (transition.step) state_ = *transition.step;
     for (Call call : transition.now) run(call);
     if (transition.afterHalfSecond.empty()) return;
-    later(0.5, [calls = transition.afterHalfSecond](ExerciseViewController& screen) {
+    // The delayed calls belong to the sentence they were planned for: when practice has moved to
+    // the next one meanwhile (the quick mode scores and moves on before they fall due), they would
+    // stop its sounds in a step they were not meant for.
+    later(0.5, [calls = transition.afterHalfSecond, sentence = currentSentenceIndex_](ExerciseViewController& screen) {
+        if (screen.currentSentenceIndex_ != sentence) return;
         for (Call call : calls) screen.run(call);
     });
 }
@@ -788,12 +794,122 @@ int ExerciseViewController::numberOfRows(ui::TableView&, int)
     return static_cast<int>(sentenceCount());
 }
 
-std::shared_ptr<ui::TableViewCell> ExerciseViewController::cellForRow(ui::TableView&, ui::IndexPath path)
+std::shared_ptr<ui::TableViewCell> ExerciseViewController::cellForRow(ui::TableView& table, ui::IndexPath path)
 {
-    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default,
-                                                    "myCell" + std::to_string(path.row));
-    if (const auto sentence = sentenceAt(path.row)) cell->textLabel().setText(sentence->contentString);
+    const std::string identifier = "myCell" + std::to_string(path.row);
+    auto cell = std::dynamic_pointer_cast<SentenceTableCell>(table.dequeueReusableCell(identifier));
+    if (!cell) cell = std::make_shared<SentenceTableCell>(identifier, tablet_);
+    refreshTableViewCell(*cell, path.row);
     return cell;
+}
+
+double ExerciseViewController::measure(const std::string& text, bool sentence) const
+{
+    const ui::Font font = sentence ? ui::Font::named("Arial", tablet_ ? 28 : 20) : ui::Font::system(tablet_ ? 24 : 16);
+    const double height = ui::FontMetrics::shared().sizeOf(text, font, tablet_ ? 660 : 220).height;
+    return std::min(height, 1000.0);
+}
+
+std::optional<double> ExerciseViewController::heightForRow(ui::TableView&, ui::IndexPath path)
+{
+    const auto sentence = sentenceAt(path.row);
+    if (!sentence) return std::nullopt;
+    const auto stored = result_->sentenceResultWithSentenceIndexID(sentence->sentenceIndexID);
+    double height = measure(stored ? stored->sentenceDisplay.text() : sentence->contentString, true) + 20;
+    if (setting().shouldDisplayTranslation) height += measure(sentence->nativeContentString, false) + 5;
+    if (path.row == currentSentenceIndex_) height += 80;
+    return height + 5;
+}
+
+void ExerciseViewController::refreshTableViewCell(SentenceTableCell& cell, int row)
+{
+    const auto sentence = sentenceAt(row);
+    if (!sentence) return;
+    const bool current = row == currentSentenceIndex_;
+    cell.contentView().setBackgroundColor(current ? ui::Color::whiteColor() : ui::Color::rgb(239, 239, 239));
+    if (sentence->roleName == "A" || sentence->roleName == "B") {
+        const bool boy = sentence->roleName == "A";
+        cell.headImage().setImage(ui::Image::named(tablet_ ? (boy ? "BoyPic_iPad.png" : "GirlPic_iPad.png")
+                                                           : (boy ? "touxiangM.png" : "touxiangW.png")));
+    } else {
+        for (ui::View* view : {static_cast<ui::View*>(&cell.contentLabel()),
+                               static_cast<ui::View*>(&cell.nativeContentLabel()),
+                               static_cast<ui::View*>(&controls_->panel())}) {
+            if (view == &controls_->panel() && !current) continue;
+            view->setFrame({{30, view->frame().origin.y}, view->frame().size});
+        }
+    }
+    const auto stored = result_->sentenceResultWithSentenceIndexID(sentence->sentenceIndexID);
+    const bool masked = stored && exerciseMode_ == mode::kRecitation &&
+                        !(stored->isReturnCodePositive && stored->currentScore >= setting().passScore) &&
+                        stored->exerciseCount < 2;
+    if (!masked) refreshTexts(cell, *sentence, stored.get(), current);
+    if (current) attachControls(cell, stored != nullptr);
+}
+
+void ExerciseViewController::refreshTexts(SentenceTableCell& cell, const Sentence& sentence,
+                                          const SentenceResult* stored, bool current)
+{
+    ui::Label& content = cell.contentLabel();
+    const ui::Rect frame = content.frame();
+    if (stored) {
+        const double height = measure(stored->sentenceDisplay.text(), true) + 5;
+        content.setFrame({frame.origin, {tablet_ ? 660.0 : 220.0, height}});
+        content.setAttributedText(current ? stored->highlightedSentenceDisplay : stored->sentenceDisplay);
+        placeTranslation(cell, sentence);
+        cell.cellFace().setHidden(!current);
+        cell.cellScore().setHidden(exerciseMode_ == mode::kRecitation);
+        const ui::Rect score = cell.cellScore().frame();
+        cell.cellScore().setFrame(
+            {{score.origin.x, (content.frame().size.height + cell.nativeContentLabel().frame().size.height) / 2},
+             score.size});
+        return;
+    }
+    cell.cellScore().setHidden(true);
+    cell.cellFace().setHidden(true);
+    std::string text = sentence.contentString;
+    if (exerciseMode_ == mode::kRecitation) text = current ? text.substr(0, text.find(' ')) : " ";
+    content.setFrame({frame.origin, {frame.size.width, measure(text, true) + 5}});
+    ui::AttributedText attributed(text);
+    attributed.setFont(0, text.size(), ui::Font::named("Arial", tablet_ ? 28 : 20));
+    attributed.setColor(0, text.size(), ui::Color::black());
+    content.setAttributedText(attributed);
+    placeTranslation(cell, sentence);
+    cell.cellScore().setText("");
+    cell.cellFace().setImage(std::nullopt);
+}
+
+void ExerciseViewController::placeTranslation(SentenceTableCell& cell, const Sentence& sentence)
+{
+    ui::Label& native = cell.nativeContentLabel();
+    const ui::Rect content = cell.contentLabel().frame();
+    if (!setting().shouldDisplayTranslation) {
+        native.setText("");
+        native.setFrame({native.frame().origin, {native.frame().size.width, 0}});
+        return;
+    }
+    native.setFrame({{native.frame().origin.x, content.origin.y + content.size.height + 5},
+                     {native.frame().size.width, measure(sentence.nativeContentString, false)}});
+    native.setText(sentence.nativeContentString);
+    native.setTextColor(ui::Color::rgb(105, 105, 105));
+}
+
+void ExerciseViewController::attachControls(SentenceTableCell& cell, bool scored)
+{
+    ui::ImageView& panel = controls_->panel();
+    cell.addSubview(controls_->panelPtr());
+    controls_->playRing().setHidden(false);
+    controls_->recordRing().setHidden(false);
+    controls_->feedbackButton().setHidden(exerciseMode_ == mode::kRecitation || exerciseMode_ == mode::kReadThrough);
+    scoreLabel_ = cell.cellScorePtr();
+    scoreLabel_->setBackgroundColor(ui::Color::clear());
+    scoreFaceImageView_ = cell.cellFacePtr();
+    const ui::Rect content = cell.contentLabel().frame();
+    const double below = content.origin.y + content.size.height + cell.nativeContentLabel().frame().size.height;
+    panel.setFrame({{panel.frame().origin.x, below + 15}, panel.frame().size});
+    const ui::Rect score = cell.cellScore().frame();
+    cell.cellScore().setFrame({{score.origin.x, below + 25}, score.size});
+    initProgress(!scored);
 }
 
 void ExerciseViewController::didSelectRow(ui::TableView&, ui::IndexPath path)

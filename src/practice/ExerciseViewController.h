@@ -18,6 +18,8 @@ class Book;
 class Lesson;
 class Result;
 class Sentence;
+class SentenceResult;
+class SentenceTableCell;
 namespace media {
 class AudioPlayer;
 class AudioRecorder;
@@ -106,6 +108,7 @@ public:
     // Table
     int numberOfRows(ui::TableView&, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
+    std::optional<double> heightForRow(ui::TableView&, ui::IndexPath path) override;
     void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
 
 protected:
@@ -142,6 +145,12 @@ private:
     void pauseAllWhenSetting();
     void playGoOnPrompt(const std::string& path);
     void scoreAttempt();
+    // The sentence list.
+    void refreshTableViewCell(SentenceTableCell& cell, int row);
+    void refreshTexts(SentenceTableCell& cell, const Sentence& sentence, const SentenceResult* stored, bool current);
+    void placeTranslation(SentenceTableCell& cell, const Sentence& sentence);
+    void attachControls(SentenceTableCell& cell, bool scored);
+    double measure(const std::string& text, bool sentence) const;
 
     std::shared_ptr<Book> book_;
     std::shared_ptr<Lesson> lesson_;

@@ -189,8 +189,8 @@ TEST_P(ExerciseModeFlowTest, SoundsFollowTheModesSteps)
 INSTANTIATE_TEST_SUITE_P(
     Modes, ExerciseModeFlowTest,
     ::testing::Values(
-        // Quick: no feedback; the face sound carries the prompt.
-        ModeRun{2, "p", {"1@2", "3@2", "4@3", "5@4", "8@4", "9@4", "3@2", "4@3", "5@4", "8@4", "9@4", "3@2", "4@3",
+        // Quick: no feedback; the face sound carries the prompt; the next sentence's row starts at step 1.
+        ModeRun{2, "p", {"1@2", "3@2", "4@3", "5@4", "8@1", "9@1", "3@2", "4@3", "5@4", "8@1", "9@1", "3@2", "4@3",
                          "5@4", "10@4"}, 3},
         // Recitation: records without playing the sentence; the prompt's end makes a record tap.
         ModeRun{3, "r", {"1@2", "5@1", "8@1", "9@1", "5@1", "8@1", "9@1", "5@1", "10@1"}, 3},
@@ -202,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         ModeRun{0, "p", {"2@2", "3@2", "4@3", "5@4", "6@4", "7@4", "8@5"}, 1},
         // Listen and speak apart: a play tap plays the sentence alone; a record tap records; the
         // delayed feedback tap plays the feedback and the own recording.
-        ModeRun{-1, "pr", {"3@2", "4@3", "5@4", "6@5", "7@5", "8@4"}, 1}));
+        // The rebuilt row of the scored sentence shows it done (step 6).
+        ModeRun{-1, "pr", {"3@2", "4@3", "5@4", "6@5", "7@5", "8@6"}, 1}));
 
 }  // namespace
 
