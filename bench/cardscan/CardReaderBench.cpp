@@ -2,7 +2,7 @@
 // image chain (createAcrImages) is under 15 ms.
 #include "cardgen/CardDrawer.h"
 #include "cardscan/reader/AcrImages.h"
-#include "cardscan/reader/AcrLayout.h"
+#include "cardscan/reader/AcrReader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,9 +14,11 @@ namespace {
 
 using ImagePtr = std::unique_ptr<acr::AcrImage, void (*)(acr::AcrImage*)>;
 
-ImagePtr card(int depth) {
+ImagePtr card(int depth, int width = 720, int height = 1280) {
     cardgen::CardOptions options;
     options.depth = depth;
+    options.width = width;
+    options.height = height;
     options.seed = 11;
     const cardgen::DrawnCard drawn = cardgen::CardDrawer::draw(options);
     ImagePtr image(acr::createAcrImage(uint32_t(depth), drawn.width, drawn.height, nullptr), acr::deleteAcrImage);
@@ -84,8 +86,47 @@ void BM_FrameCornersLayout(benchmark::State& state) {
     }
 }
 
+// One whole reading per frame, as the scan screen does every 3 s (goal under 40 ms).
+void timeReading(benchmark::State& state, const acr::AcrImage* picture) {
+    std::vector<uint16_t> number(512);
+    std::vector<uint8_t> answers(1024);
+    for (auto _ : state) benchmark::DoNotOptimize(acr::readAcrImage(picture, {number.data(), 512, answers.data(), 1024}, nullptr));
+}
+void BM_ReadGray(benchmark::State& s) { timeReading(s, chain().gray.get()); }
+void BM_ReadBgra(benchmark::State& s) { timeReading(s, chain().bgra.get()); }
+// A 1080 × 1920 card scaled to 720 × 1280 first.
+void BM_ReadScaledFrom1080(benchmark::State& s) {
+    static const ImagePtr big = card(8, 1080, 1920);
+    std::vector<uint16_t> number(512);
+    std::vector<uint8_t> answers(1024);
+    for (auto _ : s) {
+        acr::AcrImage* scaled = acr::getStretchGrayAcrImage(big.get(), 720, 1280);
+        benchmark::DoNotOptimize(acr::readAcrImage(scaled, {number.data(), 512, answers.data(), 1024}, nullptr));
+        acr::deleteAcrImage(scaled);
+    }
+}
+// A frame with no card: dense print (many short runs in every probe) and camera noise.
+void BM_ReadNoCard(benchmark::State& s) {
+    static const ImagePtr frame = [] {
+        ImagePtr image(acr::createAcrImage(8, 720, 1280, nullptr), acr::deleteAcrImage);
+        uint32_t state = 12345;
+        for (int y = 0; y < 1280; ++y)
+            for (int x = 0; x < 720; ++x) {
+                state = state * 1664525u + 1013904223u;
+                const bool print = (y % 9 < 3) && (x % 7 < 4);
+                image->data[size_t(y) * image->bytesPerRow + x] = uint8_t((print ? 40 : 215) + (state >> 28));
+            }
+        return image;
+    }();
+    timeReading(s, frame.get());
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadGray)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBgra)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadScaledFrom1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNoCard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gray)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeanFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stretch)->Unit(benchmark::kMillisecond);

@@ -35,6 +35,12 @@ void CardCanvas::rect(double left, double top, double right, double bottom) {
           [&](double x, double y) { return x >= left && x < right && y >= top && y < bottom; });
 }
 
+void CardCanvas::discLeftOf(double cx, double cy, double radius, double cutX) {
+    paint(cx - radius, cy - radius, std::min(cx + radius, cutX), cy + radius, [&](double x, double y) {
+        return x < cutX && (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+    });
+}
+
 std::vector<uint8_t> CardCanvas::gray() const {
     std::vector<uint8_t> out(cover_.size());
     for (size_t i = 0; i < cover_.size(); ++i)

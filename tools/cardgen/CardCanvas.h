@@ -14,6 +14,8 @@ public:
     void ring(double cx, double cy, double outerRadius, double innerRadius);
     void disc(double cx, double cy, double radius) { ring(cx, cy, radius, -1.0); }
     void rect(double left, double top, double right, double bottom);
+    // The part of a disc left of the vertical line x = cutX.
+    void discLeftOf(double cx, double cy, double radius, double cutX);
     // Gray bytes, one per pixel, rows tightly packed.
     std::vector<uint8_t> gray() const;
 

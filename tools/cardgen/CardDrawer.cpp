@@ -30,6 +30,17 @@ std::string randomAnswers(std::mt19937& random) {
     return letters;
 }
 
+// Offset t (in radii) of the vertical chord that leaves the share `share` of a disc on its left.
+double chordOffset(double share) {
+    double low = -1, high = 1;
+    for (int i = 0; i < 60; ++i) {
+        const double t = (low + high) / 2;
+        const double left = 0.5 + (t * std::sqrt(1 - t * t) + std::asin(t)) / M_PI;
+        (left < share ? low : high) = t;
+    }
+    return (low + high) / 2;
+}
+
 int answerMask(char letter) { return letter == '-' ? 0 : 1 << (letter - 'A'); }
 
 void check(const CardOptions& o) {
@@ -117,7 +128,15 @@ void CardDrawer::drawLayoutMarks() {
 void CardDrawer::drawBubble(double cxMm, double cyMm, double diameterMm, bool filled) {
     const double outer = px(diameterMm) / 2;
     canvas_.ring(x(cxMm), y(cyMm), outer, outer - px(kStroke));
-    if (filled) canvas_.disc(x(cxMm), y(cyMm), outer * std::sqrt(options_.fill));
+    if (!filled) return;
+    if (options_.fill >= 1) {
+        canvas_.disc(x(cxMm), y(cyMm), outer);
+        return;
+    }
+    // A partial mark: the share `fill` of the cell's central reading disc (radius a third of the
+    // pitch, which equals the bubble's diameter), cut off by a vertical chord.
+    const double radius = px(diameterMm) / 3;
+    canvas_.discLeftOf(x(cxMm), y(cyMm), radius, x(cxMm) + radius * chordOffset(options_.fill));
 }
 
 void CardDrawer::drawNumber() {
@@ -144,8 +163,8 @@ nlohmann::json CardDrawer::sidecar() const {
     json corners = json::array(), blockStarts = json::array(), digits = json::array(), answers = json::array();
     for (int k = 0; k < 4; ++k) corners.push_back(point(kCornerX[k], kCornerY[k]));
     for (int b = 0; b < 5; ++b) blockStarts.push_back(point(kAnswerLeft + b * kColumnPitch, kCornerY[2]));
-    for (char d : options_.number) digits.push_back(d == '-' ? 0 : 1 << (d - '0'));
-    for (char a : options_.answers) answers.push_back(answerMask(a));
+    for (char d : options_.number) digits.push_back(d == '-' ? 0 : maskIfRead(1 << (d - '0')));
+    for (char a : options_.answers) answers.push_back(maskIfRead(answerMask(a)));
     const bool standard = options_.variant != "side-marks";
     const std::string& v = options_.variant;
     const char* failsAt = v == "fifth-ring" ? "getCorners" : v == "no-end-marks" || v == "frame-at-edge" ? "getHorizon" : "";

@@ -24,7 +24,8 @@ struct CardOptions {
     uint32_t seed = 1;
     std::string number;         // ten digits (- for a blank strip); empty: picked from the seed
     std::string answers;        // a hundred of A, B, C, D or - (blank); empty: picked from the seed
-    double fill = 1.0;          // share of a bubble's area a pencil mark covers
+    double fill = 1.0;          // 1: marks fill the bubble; below 1: the share of the cell's central reading
+                                // disc (radius a third of the pitch) a mark covers; read as filled above 0.8
     std::string variant = "clean"; // clean, side-marks, fifth-ring, no-end-marks, frame-at-edge
     std::string family;         // the corpus family named in the sidecar; empty: the variant
     Perturbation perturbation;
@@ -54,6 +55,7 @@ private:
     void drawFrame();
     void drawLayoutMarks();
     void drawBubble(double cxMm, double cyMm, double diameterMm, bool filled);
+    int maskIfRead(int mask) const { return options_.fill > 0.8 ? mask : 0; }
     void drawNumber();
     void drawAnswers();
     nlohmann::json sidecar() const;
