@@ -1,0 +1,57 @@
+// The lesson row and the shelf rows in their phone and tablet sizes.
+#include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressView.h"
+#include "shell/LessonCell.h"
+#include "shell/ListenTableCell.h"
+#include "shell/MainBookListCell.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DeviceScope {
+public:
+    explicit DeviceScope(const ui::Device& device) : previous_(ui::Device::current()) { ui::Device::use(device); }
+    ~DeviceScope() { ui::Device::use(previous_); }
+
+private:
+    ui::Device previous_;
+};
+
+TEST(ShelfRowsTest, PhoneAndTabletVariantsDifferInSizeOnly)
+{
+    struct Case {
+        ui::Device device;
+        double lessonRow, nameFont, buttonFont, bookRow, listenRow;
+    };
+    for (const Case& c : {Case{ui::Device::phone320x568(), 52, 16, 14, 96, 50},
+                          Case{ui::Device::tablet768x1024(), 104, 32, 28, 188, 80}}) {
+        DeviceScope scope(c.device);
+        LessonCell cell;
+        EXPECT_EQ(LessonCell::rowHeight(), c.lessonRow);
+        EXPECT_EQ(cell.lessonNameLabel().font().size, c.nameFont);
+        EXPECT_EQ(cell.statusButton().titleLabel().font().size, c.buttonFont);
+        EXPECT_TRUE(cell.statusButton().titleLabel().font().bold);
+        EXPECT_TRUE(cell.progressView().isHidden()) << "hidden until a download runs";
+        EXPECT_EQ(cell.progressView().progressTintColor, ui::Color::black());
+        EXPECT_EQ(cell.progressView().trackTintColor, ui::Color::whiteColor());
+        EXPECT_EQ(cell.reuseIdentifier(), "LessonCellIdentifier");
+        EXPECT_EQ(MainBookListCell::rowHeight(), c.bookRow);
+        EXPECT_EQ(ListenTableCell::rowHeight(), c.listenRow);
+    }
+}
+
+TEST(ShelfRowsTest, TheNameMovesUpForTheProgressBar)
+{
+    LessonCell cell;
+    cell.setFrame({0, 0, 320, LessonCell::rowHeight()});
+    for (auto [raised, top] : {std::pair{true, 7.0}, std::pair{false, 11.0}}) {
+        cell.setNameRaised(raised);
+        cell.layoutSubviews();
+        EXPECT_EQ(cell.lessonNameLabel().frame().origin.y, top);
+    }
+}
+
+} // namespace
