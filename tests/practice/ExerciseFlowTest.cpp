@@ -15,6 +15,13 @@
 #include "platform/ui/evkit/CircularProgress.h"
 #include "practice/ExerciseControls.h"
 #include "practice/ExerciseViewController.h"
+#include "practice/SentenceTableCell.h"
+#include "core/SentenceResult.h"
+#include "platform/ui/FontMetrics.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "support/TableDriver.h"
 #include "support/ScreenTest.h"
 
 #include <gtest/gtest.h>
@@ -288,6 +295,110 @@ TEST_F(ExerciseEdgeTest, FourRefusalsInTheSmartModeBringTheAdviceAndPausePractic
     EXPECT_EQ(screen->state(), 1);
     EXPECT_EQ(screen->currentSentenceIndex(), 1) << "the second refused attempt passes the first sentence";
     EXPECT_EQ(prompts, (std::vector<std::string>{"Try it again.wav", "go_on.wav", "Try it again.wav"}));
+}
+
+}  // namespace
+
+namespace {
+
+class SentenceListTest : public ExerciseFlowTest {
+protected:
+    Sentence& sentence(int row) { return *(*lesson->sentences())[static_cast<std::size_t>(row)]; }
+    double height(int row) { return *screen->heightForRow(screen->tableView(), {0, row}); }
+    SentenceTableCell& cell(int row)
+    {
+        screen->tableView().reloadData();
+        driver().settle();
+        auto* found = dynamic_cast<SentenceTableCell*>(screen->tableView().cellForRow({0, row}));
+        EXPECT_NE(found, nullptr) << "row " << row;
+        return *found;
+    }
+    void store(int row, double score, std::int64_t attempts)
+    {
+        auto stored = std::make_shared<SentenceResult>();
+        stored->currentScore = score;
+        stored->exerciseCount = attempts;
+        stored->isReturnCodePositive = true;
+        stored->sentenceDisplay = ui::AttributedText("coloured " + std::to_string(row));
+        stored->highlightedSentenceDisplay = stored->sentenceDisplay;
+        screen->result()->setSentenceResult(stored, sentence(row).sentenceIndexID);
+    }
+};
+
+TEST_F(SentenceListTest, CurrentRowIsTallerAndTranslationsAddTheirHeight)
+{
+    open(1);
+    const double plain = height(1);
+    sentence(1).nativeContentString = "一句很长的翻译，一句很长的翻译，一句很长的翻译，一句很长的翻译，一句很长的翻译";
+    DataSource::sharedDataSource()->appSetting()->shouldDisplayTranslation = true;
+    const double translated = height(1);
+    const double translation = ui::FontMetrics::shared()
+                                   .sizeOf(sentence(1).nativeContentString, ui::Font::system(16), 220)
+                                   .height;
+    EXPECT_GT(translation, ui::FontMetrics::shared().sizeOf("一", ui::Font::system(16), 220).height) << "two lines";
+    EXPECT_DOUBLE_EQ(translated - plain, translation + 5);
+    ASSERT_TRUE(driver().tap(screen->controls().playRing()));
+    ASSERT_EQ(screen->currentSentenceIndex(), 0);
+    DataSource::sharedDataSource()->appSetting()->shouldDisplayTranslation = false;
+    sentence(2).contentString = sentence(0).contentString;
+    EXPECT_DOUBLE_EQ(height(0) - height(2), 80);
+}
+
+TEST_F(SentenceListTest, RecitationMasksTheTextUntilTheSentencePasses)
+{
+    open(3);
+    ASSERT_TRUE(driver().tap(screen->controls().recordRing()));
+    ASSERT_EQ(screen->currentSentenceIndex(), 0);
+    const std::string first = sentence(0).contentString;
+    const struct {
+        const char* what;
+        int row;
+        std::optional<std::pair<double, std::int64_t>> stored;  // score, attempts
+        std::string shown;
+    } cases[] = {
+        {"current row unscored: the first word", 0, std::nullopt, first.substr(0, first.find(' '))},
+        {"other row unscored: a blank", 1, std::nullopt, " "},
+        {"other row failed once: still masked", 1, std::pair{40.0, std::int64_t{1}}, " "},
+        {"other row passed: the coloured text", 2, std::pair{90.0, std::int64_t{1}}, "coloured 2"},
+        {"other row after a second attempt: the coloured text", 1, std::pair{40.0, std::int64_t{2}}, "coloured 1"},
+    };
+    for (const auto& c : cases) {
+        if (c.stored) store(c.row, c.stored->first, c.stored->second);
+        const auto& text = cell(c.row).contentLabel().attributedText();
+        ASSERT_TRUE(text) << c.what;
+        EXPECT_EQ(text->text(), c.shown) << c.what;
+    }
+    EXPECT_TRUE(cell(2).cellScore().isHidden()) << "no score text in recitation";
+
+    sentence(0).contentString = "Hello";
+    EXPECT_EQ(cell(0).contentLabel().attributedText()->text(), "Hello") << "a text without a blank shows whole";
+}
+
+TEST_F(SentenceListTest, AvatarsByRoleAndNoAvatarColumnForOtherRoles)
+{
+    sentence(0).roleName = "A";
+    sentence(1).roleName = "C";
+    open(1);
+    EXPECT_TRUE(cell(0).headImage().image());
+    EXPECT_NE(cell(0).contentLabel().frame().origin.x, 30);
+    EXPECT_FALSE(cell(1).headImage().image());
+    EXPECT_EQ(cell(1).contentLabel().frame().origin.x, 30);
+    EXPECT_EQ(cell(1).nativeContentLabel().frame().origin.x, 30);
+    EXPECT_TRUE(missingPictures().empty()) << joined(missingPictures());
+}
+
+TEST_F(SentenceListTest, RowTapInAnAutomaticModeOnlyAlerts)
+{
+    open(1);
+    const auto index = screen->currentSentenceIndex();
+    const int step = screen->state();
+    testsupport::TableDriver table(driver());
+    ASSERT_TRUE(table.selectRow(screen->tableView(), {0, 2}));
+    ASSERT_TRUE(driver().topAlert());
+    EXPECT_EQ(driver().topAlert()->message(), "您当前处于自动模式，不能点击，点击模式按钮，切换手动练习模式！");
+    EXPECT_EQ(screen->currentSentenceIndex(), index);
+    EXPECT_EQ(screen->state(), step);
+    EXPECT_EQ(screen->audioPlayer(), nullptr);
 }
 
 }  // namespace
