@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace acr;
 using cardtest::at;
 using cardtest::binary;
@@ -167,4 +169,61 @@ TEST(AcrFrame, IsHorizonOfAZeroLengthPathFails) {
     EXPECT_GT(isHorizon(image.get(), {100, 50}, {120, 50}, {140, 50}, &line), 0);
     EXPECT_EQ(isHorizon(image.get(), {100, 50}, {120, 70}, {140, 50}, &line), 0) << "B off the line";
     EXPECT_EQ(isHorizon(image.get(), {100, 40}, {120, 40}, {140, 40}, &line), 0) << "not on ink";
+}
+
+namespace {
+
+// The frame search as the nested triple order gives it, with isHorizon on every triple.
+std::optional<AcrLine> searchTripleByTriple(const AcrImage& image) {
+    const int32_t capacity = std::max(image.width, image.height);
+    for (bool columns : {true, false}) {
+        const int32_t step = (columns ? image.width : image.height) / 12;
+        for (int32_t t = 2; t <= 10; ++t) {
+            std::vector<AcrPoints*> lists;
+            bool scanned = true;
+            for (int32_t k = 0; k < 3; ++k) {
+                lists.push_back(createAcrPoints(capacity));
+                scanned = scanned && getLinePoints(&image, columns ? 0 : 1, (t - 1 + k) * step, lists.back()) != 0;
+            }
+            std::optional<AcrLine> found;
+            AcrLine line;
+            for (int32_t a = 0; scanned && !found && a < lists[0]->count; ++a)
+                for (int32_t b = 0; !found && b < lists[1]->count; ++b)
+                    for (int32_t c = 0; !found && c < lists[2]->count; ++c)
+                        if (isHorizon(&image, lists[0]->points[size_t(a)], lists[1]->points[size_t(b)],
+                                      lists[2]->points[size_t(c)], &line))
+                            found = line;
+            for (AcrPoints* l : lists) deleteAcrPoints(l);
+            if (found) return found;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(AcrFrame, FrameSearchFindsTheFirstTripleInNestedOrder) {
+    // Pictures with several candidate lines: frames at three heights, one without end marks, dense print.
+    std::vector<ImagePtr> pictures;
+    cardgen::CardCanvas lines(300, 200, 255, 0);
+    for (int y : {40, 100, 160}) lines.rect(60, y, 240, y + 3), lines.rect(30, y, 45, y + 3), lines.rect(255, y, 270, y + 3);
+    lines.rect(60, 70, 240, 73);
+    pictures.push_back(binary(lines));
+    cardgen::CardCanvas print(240, 180, 255, 0);
+    for (int y = 4; y < 176; y += 6)
+        for (int x = 2; x < 238; x += 5) print.rect(x, y, x + 3 + (x * y) % 3, y + 3);
+    print.rect(40, 88, 200, 91), print.rect(14, 88, 26, 91), print.rect(214, 88, 226, 91);
+    pictures.push_back(binary(print));
+    pictures.push_back(frame(60, true));
+    for (const ImagePtr& picture : pictures) {
+        const std::optional<AcrLine> expected = searchTripleByTriple(*picture);
+        std::unique_ptr<AcrLine, void (*)(AcrLine*)> found(getHorizon(picture.get()), deleteAcrLine);
+        ASSERT_EQ(bool(found), bool(expected));
+        if (!found) continue;
+        EXPECT_EQ(found->x1, expected->x1);
+        EXPECT_EQ(found->y1, expected->y1);
+        EXPECT_EQ(found->x2, expected->x2);
+        EXPECT_EQ(found->y2, expected->y2);
+        EXPECT_EQ(found->length, expected->length);
+    }
 }

@@ -121,6 +121,72 @@ void markCorner(AcrImage& image, const AcrCorner& box) {
             if (px::inside(image, x, y)) px::at(image, x, y) = 130;
 }
 
+void resetLine(AcrLine& line) {
+    line = AcrLine{};
+    line.x1 = line.y1 = line.x2 = line.y2 = -1;
+}
+
+// Step 2 of the frame test: B lies on the straight path from A to C within the tolerance.
+bool onOneLine(double dAC, double dAB, double dBC) {
+    return std::fabs(dAC - dAB - dBC) <= dAC * 0.0666666 * GAUGING_ERROR_RATE && dAC > 0.0;
+}
+
+// The rest of the frame test, which depends on A and C only: ink all the way, then gap and end
+// mark beyond each end. Fills the line; its length, or 0.
+int32_t frameBetween(const AcrImage& image, AcrPoint a, AcrPoint c, double dAC, AcrLine& line) {
+    const double ux = (double(c.x) - a.x) / dAC, uy = (double(c.y) - a.y) / dAC;
+    const int32_t n = int32_t(dAC);
+    for (int32_t i = 0; i <= n; ++i) {
+        const int32_t x = px::step(a.x, ux * i), y = px::step(a.y, uy * i);
+        if (!px::inside(image, x, y) || px::darkAround(image, x, y, 1) == 0) return 0;
+    }
+    Walk back, forth;
+    if (!walkToEndMark(image, a, -ux, -uy, back) || !walkToEndMark(image, c, ux, uy, forth)) return 0;
+    const double gB = pointDistance(back.boundary[0], back.boundary[1]);
+    const double kB = pointDistance(back.boundary[1], back.boundary[2]);
+    const double gF = pointDistance(forth.boundary[0], forth.boundary[1]);
+    const double kF = pointDistance(forth.boundary[1], forth.boundary[2]);
+    const double h = GAUGING_ERROR_RATE / 2.0;
+    if (!balanced(gB, kB, h) || !balanced(gF, kF, h) || !balanced(gB, kF, h)) return 0;
+    const AcrPoint start = back.boundary[2], end = forth.boundary[2];
+    line.x1 = start.x;
+    line.y1 = start.y;
+    line.x2 = end.x;
+    line.y2 = end.y;
+    line.dirX = ux;
+    line.dirY = uy;
+    line.length = int32_t(pointDistance(start, end));
+    return line.length < image.width / 3 ? 0 : line.length;
+}
+
+// Distances between every point of list p and every point of list q, row by row.
+std::vector<double> distances(const AcrPoints& p, const AcrPoints& q) {
+    std::vector<double> d(size_t(p.count) * size_t(q.count));
+    for (int32_t i = 0; i < p.count; ++i)
+        for (int32_t j = 0; j < q.count; ++j)
+            d[size_t(i) * size_t(q.count) + size_t(j)] = pointDistance(p.points[size_t(i)], q.points[size_t(j)]);
+    return d;
+}
+
+// Tries every triple (a, b, c) in nested order, as isHorizon would, with the distances computed once
+// and the part of the test that depends on A and C only tried once per pair.
+bool firstFrame(const AcrImage& image, AcrPoints* const lists[3], AcrLine& line) {
+    const AcrPoints &la = *lists[0], &lb = *lists[1], &lc = *lists[2];
+    const std::vector<double> ab = distances(la, lb), bc = distances(lb, lc), ac = distances(la, lc);
+    std::vector<bool> tried(ac.size(), false);
+    const size_t nb = size_t(lb.count), nc = size_t(lc.count);
+    for (size_t a = 0; a < size_t(la.count); ++a)
+        for (size_t b = 0; b < nb; ++b)
+            for (size_t c = 0; c < nc; ++c) {
+                const double dAC = ac[a * nc + c];
+                if (tried[a * nc + c] || !onOneLine(dAC, ab[a * nb + b], bc[b * nc + c])) continue;
+                tried[a * nc + c] = true;
+                resetLine(line);
+                if (frameBetween(image, la.points[a], lc.points[c], dAC, line)) return true;
+            }
+    return false;
+}
+
 bool probeTriples(const AcrImage& image, bool columns, AcrPoints* lists[3], AcrLine& line) {
     const int32_t step = (columns ? image.width : image.height) / 12;
     for (int32_t t = 2; t <= 10; ++t) {
@@ -128,12 +194,7 @@ bool probeTriples(const AcrImage& image, bool columns, AcrPoints* lists[3], AcrL
         for (int32_t k = 0; k < 3 && scanned; ++k)
             scanned = getLinePoints(&image, columns ? 0 : 1, (t - 1 + k) * step, lists[k]) != 0;
         if (!scanned) continue;
-        for (int32_t a = 0; a < lists[0]->count; ++a)
-            for (int32_t b = 0; b < lists[1]->count; ++b)
-                for (int32_t c = 0; c < lists[2]->count; ++c)
-                    if (isHorizon(&image, lists[0]->points[size_t(a)], lists[1]->points[size_t(b)],
-                                  lists[2]->points[size_t(c)], &line))
-                        return true;
+        if (firstFrame(image, lists, line)) return true;
     }
     return false;
 }
@@ -185,33 +246,10 @@ int32_t getLinePoints(const AcrImage* image, int32_t horizontal, int32_t positio
 
 int32_t isHorizon(const AcrImage* image, AcrPoint a, AcrPoint b, AcrPoint c, AcrLine* line) {
     if (!px::gray(image) || !line) return 0;
-    *line = AcrLine{};
-    line->x1 = line->y1 = line->x2 = line->y2 = -1;
-    const double dAC = pointDistance(a, c), dAB = pointDistance(a, b), dBC = pointDistance(b, c);
-    if (!(std::fabs(dAC - dAB - dBC) <= dAC * 0.0666666 * GAUGING_ERROR_RATE) || !(dAC > 0.0)) return 0;
-    const double ux = (double(c.x) - a.x) / dAC, uy = (double(c.y) - a.y) / dAC;
-    const int32_t n = int32_t(dAC);
-    for (int32_t i = 0; i <= n; ++i) {
-        const int32_t x = px::step(a.x, ux * i), y = px::step(a.y, uy * i);
-        if (!px::inside(*image, x, y) || px::darkAround(*image, x, y, 1) == 0) return 0;
-    }
-    Walk back, forth;
-    if (!walkToEndMark(*image, a, -ux, -uy, back) || !walkToEndMark(*image, c, ux, uy, forth)) return 0;
-    const double gB = pointDistance(back.boundary[0], back.boundary[1]);
-    const double kB = pointDistance(back.boundary[1], back.boundary[2]);
-    const double gF = pointDistance(forth.boundary[0], forth.boundary[1]);
-    const double kF = pointDistance(forth.boundary[1], forth.boundary[2]);
-    const double h = GAUGING_ERROR_RATE / 2.0;
-    if (!balanced(gB, kB, h) || !balanced(gF, kF, h) || !balanced(gB, kF, h)) return 0;
-    const AcrPoint start = back.boundary[2], end = forth.boundary[2];
-    line->x1 = start.x;
-    line->y1 = start.y;
-    line->x2 = end.x;
-    line->y2 = end.y;
-    line->dirX = ux;
-    line->dirY = uy;
-    line->length = int32_t(pointDistance(start, end));
-    return line->length < image->width / 3 ? 0 : line->length;
+    resetLine(*line);
+    const double dAC = pointDistance(a, c);
+    if (!onOneLine(dAC, pointDistance(a, b), pointDistance(b, c))) return 0;
+    return frameBetween(*image, a, c, dAC, *line);
 }
 
 AcrLine* getHorizon(const AcrImage* image) {
@@ -220,9 +258,13 @@ AcrLine* getHorizon(const AcrImage* image) {
     AcrPoints* lists[3] = {createAcrPoints(capacity), createAcrPoints(capacity), createAcrPoints(capacity)};
     AcrLine* result = nullptr;
     AcrLine line;
-    if (lists[0] && lists[1] && lists[2] &&
-        (probeTriples(*image, true, lists, line) || probeTriples(*image, false, lists, line)))
-        result = new (std::nothrow) AcrLine(line);
+    try {
+        if (lists[0] && lists[1] && lists[2] &&
+            (probeTriples(*image, true, lists, line) || probeTriples(*image, false, lists, line)))
+            result = new (std::nothrow) AcrLine(line);
+    } catch (const std::exception&) {
+        result = nullptr; // the distance tables did not fit in memory
+    }
     for (AcrPoints* list : lists) deleteAcrPoints(list);
     return result;
 }
