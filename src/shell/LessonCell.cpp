@@ -4,19 +4,16 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressView.h"
+#include "shell/ShelfViews.h"
 
-namespace {
-bool tablet() { return ui::Device::current().idiom() == ui::Device::Idiom::Tablet; }
-} // namespace
-
-double LessonCell::rowHeight() { return tablet() ? 104 : 52; }
+double LessonCell::rowHeight() { return ShelfViews::isTablet() ? 104 : 52; }
 
 LessonCell::LessonCell(std::string reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)),
       name_(std::make_shared<ui::Label>()), progress_(std::make_shared<ui::ProgressView>()),
       button_(std::make_shared<ui::Button>()), line_(std::make_shared<ui::View>())
 {
-    const bool pad = tablet();
+    const bool pad = ShelfViews::isTablet();
     selectionStyle = ui::TableViewCellSelectionStyle::None;
     name_->setNumberOfLines(0);
     name_->setTextColor(ui::Color::black());
@@ -45,7 +42,7 @@ void LessonCell::setNameRaised(bool raised)
 void LessonCell::layoutSubviews()
 {
     ui::TableViewCell::layoutSubviews();
-    const bool pad = tablet();
+    const bool pad = ShelfViews::isTablet();
     const ui::Rect bounds = contentView().bounds();
     const double buttonWidth = pad ? 120 : 60, buttonHeight = pad ? 60 : 30, margin = pad ? 20 : 10;
     const double lineHeight = pad ? 2 : 1;

@@ -4,6 +4,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
+#include "shell/ShelfViews.h"
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ struct Geometry {
 };
 Geometry geometry()
 {
-    if (ui::Device::current().idiom() == ui::Device::Idiom::Tablet) return {150, 200, 20, 24, 36};
+    if (ShelfViews::isTablet()) return {150, 200, 20, 24, 36};
     return {75, 100, 10, 13, 20};
 }
 } // namespace

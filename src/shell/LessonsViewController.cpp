@@ -64,7 +64,7 @@ std::string formatted(const char* pattern, const std::string& a, const std::stri
 LessonsViewController::LessonsViewController(std::shared_ptr<Book> book) : LessonsViewController(std::move(book), -1) {}
 
 LessonsViewController::LessonsViewController(std::shared_ptr<Book> book, int lessonIndex)
-    : ui::ViewController(ui::Device::current().idiom() == ui::Device::Idiom::Tablet ? "LessonsViewController_iPad"
+    : ui::ViewController(ShelfViews::isTablet() ? "LessonsViewController_iPad"
                                                                                      : "LessonsViewController"),
       book_(std::move(book)), lessonIndex_(lessonIndex)
 {
@@ -96,7 +96,7 @@ void LessonsViewController::loadView()
     deleteBookButton_ = std::make_shared<ui::Button>();
     deleteBookButton_->setTitle("删除课本");
     deleteBookButton_->setTitleColor(ui::Color::rgb(200, 0, 0));
-    deleteBookButton_->titleLabel().setFont(ui::Font::system(ui::Device::current().idiom() == ui::Device::Idiom::Tablet ? 24 : 13));
+    deleteBookButton_->titleLabel().setFont(ui::Font::system(ShelfViews::isTablet() ? 24 : 13));
     const ui::Rect header = lessonsInfoCell_->frame();
     const ui::Rect count = lessonsInfoCell_->bookLessonNumberLabel().frame();
     deleteBookButton_->setFrame({header.size.width - 90, count.origin.y, 80, count.size.height});

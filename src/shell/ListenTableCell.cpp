@@ -3,17 +3,14 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "shell/ShelfViews.h"
 
-namespace {
-bool tablet() { return ui::Device::current().idiom() == ui::Device::Idiom::Tablet; }
-} // namespace
-
-double ListenTableCell::rowHeight() { return tablet() ? 80 : 50; }
+double ListenTableCell::rowHeight() { return ShelfViews::isTablet() ? 80 : 50; }
 
 ListenTableCell::ListenTableCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier), name_(std::make_shared<ui::Label>())
 {
-    const bool pad = tablet();
+    const bool pad = ShelfViews::isTablet();
     imageView().setImage(ui::Image::named(pad ? "book_icon_ipad" : "book_icon"));
     name_->setFont(ui::Font::named("Helvetica", pad ? 30 : 14));
     name_->setTextColor(ui::Color::black());

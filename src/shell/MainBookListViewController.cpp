@@ -31,7 +31,6 @@ constexpr int kBookSection = 1;
 constexpr std::int32_t kSchoolListType = 1;
 constexpr std::int64_t kListeningExamType = 3;
 
-bool tablet() { return ui::Device::current().idiom() == ui::Device::Idiom::Tablet; }
 
 std::shared_ptr<BookListParameter> firstPage()
 {
@@ -64,7 +63,7 @@ void dropShelfBooks(std::vector<std::shared_ptr<Book>>& list)
 } // namespace
 
 MainBookListViewController::MainBookListViewController(int bookType)
-    : ui::ViewController(tablet() ? "MainBookListViewController_iPad" : "MainBookListViewController"), bookType_(bookType)
+    : ui::ViewController(ShelfViews::isTablet() ? "MainBookListViewController_iPad" : "MainBookListViewController"), bookType_(bookType)
 {
 }
 
@@ -101,7 +100,7 @@ void MainBookListViewController::loadView()
     const ui::Size screen = ui::Device::current().screenSize();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::whiteColor());
-    const double barHeight = tablet() ? 60 : 44;
+    const double barHeight = ShelfViews::isTablet() ? 60 : 44;
     segmentHolder_ = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, barHeight});
     segmentHolder_->setTag(kSegmentHolderTag);
     segTitle_ = std::make_shared<ui::ImageView>(ui::Rect{0, barHeight, screen.width, 1});
@@ -137,7 +136,7 @@ void MainBookListViewController::viewDidLoad()
     headerLoadView_ = ShelfViews::makeLoadView(*tableView_, EVTableExtendLoadView::kStyleHeader,
                                                {"松开即可刷新...", "下拉刷新...", "正在加载..."});
     headerLoadView_->setDelegate(self());
-    const ui::Size size = tablet() ? ui::Size{300, 46} : ui::Size{210, 30};
+    const ui::Size size = ShelfViews::isTablet() ? ui::Size{300, 46} : ui::Size{210, 30};
     const ui::Rect holder = segmentHolder_->bounds();
     segmentView_ = std::make_shared<ui::SegmentedControl>(
         std::vector<std::string>{"口语课程", "泛听资料"},

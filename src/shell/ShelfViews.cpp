@@ -7,10 +7,11 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/evkit/EVTableExtendLoadView.h"
 
+bool ShelfViews::isTablet() { return ui::Device::current().idiom() == ui::Device::Idiom::Tablet; }
+
 ui::Image ShelfViews::defaultCover()
 {
-    const bool tablet = ui::Device::current().idiom() == ui::Device::Idiom::Tablet;
-    const std::string name = tablet ? "DefaultBookImage@2x.png" : "DefaultBookImage.png";
+    const std::string name = isTablet() ? "DefaultBookImage@2x.png" : "DefaultBookImage.png";
     EVImageCache::sharedImageCache()->imageNamed(name, true);
     return ui::Image::named(name);
 }
