@@ -22,6 +22,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "support/TableDriver.h"
+#include "core/transfer/FileUploader.h"
+#include "speechfixture/SpeechFixture.h"
 #include "support/ScreenTest.h"
 
 #include <gtest/gtest.h>
@@ -399,6 +401,48 @@ TEST_F(SentenceListTest, RowTapInAnAutomaticModeOnlyAlerts)
     EXPECT_EQ(screen->currentSentenceIndex(), index);
     EXPECT_EQ(screen->state(), step);
     EXPECT_EQ(screen->audioPlayer(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// One practised lesson end to end, headless: the smart mode on the real engines with the
+// application's prompt pack and recogniser data, the microphone hearing each sentence read by
+// another synthetic voice. It ends with the stored result and its zip.
+class ExerciseEndToEndTest : public ExerciseFlowTest {};
+
+TEST_F(ExerciseEndToEndTest, SmartModeLessonOnTheRealEngines)
+{
+    DataSource::sharedDataSource()->appSetting()->readMode = 1;
+    DataSource::sharedDataSource()->appSetting()->strictDegree = 0;
+    screen = std::make_shared<Screen>(book, lesson, nullptr);
+    show();
+    std::vector<media::PcmAudio> readings;
+    for (const auto& sentence : *lesson->sentences()) {
+        media::PcmAudio audio;
+        audio.samples = speechfixture::SpeechFixture::speak(sentence->contentString, "en-us+f3").audio.samples;
+        readings.push_back(std::move(audio));
+    }
+    ASSERT_TRUE(driver().tap(screen->controls().playRing()));
+    std::int64_t hearing = -1;
+    for (int i = 0; i < 2000 && driver().advanceToNextEvent(); ++i) {
+        const auto index = screen->currentSentenceIndex();
+        if (index != hearing && index >= 0 && index < static_cast<std::int64_t>(readings.size())) {
+            media().setRecordingSource(readings[static_cast<std::size_t>(index)]);
+            hearing = index;
+        }
+    }
+    EXPECT_EQ(driver().topAlert(), nullptr) << (driver().topAlert() ? driver().topAlert()->message() : "");
+    EXPECT_EQ(screen->result()->sentenceResults().size(), 3u);
+    for (const auto& [key, stored] : screen->result()->sentenceResults()) {
+        EXPECT_GT(stored->exerciseCount, 0) << key;
+        EXPECT_TRUE(stored->isReturnCodePositive) << key << ": the reading was scored, not refused";
+        EXPECT_GT(stored->currentScore, 0) << key;
+    }
+    ASSERT_TRUE(driver().runUntil([&] { return !screen->zipPath().empty(); }, 30));
+    EXPECT_TRUE(fs::is_regular_file(screen->zipPath()));
+    EXPECT_EQ(screen->zipPath(), FileUploader::recordingsZipPath(*screen->result()->resultDate()));
 }
 
 }  // namespace
