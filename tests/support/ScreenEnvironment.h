@@ -1,7 +1,7 @@
 #pragma once
 
 // The one test environment for screens. A screen test gets, for the lifetime of one object:
-//   - a fresh temporary home root (Documents, Caches, tmp below it) and the source tree's resources,
+//   - a fresh temporary home root (Documents, Caches, tmp below it) and the assembled resource tree of the build (pictures, prompt sounds, demo content),
 //   - the process time zone pinned (Asia/Shanghai unless another zone is given),
 //   - ONE main run loop on a virtual clock, owned by the UI driver (`driver()`, `clock()`, `loop()`),
 //     with a key window on the chosen device,
