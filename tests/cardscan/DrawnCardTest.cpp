@@ -66,7 +66,7 @@ TEST_P(DrawnCard, FrameCornersAndLayoutMarksAreWhereTheyWereDrawn) {
 }
 
 TEST_P(DrawnCard, LayoutVariantsFailAtTheirStage) {
-    for (const char* variant : {"fifth-ring", "no-end-marks", "frame-at-edge"}) {
+    for (const char* variant : {"fifth-ring", "no-end-marks", "frame-at-edge", "answers-99", "answers-101", "missing-number"}) {
         const cardgen::DrawnCard card = draw(GetParam(), variant);
         ImagePtr detection = cardtest::detection(card);
         ASSERT_TRUE(detection);
@@ -75,6 +75,10 @@ TEST_P(DrawnCard, LayoutVariantsFailAtTheirStage) {
         const std::string failsAt = card.sidecar["failsAt"];
         EXPECT_EQ(bool(frame), failsAt != "getHorizon") << variant;
         EXPECT_EQ(bool(corners), failsAt != "getCorners") << variant;
+        std::vector<uint16_t> number(512, 0);
+        std::vector<uint8_t> answers(1024, 0);
+        EXPECT_EQ(readAcrImage(cardtest::picture(card).get(), {number.data(), 512, answers.data(), 1024}, nullptr), 0)
+            << variant;
     }
 }
 

@@ -41,7 +41,7 @@ for seed in 1 2 3; do
 done
 
 for seed in 1 2; do
-  for variant in fifth-ring no-end-marks frame-at-edge; do
+  for variant in fifth-ring no-end-marks frame-at-edge answers-99 answers-101 missing-number; do
     draw failing "$variant-$seed" --seed "$((seed + 300))" --variant "$variant"
   done
 done

@@ -66,7 +66,8 @@ CardOptions completed(CardOptions options) {
 } // namespace
 
 const std::vector<std::string>& CardDrawer::variants() {
-    static const std::vector<std::string> names{"clean", "side-marks", "fifth-ring", "no-end-marks", "frame-at-edge"};
+    static const std::vector<std::string> names{"clean",         "side-marks",  "fifth-ring", "no-end-marks",
+                                                "frame-at-edge", "answers-99", "answers-101", "missing-number"};
     return names;
 }
 
@@ -140,7 +141,8 @@ void CardDrawer::drawBubble(double cxMm, double cyMm, double diameterMm, bool fi
 }
 
 void CardDrawer::drawNumber() {
-    for (int strip = 0; strip < 10; ++strip) {
+    const int strips = options_.variant == "missing-number" ? 9 : 10;
+    for (int strip = 0; strip < strips; ++strip) {
         const int digit = options_.number[size_t(strip)] == '-' ? -1 : options_.number[size_t(strip)] - '0';
         for (int cell = 0; cell < 10; ++cell)
             drawBubble(kNumberLeft + strip * kNumberPitch, kNumberTop + (cell + 0.5) * kNumberBubble, kNumberBubble,
@@ -149,9 +151,12 @@ void CardDrawer::drawNumber() {
 }
 
 void CardDrawer::drawAnswers() {
-    for (int k = 0; k < 100; ++k) {
-        const double left = kAnswerLeft + (k / 20) * kColumnPitch, centreY = kAnswerTop + (k % 20) * kRowPitch;
-        const int mask = answerMask(options_.answers[size_t(k)]);
+    // answers-99 leaves out the last strip; answers-101 adds one above the last column.
+    const int first = options_.variant == "answers-101" ? -1 : 0, end = options_.variant == "answers-99" ? 99 : 100;
+    for (int k = first; k < end; ++k) {
+        const int column = k < 0 ? 4 : k / 20, row = k < 0 ? -1 : k % 20;
+        const double left = kAnswerLeft + column * kColumnPitch, centreY = kAnswerTop + row * kRowPitch;
+        const int mask = k < 0 ? 0 : answerMask(options_.answers[size_t(k)]);
         for (int cell = 0; cell < 4; ++cell)
             drawBubble(left + (cell + 0.5) * kAnswerBubble, centreY, kAnswerBubble, (mask >> cell) & 1);
     }
@@ -167,7 +172,10 @@ nlohmann::json CardDrawer::sidecar() const {
     for (char a : options_.answers) answers.push_back(maskIfRead(answerMask(a)));
     const bool standard = options_.variant != "side-marks";
     const std::string& v = options_.variant;
-    const char* failsAt = v == "fifth-ring" ? "getCorners" : v == "no-end-marks" || v == "frame-at-edge" ? "getHorizon" : "";
+    const char* failsAt = v == "fifth-ring"                          ? "getCorners"
+                          : v == "no-end-marks" || v == "frame-at-edge" ? "getHorizon"
+                          : v == "clean" || v == "side-marks"           ? ""
+                                                                        : "sortAcrStrings";
     return json{{"width", options_.width},
                 {"height", options_.height},
                 {"depth", options_.depth},

@@ -26,7 +26,8 @@ struct CardOptions {
     std::string answers;        // a hundred of A, B, C, D or - (blank); empty: picked from the seed
     double fill = 1.0;          // 1: marks fill the bubble; below 1: the share of the cell's central reading
                                 // disc (radius a third of the pitch) a mark covers; read as filled above 0.8
-    std::string variant = "clean"; // clean, side-marks, fifth-ring, no-end-marks, frame-at-edge
+    std::string variant = "clean"; // clean, side-marks, fifth-ring, no-end-marks, frame-at-edge,
+                                   // answers-99, answers-101, missing-number
     std::string family;         // the corpus family named in the sidecar; empty: the variant
     Perturbation perturbation;
 };
