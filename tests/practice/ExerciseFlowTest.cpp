@@ -24,6 +24,7 @@
 #include "support/TableDriver.h"
 #include "core/transfer/FileUploader.h"
 #include "speechfixture/SpeechFixture.h"
+#include "support/HostScreenRendering.h"
 #include "support/ScreenTest.h"
 
 #include <gtest/gtest.h>
@@ -443,6 +444,37 @@ TEST_F(ExerciseEndToEndTest, SmartModeLessonOnTheRealEngines)
     ASSERT_TRUE(driver().runUntil([&] { return !screen->zipPath().empty(); }, 30));
     EXPECT_TRUE(fs::is_regular_file(screen->zipPath()));
     EXPECT_EQ(screen->zipPath(), FileUploader::recordingsZipPath(*screen->result()->resultDate()));
+}
+
+}  // namespace
+
+namespace {
+
+// The practice screen painted by the host after a sentence scored 100 in every syllable.
+class ExerciseScreenPictureTest : public ExerciseFlowTest {};
+
+TEST_F(ExerciseScreenPictureTest, ScoredSentenceShowsItsGreenBandsAndTheFace)
+{
+    engines->assessment = ScriptedSpeechEngines::record(
+        0, 100, {{{"look", 100}}, {{"at", 100}}, {{"my", 100}}, {{"kite", 100}}});
+    open(0);  // the single-sentence mode stays on the scored sentence
+    ASSERT_TRUE(driver().tap(screen->controls().playRing()));
+    const auto facePlays = [&] { return screen->audioPlayer() && screen->audioPlayer()->tag() == Screen::kFaceSound; };
+    for (int i = 0; i < 400 && !facePlays(); ++i)
+        ASSERT_TRUE(driver().advanceToNextEvent());
+    ASSERT_EQ(screen->result()->sentenceResults().size(), 1u);
+    ui::ImageView& face = screen->scoreFaceImageView();
+    const QImage shot = testsupport::renderScreen(1);
+    ASSERT_FALSE(shot.isNull());
+    bool green = false;
+    for (int y = 0; y < shot.height() && !green; ++y)
+        for (int x = 0; x < shot.width() && !green; ++x)
+            green = shot.pixelColor(x, y) == QColor(31, 187, 123);
+    EXPECT_TRUE(green) << "the band digits of a full score are green";
+    EXPECT_FALSE(face.isHidden());
+    ASSERT_TRUE(face.image());
+    EXPECT_EQ(face.image()->name, "xiaolian.png");
+    EXPECT_TRUE(missingPictures().empty()) << joined(missingPictures());
 }
 
 }  // namespace
