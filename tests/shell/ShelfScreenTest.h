@@ -1,8 +1,7 @@
 #pragma once
 
 // The screen-test environment for the shelf and the lesson list: the shared request manager with the
-// transfers attached, a guest-less pupil of the fake school server, the assembled resources (so that the
-// picture-miss report speaks of the application's pictures), reachability answered "reachable", and
+// transfers attached, a guest-less pupil of the fake school server, reachability answered "reachable", and
 // helpers that build books, serve lesson lists, archives and packages, and read rows.
 
 #include "core/AppInfo.h"
@@ -62,8 +61,6 @@ protected:
 
     ShelfScreenTest()
     {
-        fnd::StorageFolders::setResourceRoot(PARLORA_RESOURCES_DIR);
-        ui::ImageCatalog::shared().clear();
         net::Reachability::setFixedAnswer(true);
         ui::ImageCodec::install(std::make_shared<PngSizeCodec>());
         AppInfo& info = *DataSource::sharedDataSource()->appInfo();
