@@ -1,5 +1,6 @@
 // The card reader's filters and stages on a drawn 720 × 1280 card, one core. The goal for the whole
 // image chain (createAcrImages) is under 15 ms.
+#include "acrread/AcrPicture.h"
 #include "cardgen/CardDrawer.h"
 #include "cardscan/reader/AcrImages.h"
 #include "cardscan/reader/AcrReader.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-using ImagePtr = std::unique_ptr<acr::AcrImage, void (*)(acr::AcrImage*)>;
+using ImagePtr = acrread::AcrImagePtr;
 
 ImagePtr card(int depth, int width = 720, int height = 1280) {
     cardgen::CardOptions options;
@@ -20,12 +21,7 @@ ImagePtr card(int depth, int width = 720, int height = 1280) {
     options.width = width;
     options.height = height;
     options.seed = 11;
-    const cardgen::DrawnCard drawn = cardgen::CardDrawer::draw(options);
-    ImagePtr image(acr::createAcrImage(uint32_t(depth), drawn.width, drawn.height, nullptr), acr::deleteAcrImage);
-    const size_t row = size_t(drawn.width) * size_t(depth / 8);
-    for (int y = 0; y < drawn.height; ++y)
-        std::copy_n(drawn.pixels.data() + y * row, row, image->data.data() + size_t(y) * image->bytesPerRow);
-    return image;
+    return acrread::acrImageOf(cardgen::CardDrawer::draw(options));
 }
 
 // The images of the chain, made once.

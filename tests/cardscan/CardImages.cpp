@@ -1,5 +1,6 @@
 #include "cardscan/CardImages.h"
 
+#include "acrread/AcrPicture.h"
 #include "cardscan/reader/AcrImages.h"
 
 #include <algorithm>
@@ -25,13 +26,7 @@ ImagePtr binary(const cardgen::CardCanvas& canvas) {
     return image;
 }
 
-ImagePtr picture(const cardgen::DrawnCard& card) {
-    ImagePtr image = own(acr::createAcrImage(uint32_t(card.depth), card.width, card.height, nullptr));
-    const size_t row = size_t(card.width) * size_t(card.depth / 8);
-    for (int y = 0; y < card.height; ++y)
-        std::copy_n(card.pixels.data() + y * row, row, image->data.data() + size_t(y) * image->bytesPerRow);
-    return image;
-}
+ImagePtr picture(const cardgen::DrawnCard& card) { return acrread::acrImageOf(card); }
 
 ImagePtr detection(const cardgen::DrawnCard& card) {
     ImagePtr source = picture(card);

@@ -1,6 +1,7 @@
 // acrread FILE.png [--stages OUT.png]
 // Runs the card reader's stages on a picture and prints what each found as JSON; with --stages it
 // also writes the detection image with the findings drawn over it.
+#include "acrread/AcrPicture.h"
 #include "acrread/CardStages.h"
 #include "acrread/StagePicture.h"
 #include "cardgen/CardPng.h"
@@ -49,15 +50,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "acrread: cannot read %s\n", input.c_str());
         return 1;
     }
-    std::unique_ptr<acr::AcrImage, void (*)(acr::AcrImage*)> picture(
-        acr::createAcrImage(uint32_t(png.depth), png.width, png.height, nullptr), acr::deleteAcrImage);
+    const acrread::AcrImagePtr picture = acrread::acrImageOf(png);
     if (!picture) {
         std::fprintf(stderr, "acrread: picture too large\n");
         return 1;
     }
-    const size_t row = size_t(png.width) * size_t(png.depth / 8);
-    for (int y = 0; y < png.height; ++y)
-        std::copy_n(png.pixels.data() + size_t(y) * row, row, picture->data.data() + size_t(y) * size_t(picture->bytesPerRow));
     const acrread::CardStages stages = acrread::CardStages::run(*picture);
     nlohmann::json out = stages.toJson();
     out["reading"] = reading(*picture);

@@ -5,6 +5,7 @@
 // and a last line "total: exact N, refused N, misread N". A misread is a result returned that
 // differs from the sidecar (for a card that must be refused: any result). Exits 1 when a card that
 // must be read is misread, 2 on a usage or file error.
+#include "acrread/AcrPicture.h"
 #include "cardgen/CardPng.h"
 #include "cardscan/reader/AcrReader.h"
 
@@ -26,16 +27,6 @@ struct Tally {
 };
 
 enum class Outcome { exact, refused, misread };
-
-std::unique_ptr<acr::AcrImage, void (*)(acr::AcrImage*)> toImage(const cardgen::CardPng& png) {
-    std::unique_ptr<acr::AcrImage, void (*)(acr::AcrImage*)> image(
-        acr::createAcrImage(uint32_t(png.depth), png.width, png.height, nullptr), acr::deleteAcrImage);
-    if (!image) return image;
-    const size_t row = size_t(png.width) * size_t(png.depth / 8);
-    for (int y = 0; y < png.height; ++y)
-        std::copy_n(png.pixels.data() + size_t(y) * row, row, image->data.data() + size_t(y) * size_t(image->bytesPerRow));
-    return image;
-}
 
 // Reads one picture and compares it with its sidecar.
 Outcome evaluate(const acr::AcrImage& image, const nlohmann::json& side, double& ms) {
@@ -85,7 +76,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cardeval: cannot read %s or its sidecar\n", path.c_str());
             return 2;
         }
-        auto image = toImage(png);
+        const acrread::AcrImagePtr image = acrread::acrImageOf(png);
         double ms = 0;
         const Outcome outcome = image ? evaluate(*image, side, ms) : Outcome::refused;
         Tally& t = families[side.value("family", std::string("unnamed"))];
