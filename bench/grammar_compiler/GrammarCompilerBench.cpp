@@ -6,13 +6,19 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "engines/recogniser/compiler/CallFlex.h"
 
 static void BM_CallFlexTwelveWordSentence(benchmark::State& state) {
-  const auto out = std::filesystem::temp_directory_path() / "bench-grammar-compiler";
-  std::filesystem::create_directories(out);
+  std::string pattern = (std::filesystem::temp_directory_path() / "bench-grammar-compiler-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::filesystem::path out = pattern;
   const char* grammar =
       "start(_S). _S --->  my friend and I like to read books in the school library | _FILL.";
   // The compiler's console traces go to /dev/null while it runs.
