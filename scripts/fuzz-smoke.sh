@@ -57,16 +57,19 @@ for entry in "${targets[@]}"; do
 done
 wait
 
-failed=0
+passed=0 failed=0
 for entry in "${targets[@]}"; do
   target=${entry%% *}
   stats=$(grep -E '^stat::number_of_executed_units|cov: ' "$work/$target.log" | tail -2 | tr '\n' ' ' || true)
   if [ "$(cat "$work/$target.status")" = ok ]; then
+    passed=$((passed + 1))
     echo "fuzz: $target ran ${seconds}s clean ($stats)"
   else
-    failed=1
+    failed=$((failed + 1))
     echo "fuzz: $target FAILED; its log ends:"
     tail -n 60 "$work/$target.log"
   fi
 done
-[ "$failed" -eq 0 ] || { echo "fuzz: findings kept in $build/findings/"; exit 1; }
+[ "$failed" -eq 0 ] || echo "fuzz: findings kept in $build/findings/"
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
