@@ -912,27 +912,36 @@ void ExerciseViewController::attachControls(SentenceTableCell& cell, bool scored
     initProgress(!scored);
 }
 
-void ExerciseViewController::didSelectRow(ui::TableView&, ui::IndexPath path)
+void ExerciseViewController::didSelectRow(ui::TableView& table, ui::IndexPath path)
 {
     if (isAutomatic(exerciseMode_)) {
         showAlert("温馨提示", "您当前处于自动模式，不能点击，点击模式按钮，切换手动练习模式！", "确定");
-        setDotColor();
-        return;
+    } else {
+        chooseSentence(path.row);
     }
-    if (!getSentencesWithIndex(path.row)) {
-        showAlert("错误", "获取句子文件失败,重新下载本课可能解决！", "确定");
-        return;
-    }
-    currentSentenceIndex_ = path.row;
-    if (exerciseMode_ == mode::kListenSpeakApart) {
-        state_ = 1;
-        runSoundStep();
-        feedbackState_ = 0;
-        controls_->feedbackButton().setHidden(true);
-        isHideFeedbackButton_ = true;
-        currentAudioTime_ = -1;
-        return;
-    }
+    currentAudioTime_ = -1;
+    table.deselectRow(path, false);
+    setDotColor();
+    if (exerciseMode_ != mode::kSingleSentence) return;
     controls_->stopRings();
     later(0.5, [](ExerciseViewController& screen) { screen.playProgressAction(); });
+}
+
+void ExerciseViewController::chooseSentence(int row)
+{
+    if (currentSentenceIndex_ < 0) currentSentenceIndex_ = 0;
+    if (row < 0 || row >= sentenceCount()) return;
+    if (const auto sentence = sentenceAt(currentSentenceIndex_)) {
+        const auto stored = result_->sentenceResultWithSentenceIndexID(sentence->sentenceIndexID);
+        if (stored && stored->isReturnCodePositive)
+            playFaceAnimationIsGood(stored->currentScore >= setting().passScore, false);
+    }
+    currentSentenceIndex_ = row;
+    tableView_->reloadData();
+    if (exerciseMode_ != mode::kListenSpeakApart) return;
+    state_ = 1;
+    runSoundStep();
+    feedbackState_ = 0;
+    isHideFeedbackButton_ = true;
+    controls_->feedbackButton().setHidden(true);
 }

@@ -146,6 +146,7 @@ private:
     void playGoOnPrompt(const std::string& path);
     void scoreAttempt();
     // The sentence list.
+    void chooseSentence(int row);
     void refreshTableViewCell(SentenceTableCell& cell, int row);
     void refreshTexts(SentenceTableCell& cell, const Sentence& sentence, const SentenceResult* stored, bool current);
     void placeTranslation(SentenceTableCell& cell, const Sentence& sentence);

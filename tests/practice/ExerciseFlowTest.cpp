@@ -390,6 +390,26 @@ TEST_F(SentenceListTest, AvatarsByRoleAndNoAvatarColumnForOtherRoles)
     EXPECT_TRUE(missingPictures().empty()) << joined(missingPictures());
 }
 
+TEST_F(SentenceListTest, RowTapInListenSpeakApartChoosesTheSentenceWithTheFeedbackButtonHidden)
+{
+    open(-1);
+    testsupport::TableDriver table(driver());
+    ASSERT_TRUE(table.selectRow(screen->tableView(), {0, 1}));
+    driver().settle();
+    EXPECT_EQ(screen->currentSentenceIndex(), 1);
+    EXPECT_EQ(screen->state(), 1);
+    EXPECT_TRUE(screen->controls().feedbackButton().isHidden());
+    EXPECT_EQ(driver().topAlert(), nullptr);
+    EXPECT_EQ(run(), std::vector<std::string>{}) << "nothing plays by itself";
+    EXPECT_TRUE(screen->controls().feedbackButton().isHidden()) << "the rebuilt row keeps it hidden";
+    ASSERT_TRUE(driver().tap(screen->controls().playRing()));
+    ASSERT_TRUE(screen->audioPlayer());
+    EXPECT_EQ(fs::path(screen->audioPlayer()->path()).filename(),
+              fs::path(*EVGetPathWithType(EVPathTypeSentenceWav, std::shared_ptr<const Sentence>((*lesson->sentences())[1])))
+                  .filename())
+        << "the chosen sentence plays";
+}
+
 TEST_F(SentenceListTest, RowTapInAnAutomaticModeOnlyAlerts)
 {
     open(1);
