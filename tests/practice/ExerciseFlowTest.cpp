@@ -273,6 +273,29 @@ TEST_F(ExerciseEdgeTest, LeavingWithinHalfASecondOfTheRecordRingsEndStartsNothin
     EXPECT_TRUE(weak.expired()) << "no ring, timer or request-manager reference keeps the screen";
 }
 
+TEST_F(ExerciseEdgeTest, SentenceWithoutAScoredAttemptIsAskedOneMoreTime)
+{
+    open(1);
+    ASSERT_TRUE(driver().tap(screen->controls().playRing()));
+    ASSERT_EQ(screen->currentSentenceIndex(), 0);
+    screen->endSentence();  // as after play-all cleared the round's results
+    ASSERT_TRUE(screen->audioPlayer());
+    EXPECT_EQ(screen->audioPlayer()->tag(), Screen::kGoOnPrompt);
+    EXPECT_EQ(fs::path(screen->audioPlayer()->path()).filename(), "One more time.wav");
+    EXPECT_EQ(screen->currentSentenceIndex(), 0);
+}
+
+TEST_F(ExerciseEdgeTest, WithoutAMicrophonePracticeStopsWithAHint)
+{
+    media().setInputAvailable(false);
+    open(7);
+    ASSERT_TRUE(driver().tap(screen->controls().recordRing()));
+    ASSERT_TRUE(runUntil([&] { return driver().topAlert() != nullptr; }));
+    EXPECT_EQ(driver().topAlert()->message(), "您的设备没有麦克风，请插入外接麦克风练习！");
+    EXPECT_FALSE(screen->isRunning());
+    EXPECT_TRUE(engines->assessCalls.empty());
+}
+
 TEST_F(ExerciseEdgeTest, ListenSpeakApartRecordTapWhileRecordingCancels)
 {
     open(-1);
