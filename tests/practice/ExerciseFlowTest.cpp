@@ -296,6 +296,40 @@ TEST_F(ExerciseEdgeTest, WithoutAMicrophonePracticeStopsWithAHint)
     EXPECT_TRUE(engines->assessCalls.empty());
 }
 
+TEST_F(ExerciseEdgeTest, SoundsThatFailStopPracticeWithTheSoundAlert)
+{
+    const auto reference = [&] {
+        return *EVGetPathWithType(EVPathTypeSentenceWav, std::shared_ptr<const Sentence>((*lesson->sentences())[0]));
+    };
+    const std::string cue = (fs::path(PARLORA_RESOURCES_DIR) / "wavpath" / "r_begin.wav").string();
+    const struct {
+        const char* what;
+        bool decodeError;  // else the file cannot be opened
+        bool cueFile;
+    } cases[] = {{"the reference breaks while playing", true, false},
+                 {"the reference cannot be opened", false, false},
+                 {"the record cue cannot be opened", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(1);
+        ASSERT_TRUE(driver().tap(screen->controls().playRing()));
+        const std::string file = c.cueFile ? cue : reference();
+        if (c.decodeError)
+            media().failDecoding(file, 0.2);
+        else
+            media().refuseOpening(file);
+        ASSERT_TRUE(runUntil([&] { return driver().topAlert() != nullptr; }));
+        EXPECT_EQ(driver().topAlert()->message(), "播放声音失败!");
+        EXPECT_FALSE(screen->isRunning());
+        EXPECT_TRUE(engines->assessCalls.empty());
+        driver().pressAlertButton(0);
+        media().setDuration(file, 1.0);
+        navigation->popViewController(false);
+        driver().settle();
+        screen.reset();
+    }
+}
+
 TEST_F(ExerciseEdgeTest, ListenSpeakApartRecordTapWhileRecordingCancels)
 {
     open(-1);
