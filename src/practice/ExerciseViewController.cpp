@@ -139,6 +139,11 @@ void ExerciseViewController::loadView()
     scoreLabel_ = std::make_shared<ui::Label>(ui::Rect{screen.width - 90, 70, 80, 30});
     scoreFaceImageView_ = std::make_shared<ui::ImageView>(ui::Rect{screen.width - 130, 70, 30, 30});
     tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 110, screen.width, screen.height - 180});
+    playStatusImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 70, 30, 30});
+    progressFrameView_ = std::make_shared<ui::View>(ui::Rect{45, 80, screen.width - 185, 10});
+    progressFrameView_->setClipsToBounds(true);
+    progressImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, screen.width - 185, 10});
+    progressFrameView_->addSubview(progressImageView_);
     const double barY = screen.height - 60;
     playPauseButton_ = std::make_shared<ui::Button>(ui::Rect{10, barY, 50, 50});
     replayButton_ = std::make_shared<ui::Button>(ui::Rect{70, barY, 50, 50});
@@ -146,8 +151,8 @@ void ExerciseViewController::loadView()
     settingBtn_ = std::make_shared<ui::Button>(ui::Rect{screen.width - 60, barY, 50, 50});
     for (const std::shared_ptr<ui::View>& view :
          std::initializer_list<std::shared_ptr<ui::View>>{lessonNameLabel_, scoreLabel_, scoreFaceImageView_, tableView_,
-                                                           playPauseButton_, replayButton_, handFreeSwitchButton_,
-                                                           settingBtn_})
+                                                           playStatusImageView_, progressFrameView_, playPauseButton_,
+                                                           replayButton_, handFreeSwitchButton_, settingBtn_})
         root->addSubview(view);
     setView(root);
 }
@@ -177,6 +182,7 @@ void ExerciseViewController::viewDidLoad()
     const ui::Size panel = controls_->panel().frame().size;
     controls_->panel().setFrame({10, tableView_->frame().origin.y + 4, panel.width, panel.height});
     view().addSubview(controls_->panelPtr());
+    resetProgressForRecorder(false);
     replayButton_->setEnabled(false);
     replayButton_->addTarget([weak](ui::Control&) { if (auto s = weak.lock()) s->replayAction(); }, ui::TouchUpInside);
     playPauseButton_->addTarget([weak](ui::Control&) { if (auto s = weak.lock()) s->startPauseAction(); },
@@ -396,8 +402,19 @@ void ExerciseViewController::stop()
 {
     isRunning_ = false;
     stopRecorder();
+    resetProgressForRecorder(false);
     replayButton_->setEnabled(false);
     playPauseButton_->setBackgroundImage(ui::Image::named(tablet_ ? "PlayButton@2x.png" : "PlayButton.png"));
+}
+
+void ExerciseViewController::resetProgressForRecorder(bool recorder)
+{
+    const std::string suffix = tablet_ ? "@2x.png" : ".png";
+    const ui::Rect fill = progressImageView_->frame();
+    progressImageView_->setFrame({{-fill.size.width, fill.origin.y}, fill.size});
+    progressImageView_->setImage(ui::Image::named((recorder ? "RecordProgress" : "PlayProgress") + suffix));
+    playStatusImageView_->setImage(ui::Image::named((recorder ? "RecordIcon" : "PlayIcon") + suffix));
+    progressFrameView_->layer().removeAllAnimations();
 }
 
 void ExerciseViewController::startPauseAction()

@@ -68,6 +68,9 @@ public:
     void enableAudioButton(bool enabled);
     void start();
     void stop();
+    // Empties the linear progress strip: its fill moves out of view to the left, and the strip and
+    // its status icon show the recorder's or the player's pictures.
+    void resetProgressForRecorder(bool recorder);
     void endSentence();
     void showResult();
     void beginRecord();
@@ -94,6 +97,9 @@ public:
     ui::Label& scoreLabel() { return *scoreLabel_; }
     ui::ImageView& scoreFaceImageView() { return *scoreFaceImageView_; }
     practice::ExerciseControls& controls() { return *controls_; }
+    ui::View& progressFrameView() { return *progressFrameView_; }
+    ui::ImageView& progressImageView() { return *progressImageView_; }
+    ui::ImageView& playStatusImageView() { return *playStatusImageView_; }
     ui::TableView& tableView() { return *tableView_; }
 
     // RequestManagerDelegate: the screen hears replies only while it is on display; the upload
@@ -184,6 +190,9 @@ private:
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::Label> scoreLabel_, lessonNameLabel_;
     std::shared_ptr<ui::ImageView> scoreFaceImageView_;
+    // The linear progress strip: a clipping frame around its fill, and the status icon beside it.
+    std::shared_ptr<ui::View> progressFrameView_;
+    std::shared_ptr<ui::ImageView> progressImageView_, playStatusImageView_;
     std::shared_ptr<ui::Button> replayButton_, playPauseButton_, settingBtn_, handFreeSwitchButton_;
     std::shared_ptr<ui::View> dotLayer_;
     bool tablet_ = false;

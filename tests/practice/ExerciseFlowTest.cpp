@@ -20,6 +20,7 @@
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayerAnimation.h"
 #include "platform/ui/TableView.h"
 #include "support/TableDriver.h"
 #include "core/transfer/FileUploader.h"
@@ -123,6 +124,20 @@ protected:
             if (player->tag() == Screen::kGoOnPrompt) prompts.push_back(fs::path(player->path()).filename().string());
         }
         last = player;
+        noteRecording();
+    }
+    // Notes how long (ms on the virtual clock) the screen was silent — no sound playing, nothing
+    // recorded — before each recording began.
+    void noteRecording()
+    {
+        const double now = driver().clock().now();
+        const bool recording = screen->controls().recordRing().isFilling();
+        const bool busy = recording || (screen->audioPlayer() && screen->audioPlayer()->isPlaying());
+        if (recording && !wasRecording)
+            recordingPauses.push_back(wasBusy ? 0 : std::lround((now - quietSince) * 1000));
+        if (!busy && wasBusy) quietSince = now;
+        wasBusy = busy;
+        wasRecording = recording;
     }
 
     std::shared_ptr<services::RecordingAnalytics> analytics = std::make_shared<services::RecordingAnalytics>();
@@ -133,6 +148,9 @@ protected:
     std::shared_ptr<Screen> screen;
     std::shared_ptr<ui::NavigationController> navigation;
     std::vector<std::string> prompts;  // file names of the go-on prompts heard
+    std::vector<long> recordingPauses;  // ms of silence before each recording
+    double quietSince = 0;
+    bool wasBusy = true, wasRecording = false;
 };
 
 std::string joined(const std::vector<std::string>& items)
@@ -168,12 +186,14 @@ TEST_F(ExerciseFlowTest, SmartModePassesEverySentenceAndStoresTheRound)
 }
 
 // One mode's run: the taps the pupil makes (p play ring, r record ring, f feedback button), each
-// followed by running the clock until nothing waits, and the sounds heard as "kind@step".
+// followed by running the clock until nothing waits, the sounds heard as "kind@step", and the
+// silence in ms before each recording (from the end of the sound or the tap before it).
 struct ModeRun {
     std::int64_t mode;
     std::string taps;
     std::vector<std::string> sounds;
     std::size_t scored;
+    std::vector<long> pausesBeforeRecording;
 };
 
 class ExerciseModeFlowTest : public ExerciseFlowTest, public ::testing::WithParamInterface<ModeRun> {};
@@ -193,6 +213,7 @@ TEST_P(ExerciseModeFlowTest, SoundsFollowTheModesSteps)
     }
     EXPECT_EQ(joined(sounds), joined(row.sounds));
     EXPECT_EQ(engines->assessCalls.size(), row.scored);
+    EXPECT_EQ(recordingPauses, row.pausesBeforeRecording);
     EXPECT_TRUE(missingPictures().empty()) << joined(missingPictures());
 }
 
@@ -201,19 +222,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Quick: no feedback; the face sound carries the prompt; the next sentence's row starts at step 1.
         ModeRun{2, "p", {"1@2", "3@2", "4@3", "5@4", "8@1", "9@1", "3@2", "4@3", "5@4", "8@1", "9@1", "3@2", "4@3",
-                         "5@4", "10@4"}, 3},
+                         "5@4", "10@4"}, 3, {0, 0, 0}},
         // Recitation: records without playing the sentence; the prompt's end makes a record tap.
-        ModeRun{3, "r", {"1@2", "5@1", "8@1", "9@1", "5@1", "8@1", "9@1", "5@1", "10@1"}, 3},
-        // Read-through: no opening prompt and no go-on prompts.
-        ModeRun{7, "r", {"5@1", "8@1", "5@1", "8@1", "5@1", "10@1"}, 3},
+        ModeRun{3, "r", {"1@2", "5@1", "8@1", "9@1", "5@1", "8@1", "9@1", "5@1", "10@1"}, 3, {0, 0, 0}},
+        // Read-through: no opening prompt and no go-on prompts; instead, half a second of silence
+        // before every recording.
+        ModeRun{7, "r", {"5@1", "8@1", "5@1", "8@1", "5@1", "10@1"}, 3, {500, 500, 500}},
         // Single sentence: the teacher audio, then the reference (the teacher audio's ring moves
         // nothing on), the record cue; 0.5 s after the ring end the stop cue is cut, scored once,
         // the feedback and the own recording follow, and the pupil stays on the sentence.
-        ModeRun{0, "p", {"2@2", "3@2", "4@3", "5@4", "6@4", "7@4", "8@5"}, 1},
+        ModeRun{0, "p", {"2@2", "3@2", "4@3", "5@4", "6@4", "7@4", "8@5"}, 1, {0}},
         // Listen and speak apart: a play tap plays the sentence alone; a record tap records; the
         // delayed feedback tap plays the feedback and the own recording.
         // The rebuilt row of the scored sentence shows it done (step 6).
-        ModeRun{-1, "pr", {"3@2", "4@3", "5@4", "6@5", "7@5", "8@6"}, 1}));
+        ModeRun{-1, "pr", {"3@2", "4@3", "5@4", "6@5", "7@5", "8@6"}, 1, {0}}));
 
 }  // namespace
 
@@ -341,6 +363,47 @@ TEST_F(ExerciseEdgeTest, ListenSpeakApartRecordTapWhileRecordingCancels)
     EXPECT_FALSE(screen->controls().recordRing().isFilling());
     EXPECT_EQ(run(), std::vector<std::string>{});
     EXPECT_TRUE(engines->assessCalls.empty());
+}
+
+TEST_F(ExerciseEdgeTest, TheProgressStripStartsEmptyAndStoppingEmptiesIt)
+{
+    open(1);
+    ui::ImageView& fill = screen->progressImageView();
+    const ui::Rect loaded = fill.frame();
+    const auto expectEmpty = [&](const std::string& progress, const std::string& icon) {
+        EXPECT_TRUE(screen->progressFrameView().clipsToBounds());
+        EXPECT_GT(fill.frame().size.width, 0);
+        EXPECT_DOUBLE_EQ(fill.frame().origin.x, -fill.frame().size.width) << "the fill lies wholly left of the clip";
+        EXPECT_EQ(fill.frame().origin.y, loaded.origin.y);
+        ASSERT_TRUE(fill.image());
+        EXPECT_EQ(fill.image()->name, progress);
+        ASSERT_TRUE(screen->playStatusImageView().image());
+        EXPECT_EQ(screen->playStatusImageView().image()->name, icon);
+        EXPECT_TRUE(screen->progressFrameView().layer().animationKeys().empty());
+    };
+    {
+        SCOPED_TRACE("after loading");
+        expectEmpty("PlayProgress.png", "PlayIcon.png");
+    }
+    {
+        SCOPED_TRACE("reset for the recorder");
+        screen->resetProgressForRecorder(true);
+        expectEmpty("RecordProgress.png", "RecordIcon.png");
+    }
+    // Half filled and sliding, then practice starts and is stopped.
+    fill.setFrame({{-loaded.size.width / 2, loaded.origin.y}, loaded.size});
+    const auto slide = ui::LayerAnimation::basic("position.x", 0, loaded.size.width, 10);
+    screen->progressFrameView().layer().addAnimation(slide, "slide");
+    ASSERT_TRUE(driver().tap(screen->controls().playRing()));
+    ASSERT_TRUE(screen->isRunning());
+    screen->startPauseAction();
+    ASSERT_FALSE(screen->isRunning());
+    {
+        SCOPED_TRACE("after stopping");
+        expectEmpty("PlayProgress.png", "PlayIcon.png");
+    }
+    EXPECT_FALSE(slide->isRunning());
+    EXPECT_TRUE(missingPictures().empty()) << joined(missingPictures());
 }
 
 TEST_F(ExerciseEdgeTest, FourRefusalsInTheSmartModeBringTheAdviceAndPausePractice)
