@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace acr;
 using cardtest::CornersPtr;
 using cardtest::ImagePtr;
@@ -79,6 +81,40 @@ TEST_P(DrawnCard, LayoutVariantsFailAtTheirStage) {
         std::vector<uint8_t> answers(1024, 0);
         EXPECT_EQ(readAcrImage(cardtest::picture(card).get(), {number.data(), 512, answers.data(), 1024}, nullptr), 0)
             << variant;
+    }
+}
+
+// Answer-length strips of the picture, each flooded once from its first dark pixel (as the sweep
+// would find them, but over the whole picture).
+int answerStripsOf(const cardgen::DrawnCard& card) {
+    ImagePtr picture = cardtest::picture(card);
+    std::unique_ptr<AcrImages, void (*)(AcrImages*)> images(createAcrImages(picture.get()), deleteAcrImages);
+    if (!images) return -1;
+    CornersPtr corners(getCorners(images->detection), deleteAcrCorners);
+    AcrLocations locations;
+    if (!corners || !getLocations(images->detection, corners.get(), &locations)) return -1;
+    int strips = 0;
+    for (int y = 0; y < card.height; ++y)
+        for (int x = 0; x < card.width; ++x) {
+            AcrString strip;
+            if (cardtest::at(*images->detection, x, y) < 128)
+                strips += getAcrString(images.get(), x, y, corners.get(), &locations, &strip) == 4;
+        }
+    return strips;
+}
+
+TEST_P(DrawnCard, FinePrintHoldsMoreStripsThanTheTablesAndIsRefused) {
+    for (const char* variant : {"fine-print", "fine-print-side-marks"}) {
+        const cardgen::DrawnCard card = draw(GetParam(), variant);
+        EXPECT_GT(card.sidecar["finePrintStrips"].get<int>(), 1024) << variant;
+        EXPECT_GT(answerStripsOf(card), 1024) << variant;
+        // Buffers larger than the tables: the tables alone refuse the picture, and nothing is written.
+        std::vector<uint16_t> number(4096, 0xbeef);
+        std::vector<uint8_t> answers(4096, 0xa5);
+        EXPECT_EQ(readAcrImage(cardtest::picture(card).get(), {number.data(), 4096, answers.data(), 4096}, nullptr), 0)
+            << variant;
+        EXPECT_EQ(std::count(number.begin(), number.end(), 0xbeef), 4096) << variant;
+        EXPECT_EQ(std::count(answers.begin(), answers.end(), 0xa5), 4096) << variant;
     }
 }
 

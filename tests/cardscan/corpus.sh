@@ -45,6 +45,11 @@ for seed in 1 2; do
     draw failing "$variant-$seed" --seed "$((seed + 300))" --variant "$variant"
   done
 done
+# Fine print: more answer-length strips than the reader's tables hold.
+for variant in fine-print fine-print-side-marks; do
+  draw failing "$variant-720" --seed 311 --variant "$variant"
+  draw failing "$variant-1080" --seed 312 --size 1080x1920 --depth 32 --variant "$variant"
+done
 
 status=0
 for set in clean mild strong failing; do

@@ -15,6 +15,7 @@ constexpr double kFrameY = 10, kFrameLeft = 21, kFrameRight = 69, kFrameGap = 3,
 constexpr double kStroke = 0.35;                       // bubble outline
 constexpr double kNumberBubble = 2.6, kNumberLeft = 20, kNumberPitch = 5.5, kNumberTop = 36;
 constexpr double kAnswerBubble = 2.4, kAnswerLeft = 12.5, kColumnPitch = 13.6, kRowPitch = 2.9, kAnswerTop = 90;
+constexpr double kFineBubble = 2.0; // the fine-print layout's answer cell: its blocks stay over a tenth of the side
 constexpr double kBlockThick = 1.2, kLineThick = 0.6, kSideMarkLength = 15, kSideMarkGap = 5, kSideMarkTop = 29;
 constexpr double kFifthRingX = 45, kFifthRingY = 76;
 
@@ -67,7 +68,8 @@ CardOptions completed(CardOptions options) {
 
 const std::vector<std::string>& CardDrawer::variants() {
     static const std::vector<std::string> names{"clean",         "side-marks",  "fifth-ring", "no-end-marks",
-                                                "frame-at-edge", "answers-99", "answers-101", "missing-number"};
+                                                "frame-at-edge", "answers-99", "answers-101", "missing-number",
+                                                "fine-print",    "fine-print-side-marks"};
     return names;
 }
 
@@ -81,8 +83,12 @@ DrawnCard CardDrawer::draw(const CardOptions& options) {
     drawer.drawCorners();
     drawer.drawFrame();
     drawer.drawLayoutMarks();
-    drawer.drawNumber();
-    drawer.drawAnswers();
+    if (drawer.finePrint()) {
+        drawer.drawFinePrint();
+    } else {
+        drawer.drawNumber();
+        drawer.drawAnswers();
+    }
     DrawnCard card{options.width, options.height, options.depth, drawer.canvas_.gray(), drawer.sidecar()};
     CardPerturber(options.width, options.height, options.seed).apply(options.perturbation, card.pixels, card.sidecar);
     if (options.depth == 32) {
@@ -115,10 +121,10 @@ void CardDrawer::drawLayoutMarks() {
                  y(kNumberTop + lineLength));
     for (int b = 0; b < 5; ++b) {
         const double left = kAnswerLeft + b * kColumnPitch;
-        canvas_.rect(x(left), y(kCornerY[2]) - px(kBlockThick) / 2, x(left + 4 * kAnswerBubble),
+        canvas_.rect(x(left), y(kCornerY[2]) - px(kBlockThick) / 2, x(left) + blockLength(),
                      y(kCornerY[2]) + px(kBlockThick) / 2);
     }
-    if (options_.variant != "side-marks") return;
+    if (!sideMarks()) return;
     for (int k = 0; k < 6; ++k) {
         const double top = kSideMarkTop + k * (kSideMarkLength + kSideMarkGap);
         canvas_.rect(x(kCornerX[0]) - px(kLineThick) / 2, y(top), x(kCornerX[0]) + px(kLineThick) / 2,
@@ -138,6 +144,27 @@ void CardDrawer::drawBubble(double cxMm, double cyMm, double diameterMm, bool fi
     // pitch, which equals the bubble's diameter), cut off by a vertical chord.
     const double radius = px(diameterMm) / 3;
     canvas_.discLeftOf(x(cxMm), y(cyMm), radius, x(cxMm) + radius * chordOffset(options_.fill));
+}
+
+double CardDrawer::blockLength() const { return std::round(px(4 * (finePrint() ? kFineBubble : kAnswerBubble))); }
+
+void CardDrawer::drawFinePrint() {
+    // Bars 72 % of the block length and just above the reader's smallest strip area, in rows and
+    // columns whose gaps the binarisation keeps open, filling the inside of the card.
+    const double block = blockLength(), gate = std::floor(block / 4) * std::floor(block / 4);
+    const double length = std::ceil(0.72 * block), thick = std::ceil(gate / length) + 1;
+    const double gap = 3, rowPitch = thick + gap, columnPitch = length + gap;
+    // The corner rings keep a quiet margin across and along the card.
+    const double margin = std::ceil(px(kRingDiameter) / 2) + gap;
+    const double left = x(kCornerX[0]) + margin, right = x(kCornerX[1]) - margin;
+    const double top = y(kCornerY[0]) + margin, bottom = y(kCornerY[2]) - margin;
+    const int columns = int((right - left + gap) / columnPitch), rows = int((bottom - top + gap) / rowPitch);
+    finePrintStrips_ = columns * rows;
+    if (finePrintStrips_ <= 1024) throw std::invalid_argument("the picture is too small for fine print");
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            canvas_.rect(left + c * columnPitch, top + r * rowPitch, left + c * columnPitch + length,
+                         top + r * rowPitch + thick);
 }
 
 void CardDrawer::drawNumber() {
@@ -170,11 +197,12 @@ nlohmann::json CardDrawer::sidecar() const {
     for (int b = 0; b < 5; ++b) blockStarts.push_back(point(kAnswerLeft + b * kColumnPitch, kCornerY[2]));
     for (char d : options_.number) digits.push_back(d == '-' ? 0 : maskIfRead(1 << (d - '0')));
     for (char a : options_.answers) answers.push_back(maskIfRead(answerMask(a)));
-    const bool standard = options_.variant != "side-marks";
+    const bool standard = !sideMarks();
     const std::string& v = options_.variant;
     const char* failsAt = v == "fifth-ring"                          ? "getCorners"
                           : v == "no-end-marks" || v == "frame-at-edge" ? "getHorizon"
                           : v == "clean" || v == "side-marks"           ? ""
+                          : finePrint()                                 ? "getAcrStrings"
                                                                         : "sortAcrStrings";
     return json{{"width", options_.width},
                 {"height", options_.height},
@@ -189,7 +217,7 @@ nlohmann::json CardDrawer::sidecar() const {
                 {"lineStart", point(kCornerX[1], kNumberTop)},
                 {"lineLength", px(10 * kNumberBubble)},
                 {"blockStarts", blockStarts},
-                {"blockLength", px(4 * kAnswerBubble)},
+                {"blockLength", blockLength()},
                 {"sideMarkCount", standard ? 0 : 6},
                 {"number", options_.number},
                 {"digitMasks", digits},
@@ -197,7 +225,8 @@ nlohmann::json CardDrawer::sidecar() const {
                 {"answerMasks", answers},
                 {"information", standard ? json::array({0, 1, 100, 100, 10, 20}) : json::array({-1, 0, 0, 0, 0, 0})},
                 {"mustSucceed", std::string(failsAt).empty()},
-                {"failsAt", failsAt}};
+                {"failsAt", failsAt},
+                {"finePrintStrips", finePrintStrips_}};
 }
 
 } // namespace cardgen

@@ -27,7 +27,8 @@ struct CardOptions {
     double fill = 1.0;          // 1: marks fill the bubble; below 1: the share of the cell's central reading
                                 // disc (radius a third of the pitch) a mark covers; read as filled above 0.8
     std::string variant = "clean"; // clean, side-marks, fifth-ring, no-end-marks, frame-at-edge,
-                                   // answers-99, answers-101, missing-number
+                                   // answers-99, answers-101, missing-number, fine-print,
+                                   // fine-print-side-marks (more strips than the reader's tables hold)
     std::string family;         // the corpus family named in the sidecar; empty: the variant
     Perturbation perturbation;
 };
@@ -57,6 +58,10 @@ private:
     void drawLayoutMarks();
     void drawBubble(double cxMm, double cyMm, double diameterMm, bool filled);
     int maskIfRead(int mask) const { return options_.fill > 0.8 ? mask : 0; }
+    bool finePrint() const { return options_.variant.starts_with("fine-print"); }
+    bool sideMarks() const { return options_.variant.ends_with("side-marks"); }
+    double blockLength() const;
+    void drawFinePrint();
     void drawNumber();
     void drawAnswers();
     nlohmann::json sidecar() const;
@@ -64,6 +69,7 @@ private:
     CardOptions options_;
     double scale_, originX_, originY_;
     CardCanvas canvas_;
+    int finePrintStrips_ = 0;
 };
 
 } // namespace cardgen
