@@ -57,7 +57,7 @@ TEST(Mutation, MutatedCardsNeverCrashOrOverflowTheBuffers) {
         cards.push_back(cardtest::picture(cardgen::CardDrawer::draw(options)));
     }
     int read = 0;
-    for (uint32_t seed = 1; seed <= 2000; ++seed) {
+    for (uint32_t seed = 1; seed <= 3000; ++seed) {
         const ImagePtr& card = cards[seed % cards.size()];
         std::mt19937 random(seed);
         const bool whole = random() % 4 == 0;
