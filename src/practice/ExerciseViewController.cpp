@@ -8,7 +8,10 @@
 #include "core/Sentence.h"
 #include "core/SentenceResult.h"
 #include "core/StoragePaths.h"
+#include "core/CoreServices.h"
 #include "core/request/RequestManager.h"
+#include "core/request/RequestType.h"
+#include "core/transfer/TransferCenter.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -23,6 +26,7 @@
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/evkit/CircularProgress.h"
 #include "practice/ExerciseControls.h"
@@ -30,6 +34,8 @@
 #include "practice/PracticeMode.h"
 #include "practice/RealSpeechEngines.h"
 #include "practice/RecordingsZip.h"
+#include "practice/ResultAlertView.h"
+#include "practice/ResultButton.h"
 #include "practice/SentenceTableCell.h"
 #include "practice/SoundSteps.h"
 
@@ -66,23 +72,30 @@ ExerciseViewController::ExerciseViewController(std::shared_ptr<Book> book, std::
                                                std::shared_ptr<practice::SpeechEngines> engines)
     : ui::ViewController(ui::Device::current().isTablet() ? "ExerciseViewController_iPad" : "ExerciseViewController_2"),
       book_(std::move(book)), lesson_(std::move(lesson)), engines_(std::move(engines)),
-      result_(std::make_shared<Result>()), tablet_(ui::Device::current().isTablet())
+      tablet_(ui::Device::current().isTablet())
 {
     if (!engines_) engines_ = std::make_shared<practice::RealSpeechEngines>();
-    if (book_) {
-        result_->bookIndexID = book_->bookIndexID;
-        result_->bookName = book_->bookName;
-    }
-    if (lesson_) {
-        result_->lessonId = lesson_->lessonId;
-        result_->lessonName = lesson_->lessonName;
-    }
+    result_ = newResult();
     setMode();
     exerciseMode_ = setting().readMode;
     if (book_ && lesson_) DataSource::sharedDataSource()->setCurrentLesson(lesson_);
 }
 
 ExerciseViewController::~ExerciseViewController() = default;
+
+std::shared_ptr<Result> ExerciseViewController::newResult() const
+{
+    auto result = std::make_shared<Result>();
+    if (book_) {
+        result->bookIndexID = book_->bookIndexID;
+        result->bookName = book_->bookName;
+    }
+    if (lesson_) {
+        result->lessonId = lesson_->lessonId;
+        result->lessonName = lesson_->lessonName;
+    }
+    return result;
+}
 
 std::shared_ptr<ExerciseViewController> ExerciseViewController::self()
 {
@@ -205,6 +218,7 @@ void ExerciseViewController::viewWillDisappear(bool)
 {
     enterFlag_ = false;
     RequestManager::sharedRequestManager()->removeDelegate(self());
+    dismissReport();
     isRunning_ = false;
     currentAudioTime_ = 0;
     isPause_ = true;
@@ -584,12 +598,117 @@ void ExerciseViewController::showResult()
     zipFile_.clear();
     std::weak_ptr<ExerciseViewController> weak = self();
     static fnd::OperationQueue zipQueue("recordings zip", 1);
-    practice::RecordingsZip::pack(*result_, entries, zipQueue, [weak](const std::string& name, const std::string& path) {
-        if (auto screen = weak.lock()) {
-            screen->zipName_ = name;
-            screen->zipFile_ = path;
-        }
-    });
+    const std::shared_ptr<Result> finished = result_;
+    practice::RecordingsZip::pack(*result_, entries, zipQueue,
+                                  [weak, finished](const std::string& name, const std::string& path) {
+                                      if (auto screen = weak.lock()) {
+                                          screen->zipName_ = name;
+                                          screen->zipFile_ = path;
+                                          screen->handOver(finished);
+                                      }
+                                  });
+}
+
+// ---- the hand-over of a finished round and its upload ----
+
+void ExerciseViewController::handOver(const std::shared_ptr<Result>& finished)
+{
+    if (auto transfers = CoreServices::transferCenter()) transfers->upLoadResult(finished);
+    notFluentNoisy_ = 0;
+    showReport(finished);
+    resultRepeatUpload_ = finished;
+    result_ = newResult();
+    state_ = 1;
+    isRepeatExercise_ = true;
+    currentSentenceIndex_ = 0;
+    refuseCount_ = 0;
+    if (tableView_) {
+        if (sentenceCount() > 0) tableView_->scrollToRow({0, 0}, ui::TableViewScrollPosition::Top, true);
+        tableView_->reloadData();
+    }
+}
+
+void ExerciseViewController::showReport(const std::shared_ptr<Result>& finished)
+{
+    if (exerciseMode_ == mode::kRecitation) {
+        showAlert("结果", finished->totalScore == -98 ? "背诵通过" : "背诵不过", "知道了");
+        return;
+    }
+    dismissReport();
+    resultAlertView_ = std::make_shared<ResultAlertView>(finished, true);
+    resultAlertView_->setDelegate(self());
+    ui::NavigationController* container = navigationController();
+    resultAlertView_->showInView(container ? container->view() : view());
+    resultAlertView_->showUploadState(ResultAlertView::UploadState::Started);
+}
+
+void ExerciseViewController::dismissReport()
+{
+    if (resultAlertView_) resultAlertView_->dismiss();
+    resultAlertView_.reset();
+}
+
+std::shared_ptr<Result> ExerciseViewController::ownUpload(int type, const std::shared_ptr<Result>& userData) const
+{
+    if (type != kRequestTypeRecordScore || !userData || userData != resultRepeatUpload_) return nullptr;
+    return userData;
+}
+
+void ExerciseViewController::requestTypeDidFailWithError(int type, const RequestErrorPtr& error,
+                                                         const RequestObject& userData)
+{
+    const auto result = ownUpload(type, userData.object<Result>());
+    if (!result) return;
+    result->isResultUpload = false;
+    if (!resultAlertView_) {
+        showAlert("提示", "上传成绩失败,请检查网络并且在我的成绩界面重新点上传按钮进行上传!", "确定");
+        return;
+    }
+    using State = ResultAlertView::UploadState;
+    const bool noConnection = error && error->kind == RequestError::Kind::Connection;
+    resultAlertView_->showUploadState(result->isScoreResultUpload ? State::RecordingsFailed
+                                      : noConnection              ? State::ScoreFailedNoConnection
+                                                                  : State::ScoreFailed);
+}
+
+void ExerciseViewController::requestTypeDidFinish(int type, const RequestObject&, const RequestObject& userData)
+{
+    const auto result = ownUpload(type, userData.object<Result>());
+    if (!result || !result->isResultUpload) return;
+    if (resultAlertView_)
+        resultAlertView_->showUploadState(ResultAlertView::UploadState::Finished);
+    else
+        showAlert("成功", "成绩上传成功", "确定");
+    DataSource::sharedDataSource()->saveUserBooks();
+}
+
+void ExerciseViewController::requestTypeUpLoading(int type, std::int64_t, const std::shared_ptr<Result>& result)
+{
+    if (!ownUpload(type, result) || !resultAlertView_) return;
+    resultAlertView_->showUploadState(result->isResultUpload ? ResultAlertView::UploadState::Finished
+                                                             : ResultAlertView::UploadState::ScoreAccepted);
+}
+
+void ExerciseViewController::resultAlertViewDidPressButtonTag(ResultAlertView& report, int tag)
+{
+    switch (tag) {
+    case ResultAlertView::kMoreTag:
+        dismissReport();
+        if (auto* container = navigationController()) container->popViewController(true);
+        break;
+    case ResultAlertView::kCloseTag: dismissReport(); break;
+    case ResultAlertView::kUploadAgainTag: {
+        report.showUploadState(ResultAlertView::UploadState::Started);
+        const auto transfers = CoreServices::transferCenter();
+        if (!transfers) break;
+        if (report.result()->isScoreResultUpload)
+            transfers->uploadMP3(report.result());
+        else
+            transfers->upLoadResult(report.result());
+        break;
+    }
+    default: break;
+    }
 }
 
 // ---- the step machines ----

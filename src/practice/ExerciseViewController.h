@@ -8,6 +8,7 @@
 #include "platform/ui/evkit/CircularProgressDelegate.h"
 #include "practice/AttemptScorer.h"
 #include "practice/ModeTransitions.h"
+#include "practice/ResultAlertViewDelegate.h"
 
 #include <cstdint>
 #include <map>
@@ -17,6 +18,7 @@
 class Book;
 class Lesson;
 class Result;
+class ResultAlertView;
 class Sentence;
 class SentenceResult;
 class SentenceTableCell;
@@ -44,7 +46,8 @@ class ExerciseViewController : public ui::ViewController,
                                public media::AudioPlayerDelegate,
                                public CircularProgressDelegate,
                                public ui::TableViewDataSource,
-                               public ui::TableViewDelegate {
+                               public ui::TableViewDelegate,
+                               public ResultAlertViewDelegate {
 public:
     // Sound kinds (the player's tag): what a sound is and what its end leads to.
     enum SoundKind : int {
@@ -92,6 +95,9 @@ public:
     bool isRunning() const { return isRunning_; }
     bool enterFlag() const { return enterFlag_; }
     const std::shared_ptr<Result>& result() const { return result_; }
+    // The finished round whose upload the report follows (null before the first round ends).
+    const std::shared_ptr<Result>& resultRepeatUpload() const { return resultRepeatUpload_; }
+    const std::shared_ptr<ResultAlertView>& resultAlertView() const { return resultAlertView_; }
     const std::string& zipPath() const { return zipFile_; }
     const std::map<std::string, std::string>& recordPaths() const { return recodPathDictionary_; }
     ui::Label& scoreLabel() { return *scoreLabel_; }
@@ -102,10 +108,13 @@ public:
     ui::ImageView& playStatusImageView() { return *playStatusImageView_; }
     ui::TableView& tableView() { return *tableView_; }
 
-    // RequestManagerDelegate: the screen hears replies only while it is on display; the upload
-    // replies of a finished round are handled with the lesson's report.
-    void requestTypeDidFinish(int, const RequestObject&, const RequestObject&) override {}
-    void requestTypeDidFailWithError(int, const RequestErrorPtr&, const RequestObject&) override {}
+    // RequestManagerDelegate: the screen hears replies only while it is on display, and acts only
+    // on the upload (type 32) of the round it handed over last.
+    void requestTypeDidFinish(int type, const RequestObject&, const RequestObject& userData) override;
+    void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
+    void requestTypeUpLoading(int type, std::int64_t, const std::shared_ptr<Result>& result) override;
+    // ResultAlertViewDelegate: 100 back to the lesson list, 101 close, 103 upload again.
+    void resultAlertViewDidPressButtonTag(ResultAlertView& report, int tag) override;
     // media::AudioPlayerDelegate
     void audioPlayerDidFinishPlaying(media::AudioPlayer& player, bool successfully) override;
     void audioPlayerDecodeErrorDidOccur(media::AudioPlayer& player, const std::string& error) override;
@@ -134,6 +143,14 @@ private:
     void stopPlayer();
     void stopRecorder();
     void playSoundErrorAlert();
+    // Uploads the finished round, shows its report and begins a fresh round.
+    void handOver(const std::shared_ptr<Result>& finished);
+    // A result of this book and lesson with nothing in it yet.
+    std::shared_ptr<Result> newResult() const;
+    void showReport(const std::shared_ptr<Result>& finished);
+    // The handed-over round when `userData` is its upload of type `type`, else null.
+    std::shared_ptr<Result> ownUpload(int type, const std::shared_ptr<Result>& userData) const;
+    void dismissReport();
     void showAlert(const std::string& title, const std::string& message, const std::string& button);
 
     // The step machines.
@@ -164,6 +181,7 @@ private:
     std::shared_ptr<practice::SpeechEngines> engines_;
     std::shared_ptr<Result> result_;
     std::shared_ptr<Result> resultRepeatUpload_;
+    std::shared_ptr<ResultAlertView> resultAlertView_;
     std::int64_t exerciseMode_ = 1;
     std::int64_t currentSentenceIndex_ = -1;
     bool isFirstSentence_ = true;

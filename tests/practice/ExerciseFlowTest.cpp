@@ -1,6 +1,8 @@
 #include "ScriptedSpeechEngines.h"
 
+#include "core/AppInfo.h"
 #include "core/AppSetting.h"
+#include "core/CoreServices.h"
 #include "core/Book.h"
 #include "core/DataSource.h"
 #include "core/Lesson.h"
@@ -8,6 +10,7 @@
 #include "core/Sentence.h"
 #include "core/StoragePaths.h"
 #include "core/request/RequestManager.h"
+#include "core/request/RequestType.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/PcmAudio.h"
@@ -15,6 +18,9 @@
 #include "platform/ui/evkit/CircularProgress.h"
 #include "practice/ExerciseControls.h"
 #include "practice/ExerciseViewController.h"
+#include "practice/PracticeMode.h"
+#include "practice/ResultAlertView.h"
+#include "practice/ResultButton.h"
 #include "practice/SentenceTableCell.h"
 #include "core/SentenceResult.h"
 #include "platform/ui/FontMetrics.h"
@@ -30,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -177,9 +184,10 @@ TEST_F(ExerciseFlowTest, SmartModePassesEverySentenceAndStoresTheRound)
     EXPECT_EQ(joined(sounds), joined(expected));
     EXPECT_EQ(engines->assessCalls.size(), 3u) << "each attempt is scored once";
     EXPECT_EQ(prompts, (std::vector<std::string>{"go_on.wav", "Next one.wav"})) << "half-way after one of three";
-    EXPECT_EQ(screen->result()->sentenceResults().size(), 3u);
     EXPECT_FALSE(screen->isRunning());
-    ASSERT_TRUE(driver().runUntil([&] { return !screen->zipPath().empty(); }));
+    ASSERT_TRUE(driver().runUntil([&] { return screen->resultRepeatUpload() != nullptr; }));
+    EXPECT_EQ(screen->resultRepeatUpload()->sentenceResults().size(), 3u);
+    EXPECT_TRUE(screen->result()->sentenceResults().empty()) << "a fresh round begins";
     EXPECT_TRUE(fs::is_regular_file(screen->zipPath()));
     EXPECT_EQ(screen->recordPaths().size(), 3u);
     EXPECT_TRUE(missingPictures().empty()) << joined(missingPictures());
@@ -575,15 +583,16 @@ TEST_F(ExerciseEndToEndTest, SmartModeLessonOnTheRealEngines)
         }
     }
     EXPECT_EQ(driver().topAlert(), nullptr) << (driver().topAlert() ? driver().topAlert()->message() : "");
-    EXPECT_EQ(screen->result()->sentenceResults().size(), 3u);
-    for (const auto& [key, stored] : screen->result()->sentenceResults()) {
+    ASSERT_TRUE(driver().runUntil([&] { return screen->resultRepeatUpload() != nullptr; }, 30));
+    const auto round = screen->resultRepeatUpload();
+    EXPECT_EQ(round->sentenceResults().size(), 3u);
+    for (const auto& [key, stored] : round->sentenceResults()) {
         EXPECT_GT(stored->exerciseCount, 0) << key;
         EXPECT_TRUE(stored->isReturnCodePositive) << key << ": the reading was scored, not refused";
         EXPECT_GT(stored->currentScore, 0) << key;
     }
-    ASSERT_TRUE(driver().runUntil([&] { return !screen->zipPath().empty(); }, 30));
     EXPECT_TRUE(fs::is_regular_file(screen->zipPath()));
-    EXPECT_EQ(screen->zipPath(), FileUploader::recordingsZipPath(*screen->result()->resultDate()));
+    EXPECT_EQ(screen->zipPath(), FileUploader::recordingsZipPath(*round->resultDate()));
 }
 
 }  // namespace
@@ -615,6 +624,158 @@ TEST_F(ExerciseScreenPictureTest, ScoredSentenceShowsItsGreenBandsAndTheFace)
     ASSERT_TRUE(face.image());
     EXPECT_EQ(face.image()->name, "xiaolian.png");
     EXPECT_TRUE(missingPictures().empty()) << joined(missingPictures());
+}
+
+}  // namespace
+
+namespace {
+
+// A round practised to its end with the transfers started against the fake school server: the
+// hand-over uploads the round and the score report follows that upload.
+class ExerciseUploadTest : public ExerciseFlowTest {
+protected:
+    ExerciseUploadTest()
+    {
+        AppInfo& info = *DataSource::sharedDataSource()->appInfo();
+        info.schoolUrl = server().baseUrl();
+        info.userId = 42;
+        info.userName = "pupil";
+        CoreServices::start();
+    }
+    ~ExerciseUploadTest() override { CoreServices::stop(); }
+
+    // Practises the whole lesson in `mode` and waits for the hand-over.
+    void practiseRound(std::int64_t mode)
+    {
+        open(mode);
+        ASSERT_TRUE(driver().tap(mode == practice::mode::kRecitation ? static_cast<ui::View&>(screen->controls().recordRing())
+                                                           : static_cast<ui::View&>(screen->controls().playRing())));
+        run();
+        ASSERT_TRUE(driver().runUntil([&] { return screen->resultRepeatUpload() != nullptr; }));
+    }
+    std::string status() { return screen->resultAlertView()->progressLabel().text(); }
+    bool waitForStatus(const std::string& text)
+    {
+        return driver().runUntil([&] { return screen->resultAlertView() && status() == text; }, 20);
+    }
+    std::size_t requestsFor(const std::string& action, schoolserver::SchoolServer::Site site)
+    {
+        const auto seen = server().requests();
+        return std::count_if(seen.begin(), seen.end(),
+                             [&](const auto& request) { return request.site == site && request.action == action; });
+    }
+    void expectSecondButton(int tag, const std::string& title)
+    {
+        EXPECT_EQ(screen->resultAlertView()->uploadButton().tag(), tag);
+        EXPECT_EQ(screen->resultAlertView()->uploadButton().customTitle(), title);
+    }
+    static schoolserver::SchoolServer::Reply uploadReply(const std::string& result)
+    {
+        return {200, "{'result':'" + result + "'}"};
+    }
+};
+
+TEST_F(ExerciseUploadTest, ReportFollowsTheUploadOfItsRoundAndAFreshRoundBegins)
+{
+    server().setReply("multiScore", {200, "{'result':1}", false, true});  // held until released
+    server().setUpload(FileUploader::kUploadPath, [](const auto&) { return uploadReply("success"); });
+    practiseRound(practice::mode::kSmart);
+    ASSERT_NE(screen->resultAlertView(), nullptr);
+    EXPECT_EQ(screen->resultAlertView()->superview(), &navigation->view()) << "over the navigation container";
+    EXPECT_EQ(screen->resultAlertView()->result(), screen->resultRepeatUpload());
+    EXPECT_EQ(status(), "成绩上传中...");
+    EXPECT_EQ(screen->currentSentenceIndex(), 0);
+    EXPECT_EQ(screen->state(), 1);
+    EXPECT_TRUE(screen->result()->sentenceResults().empty());
+    EXPECT_EQ(screen->result()->lessonId, 897);
+    EXPECT_NE(screen->result(), screen->resultRepeatUpload());
+
+    ASSERT_TRUE(server().waitForRequests(1, std::chrono::seconds(10)));
+    server().releaseStalls();
+    ASSERT_TRUE(waitForStatus("成绩上传成功")) << status();
+    expectSecondButton(ResultAlertView::kMoreTag, "更多");
+    EXPECT_EQ(requestsFor("multiScore", schoolserver::SchoolServer::Site::School), 1u);
+    EXPECT_TRUE(screen->resultRepeatUpload()->isResultUpload);
+}
+
+TEST_F(ExerciseUploadTest, StoppedServerOffersTheUploadAgain)
+{
+    server().stop();
+    practiseRound(practice::mode::kSmart);
+    ASSERT_TRUE(waitForStatus("成绩上传失败，请检查网络连接")) << status();
+    expectSecondButton(ResultAlertView::kUploadAgainTag, "重新上传");
+    EXPECT_FALSE(screen->resultRepeatUpload()->isResultUpload);
+}
+
+TEST_F(ExerciseUploadTest, RefusedRecordingsAreSentAgainWithoutTheScore)
+{
+    server().setReply("multiScore", {200, "{'result':1}"});
+    server().setUpload(FileUploader::kUploadPath, [](const auto&) { return uploadReply("fail"); });
+    practiseRound(practice::mode::kSmart);
+    ASSERT_TRUE(waitForStatus("声音上传失败")) << status();
+    expectSecondButton(ResultAlertView::kUploadAgainTag, "重新上传");
+    const std::size_t uploads = server().requests().size();
+
+    server().setUpload(FileUploader::kUploadPath, [](const auto&) { return uploadReply("success"); });
+    screen->resultAlertViewDidPressButtonTag(*screen->resultAlertView(), ResultAlertView::kUploadAgainTag);
+    EXPECT_EQ(status(), "成绩上传中...");
+    ASSERT_TRUE(waitForStatus("成绩上传成功")) << status();
+    EXPECT_EQ(requestsFor("multiScore", schoolserver::SchoolServer::Site::School), 1u) << "the score was accepted";
+    EXPECT_EQ(server().requests().size(), uploads + 1) << "only the recordings went again";
+}
+
+TEST_F(ExerciseUploadTest, CallbacksOfOtherRoundsChangeNothing)
+{
+    server().setReply("multiScore", {200, "{'result':1}", false, true});  // the real answer never comes
+    practiseRound(practice::mode::kSmart);
+    const auto handedOver = screen->resultRepeatUpload();
+    // An earlier round of the same lesson, whose answer comes late, and another lesson's round.
+    auto earlier = std::make_shared<Result>(*handedOver);
+    earlier->isResultUpload = true;
+    auto otherLesson = std::make_shared<Result>();
+    otherLesson->lessonId = 898;
+    otherLesson->isResultUpload = true;
+    for (const auto& result : {earlier, otherLesson}) {
+        screen->requestTypeDidFinish(kRequestTypeRecordScore, RequestObject(result), RequestObject(result));
+        screen->requestTypeDidFailWithError(kRequestTypeRecordScore, nullptr, RequestObject(result));
+        screen->requestTypeUpLoading(kRequestTypeRecordScore, 1, result);
+    }
+    // The handed-over round under a request type that is not the score upload.
+    handedOver->isResultUpload = true;
+    screen->requestTypeDidFinish(kRequestTypeRecordScore + 2, RequestObject(handedOver), RequestObject(handedOver));
+    EXPECT_EQ(status(), "成绩上传中...");
+    expectSecondButton(ResultAlertView::kMoreTag, "更多");
+    EXPECT_TRUE(earlier->isResultUpload) << "a failure of another round is not this report's";
+    EXPECT_EQ(driver().topAlert(), nullptr);
+    server().releaseStalls();
+}
+
+TEST_F(ExerciseUploadTest, RecitationShowsItsVerdictInsteadOfTheReport)
+{
+    server().setReply("multiScore", {200, "{'result':1}", false, true});
+    practiseRound(practice::mode::kRecitation);
+    EXPECT_EQ(screen->resultAlertView(), nullptr);
+    ASSERT_TRUE(driver().topAlert());
+    EXPECT_EQ(driver().topAlert()->title(), "结果");
+    EXPECT_EQ(driver().topAlert()->message(),
+              screen->resultRepeatUpload()->totalScore == -98 ? "背诵通过" : "背诵不过");
+    server().releaseStalls();
+}
+
+TEST_F(ExerciseUploadTest, ReportButtonsCloseOrGoBackToTheLessonList)
+{
+    server().setReply("multiScore", {200, "{'result':1}", false, true});
+    practiseRound(practice::mode::kSmart);
+    screen->resultAlertViewDidPressButtonTag(*screen->resultAlertView(), ResultAlertView::kCloseTag);
+    EXPECT_EQ(screen->resultAlertView(), nullptr);
+    EXPECT_EQ(navigation->topViewController(), screen.get());
+
+    screen->resultAlertViewDidPressButtonTag(*std::make_shared<ResultAlertView>(screen->resultRepeatUpload(), true),
+                                            ResultAlertView::kMoreTag);
+    driver().advance(1);
+    EXPECT_NE(navigation->topViewController(), screen.get()) << "back to the list below";
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    server().releaseStalls();
 }
 
 }  // namespace
