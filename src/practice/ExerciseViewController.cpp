@@ -214,6 +214,22 @@ void ExerciseViewController::viewWillAppear(bool)
     enterFlag_ = true;
 }
 
+void ExerciseViewController::viewDidAppear(bool)
+{
+    if (!session().isInputAvailable()) showAlert("温馨提示", "没有麦克风，请插入麦克风！", "好的");
+    std::weak_ptr<ExerciseViewController> weak = self();
+    session().requestRecordPermission([weak](bool granted) {
+        auto screen = weak.lock();
+        if (granted || !screen) return;
+        screen->showLeavingAlert(kRecordPermissionAlertTag, "提示",
+                                 "检测到您未开启麦克风，请在设置-隐私-麦克风中开启Parlora的麦克风使用权限。\n"
+                                 "权限未开启，暂不能使用跟读功能，请点击确定，返回首页。",
+                                 "确定");
+    });
+    if (!lesson_ || !lesson_->sentences())
+        showLeavingAlert(kNoSentencesAlertTag, "错误", "上次练习的课程已被删除，请移步课程页重新选择！", "好的");
+}
+
 void ExerciseViewController::viewWillDisappear(bool)
 {
     enterFlag_ = false;
@@ -314,6 +330,19 @@ void ExerciseViewController::playSoundErrorAlert()
 void ExerciseViewController::showAlert(const std::string& title, const std::string& message, const std::string& button)
 {
     ui::AlertView::make(title, message, button)->showWithCompletion([](int) {});
+}
+
+void ExerciseViewController::showLeavingAlert(int tag, const std::string& title, const std::string& message,
+                                              const std::string& button)
+{
+    auto alert = ui::AlertView::make(title, message, button);
+    alert->setTag(tag);
+    std::weak_ptr<ExerciseViewController> weak = self();
+    alert->showWithCompletion([weak](int) {
+        auto screen = weak.lock();
+        auto* container = screen ? screen->navigationController() : nullptr;
+        if (container && container->topViewController() == screen.get()) container->popViewController(true);
+    });
 }
 
 void ExerciseViewController::audioPlayerDidFinishPlaying(media::AudioPlayer& player, bool)

@@ -50,6 +50,10 @@ class ExerciseViewController : public ui::ViewController,
                                public ResultAlertViewDelegate {
 public:
     // Sound kinds (the player's tag): what a sound is and what its end leads to.
+    // Alerts whose button leaves the screen.
+    static constexpr int kRecordPermissionAlertTag = 233;
+    static constexpr int kNoSentencesAlertTag = 801;
+
     enum SoundKind : int {
         kOpeningPrompt = 1, kTeacherAudio = 2, kReference = 3, kRecordCue = 4, kStopCue = 5, kFeedback = 6,
         kOwnRecording = 7, kFaceSound = 8, kGoOnPrompt = 9, kLessonEndPrompt = 10, kPlayAllReference = 11,
@@ -130,6 +134,8 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Checks the microphone, the record permission and the lesson's sentences.
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
 private:
@@ -152,6 +158,8 @@ private:
     std::shared_ptr<Result> ownUpload(int type, const std::shared_ptr<Result>& userData) const;
     void dismissReport();
     void showAlert(const std::string& title, const std::string& message, const std::string& button);
+    // An alert whose button leaves the screen.
+    void showLeavingAlert(int tag, const std::string& title, const std::string& message, const std::string& button);
 
     // The step machines.
     void apply(const practice::ModeTransitions::Transition& transition);

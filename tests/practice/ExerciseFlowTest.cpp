@@ -13,6 +13,8 @@
 #include "core/request/RequestType.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/media/AudioPlayer.h"
+#include "platform/media/AudioSession.h"
+#include "platform/media/MediaDevices.h"
 #include "platform/media/PcmAudio.h"
 #include "platform/services/RecordingAnalytics.h"
 #include "platform/ui/evkit/CircularProgress.h"
@@ -319,6 +321,11 @@ TEST_F(ExerciseEdgeTest, WithoutAMicrophonePracticeStopsWithAHint)
 {
     media().setInputAvailable(false);
     open(7);
+    ASSERT_TRUE(driver().topAlert()) << "the screen says so when it appears";
+    EXPECT_EQ(driver().topAlert()->message(), "没有麦克风，请插入麦克风！");
+    ASSERT_TRUE(driver().pressAlertButton(0));
+    driver().advance(1);
+    EXPECT_EQ(navigation->topViewController(), screen.get()) << "the screen stays";
     ASSERT_TRUE(driver().tap(screen->controls().recordRing()));
     ASSERT_TRUE(runUntil([&] { return driver().topAlert() != nullptr; }));
     EXPECT_EQ(driver().topAlert()->message(), "您的设备没有麦克风，请插入外接麦克风练习！");
@@ -777,5 +784,49 @@ TEST_F(ExerciseUploadTest, ReportButtonsCloseOrGoBackToTheLessonList)
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     server().releaseStalls();
 }
+
+}  // namespace
+
+namespace {
+
+// The checks made when the screen appears whose alerts leave the screen: a refused record
+// permission and a lesson whose sentences are gone.
+struct LeavingCheck {
+    const char* name;
+    bool refusePermission;
+    bool removePackage;
+    int tag;
+    const char* message;
+};
+
+class ExerciseAppearCheckTest : public ExerciseFlowTest, public ::testing::WithParamInterface<LeavingCheck> {};
+
+TEST_P(ExerciseAppearCheckTest, AlertsButtonLeavesTheScreen)
+{
+    const LeavingCheck& check = GetParam();
+    if (check.refusePermission) media::MediaDevices::current()->audioSession().hardwareSetPermissionAnswer(false);
+    if (check.removePackage) {
+        lesson->lessonId = 898;  // no package on disk
+    }
+    open(1);
+    ASSERT_TRUE(driver().runUntil([&] { return driver().topAlert() != nullptr; }));
+    EXPECT_EQ(driver().topAlert()->tag(), check.tag);
+    EXPECT_EQ(driver().topAlert()->message(), check.message);
+    EXPECT_EQ(navigation->topViewController(), screen.get());
+    ASSERT_TRUE(driver().pressAlertButton(0));
+    driver().advance(1);
+    EXPECT_NE(navigation->topViewController(), screen.get());
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, ExerciseAppearCheckTest,
+    ::testing::Values(
+        LeavingCheck{"PermissionRefused", true, false, Screen::kRecordPermissionAlertTag,
+                     "检测到您未开启麦克风，请在设置-隐私-麦克风中开启Parlora的麦克风使用权限。\n"
+                     "权限未开启，暂不能使用跟读功能，请点击确定，返回首页。"},
+        LeavingCheck{"SentencesGone", false, true, Screen::kNoSentencesAlertTag,
+                     "上次练习的课程已被删除，请移步课程页重新选择！"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
