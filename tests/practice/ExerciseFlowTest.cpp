@@ -757,6 +757,18 @@ TEST_F(ExerciseUploadTest, CallbacksOfOtherRoundsChangeNothing)
     server().releaseStalls();
 }
 
+TEST_F(ExerciseUploadTest, LeavingTheScreenTakesTheReportAway)
+{
+    server().setReply("multiScore", {200, "{'result':1}", false, true});
+    practiseRound(practice::mode::kSmart);
+    std::weak_ptr<ResultAlertView> report = screen->resultAlertView();
+    navigation->popViewController(false);
+    driver().advance(1);
+    EXPECT_EQ(screen->resultAlertView(), nullptr);
+    EXPECT_TRUE(report.expired()) << "nothing is left over the lesson list";
+    server().releaseStalls();
+}
+
 TEST_F(ExerciseUploadTest, RecitationShowsItsVerdictInsteadOfTheReport)
 {
     server().setReply("multiScore", {200, "{'result':1}", false, true});
