@@ -781,6 +781,33 @@ TEST_F(ExerciseUploadTest, RecitationShowsItsVerdictInsteadOfTheReport)
     server().releaseStalls();
 }
 
+TEST_F(ExerciseUploadTest, RecitationTellsTheUploadsOutcomeInAlerts)
+{
+    const struct {
+        bool serverUp;
+        const char* title;
+        const char* message;
+    } cases[] = {
+        {true, "成功", "成绩上传成功"},
+        {false, "提示", "上传成绩失败,请检查网络并且在我的成绩界面重新点上传按钮进行上传!"},
+    };
+    for (const auto& outcome : cases) {
+        SCOPED_TRACE(outcome.message);
+        server().setReply("multiScore", {200, "{'result':1}"});
+        server().setUpload(FileUploader::kUploadPath, [](const auto&) { return uploadReply("success"); });
+        if (!outcome.serverUp) server().stop();
+        practiseRound(practice::mode::kRecitation);
+        ASSERT_TRUE(driver().runUntil(
+            [&] { return driver().topAlert() && driver().topAlert()->message() == outcome.message; }, 20));
+        EXPECT_EQ(driver().topAlert()->title(), outcome.title);
+        EXPECT_EQ(screen->resultAlertView(), nullptr);
+        EXPECT_EQ(screen->resultRepeatUpload()->isResultUpload, outcome.serverUp);
+        while (driver().pressAlertButton(0)) driver().advance(1);
+        navigation->popViewController(false);
+        driver().advance(1);
+    }
+}
+
 TEST_F(ExerciseUploadTest, ReportButtonsCloseOrGoBackToTheLessonList)
 {
     server().setReply("multiScore", {200, "{'result':1}", false, true});
