@@ -55,3 +55,26 @@ function(parlora_test name)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${ARG_LABEL})
 endfunction()
+
+# parlora_sanitized_test(NAME LABEL label SOURCES src... LIBS lib...): the given sources (the code under test
+# and the calling folder's tests, compiled again rather than linked) as one executable under AddressSanitizer
+# and UndefinedBehaviorSanitizer, run as one ctest job NAME; the executable is test_NAME.
+function(parlora_sanitized_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT tests)
+    return()
+  endif()
+  set(target test_${name})
+  set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_executable(${target} ${ARG_SOURCES} ${tests})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
+  target_compile_options(${target} PRIVATE ${sanitizers})
+  target_link_options(${target} PRIVATE ${sanitizers})
+  target_compile_definitions(${target} PRIVATE
+    PARLORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PARLORA_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources")
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${target})
+  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 900)
+endfunction()
