@@ -3,6 +3,7 @@
 #include "platform/media/CameraDelegate.h"
 #include "platform/media/CameraFrame.h"
 #include "platform/media/PcmAudio.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,17 +16,10 @@ namespace media::test {
 PcmAudio tone(int rate, int channels, double seconds, double hz = 440.0, double amplitude = 0.5);
 
 /// A fresh temporary folder, removed with the object.
-class TempFolder {
+class TempFolder : public TempDir {
 public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+    TempFolder() : TempDir("parlora-media") {}
+    std::filesystem::path operator/(const std::string& name) const { return path() / name; }
 };
 
 /// Runs a shell command; true when it exits with 0.
