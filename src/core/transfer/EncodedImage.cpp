@@ -19,6 +19,7 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include <cstdint>
 #include <limits>
 #include <string_view>
 
@@ -48,6 +49,27 @@ bool hasOversizedHuffmanTable(std::string_view b)
     return false;
 }
 
+// Whether a PNG names a chunk longer than the bytes that follow it. The decoder grows its buffer to a
+// data chunk's stated length before reading it, so a few bytes could ask for gigabytes; a whole file
+// never states more than it holds.
+bool hasPngChunkBeyondTheEnd(std::string_view b)
+{
+    constexpr std::string_view kSignature("\x89PNG\r\n\x1A\n", 8);
+    if (b.substr(0, kSignature.size()) != kSignature)
+        return false;
+    std::size_t at = kSignature.size();
+    while (b.size() - at >= 8) {
+        const auto byte = [&b, at](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(b[at + i])); };
+        const std::uint64_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (length + 12 > b.size() - at)
+            return true;
+        if (b.substr(at + 4, 4) == "IEND")
+            return false;
+        at += static_cast<std::size_t>(length) + 12;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::shared_ptr<const EncodedImage> EncodedImage::decode(std::string bytes)
@@ -59,7 +81,7 @@ std::shared_ptr<const EncodedImage> EncodedImage::decode(std::string bytes)
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (hasOversizedHuffmanTable(bytes))
+    if (hasOversizedHuffmanTable(bytes) || hasPngChunkBeyondTheEnd(bytes))
         return nullptr;
     // The size from the header first: a small file may claim a huge picture (a "picture bomb").
     if (!stbi_info_from_memory(data, size, &width, &height, &channels))

@@ -1,6 +1,7 @@
 // Pictures from outside, as the decoder checks them: JPEG Huffman tables with more codes than the
 // decoder's tables hold are refused before decoding.
 #include "core/transfer/EncodedImage.h"
+#include "TestImages.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,21 @@ TEST(EncodedImageTest, JpegHuffmanTablesOfMoreThan256CodesAreRefused)
     EXPECT_TRUE(EncodedImage::decode(withTable(jpeg, 256))) << "the largest table a picture may hold";
     for (unsigned codes : {257u, 300u, 510u})
         EXPECT_FALSE(EncodedImage::decode(withTable(jpeg, codes))) << codes << " codes";
+}
+
+// A PNG whose data chunk states a length beyond the file: refused before the decoder grows its buffer to
+// that length (the fuzzer saw a few bytes ask for 2 GB).
+TEST(EncodedImageTest, PngChunksLongerThanTheFileAreRefused)
+{
+    const std::string png = TestImages::png(8, 8);
+    ASSERT_TRUE(EncodedImage::decode(png));
+    const std::size_t data = png.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    for (const std::string length : {std::string("\x3F\xFF\xFF\xF0", 4), std::string("\x00\x01\x00\x00", 4)}) {
+        std::string claiming = png;
+        claiming.replace(data - 4, 4, length);
+        EXPECT_FALSE(EncodedImage::decode(claiming));
+    }
 }
 
 }  // namespace
