@@ -4,7 +4,7 @@
 #include "core/DataSource.h"
 #include "host/qt/QtHost.h"
 #include "practice/ExerciseViewController.h"
-#include "shell/ExerciseScreenFactory.h"
+#include "shell/ScreenMakers.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -21,7 +21,7 @@ int main(int argc, char** argv)
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
         CoreServices::start();
-        ExerciseScreenFactory::setMaker([](std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson) {
+        ScreenMakers::setExercise([](std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson) {
             return std::make_shared<ExerciseViewController>(std::move(book), std::move(lesson));
         });
         DataSource::sharedDataSource(); // restores the pupil's state; a damaged archive is set aside

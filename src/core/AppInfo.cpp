@@ -18,7 +18,7 @@ std::mutex& versionMutex() {
     static std::mutex mutex;
     return mutex;
 }
-std::string& bundleVersion() {
+std::string& storedBundleVersion() {
     static std::string version = PARLORA_APP_VERSION;
     return version;
 }
@@ -44,14 +44,19 @@ auto AppInfo::textFields(Self& self) {
 
 std::string AppInfo::currentAppVersion() {
     std::lock_guard lock(versionMutex());
-    std::string version = bundleVersion();
+    std::string version = storedBundleVersion();
     version.erase(std::remove(version.begin(), version.end(), '.'), version.end());
     return version;
 }
 
+std::string AppInfo::bundleVersion() {
+    std::lock_guard lock(versionMutex());
+    return storedBundleVersion();
+}
+
 void AppInfo::setBundleVersion(const std::string& version) {
     std::lock_guard lock(versionMutex());
-    bundleVersion() = version;
+    storedBundleVersion() = version;
 }
 
 void AppInfo::encodeWithCoder(fnd::KeyedArchiver& coder) const {

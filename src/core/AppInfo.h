@@ -35,7 +35,9 @@ public:
 
     // The application's version with every "." removed ("2.3.1" gives "231").
     static std::string currentAppVersion();
-    // The version the build reports; tests replace it to simulate an update.
+    // The version the build reports, dotted ("2.3.1").
+    static std::string bundleVersion();
+    // Replaces the version the build reports; tests use it to simulate an update.
     static void setBundleVersion(const std::string& version);
 
     std::string archiveClassName() const override { return "AppInfo"; }

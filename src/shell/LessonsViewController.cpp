@@ -26,7 +26,7 @@
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/evkit/EVTableExtendLoadView.h"
-#include "shell/ExerciseScreenFactory.h"
+#include "shell/ScreenMakers.h"
 #include "shell/LessonCell.h"
 #include "shell/LessonsInfoCell.h"
 #include "shell/ShelfViews.h"
@@ -423,7 +423,7 @@ void LessonsViewController::openLesson(int row, int button)
     if (button == 0 || !lesson || lesson->status != Lesson::kStatusReady) return;
     std::shared_ptr<ui::ViewController> screen;
     if (button == 1)
-        screen = ExerciseScreenFactory::make(book_, lesson);
+        screen = ScreenMakers::exercise(book_, lesson);
     else if (button == 2)
         screen = std::make_shared<ListenViewController>(book_, lesson);
     if (!screen) return;

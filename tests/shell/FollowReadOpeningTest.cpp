@@ -17,7 +17,7 @@ class FollowReadOpeningTest : public ShelfScreenTest {};
 TEST_F(FollowReadOpeningTest, FollowReadingAReadyDemoLessonPlaysItsFirstSentence)
 {
     auto engines = std::make_shared<ScriptedSpeechEngines>();
-    ExerciseScreenFactory::setMaker([engines](std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson) {
+    ScreenMakers::setExercise([engines](std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson) {
         return std::make_shared<ExerciseViewController>(std::move(book), std::move(lesson), engines);
     });
     auto book = makeBook(9001);

@@ -374,7 +374,7 @@ TEST_F(LessonsScreenTest, ListFailureOffersRetryAndDuringAPullRefreshesOffline)
 TEST_F(LessonsScreenTest, AReadyLessonOpensDictationOrFollowReadingAndOthersOnlyLoseTheirSelection)
 {
     std::vector<std::pair<std::shared_ptr<Book>, std::shared_ptr<Lesson>>> made;
-    ExerciseScreenFactory::setMaker([&](std::shared_ptr<Book> b, std::shared_ptr<Lesson> l) {
+    ScreenMakers::setExercise([&](std::shared_ptr<Book> b, std::shared_ptr<Lesson> l) {
         made.emplace_back(b, l);
         return std::make_shared<ui::ViewController>();
     });

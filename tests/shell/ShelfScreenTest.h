@@ -20,7 +20,7 @@
 #include "platform/ui/ImageCodec.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-#include "shell/ExerciseScreenFactory.h"
+#include "shell/ScreenMakers.h"
 #include "shell/LessonCell.h"
 #include "support/ScreenTest.h"
 #include "support/TempDir.h"
@@ -77,7 +77,7 @@ protected:
         RequestManager::releaseInstance();
         DataSource::releaseInstance();
         EVImageCache::purgeSharedImageCache();
-        ExerciseScreenFactory::setMaker({});
+        ScreenMakers::reset();
         net::Reachability::setFixedAnswer(std::nullopt);
         ui::ImageCodec::install(nullptr);
     }

@@ -1,0 +1,28 @@
+#include "platform/services/ImClient.h"
+
+#include "platform/services/UnavailableImClient.h"
+
+#include <utility>
+
+namespace svc {
+namespace {
+
+std::shared_ptr<ImClient>& installed()
+{
+    static std::shared_ptr<ImClient> client = std::make_shared<UnavailableImClient>();
+    return client;
+}
+
+} // namespace
+
+ImClient& ImClient::shared()
+{
+    return *installed();
+}
+
+void ImClient::setShared(std::shared_ptr<ImClient> client)
+{
+    installed() = client ? std::move(client) : std::make_shared<UnavailableImClient>();
+}
+
+} // namespace svc

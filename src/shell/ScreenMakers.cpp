@@ -1,0 +1,45 @@
+#include "shell/ScreenMakers.h"
+
+#include <utility>
+
+namespace {
+
+struct Registered {
+    ScreenMakers::ExerciseMaker exercise;
+    ScreenMakers::Maker results;
+    ScreenMakers::Maker sideMenu;
+    ScreenMakers::Action noticeListsReload;
+};
+
+Registered& registered()
+{
+    static Registered makers;
+    return makers;
+}
+
+template <class F, class... Args>
+ScreenMakers::Screen makeWith(const F& maker, Args&&... args)
+{
+    return maker ? maker(std::forward<Args>(args)...) : nullptr;
+}
+
+} // namespace
+
+void ScreenMakers::setExercise(ExerciseMaker maker) { registered().exercise = std::move(maker); }
+void ScreenMakers::setResults(Maker maker) { registered().results = std::move(maker); }
+void ScreenMakers::setSideMenu(Maker maker) { registered().sideMenu = std::move(maker); }
+void ScreenMakers::setNoticeListsReload(Action action) { registered().noticeListsReload = std::move(action); }
+void ScreenMakers::reset() { registered() = {}; }
+
+ScreenMakers::Screen ScreenMakers::exercise(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson)
+{
+    return makeWith(registered().exercise, std::move(book), std::move(lesson));
+}
+
+ScreenMakers::Screen ScreenMakers::results() { return makeWith(registered().results); }
+ScreenMakers::Screen ScreenMakers::sideMenu() { return makeWith(registered().sideMenu); }
+
+void ScreenMakers::reloadNoticeLists()
+{
+    if (registered().noticeListsReload) registered().noticeListsReload();
+}

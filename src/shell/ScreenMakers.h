@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class Book;
+class Lesson;
+namespace ui {
+class ViewController;
+}
+
+// The screens of the libraries above the shell (practice, messaging), made through makers that the
+// composition root (app/main.cpp) sets at start-up, so that the shell never links those libraries.
+// Tests set makers of their own. Without a maker nothing is made (null) or done.
+class ScreenMakers {
+public:
+    using Screen = std::shared_ptr<ui::ViewController>;
+    using ExerciseMaker = std::function<Screen(std::shared_ptr<Book>, std::shared_ptr<Lesson>)>;
+    using Maker = std::function<Screen()>;
+    using Action = std::function<void()>;
+
+    static void setExercise(ExerciseMaker maker);
+    static void setResults(Maker maker);
+    static void setSideMenu(Maker maker);
+    static void setNoticeListsReload(Action action);
+    // Drops every maker (tests).
+    static void reset();
+
+    // The follow-read screen of a ready lesson (ExerciseViewController).
+    static Screen exercise(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson);
+    // A new homework and my-scores hub (ResultViewController).
+    static Screen results();
+    // A new messaging hub, the menu of the main container (QMSideViewController).
+    static Screen sideMenu();
+    // Reloads the three notice lists from the IM notice store: challenges, teacher notices, system
+    // notices, friend requests, in this order.
+    static void reloadNoticeLists();
+};
