@@ -1,0 +1,5 @@
+#include "shell/RegisterViewController.h"
+
+#include "listening/PlainScreen.h"
+
+RegisterViewController::RegisterViewController() { PlainScreen::setUp(*this, "快速注册"); }
