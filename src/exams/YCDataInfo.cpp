@@ -1,0 +1,7 @@
+#include "exams/YCDataInfo.h"
+
+YCDataInfo& YCDataInfo::sharedDataInfo()
+{
+    static YCDataInfo* const instance = new YCDataInfo();
+    return *instance;
+}

@@ -1,0 +1,11 @@
+#include "exams/YCPaperListViewController.h"
+
+#include "exams/YCDataInfo.h"
+#include "listening/PlainScreen.h"
+
+YCPaperListViewController::YCPaperListViewController() : ui::ViewController("YCPaperListViewController") {}
+
+void YCPaperListViewController::viewDidLoad()
+{
+    PlainScreen::setUp(*this, YCDataInfo::sharedDataInfo().currentBookName);
+}
