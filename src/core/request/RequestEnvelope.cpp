@@ -7,14 +7,16 @@
 #include <algorithm>
 
 nlohmann::json RequestEnvelope::build(const std::string& action, const std::vector<std::string>& paras,
-                                      const AppInfo& appInfo, const fnd::Configuration& configuration)
+                                      const AppInfo& appInfo, const fnd::Configuration& configuration,
+                                      const std::optional<RequestSchool>& school)
 {
+    const std::string& domainId = school ? school->domainId : appInfo.domainId;
     nlohmann::json envelope = nlohmann::json::object();
     envelope["code"] = "43";
     envelope["clientVersion"] = AppInfo::currentAppVersion();
     envelope["version"] = "101";
     envelope["device"] = appInfo.macAddress.empty() ? std::string(kNoDevice) : appInfo.macAddress;
-    envelope["salt1"] = appInfo.domainId.empty() ? configuration.string("envelope.salt1Default") : appInfo.domainId;
+    envelope["salt1"] = domainId.empty() ? configuration.string("envelope.salt1Default") : domainId;
     envelope["salt2"] = configuration.string("envelope.salt2");
     envelope["action"] = action;
     envelope["paras"] = paras;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/request/RequestSchool.h"
+
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +20,11 @@ class RequestEnvelope {
 public:
     static constexpr const char* kNoDevice = "00-00-00-00-00-00";
 
+    // "salt1" is the domain code of `school` when one is given, else the account's; an empty
+    // one is the configured default.
     static nlohmann::json build(const std::string& action, const std::vector<std::string>& paras,
-                                const AppInfo& appInfo, const fnd::Configuration& configuration);
+                                const AppInfo& appInfo, const fnd::Configuration& configuration,
+                                const std::optional<RequestSchool>& school = std::nullopt);
     // Base64 (standard alphabet, padded, one line) of the JSON text with every '"' made "'".
     static std::string wireText(const nlohmann::json& envelope);
     // The Base64 text as a query value: '+', '/' and '=' percent-encoded, so that servers that

@@ -144,9 +144,11 @@ const AppInfo& RequestManager::appInfo() const
     return *DataSource::sharedDataSource()->appInfo();
 }
 
-std::string RequestManager::addressFor(int type, const std::string& wireText) const
+std::string RequestManager::addressFor(int type, const std::string& wireText,
+                                       const std::optional<RequestSchool>& school) const
 {
-    const std::string base = RequestCatalogue::isCentral(type) ? centralHost() + "/estore" : appInfo().schoolUrl;
+    const std::string schoolBase = school ? school->baseUrl : appInfo().schoolUrl;
+    const std::string base = RequestCatalogue::isCentral(type) ? centralHost() + "/estore" : schoolBase;
     return base + "/webinterface/webcall.action?msg=" + RequestEnvelope::queryValue(wireText);
 }
 
@@ -164,7 +166,8 @@ std::optional<std::string> RequestManager::fileAddressFor(int type, const Reques
     return lesson->mp3Url;
 }
 
-void RequestManager::sendRequest(int type, const std::vector<std::string>& paramArray, RequestObject userData)
+void RequestManager::sendRequest(int type, const std::vector<std::string>& paramArray, RequestObject userData,
+                                 const std::optional<RequestSchool>& school)
 {
     if (type == kRequestTypeDownLoadBookImage || type == kRequestTypeDownloadLog2Zip || type == kRequestTypeDownloadExamMP3) {
         std::optional<std::string> url = fileAddressFor(type, userData);
@@ -182,9 +185,9 @@ void RequestManager::sendRequest(int type, const std::vector<std::string>& param
     } else {
         action = requestNameWithType(type);
     }
-    const nlohmann::json envelope =
-        RequestEnvelope::build(action.value_or(std::string()), paramArray, appInfo(), *fnd::Configuration::shared());
-    const std::string url = addressFor(type, RequestEnvelope::wireText(envelope));
+    const nlohmann::json envelope = RequestEnvelope::build(action.value_or(std::string()), paramArray, appInfo(),
+                                                           *fnd::Configuration::shared(), school);
+    const std::string url = addressFor(type, RequestEnvelope::wireText(envelope), school);
     if (type == kRequestTypeDownloadEncryptedById) {
         startFileTransfer(type, url, userData);
         return;

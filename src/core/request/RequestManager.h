@@ -4,6 +4,7 @@
 #include "core/request/InfomationLoaderDelegate.h"
 #include "core/request/RequestManagerDelegate.h"
 #include "core/request/RequestParameters.h"
+#include "core/request/RequestSchool.h"
 #include "platform/foundation/OperationQueue.h"
 
 #include <chrono>
@@ -74,7 +75,10 @@ public:
     static std::optional<std::string> requestNameWithType(int type);
     static std::string urlEncode(const std::string& text);
 
-    void sendRequest(int type, const std::vector<std::string>& paramArray, RequestObject userData = {});
+    // With a school, the request goes to that school's server with its domain code as "salt1";
+    // without one, to the current account's school (or the central server, by type).
+    void sendRequest(int type, const std::vector<std::string>& paramArray, RequestObject userData = {},
+                     const std::optional<RequestSchool>& school = std::nullopt);
 
     // Outcomes.
     void requestFinishWithResult(const RequestObject& result, int type, const RequestObject& userData);
@@ -123,12 +127,15 @@ public:
     void getSchool(std::int64_t cityId, std::int64_t districtId);
     void getCity(const std::string& province);
     void getDistrict(std::int64_t cityId);
-    void getLogin(const std::shared_ptr<Student>& student);
+    // The five account requests below may name the school they go to (see sendRequest).
+    void getLogin(const std::shared_ptr<Student>& student, const std::optional<RequestSchool>& school = std::nullopt);
     void submitFeedback(const std::string& feedback, const std::string& phoneNumber, const std::string& phoneType);
-    void getQuickRegister(const QuickLoginParam& param);
-    void getParentsPhoneByAlias(const std::shared_ptr<Student>& student);
-    void sendSmsVerifyCode(const std::string& phoneNumber);
-    void resetPassword(const std::string& domain, const std::string& userName, const std::string& newPassword);
+    void getQuickRegister(const QuickLoginParam& param, const std::optional<RequestSchool>& school = std::nullopt);
+    void getParentsPhoneByAlias(const std::shared_ptr<Student>& student,
+                                const std::optional<RequestSchool>& school = std::nullopt);
+    void sendSmsVerifyCode(const std::string& phoneNumber, const std::optional<RequestSchool>& school = std::nullopt);
+    void resetPassword(const std::string& domain, const std::string& userName, const std::string& newPassword,
+                       const std::optional<RequestSchool>& school = std::nullopt);
     void modifyPassword(const std::string& domain, const std::string& userName, const std::string& password,
                         const std::string& userId, const std::string& newPassword);
     void bindParentsPhone(const std::string& userId, const std::string& phoneNumber);
@@ -196,7 +203,7 @@ private:
     using DelegateList = std::vector<std::shared_ptr<RequestManagerDelegate>>;
 
     const AppInfo& appInfo() const;
-    std::string addressFor(int type, const std::string& wireText) const;
+    std::string addressFor(int type, const std::string& wireText, const std::optional<RequestSchool>& school) const;
     std::optional<std::string> fileAddressFor(int type, const RequestObject& userData) const;
     void startFileTransfer(int type, const std::string& url, const RequestObject& userData);
     void removeLoader(const std::shared_ptr<InfomationLoader>& loader);

@@ -182,11 +182,11 @@ void RequestManager::getDistrict(std::int64_t cityId)
     sendRequest(kRequestTypeGetDistrictByCity, P().number(cityId).list());
 }
 
-void RequestManager::getLogin(const std::shared_ptr<Student>& student)
+void RequestManager::getLogin(const std::shared_ptr<Student>& student, const std::optional<RequestSchool>& school)
 {
     const Student empty;
     const Student& s = student ? *student : empty;
-    sendRequest(kRequestTypeLogin, P().text(s.domainId).text(s.userName).text(s.passWord).list(), student);
+    sendRequest(kRequestTypeLogin, P().text(s.domainId).text(s.userName).text(s.passWord).list(), student, school);
 }
 
 void RequestManager::submitFeedback(const std::string& feedback, const std::string& phoneNumber, const std::string& phoneType)
@@ -202,26 +202,30 @@ void RequestManager::submitFeedback(const std::string& feedback, const std::stri
                                                         .list());
 }
 
-void RequestManager::getQuickRegister(const QuickLoginParam& param)
+void RequestManager::getQuickRegister(const QuickLoginParam& param, const std::optional<RequestSchool>& school)
 {
     sendRequest(kRequestTypeQuickRegister,
-                P().text(param.domain).text(param.userName).text(param.passWord).text(param.phoneNum).list());
+                P().text(param.domain).text(param.userName).text(param.passWord).text(param.phoneNum).list(), {},
+                school);
 }
 
-void RequestManager::getParentsPhoneByAlias(const std::shared_ptr<Student>& student)
+void RequestManager::getParentsPhoneByAlias(const std::shared_ptr<Student>& student,
+                                            const std::optional<RequestSchool>& school)
 {
     if (student)
-        sendRequest(kRequestTypeGetParentsPhoneByAlias, P().text(student->domainId).text(student->userName).list());
+        sendRequest(kRequestTypeGetParentsPhoneByAlias, P().text(student->domainId).text(student->userName).list(),
+                    {}, school);
 }
 
-void RequestManager::sendSmsVerifyCode(const std::string& phoneNumber)
+void RequestManager::sendSmsVerifyCode(const std::string& phoneNumber, const std::optional<RequestSchool>& school)
 {
-    sendRequest(kRequestTypeSendSmsVerifyCode, P().text(phoneNumber).list());
+    sendRequest(kRequestTypeSendSmsVerifyCode, P().text(phoneNumber).list(), {}, school);
 }
 
-void RequestManager::resetPassword(const std::string& domain, const std::string& userName, const std::string& newPassword)
+void RequestManager::resetPassword(const std::string& domain, const std::string& userName, const std::string& newPassword,
+                                   const std::optional<RequestSchool>& school)
 {
-    sendRequest(kRequestTypeResetPassword, P().text(domain).text(userName).text(newPassword).list());
+    sendRequest(kRequestTypeResetPassword, P().text(domain).text(userName).text(newPassword).list(), {}, school);
 }
 
 void RequestManager::modifyPassword(const std::string& domain, const std::string& userName, const std::string& password,

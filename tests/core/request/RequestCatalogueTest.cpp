@@ -332,3 +332,55 @@ TEST_F(RequestCatalogueTest, FileTransfersGetTheirAddresses)
 }
 
 }  // namespace
+
+// The account requests that may name their school reach that school's server with its domain
+// code as "salt1", for that one request: the account's school stays as it was and the next
+// request without a school goes to it again.
+TEST_F(RequestCatalogueTest, AccountRequestsNamingASchoolGoThereForThatRequestOnly)
+{
+    schoolserver::SchoolServer schoolB;
+    schoolB.start();
+    const RequestSchool school{schoolB.baseUrl(), "schoolB"};
+    auto student = std::make_shared<Student>();
+    student->domainId = "schoolB";
+    student->userName = "stu";
+    student->passWord = "pw";
+    const std::vector<Case> cases = {
+        {"getLogin", [&](RequestManager& m) { m.getLogin(student, school); }, "parloraLogin", {"schoolB", "stu", "pw"}},
+        {"getParentsPhoneByAlias", [&](RequestManager& m) { m.getParentsPhoneByAlias(student, school); }, "getParentsPhoneByAlias", {"schoolB", "stu"}},
+        {"getQuickRegister", [&](RequestManager& m) { m.getQuickRegister({"qd", "qu", "qp", "qn"}, school); }, "quickRegister", {"qd", "qu", "qp", "qn"}},
+        {"sendSmsVerifyCode", [&](RequestManager& m) { m.sendSmsVerifyCode("137", school); }, "sendSmsVerifyCode", {"137"}},
+        {"resetPassword", [&](RequestManager& m) { m.resetPassword("d", "u", "n", school); }, "resetPassword", {"d", "u", "n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sender);
+        schoolB.clearRequests();
+        server.clearRequests();
+        c.send(*manager);
+        ASSERT_TRUE(schoolB.waitForRequests(1, kWait));
+        const auto request = schoolB.requests().front();
+        EXPECT_EQ(request.site, Site::School);
+        EXPECT_EQ(request.action, c.action);
+        EXPECT_EQ(request.paras, nlohmann::json(c.paras));
+        EXPECT_EQ(request.envelope.value("salt1", ""), "schoolB");
+        EXPECT_EQ(request.envelope.value("device", ""), "AA-BB-CC-DD-EE-FF");
+        // The next request without a school goes to the account's school with its domain.
+        const nlohmann::json envelope = sendAndCheck({"then the account's school", [&](RequestManager& m) { m.getLogin(student); },
+                                                      "parloraLogin", {"schoolB", "stu", "pw"}})
+                                            .envelope;
+        EXPECT_EQ(envelope.value("salt1", ""), "dom7");
+        EXPECT_EQ(schoolB.requests().size(), 1u);
+    }
+    EXPECT_EQ(account().schoolUrl, server.baseUrl());
+    EXPECT_EQ(account().domainId, "dom7");
+    schoolB.stop();
+}
+
+TEST_F(RequestCatalogueTest, ASchoolWithoutDomainCodeSendsTheDefaultSaltNotTheAccountsDomain)
+{
+    const nlohmann::json envelope =
+        sendAndCheck({"sendSmsVerifyCode", [&](RequestManager& m) { m.sendSmsVerifyCode("137", RequestSchool{server.baseUrl(), ""}); },
+                      "sendSmsVerifyCode", {"137"}})
+            .envelope;
+    EXPECT_EQ(envelope.value("salt1", ""), "d3f1");
+}
