@@ -4,6 +4,7 @@
 #include "core/Student.h"
 
 #include <functional>
+#include <regex>
 
 namespace {
 
@@ -46,6 +47,19 @@ std::vector<std::shared_ptr<Student>> StudentReply::cities(const nlohmann::json&
         s.cityId = ReplyValue::integer(item, "id");
         s.cityName = ReplyValue::text(item, "name");
     });
+}
+
+bool StudentReply::hasLoginResult(const nlohmann::json& reply)
+{
+    const auto found = reply.find("result");
+    if (found == reply.end())
+        return false;
+    if (found->is_number())
+        return true;
+    if (!found->is_string())
+        return false;
+    static const std::regex decimal(R"(\s*[+-]?[0-9]+\s*)");
+    return std::regex_match(found->get<std::string>(), decimal);
 }
 
 void StudentReply::applyLogin(Student& s, const nlohmann::json& reply)

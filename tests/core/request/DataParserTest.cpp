@@ -381,6 +381,33 @@ TEST_F(ParserKindTest, DirectoryLoginAndCardRepliesBecomeRecords)
     EXPECT_TRUE(card->isResultUpload);
 }
 
+// A login reply must say how the login went: without a numeric "result" it is a failure and the
+// record keeps what was sent, so that it can never pass for an accepted login.
+TEST_F(ParserKindTest, LoginReplyWithoutNumericResultFailsAndLeavesTheRecord)
+{
+    for (const char* body : {"{'userId':9,'alias':'real'}", "{'result':'','alias':'real'}",
+                             "{'result':'ok','alias':'real'}", "{'result':null,'alias':'real'}",
+                             "{'result':'0x','alias':'real'}", "{'result':[0],'alias':'real'}"}) {
+        SCOPED_TRACE(body);
+        auto student = std::make_shared<Student>();
+        student->userName = "typed";
+        student->loginCode = 7;
+        const Heard& heard = reply("parloraLogin", body, [&] { manager->getLogin(student); });
+        EXPECT_TRUE(heard.failed);
+        EXPECT_EQ(heard.error, nullptr);
+        EXPECT_EQ(student->userName, "typed");
+        EXPECT_EQ(student->loginCode, 7);
+    }
+    for (const auto& [body, code] : std::vector<std::pair<const char*, std::int64_t>>{
+             {"{'result':0}", 0}, {"{'result':' -3 '}", -3}, {"{'result':'+1'}", 1}, {"{'result':-1.0}", -1}}) {
+        SCOPED_TRACE(body);
+        auto student = std::make_shared<Student>();
+        const Heard& heard = reply("parloraLogin", body, [&] { manager->getLogin(student); });
+        EXPECT_FALSE(heard.failed);
+        EXPECT_EQ(student->loginCode, code);
+    }
+}
+
 }  // namespace
 
 namespace {
