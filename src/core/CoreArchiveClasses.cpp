@@ -8,6 +8,9 @@
 #include "core/MoreApplicationInfo.h"
 #include "core/Result.h"
 #include "core/Student.h"
+#include "core/request/HomeworkInfo.h"
+#include "core/request/LessonInfo.h"
+#include "core/request/OtherHomeworkInfo.h"
 #include "platform/foundation/KeyedArchive.h"
 
 void CoreArchiveClasses::registerAll() {
@@ -19,4 +22,7 @@ void CoreArchiveClasses::registerAll() {
     fnd::KeyedArchive::registerClass<Result>();
     fnd::KeyedArchive::registerClass<Student>();
     fnd::KeyedArchive::registerClass<MoreApplicationInfo>();
+    fnd::KeyedArchive::registerClass<HomeworkInfo>();
+    fnd::KeyedArchive::registerClass<LessonInfo>();
+    fnd::KeyedArchive::registerClass<OtherHomeworkInfo>();
 }

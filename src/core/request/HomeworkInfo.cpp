@@ -1,6 +1,7 @@
 #include "core/request/HomeworkInfo.h"
 
 #include "core/ReplyValue.h"
+#include "platform/foundation/KeyedArchive.h"
 
 namespace {
 
@@ -17,9 +18,10 @@ const nlohmann::json* lessonValue(const nlohmann::json& item)
 
 }  // namespace
 
-HomeworkInfo HomeworkInfo::fromDictionary(const nlohmann::json& item)
+std::shared_ptr<HomeworkInfo> HomeworkInfo::fromDictionary(const nlohmann::json& item)
 {
-    HomeworkInfo homework;
+    auto result = std::make_shared<HomeworkInfo>();
+    HomeworkInfo& homework = *result;
     homework.content = ReplyValue::text(item, "content");
     if (homework.content.find("作业要求") == std::string::npos)
         homework.content = "作业要求: " + homework.content;
@@ -32,7 +34,29 @@ HomeworkInfo HomeworkInfo::fromDictionary(const nlohmann::json& item)
         homework.lessonInfo.emplace();
         for (const nlohmann::json& lesson : *lessons)
             if (lesson.is_object())
-                homework.lessonInfo->push_back(LessonInfo::fromDictionary(lesson));
+                homework.lessonInfo->push_back(std::make_shared<LessonInfo>(LessonInfo::fromDictionary(lesson)));
     }
-    return homework;
+    return result;
+}
+
+void HomeworkInfo::encodeWithCoder(fnd::KeyedArchiver& coder) const
+{
+    coder.encodeString("content", content);
+    coder.encodeString("teacherName", teacherName);
+    coder.encodeString("time", time);
+    coder.encodeString("endDate", endDate);
+    coder.encodeBool("isShowMore", isShowMore);
+    if (lessonInfo)
+        coder.encodeObjects("lessonInfo", *lessonInfo);
+}
+
+void HomeworkInfo::decodeWithCoder(const fnd::KeyedUnarchiver& coder)
+{
+    content = coder.decodeString("content");
+    teacherName = coder.decodeString("teacherName");
+    time = coder.decodeString("time");
+    endDate = coder.decodeString("endDate");
+    isShowMore = coder.decodeBool("isShowMore");
+    if (const fnd::ArchiveValue lessons = coder.decodeValue("lessonInfo"); lessons.isArray())
+        lessonInfo = lessons.objectsAs<LessonInfo>();
 }

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "platform/foundation/Archivable.h"
+
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 // One piece of homework set on the school's website (a test, listening or reading work, possibly
-// answered on a paper answer card).
-class OtherHomeworkInfo {
+// answered on a paper answer card). Every field is a text, archived under its name ("id" for otherId).
+class OtherHomeworkInfo : public fnd::Archivable {
 public:
+    using List = std::vector<std::shared_ptr<OtherHomeworkInfo>>;
+
     std::string otherId;  // "id"
     std::string title;
     std::string orgId;
@@ -22,5 +28,13 @@ public:
     std::string bookname;
     std::string scoreId;
 
-    static OtherHomeworkInfo fromDictionary(const nlohmann::json& item);
+    static std::shared_ptr<OtherHomeworkInfo> fromDictionary(const nlohmann::json& item);
+
+    std::string archiveClassName() const override { return "OtherHomeworkInfo"; }
+    void encodeWithCoder(fnd::KeyedArchiver& coder) const override;
+    void decodeWithCoder(const fnd::KeyedUnarchiver& coder) override;
+
+private:
+    template <class Self>
+    static auto textFields(Self& self);
 };

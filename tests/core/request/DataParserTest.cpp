@@ -320,24 +320,27 @@ TEST_F(ParserKindTest, HomeworkListsBecomeRecords)
                                "'homeworkLessons':[],'homework':[{'bookId':'3','lessonIndexInBook':0,'lessonId':8,"
                                "'lessonName':'Tom@s'}]},{'content':'作业要求: x'},5]}",
                                [&] { manager->getHomework(); });
-    auto homework = phone.result.object<std::vector<HomeworkInfo>>();
+    auto homework = phone.result.object<HomeworkInfo::List>();
     ASSERT_TRUE(homework);
     ASSERT_EQ(homework->size(), 2u);
-    EXPECT_EQ((*homework)[0].content, "作业要求: read");
-    EXPECT_EQ((*homework)[0].endDate, "2026-12-20");
-    ASSERT_TRUE((*homework)[0].lessonInfo);
-    EXPECT_EQ((*homework)[0].lessonInfo->at(0).lessonId, 8);
-    EXPECT_EQ((*homework)[0].lessonInfo->at(0).lessonName, "Tom's");
-    EXPECT_EQ((*homework)[1].content, "作业要求: x");
-    EXPECT_FALSE((*homework)[1].lessonInfo);
+    EXPECT_EQ((*homework)[0]->content, "作业要求: read");
+    EXPECT_EQ((*homework)[0]->endDate, "2026-12-20");
+    EXPECT_FALSE((*homework)[0]->isShowMore);
+    ASSERT_TRUE((*homework)[0]->lessonInfo);
+    EXPECT_EQ((*homework)[0]->lessonInfo->at(0)->lessonId, 8);
+    EXPECT_EQ((*homework)[0]->lessonInfo->at(0)->lessonName, "Tom's");
+    EXPECT_EQ((*homework)[1]->content, "作业要求: x");
+    EXPECT_FALSE((*homework)[1]->lessonInfo);
 
-    const Heard& website = reply("getOtherHomeWorks", "[{'id':4,'title':'Ann@s test','worktype':'1','examId':'e2'},'x']",
+    const Heard& website = reply("getOtherHomeWorks",
+                                 "[{'id':4,'title':'Ann@s test','worktype':'1','examId':'e2','content':'<p>go</p>'},'x']",
                                  [&] { manager->getOtherHomework(1); });
-    auto other = website.result.object<std::vector<OtherHomeworkInfo>>();
+    auto other = website.result.object<OtherHomeworkInfo::List>();
     ASSERT_TRUE(other);
     ASSERT_EQ(other->size(), 1u);
-    EXPECT_EQ((*other)[0].otherId, "4");
-    EXPECT_EQ((*other)[0].title, "Ann's test");
+    EXPECT_EQ((*other)[0]->otherId, "4");
+    EXPECT_EQ((*other)[0]->title, "Ann's test");
+    EXPECT_EQ((*other)[0]->content, "<p>go</p>") << "the list keeps the server's mark-up";
 
     EXPECT_TRUE(reply("getOtherHomeWorks", "{'a':1}", [&] { manager->getOtherHomework(1); }).failed);
 }
