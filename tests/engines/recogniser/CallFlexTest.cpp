@@ -187,6 +187,30 @@ TEST_F(CallFlexTest, DamagedLanguageFilesGiveTheLoadError) {
   }
 }
 
+// A model set whose vectors are not the front end's (its static cepstra, at most 16, then their
+// deltas) is refused with the load error rather than compiled and scored against other vectors.
+TEST_F(CallFlexTest, ModelSetNotShapedLikeTheFrontEndGivesTheLoadError) {
+  const fs::path data = out_ / "data";
+  fs::create_directories(data);
+  fs::copy(fs::path(kData) / "Lang", data / "Lang", fs::copy_options::recursive);
+  const fs::path config = data / "Lang" / "Models" / "fxconfig.bin";
+  std::string bytes = contents(config);
+  ASSERT_GE(bytes.size(), 8u);
+  auto shape = [&](int32_t dim, int32_t statics) {
+    std::string changed = bytes;
+    for (int i = 0; i < 4; ++i) {
+      changed[static_cast<std::size_t>(i)] = static_cast<char>((dim >> (8 * i)) & 0xFF);
+      changed[static_cast<std::size_t>(4 + i)] = static_cast<char>((statics >> (8 * i)) & 0xFF);
+    }
+    std::ofstream(config, std::ios::binary | std::ios::trunc) << changed;
+    return CallFlex(data.c_str(), grammarOf("hello").c_str(), out_.c_str(), "Lang");
+  };
+  const struct {
+    int32_t dim, statics, result;
+  } cases[] = {{20, 10, 0}, {20, 8, 1}, {20, 20, 1}, {20, 5, 1}};
+  for (const auto& c : cases) EXPECT_EQ(shape(c.dim, c.statics), c.result) << c.dim << " " << c.statics;
+}
+
 TEST_F(CallFlexTest, UnwritableOutputGivesTheWriteError) {
   const std::string grammar = grammarOf("hello world");
   EXPECT_EQ(CallFlex(kData, grammar.c_str(), (out_ / "missing").c_str(), "Lang"), 3);

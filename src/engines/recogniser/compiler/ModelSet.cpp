@@ -70,9 +70,10 @@ void ModelSet::readConfig(const std::string& folder) {
               config_.staticCount <= config_.dim && config_.setCount > 0 &&
               config_.setCount <= 16 && config_.pdfType >= 0 && config_.pdfType <= 2,
           "bad configuration");
-  if (config_.byteMeans || config_.byteVariances) {
-    require(config_.dim == 2 * config_.staticCount, "byte vectors need dim = 2 x static count");
-  }
+  // The recogniser's front end hands the search its static cepstra (at most 16) and their deltas:
+  // a set of any other shape would be scored against vectors it was not made for.
+  require(config_.dim == 2 * config_.staticCount && config_.staticCount <= 16,
+          "the model set does not match the front end: dim = 2 x static count, at most 16 static");
 }
 
 void ModelSet::readTrees(const std::string& folder) {

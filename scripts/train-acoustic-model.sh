@@ -1,0 +1,331 @@
+#!/usr/bin/env bash
+# Trains the English acoustic model set of the recogniser and evaluates it.
+#
+#   scripts/train-acoustic-model.sh [--reduced] [--bin DIR] [--data DIR] [--work DIR] [--threads N]
+#                                   [--install]
+#
+# The full run installs the Debian packages that hold its speech (real telephone prompts, the
+# synthetic voices and the development recordings; --install, as root), synthesises the training
+# and evaluation recordings into WORK (default build/acoustic), trains with amtrain, writes the
+# language folder WORK/Data/Lang with langkit and runs `amtrain eval` with the thresholds below.
+# WORK/english-models.json is then the model set to commit as resources/Data/english-models.json.
+#
+# --reduced is the test suite's run: espeak-ng voices only, few sentences, a small model, two
+# held-out voices and lower thresholds; without --work it uses a temporary folder of its own and
+# removes it. BIN holds amtrain and langkit (default build/bin); DATA is the language folder with
+# the full dictionary (default BIN/../Data, written by the target english_language_data).
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BIN="$ROOT/build/bin"
+DATA=""
+WORK=""
+THREADS=4
+REDUCED=0
+INSTALL=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --reduced) REDUCED=1; shift ;;
+    --install) INSTALL=1; shift ;;
+    --bin) BIN="$2"; shift 2 ;;
+    --data) DATA="$2"; shift 2 ;;
+    --work) WORK="$2"; shift 2 ;;
+    --threads) THREADS="$2"; shift 2 ;;
+    *) echo "usage: $0 [--reduced] [--bin DIR] [--data DIR] [--work DIR] [--threads N] [--install]" >&2; exit 64 ;;
+  esac
+done
+BIN="$(cd "$BIN" && pwd)"
+[ -n "$DATA" ] || DATA="$BIN/../Data"
+DATA="$(cd "$DATA" && pwd)"
+DICTIONARY=/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict
+PROMPTS=/usr/share/asterisk/sounds/en_US_f_Allison
+PROMPT_TEXTS=/usr/share/doc/asterisk-core-sounds-en/core-sounds-en.txt.gz
+FULL_PACKAGES="espeak-ng sox pocketsphinx-en-us asterisk-core-sounds-en-wav asterisk-core-sounds-en flite
+  klettres-data alsa-utils vorbis-tools"
+
+if [ "$INSTALL" = 1 ]; then
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $FULL_PACKAGES
+fi
+if [ -z "$WORK" ]; then
+  if [ "$REDUCED" = 1 ]; then
+    WORK="$(mktemp -d "${TMPDIR:-/tmp}/amtrain-reduced-XXXXXX")"
+    trap 'rm -rf "$WORK"' EXIT
+  else
+    WORK="$ROOT/build/acoustic"
+  fi
+fi
+mkdir -p "$WORK/wav"
+cd "$WORK"
+
+# --- material -------------------------------------------------------------------------------
+SENTENCES="$ROOT/tools/amtrain/prompts/sentences.txt"
+DIGITS="zero one two three four five six seven eight nine"
+COLOURS="red green blue yellow black white orange purple brown pink"
+ANSWERS="yes no"
+if [ "$REDUCED" = 1 ]; then
+  TRAIN_VOICES="en-us en-gb en-us+f2 en-gb+m3 en-029+f1 en-gb-scotland+m2"
+  CALIBRATION_VOICES="en-gb-x-gbclan+f3"
+  EVAL_VOICES="en-gb-x-rp+f4 en-us-nyc+m7"
+  TRAIN_SENTENCES=40
+  EVAL_SENTENCES=12
+  SPEEDS="150"
+  PITCHES="50"
+  VARIED=""
+  COMPONENTS=2
+  ROUNDS=5
+  FILLER=48
+else
+  TRAIN_VOICES="en-us en-gb en-gb-scotland en-gb-x-gbclan en-029 en-us-nyc en-us+f1 en-us+f2 en-us+f3
+    en-us+m3 en-gb+f2 en-gb+m4 en-029+f3 en-gb-scotland+f5 en-us+croak en-gb+klatt en-us-nyc+f2 en-gb-x-gbclan+m5"
+  CALIBRATION_VOICES="en-gb-x-gbcwmd+f1 en-029+m3"
+  EVAL_VOICES="en-gb-x-rp+f4 en-us-nyc+m7 en-gb-x-rp+m8 en-us+whisper"
+  TRAIN_SENTENCES=48
+  EVAL_SENTENCES=12
+  SPEEDS="150"
+  PITCHES="50"
+  VARIED="130:35 175:65"  # further rate:pitch pairs for the sentences
+  COMPONENTS=8
+  ROUNDS=8
+  FILLER=64
+fi
+
+# speak VOICE RATE PITCH OUT TEXT [SOX EFFECTS...]: one 8000 Hz mono 16-bit recording.
+speak() {
+  local voice="$1" rate="$2" pitch="$3" out="$4" text="$5"
+  shift 5
+  [ -s "$out" ] && return 0
+  local raw="$out.raw.wav"
+  espeak-ng -v "$voice" -s "$rate" -p "$pitch" -w "$raw" "$text" &&
+    sox -R "$raw" -r 8000 -c 1 -b 16 "$out" "$@" 2>/dev/null
+  rm -f "$raw"
+}
+# flite_speak VOICE OUT TEXT: a flite voice, resampled.
+flite_speak() {
+  local voice="$1" out="$2" text="$3"
+  [ -s "$out" ] && return 0
+  flite -voice "$voice" -t "$text" -o "$out.raw.wav" && sox -R "$out.raw.wav" -r 8000 -c 1 -b 16 "$out"
+  rm -f "$out.raw.wav"
+}
+export -f speak flite_speak
+
+# Jobs are lines "function|arg|arg|...", run four at a time.
+run_jobs() {
+  tr '\n' '\0' < "$1" | xargs -0 -P "$THREADS" -n 1 bash -c 'IFS="|" read -r -a a <<< "$1"; "${a[@]}"' job
+}
+
+COUNT=0  # recordings are numbered in the order they are listed
+: > jobs.txt
+: > train.tsv
+: > calibration.tsv
+: > cases.tsv
+# Each utterance: WAV<TAB>TEXT into a list, and its synthesis job.
+utterance() {  # LIST VOICE RATE PITCH TEXT [EFFECTS]
+  local list="$1" voice="$2" rate="$3" pitch="$4" text="$5" effects="${6:-}"
+  COUNT=$((COUNT + 1))
+  local wav="$WORK/wav/u$COUNT-${voice//+/_}.wav"
+  echo "speak|$voice|$rate|$pitch|$wav|$text${effects:+|}${effects// /|}" >> jobs.txt
+  [ -n "$list" ] && printf '%s\t%s\n' "$wav" "$text" >> "$list"
+  LAST_WAV="$wav"
+}
+
+mapfile -t ALL_SENTENCES < "$SENTENCES"
+TRAIN_PART=("${ALL_SENTENCES[@]:0:$TRAIN_SENTENCES}")
+EVAL_PART=("${ALL_SENTENCES[@]:$TRAIN_SENTENCES:$EVAL_SENTENCES}")
+WORDS="$DIGITS $COLOURS $ANSWERS"
+
+for voice in $TRAIN_VOICES; do
+  for rate in $SPEEDS; do
+    for pitch in $PITCHES; do
+      for s in "${TRAIN_PART[@]}"; do utterance train.tsv "$voice" "$rate" "$pitch" "$s"; done
+      for w in $WORDS; do utterance train.tsv "$voice" "$rate" "$pitch" "$w"; done
+    done
+  done
+  for pair in $VARIED; do
+    for s in "${TRAIN_PART[@]}"; do utterance train.tsv "$voice" "${pair%%:*}" "${pair##*:}" "$s"; done
+  done
+  if [ "$REDUCED" = 0 ]; then  # augmentation: telephone band, level, reverberation, vocal tract
+    for s in "${TRAIN_PART[@]:0:8}"; do
+      utterance train.tsv "$voice" 150 50 "$s" "highpass 300 lowpass 3400"
+      utterance train.tsv "$voice" 150 50 "$s" "vol 0.25"
+      utterance train.tsv "$voice" 150 50 "$s" "reverb 40"
+      utterance train.tsv "$voice" 150 50 "$s" "pitch 150"
+    done
+  fi
+done
+for voice in $CALIBRATION_VOICES; do
+  for s in "${EVAL_PART[@]}"; do utterance calibration.tsv "$voice" 150 50 "$s"; done
+  for w in $WORDS; do utterance calibration.tsv "$voice" 150 50 "$w"; done
+done
+
+# Non-speech: digital silence, noises and tones, for the filler and the refusal cases.
+NONSPEECH=()
+nonspeech() {  # NAME SOX-SYNTH-ARGS...
+  local out="$WORK/wav/nonspeech-$1.wav"
+  shift
+  [ -s "$out" ] || sox -R -n -r 8000 -c 1 -b 16 "$out" "$@"
+  NONSPEECH+=("$out")
+}
+nonspeech silence trim 0 2
+nonspeech white synth 2 whitenoise vol 0.3
+nonspeech pink synth 2 pinknoise vol 0.5
+nonspeech brown synth 2 brownnoise vol 0.8
+nonspeech hum synth 2 sine 50 vol 0.5
+nonspeech tone440 synth 2 sine 440 vol 0.5
+nonspeech tone1000 synth 1.5 sine 1000 vol 0.3
+nonspeech dialtone synth 2 sine 350 sine 440 remix - vol 0.4
+nonspeech beeps synth 0.2 sine 900 pad 0 0.3 repeat 4 vol 0.5
+nonspeech sweep synth 2 sine 200-3000 vol 0.4
+nonspeech crowd synth 2 pinknoise band 500 400 tremolo 4 80 vol 0.9
+for n in white pink brown tone440 dialtone; do printf '%s\t\n' "$WORK/wav/nonspeech-$n.wav" >> train.tsv; done
+for n in pink tone1000 crowd; do printf '%s\t\n' "$WORK/wav/nonspeech-$n.wav" >> calibration.tsv; done
+
+# --- evaluation cases -----------------------------------------------------------------------
+case_line() { printf '%s\t%s\t%s\t%s\t%s\n' "$@" >> cases.tsv; }
+options_from() {  # WORD OFFSET LIST...: four words of the list from OFFSET places after WORD
+  local word="$1" offset="$2"; shift 2
+  local list=("$@") i
+  for i in "${!list[@]}"; do [ "${list[$i]}" = "$word" ] && break; done
+  local n=${#list[@]} k out=""
+  for k in 0 1 2 3; do out="$out${out:+ | }${list[$(((i + offset + k) % n))]}"; done
+  echo "$out"
+}
+read -r -a COLOUR_LIST <<< "$COLOURS"
+for voice in $EVAL_VOICES; do
+  group="synthetic"
+  n=${#EVAL_PART[@]}
+  for i in "${!EVAL_PART[@]}"; do
+    s="${EVAL_PART[$i]}"
+    utterance "" "$voice" 150 50 "$s"
+    case_line "$group-sentence" accept "$LAST_WAV" "$s" "$s"
+    case_line "$group-sentence" refuse "$LAST_WAV" "${EVAL_PART[$(((i + 1) % n))]}"
+  done
+  for d in $DIGITS; do
+    utterance "" "$voice" 150 50 "$d"
+    case_line "$group-digits" accept "$LAST_WAV" "${DIGITS// / | }" "$d"
+  done
+  for a in $ANSWERS; do
+    utterance "" "$voice" 150 50 "$a"
+    case_line "$group-yesno" accept "$LAST_WAV" "yes | no" "$a"
+  done
+  for c in $COLOURS; do
+    utterance "" "$voice" 150 50 "$c"
+    case_line "$group-words" accept "$LAST_WAV" "$(options_from "$c" 0 "${COLOUR_LIST[@]}")" "$c"
+    # the same recording against four other colours: none of them was said
+    case_line "$group-words" refuse "$LAST_WAV" "$(options_from "$c" 1 "${COLOUR_LIST[@]}")"
+  done
+done
+for w in "${NONSPEECH[@]}"; do
+  case_line nonspeech refuse "$w" "${EVAL_PART[0]}"
+  case_line nonspeech refuse "$w" "yes | no"
+done
+
+# Real speech (full run): the telephone prompts, a tenth held out; the development recordings.
+if [ "$REDUCED" = 0 ]; then
+  zcat "$PROMPT_TEXTS" | grep -v '^;' | grep ': ' | grep -v '\[' |
+    sed 's/^\([^:]*\): *\(.*\)$/\1\t\2/' |
+    awk -F'\t' '{ t = tolower($2); gsub(/[^a-z'"'"' ]/, " ", t); gsub(/ +/, " ", t); sub(/^ /, "", t); sub(/ $/, "", t);
+                  if ($2 !~ /[0-9*#@]/ && t != "") print $1 "\t" t }' > prompts.tsv
+  n=0
+  held=()
+  while IFS=$'\t' read -r key text; do
+    wav="$PROMPTS/$key.wav"
+    [ -f "$wav" ] || continue
+    n=$((n + 1))
+    if [ $((n % 10)) = 0 ]; then
+      printf '%s\t%s\n' "$wav" "$text" >> calibration.tsv
+      held+=("$wav	$text")
+    else
+      printf '%s\t%s\n' "$wav" "$text" >> train.tsv
+    fi
+  done < prompts.tsv
+  m=${#held[@]}
+  for i in "${!held[@]}"; do
+    IFS=$'\t' read -r wav text <<< "${held[$i]}"
+    IFS=$'\t' read -r _ other <<< "${held[$(((i + 1) % m))]}"
+    case_line prompts accept "$wav" "$text" "$text"
+    case_line prompts refuse "$wav" "$other"
+  done
+  # klettres: letters and real words; alsa-utils: the channel phrases (Noise.wav is a refusal case)
+  mkdir -p "$WORK/dev"
+  DEV_WORDS=()
+  for dir in /usr/share/klettres/en/alpha /usr/share/klettres/en_GB/alpha /usr/share/klettres/en/syllab \
+             /usr/share/klettres/en_GB/syllab; do
+    [ -d "$dir" ] || continue
+    for f in "$dir"/*.ogg; do
+      w="$(basename "$f" .ogg | tr 'A-Z' 'a-z')"
+      case "$w" in aw|ch|th) continue ;; esac
+      out="$WORK/dev/$(basename "$(dirname "$dir")")-$(basename "$dir")-$w.wav"
+      [ -s "$out" ] || sox -R "$f" -r 8000 -c 1 -b 16 "$out" 2>/dev/null || continue
+      DEV_WORDS+=("$w	$out")
+    done
+  done
+  mapfile -t DEV_SET < <(printf '%s\n' "${DEV_WORDS[@]}" | cut -f1 | sort -u)
+  for entry in "${DEV_WORDS[@]}"; do
+    IFS=$'\t' read -r w out <<< "$entry"
+    case_line real-dev accept "$out" "$(printf '%s\n' "${DEV_SET[@]}" | paste -sd'|' | sed 's/|/ | /g')" "$w"
+    case_line real-dev refuse "$out" "$(options_from "$w" 1 "${DEV_SET[@]}")"
+  done
+  for f in /usr/share/sounds/alsa/*.wav; do
+    out="$WORK/dev/alsa-$(basename "$f")"
+    [ -s "$out" ] || sox -R "$f" -r 8000 -c 1 -b 16 "$out" remix - 2>/dev/null || continue
+    phrase="$(basename "$f" .wav | tr '_A-Z' ' a-z')"
+    if [ "$phrase" = noise ]; then
+      case_line nonspeech refuse "$out" "front left"
+    else
+      case_line real-dev accept "$out" "$phrase" "$phrase"
+      case_line real-dev refuse "$out" "good morning"
+    fi
+  done
+  for voice in kal awb rms slt; do  # flite voices: held out
+    for i in "${!EVAL_PART[@]}"; do
+      s="${EVAL_PART[$i]}"
+      out="$WORK/wav/flite-$voice-$i.wav"
+      echo "flite_speak|$voice|$out|$s" >> jobs.txt
+      case_line synthetic-flite accept "$out" "$s" "$s"
+      case_line synthetic-flite refuse "$out" "${EVAL_PART[$(((i + 1) % ${#EVAL_PART[@]}))]}"
+    done
+  done
+fi
+
+echo "synthesising $(wc -l < jobs.txt) recordings" >&2
+run_jobs jobs.txt
+
+# --- training and evaluation ----------------------------------------------------------------
+"$BIN/amtrain" train --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
+  --description "$ROOT/resources/Data/english-language.json" --out "$WORK" \
+  --components "$COMPONENTS" --filler-components "$FILLER" --rounds "$ROUNDS" --threads "$THREADS"
+"$BIN/langkit" write "$WORK/english-language.json" "$WORK/Data/Lang"
+"$BIN/langkit" dict "$DICTIONARY" "$WORK/Data/Lang/Dict" --language "$WORK/english-language.json"
+if [ "$REDUCED" = 1 ]; then
+  "$BIN/amtrain" eval --data "$WORK/Data" --language Lang --cases cases.tsv \
+    --min synthetic-digits/accept=50 --min synthetic-words/accept=50 --min accept=45 --min refuse=60 \
+    --min nonspeech/refuse=95
+  # The filler level a recording's first letter selects keeps its meaning: the same off-script
+  # recordings named for level -1 ("A...") and level -2 ("B...") are refused no more often.
+  refused_at() {  # PREFIX: off-script refusals with the recordings renamed to PREFIX...
+    local prefix="$1" list="levels-$1.tsv"
+    mkdir -p "$WORK/levels"
+    : > "$list"
+    while IFS=$'\t' read -r group kind wav options expected; do
+      [ "$group" = synthetic-sentence ] && [ "$kind" = refuse ] || continue
+      cp "$wav" "$WORK/levels/$prefix$(basename "$wav")"
+      printf '%s\t%s\t%s\t%s\n' "$group" "$kind" "$WORK/levels/$prefix$(basename "$wav")" "$options" >> "$list"
+    done < cases.tsv
+    "$BIN/amtrain" eval --data "$WORK/Data" --language Lang --cases "$list" 2>/dev/null | awk '$1 == "refuse" { print $3 }'
+  }
+  strict="$(refused_at N)"
+  level1="$(refused_at A)"
+  level2="$(refused_at B)"
+  echo "off-script refusals by filler level: 0: $strict, -1: $level1, -2: $level2"
+  if [ "$strict" -lt "$level1" ] || [ "$level1" -lt "$level2" ] || [ "$strict" -le "$level2" ]; then
+    echo "a lower filler level refused more or as much" >&2
+    exit 1
+  fi
+else
+  "$BIN/amtrain" eval --data "$WORK/Data" --language Lang --cases cases.tsv \
+    --min synthetic-sentence/accept=95 --min synthetic-sentence/refuse=95 --min nonspeech/refuse=99 \
+    --min synthetic-digits/accept=95 --min synthetic-yesno/accept=95 --min synthetic-words/accept=95 \
+    --min synthetic-words/refuse=90 --min prompts/accept=95 --min prompts/refuse=95 \
+    --min real-dev/accept=85 --min real-dev/refuse=90
+fi

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "amtrain/DiagonalMixture.h"
+#include "amtrain/Evaluation.h"
+#include "amtrain/FeatureReader.h"
+#include "amtrain/ScoreCalibration.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "amtrain-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Frames drawn around the given centres, `per` frames each, with a spread of 1000 units.
+std::vector<std::vector<std::int16_t>> clusters(const std::vector<std::vector<int>>& centres, int per) {
+  std::mt19937 random(5);
+  std::normal_distribution<double> spread(0.0, 1000.0);
+  std::vector<std::vector<std::int16_t>> frames;
+  for (const auto& c : centres) {
+    for (int i = 0; i < per; ++i) {
+      std::vector<std::int16_t> f;
+      for (int v : c) f.push_back(static_cast<std::int16_t>(std::lround(v + spread(random))));
+      frames.push_back(f);
+    }
+  }
+  return frames;
+}
+
+std::vector<const std::int16_t*> pointers(const std::vector<std::vector<std::int16_t>>& frames) {
+  std::vector<const std::int16_t*> out;
+  for (const auto& f : frames) out.push_back(f.data());
+  return out;
+}
+
+void writeWave(const fs::path& path, const std::vector<std::int16_t>& samples) {
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
+  out.write("RIFF", 4);
+  u32(36 + bytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(8000);
+  u32(16000);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(bytes);
+  out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(bytes));
+}
+
+std::vector<std::int16_t> chirp(int count) {
+  std::vector<std::int16_t> s;
+  for (int i = 0; i < count; ++i) {
+    const double t = i / 8000.0;
+    s.push_back(static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * (200 + 600 * t) * t) * (1 + std::sin(9 * t))));
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(DiagonalMixtureTest, SplittingFindsTwoClustersAndTheirShares) {
+  const auto frames = clusters({{-6000, 2000}, {6000, -2000}}, 300);
+  amtrain::DiagonalMixture mixture(2);
+  mixture.estimate(pointers(frames), 1);
+  ASSERT_EQ(mixture.components().size(), 1u);
+  EXPECT_NEAR(mixture.components()[0].mean[0], 0, 300);
+  mixture.split(2);
+  mixture.estimate(pointers(frames), 5);
+  ASSERT_EQ(mixture.components().size(), 2u);
+  for (const auto& c : mixture.components()) {
+    EXPECT_NEAR(std::abs(c.mean[0]), 6000, 300);
+    EXPECT_NEAR(c.mean[0] / c.mean[1], -3, 0.5);
+    EXPECT_NEAR(c.weight, 0.5, 0.01);
+    EXPECT_NEAR(std::sqrt(c.variance[0]), 1000, 150);
+  }
+  // The best component decides the score: a frame at a centre picks that centre's component.
+  const std::int16_t left[] = {-6000, 2000};
+  int best = -1;
+  mixture.score(left, &best);
+  EXPECT_LT(mixture.components()[static_cast<std::size_t>(best)].mean[0], 0);
+}
+
+TEST(DiagonalMixtureTest, VariancesStayAboveTheFloorTheRecogniserCanHold) {
+  const std::vector<std::vector<std::int16_t>> same(100, std::vector<std::int16_t>{1234, -55});
+  amtrain::DiagonalMixture mixture(2);
+  mixture.estimate(pointers(same), 2);
+  for (double v : mixture.components()[0].variance) {
+    EXPECT_EQ(v, amtrain::DiagonalMixture::kMinVariance);
+    EXPECT_LE(std::lround(2147483648.0 / v), 32767);  // the inverse variance fits int16
+  }
+}
+
+TEST(DiagonalMixtureTest, ComponentsWithoutFramesAreDropped) {
+  const auto frames = clusters({{0, 0}}, 200);
+  amtrain::DiagonalMixture mixture(2);
+  mixture.estimate(pointers(frames), 1);
+  mixture.split(64);  // far more components than 200 frames can train
+  mixture.estimate(pointers(frames), 3);
+  EXPECT_LT(mixture.components().size(), 64u);
+  double total = 0;
+  for (const auto& c : mixture.components()) total += c.weight;
+  EXPECT_NEAR(total, 1.0, 1e-9);
+}
+
+TEST(ScoreCalibrationTest, FillerWindowCapsEarlyFramesAndFloorsLateOnes) {
+  const struct {
+    int raw, frame, expected;
+  } cases[] = {
+      {-1000, 0, -2325},  {-1000, 34, -2325}, {-1000, 35, -1145}, {-1000, 36, -1145},
+      {-9000, 10, -9145}, {-9000, 35, -9145}, {-9000, 36, -3295}, {-3000, 50, -3145},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(amtrain::ScoreCalibration::fillerWindow(c.raw, c.frame), c.expected) << c.raw << " " << c.frame;
+  }
+}
+
+TEST(EvaluationTest, ReadsCasesAndRefusesMalformedLines) {
+  TempFolder folder;
+  const fs::path good = folder.path() / "good.tsv";
+  std::ofstream(good) << "set\taccept\ta.wav\tred | green |  blue\tgreen\n"
+                      << "\n"
+                      << "set\trefuse\tb.wav\tthe sun rose\n";
+  const auto cases = amtrain::Evaluation::readCases(good.string());
+  ASSERT_EQ(cases.size(), 2u);
+  EXPECT_EQ(cases[0].options, (std::vector<std::string>{"red", "green", "blue"}));
+  EXPECT_EQ(cases[0].expected, "green");
+  EXPECT_EQ(cases[1].kind, "refuse");
+  EXPECT_EQ(amtrain::Evaluation::grammarOf(cases[0].options), "start(_S). _S --->  red | green | blue | _FILL.");
+  for (const char* line : {"set\taccept\ta.wav\tred\n",         // accept without the expected text
+                           "set\tmaybe\ta.wav\tred\tred\n",     // unknown kind
+                           "set\trefuse\ta.wav\t | \n",         // no option
+                           "set\trefuse\ta.wav\n"}) {           // too few fields
+    const fs::path bad = folder.path() / "bad.tsv";
+    std::ofstream(bad, std::ios::trunc) << line;
+    EXPECT_THROW(amtrain::Evaluation::readCases(bad.string()), std::runtime_error) << line;
+  }
+  EXPECT_THROW(amtrain::Evaluation::readCases((folder.path() / "missing.tsv").string()), std::runtime_error);
+}
+
+TEST(FeatureReaderTest, GivesTwentyValuesPerFrameAndRefusesWhatTheRecogniserRefuses) {
+  TempFolder folder;
+  const fs::path speech = folder.path() / "speech.wav";
+  writeWave(speech, chirp(16000));
+  const amtrain::FeatureReader reader(10);
+  const auto features = reader.read(speech.string());
+  ASSERT_TRUE(features.has_value());
+  EXPECT_EQ(features->dim, 20);
+  EXPECT_GT(features->frames(), 10);
+  EXPECT_LE(features->frames(), 16000 / 160);
+  // Reading twice gives the same vectors: nothing is carried over between recordings.
+  EXPECT_EQ(reader.read(speech.string())->values, features->values);
+
+  const fs::path tooShort = folder.path() / "short.wav";
+  writeWave(tooShort, chirp(2000));  // below the recogniser's 3000 samples
+  EXPECT_FALSE(reader.read(tooShort.string()).has_value());
+  const fs::path damaged = folder.path() / "damaged.wav";
+  std::ofstream(damaged, std::ios::binary) << "RIFF....WAVEjunk";
+  EXPECT_FALSE(reader.read(damaged.string()).has_value());
+}

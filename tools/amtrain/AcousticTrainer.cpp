@@ -1,0 +1,200 @@
+#include "amtrain/AcousticTrainer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <ostream>
+
+#include "amtrain/Parallel.h"
+
+namespace amtrain {
+namespace {
+
+constexpr double kInitialSelfLoop = -0.693147;  // ln 0.5
+constexpr int kFillerFrameStep = 2;              // every other frame trains the filler
+constexpr int kFillerPasses = 3;
+// Variance limits as shares of each coefficient's variance over all frames: the largest inverse
+// variance of a coefficient is then at most 40 times its smallest (see DiagonalMixture::setLimits).
+constexpr double kFloorShare = 0.05;
+constexpr double kCeilingShare = 2.0;
+constexpr double kNegativeInfinity = -std::numeric_limits<double>::infinity();
+
+double advance(double selfLoop) { return std::log(std::max(1e-6, 1.0 - std::exp(selfLoop))); }
+
+}  // namespace
+
+AcousticTrainer::AcousticTrainer(std::vector<std::string> phoneNames, int fillerPhone, int dim,
+                                 TrainingOptions options)
+    : phoneNames_(std::move(phoneNames)), fillerPhone_(fillerPhone), dim_(dim), options_(options) {
+  states_.assign(static_cast<std::size_t>(modelCount() * kStates), DiagonalMixture(dim_));
+  selfLoops_.assign(states_.size(), kInitialSelfLoop);
+}
+
+std::vector<int> AcousticTrainer::stateSequence(const std::vector<int>& phones) const {
+  std::vector<int> seq;
+  auto add = [&](int model) {
+    for (int k = 0; k < kStates; ++k) seq.push_back(static_cast<int>(index(model, k)));
+  };
+  add(silenceModel());
+  for (int p : phones) add(p);
+  add(silenceModel());
+  return seq;
+}
+
+double AcousticTrainer::align(const FeatureSequence& features, const std::vector<int>& phones,
+                              std::vector<int>* states) const {
+  const std::vector<int> seq = stateSequence(phones);
+  const int S = static_cast<int>(seq.size());
+  const int T = features.frames();
+  if (T < S - 2 * kStates) return kNegativeInfinity;
+  std::map<int, std::vector<double>> emissions;
+  for (int s : seq) {
+    auto& e = emissions[s];
+    if (!e.empty()) continue;
+    e.resize(static_cast<std::size_t>(T));
+    for (int t = 0; t < T; ++t) e[static_cast<std::size_t>(t)] = states_[static_cast<std::size_t>(s)].score(features.frame(t));
+  }
+  std::vector<double> prev(static_cast<std::size_t>(S), kNegativeInfinity);
+  std::vector<double> cur(prev.size());
+  std::vector<std::uint8_t> moved(static_cast<std::size_t>(S) * T, 0);
+  auto emission = [&](int s, int t) { return emissions[seq[static_cast<std::size_t>(s)]][static_cast<std::size_t>(t)]; };
+  prev[0] = emission(0, 0);
+  prev[kStates] = emission(kStates, 0);
+  for (int t = 1; t < T; ++t) {
+    for (int s = 0; s < S; ++s) {
+      const double loop = selfLoops_[static_cast<std::size_t>(seq[static_cast<std::size_t>(s)])];
+      double stay = prev[static_cast<std::size_t>(s)] + loop;
+      double come = kNegativeInfinity;
+      if (s > 0) {
+        come = prev[static_cast<std::size_t>(s - 1)] +
+               advance(selfLoops_[static_cast<std::size_t>(seq[static_cast<std::size_t>(s - 1)])]);
+      }
+      const bool fromPrevious = come > stay;
+      moved[static_cast<std::size_t>(t) * S + s] = fromPrevious ? 1 : 0;
+      cur[static_cast<std::size_t>(s)] = std::max(stay, come) + emission(s, t);
+    }
+    std::swap(prev, cur);
+  }
+  int s = prev[static_cast<std::size_t>(S - 1)] >= prev[static_cast<std::size_t>(S - 1 - kStates)] ? S - 1
+                                                                                                    : S - 1 - kStates;
+  const double best = prev[static_cast<std::size_t>(s)];
+  if (states != nullptr && best > kNegativeInfinity) {
+    states->assign(static_cast<std::size_t>(T), 0);
+    for (int t = T - 1; t >= 0; --t) {
+      (*states)[static_cast<std::size_t>(t)] = seq[static_cast<std::size_t>(s)];
+      if (t > 0 && moved[static_cast<std::size_t>(t) * S + s] != 0) --s;
+    }
+  }
+  return best;
+}
+
+void AcousticTrainer::limitVariances(const TrainingCorpus& corpus) {
+  std::vector<double> sum(static_cast<std::size_t>(dim_), 0.0), squares(sum.size(), 0.0);
+  double count = 0;
+  for (const auto& u : corpus.utterances()) {
+    for (int t = 0; t < u.features.frames(); ++t) {
+      const std::int16_t* x = u.features.frame(t);
+      for (std::size_t j = 0; j < sum.size(); ++j) {
+        sum[j] += x[j];
+        squares[j] += static_cast<double>(x[j]) * x[j];
+      }
+      count += 1;
+    }
+  }
+  floor_.assign(sum.size(), 0.0);
+  ceiling_.assign(sum.size(), 0.0);
+  for (std::size_t j = 0; j < sum.size() && count > 0; ++j) {
+    const double variance = squares[j] / count - (sum[j] / count) * (sum[j] / count);
+    floor_[j] = kFloorShare * variance;
+    ceiling_[j] = kCeilingShare * variance;
+  }
+  for (auto& s : states_) s.setLimits(floor_, ceiling_);
+}
+
+void AcousticTrainer::flatStart(const TrainingCorpus& corpus) {
+  std::vector<std::vector<const std::int16_t*>> frames(states_.size());
+  for (const auto& u : corpus.utterances()) {
+    if (u.phones.empty()) continue;
+    const std::vector<int> seq = stateSequence(u.phones);
+    const int T = u.features.frames();
+    for (int t = 0; t < T; ++t) {
+      const auto s = static_cast<std::size_t>(t) * seq.size() / static_cast<std::size_t>(T);
+      frames[static_cast<std::size_t>(seq[s])].push_back(u.features.frame(t));
+    }
+  }
+  reestimate(frames, 1);
+}
+
+double AcousticTrainer::realign(const TrainingCorpus& corpus, int round) {
+  const auto& utts = corpus.utterances();
+  std::vector<std::vector<int>> paths(utts.size());
+  std::vector<double> scores(utts.size(), 0.0);
+  parallelFor(static_cast<int>(utts.size()), options_.threads, [&](int i) {
+    const auto& u = utts[static_cast<std::size_t>(i)];
+    if (!u.phones.empty()) scores[static_cast<std::size_t>(i)] = align(u.features, u.phones, &paths[static_cast<std::size_t>(i)]);
+  });
+  std::vector<std::vector<const std::int16_t*>> frames(states_.size());
+  std::vector<double> occupancy(states_.size(), 0.0);
+  std::vector<double> visits(states_.size(), 0.0);
+  double total = 0;
+  double count = 0;
+  for (std::size_t i = 0; i < utts.size(); ++i) {
+    const auto& path = paths[i];
+    if (path.empty()) continue;
+    total += scores[i];
+    count += static_cast<double>(path.size());
+    for (std::size_t t = 0; t < path.size(); ++t) {
+      const auto s = static_cast<std::size_t>(path[t]);
+      frames[s].push_back(utts[i].features.frame(static_cast<int>(t)));
+      occupancy[s] += 1;
+      if (t == 0 || path[t - 1] != path[t]) visits[s] += 1;
+    }
+  }
+  for (std::size_t s = 0; s < states_.size(); ++s) {
+    if (visits[s] > 0) selfLoops_[s] = std::log(std::clamp(1.0 - visits[s] / occupancy[s], 0.05, 0.95));
+  }
+  reestimate(frames, std::min(options_.components, 1 << std::min(round, 10)));
+  return count > 0 ? total / count : 0.0;
+}
+
+void AcousticTrainer::reestimate(const std::vector<std::vector<const std::int16_t*>>& frames, int components) {
+  parallelFor(static_cast<int>(states_.size()), options_.threads, [&](int s) {
+    auto& mixture = states_[static_cast<std::size_t>(s)];
+    const auto& own = frames[static_cast<std::size_t>(s)];
+    if (own.empty()) return;
+    const int now = static_cast<int>(mixture.components().size());
+    if (now > 0 && now < components) mixture.split(std::min(components, 2 * now));
+    mixture.estimate(own, 2);
+  });
+}
+
+void AcousticTrainer::trainFiller(const TrainingCorpus& corpus, std::ostream& log) {
+  std::vector<const std::int16_t*> all;
+  for (const auto& u : corpus.utterances()) {
+    for (int t = 0; t < u.features.frames(); t += kFillerFrameStep) all.push_back(u.features.frame(t));
+  }
+  DiagonalMixture& filler = states_[index(fillerPhone_, 0)];
+  filler = DiagonalMixture(dim_);
+  filler.setLimits(floor_, ceiling_);
+  filler.estimate(all, 1);
+  while (static_cast<int>(filler.components().size()) < options_.fillerComponents) {
+    const int before = static_cast<int>(filler.components().size());
+    filler.split(std::min(options_.fillerComponents, 2 * before));
+    filler.estimate(all, kFillerPasses);
+    if (static_cast<int>(filler.components().size()) <= before) break;  // the data hold no more components
+  }
+  log << "filler: " << filler.components().size() << " components on " << all.size() << " frames\n";
+}
+
+void AcousticTrainer::train(const TrainingCorpus& corpus, std::ostream& log) {
+  limitVariances(corpus);
+  flatStart(corpus);
+  for (int round = 1; round <= options_.rounds; ++round) {
+    const double perFrame = realign(corpus, round);
+    log << "round " << round << ": mean frame log-likelihood " << perFrame << "\n" << std::flush;
+  }
+  trainFiller(corpus, log);
+}
+
+}  // namespace amtrain

@@ -1,0 +1,128 @@
+#include "amtrain/DiagonalMixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace amtrain {
+namespace {
+
+struct Accumulator {
+  double count = 0;
+  std::vector<double> sum;
+  std::vector<double> squares;
+
+  explicit Accumulator(int dim) : sum(static_cast<std::size_t>(dim)), squares(static_cast<std::size_t>(dim)) {}
+  void add(const std::int16_t* x) {
+    count += 1;
+    for (std::size_t j = 0; j < sum.size(); ++j) {
+      sum[j] += x[j];
+      squares[j] += static_cast<double>(x[j]) * x[j];
+    }
+  }
+};
+
+}  // namespace
+
+void DiagonalMixture::setLimits(const std::vector<double>& floor, const std::vector<double>& ceiling) {
+  for (std::size_t j = 0; j < floor_.size() && j < floor.size() && j < ceiling.size(); ++j) {
+    floor_[j] = std::max(kMinVariance, floor[j]);
+    ceiling_[j] = std::max(floor_[j], ceiling[j]);
+  }
+}
+
+double DiagonalMixture::limited(double variance, std::size_t j) const {
+  return std::clamp(variance, floor_[j], ceiling_[j]);
+}
+
+void DiagonalMixture::normalise(Component& c) {
+  double logDet = 0;
+  for (double v : c.variance) logDet += std::log(2 * std::numbers::pi * v);
+  c.logNorm = std::log(c.weight) - 0.5 * logDet;
+}
+
+double DiagonalMixture::score(const std::int16_t* x, int* best) const {
+  double top = -std::numeric_limits<double>::infinity();
+  for (std::size_t k = 0; k < components_.size(); ++k) {
+    const Component& c = components_[k];
+    double s = c.logNorm;
+    for (int j = 0; j < dim_; ++j) {
+      const double d = x[j] - c.mean[static_cast<std::size_t>(j)];
+      s -= 0.5 * d * d / c.variance[static_cast<std::size_t>(j)];
+    }
+    if (s > top) {
+      top = s;
+      if (best != nullptr) *best = static_cast<int>(k);
+    }
+  }
+  return top;
+}
+
+void DiagonalMixture::initialise(const std::vector<const std::int16_t*>& frames) {
+  Accumulator acc(dim_);
+  for (const auto* x : frames) acc.add(x);
+  Component c;
+  c.mean.resize(static_cast<std::size_t>(dim_));
+  c.variance.resize(static_cast<std::size_t>(dim_));
+  const double n = std::max(1.0, acc.count);
+  for (std::size_t j = 0; j < c.mean.size(); ++j) {
+    c.mean[j] = acc.sum[j] / n;
+    c.variance[j] = limited(acc.squares[j] / n - c.mean[j] * c.mean[j], j);
+  }
+  normalise(c);
+  components_ = {c};
+}
+
+void DiagonalMixture::reestimate(const std::vector<const std::int16_t*>& frames) {
+  std::vector<Accumulator> accs(components_.size(), Accumulator(dim_));
+  for (const auto* x : frames) {
+    int best = 0;
+    score(x, &best);
+    accs[static_cast<std::size_t>(best)].add(x);
+  }
+  // Frames of a dropped component go to the others at the next pass; the weights share out the
+  // frames of the kept components.
+  double total = 0;
+  for (const Accumulator& a : accs) total += a.count >= 2 * dim_ ? a.count : 0;
+  std::vector<Component> kept;
+  for (std::size_t k = 0; k < components_.size(); ++k) {
+    const Accumulator& a = accs[k];
+    if (a.count < 2 * dim_) continue;  // too few frames for a variance: the component is dropped
+    Component c = components_[k];
+    c.weight = a.count / total;
+    for (std::size_t j = 0; j < c.mean.size(); ++j) {
+      c.mean[j] = a.sum[j] / a.count;
+      c.variance[j] = limited(a.squares[j] / a.count - c.mean[j] * c.mean[j], j);
+    }
+    normalise(c);
+    kept.push_back(std::move(c));
+  }
+  if (!kept.empty()) components_ = std::move(kept);
+}
+
+void DiagonalMixture::estimate(const std::vector<const std::int16_t*>& frames, int iterations) {
+  if (frames.empty()) return;
+  if (components_.empty()) initialise(frames);
+  for (int i = 0; i < iterations; ++i) reestimate(frames);
+}
+
+void DiagonalMixture::split(int count) {
+  while (static_cast<int>(components_.size()) < count && !components_.empty()) {
+    auto heaviest = std::max_element(components_.begin(), components_.end(),
+                                     [](const Component& a, const Component& b) { return a.weight < b.weight; });
+    Component other = *heaviest;
+    for (std::size_t j = 0; j < other.mean.size(); ++j) {
+      const double step = 0.2 * std::sqrt(other.variance[j]);
+      heaviest->mean[j] += step;
+      other.mean[j] -= step;
+    }
+    heaviest->weight /= 2;
+    other.weight = heaviest->weight;
+    normalise(*heaviest);
+    normalise(other);
+    components_.push_back(std::move(other));
+  }
+}
+
+}  // namespace amtrain

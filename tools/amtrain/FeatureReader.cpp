@@ -1,0 +1,80 @@
+#include "amtrain/FeatureReader.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engines/recogniser/asr/FeatureFrontEnd.h"
+#include "engines/recogniser/asr/RecoFA.h"
+
+namespace amtrain {
+namespace {
+
+constexpr int kFrameSamples = 160;
+constexpr int kWindowSamples = 256;
+constexpr int kCarried = kWindowSamples - kFrameSamples;
+constexpr int kSlot = 2;  // the ring slot of the frame whose deltas are taken
+
+}  // namespace
+
+std::vector<std::vector<std::int16_t>> FeatureReader::cepstra(const std::string& wavPath, bool& readable) const {
+  std::vector<std::vector<std::int16_t>> out;
+  asr::RecoFA source;
+  readable = source.init(asr::RecoFAConfig{}, wavPath) == asr::kRecoFASuccess &&
+             source.open() == asr::kRecoFASuccess && source.start() == asr::kRecoFASuccess;
+  if (!readable) return out;
+  asr::FrontEndSettings settings;
+  asr::dim_p2_init(staticCount_, settings);
+  std::array<std::int16_t, kWindowSamples> window{};
+  std::array<std::int16_t, kFrameSamples> frame{};
+  std::array<std::int16_t, kWindowSamples> power{};
+  std::array<std::int16_t, 32> logMel{};
+  std::array<std::int16_t, asr::kMaxCepstra> cepstrum{};
+  asr::BlockExponents exponents;
+  std::int16_t preMemory = 0;
+  bool first = true;
+  int queued = 0;
+  int status = asr::kRecoFASuccess;
+  while ((status = source.getframe(frame.data(), 1, queued)) == asr::kRecoFASuccess) {
+    if (first) {  // the per-frame pass keeps only the tail of the first frame
+      std::copy(frame.begin() + 64, frame.end(), window.begin());
+      first = false;
+      continue;
+    }
+    std::copy(frame.begin(), frame.end(), window.begin() + kCarried);
+    asr::mfcc_a_window(window.data(), cepstrum.data(), logMel.data(), settings, power.data(), exponents, preMemory,
+                       nullptr);
+    out.emplace_back(cepstrum.begin(), cepstrum.begin() + staticCount_);
+    std::copy(window.begin() + kFrameSamples, window.end(), window.begin());
+  }
+  readable = status != asr::kRecoFABadAudio;
+  source.stop();
+  source.close();
+  return out;
+}
+
+std::optional<FeatureSequence> FeatureReader::read(const std::string& wavPath) const {
+  bool readable = false;
+  const auto statics = cepstra(wavPath, readable);
+  if (!readable) return std::nullopt;
+  asr::FrontEndSettings settings;
+  asr::dim_p2_init(staticCount_, settings);
+  FeatureSequence seq;
+  seq.dim = 2 * staticCount_;
+  const int count = static_cast<int>(statics.size());
+  // The last two frames have no right context for their deltas; the recogniser never searches them.
+  for (int t = 0; t + 2 < count; ++t) {
+    asr::CepstrumRing ring{};
+    for (int k = -2; k <= 2; ++k) {
+      const auto& c = statics[static_cast<std::size_t>(std::max(0, t + k))];
+      std::copy(c.begin(), c.end(), ring[static_cast<std::size_t>(kSlot + k)].begin());
+    }
+    std::array<std::int16_t, 2 * asr::kMaxCepstra> deltas{};
+    asr::compute_regression(kSlot, 1, deltas.data(), staticCount_, settings.scale.data(), ring);
+    const auto& c = statics[static_cast<std::size_t>(t)];
+    seq.values.insert(seq.values.end(), c.begin(), c.end());
+    seq.values.insert(seq.values.end(), deltas.begin(), deltas.begin() + staticCount_);
+  }
+  return seq;
+}
+
+}  // namespace amtrain

@@ -1,0 +1,168 @@
+#include "amtrain/ModelSetExport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <stdexcept>
+
+namespace amtrain {
+namespace {
+
+constexpr int kMinFillerComponents = 41;  // the search treats a density of more than 40 as the filler
+constexpr double kFillerStay = 0.9;
+
+int q6(double naturalLog) { return static_cast<int>(std::clamp(std::lround(64.0 * naturalLog), -32767L, 32767L)); }
+
+nlohmann::ordered_json logOrNull(double naturalLog) { return q6(naturalLog); }
+
+// A left-to-right record of n - 1 emitting states with the given self-loop log-probabilities.
+nlohmann::ordered_json transition(const std::vector<double>& selfLoops) {
+  const std::size_t emitting = selfLoops.size();
+  nlohmann::ordered_json record = nlohmann::ordered_json::array();
+  nlohmann::ordered_json entry = nlohmann::ordered_json::array();
+  for (std::size_t j = 0; j < emitting; ++j) entry.push_back(j == 0 ? nlohmann::ordered_json(0) : nullptr);
+  record.push_back(entry);
+  for (std::size_t i = 0; i < emitting; ++i) {
+    nlohmann::ordered_json row = nlohmann::ordered_json::array();
+    for (std::size_t j = 0; j <= emitting; ++j) {
+      if (j == i) {
+        row.push_back(logOrNull(selfLoops[i]));
+      } else if (j == i + 1) {
+        row.push_back(logOrNull(std::log(std::max(1e-6, 1.0 - std::exp(selfLoops[i])))));
+      } else {
+        row.push_back(nullptr);
+      }
+    }
+    record.push_back(row);
+  }
+  return record;
+}
+
+class Writer {
+ public:
+  Writer(const AcousticTrainer& trainer, const Calibration& calibration) : t_(trainer), c_(calibration) {}
+
+  nlohmann::ordered_json build() {
+    const int phones = static_cast<int>(t_.phoneNames().size());
+    if (static_cast<int>(t_.state(t_.fillerPhone(), 0).components().size()) < kMinFillerComponents) {
+      throw std::runtime_error("the filler density has too few components (the training data are too small)");
+    }
+    nlohmann::ordered_json transitions = nlohmann::ordered_json::array();
+    for (int p = 0; p < phones; ++p) transitions.push_back(transition(selfLoops(p)));
+    transitions.push_back(transition(selfLoops(t_.silenceModel())));
+    std::vector<nlohmann::ordered_json> stateDensities;
+    std::vector<std::vector<nlohmann::ordered_json>> perPhone(static_cast<std::size_t>(t_.modelCount()));
+    for (int m = 0; m < t_.modelCount(); ++m) {
+      for (int k = 0; k < t_.emittingStates(m); ++k) perPhone[static_cast<std::size_t>(m)].push_back(density(m, k));
+    }
+    nlohmann::ordered_json densities = nlohmann::ordered_json::array();
+    for (int p = 0; p < phones; ++p) {
+      for (int s = 0; s < ModelSetExport::kSets; ++s) {
+        for (const auto& d : perPhone[static_cast<std::size_t>(p)]) densities.push_back(d);
+      }
+    }
+    nlohmann::ordered_json silence = nlohmann::ordered_json::array();
+    for (const auto& d : perPhone[static_cast<std::size_t>(t_.silenceModel())]) {
+      silence.push_back(densities.size());
+      densities.push_back(d);
+    }
+    nlohmann::ordered_json out;
+    out["config"] = {{"dim", t_.dim()}, {"static-count", t_.dim() / 2}, {"sets", ModelSetExport::kSets}};
+    out["transitions"] = transitions;
+    out["densities"] = densities;
+    out["means"] = means_;
+    out["variances"] = variances_;
+    out["silence"] = {{"densities", silence}, {"transition", phones}};
+    out["mean-classes"] = std::vector<int>(means_.size(), 0);
+    out["centroids"] = nlohmann::ordered_json::array({centroid()});
+    return out;
+  }
+
+ private:
+  std::vector<double> selfLoops(int model) const {
+    if (model == t_.fillerPhone()) return {std::log(kFillerStay)};
+    std::vector<double> loops;
+    for (int k = 0; k < t_.emittingStates(model); ++k) loops.push_back(t_.selfLoop(model, k));
+    return loops;
+  }
+
+  nlohmann::ordered_json density(int model, int k) {
+    const bool filler = model == t_.fillerPhone();
+    nlohmann::ordered_json components = nlohmann::ordered_json::array();
+    for (const auto& c : t_.state(model, k).components()) {
+      const int weight = q6(std::log(c.weight)) + (filler ? c_.fillerOffset : 0);
+      components.push_back({std::clamp(weight, -32767, 32767), addMean(c.mean), addVariance(c.variance)});
+    }
+    return components;
+  }
+
+  std::size_t addMean(const std::vector<double>& mean) {
+    std::vector<int> values;
+    for (double v : mean) values.push_back(static_cast<int>(std::clamp(std::lround(v), -32768L, 32767L)));
+    means_.push_back(values);
+    return means_.size() - 1;
+  }
+
+  std::size_t addVariance(const std::vector<double>& variance) {
+    std::vector<int> inverse;
+    double logDet = 0;
+    for (double v : variance) {
+      inverse.push_back(static_cast<int>(std::clamp(std::lround(2147483648.0 / v), 1L, 32767L)));
+      logDet += std::log(2 * std::numbers::pi * v);
+    }
+    const long gconst = std::lround(64.0 * logDet) - 2L * c_.scoreShift;
+    if (gconst < -32768 || gconst > 32767) throw std::runtime_error("a Gaussian constant leaves the 16-bit range");
+    variances_.push_back({{"values", inverse}, {"gconst", gconst}});
+    return variances_.size() - 1;
+  }
+
+  std::vector<int> centroid() const {
+    std::vector<double> sum(static_cast<std::size_t>(t_.dim()), 0.0);
+    for (const auto& m : means_) {
+      for (std::size_t j = 0; j < sum.size(); ++j) sum[j] += m[j].get<int>();
+    }
+    std::vector<int> out;
+    for (double s : sum) out.push_back(static_cast<int>(std::lround(s / std::max<double>(1.0, static_cast<double>(means_.size())))));
+    return out;
+  }
+
+  const AcousticTrainer& t_;
+  const Calibration& c_;
+  nlohmann::ordered_json means_ = nlohmann::ordered_json::array();
+  nlohmann::ordered_json variances_ = nlohmann::ordered_json::array();
+};
+
+nlohmann::ordered_json readJson(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error(path.string() + ": cannot be read");
+  return nlohmann::ordered_json::parse(in);
+}
+
+void writeJson(const std::filesystem::path& path, const nlohmann::ordered_json& value) {
+  std::ofstream out(path);
+  out << value.dump(1) << "\n";
+  if (!out) throw std::runtime_error(path.string() + ": cannot be written");
+}
+
+}  // namespace
+
+nlohmann::ordered_json ModelSetExport::models(const AcousticTrainer& trainer, const Calibration& calibration) {
+  return Writer(trainer, calibration).build();
+}
+
+void ModelSetExport::write(const AcousticTrainer& trainer, const Calibration& calibration,
+                           const std::string& languageDescription, const std::string& outFolder,
+                           const std::string& comment) {
+  const std::filesystem::path in(languageDescription);
+  nlohmann::ordered_json language = readJson(in)["language"];
+  if (language.is_string()) language = readJson(in.parent_path() / language.get<std::string>())["language"];
+  std::filesystem::create_directories(outFolder);
+  const std::filesystem::path out(outFolder);
+  writeJson(out / "english-models.json", {{"comment", comment}, {"models", models(trainer, calibration)}});
+  writeJson(out / "english-language.json",
+            {{"comment", comment}, {"language", language}, {"models", "english-models.json"}});
+}
+
+}  // namespace amtrain

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "amtrain/AcousticTrainer.h"
+#include "amtrain/ScoreCalibration.h"
+
+namespace amtrain {
+
+// Turns trained models into the "models" part of a language description (langkit's format) in
+// the recogniser's units: int16 means in feature units, inverse variances 2^31 / variance, Q6
+// natural-log mixture weights and transitions, and Gaussian constants 64 * sum ln(2 pi variance)
+// less twice the calibrated score shift, so that a component scores
+// 64 * (its natural-log likelihood) + shift. The filler's weights carry the calibrated offset.
+// Monophone mode, pdf type 0, one parallel model set per `sets` sharing means and variances.
+class ModelSetExport {
+ public:
+  static constexpr int kSets = 2;
+
+  static nlohmann::ordered_json models(const AcousticTrainer& trainer, const Calibration& calibration);
+  // Writes OUT_DIR/english-models.json (the models part) and OUT_DIR/english-language.json (the
+  // language part of `languageDescription`, models by reference). Throws std::runtime_error.
+  static void write(const AcousticTrainer& trainer, const Calibration& calibration,
+                    const std::string& languageDescription, const std::string& outFolder, const std::string& comment);
+};
+
+}  // namespace amtrain

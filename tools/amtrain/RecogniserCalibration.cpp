@@ -1,0 +1,97 @@
+#include "amtrain/RecogniserCalibration.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "amtrain/Evaluation.h"
+#include "amtrain/ModelSetExport.h"
+#include "langkit/LanguageDescription.h"
+
+namespace amtrain {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBelow = 1536;  // the search range around the replayed offset (Q6)
+constexpr int kAbove = 512;
+constexpr int kSteps = 7;
+
+std::vector<Evaluation::Case> casesOf(const TrainingCorpus& heldOut) {
+  const auto& utts = heldOut.utterances();
+  std::vector<Evaluation::Case> cases;
+  std::string anySentence;
+  for (const auto& u : utts) {
+    if (!u.phones.empty()) anySentence = u.text;
+  }
+  for (std::size_t i = 0; i < utts.size(); ++i) {
+    const auto& u = utts[i];
+    if (!u.phones.empty()) cases.push_back({"calibration", "accept", u.wav, {u.text}, u.text});
+    for (std::size_t k = 1; k < utts.size(); ++k) {
+      const auto& other = utts[(i + k) % utts.size()];
+      if (other.phones.empty() || other.text == u.text) continue;
+      cases.push_back({"calibration", "refuse", u.wav, {other.text}, ""});
+      break;
+    }
+  }
+  if (cases.empty() && !anySentence.empty()) throw std::runtime_error("no held-out case to calibrate on");
+  return cases;
+}
+
+// Writes the candidate's language folder under `folder`/Data/`language`.
+void writeCandidate(const AcousticTrainer& trainer, const Calibration& candidate,
+                    const RecogniserCalibration::Setting& setting, const fs::path& folder) {
+  ModelSetExport::write(trainer, candidate, setting.languageDescription, (folder / "description").string(), "");
+  LanguageDescription description;
+  std::string error;
+  const fs::path lang = folder / "Data" / setting.language;
+  if (!LanguageDescription::load(folder / "description" / "english-language.json", description, error) ||
+      !description.write(lang, error)) {
+    throw std::runtime_error(error);
+  }
+  const fs::path dict = fs::path(setting.dataFolder) / setting.language / "Dict";
+  for (const char* name : {"phone.lis", "dict.bin"}) {
+    fs::copy_file(dict / name, lang / "Dict" / name, fs::copy_options::overwrite_existing);
+  }
+}
+
+}  // namespace
+
+Calibration RecogniserCalibration::refine(const AcousticTrainer& trainer, Calibration start,
+                                          const TrainingCorpus& heldOut, const Setting& setting, std::ostream& log) {
+  const auto cases = casesOf(heldOut);
+  int low = start.fillerOffset - kBelow;
+  int high = start.fillerOffset + kAbove;
+  Calibration best = start;
+  double bestWorse = -1;
+  for (int step = 0; step < kSteps; ++step) {
+    Calibration candidate = start;
+    candidate.fillerOffset = (low + high) / 2;
+    const fs::path folder = fs::path(setting.workFolder) / ("candidate" + std::to_string(step));
+    writeCandidate(trainer, candidate, setting, folder);
+    Evaluation evaluation((folder / "Data").string(), setting.language, (folder / "work").string());
+    std::ostringstream ignored;
+    evaluation.run(cases, ignored);
+    candidate.accepted = evaluation.tallies().count("accept") ? evaluation.tallies().at("accept").rate() / 100 : 1.0;
+    candidate.refused = evaluation.tallies().count("refuse") ? evaluation.tallies().at("refuse").rate() / 100 : 1.0;
+    log << "recogniser calibration: filler offset " << candidate.fillerOffset << " accepts " << candidate.accepted
+        << ", refuses " << candidate.refused << "\n" << std::flush;
+    const double worse = std::min(candidate.accepted, candidate.refused);
+    if (worse > bestWorse) {
+      bestWorse = worse;
+      best = candidate;
+    }
+    // A stronger filler (higher offset) refuses more and accepts less.
+    if (candidate.accepted > candidate.refused) {
+      low = candidate.fillerOffset;
+    } else {
+      high = candidate.fillerOffset;
+    }
+    fs::remove_all(folder);
+  }
+  return best;
+}
+
+}  // namespace amtrain

@@ -1,0 +1,117 @@
+#include "amtrain/ScoreCalibration.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+#include "amtrain/Parallel.h"
+
+namespace amtrain {
+namespace {
+
+constexpr int kGridShiftStep = 100;
+constexpr int kGridShiftSteps = 12;
+constexpr int kGridOffsetStep = 16;
+constexpr int kGridOffsetSteps = 60;
+
+struct Case {
+  double pathScore = 0;  // Q6 before the shift
+  bool accept = false;
+  std::vector<double> filler;  // Q6 raw filler score per frame, before shift and offset
+};
+
+std::vector<double> fillerScores(const AcousticTrainer& trainer, const FeatureSequence& f) {
+  const DiagonalMixture& filler = trainer.state(trainer.fillerPhone(), 0);
+  std::vector<double> out(static_cast<std::size_t>(f.frames()));
+  for (int t = 0; t < f.frames(); ++t) out[static_cast<std::size_t>(t)] = 64.0 * filler.score(f.frame(t));
+  return out;
+}
+
+// The recording paired with its own sentence and with the next recording's different sentence.
+std::vector<Case> casesOf(const AcousticTrainer& trainer, const TrainingCorpus& heldOut, int threads) {
+  const auto& utts = heldOut.utterances();
+  std::vector<std::vector<Case>> per(utts.size());
+  parallelFor(static_cast<int>(utts.size()), threads, [&](int i) {
+    const auto& u = utts[static_cast<std::size_t>(i)];
+    const auto filler = fillerScores(trainer, u.features);
+    if (!u.phones.empty()) {
+      const double right = trainer.align(u.features, u.phones, nullptr);
+      if (std::isfinite(right)) per[static_cast<std::size_t>(i)].push_back({64.0 * right, true, filler});
+    }
+    for (std::size_t k = 1; k < utts.size(); ++k) {
+      const auto& other = utts[(static_cast<std::size_t>(i) + k) % utts.size()];
+      if (other.phones.empty() || other.text == u.text) continue;
+      const double wrong = trainer.align(u.features, other.phones, nullptr);
+      if (std::isfinite(wrong)) per[static_cast<std::size_t>(i)].push_back({64.0 * wrong, false, filler});
+      break;
+    }
+  });
+  std::vector<Case> cases;
+  for (auto& p : per) cases.insert(cases.end(), p.begin(), p.end());
+  return cases;
+}
+
+int medianShift(const std::vector<Case>& cases) {
+  std::vector<double> perFrame;
+  for (const auto& c : cases) {
+    if (c.accept) perFrame.push_back(c.pathScore / static_cast<double>(c.filler.size()));
+  }
+  if (perFrame.empty()) return 0;
+  std::nth_element(perFrame.begin(), perFrame.begin() + static_cast<long>(perFrame.size() / 2), perFrame.end());
+  const double median = perFrame[perFrame.size() / 2];
+  return static_cast<int>(std::lround((ScoreCalibration::kTargetFrameScore - median) / kGridShiftStep)) *
+         kGridShiftStep;
+}
+
+}  // namespace
+
+int ScoreCalibration::fillerWindow(int raw, int frame) {
+  int r = raw - 150;
+  if (frame < 35) r = std::min(r, -2330);
+  if (frame > 35) r = std::max(r, -3300);
+  return r + 5;
+}
+
+Calibration ScoreCalibration::calibrate(const AcousticTrainer& trainer, const TrainingCorpus& heldOut, int threads,
+                                        std::ostream& log) {
+  const std::vector<Case> cases = casesOf(trainer, heldOut, threads);
+  const int centre = medianShift(cases);
+  Calibration best;
+  double bestWorse = -1;
+  double bestSum = -1;
+  for (int i = -kGridShiftSteps; i <= kGridShiftSteps; ++i) {
+    const int shift = centre + i * kGridShiftStep;
+    for (int j = -kGridOffsetSteps; j <= kGridOffsetSteps; ++j) {
+      const int offset = j * kGridOffsetStep;
+      double accepted = 0, acceptCases = 0, refused = 0, refuseCases = 0;
+      for (const auto& c : cases) {
+        double filler = 0;
+        for (std::size_t t = 0; t < c.filler.size(); ++t) {
+          filler += fillerWindow(static_cast<int>(std::lround(c.filler[t])) + shift + offset, static_cast<int>(t));
+        }
+        const bool sentenceWins = c.pathScore + shift * static_cast<double>(c.filler.size()) > filler;
+        if (c.accept) {
+          acceptCases += 1;
+          accepted += sentenceWins ? 1 : 0;
+        } else {
+          refuseCases += 1;
+          refused += sentenceWins ? 0 : 1;
+        }
+      }
+      const double a = acceptCases > 0 ? accepted / acceptCases : 1.0;
+      const double r = refuseCases > 0 ? refused / refuseCases : 1.0;
+      const double worse = std::min(a, r);
+      if (worse > bestWorse || (worse == bestWorse && a + r > bestSum)) {
+        bestWorse = worse;
+        bestSum = a + r;
+        best = {shift, offset, a, r};
+      }
+    }
+  }
+  log << "calibration on " << cases.size() << " held-out cases: score shift " << best.scoreShift
+      << ", filler offset " << best.fillerOffset << ", accepted " << best.accepted << ", refused " << best.refused
+      << "\n";
+  return best;
+}
+
+}  // namespace amtrain

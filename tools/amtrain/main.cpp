@@ -1,0 +1,144 @@
+// amtrain: trains and evaluates the recogniser's acoustic model set.
+//
+//   amtrain train --data DIR --language LANG --train LIST --held-out LIST --description LANGUAGE.json
+//                 --out OUT_DIR [--components N] [--filler-components N] [--rounds N] [--threads N]
+//       Trains on the recordings of LIST ("WAV<TAB>TRANSCRIPT" lines; an empty transcript marks a
+//       recording without speech, used for the filler only), with pronunciations from the language
+//       folder DIR/LANG, calibrates on the held-out LIST, and writes OUT_DIR/english-models.json and
+//       OUT_DIR/english-language.json (the language part of LANGUAGE.json with the trained models),
+//       ready for `langkit write`.
+//   amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--min KEY=PERCENT]...
+//       Recognises every case as the practice screen does and prints the table; see Evaluation.h.
+//
+// Exit status: 0 done, 1 failed or a threshold not met, 64 wrong arguments.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "amtrain/AcousticTrainer.h"
+#include "amtrain/Evaluation.h"
+#include "amtrain/ModelSetExport.h"
+#include "amtrain/RecogniserCalibration.h"
+#include "amtrain/ScoreCalibration.h"
+#include "amtrain/TrainingCorpus.h"
+
+namespace {
+
+constexpr int kStaticCount = 10;  // the front end's cepstra for the English model set
+
+struct Arguments {
+  std::map<std::string, std::string> single;
+  std::vector<std::string> thresholds;
+};
+
+bool parse(int argc, char** argv, const std::vector<std::string>& allowed, Arguments& out) {
+  for (int i = 2; i + 1 < argc; i += 2) {
+    const std::string key = argv[i];
+    if (key == "--min") {
+      out.thresholds.push_back(argv[i + 1]);
+    } else if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) {
+      out.single[key] = argv[i + 1];
+    } else {
+      return false;
+    }
+  }
+  return argc % 2 == 0;
+}
+
+int number(const Arguments& a, const std::string& key, int fallback) {
+  const auto found = a.single.find(key);
+  return found == a.single.end() ? fallback : std::stoi(found->second);
+}
+
+int usage() {
+  std::cerr << "usage: amtrain train --data DIR --language LANG --train LIST --held-out LIST --description "
+               "LANGUAGE.json --out OUT_DIR [--components N] [--filler-components N] [--rounds N] [--threads N]\n"
+               "       amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--min KEY=PERCENT]...\n";
+  return 64;
+}
+
+int train(const Arguments& a) {
+  for (const char* key : {"--data", "--language", "--train", "--held-out", "--description", "--out"}) {
+    if (a.single.count(key) == 0) return usage();
+  }
+  amtrain::TrainingOptions options;
+  options.components = number(a, "--components", options.components);
+  options.fillerComponents = number(a, "--filler-components", options.fillerComponents);
+  options.rounds = number(a, "--rounds", options.rounds);
+  options.threads = number(a, "--threads", options.threads);
+  const std::string data = a.single.at("--data");
+  const std::string language = a.single.at("--language");
+  const auto corpus = amtrain::TrainingCorpus::load(a.single.at("--train"), data, language, kStaticCount, options.threads);
+  const auto heldOut =
+      amtrain::TrainingCorpus::load(a.single.at("--held-out"), data, language, kStaticCount, options.threads);
+  std::cerr << "training on " << corpus.utterances().size() << " recordings (" << corpus.skipped()
+            << " skipped), calibrating on " << heldOut.utterances().size() << "\n";
+  const auto& names = corpus.phoneNames();
+  const auto filler = std::find(names.begin(), names.end(), "fil");
+  if (filler == names.end()) throw std::runtime_error("the language has no filler phone \"fil\"");
+  amtrain::AcousticTrainer trainer(names, static_cast<int>(filler - names.begin()), 2 * kStaticCount, options);
+  trainer.train(corpus, std::cerr);
+  const auto replayed = amtrain::ScoreCalibration::calibrate(trainer, heldOut, options.threads, std::cerr);
+  const std::string out = a.single.at("--out");
+  const amtrain::RecogniserCalibration::Setting setting{data, language, a.single.at("--description"),
+                                                        (std::filesystem::path(out) / "calibration").string()};
+  const auto calibration = amtrain::RecogniserCalibration::refine(trainer, replayed, heldOut, setting, std::cerr);
+  std::filesystem::remove_all(setting.workFolder);
+  const std::string comment = "Acoustic model set trained by amtrain on " + std::to_string(corpus.utterances().size()) +
+                              " recordings; score shift " + std::to_string(calibration.scoreShift) +
+                              ", filler offset " + std::to_string(calibration.fillerOffset) + ".";
+  amtrain::ModelSetExport::write(trainer, calibration, a.single.at("--description"), out, comment);
+  return 0;
+}
+
+int eval(const Arguments& a) {
+  for (const char* key : {"--data", "--language", "--cases"}) {
+    if (a.single.count(key) == 0) return usage();
+  }
+  std::string work;
+  if (a.single.count("--work") != 0) {
+    work = a.single.at("--work");
+    std::filesystem::create_directories(work);
+  } else {
+    std::string pattern = (std::filesystem::temp_directory_path() / "amtrain-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    work = pattern;
+  }
+  amtrain::Evaluation evaluation(a.single.at("--data"), a.single.at("--language"), work);
+  evaluation.run(amtrain::Evaluation::readCases(a.single.at("--cases")), std::cerr);
+  evaluation.printTable(std::cout);
+  const int missed = evaluation.checkThresholds(a.thresholds, std::cout);
+  if (a.single.count("--work") == 0) std::filesystem::remove_all(work);
+  return missed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  const std::string command = argv[1];
+  Arguments args;
+  try {
+    if (command == "train") {
+      if (!parse(argc, argv, {"--data", "--language", "--train", "--held-out", "--description", "--out",
+                              "--components", "--filler-components", "--rounds", "--threads"}, args)) {
+        return usage();
+      }
+      return train(args);
+    }
+    if (command == "eval") {
+      if (!parse(argc, argv, {"--data", "--language", "--cases", "--work"}, args)) return usage();
+      return eval(args);
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "amtrain: " << e.what() << "\n";
+    return 1;
+  }
+  return usage();
+}
