@@ -6,7 +6,11 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
 #include "practice/DictationSettingView.h"
+#include "support/HostScreenRendering.h"
 #include "support/ScreenTest.h"
+#include "support/TempDir.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +191,22 @@ TEST_F(DictationSettingViewTest, EveryOptionalCallIsSentInItsPlaceAndTheDelegate
     popup->showInView(host->view());
     driver().advance(DictationSettingView::kAnimationDuration);
     ASSERT_TRUE(driver().tap(popup->doneButton()));
+}
+
+TEST_F(DictationSettingViewTest, TheHostPaintsThePanelOverTheShadedScreen)
+{
+    host->view().setBackgroundColor(ui::Color::whiteColor());
+    DictationSettingView& popup = open();
+    TempDir folder("parlora-dictation");
+    const auto file = folder.path() / "dictation-settings.png";
+    ASSERT_TRUE(testsupport::saveScreenPng(file, 1));
+    const QImage image(QString::fromStdString(file.string()));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_NEAR(image.pixelColor(5, 400).lightness(), 128, 3) << "white under black at 0.5";
+    const ui::Rect panel = popup.bgImageView().convertRectTo(popup.bgImageView().bounds(), nullptr);
+    const QColor inside = image.pixelColor(static_cast<int>(panel.origin.x + 4), static_cast<int>(panel.origin.y + 4));
+    EXPECT_GT(std::abs(inside.lightness() - 128), 10) << "the panel's picture, not the shade";
+    EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
 }
 
 }  // namespace
