@@ -295,6 +295,7 @@ run_jobs jobs.txt
 "$BIN/amtrain" train --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
   --description "$ROOT/resources/Data/english-language.json" --out "$WORK" \
   --components "$COMPONENTS" --filler-components "$FILLER" --rounds "$ROUNDS" --threads "$THREADS"
+cp "$ROOT/tools/amtrain/MODEL-CARD.md" "$WORK/MODEL-CARD.md"
 "$BIN/langkit" write "$WORK/english-language.json" "$WORK/Data/Lang"
 "$BIN/langkit" dict "$DICTIONARY" "$WORK/Data/Lang/Dict" --language "$WORK/english-language.json"
 if [ "$REDUCED" = 1 ]; then
