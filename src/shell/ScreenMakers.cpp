@@ -9,6 +9,7 @@ struct Registered {
     ScreenMakers::Maker results;
     ScreenMakers::Maker sideMenu;
     ScreenMakers::Action noticeListsReload;
+    ScreenMakers::Action noticeListsClear;
 };
 
 Registered& registered()
@@ -29,6 +30,7 @@ void ScreenMakers::setExercise(ExerciseMaker maker) { registered().exercise = st
 void ScreenMakers::setResults(Maker maker) { registered().results = std::move(maker); }
 void ScreenMakers::setSideMenu(Maker maker) { registered().sideMenu = std::move(maker); }
 void ScreenMakers::setNoticeListsReload(Action action) { registered().noticeListsReload = std::move(action); }
+void ScreenMakers::setNoticeListsClear(Action action) { registered().noticeListsClear = std::move(action); }
 void ScreenMakers::reset() { registered() = {}; }
 
 ScreenMakers::Screen ScreenMakers::exercise(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson)
@@ -42,4 +44,9 @@ ScreenMakers::Screen ScreenMakers::sideMenu() { return makeWith(registered().sid
 void ScreenMakers::reloadNoticeLists()
 {
     if (registered().noticeListsReload) registered().noticeListsReload();
+}
+
+void ScreenMakers::clearNoticeLists()
+{
+    if (registered().noticeListsClear) registered().noticeListsClear();
 }

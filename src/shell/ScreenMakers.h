@@ -23,6 +23,7 @@ public:
     static void setResults(Maker maker);
     static void setSideMenu(Maker maker);
     static void setNoticeListsReload(Action action);
+    static void setNoticeListsClear(Action action);
     // Drops every maker (tests).
     static void reset();
 
@@ -35,4 +36,6 @@ public:
     // Reloads the three notice lists from the IM notice store: challenges, teacher notices, system
     // notices, friend requests, in this order.
     static void reloadNoticeLists();
+    // Empties the in-memory rows of the three notice lists; stored notices stay.
+    static void clearNoticeLists();
 };

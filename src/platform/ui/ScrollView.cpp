@@ -55,6 +55,13 @@ void ScrollView::setContentOffset(Point offset, bool animated)
     if (auto d = delegate()) d->scrollViewDidScroll(*this);
 }
 
+void ScrollView::setContentOffset(Point offset, double duration, AnimationCurve curve)
+{
+    animateOffset(offset, duration, [this] {
+        if (auto d = delegate()) d->scrollViewDidEndScrollingAnimation(*this);
+    }, curve);
+}
+
 void ScrollView::setContentInset(EdgeInsets inset)
 {
     inset_ = inset;
@@ -162,15 +169,16 @@ Point ScrollView::settledOffset() const
     return {std::clamp(p.x, low.x, high.x), std::clamp(p.y, low.y, high.y)};
 }
 
-void ScrollView::animateOffset(Point target, double duration, std::function<void()> done)
+void ScrollView::animateOffset(Point target, double duration, std::function<void()> done,
+                               std::optional<AnimationCurve> curve)
 {
     stopAnimation();
     const Point from = contentOffset();
     const double start = mainclock::now();
-    animation_ = fnd::Timer::schedule(fnd::seconds(kFrameInterval), true, [this, from, target, start, duration, done] {
+    animation_ = fnd::Timer::schedule(fnd::seconds(kFrameInterval), true, [this, from, target, start, duration, done, curve] {
         // Within a microsecond of the end counts as the end (the frame clock ticks in whole nanoseconds).
         const double t = duration > 0 ? (mainclock::now() - start) / duration + 1e-6 : 1;
-        const double k = easeOut(std::min(1.0, t));
+        const double k = curve ? applyCurve(*curve, std::min(1.0, t)) : easeOut(std::min(1.0, t));
         setBoundsOrigin(t >= 1 ? target : Point{lerp(from.x, target.x, k), lerp(from.y, target.y, k)});
         didScroll();
         if (auto d = delegate()) d->scrollViewDidScroll(*this);

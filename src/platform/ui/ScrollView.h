@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/foundation/Timer.h"
+#include "platform/ui/AnimationCurve.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/View.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace ui {
 
@@ -31,6 +33,8 @@ public:
     // Moves the content; tells the delegate it scrolled. Animated: in steps on the clock, then
     // didEndScrollingAnimation.
     void setContentOffset(Point offset, bool animated = false);
+    // Moves the offset over `duration` seconds along `curve`, telling the delegate at every step and at the end.
+    void setContentOffset(Point offset, double duration, AnimationCurve curve);
     EdgeInsets contentInset() const { return inset_; }
     // A resting offset left outside the new range moves back into it.
     void setContentInset(EdgeInsets inset);
@@ -62,7 +66,8 @@ private:
     void pan(PanGestureRecognizer& recognizer);
     Point settledOffset() const;
     Point clampedOffset() const;
-    void animateOffset(Point target, double duration, std::function<void()> done);
+    void animateOffset(Point target, double duration, std::function<void()> done,
+                       std::optional<AnimationCurve> curve = std::nullopt);
     void stopAnimation();
     bool scrollsHorizontally() const;
     bool scrollsVertically() const;

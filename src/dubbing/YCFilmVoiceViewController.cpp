@@ -1,0 +1,9 @@
+#include "dubbing/YCFilmVoiceViewController.h"
+
+#include "listening/PlainScreen.h"
+
+YCFilmVoiceViewController::YCFilmVoiceViewController(std::string layoutName)
+    : ui::ViewController(std::move(layoutName))
+{
+    PlainScreen::setUp(*this, "配音");
+}

@@ -1,0 +1,36 @@
+#include "messaging/MessagingScreens.h"
+
+#include "messaging/ApplyFriendViewController.h"
+#include "messaging/MineChallengeViewController.h"
+#include "messaging/QMSideViewController.h"
+#include "messaging/SystemAndTeacherReadViewController.h"
+#include "practice/ExerciseViewController.h"
+#include "practice/ResultViewController.h"
+#include "shell/ScreenMakers.h"
+
+void MessagingScreens::installMakers()
+{
+    ScreenMakers::setExercise([](std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson) {
+        return std::make_shared<ExerciseViewController>(std::move(book), std::move(lesson));
+    });
+    ScreenMakers::setResults([] { return std::make_shared<ResultViewController>(); });
+    ScreenMakers::setSideMenu([] { return std::make_shared<QMSideViewController>(); });
+    ScreenMakers::setNoticeListsReload(&MessagingScreens::reloadNoticeLists);
+    ScreenMakers::setNoticeListsClear(&MessagingScreens::clearNoticeLists);
+}
+
+void MessagingScreens::reloadNoticeLists()
+{
+    MineChallengeViewController::shareController()->loadChallengeSourceFromLocalDB();
+    auto notices = SystemAndTeacherReadViewController::shareController();
+    notices->loadDataTeachersSourceFromLocalDB();
+    notices->loadDataSystemSourceFromLocalDB();
+    ApplyFriendViewController::shareController()->loadDataSourceFromLocalDB();
+}
+
+void MessagingScreens::clearNoticeLists()
+{
+    MineChallengeViewController::shareController()->clear();
+    SystemAndTeacherReadViewController::shareController()->clear();
+    ApplyFriendViewController::shareController()->clear();
+}

@@ -1,0 +1,8 @@
+#include "messaging/MineMessageViewController.h"
+
+#include "listening/PlainScreen.h"
+
+MineMessageViewController::MineMessageViewController(std::string layoutName) : ui::ViewController(std::move(layoutName))
+{
+    PlainScreen::setUp(*this, "我的消息");
+}

@@ -1,0 +1,258 @@
+#include "messaging/QMSideViewController.h"
+
+#include "core/AppClock.h"
+#include "core/AppInfo.h"
+#include "core/DataSource.h"
+#include "messaging/ApplyFriendViewController.h"
+#include "messaging/MineChallengeViewController.h"
+#include "messaging/MineFriendViewController.h"
+#include "messaging/MineMessageViewController.h"
+#include "messaging/SideTableViewCell.h"
+#include "messaging/SystemAndTeacherReadViewController.h"
+#include "messaging/SystemMessageViewController.h"
+#include "platform/foundation/JsonInput.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SideMenuController.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
+#include "platform/ui/TableView.h"
+#include "practice/ResultViewController.h"
+#include "shell/HomeNotifications.h"
+#include "shell/SettingViewController.h"
+
+namespace {
+
+constexpr double kTableTop = 120;
+
+NoticeRecord recordOf(const svc::ImMessage& message, nlohmann::json content)
+{
+    return NoticeRecord{message.messageId, message.from, std::move(content), false};
+}
+
+bool has(const nlohmann::json& ext, const char* key) { return ext.is_object() && ext.contains(key); }
+
+using Delivery = fnd::NotificationCenter::Delivery;
+
+} // namespace
+
+QMSideViewController::QMSideViewController()
+    : ui::ViewController("QMSideViewController"),
+      introducesArray_{"我的好友", "我的消息", "我的挑战", "我的作业", "系统消息", "设置"},
+      headerImageArray_{"sideView_mineFriend", "sideView_mineMessage", "sideView_mineChallenge",
+                        "sideView_mineHomework", "systemnote", "sideView_systemMessage"}
+{
+}
+
+QMSideViewController::~QMSideViewController()
+{
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    for (auto token : {recountObserver_, openMenuObserver_, homeworkObserver_}) center.removeObserver(token);
+    svc::ImClient::shared().removeListener(this);
+}
+
+std::shared_ptr<QMSideViewController> QMSideViewController::self()
+{
+    return std::static_pointer_cast<QMSideViewController>(shared_from_this());
+}
+
+ui::TableView& QMSideViewController::tableView() { return view(), *tableView_; }
+
+void QMSideViewController::loadView()
+{
+    const ui::Size screen = ui::Device::current().screenSize();
+    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
+    root->setBackgroundColor(ui::Color::rgb(38, 50, 72));
+    nameLabel_ = std::make_shared<ui::Label>(ui::Rect{16, 60, screen.width * 0.7, 30});
+    nameLabel_->setFont(ui::Font::boldSystem(18));
+    nameLabel_->setTextColor(ui::Color::whiteColor());
+    nameLabel_->setName("sideName");
+    tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, kTableTop, 240, SideTableViewCell::kRowHeight * kRowCount});
+    tableView_->setBackgroundColor(ui::Color::clear());
+    root->addSubview(nameLabel_);
+    root->addSubview(tableView_);
+    setView(root);
+}
+
+void QMSideViewController::viewDidLoad()
+{
+    tableView_->setDataSource(self());
+    tableView_->setDelegate(self());
+    refreshHeader();
+    svc::ImClient::shared().addListener(self());
+    auto weak = std::weak_ptr<QMSideViewController>(self());
+    // The first count once the loop turns, so that the home screen, loaded after the menu, hears its dots.
+    fnd::RunLoop::main()->post([weak] {
+        if (auto hub = weak.lock()) hub->setupUnreadMessageCount();
+    });
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    recountObserver_ = center.addObserver(HomeNotifications::kSetupUnreadMessageCount, nullptr, [weak](const fnd::Notification&) {
+        if (auto hub = weak.lock()) hub->setupUnreadMessageCount();
+    }, Delivery::MainRunLoop);
+    openMenuObserver_ = center.addObserver(HomeNotifications::kOpenMenu, nullptr, [weak](const fnd::Notification&) {
+        if (auto hub = weak.lock()) hub->refreshHeader();
+    }, Delivery::MainRunLoop);
+    view().addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
+        ui::SwipeGestureRecognizer::Direction::Left, [weak](ui::GestureRecognizer&) {
+            if (auto hub = weak.lock()) hub->swipeGesture();
+        }));
+}
+
+void QMSideViewController::viewWillAppear(bool)
+{
+    tableView_->reloadData();
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    center.removeObserver(homeworkObserver_);
+    auto weak = std::weak_ptr<QMSideViewController>(self());
+    homeworkObserver_ = center.addObserver(HomeNotifications::kUnreadHomeworkCount, nullptr, [weak](const fnd::Notification& note) {
+        auto hub = weak.lock();
+        if (!hub) return;
+        hub->unreadHomeworkCount_ = fnd::JsonInput::integer(note.userInfo, HomeNotifications::kUnreadCountKey);
+        hub->setSystemUnreadCount();
+    }, Delivery::MainRunLoop);
+    setSystemUnreadCount();
+}
+
+void QMSideViewController::refreshHeader()
+{
+    const AppInfo& info = *DataSource::sharedDataSource()->appInfo();
+    nameLabel_->setText(info.realName.empty() ? info.userName : info.realName);
+}
+
+// ---- counting
+
+void QMSideViewController::setupUnreadMessageCount()
+{
+    auto& client = svc::ImClient::shared();
+    unreadHomeworkCount_ = 0;
+    unreadMessageCout_ = 0;
+    for (const auto& conversation : client.loadAllConversations()) scanConversation(conversation);
+    setSystemUnreadCount();
+}
+
+bool QMSideViewController::scanConversation(const svc::ImConversation& conversation)
+{
+    auto& client = svc::ImClient::shared();
+    const auto nowMilliseconds = static_cast<std::int64_t>(AppClock::now().secondsSince1970 * 1000);
+    const auto messages = client.loadMessagesBefore(conversation, client.unreadMessagesCount(conversation), nowMilliseconds);
+    for (const auto& message : messages) {
+        const nlohmann::json& ext = message.ext;
+        if (!ext.is_object() || ext.empty()) {
+            if (!message.isRead) ++unreadMessageCout_;
+        } else if (message.isRead) {
+            continue;
+        } else if (has(ext, "homework")) {
+            ++unreadHomeworkCount_;
+        } else if (has(ext, "check")) {
+            client.markMessageRead(conversation, message.messageId);
+            SystemAndTeacherReadViewController::shareController()->addNewTeachersSource(recordOf(message, ext["check"]));
+        } else if (has(ext, "pk")) {
+            ++unreadMessageCout_;
+            const auto& pk = ext["pk"];
+            const nlohmann::json challenge = pk.is_string() ? fnd::JsonInput::parse(pk.get<std::string>()) : pk;
+            if (challenge.is_discarded() || !challenge.is_object()) return false;
+            NoticeRecord record = recordOf(message, challenge);
+            if (ext.contains("pkId")) record.id = ext["pkId"].is_string() ? ext["pkId"].get<std::string>() : ext["pkId"].dump();
+            MineChallengeViewController::shareController()->addNewChallengeSource(std::move(record));
+        } else if (has(ext, "system")) {
+            client.markMessageRead(conversation, message.messageId);
+            SystemAndTeacherReadViewController::shareController()->addNewSystemSource(recordOf(message, ext["system"]));
+        } else {
+            ++unreadMessageCout_;
+        }
+    }
+    return true;
+}
+
+void QMSideViewController::setSystemUnreadCount()
+{
+    auto notices = SystemAndTeacherReadViewController::shareController();
+    unreadSystemCount_ = ApplyFriendViewController::shareController()->untreatedCount() +
+                         notices->dataSystemSource().unreadCount() + notices->dataTeachersSource().unreadCount();
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    if (unreadSystemCount_ >= 1) center.post("systemMessageReloadTableView");
+    unreadPKCount_ = MineChallengeViewController::shareController()->unreadCount();
+    if (tableView_) tableView_->reloadData();
+    const bool any = unreadPKCount_ || unreadMessageCout_ || unreadHomeworkCount_ || unreadSystemCount_;
+    center.post(HomeNotifications::kShowRedIcon, this, {{HomeNotifications::kNumberKey, any ? 1 : 0}});
+    center.post(HomeNotifications::kHomeworkShowRed, this,
+                {{HomeNotifications::kHomeworkCountKey, unreadHomeworkCount_ != 0 ? 1 : 0}});
+}
+
+std::int64_t QMSideViewController::badgeCount(int row) const
+{
+    switch (row) {
+    case kMessagesRow: return unreadMessageCout_;
+    case kChallengesRow: return unreadPKCount_;
+    case kHomeworkRow: return unreadHomeworkCount_;
+    case kSystemRow: return unreadSystemCount_;
+    default: return 0;
+    }
+}
+
+// ---- table
+
+std::shared_ptr<ui::TableViewCell> QMSideViewController::cellForRow(ui::TableView& table, ui::IndexPath path)
+{
+    auto cell = std::dynamic_pointer_cast<SideTableViewCell>(table.dequeueReusableCell(SideTableViewCell::kReuseIdentifier));
+    if (!cell) cell = std::make_shared<SideTableViewCell>();
+    cell->headerImage().setImage(ui::Image::named(headerImageArray_.at(path.row)));
+    cell->introduceLable().setText(introducesArray_.at(path.row));
+    cell->setContent(badgeCount(path.row));
+    return cell;
+}
+
+std::optional<double> QMSideViewController::heightForRow(ui::TableView&, ui::IndexPath)
+{
+    return SideTableViewCell::kRowHeight;
+}
+
+void QMSideViewController::didSelectRow(ui::TableView& table, ui::IndexPath path)
+{
+    table.deselectRow(path, true);
+    selectRow(path.row);
+}
+
+void QMSideViewController::selectRow(int row)
+{
+    switch (row) {
+    case kFriendsRow: push(std::make_shared<MineFriendViewController>("MineFriendViewController")); break;
+    case kMessagesRow: push(std::make_shared<MineMessageViewController>("MineMessageViewController")); break;
+    case kChallengesRow: push(MineChallengeViewController::shareController()); break;
+    case kHomeworkRow:
+        unreadHomeworkCount_ = 0;
+        markHomeworkRead();
+        setSystemUnreadCount();
+        push(std::make_shared<ResultViewController>());
+        break;
+    case kSystemRow: push(std::make_shared<SystemMessageViewController>("SystemMessageViewController")); break;
+    case kSettingsRow:
+        push(std::make_shared<SettingViewController>(ui::Device::current().isTablet() ? "SettingViewController_iPad"
+                                                                                     : "SettingViewController"));
+        break;
+    }
+}
+
+void QMSideViewController::markHomeworkRead()
+{
+    auto& client = svc::ImClient::shared();
+    for (const auto& conversation : client.loadAllConversations())
+        for (const auto& message : client.loadAllMessages(conversation))
+            if (!message.isRead && has(message.ext, "homework")) client.markMessageRead(conversation, message.messageId);
+}
+
+void QMSideViewController::push(std::shared_ptr<ui::ViewController> screen)
+{
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    navigation->setNavigationBarHidden(false);
+    navigation->pushViewController(std::move(screen), true);
+}
+
+void QMSideViewController::swipeGesture()
+{
+    if (auto* container = dynamic_cast<ui::SideMenuController*>(parentViewController())) container->hideMenu(true);
+}

@@ -1,0 +1,8 @@
+#include "messaging/SystemMessageViewController.h"
+
+#include "listening/PlainScreen.h"
+
+SystemMessageViewController::SystemMessageViewController(std::string layoutName) : ui::ViewController(std::move(layoutName))
+{
+    PlainScreen::setUp(*this, "系统消息");
+}
