@@ -81,7 +81,7 @@ void DictationSettingView::build(const std::shared_ptr<DictationSettingViewDeleg
 
     doneButton_ = std::make_shared<ui::Button>(ui::Rect{0, size.height - g.doneHeight, size.width, g.doneHeight});
     doneButton_->setTitle("确定");
-    doneButton_->setTitleColor(ui::Color::whiteColor());
+    doneButton_->setTitleColor(ui::Color::rgb(0, 122, 255));
     doneButton_->addTarget([this](ui::Control&) { doneAction(); }, ui::TouchUpInside);
     bgImageView_->addSubview(doneButton_);
 

@@ -86,7 +86,7 @@ void ExerciseSettingView_2::addRows()
     saveButton_ = std::make_shared<ui::Button>(
         ui::Rect{0, g.panel.size.height - g.saveHeight, g.panel.size.width, g.saveHeight});
     saveButton_->setTitle("保存");
-    saveButton_->setTitleColor(ui::Color::whiteColor());
+    saveButton_->setTitleColor(ui::Color::rgb(0, 122, 255));
     saveButton_->titleLabel().setFont(ui::Font::boldSystem(g.fontSize));
     saveButton_->addTarget([this](ui::Control&) { saveAction(); }, ui::TouchUpInside);
     bgImageView_->addSubview(saveButton_);
