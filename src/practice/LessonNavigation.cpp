@@ -181,6 +181,6 @@ void LessonNavigation::deleteRecordings(std::vector<std::filesystem::path> files
 
 fnd::OperationQueue& LessonNavigation::recordingsQueue()
 {
-    static fnd::OperationQueue queue("recordings deletion", 1);
+    static fnd::OperationQueue queue("recordings", 1);
     return queue;
 }

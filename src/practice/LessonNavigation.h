@@ -57,7 +57,8 @@ public:
                                                               const std::filesystem::path& folder);
     // Deletes `files` on `queue`; files that do not exist are skipped.
     static void deleteRecordings(std::vector<std::filesystem::path> files, fnd::OperationQueue& queue);
-    // The background queue of the deletions.
+    // The serial background queue of a round's recording files: the recordings zip is packed on it, so
+    // that a deletion queued after it never takes a recording from a zip being packed.
     static fnd::OperationQueue& recordingsQueue();
 
 private:
