@@ -1,8 +1,980 @@
 #include "practice/ResultViewController.h"
 
-ResultViewController::ResultViewController() = default;
+#include "cardscan/screens/scanViewController.h"
+#include "core/AppInfo.h"
+#include "core/Book.h"
+#include "core/CoreServices.h"
+#include "core/DataSource.h"
+#include "core/Lesson.h"
+#include "core/ReplyValue.h"
+#include "core/Result.h"
+#include "core/StoragePaths.h"
+#include "core/request/RequestManager.h"
+#include "core/request/RequestType.h"
+#include "core/transfer/TransferCenter.h"
+#include "exams/YCDataInfo.h"
+#include "exams/YCPaperListViewController.h"
+#include "listening/AVAudioTool.h"
+#include "listening/ExamsViewController.h"
+#include "listening/ListenExerciseController.h"
+#include "listening/ListenViewController.h"
+#include "platform/foundation/Configuration.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/StorageFolders.h"
+#include "platform/net/MultipartPost.h"
+#include "platform/net/Reachability.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutRegistry.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
+#include "platform/ui/TableView.h"
+#include "practice/ExamScoreUpload.h"
+#include "practice/ExerciseViewController.h"
+#include "practice/HubRows.h"
+#include "practice/HubViews.h"
+#include "practice/OtherHomeworkCells.h"
+#include "practice/ResultAlertView.h"
+#include "practice/ResultCell.h"
+#include "practice/WorkLessonCell.h"
+#include "practice/WorkRequireCell.h"
+#include "shell/HomeNotifications.h"
+#include "shell/LessonsViewController.h"
+#include "shell/MainBookListViewController.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kLogTag = "ResultViewController";
+const char* const kNotDownloaded = "老师布置作业的相应课程没有下载,请到课程列表下载相应课程后再进行练习!";
+// What may have gone wrong when the homework's book is not on this device.
+const char* const kJumpFailureCauses =
+    "\n可能的原因:\n1. 这本课本还没有添加到本机的书架上;\n2. 学校的课本数据还没有同步完成。\n"
+    "请先在课本列表中添加这本课本；如果仍然不能打开，请联系客服。";
+
+std::shared_ptr<RequestManager> requests() { return RequestManager::sharedRequestManager(); }
+
+std::shared_ptr<ui::AlertView> alert(std::string title, std::string message, std::string cancel,
+                                     std::vector<std::string> others = {})
+{
+    return ui::AlertView::make(std::move(title), std::move(message), std::move(cancel), std::move(others));
+}
+
+std::shared_ptr<ui::Button> makeButton(ui::Rect frame, int tag, const std::string& name)
+{
+    auto button = std::make_shared<ui::Button>(frame);
+    button->setTag(tag);
+    button->setName(name);
+    return button;
+}
+
+bool fileExists(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+} // namespace
+
+ResultViewController::ResultViewController()
+    : ui::ViewController(ui::LayoutRegistry::variant("ResultViewController", "_iPad", "_5", ""))
+{
+    noticeToken_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        kOtherHomeworkNoti, nullptr,
+        [this](const fnd::Notification& notice) {
+            if (notice.userInfo.is_object())
+                otherHomeworType_ = ReplyValue::text(notice.userInfo, "showType");
+        });
+}
 
 ResultViewController::ResultViewController(int tab)
-    : showType_(tab == 1 ? PhoneHomework : tab == 2 ? MyScores : WebsiteHomework)
+    : ui::ViewController(HubViews::isTablet() ? "ResultViewController_iPad" : "ResultViewController"),
+      showType_(tab == 1 ? PhoneHomework : tab == 2 ? MyScores : WebsiteHomework)
 {
+}
+
+ResultViewController::~ResultViewController()
+{
+    fnd::NotificationCenter::defaultCenter().removeObserver(noticeToken_);
+}
+
+std::shared_ptr<ResultViewController> ResultViewController::self()
+{
+    return std::static_pointer_cast<ResultViewController>(shared_from_this());
+}
+
+ui::TableView& ResultViewController::tableView() { return view(), *table_; }
+ui::SegmentedControl& ResultViewController::segmentControl() { return view(), *segment_; }
+ui::Button& ResultViewController::homeWorkButton() { return view(), *homeWorkButton_; }
+ui::Button& ResultViewController::myScoreButton() { return view(), *myScoreButton_; }
+ui::Button& ResultViewController::computerHomeworkButton() { return view(), *computerHomeworkButton_; }
+ui::Button& ResultViewController::refreshButton() { return view(), *refreshButton_; }
+ui::Button& ResultViewController::prevPageButton() { return view(), *prevPageButton_; }
+ui::Button& ResultViewController::nextPageButton() { return view(), *nextPageButton_; }
+ui::ActivityIndicatorView& ResultViewController::activityView() { return view(), *activityView_; }
+
+// ---------------------------------------------------------------------------------------------- views
+
+void ResultViewController::loadView()
+{
+    const ui::Size screen = ui::Device::current().screenSize();
+    const bool pad = HubViews::isTablet();
+    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
+    root->setBackgroundColor(ui::Color::whiteColor());
+    const double top = pad ? 116 : 90, bottom = pad ? 80 : 44;
+    homeworkBGView_ = std::make_shared<ui::ImageView>(ui::Rect{0, top, screen.width, screen.height - top});
+    homeworkBGView_->setBackgroundColor(ui::Color::rgb(241, 241, 241));
+    table_ = std::make_shared<ui::TableView>(ui::Rect{0, top, screen.width, screen.height - top - bottom});
+    const double tabWidth = screen.width / 3;
+    homeWorkButton_ = makeButton({tabWidth, 0, tabWidth, top - 10}, 1, "homeWorkButton");
+    myScoreButton_ = makeButton({2 * tabWidth, 0, tabWidth, top - 10}, 2, "myScoreButton");
+    computerHomeworkButton_ = makeButton({0, 0, tabWidth, top - 10}, 3, "computerHomeworkButton");
+    const double side = pad ? 50 : 30;
+    refreshButton_ = makeButton({screen.width - side - 10, 10, side, side}, 0, "refreshButton");
+    const double pageWidth = pad ? 160 : 80, pageY = screen.height - bottom + (pad ? 15 : 7);
+    prevPageButton_ = makeButton({10, pageY, pageWidth, bottom - (pad ? 30 : 14)}, 0, "prevPageButton");
+    prevPageButton_->setTitle("上一个作业");
+    nextPageButton_ = makeButton({screen.width - pageWidth - 10, pageY, pageWidth, bottom - (pad ? 30 : 14)}, 0,
+                                 "nextPageButton");
+    nextPageButton_->setTitle("下一个作业");
+    for (ui::Button* page : {prevPageButton_.get(), nextPageButton_.get()}) {
+        page->setTitleColor(HubViews::titleBlue());
+        page->setHidden(true);
+    }
+    activityView_ = std::make_shared<ui::ActivityIndicatorView>();
+    activityView_->color = ui::Color::white(0.67);
+    activityView_->setCenter({screen.width / 2, screen.height / 2});
+    for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
+             homeworkBGView_, table_, homeWorkButton_, myScoreButton_, computerHomeworkButton_, refreshButton_,
+             prevPageButton_, nextPageButton_, activityView_})
+        root->addSubview(view);
+    // The segment control is the switch in view; the tab buttons only carry the tab pictures.
+    for (ui::Button* tab : {homeWorkButton_.get(), myScoreButton_.get(), computerHomeworkButton_.get()})
+        tab->setHidden(true);
+    setView(root);
+}
+
+void ResultViewController::viewDidLoad()
+{
+    setTitle("作业");
+    auto weak = std::weak_ptr<ResultViewController>(self());
+    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
+        if (auto screen = weak.lock()) screen->backAction();
+    }));
+    auto action = [weak](void (ResultViewController::*method)()) {
+        return [weak, method](ui::Control&) {
+            if (auto screen = weak.lock()) ((*screen).*method)();
+        };
+    };
+    refreshButton_->addTarget(action(&ResultViewController::refreshAction), ui::TouchUpInside);
+    prevPageButton_->addTarget(action(&ResultViewController::prevPageAction), ui::TouchUpInside);
+    nextPageButton_->addTarget(action(&ResultViewController::nextPageAction), ui::TouchUpInside);
+    for (ui::Button* tab : {homeWorkButton_.get(), myScoreButton_.get(), computerHomeworkButton_.get()})
+        tab->addTarget([weak](ui::Control& sender) {
+            if (auto screen = weak.lock()) screen->switchWorkAction(&sender);
+        }, ui::TouchUpInside);
+    table_->setDataSource(self());
+    table_->setDelegate(self());
+    createUI(otherHomeworType_ == "1" ? 0 : 1);
+}
+
+void ResultViewController::createUI(int segmentIndex)
+{
+    auto weak = std::weak_ptr<ResultViewController>(self());
+    if (showType_ == PhoneHomework) {
+        showTabPictures(false);
+        table_->addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
+            ui::SwipeGestureRecognizer::Direction::Right, [weak](ui::GestureRecognizer& swipe) {
+                auto screen = weak.lock();
+                if (screen && swipe.state() == ui::GestureRecognizer::State::Ended) screen->onSwipeFromLeft();
+            }));
+        table_->addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
+            ui::SwipeGestureRecognizer::Direction::Left, [weak](ui::GestureRecognizer& swipe) {
+                auto screen = weak.lock();
+                if (screen && swipe.state() == ui::GestureRecognizer::State::Ended) screen->onSwipeFromRight();
+            }));
+    }
+    moreNum_ = 3;
+    const bool pad = HubViews::isTablet();
+    segment_ = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"电脑作业", "手机作业", "我的成绩"},
+                                                      pad ? ui::Rect{34, 60, 700, 46} : ui::Rect{10, 51, 300, 30});
+    segment_->tintColor = ui::Color::rgb(0, 122, 255);
+    segment_->setSelectedSegmentIndex(segmentIndex);
+    segment_->setName("segmentControl");
+    segment_->addTarget([weak](ui::Control& control) {
+        if (auto screen = weak.lock())
+            screen->segmentViewSelectIndex(static_cast<ui::SegmentedControl&>(control).selectedSegmentIndex());
+    }, ui::ValueChanged);
+    view().addSubview(segment_);
+    if (otherHomeworType_ == "1") {
+        segmentViewSelectIndex(0);
+        showType_ = WebsiteHomework;
+    } else {
+        refreshAction();
+    }
+}
+
+void ResultViewController::showTabPictures(bool fromSegment)
+{
+    if (fromSegment && HubViews::isTablet() && showType_ == PhoneHomework) return;
+    const bool pad = HubViews::isTablet();
+    auto picture = [pad](std::string name) { return HubViews::picture(name + (pad ? "_iPad.png" : ".png")); };
+    homeWorkButton_->setImage(picture(showType_ == PhoneHomework ? "PhoneWork1" : "PhoneWork2"));
+    myScoreButton_->setImage(picture(showType_ == MyScores ? "MyScore1" : "MyScore2"));
+    computerHomeworkButton_->setBackgroundImage(
+        picture(showType_ == WebsiteHomework && !pad ? "PcWork1" : "PcWork2"));
+    if (!pad && showType_ != MyScores) refreshButton_->setImage(HubViews::picture("Refresh.png"));
+}
+
+void ResultViewController::viewWillAppear(bool)
+{
+    results_.clear();
+    if (auto* stored = storedResults()) results_ = *stored;
+    requests()->addDelegate(self());
+    table_->reloadData();
+    services::Analytics::current().beginLogPage(kPageName);
+    requests()->getExamList(3);
+}
+
+void ResultViewController::viewWillDisappear(bool)
+{
+    table_->hideActions();
+    services::Analytics::current().endLogPage(kPageName);
+    requests()->removeDelegate(self());
+}
+
+std::vector<std::shared_ptr<Result>>* ResultViewController::storedResults() const
+{
+    auto data = DataSource::sharedDataSource();
+    auto found = data->userResults.find(data->userKey());
+    return found == data->userResults.end() ? nullptr : &found->second;
+}
+
+bool ResultViewController::holds(const std::shared_ptr<Result>& result) const
+{
+    return result && std::find(results_.begin(), results_.end(), result) != results_.end();
+}
+
+void ResultViewController::reload() { table_->reloadData(); }
+
+void ResultViewController::showList()
+{
+    activityView_->stopAnimating();
+    table_->setHidden(false);
+}
+
+void ResultViewController::showPageButtons()
+{
+    prevPageButton_->setHidden(!(showType_ == PhoneHomework && homeworkInfos_.size() >= 2));
+    nextPageButton_->setHidden(true);
+}
+
+void ResultViewController::hideFooter()
+{
+    if (ui::View* footer = table_->tableFooterView()) footer->setHidden(true);
+}
+
+// ---------------------------------------------------------------------------------------------- actions
+
+void ResultViewController::backAction()
+{
+    fnd::NotificationCenter::defaultCenter().post(HomeNotifications::kUnreadHomeworkCount, this,
+                                                  {{HomeNotifications::kUnreadCountKey, 0}});
+    if (auto* navigation = navigationController()) navigation->popViewController(true);
+}
+
+void ResultViewController::refreshAction()
+{
+    currentRecord_ = 0;
+    table_->setHidden(true);
+    homeworkBGView_->setHidden(false);
+    refreshButton_->setHidden(false);
+    activityView_->startAnimating();
+    requests()->getHomework();
+}
+
+void ResultViewController::segmentViewSelectIndex(int index)
+{
+    if (index == 0) showWebsiteTab(true);
+    else if (index == 1) showPhoneTab(true);
+    else showScoresTab(true, false);
+}
+
+void ResultViewController::switchWorkAction(ui::View* sender)
+{
+    const int tag = sender ? sender->tag() : 2;
+    if (tag == 1) showPhoneTab(false);
+    else if (tag == 2) showScoresTab(false, sender == nullptr);
+    else showWebsiteTab(false);
+}
+
+void ResultViewController::showWebsiteTab(bool fromSegment)
+{
+    prevPageButton_->setHidden(true);
+    nextPageButton_->setHidden(true);
+    if (fromSegment) refreshButton_->setHidden(false);
+    const bool pad = HubViews::isTablet();
+    moreBtn_ = std::make_shared<ui::Button>(pad ? ui::Rect{0, 20, 200, 48} : ui::Rect{0, 10, 100, 24});
+    moreBtn_->setTitle("点击加载更多");
+    moreBtn_->setTitleColor(ui::Color::black());
+    moreBtn_->setBackgroundColor(ui::Color::clear());
+    moreBtn_->setName("moreButton");
+    auto weak = std::weak_ptr<ResultViewController>(self());
+    moreBtn_->addTarget([weak](ui::Control&) {
+        if (auto screen = weak.lock()) screen->getMoreOtherHomework();
+    }, ui::TouchUpInside);
+    table_->setTableFooterView(moreBtn_);
+    moreBtn_->setHidden(false);
+    requests()->getOtherHomework(moreNum_);
+    if (fromSegment) requests()->getExamList(3);
+    if (showType_ != WebsiteHomework) {
+        showType_ = WebsiteHomework;
+        showTabPictures(fromSegment);
+    }
+    reload();
+}
+
+void ResultViewController::showPhoneTab(bool fromSegment)
+{
+    if (showType_ != PhoneHomework) {
+        showType_ = PhoneHomework;
+        if (!fromSegment || !HubViews::isTablet()) showTabPictures(false);
+        if (!homeworkInfos_.empty()) {
+            refreshButton_->setHidden(false);
+            homeworkBGView_->setHidden(false);
+            showPageButtons();
+            reload();
+        } else {
+            refreshAction();
+        }
+    }
+    hideFooter();
+}
+
+void ResultViewController::showScoresTab(bool fromSegment, bool withoutSender)
+{
+    if (showType_ != MyScores || withoutSender) {
+        showType_ = MyScores;
+        showTabPictures(fromSegment);
+    }
+    if (fromSegment) {
+        std::string ids;
+        for (const auto& result : results_)
+            if (ReplyValue::integerOfText(result->ycscoreId) >= 1) ids += (ids.empty() ? "" : ",") + result->ycscoreId;
+        requests()->getExamTestScore(ids);
+        isEditStyleDelete_ = false;
+    }
+    refreshButton_->setHidden(true);
+    prevPageButton_->setHidden(true);
+    nextPageButton_->setHidden(true);
+    showList();
+    reload();
+    const bool allUploaded =
+        std::all_of(results_.begin(), results_.end(), [](const auto& result) { return result->isResultUpload; });
+    if (!allUploaded)
+        showAlert(alert("提示", "成绩尚未全部上传，请点课程右边的按钮，在弹出界面点上传按钮上传！", "确定"), 0);
+    hideFooter();
+}
+
+void ResultViewController::getMoreOtherHomework()
+{
+    if (moreBtn_) moreBtn_->setTitle("点击加载更多");
+    moreNum_ += 3;
+    requests()->getOtherHomework(moreNum_);
+}
+
+void ResultViewController::showMoreLesson(ui::View& sender)
+{
+    const auto section = static_cast<std::size_t>(sender.tag());
+    if (section < homeworkInfos_.size()) homeworkInfos_[section]->isShowMore = true;
+    reload();
+}
+
+void ResultViewController::prevPageAction()
+{
+    const int last = static_cast<int>(homeworkInfos_.size()) - 1;
+    if (currentRecord_ < last) ++currentRecord_;
+    if (currentRecord_ >= last) prevPageButton_->setHidden(true);
+    nextPageButton_->setHidden(false);
+    reload();
+}
+
+void ResultViewController::nextPageAction()
+{
+    if (currentRecord_ > 0) --currentRecord_;
+    if (currentRecord_ == 0) nextPageButton_->setHidden(true);
+    prevPageButton_->setHidden(false);
+    reload();
+}
+
+void ResultViewController::onSwipeFromLeft()
+{
+    if (showType_ == PhoneHomework) prevPageAction();
+    else prevPageButton_->setHidden(true), nextPageButton_->setHidden(true);
+}
+
+void ResultViewController::onSwipeFromRight()
+{
+    if (showType_ == PhoneHomework) nextPageAction();
+    else prevPageButton_->setHidden(true), nextPageButton_->setHidden(true);
+}
+
+// ---------------------------------------------------------------------------------------------- rows
+
+int ResultViewController::lessonRows(const HomeworkInfo& homework) const
+{
+    const int lessons = static_cast<int>(homework.lessonCount());
+    return homework.isShowMore || lessons <= 2 ? lessons : 2;
+}
+
+int ResultViewController::numberOfSections(ui::TableView&)
+{
+    return showType_ == PhoneHomework ? std::max<int>(1, static_cast<int>(homeworkInfos_.size())) : 1;
+}
+
+int ResultViewController::numberOfRows(ui::TableView&, int section)
+{
+    switch (showType_) {
+    case PhoneHomework:
+        return homeworkInfos_.empty() ? 1 : 1 + lessonRows(*homeworkInfos_[static_cast<std::size_t>(section)]);
+    case WebsiteHomework:
+        return std::max<int>(1, static_cast<int>(otherHomeworkInfos_.size()));
+    default:
+        return results_.empty() ? (isEditStyleDelete_ ? 0 : 1) : static_cast<int>(results_.size());
+    }
+}
+
+std::optional<double> ResultViewController::heightForRow(ui::TableView&, ui::IndexPath path)
+{
+    if (showType_ != PhoneHomework || homeworkInfos_.empty()) return HubViews::size(130, 80);
+    const HomeworkInfo& homework = *homeworkInfos_[static_cast<std::size_t>(path.section)];
+    if (path.row == 0) return HubRows::requirementSize(homework.content).height + HubViews::size(110, 70);
+    const bool carriesMore = homework.lessonCount() >= 3 && path.row == 2 && !homework.isShowMore;
+    return carriesMore ? HubViews::size(166, 80) : HubViews::size(120, 60);
+}
+
+std::shared_ptr<ui::TableViewCell> ResultViewController::cellForRow(ui::TableView& table, ui::IndexPath path)
+{
+    switch (showType_) {
+    case PhoneHomework: return phoneCell(table, path);
+    case WebsiteHomework: return websiteCell(table, path.row);
+    default: return scoreCell(table, path.row);
+    }
+}
+
+std::shared_ptr<ui::TableViewCell> ResultViewController::websiteCell(ui::TableView& table, int row)
+{
+    if (otherHomeworkInfos_.empty()) return HubRows::websitePlaceholder();
+    auto cell = std::dynamic_pointer_cast<OtherHomeworkCells>(table.dequeueReusableCell(OtherHomeworkCells::kIdentifier));
+    if (!cell) {
+        cell = std::make_shared<OtherHomeworkCells>();
+        auto weak = std::weak_ptr<ResultViewController>(self());
+        cell->uploadAnswerButton().addTarget([weak](ui::Control& sender) {
+            if (auto screen = weak.lock()) screen->uploadAnswers(sender);
+        }, ui::TouchUpInside);
+    }
+    const OtherHomeworkInfo& homework = *otherHomeworkInfos_[static_cast<std::size_t>(row)];
+    const std::int64_t id = ReplyValue::integerOfText(homework.otherId);
+    const bool kept = std::any_of(results_.begin(), results_.end(), [id](const auto& r) { return r->homeworkId == id; });
+    HubRows::fillOtherHomework(*cell, homework, row, kept);
+    return cell;
+}
+
+std::shared_ptr<ui::TableViewCell> ResultViewController::phoneCell(ui::TableView& table, ui::IndexPath path)
+{
+    if (homeworkInfos_.empty())
+        return HubRows::phonePlaceholder(!DataSource::sharedDataSource()->appInfo()->userName.empty());
+    const HomeworkInfo& homework = *homeworkInfos_[static_cast<std::size_t>(path.section)];
+    if (path.row == 0) {
+        auto cell = std::dynamic_pointer_cast<WorkRequireCell>(table.dequeueReusableCell(WorkRequireCell::kIdentifier));
+        if (!cell) cell = std::make_shared<WorkRequireCell>();
+        HubRows::fillRequirement(*cell, homework, path.section);
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<WorkLessonCell>(table.dequeueReusableCell(WorkLessonCell::kIdentifier));
+    if (!cell) {
+        cell = std::make_shared<WorkLessonCell>();
+        auto weak = std::weak_ptr<ResultViewController>(self());
+        cell->moreButton().addTarget([weak](ui::Control& sender) {
+            if (auto screen = weak.lock()) screen->showMoreLesson(sender);
+        }, ui::TouchUpInside);
+    }
+    HubRows::fillLesson(*cell, homework, static_cast<std::size_t>(path.row - 1));
+    cell->moreButton().setTag(path.section);
+    return cell;
+}
+
+std::shared_ptr<ui::TableViewCell> ResultViewController::scoreCell(ui::TableView& table, int row)
+{
+    if (results_.empty()) return HubRows::scoresPlaceholder();
+    auto cell = std::dynamic_pointer_cast<ResultCell>(table.dequeueReusableCell(ResultCell::kIdentifier));
+    if (!cell) cell = std::make_shared<ResultCell>();
+    HubRows::fillResult(*cell, *results_[static_cast<std::size_t>(row)], examTestScore_);
+    return cell;
+}
+
+// ---------------------------------------------------------------------------------------------- taps
+
+void ResultViewController::didSelectRow(ui::TableView& table, ui::IndexPath path)
+{
+    if (showType_ == PhoneHomework) {
+        if (!homeworkInfos_.empty() && path.row > 0) tapLesson(path.section, path.row - 1);
+    } else if (showType_ == WebsiteHomework) {
+        if (!otherHomeworkInfos_.empty()) tapWebsiteHomework(path.row);
+    } else if (!results_.empty()) {
+        tapResult(path.row);
+    }
+    table.deselectRow(path, true);
+}
+
+void ResultViewController::tapLesson(int section, int lesson)
+{
+    currentRecord_ = section;
+    const LessonInfo& info = *homeworkInfos_[static_cast<std::size_t>(section)]->lessonInfo->at(static_cast<std::size_t>(lesson));
+    auto data = DataSource::sharedDataSource();
+    const auto found = data->userBooks.find(DataSource::bookKey(info.bookId));
+    if (found == data->userBooks.end() || !found->second) {
+        showAlert(alert("提示", std::string(kNotDownloaded) + kJumpFailureCauses, "取消", {"确定"}),
+                  kNotReadyAlertTag + lesson);
+        return;
+    }
+    if (found->second->lessons.empty()) {
+        currentRowIndex_ = lesson;
+        waitingForLessons_ = true;
+        requests()->getBookInfo(found->second);
+        return;
+    }
+    decideLesson(found->second, info, lesson, true);
+}
+
+void ResultViewController::decideLesson(const std::shared_ptr<Book>& book, const LessonInfo& info, int lesson,
+                                        bool pushListWhenMissing)
+{
+    for (const auto& candidate : book->lessons) {
+        if (candidate->lessonId != info.lessonId) continue;
+        if (candidate->status == Lesson::kStatusReady)
+            showAlert(alert("提示", "请选择去做跟读练习还是听写练习?", "取消", {"跟读", "听写"}), kChoiceAlertTag + lesson);
+        else
+            showAlert(alert("提示", kNotDownloaded, "取消", {"确定"}), kNotReadyAlertTag + lesson);
+        return;
+    }
+    if (pushListWhenMissing)
+        if (auto* navigation = navigationController())
+            navigation->pushViewController(std::make_shared<LessonsViewController>(book), true);
+}
+
+void ResultViewController::bookInfoArrived(const std::shared_ptr<Book>& book)
+{
+    if (!waitingForLessons_ || !book) return;
+    waitingForLessons_ = false;
+    const auto record = static_cast<std::size_t>(currentRecord_);
+    if (record >= homeworkInfos_.size() || currentRowIndex_ >= static_cast<int>(homeworkInfos_[record]->lessonCount()))
+        return;
+    decideLesson(book, *homeworkInfos_[record]->lessonInfo->at(static_cast<std::size_t>(currentRowIndex_)),
+                 currentRowIndex_, false);
+}
+
+std::pair<std::shared_ptr<Book>, std::shared_ptr<Lesson>> ResultViewController::homeworkLesson(int lesson) const
+{
+    const auto record = static_cast<std::size_t>(currentRecord_);
+    if (record >= homeworkInfos_.size() || lesson < 0 || lesson >= static_cast<int>(homeworkInfos_[record]->lessonCount()))
+        return {};
+    const LessonInfo& info = *homeworkInfos_[record]->lessonInfo->at(static_cast<std::size_t>(lesson));
+    auto data = DataSource::sharedDataSource();
+    const auto found = data->userBooks.find(DataSource::bookKey(info.bookId));
+    if (found == data->userBooks.end() || !found->second) return {};
+    for (const auto& candidate : found->second->lessons)
+        if (candidate->lessonId == info.lessonId) return {found->second, candidate};
+    return {found->second, nullptr};
+}
+
+void ResultViewController::openLesson(int tag, int button)
+{
+    const bool choice = tag >= kChoiceAlertTag;
+    const auto [book, lesson] = homeworkLesson(tag - (choice ? kChoiceAlertTag : kNotReadyAlertTag));
+    auto* navigation = navigationController();
+    if (!book || !navigation) return;
+    if (!choice) {
+        navigation->pushViewController(
+            std::make_shared<LessonsViewController>(book, lesson ? static_cast<int>(lesson->lessonIndexID) : -1), true);
+        return;
+    }
+    if (!lesson) return;
+    DataSource::sharedDataSource()->moveUserBookToFirst(book);
+    if (button == 1) navigation->pushViewController(std::make_shared<ExerciseViewController>(book, lesson), true);
+    else navigation->pushViewController(std::make_shared<ListenViewController>(book, lesson), true);
+}
+
+void ResultViewController::tapWebsiteHomework(int row)
+{
+    currentRowIndex_ = row;
+    tappedHomework_ = otherHomeworkInfos_[static_cast<std::size_t>(row)];
+    const OtherHomeworkInfo& homework = *tappedHomework_;
+    if (homework.worktype == "1" || homework.worktype == "2") {
+        if (fileExists(fnd::StorageFolders::documents() / (EVSafeFileName(homework.examId) + ".zip")))
+            openPaperList(homework, "Result_loaded");
+        else
+            showAlert(alert("提示", "试卷尚未下载,请到测试试卷列表下载相应的试卷后进行测试。", "取消", {"确定"}),
+                      kPaperAlertTag);
+    } else if (homework.worktype == "3") {
+        openListening(homework);
+    }
+}
+
+void ResultViewController::openPaperList(const OtherHomeworkInfo& homework, const std::string& fromPage)
+{
+    YCDataInfo& context = YCDataInfo::sharedDataInfo();
+    context.currentBookName = homework.bookname;
+    context.currentPaperName = homework.title;
+    auto papers = std::make_shared<YCPaperListViewController>();
+    papers->setParameter({{"examType", homework.worktype},
+                          {"bookId", homework.bookId},
+                          {"fromPage", fromPage},
+                          {"homeworkType", homework.worktype},
+                          {"otherHomeworkId", homework.otherId}});
+    if (auto* navigation = navigationController()) navigation->pushViewController(papers, true);
+}
+
+void ResultViewController::openListening(const OtherHomeworkInfo& homework)
+{
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    auto data = DataSource::sharedDataSource();
+    const std::string mp3 = AVAudioTool::fileOfKey(EVSafeFileName(homework.bookId) + "_" + EVSafeFileName(homework.examId));
+    if (fileExists(mp3)) {
+        std::shared_ptr<Lesson> lesson;
+        for (const auto& candidate : data->ExamLessonsArray)
+            if (std::to_string(candidate->lessonId) == homework.examId) lesson = candidate;
+        AVAudioTool::sharedAudio().initPlayerWithLesson(lesson ? lesson : std::make_shared<Lesson>());
+        navigation->pushViewController(std::make_shared<ListenExerciseController>(), true);
+        return;
+    }
+    std::shared_ptr<Book> book;
+    for (const auto& candidate : data->userExamBooks)
+        if (!book && candidate->bookID == ReplyValue::integerOfText(homework.bookId)) book = candidate;
+    auto exams = std::make_shared<ExamsViewController>(book ? book : std::make_shared<Book>());
+    exams->setLessonId(homework.examId);
+    navigation->pushViewController(exams, true);
+}
+
+void ResultViewController::uploadAnswers(ui::View& sender)
+{
+    const auto row = static_cast<std::size_t>(sender.tag() - kAnswerButtonTag);
+    if (row >= otherHomeworkInfos_.size()) return;
+    std::shared_ptr<OtherHomeworkInfo> homework = otherHomeworkInfos_[row];
+    auto weak = std::weak_ptr<ResultViewController>(self());
+    net::Reachability::probe(fnd::Configuration::shared()->string("servers.probeHost"), [weak, homework](bool reachable) {
+        auto screen = weak.lock();
+        if (!screen || !screen->isVisible()) return;
+        if (!reachable) {
+            screen->showAlert(alert("提示", "网络连接失败，请检查网络。", "确定"), 0);
+            return;
+        }
+        auto scan = std::make_shared<scanViewController>();
+        scan->setScanOtherHome(homework);
+        if (auto* navigation = screen->navigationController()) navigation->pushViewController(scan, true);
+    });
+}
+
+void ResultViewController::tapResult(int row)
+{
+    currentRowIndex_ = row;
+    tappedResult_ = results_[static_cast<std::size_t>(row)];
+    const Result& result = *tappedResult_;
+    if (result.resultType >= Result::ListeningReport) {
+        if (!result.isResultUpload)
+            showAlert(alert("提示", result.isScoreResultUpload ? "声音上传失败" : "重新上传成绩", "取消", {"上传"}),
+                      kUploadAlertTag);
+    } else if (result.readMode == Result::kRecitationMode) {
+        const std::string verdict = result.totalScore == Result::kRecitationPassed ? "背诵通过" : "背诵不过";
+        showAlert(result.isResultUpload ? alert("结果", verdict, "确定") : alert("结果", verdict, "取消", {"上传成绩"}),
+                  kRecitationAlertTag);
+    } else {
+        showReport(tappedResult_);
+    }
+}
+
+void ResultViewController::showReport(const std::shared_ptr<Result>& result)
+{
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    resultAlertView_ = std::make_shared<ResultAlertView>(result, false);
+    resultAlertView_->setDelegate(self());
+    resultAlertView_->showInView(navigation->view());
+    resultAlertView_->progressLabel().setText(HubRows::uploadState(*result));
+}
+
+void ResultViewController::resultAlertViewDidPressButtonTag(ResultAlertView& view, int tag)
+{
+    if (tag == ResultAlertView::kMoreTag || tag == ResultAlertView::kCloseTag) {
+        view.dismiss();
+        resultAlertView_.reset();
+        if (tag == ResultAlertView::kMoreTag)
+            if (auto* navigation = navigationController())
+                navigation->pushViewController(std::make_shared<MainBookListViewController>(), true);
+        return;
+    }
+    if (tag != ResultAlertView::kUploadAgainTag) return;
+    std::shared_ptr<Result> result = view.result();
+    view.progressLabel().setText(ResultAlertView::uploadStateText(ResultAlertView::UploadState::Started));
+    auto transfers = CoreServices::transferCenter();
+    if (result->resultType != Result::Dictation && result->resultType != Result::ListeningReport &&
+        result->isScoreResultUpload)
+        transfers->uploadMP3(result);
+    else
+        transfers->upLoadResult(result);
+}
+
+// ---------------------------------------------------------------------------------------------- alerts
+
+void ResultViewController::showAlert(std::shared_ptr<ui::AlertView> alertView, int tag)
+{
+    alertView->setTag(tag);
+    alertView->setDelegate(std::weak_ptr<ui::AlertViewDelegate>(self()));
+    alertView->showWithCompletion({});
+}
+
+void ResultViewController::alertClickedButton(ui::AlertView& alertView, int index)
+{
+    if (index == 0) return;
+    const int tag = alertView.tag();
+    if (tag == kUploadAlertTag && tappedResult_) {
+        uploadAgain(tappedResult_);
+    } else if (tag == kPaperAlertTag && tappedHomework_) {
+        openPaperList(*tappedHomework_, "Result_loading");
+    } else if (tag == kRecitationAlertTag && tappedResult_) {
+        CoreServices::transferCenter()->upLoadResult(tappedResult_);
+    } else if (tag >= kNotReadyAlertTag && tag < kChoiceAlertTag + 1000) {
+        openLesson(tag, index);
+    }
+}
+
+void ResultViewController::uploadAgain(const std::shared_ptr<Result>& result)
+{
+    auto transfers = CoreServices::transferCenter();
+    if (result->resultType == Result::CardWorkType1 || result->resultType == Result::CardWorkType4)
+        requests()->submitCardAnswer(result);
+    else if (result->resultType == Result::TimedTest)
+        uploadTestResult(result);
+    else if (result->isScoreResultUpload)
+        transfers->uploadMP3(result);
+    else
+        transfers->upLoadResult(result);
+    showHud("成绩上传中");
+}
+
+void ResultViewController::showHud(const std::string& text)
+{
+    auto* navigation = navigationController();
+    auto hud = ui::ProgressHUD::show(navigation ? &navigation->view() : &view());
+    hud->setLabelText(text);
+}
+
+void ResultViewController::hideHud(double delay)
+{
+    auto* navigation = navigationController();
+    for (ui::ProgressHUD* hud : ui::ProgressHUD::visibleHUDs(navigation ? &navigation->view() : &view()))
+        hud->hide(true, delay);
+}
+
+// ---------------------------------------------------------------------------------------------- uploads
+
+void ResultViewController::uploadTestResult(const std::shared_ptr<Result>& result)
+{
+    auto weak = std::weak_ptr<ResultViewController>(self());
+    testUpload_ = ExamScoreUpload::start(result->testExamZipPath, DataSource::sharedDataSource()->appInfo()->domainId,
+                                         [weak, result](std::optional<std::string> scoreId) {
+                                             if (auto screen = weak.lock()) screen->testUploadEnded(result, scoreId);
+                                         });
+}
+
+void ResultViewController::testUploadEnded(const std::shared_ptr<Result>& result, const std::optional<std::string>& scoreId)
+{
+    testUpload_.reset();
+    hideHud();
+    if (!holds(result)) return;
+    if (!scoreId) {
+        tappedResult_ = result;
+        showAlert(alert("提示", "上传失败，请检查网络", "取消", {"重新上传"}), kUploadAlertTag);
+        return;
+    }
+    auto uploaded = std::make_shared<Result>();
+    uploaded->bookName = result->bookName;
+    uploaded->lessonName = result->lessonName;
+    uploaded->testExamType = result->testExamType;
+    uploaded->isResultUpload = true;
+    uploaded->resultType = Result::TimedTest;
+    uploaded->ycscoreId = *scoreId;
+    uploaded->saveResultData();
+    std::replace(results_.begin(), results_.end(), result, uploaded);
+    if (auto* stored = storedResults()) std::replace(stored->begin(), stored->end(), result, uploaded);
+    showAlert(alert("提示", "上传成功", "确定"), kUploadAlertTag);
+    DataSource::sharedDataSource()->saveUserBooks();
+    reload();
+}
+
+void ResultViewController::uploadFinished(const std::shared_ptr<Result>& result)
+{
+    const bool reported = resultAlertView_ && resultAlertView_->result() == result;
+    if (reported) {
+        if (result->isResultUpload) resultAlertView_->showUploadState(ResultAlertView::UploadState::Finished);
+    } else {
+        showAlert(alert("成功", "恭喜上传成绩成功！", "确定"), 0);
+    }
+    hideHud();
+    DataSource::sharedDataSource()->saveUserBooks();
+    reload();
+}
+
+void ResultViewController::uploadFailed(const std::shared_ptr<Result>& result, const RequestErrorPtr& error)
+{
+    result->isResultUpload = false;
+    if (resultAlertView_ && resultAlertView_->result() == result) {
+        using State = ResultAlertView::UploadState;
+        const bool connection = error && error->kind == RequestError::Kind::Connection;
+        State state = State::ScoreFailed;
+        if (result->isScoreResultUpload && result->resultType == Result::FollowRead) state = State::RecordingsFailed;
+        else if (!result->isScoreResultUpload && connection) state = State::ScoreFailedNoConnection;
+        resultAlertView_->showUploadState(state);
+    } else {
+        showAlert(alert("提示", "提交失败，请重试。" + (error ? error->message : std::string()), "确定"), 0);
+    }
+    hideHud();
+}
+
+void ResultViewController::requestTypeUpLoading(int, std::int64_t count, const std::shared_ptr<Result>& result)
+{
+    if (!holds(result) || !resultAlertView_ || resultAlertView_->result() != result) return;
+    ui::Label& progress = resultAlertView_->progressLabel();
+    if (result->isResultUpload)
+        progress.setText("成绩上传成功");
+    else
+        progress.setText("录音文件上传中 " + std::to_string(count) + "/" + std::to_string(progress.tag()));
+}
+
+// ---------------------------------------------------------------------------------------------- replies
+
+void ResultViewController::requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData)
+{
+    auto data = DataSource::sharedDataSource();
+    switch (type) {
+    case kRequestTypeGetHomework:
+        if (auto list = result.object<HomeworkInfo::List>()) homeworkInfos_ = *list;
+        showList();
+        showPageButtons();
+        data->saveHomework(fnd::ArchiveValue::fromObjects(homeworkInfos_));
+        reload();
+        break;
+    case kRequestTypeGetOtherHomeWorks:
+        if (auto list = result.object<OtherHomeworkInfo::List>()) otherHomeworkInfos_ = *list;
+        if (moreBtn_) {
+            const bool all = !otherHomeworkInfos_.empty() && static_cast<int>(otherHomeworkInfos_.size()) < moreNum_;
+            moreBtn_->setTitle(all ? "以上是所有作业" : "点击加载更多");
+            moreBtn_->setEnabled(!all);
+        }
+        data->saveOtherHomework(fnd::ArchiveValue::fromObjects(otherHomeworkInfos_));
+        showList();
+        reload();
+        break;
+    case kRequestTypeGetHomeworkScore:
+        if (const nlohmann::json* reply = result.json(); reply && reply->is_object())
+            examTestScore_ = reply->value("scoreList", nlohmann::json::array());
+        reload();
+        break;
+    case kRequestTypeGetExamBookList:
+        if (auto books = result.object<std::vector<std::shared_ptr<Book>>>()) data->setUserExamBooks(*books);
+        data->saveUserBooks();
+        break;
+    case kRequestTypeGetLessonsByBookIdByOrder:
+        bookInfoArrived(result.object<Book>());
+        break;
+    case kRequestTypeSubmitAnswer:
+    case kRequestTypeSubmitCardAnswer:
+    case kRequestTypeRecordScore:
+    case kRequestTypeListenScore2:
+        if (auto uploaded = userData.object<Result>(); holds(uploaded)) uploadFinished(uploaded);
+        break;
+    default:
+        break;
+    }
+}
+
+void ResultViewController::requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData)
+{
+    auto data = DataSource::sharedDataSource();
+    switch (type) {
+    case kRequestTypeGetHomework: {
+        activityView_->stopAnimating();
+        if (data->appInfo()->userId != 0) {
+            const auto stored = data->userHomeworks.find(data->userKey());
+            homeworkInfos_ = stored == data->userHomeworks.end() ? HomeworkInfo::List()
+                                                                  : stored->second.objectsAs<HomeworkInfo>();
+            showList();
+            showPageButtons();
+            reload();
+        }
+        auto* navigation = navigationController();
+        auto hud = ui::ProgressHUD::show(navigation ? &navigation->view() : &view(), ui::ProgressHUD::Mode::Text);
+        hud->setLabelText("网络不畅，请检查网络环境");
+        hud->hide(true, 1.0);
+        break;
+    }
+    case kRequestTypeGetOtherHomeWorks: {
+        fnd::Log::info(kLogTag, "电脑作业错误 ");
+        const auto stored = data->otherHomework.find(data->userKey());
+        otherHomeworkInfos_ = stored == data->otherHomework.end() ? OtherHomeworkInfo::List()
+                                                                   : stored->second.objectsAs<OtherHomeworkInfo>();
+        showList();
+        reload();
+        break;
+    }
+    case kRequestTypeGetLessonsByBookIdByOrder:
+        if (waitingForLessons_) {
+            waitingForLessons_ = false;
+            showAlert(alert("错误", "加载课程列表失败，请稍后再试!", "取消", {"确定"}), 0);
+        }
+        break;
+    case kRequestTypeGetHomeworkScore:
+        fnd::Log::info(kLogTag, "失败");
+        break;
+    case kRequestTypeSubmitAnswer:
+    case kRequestTypeSubmitCardAnswer:
+    case kRequestTypeRecordScore:
+    case kRequestTypeListenScore2:
+        if (auto failed = userData.object<Result>(); holds(failed)) uploadFailed(failed, error);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------- deleting
+
+bool ResultViewController::canEditRow(ui::TableView&, ui::IndexPath)
+{
+    return showType_ == MyScores && !results_.empty();
+}
+
+void ResultViewController::commitEditing(ui::TableView& table, ui::TableViewCellEditingStyle style, ui::IndexPath path)
+{
+    if (style != ui::TableViewCellEditingStyle::Delete || showType_ != MyScores) return;
+    const auto row = static_cast<std::size_t>(path.row);
+    if (row >= results_.size()) return;
+    const std::shared_ptr<Result> removed = results_[row];
+    results_.erase(results_.begin() + static_cast<std::ptrdiff_t>(row));
+    if (auto* stored = storedResults()) stored->erase(std::remove(stored->begin(), stored->end(), removed), stored->end());
+    DataSource::sharedDataSource()->saveUserBooks();
+    isEditStyleDelete_ = true;
+    table.deleteRows({path}, ui::TableViewRowAnimation::Left);
 }

@@ -1,19 +1,186 @@
 #pragma once
 
+#include "core/request/HomeworkInfo.h"
+#include "core/request/OtherHomeworkInfo.h"
+#include "core/request/RequestManagerDelegate.h"
+#include "platform/foundation/ObserverToken.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "practice/ResultAlertViewDelegate.h"
 
-// The homework and my-scores hub: website homework, phone homework and the pupil's kept results.
-class ResultViewController : public ui::ViewController {
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Book;
+class Lesson;
+class LessonInfo;
+class Result;
+class ResultAlertView;
+namespace net {
+class MultipartPost;
+}
+namespace ui {
+class ActivityIndicatorView;
+class Button;
+class Control;
+class ImageView;
+class SegmentedControl;
+class TableView;
+} // namespace ui
+
+// The homework and my-scores hub. Three tabs: website homework (tests, listening and reading work, some of
+// it answered on paper answer cards), phone homework (textbook lessons to follow-read) and my scores (every
+// kept Result). From the rows the pupil opens the lesson, the test paper list, the listening material or the
+// answer-card camera, sees a score report, uploads again what did not reach a server and deletes results.
+// The screen hears the request manager only while it is in view; every upload answer is matched to the
+// Result that travelled with its request, never to a row position.
+class ResultViewController : public ui::ViewController,
+                             public RequestManagerDelegate,
+                             public ui::TableViewDataSource,
+                             public ui::TableViewDelegate,
+                             public ui::AlertViewDelegate,
+                             public ResultAlertViewDelegate {
 public:
     enum ShowType { PhoneHomework = 0, MyScores = 1, WebsiteHomework = 2 };
+    static constexpr const char* kOtherHomeworkNoti = "OtherHomeworkNoti";
+    static constexpr const char* kPageName = "ResultViewController";
+    static constexpr int kNotReadyAlertTag = 1000;  // + lesson index
+    static constexpr int kChoiceAlertTag = 2000;    // + lesson index
+    static constexpr int kRecitationAlertTag = 5000;
+    static constexpr int kUploadAlertTag = 6000;
+    static constexpr int kPaperAlertTag = 7000;
+    static constexpr int kAnswerButtonTag = 10;     // + row
 
     // The entry of every caller: opens on phone homework and listens for "OtherHomeworkNoti".
     ResultViewController();
     // Presets the tab: 1 phone homework, 2 my scores, any other value website homework.
     explicit ResultViewController(int tab);
+    ~ResultViewController() override;
 
     int showType() const { return showType_; }
+    int moreNum() const { return moreNum_; }
+    int currentRecord() const { return currentRecord_; }
+    const std::string& otherHomeworType() const { return otherHomeworType_; }
+    const std::vector<std::shared_ptr<Result>>& results() const { return results_; }
+    const HomeworkInfo::List& homeworkInfos() const { return homeworkInfos_; }
+    const OtherHomeworkInfo::List& otherHomeworkInfos() const { return otherHomeworkInfos_; }
+    ResultAlertView* resultAlertView() const { return resultAlertView_.get(); }
+    ui::TableView& tableView();
+    ui::SegmentedControl& segmentControl();
+    ui::Button& homeWorkButton();
+    ui::Button& myScoreButton();
+    ui::Button& computerHomeworkButton();
+    ui::Button& refreshButton();
+    ui::Button& prevPageButton();
+    ui::Button& nextPageButton();
+    ui::ActivityIndicatorView& activityView();
+    // The load-more footer of the website tab (null before the tab was first entered).
+    ui::Button* moreButton() const { return moreBtn_.get(); }
+
+    void backAction();
+    void refreshAction();
+    // The tab buttons: tag 1 phone homework, tag 2 (or no sender) my scores, any other tag website homework.
+    void switchWorkAction(ui::View* sender);
+    void segmentViewSelectIndex(int index);
+    void prevPageAction();
+    void nextPageAction();
+    void onSwipeFromLeft();
+    void onSwipeFromRight();
+    void getMoreOtherHomework();
+    void uploadAnswers(ui::View& sender);
+    void showMoreLesson(ui::View& sender);
+    // Uploads the postponed test of `result` (its answer zip in Documents) to the exam-score server.
+    void uploadTestResult(const std::shared_ptr<Result>& result);
+
+    // RequestManagerDelegate
+    void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
+    void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
+    void requestTypeUpLoading(int type, std::int64_t count, const std::shared_ptr<Result>& result) override;
+
+    // Table
+    int numberOfSections(ui::TableView&) override;
+    int numberOfRows(ui::TableView&, int section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
+    std::optional<double> heightForRow(ui::TableView&, ui::IndexPath path) override;
+    void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
+    bool canEditRow(ui::TableView&, ui::IndexPath) override;
+    void commitEditing(ui::TableView& table, ui::TableViewCellEditingStyle style, ui::IndexPath path) override;
+
+    void alertClickedButton(ui::AlertView& alert, int index) override;
+    void resultAlertViewDidPressButtonTag(ResultAlertView& view, int tag) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
+    std::shared_ptr<ResultViewController> self();
+    void createUI(int segmentIndex);
+    void showTabPictures(bool fromSegment);
+    void showWebsiteTab(bool fromSegment);
+    void showPhoneTab(bool fromSegment);
+    void showScoresTab(bool fromSegment, bool withoutSender);
+    void hideFooter();
+    void showPageButtons();
+    void showList();
+    void reload();
+    // The user's stored list (nil when there is none).
+    std::vector<std::shared_ptr<Result>>* storedResults() const;
+    bool holds(const std::shared_ptr<Result>& result) const;
+
+    std::shared_ptr<ui::TableViewCell> websiteCell(ui::TableView& table, int row);
+    std::shared_ptr<ui::TableViewCell> phoneCell(ui::TableView& table, ui::IndexPath path);
+    std::shared_ptr<ui::TableViewCell> scoreCell(ui::TableView& table, int row);
+    int lessonRows(const HomeworkInfo& homework) const;
+
+    void tapLesson(int section, int lesson);
+    void decideLesson(const std::shared_ptr<Book>& book, const LessonInfo& info, int lesson, bool pushListWhenMissing);
+    void bookInfoArrived(const std::shared_ptr<Book>& book);
+    // The shelf book and its lesson named by lesson `lesson` of the homework in use.
+    std::pair<std::shared_ptr<Book>, std::shared_ptr<Lesson>> homeworkLesson(int lesson) const;
+    void openLesson(int tag, int button);
+    void tapWebsiteHomework(int row);
+    void openPaperList(const OtherHomeworkInfo& homework, const std::string& fromPage);
+    void openListening(const OtherHomeworkInfo& homework);
+    void tapResult(int row);
+    void showReport(const std::shared_ptr<Result>& result);
+    void uploadAgain(const std::shared_ptr<Result>& result);
+    void uploadFinished(const std::shared_ptr<Result>& result);
+    void uploadFailed(const std::shared_ptr<Result>& result, const RequestErrorPtr& error);
+    void testUploadEnded(const std::shared_ptr<Result>& result, const std::optional<std::string>& scoreId);
+    void showAlert(std::shared_ptr<ui::AlertView> alert, int tag);
+    void showHud(const std::string& text);
+    void hideHud(double delay = 0);
+
     int showType_ = PhoneHomework;
+    std::string otherHomeworType_;
+    std::vector<std::shared_ptr<Result>> results_;
+    HomeworkInfo::List homeworkInfos_;
+    OtherHomeworkInfo::List otherHomeworkInfos_;
+    nlohmann::json examTestScore_ = nlohmann::json::array();
+    int currentRecord_ = 0;
+    int currentRowIndex_ = 0;
+    int moreNum_ = 3;
+    bool isEditStyleDelete_ = false;
+    bool waitingForLessons_ = false;
+    // The result and the website homework the open alert speaks of (taken when the row was tapped).
+    std::shared_ptr<Result> tappedResult_;
+    std::shared_ptr<OtherHomeworkInfo> tappedHomework_;
+    std::shared_ptr<ResultAlertView> resultAlertView_;
+    std::shared_ptr<net::MultipartPost> testUpload_;
+    fnd::ObserverToken noticeToken_;
+
+    std::shared_ptr<ui::TableView> table_;
+    std::shared_ptr<ui::SegmentedControl> segment_;
+    std::shared_ptr<ui::Button> homeWorkButton_, myScoreButton_, computerHomeworkButton_, refreshButton_;
+    std::shared_ptr<ui::Button> prevPageButton_, nextPageButton_, moreBtn_;
+    std::shared_ptr<ui::ActivityIndicatorView> activityView_;
+    std::shared_ptr<ui::ImageView> homeworkBGView_;
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/ui/TableViewCell.h"
+
+#include <memory>
+
+namespace ui {
+class ImageView;
+class Label;
+} // namespace ui
+
+// One kept result: the picture of its kind, book and lesson names, the time, and at the right the score with
+// the upload state over a background picture; a grey line on the row's last point.
+class ResultCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kIdentifier = "ResultCellIdentifier";
+    ResultCell();
+
+    ui::ImageView& tagImageView() { return *tagImageView_; }
+    ui::Label& bookNameLabel() { return *bookNameLabel_; }
+    ui::Label& lessonNameLabel() { return *lessonNameLabel_; }
+    ui::Label& scoreLabel() { return *scoreLabel_; }
+    ui::Label& uploadLabel() { return *uploadLabel_; }
+    ui::Label& timeLabel() { return *timeLabel_; }
+    ui::ImageView& scoreBackground() { return *scoreBackground_; }
+
+private:
+    std::shared_ptr<ui::ImageView> tagImageView_, scoreBackground_;
+    std::shared_ptr<ui::Label> bookNameLabel_, lessonNameLabel_, scoreLabel_, uploadLabel_, timeLabel_;
+    std::shared_ptr<ui::View> line_;
+};
