@@ -12,6 +12,10 @@ class Analytics {
 public:
     virtual ~Analytics() = default;
 
+    // Starts the service for the application: its key, its version, the report policy and the
+    // distribution channel.
+    virtual void start(const std::string& appKey, const std::string& version, int reportPolicy,
+                       const std::string& channel) = 0;
     virtual void beginLogPage(const std::string& pageName) = 0;
     virtual void endLogPage(const std::string& pageName) = 0;
 

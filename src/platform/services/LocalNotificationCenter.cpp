@@ -110,9 +110,15 @@ void LocalNotificationCenter::registerUserNotificationSettings(int types) {
     save();
 }
 
+void LocalNotificationCenter::setPresentationObserver(std::function<void(const LocalNotification&)> observer) {
+    std::lock_guard lock(mutex_);
+    presentationObserver_ = std::move(observer);
+}
+
 int LocalNotificationCenter::deliverDue(const fnd::Date& now) {
     std::vector<LocalNotification> due;
     std::shared_ptr<LocalNotificationDeliverer> deliverer;
+    std::function<void(const LocalNotification&)> observer;
     {
         std::lock_guard lock(mutex_);
         std::vector<LocalNotification> remaining;
@@ -131,11 +137,14 @@ int LocalNotificationCenter::deliverDue(const fnd::Date& now) {
         badge_ = due.back().applicationIconBadgeNumber;
         save();
         deliverer = deliverer_.lock();
+        observer = presentationObserver_;
     }
     if (deliverer) {
         for (const auto& notification : due) deliverer->present(notification);
         deliverer->showIconBadgeNumber(due.back().applicationIconBadgeNumber);
     }
+    if (observer)
+        for (const auto& notification : due) observer(notification);
     return static_cast<int>(due.size());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/services/LocalNotificationDeliverer.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -30,6 +31,8 @@ public:
     static std::shared_ptr<LocalNotificationCenter> shared();
 
     void setDeliverer(std::weak_ptr<LocalNotificationDeliverer> deliverer);
+    // Told of every notification presented, after the deliverer (the application passes it to its delegate).
+    void setPresentationObserver(std::function<void(const LocalNotification&)> observer);
 
     void scheduleLocalNotification(const LocalNotification& notification);
     void cancelAllLocalNotifications();
@@ -59,6 +62,7 @@ private:
     int badge_ = 0;
     int allowedTypes_ = None;
     std::weak_ptr<LocalNotificationDeliverer> deliverer_;
+    std::function<void(const LocalNotification&)> presentationObserver_;
     std::shared_ptr<fnd::Timer> deliveryTimer_;
 };
 

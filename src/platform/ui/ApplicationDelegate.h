@@ -16,6 +16,8 @@ public:
     virtual void willEnterForeground(Application&) {}
     virtual void didBecomeActive(Application&) {}
     virtual void willTerminate(Application&) {}
+    // A local notification came due while the application was active.
+    virtual void didReceiveLocalNotification(Application&) {}
     virtual bool openURL(Application&, const std::string&) { return false; }
 };
 
