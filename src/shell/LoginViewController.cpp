@@ -1,0 +1,901 @@
+#include "shell/LoginViewController.h"
+
+#include "core/AppInfo.h"
+#include "core/DataSource.h"
+#include "core/ReplyValue.h"
+#include "core/Student.h"
+#include "core/request/RequestManager.h"
+#include "core/request/RequestType.h"
+#include "platform/foundation/Configuration.h"
+#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/KitNotifications.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewAnimator.h"
+#include "shell/LoginDirectory.h"
+#include "shell/LoginPickView.h"
+#include "shell/MainContainerEntry.h"
+#include "shell/MobileViewController.h"
+#include "shell/RegisterViewController.h"
+
+namespace {
+
+constexpr int kPopupTagMissingCity = 0;
+constexpr int kPopupTagMissingSchool = 1;
+constexpr int kPopupTagMissingDistrict = 2;
+constexpr int kPopupTagMissingProvince = 3;
+constexpr int kPopupTagUserName = 201;
+constexpr int kPopupTagPassword = 202;
+constexpr int kPopupTagNoProvince = 38;
+constexpr int kPopupTagNoCity = 39;
+constexpr int kPopupTagNoDistrict = 37;
+constexpr int kPopupTagNoService = 222;
+constexpr int kPopupTagLookup = 233;
+
+constexpr const char* kMissingSchool = "请选择学校信息。";
+constexpr const char* kNoResetPhone = "该账号没有绑定家长手机，无法通过这种方式重置密码，请使用默认密码登录。";
+constexpr const char* kNameCell = "UserNameCellIdentifier";
+
+// The four levels in the order of the directory chain, with their buttons' tags and views' names.
+struct LevelInfo {
+    LoginViewController::Level level;
+    int tag;
+    const char* buttonName;
+    const char* placeholder;
+};
+constexpr LevelInfo kLevels[] = {
+    {LoginViewController::kProvinceLevel, LoginViewController::kProvince, "provinceBtn", "请选择省份"},
+    {LoginViewController::kCityLevel, LoginViewController::kCity, "cityBtn", "请选择城市"},
+    {LoginViewController::kDistrictLevel, LoginViewController::kDistrict, "districtBtn", "请选择区县"},
+    {LoginViewController::kSchoolLevel, LoginViewController::kSchool, "schoolBtn", "请选择学校"},
+};
+constexpr const char* kChoiceTitleKeys[] = {"province", "city", "school", "district"};
+constexpr const char* kChoiceIndexKeys[] = {"provinceIndex", "cityIndex", "schoolIndex", "districtIndex"};
+
+bool isTablet() { return ui::Device::current().isTablet(); }
+
+std::string loginLayoutName()
+{
+    if (isTablet()) return "LoginViewController_iPad";
+    return ui::Device::current().screenSize().height >= 568 ? "LoginViewController_5" : "LoginViewController";
+}
+
+std::vector<std::string> namesOf(const std::vector<std::shared_ptr<Student>>& records, std::string Student::*field)
+{
+    std::vector<std::string> names;
+    for (const auto& record : records) names.push_back((*record).*field);
+    return names;
+}
+
+std::shared_ptr<ui::Button> makeButton(ui::Rect frame, const std::string& title, int tag, const std::string& name)
+{
+    auto button = std::make_shared<ui::Button>(frame, ui::Button::Type::System);
+    button->setTitle(title);
+    button->setTag(tag);
+    button->setName(name);
+    return button;
+}
+
+std::shared_ptr<ui::TextField> makeField(ui::Rect frame, const std::string& placeholder, int tag, const std::string& name)
+{
+    auto field = std::make_shared<ui::TextField>(frame);
+    field->placeholder = placeholder;
+    field->setTag(tag);
+    field->setName(name);
+    return field;
+}
+
+} // namespace
+
+LoginViewController::LoginViewController() : ui::ViewController(loginLayoutName()) {}
+
+LoginViewController::~LoginViewController()
+{
+    for (const auto& token : observers_) fnd::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+std::shared_ptr<LoginViewController> LoginViewController::self()
+{
+    return std::static_pointer_cast<LoginViewController>(shared_from_this());
+}
+
+ui::Button& LoginViewController::levelButton(Level level) { return view(), *levels_[level].button; }
+ui::Label& LoginViewController::levelLabel(Level level) { return view(), *levels_[level].label; }
+int LoginViewController::levelIndex(Level level) const { return levels_[level].index; }
+
+// Views -----------------------------------------------------------------------------------
+
+void LoginViewController::loadView()
+{
+    const ui::Size screen = ui::Device::current().screenSize();
+    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
+    root->setBackgroundColor(ui::Color::whiteColor());
+    const double width = std::min(screen.width - 40, 480.0);
+    const double left = (screen.width - width) / 2;
+    double top = isTablet() ? 200 : 70;
+    auto title = std::make_shared<ui::Label>(ui::Rect{left, top - 50, width, 40});
+    title->setText("Parlora");
+    title->setTextAlignment(ui::TextAlignment::Center);
+    root->addSubview(title);
+    auto target = [this](ui::Control& sender) { buttonAction(&sender); };
+    for (const LevelInfo& info : kLevels) {
+        LevelViews& level = levels_[info.level];
+        level.button = makeButton({left, top, width, 34}, "", info.tag, info.buttonName);
+        level.button->setBackgroundColor(ui::Color::rgb(235, 242, 248));
+        level.button->addTarget(target, ui::TouchUpInside);
+        level.label = std::make_shared<ui::Label>(ui::Rect{left, top, width, 34});
+        level.label->setText(info.placeholder);
+        level.label->setTextColor(ui::Color::gray());
+        level.label->setTextAlignment(ui::TextAlignment::Center);
+        level.label->setUserInteractionEnabled(false);
+        root->addSubview(level.button);
+        root->addSubview(level.label);
+        top += 40;
+    }
+    top += 10;
+    userBackgroudImg_ = std::make_shared<ui::ImageView>(ui::Rect{left, top, width, 80});
+    userBackgroudImg_->setBackgroundColor(ui::Color::rgb(245, 245, 245));
+    root->addSubview(userBackgroudImg_);
+    userField_ = makeField({left + 5, top, width - 10, 40}, "用户名", 0, "userField");
+    pwdField_ = makeField({left + 5, top + 40, width - 10, 40}, "密码", 1, "pwdField");
+    pwdField_->secureTextEntry = true;
+    root->addSubview(userField_);
+    root->addSubview(pwdField_);
+    top += 90;
+    loginButton_ = makeButton({left, top, 22, 22}, "", kAutoLogin, "autoLoginBox");
+    loginButton_->setBackgroundColor(ui::Color::rgb(225, 225, 225));
+    loginButton_->addTarget(target, ui::TouchUpInside);
+    root->addSubview(loginButton_);
+    auto autoLabel = std::make_shared<ui::Label>(ui::Rect{left + 28, top, 80, 22});
+    autoLabel->setText("自动登录");
+    autoLabel->setUserInteractionEnabled(false);
+    root->addSubview(autoLabel);
+    const std::pair<ui::Rect, std::pair<const char*, int>> buttons[] = {
+        {{left + width - 90, top, 90, 22}, {"忘记密码?", kForgotPassword}},
+        {{left, top + 35, width, 40}, {"登录", kLogin}},
+        {{left, top + 85, width / 2 - 5, 36}, {"注册", kRegister}},
+    };
+    for (const auto& [frame, spec] : buttons) {
+        auto button = makeButton(frame, spec.first, spec.second, spec.first);
+        button->addTarget(target, ui::TouchUpInside);
+        root->addSubview(button);
+    }
+    auto guest = makeButton({left + width / 2 + 5, top + 85, width / 2 - 5, 36}, "游客登录", 0, "touristLogin");
+    guest->addTarget([this](ui::Control&) { touristLogin(); }, ui::TouchUpInside);
+    root->addSubview(guest);
+    setView(root);
+}
+
+void LoginViewController::viewDidLoad()
+{
+    userField_->setDelegate(self());
+    pwdField_->setDelegate(self());
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    std::weak_ptr<LoginViewController> weak = self();
+    auto on = [&](const char* name, void (LoginViewController::*handler)()) {
+        observers_.push_back(center.addObserver(name, nullptr, [weak, handler](const fnd::Notification&) {
+            if (auto screen = weak.lock()) ((*screen).*handler)();
+        }));
+    };
+    on(ui::notifications::kKeyboardDidShow, &LoginViewController::keyboardShown);
+    on(ui::notifications::kKeyboardWillHide, &LoginViewController::keyboardHidden);
+    on(ui::notifications::kTextFieldTextDidChange, &LoginViewController::hideRememberedNames);
+    refreshCheckBox();
+    auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+        if (auto screen = weak.lock()) {
+            screen->hideRememberedNames();
+            ui::Keyboard::endEditing(screen->view(), true);
+        }
+    });
+    // Taps on the controls and on the remembered-name rows reach them as they are.
+    tap->setCancelsTouchesInView(false);
+    view().addGestureRecognizer(tap);
+    loadRememberedNames(DataSource::sharedDataSource()->appInfo()->domainId);
+    makeRememberedNameList();
+}
+
+void LoginViewController::makeRememberedNameList()
+{
+    const ui::Rect background = userBackgroudImg_->frame();
+    const ui::Rect field = userField_->frame();
+    userNameTableView_ = std::make_shared<ui::TableView>(
+        ui::Rect{background.origin.x, field.origin.y + field.size.height, background.size.width,
+                 field.size.height * static_cast<double>(userNames_ ? userNames_->size() : 0)});
+    userNameTableView_->rowHeight = field.size.height;
+    userNameTableView_->setName("userNameTableView");
+    userNameTableView_->setDataSource(self());
+    userNameTableView_->setDelegate(self());
+    userNameTableView_->setHidden(true);
+    view().addSubview(userNameTableView_);
+}
+
+void LoginViewController::viewWillAppear(bool)
+{
+    RequestManager::sharedRequestManager()->addDelegate(self());
+    const fnd::ArchiveDictionary choice = fnd::UserDefaults::standard()->value(kChoiceKey).asDictionary();
+    const auto province = choice.find("province");
+    if (province == choice.end() || province->second.toString().empty())
+        startEmpty();
+    else
+        restoreChoice(choice);
+    refreshCheckBox();
+}
+
+void LoginViewController::viewWillDisappear(bool)
+{
+    RequestManager::sharedRequestManager()->removeDelegate(self());
+    userField_->setText("");
+    pwdField_->setText("");
+}
+
+void LoginViewController::startEmpty()
+{
+    for (LevelViews& level : levels_) {
+        level.label->setHidden(false);
+        level.button->setTitle("");
+        level.index = -1;
+    }
+    userField_->setText("");
+    pwdField_->setText("");
+    cities_.clear();
+    districts_.clear();
+    schools_.clear();
+}
+
+void LoginViewController::restoreChoice(const fnd::ArchiveDictionary& choice)
+{
+    const auto entry = [&](const char* key) {
+        const auto found = choice.find(key);
+        return found == choice.end() ? fnd::ArchiveValue() : found->second;
+    };
+    for (int level = 0; level < 4; ++level) {
+        levels_[level].label->setHidden(true);
+        levels_[level].button->setTitle(entry(kChoiceTitleKeys[level]).toString());
+        levels_[level].index = static_cast<int>(entry(kChoiceIndexKeys[level]).toInt());
+    }
+    const AppInfo& info = *DataSource::sharedDataSource()->appInfo();
+    userField_->setText(info.userName);
+    pwdField_->setText(info.autoLogin ? info.passWord : "");
+    auto data = DataSource::sharedDataSource();
+    cityInfos_ = fnd::ArchiveValue(data->lastCities).objectsAs<Student>();
+    districtInfos_ = nlohmann::json::array();
+    for (const fnd::ArchiveValue& district : data->lastDistricts)
+        if (district.isDictionary()) districtInfos_.push_back(fnd::KeyedArchive::toJson(district));
+    domainInfos_ = fnd::ArchiveValue(data->lastSchools).objectsAs<Student>();
+    cities_ = namesOf(cityInfos_, &Student::cityName);
+    districts_.clear();
+    for (const nlohmann::json& district : districtInfos_) districts_.push_back(ReplyValue::text(district, "name"));
+    schools_ = namesOf(domainInfos_, &Student::domainName);
+}
+
+void LoginViewController::refreshCheckBox()
+{
+    const bool on = DataSource::sharedDataSource()->appInfo()->autoLogin;
+    loginButton_->setImage(on ? std::optional(ui::Image::named(kCheckedImage)) : std::nullopt);
+}
+
+// Small view helpers -----------------------------------------------------------------------
+
+std::string LoginViewController::title(Level level) const { return levels_[level].button->title(ui::Normal); }
+
+bool LoginViewController::isPseudoProvince() const { return title(kProvinceLevel) == LoginDirectory::kPseudoProvince; }
+
+void LoginViewController::setLevelTitle(Level level, const std::string& text) { levels_[level].button->setTitle(text); }
+
+void LoginViewController::showPlaceholder(Level level, bool shown) { levels_[level].label->setHidden(!shown); }
+
+void LoginViewController::setLevelButtonsEnabled(bool enabled)
+{
+    for (LevelViews& level : levels_) level.button->setEnabled(enabled);
+}
+
+void LoginViewController::loadRememberedNames(const std::string& domainId)
+{
+    const auto& names = DataSource::sharedDataSource()->userNames;
+    const auto found = names.find(domainId);
+    userNames_ = found == names.end() ? std::nullopt : std::optional(found->second);
+}
+
+void LoginViewController::hideRememberedNames()
+{
+    if (userNameTableView_) userNameTableView_->setHidden(true);
+}
+
+void LoginViewController::resignFirstResponderAction()
+{
+    userField_->resignFirstResponder();
+    pwdField_->resignFirstResponder();
+}
+
+void LoginViewController::reinstallViews()
+{
+    for (LevelViews& level : levels_) level.button->setTitle("");
+    userField_->setText("");
+    pwdField_->setText("");
+    tableViewType_ = kProvinceLevel;
+    ui::Keyboard::endEditing(view(), true);
+}
+
+// Buttons ----------------------------------------------------------------------------------
+
+void LoginViewController::buttonAction(ui::View* sender)
+{
+    pwdField_->resignFirstResponder();
+    hideRememberedNames();
+    if (!sender) return;
+    switch (sender->tag()) {
+    case kRegister:
+        reinstallViews();
+        if (auto* navigation = navigationController())
+            navigation->pushViewController(std::make_shared<RegisterViewController>(), true);
+        break;
+    case kLogin: login(); break;
+    case kProvince: openProvince(); break;
+    case kCity: openCity(); break;
+    case kSchool: openSchool(); break;
+    case kAutoLogin: toggleAutoLogin(); break;
+    case kDistrict: openDistrict(); break;
+    case kForgotPassword: forgottenPassword(); break;
+    default: break;
+    }
+}
+
+void LoginViewController::toggleAutoLogin()
+{
+    AppInfo& info = *DataSource::sharedDataSource()->appInfo();
+    info.autoLogin = !info.autoLogin;
+    refreshCheckBox();
+}
+
+// Directory picker -------------------------------------------------------------------------
+
+void LoginViewController::openProvince()
+{
+    tableViewType_ = kProvinceLevel;
+    pick();
+    levels_[kProvinceLevel].button->setEnabled(false);
+    userField_->resignFirstResponder();
+    if (levels_[kProvinceLevel].index < 1) return;
+    for (Level level : {kCityLevel, kDistrictLevel, kSchoolLevel}) {
+        showPlaceholder(level, true);
+        setLevelTitle(level, "");
+        levels_[level].index = -1;
+    }
+    schools_.clear();
+}
+
+void LoginViewController::openCity()
+{
+    if (isPseudoProvince()) {
+        levels_[kCityLevel].button->setEnabled(false);
+        return;
+    }
+    tableViewType_ = kCityLevel;
+    if (title(kProvinceLevel).empty()) {
+        arlertWithPopupMessage("请选择省份。", kPopupTagNoProvince);
+        tableViewType_ = kProvinceLevel;
+        return;
+    }
+    pick();
+    userField_->resignFirstResponder();
+    levels_[kCityLevel].button->setEnabled(false);
+}
+
+void LoginViewController::openDistrict()
+{
+    if (isPseudoProvince()) {
+        levels_[kDistrictLevel].button->setEnabled(false);
+        return;
+    }
+    tableViewType_ = kDistrictLevel;
+    if (title(kProvinceLevel).empty()) {
+        arlertWithPopupMessage("请选择省份。", kPopupTagNoProvince);
+        tableViewType_ = kProvinceLevel;
+    } else if (title(kCityLevel).empty()) {
+        arlertWithPopupMessage("请选择城市。", kPopupTagNoCity);
+        tableViewType_ = kCityLevel;
+    } else {
+        pick();
+        userField_->resignFirstResponder();
+        levels_[kDistrictLevel].button->setEnabled(false);
+    }
+}
+
+void LoginViewController::openSchool()
+{
+    tableViewType_ = kSchoolLevel;
+    if (title(kProvinceLevel).empty()) {
+        arlertWithPopupMessage("请选择省份。", kPopupTagNoProvince);
+        tableViewType_ = kProvinceLevel;
+    } else if (title(kCityLevel).empty()) {
+        arlertWithPopupMessage("请选择城市。", kPopupTagNoCity);
+        tableViewType_ = kCityLevel;
+    } else if (title(kDistrictLevel).empty()) {
+        arlertWithPopupMessage("请选择区县。", kPopupTagNoDistrict);
+        tableViewType_ = kDistrictLevel;
+    } else {
+        pick();
+        userField_->resignFirstResponder();
+        levels_[kSchoolLevel].button->setEnabled(false);
+    }
+}
+
+void LoginViewController::pick()
+{
+    std::vector<std::string> list;
+    switch (tableViewType_) {
+    case kProvinceLevel: list = LoginDirectory::provinces(); break;
+    case kCityLevel: list = cities_; break;
+    case kDistrictLevel: list = districts_; break;
+    case kSchoolLevel:
+        if (isPseudoProvince()) {
+            list = LoginDirectory::schools();
+            for (Level level : {kProvinceLevel, kCityLevel, kDistrictLevel}) levels_[level].index = 0;
+        } else {
+            list = schools_;
+        }
+        if (list.empty()) arlertWithPopupMessage("该地区暂无服务。", kPopupTagNoService);
+        break;
+    default: return;
+    }
+    if (list.empty()) {
+        resetLevels();
+        return;
+    }
+    setLevelButtonsEnabled(false);
+    pickView_ = std::make_shared<LoginPickView>(std::move(list), true);
+    pickView_->setDelegate(self());
+    pickView_->showWithPickView();
+}
+
+void LoginViewController::resetLevels()
+{
+    for (LevelViews& level : levels_) {
+        level.button->setTitle("");
+        level.label->setHidden(false);
+    }
+    cities_.clear();
+    districts_.clear();
+    schools_.clear();
+}
+
+void LoginViewController::toobarDonBtnHaveClick(LoginPickView&, const std::optional<Choice>& resultString)
+{
+    int row = 0;
+    if (resultString) {
+        const auto line = resultString->find("line");
+        row = line == resultString->end() ? 0 : static_cast<int>(ReplyValue::integerOfText(line->second));
+    }
+    pickView_.reset();
+    switch (tableViewType_) {
+    case kProvinceLevel: chooseProvince(row); break;
+    case kCityLevel: chooseCity(row); break;
+    case kDistrictLevel: chooseDistrict(row); break;
+    case kSchoolLevel: chooseSchool(row); break;
+    default: break;
+    }
+    setLevelButtonsEnabled(true);
+    userField_->setText("");
+    pwdField_->setText("");
+}
+
+void LoginViewController::chooseProvince(int row)
+{
+    const auto& names = LoginDirectory::provinces();
+    if (row < 0 || row >= static_cast<int>(names.size())) return;
+    const std::string& name = names[static_cast<std::size_t>(row)];
+    if (name == LoginDirectory::kPseudoProvince) {
+        setLevelTitle(kCityLevel, name);
+        setLevelTitle(kDistrictLevel, name);
+        setLevelTitle(kSchoolLevel, "");
+        loadRememberedNames(LoginDirectory::schoolSimp().back());
+        showPlaceholder(kCityLevel, false);
+        showPlaceholder(kDistrictLevel, false);
+        showPlaceholder(kSchoolLevel, true);
+    } else {
+        showProgress();
+        RequestManager::sharedRequestManager()->getCity(LoginDirectory::provinceSimp()[static_cast<std::size_t>(row)]);
+        for (Level level : {kCityLevel, kDistrictLevel, kSchoolLevel}) {
+            setLevelTitle(level, "");
+            showPlaceholder(level, true);
+        }
+    }
+    levels_[kProvinceLevel].index = row;
+    setLevelTitle(kProvinceLevel, name);
+    showPlaceholder(kProvinceLevel, false);
+}
+
+void LoginViewController::chooseCity(int row)
+{
+    if (row < 0 || row >= static_cast<int>(cityInfos_.size())) return;
+    const Student& city = *cityInfos_[static_cast<std::size_t>(row)];
+    showProgress();
+    RequestManager::sharedRequestManager()->getDistrict(city.cityId);
+    levels_[kCityLevel].index = row;
+    showPlaceholder(kCityLevel, false);
+    setLevelTitle(kCityLevel, city.cityName);
+    for (Level level : {kDistrictLevel, kSchoolLevel}) {
+        setLevelTitle(level, "");
+        showPlaceholder(level, true);
+    }
+}
+
+void LoginViewController::chooseDistrict(int row)
+{
+    const int city = levels_[kCityLevel].index;
+    if (row < 0 || row >= static_cast<int>(districtInfos_.size()) || city < 0 ||
+        city >= static_cast<int>(cityInfos_.size()))
+        return;
+    const nlohmann::json& district = districtInfos_[static_cast<std::size_t>(row)];
+    showProgress();
+    RequestManager::sharedRequestManager()->getSchool(cityInfos_[static_cast<std::size_t>(city)]->cityId,
+                                                      ReplyValue::integer(district, "id"));
+    levels_[kDistrictLevel].index = row;
+    showPlaceholder(kDistrictLevel, false);
+    setLevelTitle(kDistrictLevel, ReplyValue::text(district, "name"));
+    setLevelTitle(kSchoolLevel, "");
+    showPlaceholder(kSchoolLevel, true);
+}
+
+void LoginViewController::chooseSchool(int row)
+{
+    const bool pseudo = isPseudoProvince();
+    const std::size_t count = pseudo ? LoginDirectory::schools().size() : domainInfos_.size();
+    if (row < 0 || row >= static_cast<int>(count)) return;
+    const auto at = static_cast<std::size_t>(row);
+    levels_[kSchoolLevel].index = row;
+    showPlaceholder(kSchoolLevel, false);
+    setLevelTitle(kSchoolLevel, pseudo ? LoginDirectory::schools()[at] : domainInfos_[at]->domainName);
+    loadRememberedNames(pseudo ? LoginDirectory::schoolSimp()[at] : domainInfos_[at]->domainId);
+}
+
+void LoginViewController::applyDirectoryReply(int type, const RequestObject& result)
+{
+    if (type == kRequestTypeGetCities) {
+        auto cities = result.object<std::vector<std::shared_ptr<Student>>>();
+        cityInfos_ = cities ? *cities : decltype(cityInfos_)();
+        cities_ = namesOf(cityInfos_, &Student::cityName);
+    } else if (type == kRequestTypeGetDistrictByCity) {
+        districtInfos_ = nlohmann::json::array();
+        districts_.clear();
+        const nlohmann::json* reply = result.json();
+        const nlohmann::json info = reply && reply->is_object() ? reply->value("info", nlohmann::json()) : nlohmann::json();
+        for (const nlohmann::json& district : info.is_array() ? info : nlohmann::json::array()) {
+            if (!district.is_object()) continue;
+            districtInfos_.push_back(district);
+            districts_.push_back(ReplyValue::text(district, "name"));
+        }
+    } else {
+        auto schools = result.object<std::vector<std::shared_ptr<Student>>>();
+        domainInfos_ = schools ? *schools : decltype(domainInfos_)();
+        schools_ = namesOf(domainInfos_, &Student::domainName);
+    }
+}
+
+// Popups -----------------------------------------------------------------------------------
+
+void LoginViewController::arlertWithPopupMessage(const std::string& message, int tag)
+{
+    std::weak_ptr<LoginViewController> weak = self();
+    ui::AlertView::showTimed(message, kPopupSeconds, tag, [weak](ui::AlertView& alert) {
+        if (auto screen = weak.lock()) screen->dimissAlert(alert.tag());
+    });
+}
+
+void LoginViewController::dimissAlert(int tag)
+{
+    switch (tag) {
+    case kPopupTagMissingCity: pickAfterDelay(kCityLevel); break;
+    case kPopupTagMissingSchool: pickAfterDelay(kSchoolLevel); break;
+    case kPopupTagMissingDistrict: pickAfterDelay(kDistrictLevel); break;
+    case kPopupTagMissingProvince: pickAfterDelay(kProvinceLevel); break;
+    case kPopupTagUserName:
+        userField_->setText("");
+        userField_->becomeFirstResponder();
+        break;
+    case kPopupTagPassword:
+        pwdField_->setText("");
+        pwdField_->becomeFirstResponder();
+        break;
+    default: ui::Keyboard::endEditing(view(), true); break;
+    }
+}
+
+void LoginViewController::pickAfterDelay(int level)
+{
+    tableViewType_ = level;
+    std::weak_ptr<LoginViewController> weak = self();
+    fnd::RunLoop::main()->postAfter(fnd::seconds(kPickerDelaySeconds), [weak] {
+        // A screen that has left the display opens nothing.
+        if (auto screen = weak.lock(); screen && screen->isVisible()) screen->pick();
+    });
+}
+
+// Login ------------------------------------------------------------------------------------
+
+bool LoginViewController::levelMissing(Level level, bool eitherEmpty) const
+{
+    const bool noTitle = title(level).empty();
+    const bool noIndex = levels_[level].index < 0;
+    return eitherEmpty ? (noTitle || noIndex) : (noTitle && noIndex);
+}
+
+std::optional<RequestSchool> LoginViewController::chosenSchool() const
+{
+    const int index = levels_[kSchoolLevel].index;
+    if (index < 0) return std::nullopt;
+    const auto at = static_cast<std::size_t>(index);
+    if (isPseudoProvince()) {
+        if (at >= LoginDirectory::schools().size()) return std::nullopt;
+        return RequestSchool{LoginDirectory::schoolUrls()[at], LoginDirectory::schoolSimp()[at]};
+    }
+    if (at >= schools_.size()) return std::nullopt;
+    for (const auto& record : domainInfos_)
+        if (record->domainName == schools_[at]) return RequestSchool{record->schoolUrl, record->domainId};
+    return std::nullopt;
+}
+
+void LoginViewController::login()
+{
+    if (isPseudoProvince()) {
+        if (levelMissing(kSchoolLevel, false)) return arlertWithPopupMessage(kMissingSchool, kPopupTagMissingSchool);
+    } else {
+        const std::pair<Level, int> order[] = {{kProvinceLevel, kPopupTagMissingProvince},
+                                               {kCityLevel, kPopupTagMissingCity},
+                                               {kDistrictLevel, kPopupTagMissingDistrict},
+                                               {kSchoolLevel, kPopupTagMissingSchool}};
+        for (const auto& [level, tag] : order)
+            if (levelMissing(level, false)) return arlertWithPopupMessage(kMissingSchool, tag);
+    }
+    const std::string& name = userField_->text();
+    const std::string& password = pwdField_->text();
+    if (name.empty() && password.empty()) return arlertWithPopupMessage("请输入用户信息。", kPopupTagUserName);
+    if (name.empty()) return arlertWithPopupMessage("请输入您的用户名。", kPopupTagUserName);
+    if (password.empty()) return arlertWithPopupMessage("请输入您的密码。", kPopupTagPassword);
+    requestSchool_ = chosenSchool();
+    if (!requestSchool_) return arlertWithPopupMessage(kMissingSchool, kPopupTagMissingSchool);
+    userInfo_ = std::make_shared<Student>();
+    userInfo_->userName = name;
+    userInfo_->passWord = password;
+    userInfo_->domainId = requestSchool_->domainId;
+    showProgress();
+    RequestManager::sharedRequestManager()->getLogin(userInfo_, requestSchool_);
+}
+
+void LoginViewController::loginReplied(const std::shared_ptr<Student>& reply)
+{
+    if (!reply || reply != userInfo_ || !requestSchool_) return;
+    if (reply->loginCode != 0) return loginRefused(reply->loginCode);
+    installAccount(*reply, *requestSchool_);
+    saveChoice();
+    auto data = DataSource::sharedDataSource();
+    data->reLoginReSetListenExam();
+    if (auto* navigation = navigationController())
+        MainContainerEntry::enter(EntryVariant::LoginReply, *navigation, this, userField_->text());
+    else
+        data->saveDataSource();
+}
+
+void LoginViewController::loginRefused(std::int64_t code)
+{
+    static const std::map<std::int64_t, const char*> messages = {
+        {-1, "无该用户"}, {-2, "用户名和密码不匹配"}, {-3, "服务器端错误"}};
+    const auto found = messages.find(code);
+    if (found != messages.end()) showAlert("登录失败", found->second);
+}
+
+void LoginViewController::installAccount(const Student& reply, const RequestSchool& school)
+{
+    AppInfo& info = *DataSource::sharedDataSource()->appInfo();
+    info.userId = reply.userId;
+    info.userName = reply.userName;
+    info.realName = reply.realName;
+    info.passWord = reply.passWord;
+    // The account belongs to the school the login went to.
+    info.domainId = reply.domainId.empty() ? school.domainId : reply.domainId;
+    info.domainName = reply.domainName;
+    info.domainType = reply.domainType;
+    info.schoolType = reply.schoolType;
+    info.classId = reply.classId;
+    info.parentsTelephone = reply.parentsTelephone;
+    info.schoolUrl = school.baseUrl;
+}
+
+void LoginViewController::saveChoice()
+{
+    fnd::ArchiveDictionary choice;
+    for (int level = 0; level < 4; ++level) {
+        choice[kChoiceTitleKeys[level]] = title(static_cast<Level>(level));
+        choice[kChoiceIndexKeys[level]] = std::to_string(levels_[level].index);
+    }
+    auto defaults = fnd::UserDefaults::standard();
+    defaults->setValue(kChoiceKey, choice);
+    defaults->synchronize();
+    auto data = DataSource::sharedDataSource();
+    data->lastCities = fnd::ArchiveValue::fromObjects(cityInfos_).asArray();
+    data->lastDistricts.clear();
+    for (const nlohmann::json& district : districtInfos_) data->lastDistricts.push_back(fnd::KeyedArchive::fromJson(district));
+    data->lastSchools = fnd::ArchiveValue::fromObjects(domainInfos_).asArray();
+}
+
+// Forgotten password ---------------------------------------------------------------------------
+
+void LoginViewController::forgottenPassword()
+{
+    for (Level level : {kProvinceLevel, kCityLevel, kDistrictLevel, kSchoolLevel})
+        if (levelMissing(level, true)) return arlertWithPopupMessage(kMissingSchool, kPopupTagLookup);
+    if (userField_->text().empty()) return arlertWithPopupMessage("请输入您的用户名。", kPopupTagLookup);
+    requestSchool_ = chosenSchool();
+    if (!requestSchool_) return arlertWithPopupMessage(kMissingSchool, kPopupTagLookup);
+    userInfo_ = std::make_shared<Student>();
+    userInfo_->userName = userField_->text();
+    userInfo_->domainId = requestSchool_->domainId;
+    userInfo_->schoolUrl = requestSchool_->baseUrl;
+    showProgress();
+    RequestManager::sharedRequestManager()->getParentsPhoneByAlias(userInfo_, requestSchool_);
+}
+
+void LoginViewController::lookupReplied(const nlohmann::json& reply)
+{
+    if (!userInfo_) return;
+    const std::string status = ReplyValue::text(reply, "status");
+    if (status == "fail") return lookupFailed(reply);
+    if (status != "success") return;
+    auto sms = std::make_shared<MobileViewController>();
+    sms->setUserName(userInfo_->userName);
+    sms->setDomainId(userInfo_->domainId);
+    sms->setSchoolUrl(userInfo_->schoolUrl);
+    sms->setMobileString(ReplyValue::text(reply, "parentsPhone"));
+    saveChoice();
+    if (auto* navigation = navigationController()) navigation->pushViewController(sms, true);
+}
+
+void LoginViewController::lookupFailed(const nlohmann::json& reply)
+{
+    const std::string code = ReplyValue::text(reply, "errorCode");
+    if (code == "2") showAlert("提示", ReplyValue::text(reply, "errorMessage"));
+    else if (code == "3") showAlert("", kNoResetPhone);
+}
+
+// Guest --------------------------------------------------------------------------------------
+
+void LoginViewController::touristLogin()
+{
+    reinstallViews();
+    showAlert("提示", "您还未登录，可以先试用一下");
+    Student guest;
+    guest.userName = kGuestUserName;
+    guest.realName = kGuestUserName;
+    guest.passWord = fnd::Configuration::shared()->string("accounts.guestPassword");
+    guest.domainId = LoginDirectory::schoolSimp().back();
+    guest.domainName = LoginDirectory::kPseudoProvince;
+    installAccount(guest, {LoginDirectory::defaultSchoolServer(), guest.domainId});
+    DataSource::sharedDataSource()->reLoginSetYES();
+    if (auto* navigation = navigationController()) MainContainerEntry::enter(EntryVariant::Guest, *navigation, this);
+}
+
+// Replies --------------------------------------------------------------------------------------
+
+void LoginViewController::requestTypeDidFinish(int type, const RequestObject& result, const RequestObject&)
+{
+    switch (type) {
+    case kRequestTypeGetDomainsByDistrict:
+    case kRequestTypeGetCities:
+    case kRequestTypeGetDistrictByCity:
+        hideProgress();
+        applyDirectoryReply(type, result);
+        break;
+    case kRequestTypeLogin:
+        hideProgress();
+        loginReplied(result.object<Student>());
+        break;
+    case kRequestTypeGetParentsPhoneByAlias:
+        hideProgress();
+        if (const nlohmann::json* reply = result.json(); reply && reply->is_object()) lookupReplied(*reply);
+        break;
+    default: break;
+    }
+}
+
+void LoginViewController::requestTypeDidFailWithError(int type, const RequestErrorPtr&, const RequestObject&)
+{
+    switch (type) {
+    case kRequestTypeGetDomainsByDistrict:
+    case kRequestTypeGetCities:
+    case kRequestTypeGetDistrictByCity:
+        hideProgress();
+        showAlert("错误", "列表获取失败，请检查网络！");
+        break;
+    case kRequestTypeLogin:
+        hideProgress();
+        showAlert("登录失败", "请求超时，请检查网络连接是否正常");
+        break;
+    case kRequestTypeGetParentsPhoneByAlias:
+        hideProgress();
+        showAlert("提示", "请求超时，请检查网络连接是否正常");
+        break;
+    default: break;
+    }
+}
+
+void LoginViewController::showProgress() { ui::ProgressHUD::show(&view()); }
+
+void LoginViewController::hideProgress()
+{
+    for (auto* hud : ui::ProgressHUD::visibleHUDs(&view())) hud->hide(false);
+}
+
+void LoginViewController::showAlert(const std::string& titleText, const std::string& message)
+{
+    ui::AlertView::make(titleText, message, std::string("确定"))->show();
+}
+
+// Fields, remembered names, keyboard ---------------------------------------------------------------
+
+void LoginViewController::textFieldDidBeginEditing(ui::TextField& field)
+{
+    if (&field != userField_.get()) return;
+    if (userNames_) {
+        ui::Rect frame = userNameTableView_->frame();
+        frame.size.height = userNameTableView_->rowHeight * static_cast<double>(userNames_->size());
+        userNameTableView_->setFrame(frame);
+        view().bringSubviewToFront(userNameTableView_.get());
+    }
+    userNameTableView_->setHidden(!userNames_);
+    pwdField_->setText("");
+    userNameTableView_->reloadData();
+}
+
+int LoginViewController::numberOfRows(ui::TableView&, int)
+{
+    return userNames_ ? static_cast<int>(userNames_->size()) : 0;
+}
+
+std::shared_ptr<ui::TableViewCell> LoginViewController::cellForRow(ui::TableView& table, ui::IndexPath path)
+{
+    auto cell = table.dequeueReusableCell(kNameCell);
+    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kNameCell);
+    for (const auto& subview : std::vector(cell->contentView().subviews())) subview->removeFromSuperview();
+    cell->setBackgroundColor(ui::Color::rgb(191, 230, 245));
+    auto label = std::make_shared<ui::Label>(ui::Rect{15, 0, 100, isTablet() ? 45.0 : 30.0});
+    label->setText(userNames_ ? userNames_->at(static_cast<std::size_t>(path.row)) : std::string());
+    cell->contentView().addSubview(label);
+    return cell;
+}
+
+void LoginViewController::didSelectRow(ui::TableView& table, ui::IndexPath path)
+{
+    hideRememberedNames();
+    if (userNames_ && path.row < static_cast<int>(userNames_->size()))
+        userField_->setText(userNames_->at(static_cast<std::size_t>(path.row)));
+    table.deselectRow(path, true);
+}
+
+void LoginViewController::keyboardShown()
+{
+    ui::ViewAnimator::shared().animate(0.3, [this] {
+        ui::Rect frame = view().frame();
+        frame.origin.y = kKeyboardShift;
+        view().setFrame(frame);
+    });
+}
+
+void LoginViewController::keyboardHidden()
+{
+    ui::ViewAnimator::shared().animate(0.3, [this] {
+        ui::Rect frame = view().frame();
+        frame.origin.y = 0;
+        view().setFrame(frame);
+    });
+}

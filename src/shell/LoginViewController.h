@@ -1,0 +1,175 @@
+#pragma once
+
+#include "core/request/RequestManagerDelegate.h"
+#include "core/request/RequestSchool.h"
+#include "platform/foundation/ArchiveValue.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/TextFieldDelegate.h"
+#include "platform/ui/ViewController.h"
+#include "shell/LoginPickViewDelegate.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class LoginPickView;
+class Student;
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+class TableView;
+class TextField;
+} // namespace ui
+
+// The login screen. The pupil finds the school in a four-level directory (province, city, district,
+// school; the pseudo-province "Parlora" offers five fixed schools without asking the central server),
+// types a user name and a password and logs in to that school's server; or looks up the parent phone
+// for a password reset, registers, or enters as the guest. The login and the lookup go to the chosen
+// school for that request only: the current account in AppInfo changes only when a login succeeds,
+// and then as a whole.
+class LoginViewController : public ui::ViewController,
+                            public RequestManagerDelegate,
+                            public LoginPickViewDelegate,
+                            public ui::TextFieldDelegate,
+                            public ui::TableViewDataSource,
+                            public ui::TableViewDelegate,
+                            public ui::AlertViewDelegate {
+public:
+    // Button tags.
+    enum Tag { kRegister = 1, kLogin = 2, kProvince = 3, kCity = 4, kSchool = 5, kAutoLogin = 6, kDistrict = 7,
+               kForgotPassword = 10 };
+    // Picker levels (tableViewType_).
+    enum Level { kProvinceLevel = 0, kCityLevel = 1, kSchoolLevel = 2, kDistrictLevel = 3 };
+    static constexpr double kPopupSeconds = 1.5;
+    static constexpr double kPickerDelaySeconds = 1.0;
+    static constexpr double kKeyboardShift = -110;
+    static constexpr const char* kChoiceKey = "pcdsDic";
+    static constexpr const char* kCheckedImage = "autochecked.png";
+    static constexpr const char* kGuestUserName = "apple";
+
+    LoginViewController();
+    ~LoginViewController() override;
+
+    void buttonAction(ui::View* sender);
+    void touristLogin();
+    void resignFirstResponderAction();
+    void reinstallViews();
+
+    // What the screen holds, for the screens around it and for tests.
+    ui::TextField& userField() { return view(), *userField_; }
+    ui::TextField& pwdField() { return view(), *pwdField_; }
+    ui::Button& levelButton(Level level);
+    ui::Label& levelLabel(Level level);
+    ui::Button& loginButton() { return view(), *loginButton_; }
+    ui::TableView& userNameTableView() { return view(), *userNameTableView_; }
+    const std::shared_ptr<LoginPickView>& pickView() const { return pickView_; }
+    int tableViewType() const { return tableViewType_; }
+    int levelIndex(Level level) const;
+    const std::vector<std::string>& cities() const { return cities_; }
+    const std::vector<std::string>& districts() const { return districts_; }
+    const std::vector<std::string>& schools() const { return schools_; }
+    const std::optional<std::vector<std::string>>& userNames() const { return userNames_; }
+
+    // LoginPickViewDelegate
+    void toobarDonBtnHaveClick(LoginPickView& view, const std::optional<Choice>& resultString) override;
+    // RequestManagerDelegate
+    void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
+    void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
+    // Text fields
+    void textFieldDidBeginEditing(ui::TextField& field) override;
+    // The remembered-name list
+    int numberOfRows(ui::TableView& table, int section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
+    void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    struct LevelViews {
+        std::shared_ptr<ui::Button> button;
+        std::shared_ptr<ui::Label> label;
+        int index = -1;
+    };
+
+    std::shared_ptr<LoginViewController> self();
+    std::string title(Level level) const;
+    bool isPseudoProvince() const;
+    void setLevelTitle(Level level, const std::string& title);
+    void showPlaceholder(Level level, bool shown);
+    void setLevelButtonsEnabled(bool enabled);
+    void startEmpty();
+    void restoreChoice(const fnd::ArchiveDictionary& choice);
+    void makeRememberedNameList();
+    void hideRememberedNames();
+    void loadRememberedNames(const std::string& domainId);
+
+    // Directory
+    void openLevel(int tag);
+    void openProvince();
+    void openCity();
+    void openDistrict();
+    void openSchool();
+    void pick();
+    void resetLevels();
+    void chooseProvince(int row);
+    void chooseCity(int row);
+    void chooseDistrict(int row);
+    void chooseSchool(int row);
+    void applyDirectoryReply(int type, const RequestObject& result);
+
+    // Popups
+    void arlertWithPopupMessage(const std::string& message, int tag);
+    void dimissAlert(int tag);
+    void pickAfterDelay(int level);
+
+    // Login, lookup, guest
+    void login();
+    void forgottenPassword();
+    std::optional<RequestSchool> chosenSchool() const;
+    bool levelMissing(Level level, bool eitherEmpty) const;
+    void loginReplied(const std::shared_ptr<Student>& reply);
+    void loginRefused(std::int64_t code);
+    void lookupReplied(const nlohmann::json& reply);
+    void lookupFailed(const nlohmann::json& reply);
+    void installAccount(const Student& reply, const RequestSchool& school);
+    void saveChoice();
+    void toggleAutoLogin();
+    void refreshCheckBox();
+    void showProgress();
+    void hideProgress();
+    void showAlert(const std::string& title, const std::string& message);
+
+    void keyboardShown();
+    void keyboardHidden();
+
+    std::shared_ptr<ui::TextField> userField_, pwdField_;
+    LevelViews levels_[4];
+    std::shared_ptr<ui::Button> loginButton_;
+    std::shared_ptr<ui::ImageView> userBackgroudImg_;
+    std::shared_ptr<ui::TableView> userNameTableView_;
+    std::shared_ptr<LoginPickView> pickView_;
+
+    std::vector<std::shared_ptr<Student>> cityInfos_;
+    std::vector<std::string> cities_;
+    nlohmann::json districtInfos_ = nlohmann::json::array();
+    std::vector<std::string> districts_;
+    std::vector<std::shared_ptr<Student>> domainInfos_;
+    std::vector<std::string> schools_;
+    std::optional<std::vector<std::string>> userNames_;
+    int tableViewType_ = kProvinceLevel;
+
+    std::shared_ptr<Student> userInfo_;
+    std::optional<RequestSchool> requestSchool_; // the school of the login or lookup in flight
+    std::vector<fnd::ObserverToken> observers_;
+};
