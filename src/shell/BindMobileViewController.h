@@ -1,19 +1,52 @@
 #pragma once
 
-#include "platform/ui/ViewController.h"
+#include "shell/AccountFormScreen.h"
+#include "shell/SmsCountdown.h"
 
 #include <string>
 
-// Binding a parent's mobile number to the account. Not built yet: the screen keeps where it was opened from,
-// shows its title and goes back.
-class BindMobileViewController : public ui::ViewController {
+// Binds a parent's mobile number to the account, proven by an SMS code (requests 91 and 94), then opens the
+// password change. Opened from the settings, or from a practice screen with the origin marker "ex", whose back
+// returns to the main container.
+class BindMobileViewController : public AccountFormScreen {
 public:
-    BindMobileViewController();
+    enum Tag { kBackTag = 1, kVerifyTag = 2, kCommitTag = 3 };
+    static constexpr int kSuccessAlertTag = 94;
 
-    // The origin marker: "ex" when a practice screen opened it.
+    BindMobileViewController();
+    ~BindMobileViewController() override;
+
+    // The origin marker: "ex" when a practice screen opened it; cleared whenever the screen disappears.
     const std::string& comeFrom() const { return comeFrom_; }
     void setComeFrom(std::string comeFrom) { comeFrom_ = std::move(comeFrom); }
+    const std::string& verifyCode() const { return verifyCode_; }
+    const std::string& mobileNumber() const { return mobileNumber_; }
+    bool isCountingDown() const { return countdown_.isRunning(); }
+
+    // One integer, however large, with only blanks around it (an optional sign, then digits).
+    static bool isPureInt(const std::string& text);
+
+    void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
+    void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
+    void alertClickedButton(ui::AlertView& alert, int index) override;
+
+protected:
+    void act(int tag) override;
+    void btnEnabled() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
+    void askForCode();
+    void bind();
+    void back();
+    void codeArrived(const RequestObject& result);
+    void bound(const RequestObject& result);
+
     std::string comeFrom_;
+    std::string verifyCode_;
+    std::string mobileNumber_;
+    static std::int64_t timeChange_;
+    SmsCountdown countdown_{timeChange_, false};
 };

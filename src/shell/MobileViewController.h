@@ -1,29 +1,60 @@
 #pragma once
 
-#include "platform/ui/ViewController.h"
+#include "shell/AccountFormScreen.h"
+#include "shell/SmsCountdown.h"
 
+#include <optional>
 #include <string>
 
-// First step of a password reset: the bound parent phone asks for an SMS code, which is checked on the device.
-// The login screen sets the account, its school and the bound number before pushing it.
-class MobileViewController : public ui::ViewController {
+struct RequestSchool;
+
+// First step of a password reset: the bound parent phone asks for an SMS code (request 91), and the code typed
+// is compared on the device with the code the server returned. The login screen sets the account, its school
+// (domain and base address, where the reset's requests go) and the bound number before pushing it.
+class MobileViewController : public AccountFormScreen {
 public:
+    enum Tag { kBackTag = 1, kVerifyTag = 2, kCommitTag = 3 };
+
     MobileViewController();
+    ~MobileViewController() override;
 
     const std::string& userName() const { return userName_; }
     void setUserName(std::string userName) { userName_ = std::move(userName); }
     const std::string& domainId() const { return domainId_; }
     void setDomainId(std::string domainId) { domainId_ = std::move(domainId); }
-    // The base address of the school server the account belongs to; the reset's requests go there.
+    // The base address of the school server the account belongs to.
     const std::string& schoolUrl() const { return schoolUrl_; }
     void setSchoolUrl(std::string schoolUrl) { schoolUrl_ = std::move(schoolUrl); }
     // The parent phone bound to the account.
     const std::string& mobileString() const { return mobileString_; }
     void setMobileString(std::string mobileString) { mobileString_ = std::move(mobileString); }
+    const std::string& verifyCode() const { return verifyCode_; }
+    bool isCountingDown() const { return countdown_.isRunning(); }
+    // The countdown value shared by every reset screen.
+    static std::int64_t timeChange() { return timeChange_; }
+
+    // The school of the reset's requests, when the login screen named one.
+    static std::optional<RequestSchool> schoolOf(const std::string& baseUrl, const std::string& domainId);
+
+    void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
+    void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
+
+protected:
+    void act(int tag) override;
+    void btnEnabled() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
+    // The problem with the typed number, or nothing when it is the bound one.
+    std::optional<std::string> phoneProblem();
+
     std::string userName_;
     std::string domainId_;
     std::string schoolUrl_;
     std::string mobileString_;
+    std::string verifyCode_;
+    static std::int64_t timeChange_;
+    SmsCountdown countdown_{timeChange_, true};
 };

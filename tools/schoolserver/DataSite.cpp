@@ -1,5 +1,8 @@
 #include "schoolserver/DataSite.h"
 
+#include "schoolserver/AccountSite.h"
+#include "schoolserver/HomeworkSite.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -92,6 +95,8 @@ void DataSite::install(SchoolServer& server)
         server.setHandler(kLoginAction, [this](const SchoolServer::Request& request) { return answerLogin(request); });
     server.setFileSource([this](const SchoolServer::Request& request) { return answerFile(request); });
     server.setUpload(kUploadPath, [this](const SchoolServer::Request& request) { return answerUpload(request); });
+    AccountSite::install(server, folder_, log_);
+    HomeworkSite::install(server, folder_, log_);
 }
 
 std::optional<std::string> DataSite::readReply(const fs::path& file) const

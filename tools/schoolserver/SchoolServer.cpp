@@ -91,6 +91,8 @@ SchoolServer::SchoolServer() : server_(std::make_unique<httplib::Server>())
         Request request;
         request.site = Site::Upload;
         request.path = http.path;
+        if (const auto mark = http.target.find('?'); mark != std::string::npos)
+            request.query = http.target.substr(mark + 1);
         std::optional<std::vector<FileReply::Part>> parts = FileReply::readParts(http, reader, kUploadLimit);
         if (parts)
             request.parts = std::move(*parts);

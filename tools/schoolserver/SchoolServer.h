@@ -42,6 +42,7 @@ public:
         nlohmann::json paras = nlohmann::json::array();
         std::string range;                    // the Range header, empty when absent
         std::vector<FileReply::Part> parts;  // the parts of a multipart post, in order
+        std::string query;                    // the raw query of a multipart post, without "?"
     };
 
     struct Reply {

@@ -1,0 +1,73 @@
+#include "shell/AccountSupport.h"
+
+#include "core/ReplyValue.h"
+#include "core/request/RequestObject.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "shell/LoginViewController.h"
+
+void AccountSupport::loading(ui::ViewController& screen, std::shared_ptr<ui::View>& cover)
+{
+    ui::View& root = screen.view();
+    const ui::Rect bounds = root.bounds();
+    if (!cover) {
+        cover = std::make_shared<ui::View>(ui::Rect{0, 64, bounds.size.width, bounds.size.height});
+        cover->setName("coverView");
+        cover->setHidden(true);
+    }
+    if (cover->superview() != &root) root.addSubview(cover);
+    root.bringSubviewToFront(cover.get());
+    cover->setHidden(false);
+    ui::ProgressHUD::show(cover.get());
+}
+
+void AccountSupport::loaded(const std::shared_ptr<ui::View>& cover)
+{
+    if (!cover) return;
+    for (auto* hud : ui::ProgressHUD::visibleHUDs(cover.get())) hud->hide(false);
+    cover->setHidden(true);
+}
+
+void AccountSupport::hint(const std::string& message, double seconds)
+{
+    ui::AlertView::showTimed(message, seconds, 0);
+}
+
+std::shared_ptr<ui::AlertView> AccountSupport::alert(const std::string& title, const std::string& message,
+                                                     const std::string& button,
+                                                     std::weak_ptr<ui::AlertViewDelegate> delegate, int tag)
+{
+    auto alert = ui::AlertView::make(title, message, button);
+    alert->setTag(tag);
+    alert->setDelegate(std::move(delegate));
+    alert->show();
+    return alert;
+}
+
+std::string AccountSupport::replyText(const RequestObject& reply, const std::string& key)
+{
+    const nlohmann::json* object = reply.json();
+    if (!object || !object->is_object()) return {};
+    return ReplyValue::text(*object, key);
+}
+
+std::optional<std::string> AccountSupport::quoteRefusal(const std::string& password)
+{
+    if (password.find('\'') != std::string::npos) return std::string("密码中不能含有'");
+    if (password.find('"') != std::string::npos) return std::string("密码中不能含有\"");
+    return std::nullopt;
+}
+
+void AccountSupport::pushLogin(ui::NavigationController& navigation)
+{
+    navigation.pushViewController(std::make_shared<LoginViewController>(), true);
+}
+
+bool AccountSupport::popToLogin(ui::NavigationController& navigation) { return popTo<LoginViewController>(navigation); }
+
+void AccountSupport::popToLoginOrReplaceTop(ui::NavigationController& navigation)
+{
+    if (!popToLogin(navigation)) navigation.replaceTopViewController(std::make_shared<LoginViewController>(), true);
+}

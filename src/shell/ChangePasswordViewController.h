@@ -1,0 +1,38 @@
+#pragma once
+
+#include "shell/AccountFormScreen.h"
+
+#include <string>
+
+// Second step of a password reset: the new password typed twice goes to the account's school (request 92);
+// success turns automatic login off and ends on the login screen.
+class ChangePasswordViewController : public AccountFormScreen {
+public:
+    enum Tag { kBackTag = 1, kSubmitTag = 2, kShowPasswordTag = 3 };
+    static constexpr int kSuccessAlertTag = 92;
+
+    ChangePasswordViewController();
+
+    void setAccount(std::string userName, std::string domainId, std::string schoolUrl, std::string mobileString);
+    const std::string& userName() const { return userName_; }
+    const std::string& domainId() const { return domainId_; }
+    const std::string& mobileString() const { return mobileString_; }
+
+    void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
+    void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
+    void alertDidDismiss(ui::AlertView& alert, int index) override;
+
+protected:
+    void act(int tag) override;
+    void btnEnabled() override;
+    void viewDidLoad() override;
+
+private:
+    void toggleShowPassword();
+    void submit();
+
+    std::string userName_;
+    std::string domainId_;
+    std::string schoolUrl_;
+    std::string mobileString_;
+};

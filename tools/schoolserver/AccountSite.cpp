@@ -1,0 +1,225 @@
+#include "schoolserver/AccountSite.h"
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace schoolserver {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+constexpr std::int64_t kFirstUserId = 2001;
+
+std::string parameter(const SchoolServer::Request& request, std::size_t index)
+{
+    if (request.paras.size() <= index || !request.paras[index].is_string())
+        return {};
+    return request.paras[index].get<std::string>();
+}
+
+std::string singleQuoted(const json& value)
+{
+    std::string text = value.dump(-1, ' ', false);
+    std::replace(text.begin(), text.end(), '"', '\'');
+    return text;
+}
+
+json fromSingleQuoted(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\'', '"');
+    return json::parse(text, nullptr, false);
+}
+
+SchoolServer::Reply status(bool success, const std::string& message = {}, int errorCode = 0)
+{
+    json reply = {{"status", success ? "success" : "fail"}};
+    if (!success) {
+        reply["errorCode"] = std::to_string(errorCode);
+        reply["errorMessage"] = message;
+    }
+    return {200, reply.dump()};
+}
+
+bool isMobileNumber(const std::string& text)
+{
+    return text.size() == 11 && text[0] == '1' && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
+void AccountSite::install(SchoolServer& server, const fs::path& folder, Log log)
+{
+    auto site = std::make_shared<AccountSite>(folder, std::move(log));
+    for (const auto& [action, handler] : handlers())
+        server.setHandler(action, [site](const SchoolServer::Request& request) { return site->answer(request); });
+}
+
+AccountSite::AccountSite(fs::path folder, Log log)
+    : folder_(std::move(folder)), log_(log ? std::move(log) : [](const std::string&) {})
+{
+}
+
+const std::map<std::string, AccountSite::Handler>& AccountSite::handlers()
+{
+    static const std::map<std::string, Handler> table = {
+        {"getFeedbackOfPatriarch", &AccountSite::feedback}, {"quickRegister", &AccountSite::quickRegister},
+        {"getParentsPhoneByAlias", &AccountSite::parentsPhone}, {"sendSmsVerifyCode", &AccountSite::smsCode},
+        {"resetPassword", &AccountSite::resetPassword}, {"modifyPassword", &AccountSite::modifyPassword},
+        {"bindParentsPhone", &AccountSite::bindParentsPhone}};
+    return table;
+}
+
+SchoolServer::Reply AccountSite::answer(const SchoolServer::Request& request)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = handlers().find(request.action);
+    const SchoolServer::Reply reply = found == handlers().end() ? SchoolServer::Reply{404, "unknown action"}
+                                                                : (this->*found->second)(request);
+    log_(request.action + " " + std::to_string(reply.status));
+    return reply;
+}
+
+json AccountSite::load() const
+{
+    std::ifstream in(folder_ / "accounts.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    json accounts = json::parse(text.str(), nullptr, false);
+    if (!accounts.is_object())
+        accounts = {{"accounts", json::array()}, {"refused", "{'result':0}"}};
+    if (!accounts.contains("accounts") || !accounts["accounts"].is_array())
+        accounts["accounts"] = json::array();
+    return accounts;
+}
+
+void AccountSite::save(const json& accounts) const
+{
+    const fs::path file = folder_ / "accounts.json";
+    const fs::path temporary = folder_ / "accounts.json.new";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << accounts.dump(2) << '\n';
+    }
+    std::error_code ec;
+    fs::rename(temporary, file, ec);
+}
+
+json* AccountSite::find(json& accounts, const std::string& domain, const std::string& user) const
+{
+    for (json& account : accounts["accounts"])
+        if (account.value("domainId", "") == domain && account.value("userName", "") == user)
+            return &account;
+    return nullptr;
+}
+
+SchoolServer::Reply AccountSite::feedback(const SchoolServer::Request& request)
+{
+    static std::atomic<unsigned> serial{0};
+    const fs::path folder = folder_ / "received" / "feedback";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    // The account's password (parameter 2) is not kept.
+    const json kept = {{"domainId", parameter(request, 0)}, {"userName", parameter(request, 1)},
+                       {"feedback", parameter(request, 3)}, {"phoneNumber", parameter(request, 4)}};
+    std::ofstream out(folder / ("feedback-" + std::to_string(::time(nullptr)) + "-" + std::to_string(serial++) + ".json"));
+    out << kept.dump(2) << '\n';
+    return {200, out ? "{'result':1}" : "{'result':0}"};
+}
+
+SchoolServer::Reply AccountSite::quickRegister(const SchoolServer::Request& request)
+{
+    const std::string domain = parameter(request, 0), user = parameter(request, 1);
+    const std::string password = parameter(request, 2), phone = parameter(request, 3);
+    if (domain.empty() || user.empty() || password.empty())
+        return {200, json({{"result", -1}}).dump()};
+    json accounts = load();
+    if (find(accounts, domain, user))
+        return {200, json({{"result", 0}}).dump()};
+    std::int64_t id = kFirstUserId;
+    for (const json& account : accounts["accounts"]) {
+        const json reply = fromSingleQuoted(account.value("reply", ""));
+        if (reply.is_object() && reply.value("userId", json(0)).is_number())
+            id = std::max(id, reply.value("userId", std::int64_t{0}) + 1);
+    }
+    const json reply = {{"result", 1},        {"userId", id},           {"alias", user},
+                        {"realName", ""},     {"domain", domain},       {"domainName", "Parlora"},
+                        {"domainType", "1"},  {"parentsTelephone", "0"}, {"schoolType", "0"},
+                        {"cls", ""}};
+    accounts["accounts"].push_back(
+        {{"domainId", domain}, {"userName", user}, {"password", password}, {"reply", singleQuoted(reply)}});
+    save(accounts);
+    return {200, json({{"result", 1}, {"studentId", id}}).dump()};
+}
+
+SchoolServer::Reply AccountSite::parentsPhone(const SchoolServer::Request& request)
+{
+    json accounts = load();
+    const json* account = find(accounts, parameter(request, 0), parameter(request, 1));
+    if (!account)
+        return status(false, "该用户不存在", 2);
+    const json reply = fromSingleQuoted(account->value("reply", ""));
+    const std::string phone = reply.is_object() ? reply.value("parentsTelephone", "") : "";
+    if (phone.empty() || phone == "0")
+        return status(false, "该账号未绑定家长手机", 3);
+    json answer = {{"status", "success"}, {"parentsPhone", phone}};
+    return {200, answer.dump()};
+}
+
+SchoolServer::Reply AccountSite::smsCode(const SchoolServer::Request& request)
+{
+    if (!isMobileNumber(parameter(request, 0)))
+        return status(false, "手机号不正确", 3);
+    return {200, json({{"status", "success"}, {"code", kDemoCode}}).dump()};
+}
+
+SchoolServer::Reply AccountSite::resetPassword(const SchoolServer::Request& request)
+{
+    json accounts = load();
+    json* account = find(accounts, parameter(request, 0), parameter(request, 1));
+    const std::string password = parameter(request, 2);
+    if (!account || password.empty())
+        return status(false, "重置密码失败", 1);
+    (*account)["password"] = password;
+    save(accounts);
+    return status(true);
+}
+
+SchoolServer::Reply AccountSite::modifyPassword(const SchoolServer::Request& request)
+{
+    json accounts = load();
+    json* account = find(accounts, parameter(request, 0), parameter(request, 1));
+    const std::string password = parameter(request, 4);
+    if (!account || account->value("password", "") != parameter(request, 2))
+        return status(false, "旧密码不正确", 1);
+    if (password.empty())
+        return status(false, "新密码不能为空", 1);
+    (*account)["password"] = password;
+    save(accounts);
+    return status(true);
+}
+
+SchoolServer::Reply AccountSite::bindParentsPhone(const SchoolServer::Request& request)
+{
+    const std::string userId = parameter(request, 0), phone = parameter(request, 1);
+    if (!isMobileNumber(phone))
+        return status(false, "手机号不正确", 1);
+    json accounts = load();
+    for (json& account : accounts["accounts"]) {
+        json reply = fromSingleQuoted(account.value("reply", ""));
+        if (!reply.is_object() || reply.value("userId", json()).dump() != userId)
+            continue;
+        reply["parentsTelephone"] = phone;
+        account["reply"] = singleQuoted(reply);
+        save(accounts);
+        return status(true);
+    }
+    return status(false, "该用户不存在", 2);
+}
+
+}  // namespace schoolserver

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "schoolserver/SchoolServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace schoolserver {
+
+/// The account actions of the local school server, kept in the data folder's accounts.json (the file the
+/// login action reads, so a registered or changed account logs in at once):
+///   getFeedbackOfPatriarch  a feedback, kept under received/feedback (result 1)
+///   quickRegister           a new account in the domain (result 1 and its "studentId"; 0 when the name is taken)
+///   getParentsPhoneByAlias  the parent phone of an account ("success"; "fail" with errorCode 2 for no such
+///                           account, 3 for no phone bound)
+///   sendSmsVerifyCode       no SMS leaves the machine: the reply carries the fixed demo code `kDemoCode`
+///   resetPassword, modifyPassword, bindParentsPhone  change the account ("success" or "fail")
+/// The log tells each action and its outcome, never a password, a code or a number.
+class AccountSite {
+public:
+    static constexpr const char* kDemoCode = "246810";
+    using Log = std::function<void(const std::string& line)>;
+
+    /// Registers the actions above with `server`; they share one state that lives as long as the handlers.
+    static void install(SchoolServer& server, const std::filesystem::path& folder, Log log);
+
+    AccountSite(std::filesystem::path folder, Log log);
+
+    SchoolServer::Reply answer(const SchoolServer::Request& request);
+
+private:
+    using Handler = SchoolServer::Reply (AccountSite::*)(const SchoolServer::Request&);
+    static const std::map<std::string, Handler>& handlers();
+
+    nlohmann::json load() const;
+    void save(const nlohmann::json& accounts) const;
+    nlohmann::json* find(nlohmann::json& accounts, const std::string& domain, const std::string& user) const;
+    SchoolServer::Reply feedback(const SchoolServer::Request& request);
+    SchoolServer::Reply quickRegister(const SchoolServer::Request& request);
+    SchoolServer::Reply parentsPhone(const SchoolServer::Request& request);
+    SchoolServer::Reply smsCode(const SchoolServer::Request& request);
+    SchoolServer::Reply resetPassword(const SchoolServer::Request& request);
+    SchoolServer::Reply modifyPassword(const SchoolServer::Request& request);
+    SchoolServer::Reply bindParentsPhone(const SchoolServer::Request& request);
+
+    std::filesystem::path folder_;
+    Log log_;
+    std::mutex mutex_;
+};
+
+}  // namespace schoolserver

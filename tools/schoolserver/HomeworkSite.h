@@ -1,0 +1,59 @@
+#pragma once
+
+#include "schoolserver/SchoolServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace schoolserver {
+
+/// The homework answers of the local school server:
+///   submitAnswer       a result of a listening self-report or a card (status 0)
+///   submitCardAnswer   an answer card (status 0)
+///   the exam-score servlet (kExamScorePath)  a postponed test's answer zip: the query and form fields are
+///                      kept in their order under received/examscore/N.json with the zip beside it, and
+///                      the answer is {"status": 0, "scoreId": n, "score": s} with a new n, or the scripted
+///                      reply when one is set
+///   getHomeworkScore   the "scoreList" of the requested score ids that the servlet handed out
+/// The log tells each action and its outcome, never the upload token.
+class HomeworkSite {
+public:
+    static constexpr const char* kExamScorePath = "/parlora_examscore/SimplUploadFileServlet";
+    static constexpr double kDemoScore = 86.5;
+    using Log = std::function<void(const std::string& line)>;
+
+    /// Registers the answers above with `server` (after the data folder's, which they replace); the state
+    /// lives as long as the handlers.
+    static std::shared_ptr<HomeworkSite> install(SchoolServer& server, const std::filesystem::path& folder, Log log);
+
+    HomeworkSite(std::filesystem::path folder, Log log);
+
+    /// Answers the next exam-score uploads with `reply` instead of a new score (nullopt: score again).
+    void setScriptedExamReply(std::optional<SchoolServer::Reply> reply);
+    /// The kept uploads, oldest first: {"query": [[key, value]...], "fields": [[name, value]...], "file": name}.
+    std::vector<nlohmann::json> examUploads() const;
+
+    SchoolServer::Reply answerExamScore(const SchoolServer::Request& request);
+    SchoolServer::Reply answerScores(const SchoolServer::Request& request) const;
+
+private:
+    void keep(const nlohmann::json& upload, const std::string& zip);
+
+    std::filesystem::path folder_;
+    Log log_;
+    mutable std::mutex mutex_;
+    std::optional<SchoolServer::Reply> scripted_;
+    std::vector<nlohmann::json> uploads_;
+    std::map<std::string, double> scores_;
+    long long nextScoreId_ = 1001;
+};
+
+}  // namespace schoolserver
