@@ -1,35 +1,143 @@
-// The parent-phone binding screen as the practice screens open it: its origin marker, title and way back.
+// The parent-phone binding: requests 91 and 94, its own countdown, the way back by origin, then the password
+// change.
+#include "AccountScreenTest.h"
 
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/SideMenuController.h"
+#include "shell/AlertPwdViewController.h"
 #include "shell/BindMobileViewController.h"
-#include "support/ScreenTest.h"
 
-#include <memory>
-
+namespace accounttest {
 namespace {
 
-class BindMobileViewControllerTest : public testsupport::ScreenTest {};
+class BindScreenTest : public AccountScreenTest {
+protected:
+    BindScreenTest() { writeAccounts("0"); }
+    void show(const std::string& comeFrom)
+    {
+        container = std::make_shared<ui::SideMenuController>(std::make_shared<ui::ViewController>(),
+                                                             std::make_shared<ui::ViewController>());
+        navigation = driver().showInNavigation(container);
+        below = std::make_shared<ui::ViewController>();
+        navigation->pushViewController(below, false);
+        screen = std::make_shared<BindMobileViewController>();
+        screen->setComeFrom(comeFrom);
+        navigation->pushViewController(screen, false);
+        driver().settle();
+    }
+    ui::TextField& phone() { return screen->field("mobileTextField"); }
+    ui::TextField& code() { return screen->field("verifyTextField"); }
+    void askForCode(const std::string& number = "13912345678")
+    {
+        setField(phone(), number);
+        ASSERT_TRUE(driver().tap(screen->button("verifyBtn")));
+        ASSERT_TRUE(waitFor([&] { return !screen->verifyCode().empty(); }));
+    }
 
-TEST_F(BindMobileViewControllerTest, OpensWithItsOriginAndGoesBackToTheScreenBelow)
+    std::shared_ptr<ui::SideMenuController> container;
+    std::shared_ptr<ui::ViewController> below;
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::shared_ptr<BindMobileViewController> screen;
+};
+
+TEST_F(BindScreenTest, PureIntegersAreOneSignedNumberBetweenBlanks)
 {
-    auto below = std::make_shared<ui::ViewController>();
-    auto navigation = driver().showInNavigation(below);
-    auto screen = std::make_shared<BindMobileViewController>();
-    EXPECT_EQ(screen->comeFrom(), "");
-    screen->setComeFrom("ex");
-    navigation->pushViewController(screen, true);
-    driver().settle();
+    const std::pair<const char*, bool> cases[] = {{"13912345678", true}, {" 139123456789012345678 ", true},
+                                                  {"-5", true},          {"139 1234567", false},
+                                                  {"1391234567a", false}, {"", false}, {"+", false}};
+    for (const auto& [text, pure] : cases) EXPECT_EQ(BindMobileViewController::isPureInt(text), pure) << text;
+}
 
-    ASSERT_EQ(driver().topController(), screen.get());
-    EXPECT_EQ(screen->comeFrom(), "ex");
-    EXPECT_EQ(screen->navigationItem().title(), "绑定家长手机");
-    const auto& back = screen->navigationItem().leftBarButtonItem();
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->title(), "返回");
-    back->trigger();
+TEST_F(BindScreenTest, AskingRefusesIncompleteAndImpureNumbers)
+{
+    show("");
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "请输入手机号"}, {"1391234567", "请输入完整的手机号"}, {"139 1234567", "请输入正确的手机号"}};
+    for (const auto& [number, hint] : cases) {
+        setField(phone(), number);
+        screen->buttonAction(BindMobileViewController::kVerifyTag);
+        EXPECT_TRUE(alertShows(hint)) << number;
+        driver().advance(1.1);
+    }
+    EXPECT_TRUE(requestsFor("sendSmsVerifyCode").empty());
+}
+
+TEST_F(BindScreenTest, AChangedNumberOrAWrongCodeIsRefusedAndTheRightOneBindsThenOpensTheChange)
+{
+    show("");
+    EXPECT_FALSE(screen->button("commitBtn").isEnabled());
+    askForCode();
+    setField(code(), "246810");
+    EXPECT_TRUE(screen->button("commitBtn").isEnabled());
+    setField(phone(), "13912345679");
+    screen->buttonAction(BindMobileViewController::kCommitTag);
+    EXPECT_TRUE(alertShows("手机号与接收验证码的手机号应该保持一致"));
+    driver().advance(1.1);
+    setField(phone(), "13912345678");
+    setField(code(), "000000");
+    screen->buttonAction(BindMobileViewController::kCommitTag);
+    EXPECT_TRUE(alertShows("请输入正确的验证码"));
+    driver().advance(1.1);
+    EXPECT_TRUE(requestsFor("bindParentsPhone").empty());
+    setField(code(), "246810");
+    ASSERT_TRUE(driver().tap(screen->button("commitBtn")));
+    ASSERT_TRUE(waitForAlert("绑定家长手机号成功"));
+    const auto sent = requestsFor("bindParentsPhone");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].paras, nlohmann::json({"1001", "13912345678"}));
+    EXPECT_EQ(DataSource::sharedDataSource()->appInfo()->parentsTelephone, "13912345678");
+    ASSERT_TRUE(driver().pressAlertButton(0));
+    driver().advance(1);
+    EXPECT_NE(dynamic_cast<AlertPwdViewController*>(driver().topController()), nullptr);
+    navigation->popViewController(false);
+    driver().settle();
+    EXPECT_TRUE(screen->verifyCode().empty()) << "back on the binding, no code is stored";
+    EXPECT_FALSE(screen->button("commitBtn").isEnabled());
+}
+
+TEST_F(BindScreenTest, TheCountdownLeavesTheButtonAsTheFieldSays)
+{
+    show("");
+    askForCode();
+    driver().advance(1);
+    EXPECT_EQ(screen->label("timeLabel").text(), "90S后重新获取");
+    setField(phone(), "1391234567");
+    driver().advance(91);
+    EXPECT_TRUE(screen->label("timeLabel").isHidden());
+    EXPECT_FALSE(screen->button("verifyBtn").isHidden());
+    EXPECT_FALSE(screen->button("verifyBtn").isEnabled()) << "ten characters in the field";
+}
+
+TEST_F(BindScreenTest, BackFromAPracticeScreenReturnsToTheContainerAndOtherwisePops)
+{
+    show("ex");
+    ASSERT_NE(screen->navigationItem().leftBarButtonItem(), nullptr);
+    screen->navigationItem().leftBarButtonItem()->trigger();
+    driver().advance(1);
+    EXPECT_EQ(navigation->viewControllers().back(), container);
+    EXPECT_TRUE(screen->comeFrom().empty()) << "cleared when the screen disappears";
+
+    show("");
+    askForCode();
+    screen->buttonAction(BindMobileViewController::kBackTag);
     driver().advance(1);
     EXPECT_EQ(driver().topController(), below.get());
+    EXPECT_FALSE(screen->isCountingDown()) << "leaving ends the countdown";
+    EXPECT_FALSE(screen->button("verifyBtn").isHidden());
+}
+
+TEST_F(BindScreenTest, RefusalsAndFailuresAreShown)
+{
+    server().setReply("sendSmsVerifyCode", {200, R"({"status":"fail","errorCode":"3"})"});
+    show("");
+    setField(phone(), "13912345678");
+    ASSERT_TRUE(driver().tap(screen->button("verifyBtn")));
+    ASSERT_TRUE(waitForAlert("获取验证码失败，请检查输入的手机号是否正确"));
+    closeAlerts();
+    server().setReply("sendSmsVerifyCode", {500, "down"});
+    ASSERT_TRUE(driver().tap(screen->button("verifyBtn")));
+    ASSERT_TRUE(waitForAlert("获取验证码失败，请检查网络"));
+    EXPECT_TRUE(screen->coverView()->isHidden());
 }
 
 } // namespace
+} // namespace accounttest

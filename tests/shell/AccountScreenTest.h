@@ -1,0 +1,120 @@
+#pragma once
+
+// The screen-test environment of the account screens: a signed-in pupil of the fake school server, the shared
+// request manager, the account actions of the local school server over a data folder of their own, and helpers
+// to type, wait for replies and read what the server heard.
+
+#include "core/AppInfo.h"
+#include "core/AppSetting.h"
+#include "core/CoreServices.h"
+#include "core/DataSource.h"
+#include "core/request/RequestManager.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "schoolserver/AccountSite.h"
+#include "shell/ScreenMakers.h"
+#include "support/ScreenTest.h"
+#include "support/TempDir.h"
+#include "support/TextInputDriver.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace accounttest {
+
+class AccountScreenTest : public testsupport::ScreenTest {
+protected:
+    static constexpr const char* kPassword = "Lily2026";
+    static constexpr const char* kParentPhone = "13800000000";
+
+    AccountScreenTest()
+    {
+        AppInfo& info = *DataSource::sharedDataSource()->appInfo();
+        info.schoolUrl = server().baseUrl();
+        info.domainId = "parlora";
+        info.domainName = "Parlora";
+        info.userName = "demo";
+        info.realName = "Lily";
+        info.passWord = kPassword;
+        info.userId = 1001;
+        info.autoLogin = true;
+        CoreServices::start();
+        writeAccounts(kParentPhone);
+    }
+    // The shared request manager outlives the test: screens of this test must not hear the next one's replies.
+    ~AccountScreenTest() override { RequestManager::sharedRequestManager()->removeAllDelegate(); }
+
+    // The data folder's accounts.json with the pupil "demo" (parent phone `phone`) and the account actions.
+    void writeAccounts(const std::string& phone)
+    {
+        const nlohmann::json reply = {{"result", 1}, {"userId", 1001}, {"alias", "demo"}, {"parentsTelephone", phone}};
+        std::string wire = reply.dump();
+        std::replace(wire.begin(), wire.end(), '"', '\'');
+        const nlohmann::json accounts = {
+            {"accounts", {{{"domainId", "parlora"}, {"userName", "demo"}, {"password", kPassword}, {"reply", wire}}}},
+            {"refused", "{'result':0}"}};
+        std::ofstream(data.path() / "accounts.json") << accounts.dump(2);
+        schoolserver::AccountSite::install(server(), data.path(), {});
+    }
+    nlohmann::json storedAccount()
+    {
+        std::ifstream in(data.path() / "accounts.json");
+        return nlohmann::json::parse(in).at("accounts").at(0);
+    }
+
+    // Runs the main loop until `done` holds or `seconds` of real time pass.
+    bool waitFor(const std::function<bool()>& done, double seconds = 10)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!driver().runUntil(done, 0.01))
+            if (std::chrono::steady_clock::now() > deadline) return false;
+        return true;
+    }
+    std::vector<schoolserver::SchoolServer::Request> requestsFor(const std::string& action)
+    {
+        std::vector<schoolserver::SchoolServer::Request> found;
+        for (const auto& request : server().requests())
+            if (request.action == action) found.push_back(request);
+        return found;
+    }
+    bool waitForAlert(const std::string& message)
+    {
+        return waitFor([&] { return alertShows(message); });
+    }
+    bool alertShows(const std::string& message) const
+    {
+        for (const auto& alert : ui::AlertView::visibleAlerts())
+            if (alert->message() == message || alert->title() == message) return true;
+        return false;
+    }
+    // Closes every alert on screen (its cancel or only button).
+    void closeAlerts()
+    {
+        while (auto* alert = driver().topAlert()) {
+            if (alert->numberOfButtons() == 0)
+                alert->dismissWithButtonIndex(0, false);
+            else
+                driver().pressAlertButton(0);
+            driver().advance(0.5);
+        }
+    }
+    int type(ui::TextInput& input, const std::string& text) { return keys.type(input, text); }
+    void setField(ui::TextField& field, const std::string& text)
+    {
+        keys.focus(field);
+        field.setText({});
+        keys.type(field, text);
+    }
+
+    TempDir data{"parlora-accounts"};
+    testsupport::TextInputDriver keys{driver()};
+};
+
+} // namespace accounttest

@@ -1,0 +1,303 @@
+// The password reset by SMS code (request 91 then 92, to the school the login screen chose) and the password
+// change of a logged-in pupil (request 93).
+#include "AccountScreenTest.h"
+
+#include "core/request/RequestType.h"
+#include "platform/ui/SideMenuController.h"
+#include "shell/AlertPwdViewController.h"
+#include "shell/ChangePasswordViewController.h"
+#include "shell/LoginViewController.h"
+#include "shell/MobileViewController.h"
+#include "shell/SettingViewController.h"
+
+namespace accounttest {
+namespace {
+
+class ResetScreenTest : public AccountScreenTest {
+protected:
+    ResetScreenTest()
+    {
+        // The current account's school is elsewhere: the reset follows the school the login screen passed.
+        DataSource::sharedDataSource()->appInfo()->schoolUrl = "http://127.0.0.1:1";
+        DataSource::sharedDataSource()->appInfo()->domainId = "elsewhere";
+    }
+    void show()
+    {
+        login = std::make_shared<LoginViewController>();
+        navigation = driver().showInNavigation(login);
+        screen = std::make_shared<MobileViewController>();
+        screen->setUserName("demo");
+        screen->setDomainId("parlora");
+        screen->setSchoolUrl(server().baseUrl());
+        screen->setMobileString(kParentPhone);
+        navigation->pushViewController(screen, false);
+        driver().settle();
+    }
+    ui::TextField& phone() { return screen->field("mobileTextField"); }
+    ui::TextField& code() { return screen->field("verifyTextField"); }
+    ui::Button& verify() { return screen->button("verifyBtn"); }
+    ui::Button& next() { return screen->button("commitBtn"); }
+    void askForCode()
+    {
+        setField(phone(), kParentPhone);
+        ASSERT_TRUE(driver().tap(verify()));
+        ASSERT_TRUE(waitFor([&] { return !screen->verifyCode().empty(); }));
+    }
+
+    std::shared_ptr<LoginViewController> login;
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::shared_ptr<MobileViewController> screen;
+};
+
+TEST_F(ResetScreenTest, TheButtonsFollowTheNumberTheCodeAndTheArrivedCode)
+{
+    show();
+    EXPECT_FALSE(verify().isEnabled());
+    EXPECT_FALSE(next().isEnabled());
+    setField(phone(), "1380000000");
+    EXPECT_FALSE(verify().isEnabled()) << "ten digits";
+    type(phone(), "05");
+    EXPECT_EQ(phone().text(), "13800000000") << "a twelfth character is refused";
+    EXPECT_TRUE(verify().isEnabled());
+    setField(code(), "246810");
+    EXPECT_FALSE(next().isEnabled()) << "no code has arrived yet";
+    askForCode();
+    setField(code(), "246810");
+    EXPECT_TRUE(next().isEnabled());
+}
+
+TEST_F(ResetScreenTest, AskingAndGoingOnRefuseOtherNumbersAndWrongCodes)
+{
+    show();
+    struct Case {
+        std::string number;
+        std::string hint;
+    };
+    for (const Case& c : {Case{"", "请输入手机号"}, Case{"1380000000", "请输入完整的手机号"},
+                          Case{"13900000000", "与已绑定的手机号不一致，请重新输入"}}) {
+        SCOPED_TRACE(c.number);
+        setField(phone(), c.number);
+        screen->buttonAction(MobileViewController::kVerifyTag);
+        EXPECT_TRUE(alertShows(c.hint));
+        screen->buttonAction(MobileViewController::kCommitTag);
+        EXPECT_TRUE(alertShows(c.hint));
+        driver().advance(1.1);
+        EXPECT_EQ(driver().topAlert(), nullptr) << "hints close after one second";
+    }
+    EXPECT_TRUE(requestsFor("sendSmsVerifyCode").empty());
+    askForCode();
+    setField(code(), "111111");
+    ASSERT_TRUE(driver().tap(next()));
+    EXPECT_TRUE(alertShows("请输入正确的验证码"));
+    EXPECT_EQ(driver().topController(), screen.get()) << "a wrong code is refused on the device";
+}
+
+TEST_F(ResetScreenTest, TheCountdownShowsNinetyAfterOneSecondAndTheButtonReturnsAfterZero)
+{
+    show();
+    askForCode();
+    const auto sent = requestsFor("sendSmsVerifyCode");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].paras, nlohmann::json({kParentPhone}));
+    EXPECT_EQ(sent[0].envelope.value("salt1", ""), "parlora") << "the chosen school's domain";
+    ui::Label& time = screen->label("timeLabel");
+    EXPECT_FALSE(time.isHidden());
+    EXPECT_TRUE(verify().isHidden());
+    driver().advance(1);
+    EXPECT_EQ(time.text(), "90S后重新获取");
+    driver().advance(89);
+    EXPECT_EQ(time.text(), "1S后重新获取");
+    EXPECT_TRUE(verify().isHidden());
+    driver().advance(1);
+    EXPECT_EQ(time.text(), "0S后重新获取");
+    EXPECT_TRUE(time.isHidden()) << "the label goes once it has shown 0";
+    EXPECT_FALSE(verify().isHidden());
+    EXPECT_TRUE(verify().isEnabled());
+    EXPECT_EQ(MobileViewController::timeChange(), 90);
+}
+
+TEST_F(ResetScreenTest, LeavingEndsTheCountdownAndComingBackNeedsANewCode)
+{
+    show();
+    askForCode();
+    driver().advance(5);
+    setField(code(), "246810");
+    ASSERT_TRUE(driver().tap(next()));
+    driver().advance(1);
+    auto* change = dynamic_cast<ChangePasswordViewController*>(driver().topController());
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->label("userNameLabel").text(), "您的登录名：demo");
+    EXPECT_EQ(change->label("mobileLabel").text(), "您的家长电话：13800000000");
+    EXPECT_FALSE(screen->isCountingDown());
+    EXPECT_TRUE(screen->label("timeLabel").isHidden());
+    EXPECT_FALSE(verify().isHidden());
+    navigation->popViewController(false);
+    driver().settle();
+    EXPECT_TRUE(screen->verifyCode().empty());
+    EXPECT_FALSE(next().isEnabled());
+    EXPECT_TRUE(verify().isEnabled());
+}
+
+TEST_F(ResetScreenTest, ANewPasswordReachesTheChosenSchoolAndEndsOnTheLoginWithoutAutoLogin)
+{
+    show();
+    askForCode();
+    setField(code(), "246810");
+    ASSERT_TRUE(driver().tap(next()));
+    driver().advance(1);
+    auto* change = dynamic_cast<ChangePasswordViewController*>(driver().topController());
+    ASSERT_NE(change, nullptr);
+    ui::TextField& password = change->field("pwdTextField");
+    ui::TextField& again = change->field("againPwdTextField");
+    ui::Button& submit = change->button("commitBtn");
+    setField(password, "abcde");
+    setField(again, "abcdef");
+    EXPECT_FALSE(submit.isEnabled());
+    setField(password, "abc'def");
+    EXPECT_TRUE(submit.isEnabled());
+    ASSERT_TRUE(driver().tap(submit));
+    EXPECT_TRUE(alertShows("密码中不能含有'"));
+    driver().advance(1.1);
+    setField(password, "abc\"def");
+    ASSERT_TRUE(driver().tap(submit));
+    EXPECT_TRUE(alertShows("密码中不能含有\""));
+    driver().advance(1.1);
+    setField(password, "abcdefg");
+    ASSERT_TRUE(driver().tap(submit));
+    EXPECT_TRUE(alertShows("新密码与确认密码不一致"));
+    closeAlerts();
+    EXPECT_TRUE(requestsFor("resetPassword").empty());
+    type(password, std::string(20, 'x'));
+    EXPECT_EQ(password.text().size(), 20u) << "a twenty-first character cannot be typed";
+    EXPECT_TRUE(driver().tap(change->button("showPwdBtn")));
+    EXPECT_FALSE(password.secureTextEntry);
+    EXPECT_TRUE(again.secureTextEntry);
+    setField(password, "newpass1");
+    setField(again, "newpass1");
+    ASSERT_TRUE(driver().tap(submit));
+    ASSERT_TRUE(waitForAlert("密码修改成功，请重新登录"));
+    EXPECT_FALSE(DataSource::sharedDataSource()->appInfo()->autoLogin);
+    EXPECT_EQ(storedAccount().value("password", ""), "newpass1");
+    const auto sent = requestsFor("resetPassword");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].paras, nlohmann::json({"parlora", "demo", "newpass1"}));
+    ASSERT_TRUE(driver().pressAlertButton(0));
+    driver().advance(1);
+    EXPECT_EQ(driver().topController(), login.get());
+}
+
+TEST_F(ResetScreenTest, TheServersRefusalIsShownAsItsMessage)
+{
+    server().setReply("sendSmsVerifyCode", {200, R"({"status":"fail","errorMessage":"发送太频繁"})"});
+    show();
+    setField(phone(), kParentPhone);
+    ASSERT_TRUE(driver().tap(verify()));
+    ASSERT_TRUE(waitForAlert("发送太频繁"));
+    EXPECT_TRUE(screen->verifyCode().empty());
+    EXPECT_TRUE(screen->coverView()->isHidden());
+    server().setReply("sendSmsVerifyCode", {500, "down"});
+    closeAlerts();
+    ASSERT_TRUE(driver().tap(verify()));
+    ASSERT_TRUE(waitForAlert("验证码发送失败，请检查网络"));
+}
+
+class ChangeScreenTest : public AccountScreenTest {
+protected:
+    void show(bool withSettings)
+    {
+        container = std::make_shared<ui::SideMenuController>(std::make_shared<ui::ViewController>(),
+                                                             std::make_shared<ui::ViewController>());
+        navigation = driver().showInNavigation(container);
+        if (withSettings) {
+            settings = std::make_shared<SettingViewController>();
+            navigation->pushViewController(settings, false);
+        }
+        screen = std::make_shared<AlertPwdViewController>();
+        navigation->pushViewController(screen, false);
+        driver().settle();
+    }
+    void fill(const std::string& old, const std::string& password, const std::string& again)
+    {
+        setField(screen->field("oldPwdTextField"), old);
+        setField(screen->field("pwdTextField"), password);
+        setField(screen->field("againTextField"), again);
+    }
+    std::shared_ptr<ui::SideMenuController> container;
+    std::shared_ptr<SettingViewController> settings;
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::shared_ptr<AlertPwdViewController> screen;
+};
+
+TEST_F(ChangeScreenTest, TheChecksRunOnTheDeviceInOrder)
+{
+    show(true);
+    ui::Button& submit = screen->button("commitBtn");
+    fill("", "abcdef", "abcdef");
+    EXPECT_FALSE(submit.isEnabled());
+    fill("x", "abcde", "abcdef");
+    EXPECT_FALSE(submit.isEnabled());
+    struct Case {
+        std::string old, password, again, hint;
+    };
+    for (const Case& c : {Case{"wrong1", "abc'def", "zzzzzz", "旧密码不正确"},
+                          Case{kPassword, "abc'def", "abc'def", "密码中不能含有'"},
+                          Case{kPassword, "abcdef", "abcdeg", "新密码与确认密码不一致"},
+                          Case{kPassword, kPassword, kPassword, "新密码不能与旧密码相同"}}) {
+        SCOPED_TRACE(c.hint);
+        fill(c.old, c.password, c.again);
+        ASSERT_TRUE(submit.isEnabled());
+        ASSERT_TRUE(driver().tap(submit));
+        EXPECT_TRUE(alertShows(c.hint));
+        driver().advance(1.1);
+    }
+    EXPECT_TRUE(requestsFor("modifyPassword").empty());
+    type(screen->field("pwdTextField"), std::string(30, 'y'));
+    EXPECT_EQ(screen->field("pwdTextField").text().size(), 20u);
+}
+
+TEST_F(ChangeScreenTest, SuccessEndsOnANewLoginScreenWithoutAutoLogin)
+{
+    show(false);
+    fill(kPassword, "newpass1", "newpass1");
+    ASSERT_TRUE(driver().tap(screen->button("commitBtn")));
+    ASSERT_TRUE(waitForAlert("密码修改成功，请重新登录"));
+    const auto sent = requestsFor("modifyPassword");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].paras, nlohmann::json({"parlora", "demo", kPassword, "1001", "newpass1"}));
+    EXPECT_FALSE(DataSource::sharedDataSource()->appInfo()->autoLogin);
+    EXPECT_EQ(DataSource::sharedDataSource()->appInfo()->passWord, kPassword) << "the new password is not stored";
+    ASSERT_TRUE(driver().pressAlertButton(0));
+    driver().advance(1);
+    EXPECT_NE(dynamic_cast<LoginViewController*>(driver().topController()), nullptr);
+}
+
+TEST_F(ChangeScreenTest, BackReturnsToTheSettingsOrElseTheContainer)
+{
+    show(true);
+    screen->buttonAction(AlertPwdViewController::kBackTag);
+    driver().advance(1);
+    EXPECT_EQ(driver().topController(), settings.get());
+    navigation->popViewController(false);
+    navigation->pushViewController(screen = std::make_shared<AlertPwdViewController>(), false);
+    driver().settle();
+    screen->buttonAction(AlertPwdViewController::kBackTag);
+    driver().advance(1);
+    EXPECT_EQ(navigation->viewControllers().back(), container);
+}
+
+TEST_F(ChangeScreenTest, TheServersRefusalAndAFailureAreShown)
+{
+    server().setReply("modifyPassword", {200, R"({"status":"fail","errorMessage":"账号已停用"})"});
+    show(true);
+    fill(kPassword, "newpass1", "newpass1");
+    ASSERT_TRUE(driver().tap(screen->button("commitBtn")));
+    ASSERT_TRUE(waitForAlert("账号已停用"));
+    closeAlerts();
+    server().setReply("modifyPassword", {500, "down"});
+    ASSERT_TRUE(driver().tap(screen->button("commitBtn")));
+    ASSERT_TRUE(waitForAlert("提交失败，请检查网络！"));
+    EXPECT_TRUE(screen->coverView()->isHidden());
+}
+
+} // namespace
+} // namespace accounttest
