@@ -132,7 +132,9 @@ TEST(HubRowRules, AnswerCardButtonBetweenSubmittedKeptAndOpen)
         SCOPED_TRACE(std::string(c.worktype) + " " + c.scoreId);
         EXPECT_EQ(cell.uploadAnswerButton().tag(), 13);
         EXPECT_EQ(!cell.uploadAnswerButton().isHidden(), c.buttonShown);
-        if (c.buttonShown) EXPECT_EQ(cell.uploadAnswerButton().isEnabled(), c.buttonEnabled);
+        if (c.buttonShown) {
+            EXPECT_EQ(cell.uploadAnswerButton().isEnabled(), c.buttonEnabled);
+        }
         EXPECT_EQ(cell.uploadAnswerButton().backgroundImage(0).has_value(), c.buttonShown && !c.buttonEnabled);
         EXPECT_EQ(!cell.submittedLabel().isHidden(), c.submittedShown);
     }

@@ -217,7 +217,9 @@ TEST_F(HubScreenTest, WebsitePagingFooter)
         }));
         EXPECT_EQ(screen->moreNum(), 6);
         EXPECT_EQ(screen->moreButton()->isEnabled(), c.enabled);
-        if (c.entries == 0) EXPECT_EQ(cell(0, 0)->textLabel().text(), "暂时没有取到作业数据");
+        if (c.entries == 0) {
+            EXPECT_EQ(cell(0, 0)->textLabel().text(), "暂时没有取到作业数据");
+        }
     }
     std::vector<nlohmann::json> numbers;
     for (const auto& request : server().requests())
