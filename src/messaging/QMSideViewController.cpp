@@ -21,6 +21,7 @@
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TableView.h"
 #include "practice/ResultViewController.h"
+#include "shell/ForcedLogoutHandler.h"
 #include "shell/HomeNotifications.h"
 #include "shell/SettingViewController.h"
 
@@ -84,6 +85,11 @@ void QMSideViewController::viewDidLoad()
     refreshHeader();
     svc::ImClient::shared().addListener(self());
     auto weak = std::weak_ptr<QMSideViewController>(self());
+    forcedLogout_ = std::make_shared<ForcedLogoutHandler>([weak]() -> ui::NavigationController* {
+        auto hub = weak.lock();
+        return hub ? hub->navigationController() : nullptr;
+    });
+    forcedLogout_->startListening();
     // The first count once the loop turns, so that the home screen, loaded after the menu, hears its dots.
     fnd::RunLoop::main()->post([weak] {
         if (auto hub = weak.lock()) hub->setupUnreadMessageCount();

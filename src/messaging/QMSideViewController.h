@@ -16,6 +16,8 @@ class Label;
 class TableView;
 } // namespace ui
 
+class ForcedLogoutHandler;
+
 // The messaging hub, the menu of the main container: six rows (friends, messages, challenges, homework,
 // system messages, settings) with unread badges. It recounts the unread messages of every IM conversation
 // when it loads, on "setupUnreadMessageCount" and on the IM client's message events, imports the notices it
@@ -78,6 +80,8 @@ private:
     std::array<std::string, kRowCount> headerImageArray_;
     std::int64_t unreadMessageCout_ = 0, unreadPKCount_ = 0, unreadHomeworkCount_ = 0, unreadSystemCount_ = 0;
     std::shared_ptr<ui::TableView> tableView_;
+    // Signed in elsewhere or removed from the server: log off, alert, back to a new login screen.
+    std::shared_ptr<ForcedLogoutHandler> forcedLogout_;
     std::shared_ptr<ui::Label> nameLabel_;
     fnd::ObserverToken recountObserver_, openMenuObserver_, homeworkObserver_;
 };

@@ -6,6 +6,7 @@
 #include "core/Student.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
+#include "listening/AVAudioTool.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/UserDefaults.h"
@@ -681,6 +682,7 @@ void LoginViewController::loginReplied(const std::shared_ptr<Student>& reply)
     saveChoice();
     auto data = DataSource::sharedDataSource();
     data->reLoginReSetListenExam();
+    AVAudioTool::sharedAudio().restartPlayer(); // nothing of the previous account keeps playing
     if (auto* navigation = navigationController())
         MainContainerEntry::enter(EntryVariant::LoginReply, *navigation, this, userField_->text());
     else
