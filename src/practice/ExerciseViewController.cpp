@@ -1,5 +1,6 @@
 #include "practice/ExerciseViewController.h"
 
+#include "core/AppInfo.h"
 #include "core/AppSetting.h"
 #include "core/Book.h"
 #include "core/DataSource.h"
@@ -13,9 +14,11 @@
 #include "core/request/RequestType.h"
 #include "core/transfer/TransferCenter.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFolders.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioRecorder.h"
 #include "platform/media/MediaDevices.h"
@@ -25,12 +28,21 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/KitNotifications.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/evkit/CircularProgress.h"
+#include "listening/ListenViewController.h"
+#include "practice/DefaultPasswordCounter.h"
 #include "practice/ExerciseControls.h"
+#include "practice/ExerciseModeView_2.h"
+#include "practice/ExerciseSettingView_2.h"
 #include "practice/FinishRound.h"
+#include "practice/LessonNavigation.h"
+#include "practice/ManualModeHint.h"
 #include "practice/PracticeMode.h"
 #include "practice/RealSpeechEngines.h"
 #include "practice/RecordingsZip.h"
@@ -38,9 +50,12 @@
 #include "practice/ResultButton.h"
 #include "practice/SentenceTableCell.h"
 #include "practice/SoundSteps.h"
+#include "shell/BindMobileViewController.h"
+#include "shell/LessonsViewController.h"
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -66,13 +81,17 @@ bool isAutomatic(std::int64_t readMode)
     return readMode > 0;
 }
 
+const ui::Color kRowGrey = ui::Color::rgb(239, 239, 239);
+
 }  // namespace
 
 ExerciseViewController::ExerciseViewController(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson,
                                                std::shared_ptr<practice::SpeechEngines> engines)
     : ui::ViewController(ui::Device::current().isTablet() ? "ExerciseViewController_iPad" : "ExerciseViewController_2"),
       book_(std::move(book)), lesson_(std::move(lesson)), engines_(std::move(engines)),
-      tablet_(ui::Device::current().isTablet())
+      tablet_(ui::Device::current().isTablet()),
+      playAll_(practice::PlayAllRun::Kind::References, tablet_),
+      playAllRecord_(practice::PlayAllRun::Kind::Recordings, tablet_)
 {
     if (!engines_) engines_ = std::make_shared<practice::RealSpeechEngines>();
     result_ = newResult();
@@ -81,7 +100,15 @@ ExerciseViewController::ExerciseViewController(std::shared_ptr<Book> book, std::
     if (book_ && lesson_) DataSource::sharedDataSource()->setCurrentLesson(lesson_);
 }
 
-ExerciseViewController::~ExerciseViewController() = default;
+ExerciseViewController::~ExerciseViewController()
+{
+    stopObservingResignActive();
+    if (audioPlayer_) audioPlayer_->setDelegate({});
+    stopPlayer();
+    stopRecorder();
+    std::error_code ignored;
+    if (!recordedFile_.empty()) std::filesystem::remove(recordedFile_, ignored);
+}
 
 std::shared_ptr<Result> ExerciseViewController::newResult() const
 {
@@ -148,7 +175,9 @@ void ExerciseViewController::loadView()
 {
     const ui::Size screen = ui::Device::current().screenSize();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
-    lessonNameLabel_ = std::make_shared<ui::Label>(ui::Rect{50, 20, screen.width - 100, 44});
+    auto segmentHolder = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, tablet_ ? 56.0 : 44.0});
+    segmentHolder->setTag(kSegmentHolderTag);
+    lessonNameLabel_ = std::make_shared<ui::Label>(ui::Rect{50, segmentHolder->frame().size.height, screen.width - 100, 24});
     scoreLabel_ = std::make_shared<ui::Label>(ui::Rect{screen.width - 90, 70, 80, 30});
     scoreFaceImageView_ = std::make_shared<ui::ImageView>(ui::Rect{screen.width - 130, 70, 30, 30});
     tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 110, screen.width, screen.height - 180});
@@ -158,15 +187,24 @@ void ExerciseViewController::loadView()
     progressImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, screen.width - 185, 10});
     progressFrameView_->addSubview(progressImageView_);
     const double barY = screen.height - 60;
-    playPauseButton_ = std::make_shared<ui::Button>(ui::Rect{10, barY, 50, 50});
-    replayButton_ = std::make_shared<ui::Button>(ui::Rect{70, barY, 50, 50});
-    handFreeSwitchButton_ = std::make_shared<ui::Button>(ui::Rect{130, barY, 100, 50});
-    settingBtn_ = std::make_shared<ui::Button>(ui::Rect{screen.width - 60, barY, 50, 50});
-    for (const std::shared_ptr<ui::View>& view :
-         std::initializer_list<std::shared_ptr<ui::View>>{lessonNameLabel_, scoreLabel_, scoreFaceImageView_, tableView_,
-                                                           playStatusImageView_, progressFrameView_, playPauseButton_,
-                                                           replayButton_, handFreeSwitchButton_, settingBtn_})
+    // The bar: start/pause, replay, the mode, play-all, play-all-recordings and the settings.
+    const double unit = screen.width / 8;
+    playPauseButton_ = std::make_shared<ui::Button>(ui::Rect{4, barY, 44, 44});
+    replayButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 1.25, barY, 44, 44});
+    handFreeSwitchButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 2.5, barY, unit * 2 - 4, 44});
+    playAllButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 4.6, barY, 44, 44});
+    playAllRecordButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 5.8, barY, 44, 44});
+    settingBtn_ = std::make_shared<ui::Button>(ui::Rect{screen.width - 44, barY, 40, 44});
+    for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
+             segmentHolder, lessonNameLabel_, scoreLabel_, scoreFaceImageView_, tableView_, playStatusImageView_,
+             progressFrameView_, playPauseButton_, replayButton_, handFreeSwitchButton_, playAllButton_,
+             playAllRecordButton_, settingBtn_})
         root->addSubview(view);
+    // Below a navigation bar the view is shorter: the bar of controls keeps to the bottom, the list gives way.
+    tableView_->setAutoresizingMask(ui::FlexibleHeight);
+    for (const auto& button : {playPauseButton_, replayButton_, handFreeSwitchButton_, playAllButton_,
+                               playAllRecordButton_, settingBtn_})
+        button->setAutoresizingMask(ui::FlexibleTopMargin);
     setView(root);
 }
 
@@ -178,6 +216,7 @@ void ExerciseViewController::viewDidLoad()
             if (auto screen = weak.lock()) ((*screen).*action)();
         };
     };
+    observeResignActive();
     controls_ = std::make_unique<practice::ExerciseControls>(
         tablet_, practice::ExerciseControls::Actions{act(&ExerciseViewController::playProgressAction),
                                                      act(&ExerciseViewController::recordProgressAction),
@@ -190,8 +229,21 @@ void ExerciseViewController::viewDidLoad()
     refuseCount_ = 0;
     lessonNameLabel_->setText(lesson_ ? lesson_->lessonName : std::string());
     scoreLabel_->setText("");
+    addSegmentControl();
     tableView_->setDataSource(weak);
     tableView_->setDelegate(weak);
+    tableView_->addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
+        ui::SwipeGestureRecognizer::Direction::Right, [weak](ui::GestureRecognizer&) {
+            if (auto screen = weak.lock()) screen->backAction();
+        }));
+    tableView_->addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
+        ui::SwipeGestureRecognizer::Direction::Left, [weak](ui::GestureRecognizer&) {
+            if (auto screen = weak.lock()) screen->swipeAction(LessonNavigation::kSwipeLeft);
+        }));
+    settingBtn_->setName("设置");
+    settingBtn_->addTarget([weak](ui::Control&) { if (auto s = weak.lock()) s->settingAction(); }, ui::TouchUpInside);
+    handFreeSwitchButton_->addTarget([weak](ui::Control&) { if (auto s = weak.lock()) s->handFreeSwitchAction(); },
+                                     ui::TouchUpInside);
     const ui::Size panel = controls_->panel().frame().size;
     controls_->panel().setFrame({10, tableView_->frame().origin.y + 4, panel.width, panel.height});
     view().addSubview(controls_->panelPtr());
@@ -201,14 +253,23 @@ void ExerciseViewController::viewDidLoad()
     playPauseButton_->addTarget([weak](ui::Control&) { if (auto s = weak.lock()) s->startPauseAction(); },
                                 ui::TouchUpInside);
     playPauseButton_->setBackgroundImage(ui::Image::named(tablet_ ? "PlayButton@2x.png" : "PlayButton.png"));
+    playPauseButton_->setName("开始");
+    for (practice::PlayAllRun* run : {&playAll_, &playAllRecord_}) {
+        buttonOf(*run).setBackgroundImage(ui::Image::named(run->picture(false)));
+        const auto toggle = run == &playAll_ ? &ExerciseViewController::playAllAction
+                                             : &ExerciseViewController::playAllRecordAction;
+        buttonOf(*run).addTarget([weak, toggle](ui::Control&) { if (auto s = weak.lock()) ((*s).*toggle)(); },
+                                 ui::TouchUpInside);
+    }
     refreshRecordFileDir();
-    handFreeSwitchButton_->setTitle(mode::title(exerciseMode_));
+    setReadModeIndes(exerciseMode_);
     setDotColor();
     initProgress(true);
 }
 
 void ExerciseViewController::viewWillAppear(bool)
 {
+    observeResignActive();
     RequestManager::sharedRequestManager()->addDelegate(self());
     services::Analytics::current().beginLogPage(kPageName);
     enterFlag_ = true;
@@ -219,22 +280,128 @@ void ExerciseViewController::viewDidAppear(bool)
     if (!session().isInputAvailable()) showAlert("温馨提示", "没有麦克风，请插入麦克风！", "好的");
     std::weak_ptr<ExerciseViewController> weak = self();
     session().requestRecordPermission([weak](bool granted) {
-        auto screen = weak.lock();
-        if (granted || !screen) return;
-        screen->showLeavingAlert(kRecordPermissionAlertTag, "提示",
-                                 "检测到您未开启麦克风，请在设置-隐私-麦克风中开启Parlora的麦克风使用权限。\n"
-                                 "权限未开启，暂不能使用跟读功能，请点击确定，返回首页。",
-                                 "确定");
+        fnd::RunLoop::main()->post([weak, granted] {
+            auto screen = weak.lock();
+            if (granted || !screen) return;
+            screen->showTaggedAlert(kRecordPermissionAlertTag, "提示",
+                                    "检测到您未开启麦克风，请在设置-隐私-麦克风中开启Parlora的麦克风使用权限。\n"
+                                    "权限未开启，暂不能使用跟读功能，请点击确定，返回首页。",
+                                    "确定");
+        });
     });
+    if (checkDefaultPassword()) return;
     if (!lesson_ || !lesson_->sentences())
-        showLeavingAlert(kNoSentencesAlertTag, "错误", "上次练习的课程已被删除，请移步课程页重新选择！", "好的");
+        showTaggedAlert(kNoSentencesAlertTag, "错误", "上次练习的课程已被删除，请移步课程页重新选择！", "好的");
+}
+
+bool ExerciseViewController::checkDefaultPassword()
+{
+    const auto defaults = fnd::UserDefaults::standard();
+    const AppInfo& account = *DataSource::sharedDataSource()->appInfo();
+    if (!practice::DefaultPasswordCounter::countDisplay(account, *defaults,
+                                                        practice::DefaultPasswordCounter::defaultPassword()))
+        return false;
+    showTaggedAlert(kDefaultPasswordAlertTag, "提示", "你的账号仍未修改密码！暂不能使用，为保障账号安全，请及时修改！",
+                    "立即修改");
+    return true;
+}
+
+void ExerciseViewController::observeResignActive()
+{
+    if (resignActiveObserver_) return;
+    std::weak_ptr<ExerciseViewController> weak = self();
+    resignActiveObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        ui::notifications::kApplicationWillResignActive, nullptr, [weak](const fnd::Notification&) {
+            if (auto screen = weak.lock()) screen->applicationWillResignActive();
+        });
+}
+
+void ExerciseViewController::stopObservingResignActive()
+{
+    fnd::NotificationCenter::defaultCenter().removeObserver(std::exchange(resignActiveObserver_, {}));
+}
+
+void ExerciseViewController::applicationWillResignActive()
+{
+    if (!isPause_) return;
+    if (playAll_.isActive())
+        playAllAction();
+    else if (playAllRecord_.isActive())
+        playAllRecordAction();
+}
+
+void ExerciseViewController::addSegmentControl()
+{
+    ui::View* holder = view().viewWithTag(kSegmentHolderTag);
+    if (!holder) return;
+    holder->setUserInteractionEnabled(true);
+    segmentControl_ = std::make_shared<ui::SegmentedControl>(
+        std::vector<std::string>{"听写", "跟读"}, tablet_ ? ui::Rect{234, 5, 300, 46} : ui::Rect{55, 7, 210, 30});
+    segmentControl_->tintColor = ui::Color::rgb(0, 122, 255);
+    segmentControl_->setSelectedSegmentIndex(1);
+    std::weak_ptr<ExerciseViewController> weak = self();
+    segmentControl_->addTarget([weak](ui::Control&) { if (auto s = weak.lock()) s->segmentChanged(); },
+                               ui::ValueChanged);
+    holder->addSubview(segmentControl_);
+}
+
+void ExerciseViewController::segmentChanged()
+{
+    if (segmentControl_->selectedSegmentIndex() != 0) return;
+    // Back here, the segment shows the follow-reading again and "听写" can be chosen once more.
+    segmentControl_->setSelectedSegmentIndex(1);
+    if (auto* container = navigationController())
+        container->pushViewController(std::make_shared<ListenViewController>(book_, lesson_), false);
+}
+
+void ExerciseViewController::backAction()
+{
+    LessonNavigation::deleteRecordings(
+        LessonNavigation::roundRecordings(recodPathDictionary_, sentenceCount(), fnd::StorageFolders::tmp()),
+        LessonNavigation::recordingsQueue());
+    LessonNavigation().back(*this);
+}
+
+void ExerciseViewController::swipeAction(int direction)
+{
+    LessonNavigation().swipe(*this, direction, book_, lesson_, tableView_.get());
+}
+
+void ExerciseViewController::settingAction()
+{
+    const int kept = state_;
+    pauseAllWhenSetting();
+    state_ = kept;
+    auto popup = std::make_shared<ExerciseSettingView_2>();
+    popup->setDelegate(self());
+    view().addSubview(popup);
+    popup->show();
+}
+
+void ExerciseViewController::handFreeSwitchAction()
+{
+    stopPlayer();
+    pauseAllWhenSetting();
+    auto picker = ExerciseModeView_2::sharedInstance();
+    picker->setDelegate(self());
+    picker->setModeType(0);  // the picker's list does not depend on it
+    view().addSubview(picker);
+    picker->show();
+}
+
+void ExerciseViewController::popScreen()
+{
+    auto* container = navigationController();
+    if (container && container->topViewController() == this) container->popViewController(true);
 }
 
 void ExerciseViewController::viewWillDisappear(bool)
 {
     enterFlag_ = false;
     RequestManager::sharedRequestManager()->removeDelegate(self());
+    stopObservingResignActive();
     dismissReport();
+    isGoToFirst_ = false;
     isRunning_ = false;
     currentAudioTime_ = 0;
     isPause_ = true;
@@ -332,17 +499,60 @@ void ExerciseViewController::showAlert(const std::string& title, const std::stri
     ui::AlertView::make(title, message, button)->showWithCompletion([](int) {});
 }
 
-void ExerciseViewController::showLeavingAlert(int tag, const std::string& title, const std::string& message,
-                                              const std::string& button)
+void ExerciseViewController::showTaggedAlert(int tag, const std::string& title, const std::string& message,
+                                             const std::string& cancel, std::vector<std::string> others)
 {
-    auto alert = ui::AlertView::make(title, message, button);
+    auto alert = ui::AlertView::make(title, message, cancel, std::move(others));
     alert->setTag(tag);
-    std::weak_ptr<ExerciseViewController> weak = self();
-    alert->showWithCompletion([weak](int) {
-        auto screen = weak.lock();
-        auto* container = screen ? screen->navigationController() : nullptr;
-        if (container && container->topViewController() == screen.get()) container->popViewController(true);
-    });
+    alert->setDelegate(std::weak_ptr<ui::AlertViewDelegate>(self()));
+    alert->showWithCompletion([](int) {});
+}
+
+void ExerciseViewController::alertClickedButton(ui::AlertView& alert, int index)
+{
+    switch (alert.tag()) {
+    case kLeavePlayAllAlertTag: answerLeavePlayAll(playAll_, index); break;
+    case kLeavePlayAllRecordAlertTag: answerLeavePlayAll(playAllRecord_, index); break;
+    case kManualModeHintAlertTag:
+        if (index == 1) saveDate();
+        break;
+    case kRecordPermissionAlertTag:
+    case kNoSentencesAlertTag: popScreen(); break;
+    case kDefaultPasswordAlertTag:
+        if (auto* container = navigationController()) {
+            auto bind = std::make_shared<BindMobileViewController>();
+            bind->setComeFrom("ex");
+            container->pushViewController(bind, true);
+        }
+        break;
+    default: break;
+    }
+}
+
+// "取消" goes on with the paused run; "确定" leaves it for the first sentence.
+void ExerciseViewController::answerLeavePlayAll(practice::PlayAllRun& run, int index)
+{
+    if (index == 0) {
+        toggleRun(run);
+        return;
+    }
+    isRunning_ = false;
+    isPause_ = false;
+    currentSentenceIndex_ = 0;
+    tableView_->reloadData();
+    enableAudioButton(true);
+    run.setIndex(0);
+    if (sentenceCount() > 0) tableView_->scrollToRow({0, 0}, ui::TableViewScrollPosition::Top, true);
+}
+
+void ExerciseViewController::saveDate()
+{
+    practice::ManualModeHint::saveDate(*fnd::UserDefaults::standard());
+}
+
+std::string ExerciseViewController::getCurrentTime()
+{
+    return practice::ManualModeHint::currentTime();
 }
 
 void ExerciseViewController::audioPlayerDidFinishPlaying(media::AudioPlayer& player, bool)
@@ -391,6 +601,8 @@ void ExerciseViewController::audioPlayerDidFinishPlaying(media::AudioPlayer& pla
     case kLessonEndPrompt:
         if (!mode::isManual(exerciseMode_)) showResult();
         break;
+    case kPlayAllReference: playAllGoOn(); break;
+    case kPlayAllRecording: playAllRecordGoOn(); break;
     default: break;
     }
 }
@@ -626,7 +838,8 @@ void ExerciseViewController::showResult()
     zipName_.clear();
     zipFile_.clear();
     std::weak_ptr<ExerciseViewController> weak = self();
-    static fnd::OperationQueue zipQueue("recordings zip", 1);
+    // The serial queue of the recordings: a zip being packed is finished before back deletes them.
+    fnd::OperationQueue& zipQueue = LessonNavigation::recordingsQueue();
     const std::shared_ptr<Result> finished = result_;
     practice::RecordingsZip::pack(*result_, entries, zipQueue,
                                   [weak, finished](const std::string& name, const std::string& path) {
@@ -721,10 +934,7 @@ void ExerciseViewController::requestTypeUpLoading(int type, std::int64_t, const 
 void ExerciseViewController::resultAlertViewDidPressButtonTag(ResultAlertView& report, int tag)
 {
     switch (tag) {
-    case ResultAlertView::kMoreTag:
-        dismissReport();
-        if (auto* container = navigationController()) container->popViewController(true);
-        break;
+    case ResultAlertView::kMoreTag: showLessonList(); break;
     case ResultAlertView::kCloseTag: dismissReport(); break;
     case ResultAlertView::kUploadAgainTag: {
         report.showUploadState(ResultAlertView::UploadState::Started);
@@ -738,6 +948,29 @@ void ExerciseViewController::resultAlertViewDidPressButtonTag(ResultAlertView& r
     }
     default: break;
     }
+}
+
+void ExerciseViewController::showLessonList()
+{
+    if (auto* container = navigationController()) {
+        appendLessonList(*container, true);
+        dismissReport();
+        return;
+    }
+    ui::ViewController* presenter = presentingViewController();
+    auto* container = dynamic_cast<ui::NavigationController*>(presenter);
+    if (!container && presenter) container = presenter->navigationController();
+    if (container) appendLessonList(*container, false);
+    dismissReport();
+    dismissViewController(true);
+}
+
+void ExerciseViewController::appendLessonList(ui::NavigationController& container, bool animated)
+{
+    auto stack = container.viewControllers();
+    if (stack.empty() || !std::dynamic_pointer_cast<LessonsViewController>(stack.back()))
+        stack.push_back(std::make_shared<LessonsViewController>(book_));
+    container.setViewControllers(stack, animated);
 }
 
 // ---- the step machines ----
@@ -946,10 +1179,222 @@ void ExerciseViewController::setDotColor()
 
 void ExerciseViewController::pauseAllWhenSetting()
 {
+    for (practice::PlayAllRun* run : {&playAll_, &playAllRecord_}) {
+        if (!run->isActive()) continue;
+        isGoToFirst_ = true;
+        tintRow(run->playedRow(), kRowGrey);
+        isPause_ = true;
+        toggleRun(*run);
+        playAll_.setIndex(0);
+        playAllRecord_.setIndex(0);
+        return;
+    }
+    resetPractice();
+}
+
+// Stops the sentence practice: player and recorder, the rings and their states.
+void ExerciseViewController::resetPractice()
+{
     stop();
     stopPlayer();
     if (controls_) controls_->stopRings();
+    playState_ = recordState_ = feedbackState_ = 0;
     initProgress(true);
+}
+
+void ExerciseViewController::setReadModeIndes(std::int64_t mode)
+{
+    if (const std::string title = mode::title(mode); !title.empty()) handFreeSwitchButton_->setTitle(title);
+}
+
+// ---- mode and settings popups ----
+
+void ExerciseViewController::didSelectedMode(int chosen)
+{
+    setReadModeIndes(chosen);
+    if (mode::isManual(chosen) && practice::ManualModeHint::isDue(*fnd::UserDefaults::standard()))
+        showTaggedAlert(kManualModeHintAlertTag, "提示", "单句和听说分离模式供自选重点练习某单句，不记录成绩和时间。",
+                        "确定", {"3天内不再提示"});
+    if (chosen != exerciseMode_) startFreshRound(chosen);
+    enableAudioButton(true);
+    setDotColor();
+}
+
+void ExerciseViewController::startFreshRound(std::int64_t chosen)
+{
+    setting().readMode = chosen;
+    result_->clearAllSentenceResult();
+    notFluentNoisy_ = 0;
+    scoreLabel_->setText("");
+    scoreFaceImageView_->setImage(std::nullopt);
+    exerciseMode_ = chosen;
+    result_ = newResult();
+    currentSentenceIndex_ = 0;
+    isFirstSentence_ = true;
+    refuseCount_ = 0;
+    tableView_->reloadData();
+    if (sentenceCount() > 0) tableView_->scrollToRow({0, 0}, ui::TableViewScrollPosition::Top, true);
+}
+
+void ExerciseViewController::viewWillDismiss()
+{
+    if (!isGoToFirst_) return;
+    result_->clearAllSentenceResult();
+    currentSentenceIndex_ = 0;
+    isFirstSentence_ = true;
+    tableView_->reloadData();
+    isGoToFirst_ = false;
+}
+
+void ExerciseViewController::didFinishSetting()
+{
+    tableView_->reloadData();
+    setDotColor();
+    refreshRecordFileDir();
+}
+
+// ---- play-all and play-all-recordings ----
+
+void ExerciseViewController::playAllAction()
+{
+    toggleRun(playAll_);
+}
+
+void ExerciseViewController::playAllRecordAction()
+{
+    toggleRun(playAllRecord_);
+}
+
+void ExerciseViewController::playAllGoOn()
+{
+    runGoOn(playAll_);
+}
+
+void ExerciseViewController::playAllRecordGoOn()
+{
+    runGoOn(playAllRecord_);
+}
+
+void ExerciseViewController::resetWhenFinishPlayRecord()
+{
+    finishRun(playAllRecord_);
+}
+
+ui::Button& ExerciseViewController::buttonOf(const practice::PlayAllRun& run)
+{
+    return &run == &playAll_ ? *playAllButton_ : *playAllRecordButton_;
+}
+
+practice::PlayAllRun& ExerciseViewController::otherRun(const practice::PlayAllRun& run)
+{
+    return &run == &playAll_ ? playAllRecord_ : playAll_;
+}
+
+// A tap on a run's button: the other run stops, a busy sentence practice is reset; then the run
+// pauses when it plays, else starts or resumes.
+void ExerciseViewController::toggleRun(practice::PlayAllRun& run)
+{
+    ui::Button& button = buttonOf(run);
+    button.setUserInteractionEnabled(false);
+    result_->clearAllSentenceResult();
+    refuseCount_ = 0;
+    if (practice::PlayAllRun& other = otherRun(run); other.isActive()) {
+        tintRow(other.playedRow(), kRowGrey);
+        isPause_ = true;
+        toggleRun(other);
+        isPause_ = false;
+        other.setIndex(0);
+    } else if (playState_ != 0 || recordState_ != 0 || feedbackState_ != 0) {
+        resetPractice();
+        isPause_ = false;
+    }
+    if (isPause_)
+        pauseRun(run);
+    else
+        startRun(run);
+    button.setUserInteractionEnabled(true);
+}
+
+void ExerciseViewController::pauseRun(practice::PlayAllRun& run)
+{
+    isRunning_ = false;
+    isPause_ = false;
+    stopPlayer();
+    buttonOf(run).setBackgroundImage(ui::Image::named(run.picture(false)));
+    enableAudioButton(true);
+}
+
+void ExerciseViewController::startRun(practice::PlayAllRun& run)
+{
+    enableAudioButton(false);
+    run.stepBack();
+    buttonOf(run).setBackgroundImage(ui::Image::named(run.picture(true)));
+    if (run.next(sentenceCount())) {
+        playNext(run, false);
+        return;
+    }
+    finishRun(run);
+    if (run.kind() == practice::PlayAllRun::Kind::Recordings) {
+        showAlert("提示", "当前没有任何录音", "确定");
+        return;
+    }
+    stop();
+    showAlert("错误", "获取句子文件失败,重新下载本课可能解决！", "确定");
+}
+
+void ExerciseViewController::runGoOn(practice::PlayAllRun& run)
+{
+    if (!isRunning_) return;
+    tintRow(run.playedRow(), kRowGrey);
+    playNext(run, true);
+}
+
+void ExerciseViewController::playNext(practice::PlayAllRun& run, bool animated)
+{
+    const auto row = run.next(sentenceCount());
+    if (!row) {
+        finishRun(run);
+        return;
+    }
+    const bool references = run.kind() == practice::PlayAllRun::Kind::References;
+    if (references && !getSentencesWithIndex(*row)) {
+        stop();
+        finishRun(run);
+        showAlert("错误", "获取句子文件失败,重新下载本课可能解决！", "确定");
+        return;
+    }
+    isRunning_ = true;
+    tableView_->scrollToRow({0, static_cast<int>(*row)}, ui::TableViewScrollPosition::Middle, animated);
+    tintRow(*row, run.tint());
+    run.setIndex(*row + 1);
+    isPause_ = true;
+    const std::string path = references ? EVGetPathWithType(EVPathTypeSentenceWav, sentenceAt(*row)).value_or("")
+                                        : practice::PlayAllRun::recordingPath(*row);
+    if (playSound(path, run.soundKind())) return;
+    stop();
+    finishRun(run);
+    playSoundErrorAlert();
+}
+
+// The run is over (or cannot go on): the controls are back and the first sentence is current.
+void ExerciseViewController::finishRun(practice::PlayAllRun& run)
+{
+    run.setIndex(0);
+    buttonOf(run).setBackgroundImage(ui::Image::named(run.picture(false)));
+    isRunning_ = false;
+    isPause_ = false;
+    currentSentenceIndex_ = 0;
+    enableAudioButton(true);
+    if (run.kind() == practice::PlayAllRun::Kind::Recordings && sentenceCount() > 0)
+        tableView_->scrollToRow({0, 0}, ui::TableViewScrollPosition::Middle, true);
+    tableView_->reloadData();
+}
+
+void ExerciseViewController::tintRow(std::int64_t row, ui::Color color)
+{
+    if (row < 0 || row >= sentenceCount()) return;
+    tableView_->layoutIfNeeded();
+    if (auto* cell = tableView_->cellForRow({0, static_cast<int>(row)})) cell->contentView().setBackgroundColor(color);
 }
 
 // ---- the sentence list ----
@@ -1079,6 +1524,14 @@ void ExerciseViewController::attachControls(SentenceTableCell& cell, bool scored
 
 void ExerciseViewController::didSelectRow(ui::TableView& table, ui::IndexPath path)
 {
+    if (playAll_.isActive() || playAllRecord_.isActive()) {
+        const bool references = playAll_.isActive();
+        showTaggedAlert(references ? kLeavePlayAllAlertTag : kLeavePlayAllRecordAlertTag, "提示",
+                        references ? "离开全文播放，进行跟读" : "离开跟读全放，进行跟读", "取消", {"确定"});
+        isPause_ = true;
+        toggleRun(references ? playAll_ : playAllRecord_);
+        return;
+    }
     if (isAutomatic(exerciseMode_)) {
         showAlert("温馨提示", "您当前处于自动模式，不能点击，点击模式按钮，切换手动练习模式！", "确定");
     } else {

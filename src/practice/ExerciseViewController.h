@@ -1,19 +1,25 @@
 #pragma once
 
 #include "core/request/RequestManagerDelegate.h"
+#include "platform/foundation/ObserverToken.h"
 #include "platform/media/AudioPlayerDelegate.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/evkit/CircularProgressDelegate.h"
 #include "practice/AttemptScorer.h"
+#include "practice/ExerciseModeViewDelegate.h"
+#include "practice/ExerciseSettingViewDelegate.h"
 #include "practice/ModeTransitions.h"
+#include "practice/PlayAllRun.h"
 #include "practice/ResultAlertViewDelegate.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Book;
 class Lesson;
@@ -30,6 +36,8 @@ namespace ui {
 class Button;
 class ImageView;
 class Label;
+class NavigationController;
+class SegmentedControl;
 class TableView;
 }  // namespace ui
 namespace practice {
@@ -47,12 +55,22 @@ class ExerciseViewController : public ui::ViewController,
                                public CircularProgressDelegate,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
-                               public ResultAlertViewDelegate {
+                               public ResultAlertViewDelegate,
+                               public ExerciseModeViewDelegate,
+                               public ExerciseSettingViewDelegate,
+                               public ui::AlertViewDelegate {
 public:
-    // Sound kinds (the player's tag): what a sound is and what its end leads to.
-    // Alerts whose button leaves the screen.
+    // The alerts the screen answers, by tag.
+    static constexpr int kLeavePlayAllAlertTag = 207;
+    static constexpr int kLeavePlayAllRecordAlertTag = 208;
+    static constexpr int kManualModeHintAlertTag = 219;
     static constexpr int kRecordPermissionAlertTag = 233;
+    static constexpr int kDefaultPasswordAlertTag = 800;
     static constexpr int kNoSentencesAlertTag = 801;
+    // The view that holds the segment control "听写"/"跟读".
+    static constexpr int kSegmentHolderTag = 2001;
+
+    // Sound kinds (the player's tag): what a sound is and what its end leads to.
 
     enum SoundKind : int {
         kOpeningPrompt = 1, kTeacherAudio = 2, kReference = 3, kRecordCue = 4, kStopCue = 5, kFeedback = 6,
@@ -90,6 +108,29 @@ public:
     void playProgressAction();
     void recordProgressAction();
     void feedbackProgressAction();
+    // Play-all and play-all-recordings: toggles (a second tap pauses, a third resumes); each sound's
+    // end goes on with the next sentence.
+    void playAllAction();
+    void playAllRecordAction();
+    void playAllGoOn();
+    void playAllRecordGoOn();
+    void resetWhenFinishPlayRecord();
+    // Leaves the screen (a right swipe on the sentence list does the same).
+    void backAction();
+    // The next lesson (LessonNavigation::kSwipeLeft, a left swipe on the sentence list) or the previous one.
+    void swipeAction(int direction);
+    // The settings button and the mode button: the settings popup and the mode picker over the screen.
+    void settingAction();
+    void handFreeSwitchAction();
+    // Stops everything before a popup opens over the screen.
+    void pauseAllWhenSetting();
+    // Puts the title of `mode` on the mode button.
+    void setReadModeIndes(std::int64_t mode);
+    // Pauses a running play-all when the application stops being active.
+    void applicationWillResignActive();
+    // "currenttime": when the pupil last asked not to be reminded about the manual modes.
+    void saveDate();
+    static std::string getCurrentTime();
 
     // Read by tests and the shell.
     std::int64_t exerciseMode() const { return exerciseMode_; }
@@ -111,6 +152,16 @@ public:
     ui::ImageView& progressImageView() { return *progressImageView_; }
     ui::ImageView& playStatusImageView() { return *playStatusImageView_; }
     ui::TableView& tableView() { return *tableView_; }
+    ui::Button& playPauseButton() { return *playPauseButton_; }
+    ui::Button& playAllButton() { return *playAllButton_; }
+    ui::Button& playAllRecordButton() { return *playAllRecordButton_; }
+    ui::Button& modeButton() { return *handFreeSwitchButton_; }
+    ui::SegmentedControl& segmentControl() { return *segmentControl_; }
+    ui::View& dotView() { return *dotLayer_; }
+    std::int64_t playAllCurrentIndex() const { return playAll_.index(); }
+    std::int64_t playAllRecordCurrentIndex() const { return playAllRecord_.index(); }
+    bool isPause() const { return isPause_; }
+    std::int64_t refuseCount() const { return refuseCount_; }
 
     // RequestManagerDelegate: the screen hears replies only while it is on display, and acts only
     // on the upload (type 32) of the round it handed over last.
@@ -129,6 +180,15 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
     std::optional<double> heightForRow(ui::TableView&, ui::IndexPath path) override;
     void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
+    // ExerciseModeViewDelegate: a chosen mode (the manual modes' hint, a fresh round for another
+    // mode) and the picker's closing (back to the first sentence after an interrupted play-all).
+    void didSelectedMode(int mode) override;
+    void viewWillDismiss() override;
+    // ExerciseSettingViewDelegate
+    void didFinishSetting() override;
+    void settingViewWillDismiss() override {}
+    // ui::AlertViewDelegate: the answers to the screen's tagged alerts.
+    void alertClickedButton(ui::AlertView& alert, int index) override;
 
 protected:
     void loadView() override;
@@ -157,9 +217,35 @@ private:
     // The handed-over round when `userData` is its upload of type `type`, else null.
     std::shared_ptr<Result> ownUpload(int type, const std::shared_ptr<Result>& userData) const;
     void dismissReport();
+    // "更多": the book's lesson list over the screen's stack, or over the presenter's stack when the
+    // screen was presented.
+    void showLessonList();
+    void appendLessonList(ui::NavigationController& container, bool animated);
     void showAlert(const std::string& title, const std::string& message, const std::string& button);
-    // An alert whose button leaves the screen.
-    void showLeavingAlert(int tag, const std::string& title, const std::string& message, const std::string& button);
+    // An alert answered by alertClickedButton.
+    void showTaggedAlert(int tag, const std::string& title, const std::string& message, const std::string& cancel,
+                         std::vector<std::string> others = {});
+    void popScreen();
+    void addSegmentControl();
+    void segmentChanged();
+    void observeResignActive();
+    void stopObservingResignActive();
+    // Shows the default-password alert when this display is one too many; true when it did.
+    bool checkDefaultPassword();
+    void answerLeavePlayAll(practice::PlayAllRun& run, int index);
+    void startFreshRound(std::int64_t mode);
+    // Play-all runs: `run` toggled, `other` stopped when active.
+    ui::Button& buttonOf(const practice::PlayAllRun& run);
+    practice::PlayAllRun& otherRun(const practice::PlayAllRun& run);
+    void toggleRun(practice::PlayAllRun& run);
+    void resetPractice();
+    void pauseRun(practice::PlayAllRun& run);
+    void startRun(practice::PlayAllRun& run);
+    void runGoOn(practice::PlayAllRun& run);
+    // Plays the run's next sentence; the run is over when it has none or it cannot be played.
+    void playNext(practice::PlayAllRun& run, bool animated);
+    void finishRun(practice::PlayAllRun& run);
+    void tintRow(std::int64_t row, ui::Color color);
 
     // The step machines.
     void apply(const practice::ModeTransitions::Transition& transition);
@@ -173,7 +259,6 @@ private:
     double getAudioDuration();
     void setDotColor();
     void refreshRecordFileDir();
-    void pauseAllWhenSetting();
     void playGoOnPrompt(const std::string& path);
     void scoreAttempt();
     // The sentence list.
@@ -196,6 +281,7 @@ private:
     int state_ = 0;
     bool isRunning_ = false;
     bool isPause_ = false;
+    bool isGoToFirst_ = false;
     bool isRecording_ = false;
     bool enterFlag_ = false;
     bool isRepeatExercise_ = false;
@@ -220,6 +306,10 @@ private:
     std::shared_ptr<ui::View> progressFrameView_;
     std::shared_ptr<ui::ImageView> progressImageView_, playStatusImageView_;
     std::shared_ptr<ui::Button> replayButton_, playPauseButton_, settingBtn_, handFreeSwitchButton_;
+    std::shared_ptr<ui::Button> playAllButton_, playAllRecordButton_;
+    std::shared_ptr<ui::SegmentedControl> segmentControl_;
     std::shared_ptr<ui::View> dotLayer_;
+    fnd::ObserverToken resignActiveObserver_;
     bool tablet_ = false;
+    practice::PlayAllRun playAll_, playAllRecord_;
 };

@@ -1,173 +1,11 @@
-#include "ScriptedSpeechEngines.h"
-
-#include "core/AppInfo.h"
-#include "core/AppSetting.h"
-#include "core/CoreServices.h"
-#include "core/Book.h"
-#include "core/DataSource.h"
-#include "core/Lesson.h"
-#include "core/Result.h"
-#include "core/Sentence.h"
-#include "core/StoragePaths.h"
-#include "core/request/RequestManager.h"
-#include "core/request/RequestType.h"
-#include "platform/foundation/StorageFolders.h"
-#include "platform/media/AudioPlayer.h"
-#include "platform/media/AudioSession.h"
-#include "platform/media/MediaDevices.h"
-#include "platform/media/PcmAudio.h"
-#include "platform/services/RecordingAnalytics.h"
-#include "platform/ui/evkit/CircularProgress.h"
-#include "practice/ExerciseControls.h"
-#include "practice/ExerciseViewController.h"
-#include "practice/PracticeMode.h"
-#include "practice/ResultAlertView.h"
-#include "practice/ResultButton.h"
-#include "practice/SentenceTableCell.h"
-#include "core/SentenceResult.h"
-#include "platform/ui/FontMetrics.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/LayerAnimation.h"
-#include "platform/ui/TableView.h"
-#include "support/TableDriver.h"
-#include "core/transfer/FileUploader.h"
-#include "speechfixture/SpeechFixture.h"
-#include "support/HostScreenRendering.h"
-#include "support/ScreenTest.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <filesystem>
-#include <sstream>
-#include <string>
-#include <vector>
+#include "ExerciseScreenTest.h"
+#include "HoldsColour.h"
+#include "shell/LessonsViewController.h"
+#include "support/TempDir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Screen = ExerciseViewController;
-
-// Two seconds of a 440 Hz tone at 8000 Hz: what the fake microphone hears.
-media::PcmAudio tone()
-{
-    media::PcmAudio audio;
-    for (int i = 0; i < 16000; ++i)
-        audio.samples.push_back(static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * i / 8000.0)));
-    return audio;
-}
-
-// Scripted engines that also write the spoken feedback beside the recording, as the real one does.
-class FeedbackEngines : public ScriptedSpeechEngines {
-public:
-    assess::AResult assess(const std::string& referencePath, const std::string& learnerPath, const std::string& model,
-                           const std::string& promptFolder) override
-    {
-        const fs::path feedback = fs::path(learnerPath).parent_path() / "feedback.wav";
-        fs::copy_file(fs::path(PARLORA_RESOURCES_DIR) / "wavpath" / "go_on.wav", feedback,
-                      fs::copy_options::overwrite_existing);
-        return ScriptedSpeechEngines::assess(referencePath, learnerPath, model, promptFolder);
-    }
-};
-
-// A three-sentence demo lesson on the follow-read screen, with scripted engines and recorded analytics.
-class ExerciseFlowTest : public testsupport::ScreenTest {
-protected:
-    ExerciseFlowTest()
-    {
-        fnd::StorageFolders::setResourceRoot(PARLORA_RESOURCES_DIR);
-        previousAnalytics = services::Analytics::install(analytics);
-        book->bookIndexID = 9001;
-        book->bookName = "Demo book";
-        lesson->bookIndexID = 9001;
-        lesson->lessonId = 897;
-        lesson->lessonName = "Demo lesson";
-        const auto package = EVGetPathWithType(EVPathTypeLessonPackage, std::shared_ptr<const Lesson>(lesson));
-        fs::copy_file(std::string(PARLORA_DEMO_DIR) + "/webcall/downloadEncryptedById/897.bin", *package);
-        media().setRecordingSource(tone());
-        DataSource::sharedDataSource()->appSetting()->passScore = 75;
-        DataSource::sharedDataSource()->appSetting()->isEffectSoundOn = true;
-    }
-    ~ExerciseFlowTest() override
-    {
-        screen.reset();
-        services::Analytics::install(previousAnalytics);
-        RequestManager::releaseInstance();
-        DataSource::releaseInstance();
-    }
-
-    void open(std::int64_t mode)
-    {
-        DataSource::sharedDataSource()->appSetting()->readMode = mode;
-        screen = std::make_shared<Screen>(book, lesson, engines);
-        show();
-    }
-    // Pushed above the lesson list's place, so that it can be popped.
-    void show()
-    {
-        navigation = driver().showInNavigation(std::make_shared<ui::ViewController>());
-        navigation->pushViewController(screen, false);
-        driver().settle();
-    }
-
-    // Runs the clock event by event and notes every sound the screen starts, as
-    // "kind@step", until nothing is waiting or `limit` events have run.
-    std::vector<std::string> run(int limit = 400)
-    {
-        std::vector<std::string> sounds;
-        std::weak_ptr<media::AudioPlayer> last;
-        for (int i = 0; i < limit; ++i) {
-            note(sounds, last);
-            if (!driver().advanceToNextEvent()) break;
-        }
-        note(sounds, last);
-        return sounds;
-    }
-    void note(std::vector<std::string>& sounds, std::weak_ptr<media::AudioPlayer>& last)
-    {
-        const auto& player = screen->audioPlayer();
-        if (player && player != last.lock()) {
-            sounds.push_back(std::to_string(player->tag()) + "@" + std::to_string(screen->state()));
-            if (player->tag() == Screen::kGoOnPrompt) prompts.push_back(fs::path(player->path()).filename().string());
-        }
-        last = player;
-        noteRecording();
-    }
-    // Notes how long (ms on the virtual clock) the screen was silent — no sound playing, nothing
-    // recorded — before each recording began.
-    void noteRecording()
-    {
-        const double now = driver().clock().now();
-        const bool recording = screen->controls().recordRing().isFilling();
-        const bool busy = recording || (screen->audioPlayer() && screen->audioPlayer()->isPlaying());
-        if (recording && !wasRecording)
-            recordingPauses.push_back(wasBusy ? 0 : std::lround((now - quietSince) * 1000));
-        if (!busy && wasBusy) quietSince = now;
-        wasBusy = busy;
-        wasRecording = recording;
-    }
-
-    std::shared_ptr<services::RecordingAnalytics> analytics = std::make_shared<services::RecordingAnalytics>();
-    std::shared_ptr<services::Analytics> previousAnalytics;
-    std::shared_ptr<Book> book = std::make_shared<Book>();
-    std::shared_ptr<Lesson> lesson = std::make_shared<Lesson>();
-    std::shared_ptr<FeedbackEngines> engines = std::make_shared<FeedbackEngines>();
-    std::shared_ptr<Screen> screen;
-    std::shared_ptr<ui::NavigationController> navigation;
-    std::vector<std::string> prompts;  // file names of the go-on prompts heard
-    std::vector<long> recordingPauses;  // ms of silence before each recording
-    double quietSince = 0;
-    bool wasBusy = true, wasRecording = false;
-};
-
-std::string joined(const std::vector<std::string>& items)
-{
-    std::ostringstream out;
-    for (const auto& item : items) out << item << ' ';
-    return out.str();
-}
+using namespace practicetest;
 
 TEST_F(ExerciseFlowTest, SmartModePassesEverySentenceAndStoresTheRound)
 {
@@ -563,49 +401,6 @@ TEST_F(SentenceListTest, RowTapInAnAutomaticModeOnlyAlerts)
 
 namespace {
 
-// One practised lesson end to end, headless: the smart mode on the real engines with the
-// application's prompt pack and recogniser data, the microphone hearing each sentence read by
-// another synthetic voice. It ends with the stored result and its zip.
-class ExerciseEndToEndTest : public ExerciseFlowTest {};
-
-TEST_F(ExerciseEndToEndTest, SmartModeLessonOnTheRealEngines)
-{
-    DataSource::sharedDataSource()->appSetting()->readMode = 1;
-    DataSource::sharedDataSource()->appSetting()->strictDegree = 0;
-    screen = std::make_shared<Screen>(book, lesson, nullptr);
-    show();
-    std::vector<media::PcmAudio> readings;
-    for (const auto& sentence : *lesson->sentences()) {
-        media::PcmAudio audio;
-        audio.samples = speechfixture::SpeechFixture::speak(sentence->contentString, "en-us+f3").audio.samples;
-        readings.push_back(std::move(audio));
-    }
-    ASSERT_TRUE(driver().tap(screen->controls().playRing()));
-    std::int64_t hearing = -1;
-    for (int i = 0; i < 2000 && driver().advanceToNextEvent(); ++i) {
-        const auto index = screen->currentSentenceIndex();
-        if (index != hearing && index >= 0 && index < static_cast<std::int64_t>(readings.size())) {
-            media().setRecordingSource(readings[static_cast<std::size_t>(index)]);
-            hearing = index;
-        }
-    }
-    EXPECT_EQ(driver().topAlert(), nullptr) << (driver().topAlert() ? driver().topAlert()->message() : "");
-    ASSERT_TRUE(driver().runUntil([&] { return screen->resultRepeatUpload() != nullptr; }, 30));
-    const auto round = screen->resultRepeatUpload();
-    EXPECT_EQ(round->sentenceResults().size(), 3u);
-    for (const auto& [key, stored] : round->sentenceResults()) {
-        EXPECT_GT(stored->exerciseCount, 0) << key;
-        EXPECT_TRUE(stored->isReturnCodePositive) << key << ": the reading was scored, not refused";
-        EXPECT_GT(stored->currentScore, 0) << key;
-    }
-    EXPECT_TRUE(fs::is_regular_file(screen->zipPath()));
-    EXPECT_EQ(screen->zipPath(), FileUploader::recordingsZipPath(*round->resultDate()));
-}
-
-}  // namespace
-
-namespace {
-
 // The practice screen painted by the host after a sentence scored 100 in every syllable.
 class ExerciseScreenPictureTest : public ExerciseFlowTest {};
 
@@ -808,7 +603,7 @@ TEST_F(ExerciseUploadTest, RecitationTellsTheUploadsOutcomeInAlerts)
     }
 }
 
-TEST_F(ExerciseUploadTest, ReportButtonsCloseOrGoBackToTheLessonList)
+TEST_F(ExerciseUploadTest, ReportButtonsCloseOrBringUpTheLessonList)
 {
     server().setReply("multiScore", {200, "{'result':1}", false, true});
     practiseRound(practice::mode::kSmart);
@@ -819,8 +614,77 @@ TEST_F(ExerciseUploadTest, ReportButtonsCloseOrGoBackToTheLessonList)
     screen->resultAlertViewDidPressButtonTag(*std::make_shared<ResultAlertView>(screen->resultRepeatUpload(), true),
                                             ResultAlertView::kMoreTag);
     driver().advance(1);
-    EXPECT_NE(navigation->topViewController(), screen.get()) << "back to the list below";
-    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    ASSERT_EQ(navigation->viewControllers().size(), 3u) << "a lesson list over the practice screen";
+    EXPECT_EQ(navigation->viewControllers()[1], screen);
+    auto* list = dynamic_cast<LessonsViewController*>(navigation->topViewController());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->book(), book);
+    server().releaseStalls();
+}
+
+TEST_F(ExerciseUploadTest, SecondRoundStoresOnlyItsOwnFluencyPenalties)
+{
+    server().setReply("multiScore", {200, "{'result':1}", false, true});
+    engines->assessment = ScriptedSpeechEngines::record(3, 90, {{{"he", 90}, {"llo", 90}}});  // slightly disfluent
+    practiseRound(practice::mode::kSmart);
+    const auto first = screen->resultRepeatUpload();
+    EXPECT_GT(first->complete, 0);
+    screen->resultAlertViewDidPressButtonTag(*screen->resultAlertView(), ResultAlertView::kCloseTag);
+    engines->assessment = ScriptedSpeechEngines::record(0, 90, {{{"he", 90}, {"llo", 90}}});
+    ASSERT_TRUE(driver().tap(screen->controls().playRing()));
+    run();
+    ASSERT_TRUE(driver().runUntil([&] { return screen->resultRepeatUpload() && screen->resultRepeatUpload() != first; }));
+    EXPECT_EQ(screen->resultRepeatUpload()->sentenceResults().size(), 3u);
+    EXPECT_EQ(screen->resultRepeatUpload()->complete, 0) << "the first round's penalties are not carried over";
+    server().releaseStalls();
+}
+
+// "更多" from a screen presented over a navigation stack works on that stack; a lesson list already on
+// top stays the only one.
+TEST_F(ExerciseUploadTest, MoreFromAPresentedScreenWorksOnThePresentersStack)
+{
+    for (const bool listOnTop : {true, false}) {
+        SCOPED_TRACE(listOnTop ? "list on top" : "other screen on top");
+        navigation = driver().showInNavigation(std::make_shared<ui::ViewController>());
+        if (listOnTop) navigation->pushViewController(std::make_shared<LessonsViewController>(book), false);
+        driver().settle();
+        const auto before = navigation->viewControllers();
+        DataSource::sharedDataSource()->appSetting()->readMode = 1;
+        screen = std::make_shared<Screen>(book, lesson, engines);
+        navigation->topViewController()->presentViewController(screen, false);
+        driver().settle();
+        screen->resultAlertViewDidPressButtonTag(*std::make_shared<ResultAlertView>(screen->result(), true),
+                                                ResultAlertView::kMoreTag);
+        driver().advance(2);
+        EXPECT_EQ(screen->presentingViewController(), nullptr) << "the screen dismissed itself";
+        if (listOnTop) {
+            EXPECT_EQ(navigation->viewControllers(), before) << "the stack is set again unchanged";
+        } else {
+            ASSERT_EQ(navigation->viewControllers().size(), before.size() + 1);
+            EXPECT_NE(dynamic_cast<LessonsViewController*>(navigation->topViewController()), nullptr);
+        }
+        while (driver().pressAlertButton(0)) driver().advance(1);
+    }
+}
+
+// The report over the practice screen after a round scored 100 in every syllable, painted by the host.
+TEST_F(ExerciseUploadTest, TheHostPaintsTheReportOverThePracticeScreen)
+{
+    server().setReply("multiScore", {200, "{'result':1}", false, true});
+    engines->assessment = ScriptedSpeechEngines::record(0, 100, {{{"look", 100}}, {{"at", 100}}, {{"my", 100}}});
+    practiseRound(practice::mode::kSmart);
+    ASSERT_TRUE(screen->resultAlertView());
+    ASSERT_DOUBLE_EQ(screen->resultRepeatUpload()->totalScore, 100);
+    driver().advance(1);  // the fade in
+    TempDir folder("parlora-practice-report");
+    const auto file = folder.path() / "report.png";
+    ASSERT_TRUE(testsupport::saveScreenPng(file, 2));
+    QImage image(QString::fromStdString(file.string()));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(holdsColour(image, ui::Color::rgb(31, 187, 123))) << "the total's colour";
+    EXPECT_TRUE(holdsColour(image, ui::Color::rgb(20, 185, 214))) << "the score ring";
+    // The practice screen's grey rows under black at 0.8.
+    EXPECT_TRUE(holdsColour(image, ui::Color::rgb(48, 48, 48), 2)) << "the darkened practice screen";
     server().releaseStalls();
 }
 

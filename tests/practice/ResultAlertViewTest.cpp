@@ -1,6 +1,7 @@
 // The score report: its two layouts, colours and ratings, the second button's states, the delegate, the fades
 // and what the host paints of it.
 
+#include "HoldsColour.h"
 #include "core/Result.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/ui/ImageCatalog.h"
@@ -319,20 +320,7 @@ TEST(ResultAlertViewGeometry, TabletsAndPhonesPlaceTheCardRingAndButtonsOfTheirO
     }
 }
 
-// A pixel of `image` within `tolerance` of `colour` in every channel, if any.
-bool holdsColour(const QImage& image, ui::Color colour, int tolerance = 2)
-{
-    const int r = static_cast<int>(std::lround(colour.r * 255)), g = static_cast<int>(std::lround(colour.g * 255)),
-              b = static_cast<int>(std::lround(colour.b * 255));
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor p = image.pixelColor(x, y);
-            if (std::abs(p.red() - r) <= tolerance && std::abs(p.green() - g) <= tolerance &&
-                std::abs(p.blue() - b) <= tolerance)
-                return true;
-        }
-    return false;
-}
+using practicetest::holdsColour;
 
 TEST_F(ResultAlertViewTest, TheHostPaintsTheScoreTheRingAndTheDarkenedScreen)
 {
