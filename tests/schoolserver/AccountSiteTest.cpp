@@ -1,0 +1,114 @@
+// The account actions of the local school server over its data folder, through the login they share.
+#include "schoolserver/AccountSite.h"
+#include "schoolserver/DataSite.h"
+
+#include "core/request/RequestEnvelope.h"
+#include "platform/foundation/Base64.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+#include <mutex>
+
+namespace {
+
+namespace fs = std::filesystem;
+using schoolserver::AccountSite;
+using schoolserver::DataSite;
+using schoolserver::SchoolServer;
+using nlohmann::json;
+
+class AccountSiteTest : public ::testing::Test {
+protected:
+    AccountSiteTest()
+    {
+        fs::create_directories(data);
+        std::ofstream(data / "accounts.json") << R"({"accounts": [{"domainId": "parlora", "userName": "demo",
+            "password": "Lily2026", "reply": "{'result':1,'userId':1001,'parentsTelephone':'13800000000'}"}],
+            "refused": "{'result':0}"})";
+        site.install(server);
+        server.start();
+    }
+
+    json call(const std::string& action, const std::vector<std::string>& paras)
+    {
+        std::string text = json({{"action", action}, {"paras", paras}}).dump();
+        std::replace(text.begin(), text.end(), '"', '\'');
+        httplib::Client client("127.0.0.1", server.port());
+        auto reply = client.Get("/webinterface/webcall.action?msg=" + RequestEnvelope::queryValue(fnd::Base64::encode(text)));
+        std::string body = reply ? reply->body : std::string();
+        std::replace(body.begin(), body.end(), '\'', '"');
+        return json::parse(body, nullptr, false);
+    }
+    std::vector<std::string> logLines() const
+    {
+        std::lock_guard lock(logMutex);
+        return lines;
+    }
+
+    TempDir root;
+    const fs::path data = root.path() / "data";
+    mutable std::mutex logMutex;
+    std::vector<std::string> lines;
+    DataSite site{data, "C0NST", [this](const std::string& line) {
+                      std::lock_guard lock(logMutex);
+                      lines.push_back(line);
+                  }};
+    SchoolServer server;
+};
+
+TEST_F(AccountSiteTest, ARegisteredPupilLogsInAndANameIsTakenOnce)
+{
+    const json first = call("quickRegister", {"parlora", "李雷", "abcdef", "13912345678"});
+    EXPECT_EQ(first.value("result", 0), 1);
+    EXPECT_EQ(first.value("studentId", 0), 2001);
+    EXPECT_EQ(call("quickRegister", {"parlora", "李雷", "other1", "13912345678"}).value("result", 9), 0);
+    EXPECT_EQ(call("quickRegister", {"parlora", "韩梅梅", "abcdef", "13912345678"}).value("studentId", 0), 2002);
+    const json login = call("parloraLogin", {"parlora", "李雷", "abcdef"});
+    EXPECT_EQ(login.value("userId", 0), 2001);
+    EXPECT_EQ(login.value("parentsTelephone", ""), "0") << "no parent phone yet";
+    EXPECT_EQ(call("getParentsPhoneByAlias", {"parlora", "李雷"}).value("errorCode", ""), "3");
+}
+
+TEST_F(AccountSiteTest, BindingThenResettingAndChangingThePasswordChangeTheLogin)
+{
+    EXPECT_EQ(call("sendSmsVerifyCode", {"13912345678"}).value("code", ""), AccountSite::kDemoCode);
+    EXPECT_EQ(call("sendSmsVerifyCode", {"1391234567"}).value("status", ""), "fail");
+    EXPECT_EQ(call("bindParentsPhone", {"1001", "13912345678"}).value("status", ""), "success");
+    EXPECT_EQ(call("bindParentsPhone", {"999", "13912345678"}).value("errorCode", ""), "2");
+    const json phone = call("getParentsPhoneByAlias", {"parlora", "demo"});
+    EXPECT_EQ(phone.value("status", ""), "success");
+    EXPECT_EQ(phone.value("parentsPhone", ""), "13912345678");
+    EXPECT_EQ(call("getParentsPhoneByAlias", {"parlora", "nobody"}).value("errorCode", ""), "2");
+
+    EXPECT_EQ(call("resetPassword", {"parlora", "demo", "reset1"}).value("status", ""), "success");
+    EXPECT_EQ(call("parloraLogin", {"parlora", "demo", "Lily2026"}).value("result", 9), 0);
+    EXPECT_EQ(call("parloraLogin", {"parlora", "demo", "reset1"}).value("result", 0), 1);
+    EXPECT_EQ(call("modifyPassword", {"parlora", "demo", "wrong", "1001", "new1"}).value("status", ""), "fail");
+    EXPECT_EQ(call("modifyPassword", {"parlora", "demo", "reset1", "1001", "changed1"}).value("status", ""), "success");
+    EXPECT_EQ(call("parloraLogin", {"parlora", "demo", "changed1"}).value("userId", 0), 1001);
+}
+
+TEST_F(AccountSiteTest, FeedbackIsKeptWithoutThePasswordAndTheLogNamesNoSecret)
+{
+    EXPECT_EQ(call("getFeedbackOfPatriarch", {"parlora", "demo", "Lily2026", "很好用", "13812345678", ""}).value("result", 0), 1);
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(data / "received" / "feedback")) kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    std::ifstream in(kept[0]);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("很好用"), std::string::npos);
+    EXPECT_EQ(text.find("Lily2026"), std::string::npos);
+    call("sendSmsVerifyCode", {"13912345678"});
+    call("resetPassword", {"parlora", "demo", "reset1"});
+    for (const std::string& line : logLines()) {
+        EXPECT_EQ(line.find(AccountSite::kDemoCode), std::string::npos) << line;
+        EXPECT_EQ(line.find("reset1"), std::string::npos) << line;
+        EXPECT_EQ(line.find("13912345678"), std::string::npos) << line;
+    }
+    EXPECT_FALSE(logLines().empty());
+}
+
+} // namespace
