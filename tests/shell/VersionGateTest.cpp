@@ -44,7 +44,15 @@ const std::vector<GateCase> kGate = {
     {std::nullopt, {{"lastVersion", "0.0.1"}, {"allow", ""}}, false},
 };
 
-class VersionGateTest : public HomeScreenTest {};
+// The bundle version is pinned, so that the cases without "kAppVersion" do not depend on the build.
+class VersionGateTest : public HomeScreenTest {
+protected:
+    VersionGateTest() { AppInfo::setBundleVersion("2.3"); }
+    ~VersionGateTest() override { AppInfo::setBundleVersion(bundleVersion_); }
+
+private:
+    const std::string bundleVersion_ = AppInfo::bundleVersion();
+};
 
 TEST_F(VersionGateTest, TheGateClosesOnlyAnOlderVersionThatIsNotAllowed)
 {
