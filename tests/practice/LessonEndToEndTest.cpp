@@ -3,6 +3,8 @@
 #include "platform/foundation/Configuration.h"
 #include "platform/media/SoundFile.h"
 #include "practice/RealSpeechEngines.h"
+#include "practice/ResultCell.h"
+#include "practice/ResultViewController.h"
 #include "schoolserver/DataSite.h"
 
 #include <cmath>
@@ -290,6 +292,33 @@ TEST_F(LessonEndToEndTest, QuickModePlaysNoFeedbackAndRecitationEndsWithItsVerdi
     ASSERT_TRUE(driver().topAlert());
     EXPECT_EQ(driver().topAlert()->title(), "结果");
     EXPECT_EQ(driver().topAlert()->message(), screen->resultRepeatUpload()->totalScore == -98 ? "背诵通过" : "背诵不过");
+}
+
+
+TEST_F(LessonEndToEndTest, ThePractisedLessonIsListedInTheHubAsUploaded)
+{
+    practise(practice::mode::kSmart);
+    const auto round = screen->resultRepeatUpload();
+    ASSERT_TRUE(round);
+    statusesUntil("成绩上传成功");
+    ASSERT_TRUE(round->isResultUpload);
+    navigation->popViewController(false);
+    driver().settle();
+
+    auto hub = std::make_shared<ResultViewController>();
+    navigation->pushViewController(hub, false);
+    driver().settle();
+    ASSERT_TRUE(driver().selectSegment(hub->segmentControl(), 2));
+    driver().settle();
+    EXPECT_EQ(driver().topAlert(), nullptr) << "everything was uploaded";
+    ASSERT_EQ(hub->results().front(), round);
+    auto* row = dynamic_cast<ResultCell*>(hub->tableView().cellForRow({0, 0}));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->scoreLabel().text(), std::to_string(static_cast<int>(round->totalScore)));
+    EXPECT_EQ(row->uploadLabel().text(), "分数:\n\n\n          已上传");
+    ASSERT_TRUE(driver().tap(*row));
+    ASSERT_TRUE(hub->resultAlertView());
+    EXPECT_EQ(hub->resultAlertView()->progressLabel().text(), "已上传");
 }
 
 }  // namespace
