@@ -122,6 +122,7 @@ TEST_F(FeedbackScreenTest, SuccessShowsTheOverlayClearsTheInputsAndClosesAfterTh
     EXPECT_EQ(screen->textFild().text(), "");
     EXPECT_EQ(screen->textView().text(), "");
     EXPECT_EQ(screen->label().text(), FeedbackViewController::kHint);
+    EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
     driver().advance(2.9);
     EXPECT_NE(screen->finishView(), nullptr);
     driver().advance(0.2);

@@ -195,6 +195,7 @@ TEST_F(SettingScreenTest, ClearingTheCacheRunsTheHudStepsOnTheClock)
     EXPECT_EQ(screen->hud()->labelText(), "清除成功");
     EXPECT_EQ(screen->hud()->mode(), ui::ProgressHUD::Mode::CustomView);
     EXPECT_EQ(cell(2, 1)->detailTextLabel().text(), "0.0B");
+    EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
     driver().advance(1.5);
     EXPECT_EQ(screen->hud(), nullptr);
     EXPECT_TRUE(ui::ProgressHUD::visibleHUDs(&screen->view()).empty());
@@ -269,6 +270,8 @@ TEST_F(SettingScreenTest, HelpLeadsToFeedbackAndTheDisclaimerReadsLeftAligned)
     auto* popup = driver().find<SettingAlertView>();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->alertTitleLable().text(), "帮助");
+    driver().settle();
+    EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
     ASSERT_TRUE(driver().tap(popup->ClickBtn()));
     driver().advance(1);
     EXPECT_NE(dynamic_cast<FeedbackViewController*>(driver().topController()), nullptr);
