@@ -5,6 +5,7 @@
 #include "cardscan/screens/scanViewController.h"
 #include "core/Result.h"
 #include "core/request/RequestType.h"
+#include "core/transfer/FileUploader.h"
 #include "exams/YCDataInfo.h"
 #include "exams/YCPaperListViewController.h"
 #include "listening/ExamsViewController.h"
@@ -20,6 +21,7 @@
 #include "practice/HubViews.h"
 #include "practice/OtherHomeworkCells.h"
 #include "practice/ResultAlertView.h"
+#include "practice/ResultButton.h"
 #include "practice/ResultCell.h"
 #include "practice/ResultViewController.h"
 #include "practice/WorkLessonCell.h"
@@ -353,6 +355,33 @@ TEST_F(HubScreenTest, WebsiteRowsOpenPapersListeningAndTheCardCamera)
     ASSERT_TRUE(driver().tap(row->uploadAnswerButton()));
     ASSERT_TRUE(waitFor([&] { return dynamic_cast<scanViewController*>(top()) != nullptr; }));
     EXPECT_EQ(dynamic_cast<scanViewController*>(top())->scanOtherHome()->otherId, "74");
+}
+
+TEST_F(HubScreenTest, RecordingsThatDidNotArriveAreSentAgainWithoutTheScore)
+{
+    server().setUpload(FileUploader::kUploadPath, [](const schoolserver::SchoolServer::Request&) {
+        return schoolserver::SchoolServer::Reply{200, R"({"result":"success"})"};
+    });
+    auto round = keepResult(Result::FollowRead);
+    round->isScoreResultUpload = true;
+    round->sentencesNum = 2;
+    const std::string zip = FileUploader::recordingsZipPath(*round->resultDate());
+    writeFile(zip, analysisArchive(2));
+    showPhone();
+    selectTab(2);
+    auto* row = dynamic_cast<ResultCell*>(cell(0, 0));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->uploadLabel().text(), "分数:\n\n\n声音上传失败");
+    ASSERT_TRUE(tapRow(0, 0));
+    ASSERT_TRUE(screen->resultAlertView());
+    EXPECT_EQ(screen->resultAlertView()->progressLabel().text(), "声音上传失败");
+    screen->resultAlertViewDidPressButtonTag(*screen->resultAlertView(), ResultAlertView::kUploadAgainTag);
+    ASSERT_TRUE(waitFor([&] { return round->isResultUpload; }));
+    ASSERT_TRUE(waitFor([&] { return screen->resultAlertView()->progressLabel().text() == "成绩上传成功"; }));
+    EXPECT_EQ(requestsFor(FileUploader::kUploadPath), 1u) << "the zip went";
+    EXPECT_EQ(requestsFor("multiScore"), 0u) << "the score had arrived";
+    EXPECT_FALSE(fs::exists(zip));
+    EXPECT_EQ(screen->resultAlertView()->uploadButton().tag(), ResultAlertView::kMoreTag);
 }
 
 TEST_F(HubScreenTest, EachResultTypeIsUploadedAgainWithItsRequest)
