@@ -22,7 +22,8 @@ std::vector<std::string> readPhoneNames(const std::string& path) {
   return names;
 }
 
-// The phones of a transcript, or none when a word has no usable pronunciation.
+// The phones of a transcript (none for an empty one: a recording without speech), or nothing when
+// a word has no usable pronunciation.
 std::optional<std::vector<int>> pronounce(CRecoDict& dict, const std::string& text) {
   std::istringstream words(text);
   std::string word;
@@ -37,7 +38,6 @@ std::optional<std::vector<int>> pronounce(CRecoDict& dict, const std::string& te
       phones.push_back(p);
     }
   }
-  if (phones.empty()) return std::nullopt;
   return phones;
 }
 
