@@ -115,11 +115,13 @@ void AccountFormScreen::viewDidLoad()
 
 void AccountFormScreen::viewWillAppear(bool)
 {
+    bar_.appear(*this);
     RequestManager::sharedRequestManager()->addDelegate(std::static_pointer_cast<AccountFormScreen>(shared_from_this()));
 }
 
 void AccountFormScreen::viewWillDisappear(bool)
 {
+    bar_.disappear(*this);
     RequestManager::sharedRequestManager()->removeDelegate(std::static_pointer_cast<AccountFormScreen>(shared_from_this()));
 }
 

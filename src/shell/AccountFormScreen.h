@@ -6,6 +6,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "shell/AccountSupport.h"
 
 #include <map>
 #include <memory>
@@ -77,5 +78,6 @@ private:
     std::vector<Control> controls_;
     std::map<std::string, std::shared_ptr<ui::View>> views_;
     std::shared_ptr<ui::View> coverView_;
+    AccountSupport::BarKeeper bar_;
     std::vector<fnd::ObserverToken> observers_;
 };

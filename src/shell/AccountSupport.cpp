@@ -71,3 +71,18 @@ void AccountSupport::popToLoginOrReplaceTop(ui::NavigationController& navigation
 {
     if (!popToLogin(navigation)) navigation.replaceTopViewController(std::make_shared<LoginViewController>(), true);
 }
+
+void AccountSupport::BarKeeper::appear(ui::ViewController& screen)
+{
+    auto* navigation = screen.navigationController();
+    if (!navigation) return;
+    wasHidden_ = navigation->isNavigationBarHidden();
+    navigation->setNavigationBarHidden(false);
+}
+
+void AccountSupport::BarKeeper::disappear(ui::ViewController& screen)
+{
+    auto* navigation = screen.navigationController();
+    if (navigation && wasHidden_) navigation->setNavigationBarHidden(*wasHidden_);
+    wasHidden_.reset();
+}

@@ -49,6 +49,17 @@ public:
     static bool popToLogin(ui::NavigationController& navigation);
     static void popToLoginOrReplaceTop(ui::NavigationController& navigation);
 
+    // Shows the navigation bar (whose items carry the way back) while an account screen is in view, and gives
+    // the screens below (the login screen, the main container) the bar state they had.
+    class BarKeeper {
+    public:
+        void appear(ui::ViewController& screen);
+        void disappear(ui::ViewController& screen);
+
+    private:
+        std::optional<bool> wasHidden_;
+    };
+
     // The first controller of type T from the bottom of the stack, or null.
     template <class T>
     static T* firstInStack(const ui::NavigationController& navigation);

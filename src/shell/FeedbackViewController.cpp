@@ -172,7 +172,11 @@ void FeedbackViewController::saveUnsentInput()
     storeInput(kFeedbackKey, strUserId_, textView_->text());
 }
 
-void FeedbackViewController::viewWillAppear(bool) { RequestManager::sharedRequestManager()->addDelegate(self()); }
+void FeedbackViewController::viewWillAppear(bool)
+{
+    if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(false);
+    RequestManager::sharedRequestManager()->addDelegate(self());
+}
 
 void FeedbackViewController::viewWillDisappear(bool) { RequestManager::sharedRequestManager()->removeDelegate(self()); }
 

@@ -104,7 +104,8 @@ ui::TextField* RegisterViewController::fieldWithTag(int tag) const
 void RegisterViewController::loadView()
 {
     const ui::Size screen = ui::Device::current().screenSize();
-    const double top = isTablet() ? 60 : 44;
+    // Below the status and navigation bars, which carry the title and the way back.
+    const double top = isTablet() ? 84 : 64;
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::white(219 / 255.0));
     tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, top, screen.width, screen.height - top});
@@ -151,9 +152,17 @@ void RegisterViewController::viewDidLoad()
     tableView_->addGestureRecognizer(tap);
 }
 
-void RegisterViewController::viewWillAppear(bool) { RequestManager::sharedRequestManager()->addDelegate(self()); }
+void RegisterViewController::viewWillAppear(bool)
+{
+    bar_.appear(*this);
+    RequestManager::sharedRequestManager()->addDelegate(self());
+}
 
-void RegisterViewController::viewWillDisappear(bool) { RequestManager::sharedRequestManager()->removeDelegate(self()); }
+void RegisterViewController::viewWillDisappear(bool)
+{
+    bar_.disappear(*this);
+    RequestManager::sharedRequestManager()->removeDelegate(self());
+}
 
 bool RegisterViewController::gestureShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch)
 {

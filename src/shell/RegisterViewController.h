@@ -6,6 +6,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "shell/AccountSupport.h"
 
 #include <array>
 #include <memory>
@@ -89,4 +90,5 @@ private:
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::Button> registerBtn_;
     std::shared_ptr<ui::ActivityIndicatorView> activityIndicator_;
+    AccountSupport::BarKeeper bar_;
 };

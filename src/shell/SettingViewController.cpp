@@ -106,7 +106,9 @@ void SettingViewController::loadView()
     const ui::Size screen = ui::Device::current().screenSize();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::rgb(240, 239, 245));
-    tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, screen.width, screen.height}, ui::TableViewStyle::Grouped);
+    // Below the status and navigation bars, which carry the way back.
+    tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 64, screen.width, screen.height - 64},
+                                                 ui::TableViewStyle::Grouped);
     tableView_->setName("tableView");
     root->addSubview(tableView_);
     setView(root);
@@ -126,6 +128,7 @@ void SettingViewController::viewDidLoad()
 
 void SettingViewController::viewWillAppear(bool)
 {
+    bar_.appear(*this);
     tableView_->reloadData();
     RequestManager::sharedRequestManager()->addDelegate(self());
     services::Analytics::current().beginLogPage(kPageName);
@@ -133,6 +136,7 @@ void SettingViewController::viewWillAppear(bool)
 
 void SettingViewController::viewWillDisappear(bool)
 {
+    bar_.disappear(*this);
     RequestManager::sharedRequestManager()->removeDelegate(self());
     services::Analytics::current().endLogPage(kPageName);
     isRequestBindTelephone_ = false;

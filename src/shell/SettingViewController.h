@@ -7,6 +7,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/evkit/MyPickViewDelegate.h"
+#include "shell/AccountSupport.h"
 
 #include <memory>
 #include <string>
@@ -100,4 +101,5 @@ private:
     std::shared_ptr<ui::View> coverView_;
     std::shared_ptr<ui::ProgressHUD> hud_;
     bool isRequestBindTelephone_ = false;
+    AccountSupport::BarKeeper bar_;
 };

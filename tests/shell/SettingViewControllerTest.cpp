@@ -12,6 +12,7 @@
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/RecordingAnalytics.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/Switch.h"
@@ -77,6 +78,17 @@ protected:
     std::shared_ptr<ui::NavigationController> navigation;
     std::shared_ptr<SettingViewController> screen;
 };
+
+TEST_F(SettingScreenTest, TheBarCarriesTheWayBackToTheContainerWhichGetsItsHiddenBarBack)
+{
+    show();
+    ASSERT_TRUE(navigation->isNavigationBarHidden() == false);
+    ASSERT_NE(screen->navigationItem().leftBarButtonItem(), nullptr);
+    screen->navigationItem().leftBarButtonItem()->trigger();
+    driver().advance(1);
+    EXPECT_EQ(navigation->viewControllers().back(), container);
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+}
 
 TEST_F(SettingScreenTest, TheGuestIsToldAndNothingIsSent)
 {
