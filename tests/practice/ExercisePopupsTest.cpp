@@ -155,4 +155,28 @@ TEST_F(ExercisePopupsTest, SavedEncouragingStrictnessRepaintsTheDotAndRenamesThe
     EXPECT_EQ(fs::path(engines->assessCalls.back()[1]).filename(), "recordedFile.wav");
 }
 
+TEST_F(ExercisePopupsTest, OpeningThePopupsStopsPracticeAndTheSettingsKeepTheStep)
+{
+    openOver(1, {std::make_shared<ui::ViewController>()});
+    ASSERT_TRUE(driver().tap(screen->controls().playRing()));
+    for (int i = 0; i < 50 && screen->state() != 2; ++i) driver().advanceToNextEvent();
+    ASSERT_EQ(screen->state(), 2) << "the sentence plays";
+    ASSERT_TRUE(screen->audioPlayer() && screen->audioPlayer()->isPlaying());
+    ASSERT_TRUE(driver().tap(*driver().findByName("设置")));
+    EXPECT_FALSE(screen->isRunning());
+    EXPECT_FALSE(screen->audioPlayer() && screen->audioPlayer()->isPlaying());
+    EXPECT_EQ(screen->state(), 2) << "the step survives the settings";
+    ASSERT_TRUE(driver().tapAt({5, 400}));
+    driver().advance(1);
+    EXPECT_EQ(driver().find<ExerciseSettingView_2>(), nullptr);
+
+    ASSERT_TRUE(driver().tap(screen->controls().playRing()));
+    driver().advanceToNextEvent();
+    ASSERT_TRUE(driver().tap("智能模式"));
+    EXPECT_FALSE(screen->isRunning());
+    EXPECT_FALSE(screen->audioPlayer() && screen->audioPlayer()->isPlaying());
+    EXPECT_EQ(ExerciseModeView_2::sharedInstance()->superview(), &screen->view());
+    EXPECT_EQ(ExerciseModeView_2::sharedInstance()->delegate().get(), static_cast<ExerciseModeViewDelegate*>(screen.get()));
+}
+
 }  // namespace
