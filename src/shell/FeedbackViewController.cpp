@@ -84,7 +84,6 @@ ui::TextField& FeedbackViewController::textFild() { return view(), *textFild_; }
 ui::TextView& FeedbackViewController::textView() { return view(), *textView_; }
 ui::Label& FeedbackViewController::label() { return view(), *label_; }
 ui::Button& FeedbackViewController::submitBtn() { return view(), *submitBtn_; }
-ui::Button& FeedbackViewController::backBtn() { return view(), *backBtn_; }
 
 void FeedbackViewController::loadView()
 {
@@ -112,12 +111,8 @@ void FeedbackViewController::loadView()
     submitBtn_->setTitle("提交");
     submitBtn_->setTitleColor(ui::Color::whiteColor());
     submitBtn_->setBackgroundColor(ui::Color::rgb(11, 85, 189));
-    backBtn_ = std::make_shared<ui::Button>(ui::Rect{10 * s, 24 * s, 60 * s, 36 * s});
-    backBtn_->setName("backBtn");
-    backBtn_->setTitle("返回");
-    backBtn_->setTitleColor(ui::Color::rgb(11, 85, 189));
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{phoneTitle, textFild_, textView_, label_,
-                                                                              submitBtn_, backBtn_})
+                                                                              submitBtn_})
         root->addSubview(view);
     setView(root);
 }
@@ -132,7 +127,10 @@ void FeedbackViewController::viewDidLoad()
         };
     };
     submitBtn_->addTarget(run(&FeedbackViewController::submitBtnAction), ui::TouchUpInside);
-    backBtn_->addTarget(run(&FeedbackViewController::backBtnAction), ui::TouchUpInside);
+    // The way back saves the unsent inputs.
+    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
+        if (auto screen = weak.lock()) screen->backBtnAction();
+    }));
     auto done = ui::BarButtonItem::withTitle("完成", [weak](ui::BarButtonItem&) {
         if (auto screen = weak.lock()) screen->hideKeyboard();
     });

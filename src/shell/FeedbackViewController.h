@@ -40,7 +40,6 @@ public:
     ui::TextView& textView();
     ui::Label& label();
     ui::Button& submitBtn();
-    ui::Button& backBtn();
     ui::View* cover() const { return cover_.get(); }
     ui::View* finishView() const { return finishView_.get(); }
     const std::string& strUserId() const { return strUserId_; }
@@ -81,7 +80,7 @@ private:
     std::shared_ptr<ui::TextField> textFild_;
     std::shared_ptr<ui::TextView> textView_;
     std::shared_ptr<ui::Label> label_;
-    std::shared_ptr<ui::Button> backBtn_, submitBtn_;
+    std::shared_ptr<ui::Button> submitBtn_;
     std::shared_ptr<ui::View> cover_;
     std::shared_ptr<ui::View> finishView_;
     fnd::RunLoop::TaskId overlayTimer_ = 0;

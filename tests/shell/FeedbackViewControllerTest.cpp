@@ -4,6 +4,7 @@
 
 #include "core/request/RequestType.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextView.h"
 #include "shell/FeedbackViewController.h"
@@ -27,7 +28,7 @@ protected:
     }
     void leave()
     {
-        screen->backBtnAction();
+        screen->navigationItem().leftBarButtonItem()->trigger();
         driver().advance(1);
         screen.reset();
     }
@@ -212,8 +213,10 @@ TEST_F(FeedbackScreenTest, TheKeyboardLiftsTheViewAndTapsLandOnTheMovedView)
 TEST_F(FeedbackScreenTest, TheHostPaintsTheFeedback)
 {
     show();
-    fill("13812345678", "界面截图");
-    driver().settle();
+    screen->textFild().setText("13812345678");
+    keys.focus(screen->textView());
+    type(screen->textView(), "界面截图");
+    driver().advance(1);
     TempDir folder("parlora-feedback");
     const auto file = folder.path() / "feedback.png";
     ASSERT_TRUE(testsupport::saveScreenPng(file, 2));
