@@ -41,7 +41,7 @@ std::shared_ptr<ui::Label> label(ui::Rect frame, std::string text, double size)
 const DictationSettingView::Geometry& DictationSettingView::geometry()
 {
     static const Geometry phone{{0, 39, 320, 175}, "DictationSettingBG.png", 16, 14, 25, 24, 190, 100, 30, 48, 16, 40};
-    static const Geometry tablet{{168, 79, 400, 210}, "DictationSettingBG_iPad.png", 20, 18, 30, 30, 240, 120, 36, 24, 58, 48};
+    static const Geometry tablet{{168, 79, 400, 210}, "DictationSettingBG_iPad.png", 20, 18, 30, 30, 240, 120, 36, 58, 24, 48};
     return ui::Device::current().isTablet() ? tablet : phone;
 }
 
