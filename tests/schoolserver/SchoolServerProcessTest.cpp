@@ -171,12 +171,12 @@ TEST_F(SchoolServerProcessTest, GuestPathActionsAnswerAndUnknownActionsFail)
     manager->sendRequest(kRequestTypeGetDistrictByCity, {"11"});
     manager->sendRequest(kRequestTypeGetHomeworkScore, {"0"});
     manager->sendRequest(kRequestTypeGetWordLists, {"0"});
-    manager->sendRequest(kRequestTypeGetFeedbackOfPatriarch, {"0"});  // no data for it
+    manager->sendRequest(kRequestTypeMoodSpit, {"0"});  // no data for it
     ASSERT_TRUE(waitFor([&] { return heard->finished.size() + heard->failed.size() >= 4; }));
     std::sort(heard->finished.begin(), heard->finished.end());
     EXPECT_EQ(heard->finished, (std::vector<int>{kRequestTypeGetDistrictByCity, kRequestTypeGetWordLists,
                                                  kRequestTypeGetHomeworkScore}));
-    EXPECT_EQ(heard->failed, std::vector<int>{kRequestTypeGetFeedbackOfPatriarch});
+    EXPECT_EQ(heard->failed, std::vector<int>{kRequestTypeMoodSpit});
 }
 
 TEST_F(SchoolServerProcessTest, APackageCutMidTransferResumesByteIdentical)
