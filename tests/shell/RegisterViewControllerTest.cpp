@@ -167,6 +167,35 @@ TEST_F(RegisterScreenTest, TypingRespectsTheLimitsAndTheCompositionOfTheName)
     EXPECT_EQ(name.text(), "李雷韩梅梅小明小") << "cut once composition ends";
 }
 
+TEST_F(RegisterScreenTest, EntryScrollsTheFormAndReturnMovesOnOrSaysWhatIsWrong)
+{
+    show();
+    fill("13812345678", "李雷", "abcde", "abcdef");
+    ASSERT_TRUE(keys.focus(field(Tag::kUserNameTag)));
+    driver().advance(1);
+    EXPECT_EQ(screen->tableView().contentOffset().y, 80);
+    EXPECT_TRUE(screen->textFieldShouldReturn(field(Tag::kUserNameTag)));
+    driver().advance(1);
+    EXPECT_TRUE(field(Tag::kPasswordTag).isEditing());
+    EXPECT_EQ(screen->tableView().contentOffset().y, 120);
+    screen->textFieldShouldReturn(field(Tag::kPasswordTag));
+    EXPECT_TRUE(alertShows("密码长度必须为6~16个字符")) << "five characters";
+    closeAlerts();
+    field(Tag::kPasswordTag).setText("abcdeg");
+    screen->textFieldShouldReturn(field(Tag::kPasswordTag));
+    driver().advance(1);
+    ASSERT_TRUE(field(Tag::kConfirmTag).isEditing());
+    EXPECT_EQ(screen->tableView().contentOffset().y, 160);
+    screen->textFieldShouldReturn(field(Tag::kConfirmTag));
+    EXPECT_TRUE(alertShows("两次输入的密码不一致"));
+    closeAlerts();
+    field(Tag::kConfirmTag).setText("abcdeg");
+    screen->textFieldShouldReturn(field(Tag::kConfirmTag));
+    driver().advance(1);
+    EXPECT_FALSE(field(Tag::kConfirmTag).isEditing()) << "matching passwords end editing";
+    EXPECT_EQ(screen->tableView().contentOffset().y, 0);
+}
+
 TEST_F(RegisterScreenTest, ASuccessGoesToTheSecondSchoolAndWritesAFreshAccount)
 {
     AppInfo& info = *DataSource::sharedDataSource()->appInfo();
