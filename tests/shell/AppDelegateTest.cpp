@@ -47,7 +47,8 @@ struct LoggedAnalytics : services::RecordingAnalytics {
 
 class AppDelegateTest : public testsupport::ScreenTest {
 protected:
-    AppDelegateTest()
+    const std::string bundleVersion_; // put back after each test
+    AppDelegateTest() : bundleVersion_(AppInfo::bundleVersion())
     {
         share = std::make_shared<LoggedShare>(log);
         previousShare = services::ShareService::install(share);
@@ -63,7 +64,7 @@ protected:
         delegate.reset();
         services::ShareService::install(previousShare);
         services::Analytics::install(previousAnalytics);
-        AppInfo::setBundleVersion("");
+        AppInfo::setBundleVersion(bundleVersion_);
         RequestManager::releaseInstance();
         DataSource::releaseInstance();
         ScreenMakers::reset();

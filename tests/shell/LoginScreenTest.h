@@ -77,7 +77,9 @@ protected:
         ASSERT_TRUE(driver().tap(button(level)));
         auto sheet = screen->pickView();
         ASSERT_TRUE(sheet) << "no picker for level " << level;
-        if (row) ASSERT_TRUE(driver().pickRow(sheet->pickView(), *row));
+        if (row) {
+            ASSERT_TRUE(driver().pickRow(sheet->pickView(), *row));
+        }
         ASSERT_TRUE(driver().tap(sheet->doneButton()));
     }
     // Waits for `count` requests at `site`; true when they came.

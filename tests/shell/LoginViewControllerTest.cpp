@@ -432,7 +432,9 @@ TEST(LoginPickViewTest, TheSheetReportsTheRowTheWheelStoppedOnOrNothing)
         EXPECT_EQ(sheet->superview(), &env.driver().window());
         EXPECT_EQ(sheet->frame().origin.y + sheet->frame().size.height, env.driver().window().bounds().size.height);
         EXPECT_EQ(sheet->frame().size.height, sheet->pickViewH() + LoginPickView::kStripHeight);
-        if (turned) ASSERT_TRUE(env.driver().pickRow(sheet->pickView(), 2));
+        if (turned) {
+            ASSERT_TRUE(env.driver().pickRow(sheet->pickView(), 2));
+        }
         ASSERT_TRUE(env.driver().tap("完成"));
         EXPECT_FALSE(sheet->superview());
     }

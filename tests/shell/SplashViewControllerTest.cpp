@@ -60,7 +60,8 @@ TEST(SplashGreetingTest, TheGreetingFollowsHowLongThePupilWasAway)
 
 class SplashTest : public testsupport::ScreenTest {
 protected:
-    SplashTest()
+    const std::string bundleVersion_; // put back after each test
+    SplashTest() : bundleVersion_(AppInfo::bundleVersion())
     {
         im = std::make_shared<testsupport::FakeImClient>();
         svc::ImClient::setShared(im);
@@ -73,7 +74,7 @@ protected:
     ~SplashTest() override
     {
         svc::ImClient::setShared(nullptr);
-        AppInfo::setBundleVersion("");
+        AppInfo::setBundleVersion(bundleVersion_);
         RequestManager::releaseInstance();
         DataSource::releaseInstance();
         ScreenMakers::reset();
