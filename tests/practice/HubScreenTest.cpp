@@ -513,10 +513,11 @@ TEST_F(HubScreenTest, DeletingPersistsAndTheLastDeletionLeavesNoRowUntilTheTabIs
     keepResult(Result::FollowRead, true);
     showPhone();
     selectTab(2);
-    ASSERT_TRUE(testsupport::TableDriver(driver()).swipeAndPress(screen->tableView(), {0, 0}, "Delete"));
-    driver().settle();
-    ASSERT_TRUE(testsupport::TableDriver(driver()).swipeAndPress(screen->tableView(), {0, 0}, "Delete"));
-    driver().settle();
+    for (int deleted = 0; deleted < 2; ++deleted) {
+        dismissAlerts();
+        ASSERT_TRUE(testsupport::TableDriver(driver()).swipeAndPress(screen->tableView(), {0, 0}, "Delete")) << deleted;
+        driver().advance(1);  // the row slides out
+    }
     EXPECT_EQ(screen->tableView().numberOfRows(0), 0);
     DataSource::releaseInstance();
     EXPECT_TRUE(results().empty()) << "the deletion was saved";
