@@ -8,8 +8,10 @@ namespace fnd {
 
 NotificationCenter& NotificationCenter::defaultCenter()
 {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: objects kept in other statics remove their observers while the program exits,
+    // and the order in which statics are destroyed cannot promise this centre is still there.
+    static NotificationCenter* const center = new NotificationCenter;
+    return *center;
 }
 
 ObserverToken NotificationCenter::addObserver(std::string name, const void* object, Handler handler,
