@@ -254,6 +254,7 @@ void ExerciseViewController::viewDidLoad()
                                 ui::TouchUpInside);
     playPauseButton_->setBackgroundImage(ui::Image::named(tablet_ ? "PlayButton@2x.png" : "PlayButton.png"));
     playPauseButton_->setName("开始");
+    controls_->playRing().setName("播放");
     for (practice::PlayAllRun* run : {&playAll_, &playAllRecord_}) {
         buttonOf(*run).setBackgroundImage(ui::Image::named(run->picture(false)));
         const auto toggle = run == &playAll_ ? &ExerciseViewController::playAllAction

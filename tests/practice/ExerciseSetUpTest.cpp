@@ -237,6 +237,7 @@ TEST_F(ExerciseSetUpTest, StartButtonIsNamedForFlows)
     EXPECT_EQ(driver().findByName("开始"), &screen->playPauseButton());
     ASSERT_TRUE(driver().tap(*driver().findByName("开始")));
     EXPECT_TRUE(screen->isRunning());
+    EXPECT_EQ(driver().findByName("播放"), &screen->controls().playRing());
 }
 
 TEST_F(ExerciseSetUpTest, ResignActiveIsHeardOnlyWhileTheScreenIsShown)
