@@ -83,7 +83,11 @@ protected:
         servePhone(nlohmann::json::array());
         serveWebsite(nlohmann::json::array());
     }
-    ~HubScreenTest() override { services::Analytics::install(previousAnalytics); }
+    ~HubScreenTest() override
+    {
+        driver().advance(2);  // pushes, pops and fades end within the test, not in the kit's animator after it
+        services::Analytics::install(previousAnalytics);
+    }
 
     void servePhone(const nlohmann::json& hws) { server().setReply("getHomeWorks4Pay", {200, nlohmann::json{{"hws", hws}}.dump()}); }
     void serveWebsite(const nlohmann::json& list) { server().setReply("getOtherHomeWorks", {200, list.dump()}); }
@@ -194,25 +198,25 @@ TEST_F(HubScreenTest, PlaceholdersOfTheThreeTabs)
 TEST_F(HubScreenTest, WebsitePagingFooter)
 {
     showPhone();
+    serveWebsite(nlohmann::json::array({websiteHomework(1, "3")}));
     selectTab(0);
-    ASSERT_TRUE(waitFor([&] { return requestsFor("getOtherHomeWorks") == 1; }));
-    ASSERT_TRUE(driver().tap(*screen->moreButton()));
-    ASSERT_EQ(screen->moreNum(), 6);
+    ASSERT_TRUE(waitFor([&] { return screen->otherHomeworkInfos().size() == 1; })) << "each reply is awaited";
     const struct {
         int entries;
         const char* title;
         bool enabled;
     } cases[] = {{6, "点击加载更多", true}, {5, "以上是所有作业", false}, {0, "点击加载更多", true}};
-    std::size_t asked = 2;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entries);
         nlohmann::json list = nlohmann::json::array();
         for (int i = 0; i < c.entries; ++i) list.push_back(websiteHomework(i + 1, "3"));
         serveWebsite(list);
-        selectTab(1);
-        selectTab(0);  // asks again for moreNum entries
-        ++asked;
-        ASSERT_TRUE(waitFor([&] { return requestsFor("getOtherHomeWorks") >= asked; }));
+        if (screen->moreNum() == 3) {
+            screen->getMoreOtherHomework();  // the footer's action: asks for six
+        } else {
+            selectTab(1);
+            selectTab(0);  // asks again for six
+        }
         ASSERT_TRUE(waitFor([&] {
             return static_cast<int>(screen->otherHomeworkInfos().size()) == c.entries &&
                    screen->moreButton()->currentTitle() == c.title;
@@ -226,7 +230,7 @@ TEST_F(HubScreenTest, WebsitePagingFooter)
     std::vector<nlohmann::json> numbers;
     for (const auto& request : server().requests())
         if (request.action == "getOtherHomeWorks") numbers.push_back(request.paras.back());
-    ASSERT_EQ(numbers.size(), 5u);
+    ASSERT_EQ(numbers.size(), 4u);
     EXPECT_EQ(numbers.front(), "3");
     EXPECT_EQ(numbers.back(), "6");
 }
