@@ -1,6 +1,7 @@
 #include "core/CoreServices.h"
 #include "host/qt/QtHost.h"
 #include "messaging/MessagingScreens.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "shell/AppDelegate.h"
 
@@ -17,5 +18,6 @@ int main(int argc, char** argv)
     CoreServices::stop(); // before the process-wide centres it observes are destroyed
     ui::Application::shared().setDelegate(nullptr);
     delegate.reset(); // saves the state and releases the shared request manager and data source
+    fnd::RunLoop::setMain(nullptr); // tasks still queued release their screens while the kit is whole
     return status;
 }

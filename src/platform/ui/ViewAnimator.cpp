@@ -25,8 +25,10 @@ AnimatedValue blend(const AnimatedValue& from, const AnimatedValue& to, double t
 
 ViewAnimator& ViewAnimator::shared()
 {
-    static ViewAnimator animator;
-    return animator;
+    // Never destroyed: views released while the program exits (by tasks still queued on the main loop)
+    // tell the animator they are gone, whatever the order in which statics are destroyed.
+    static ViewAnimator* const animator = new ViewAnimator;
+    return *animator;
 }
 
 void ViewAnimator::animate(double duration, const std::function<void()>& changes, Completion completion,
