@@ -74,6 +74,15 @@ nlohmann::json websiteHomework(int id, const std::string& worktype, const std::s
             {"content", "do it"}, {"endtime", "2026-09-20"}, {"scoreId", scoreId}};
 }
 
+// Hears which request types were answered, whoever sent them.
+class Heard : public RequestManagerDelegate {
+public:
+    void requestTypeDidFinish(int type, const RequestObject&, const RequestObject&) override { types.push_back(type); }
+    void requestTypeDidFailWithError(int type, const RequestErrorPtr&, const RequestObject&) override { types.push_back(type); }
+    long count(int type) const { return std::count(types.begin(), types.end(), type); }
+    std::vector<int> types;
+};
+
 class HubScreenTest : public ShelfScreenTest {
 protected:
     HubScreenTest()
@@ -86,6 +95,8 @@ protected:
     ~HubScreenTest() override
     {
         driver().advance(2);  // pushes, pops and fades end within the test, not in the kit's animator after it
+        // Requests the hub sent on its own (the exam books, the scores) end before the servers go.
+        waitFor([] { return RequestManager::sharedRequestManager()->runningRequestCount() == 0; });
         services::Analytics::install(previousAnalytics);
     }
 
@@ -513,10 +524,14 @@ TEST_F(HubScreenTest, AnAnswerForADeletedResultChangesNothing)
 
 TEST_F(HubScreenTest, DeletingPersistsAndTheLastDeletionLeavesNoRowUntilTheTabIsEnteredAgain)
 {
+    auto heard = std::make_shared<Heard>();
+    RequestManager::sharedRequestManager()->addDelegate(heard);
     keepResult(Result::Dictation, true);
     keepResult(Result::FollowRead, true);
     showPhone();
     selectTab(2);
+    // The scores of request 73 reload the list when they come; they come before the swipes.
+    ASSERT_TRUE(waitFor([&] { return heard->count(kRequestTypeGetHomeworkScore) > 0; }));
     for (int deleted = 0; deleted < 2; ++deleted) {
         dismissAlerts();
         ASSERT_TRUE(testsupport::TableDriver(driver()).swipeAndPress(screen->tableView(), {0, 0}, "Delete")) << deleted;

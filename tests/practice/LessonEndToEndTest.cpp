@@ -319,6 +319,8 @@ TEST_F(LessonEndToEndTest, ThePractisedLessonIsListedInTheHubAsUploaded)
     ASSERT_TRUE(driver().tap(*row));
     ASSERT_TRUE(hub->resultAlertView());
     EXPECT_EQ(hub->resultAlertView()->progressLabel().text(), "已上传");
+    driver().advance(2);  // the report's fade ends within the test, not in the kit's animator after it
+    driver().runUntil([] { return RequestManager::sharedRequestManager()->runningRequestCount() == 0; }, 10);
 }
 
 }  // namespace
