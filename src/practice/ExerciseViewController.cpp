@@ -594,10 +594,7 @@ void ExerciseViewController::audioPlayerDidFinishPlaying(media::AudioPlayer& pla
         break;
     case kGoOnPrompt:
         recoverProgressWhenFinishedPlaySelfRecord();
-        if (exerciseMode_ == mode::kRecitation || exerciseMode_ == mode::kReadThrough)
-            recordProgressAction();
-        else
-            playProgressAction();
+        tapStartingRing();
         break;
     case kLessonEndPrompt:
         if (!mode::isManual(exerciseMode_)) showResult();
@@ -673,14 +670,27 @@ void ExerciseViewController::resetProgressForRecorder(bool recorder)
     progressFrameView_->layer().removeAllAnimations();
 }
 
+// Starting goes through the mode's step machine, as a tap on its first ring does: only a ring that
+// sweeps with the sentence ends and moves the lesson on to the recording. Pausing puts the machine
+// back to rest, so that no sweeping ring moves on; starting again repeats the interrupted sentence.
 void ExerciseViewController::startPauseAction()
 {
     if (!isRunning_) {
-        start();
+        initProgress(true);
+        tapStartingRing();
         return;
     }
     stop();
     stopPlayer();
+    initProgress(true);
+}
+
+void ExerciseViewController::tapStartingRing()
+{
+    if (exerciseMode_ == mode::kRecitation || exerciseMode_ == mode::kReadThrough)
+        recordProgressAction();
+    else
+        playProgressAction();
 }
 
 void ExerciseViewController::replayAction()

@@ -251,6 +251,8 @@ private:
     void apply(const practice::ModeTransitions::Transition& transition);
     void run(practice::ModeTransitions::Call call);
     void tap(practice::ModeTransitions::Event event);
+    // The tap that begins a sentence: the record ring in the recitation modes, else the play ring.
+    void tapStartingRing();
     void runSoundStep();
     void runDisplayStep();
     void setScoreVisible(bool text, bool face);

@@ -33,9 +33,9 @@ TEST_F(ExerciseFlowTest, SmartModePassesEverySentenceAndStoresTheRound)
     EXPECT_TRUE(missingPictures().empty()) << joined(missingPictures());
 }
 
-// One mode's run: the taps the pupil makes (p play ring, r record ring, f feedback button), each
-// followed by running the clock until nothing waits, the sounds heard as "kind@step", and the
-// silence in ms before each recording (from the end of the sound or the tap before it).
+// One mode's run: the taps the pupil makes (p play ring, r record ring, f feedback button, s start
+// button), each followed by running the clock until nothing waits, the sounds heard as "kind@step",
+// and the silence in ms before each recording (from the end of the sound or the tap before it).
 struct ModeRun {
     std::int64_t mode;
     std::string taps;
@@ -55,6 +55,7 @@ TEST_P(ExerciseModeFlowTest, SoundsFollowTheModesSteps)
         auto& controls = screen->controls();
         ui::View& control = tap == 'p'   ? static_cast<ui::View&>(controls.playRing())
                             : tap == 'r' ? static_cast<ui::View&>(controls.recordRing())
+                            : tap == 's' ? static_cast<ui::View&>(screen->playPauseButton())
                                          : static_cast<ui::View&>(controls.feedbackButton());
         ASSERT_TRUE(driver().tap(control)) << "tap " << tap << " in step " << screen->state();
         for (const auto& sound : run()) sounds.push_back(sound);
@@ -83,7 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Listen and speak apart: a play tap plays the sentence alone; a record tap records; the
         // delayed feedback tap plays the feedback and the own recording.
         // The rebuilt row of the scored sentence shows it done (step 6).
-        ModeRun{-1, "pr", {"3@2", "4@3", "5@4", "6@5", "7@5", "8@6"}, 1, {0}}));
+        ModeRun{-1, "pr", {"3@2", "4@3", "5@4", "6@5", "7@5", "8@6"}, 1, {0}},
+        // The start button begins as the mode's first ring does: the sentence's ring sweeps and its
+        // end moves on to the recording.
+        ModeRun{1, "s", {"1@2", "3@2", "4@3", "5@4", "6@4", "6@4", "7@4", "8@1", "9@1", "3@2", "4@3", "5@4", "6@4",
+                         "6@4", "7@4", "8@1", "9@1", "3@2", "4@3", "5@4", "6@4", "6@4", "7@4", "10@1"}, 3, {0, 0, 0}},
+        ModeRun{2, "s", {"1@2", "3@2", "4@3", "5@4", "8@1", "9@1", "3@2", "4@3", "5@4", "8@1", "9@1", "3@2", "4@3",
+                         "5@4", "10@4"}, 3, {0, 0, 0}},
+        ModeRun{3, "s", {"1@2", "5@1", "8@1", "9@1", "5@1", "8@1", "9@1", "5@1", "10@1"}, 3, {0, 0, 0}},
+        ModeRun{0, "s", {"2@2", "3@2", "4@3", "5@4", "6@4", "7@4", "8@5"}, 1, {0}}));
 
 }  // namespace
 
@@ -122,6 +131,33 @@ TEST_F(ExerciseEdgeTest, NothingPlaysBeforeTheScreenAppearsOrAfterItLeaves)
     EXPECT_FALSE(screen->playSound(prompt, Screen::kGoOnPrompt));
     EXPECT_EQ(analytics->events,
               (std::vector<std::string>{"begin ExerciseViewController", "end ExerciseViewController"}));
+}
+
+// Pausing while the sentence plays or the pupil records: nothing moves on, the rings rest; starting
+// again practises the interrupted sentence from its beginning and the lesson goes on to its end.
+TEST_F(ExerciseEdgeTest, StartButtonPausesAndResumesTheInterruptedSentence)
+{
+    const auto ringOf = [this](bool record) -> CircularProgress& {
+        return record ? screen->controls().recordRing() : screen->controls().playRing();
+    };
+    for (const bool whileRecording : {false, true}) {
+        SCOPED_TRACE(whileRecording ? "paused while recording" : "paused while the sentence plays");
+        open(1);
+        ui::View& start = screen->playPauseButton();
+        ASSERT_TRUE(driver().tap(start));
+        ASSERT_TRUE(runUntil([&] { return ringOf(whileRecording).isFilling(); }));
+        ASSERT_TRUE(driver().tap(start));
+        EXPECT_FALSE(screen->isRunning());
+        EXPECT_EQ(joined(run()), "") << "nothing plays after the pause";
+        EXPECT_FALSE(ringOf(whileRecording).isFilling());
+        EXPECT_EQ(screen->state(), 1);
+        EXPECT_TRUE(engines->assessCalls.empty());
+        ASSERT_TRUE(driver().tap(start));
+        EXPECT_EQ(joined(run()), "3@2 4@3 5@4 6@4 6@4 7@4 8@1 9@1 3@2 4@3 5@4 6@4 6@4 7@4 8@1 9@1 "
+                                 "3@2 4@3 5@4 6@4 6@4 7@4 10@1 ");
+        EXPECT_EQ(engines->assessCalls.size(), 3u);
+        engines->assessCalls.clear();
+    }
 }
 
 TEST_F(ExerciseEdgeTest, LeavingWithinHalfASecondOfTheRecordRingsEndStartsNothingAndReleasesTheScreen)
