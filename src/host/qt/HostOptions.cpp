@@ -11,6 +11,7 @@ HostOptions HostOptions::parse(const std::vector<std::string>& args)
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == "--headless") o.headless = true;
+        else if (a == "--frame-log") o.frameLog = true;
         else if (a == "--home" && hasValue) o.home = args[++i];
         else if (a == "--screenshot" && hasValue) o.screenshot = args[++i];
         else if (a == "--device" && hasValue) o.device = args[++i];
@@ -32,7 +33,8 @@ HostOptions HostOptions::parse(const std::vector<std::string>& args)
 std::string HostOptions::usage()
 {
     return "usage: parlora [--home DIR] [--screenshot FILE [--after SECONDS]] [--device phone|tablet] [--headless]\n"
-           "               [--flow FLOW.yaml [--screenshot-dir DIR]] [--microphone FILE.wav]";
+           "               [--flow FLOW.yaml [--screenshot-dir DIR]] [--microphone FILE.wav]\n"
+           "               [--frame-log]";
 }
 
 } // namespace qthost

@@ -7,8 +7,9 @@
 namespace qthost {
 
 // The host's command line: parlora [--home DIR] [--screenshot FILE] [--after SECONDS] [--device phone|tablet]
-// [--headless] [--flow FLOW.yaml [--screenshot-dir DIR]] [--microphone FILE.wav]. Offscreen runs (--headless or
-// --screenshot) last `after` seconds; a flow runs offscreen until its last step.
+// [--headless] [--flow FLOW.yaml [--screenshot-dir DIR]] [--microphone FILE.wav] [--frame-log]. Offscreen runs
+// (--headless or --screenshot) last `after` seconds; a flow runs offscreen until its last step. --frame-log traces
+// the start-up's frames on standard error (see FrameLog).
 struct HostOptions {
     std::string home;
     std::string screenshot;
@@ -18,6 +19,7 @@ struct HostOptions {
     std::string flow;
     std::string screenshotDir = ".";
     std::string microphone;
+    bool frameLog = false;
     std::string error; // set when the command line could not be read
 
     static HostOptions parse(const std::vector<std::string>& args);

@@ -1,6 +1,7 @@
 #include "host/qt/HostWindow.h"
 
 #include "host/qt/NativeTextEditor.h"
+#include "host/qt/FrameLog.h"
 #include "host/qt/ViewPainter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
@@ -61,6 +62,7 @@ void HostWindow::paintEvent(QPaintEvent*)
     p.scale(scale(), scale());
     ViewPainter::paintScreen(p);
     editor_->sync(scale());
+    FrameLog::framePainted();
 }
 
 void HostWindow::mousePressEvent(QMouseEvent* e)

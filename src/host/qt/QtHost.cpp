@@ -1,6 +1,7 @@
 #include "host/qt/QtHost.h"
 
 #include "host/qt/DesktopIntegration.h"
+#include "host/qt/FrameLog.h"
 #include "host/qt/HostWindow.h"
 #include "host/qt/flow/FlowParser.h"
 #include "host/qt/flow/FlowRunner.h"
@@ -107,6 +108,7 @@ int QtHost::run(int argc, char** argv, const std::function<void()>& start)
                              "  parlora --screenshot screen.png [--after SECONDS] [--device phone|tablet]\n");
         return 1;
     }
+    if (o.frameLog) FrameLog::enable();
     QApplication qt(argc, argv);
     const InstalledMediaDevices mediaDevices;
     prepareKit(o);
@@ -127,6 +129,7 @@ int QtHost::run(int argc, char** argv, const std::function<void()>& start)
         return code;
     }
     if (offscreen) {
+        if (o.frameLog) window.show(); // offscreen, so that its frames are painted as on a screen
         // Runs for the given time, then writes the screenshot when one was asked for.
         int code = 0;
         QTimer::singleShot(static_cast<int>(o.after * 1000), [&] {

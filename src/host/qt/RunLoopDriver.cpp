@@ -1,5 +1,7 @@
 #include "host/qt/RunLoopDriver.h"
 
+#include "host/qt/FrameLog.h"
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
@@ -31,9 +33,11 @@ RunLoopDriver::~RunLoopDriver() { loop_->setWakeUpHandler({}); }
 
 void RunLoopDriver::process()
 {
+    const auto began = FrameLog::now();
     loop_->processDue();
     // As on the platform, every window is laid out after each turn of the loop.
     for (ui::Window* window : ui::Application::shared().windows()) window->layoutIfNeeded();
+    FrameLog::turnEnded(began);
     scheduleNext();
 }
 

@@ -74,8 +74,9 @@ TEST(HostInputTest, KeysGoToTheFirstResponder)
 TEST(HostOptionsTest, ReadsTheCommandLine)
 {
     const auto o = qthost::HostOptions::parse({"--home", "/tmp/h", "--screenshot", "s.png", "--after", "2.5",
-                                               "--device", "tablet"});
+                                               "--device", "tablet", "--frame-log"});
     EXPECT_TRUE(o.error.empty());
+    EXPECT_TRUE(o.frameLog);
     EXPECT_EQ(o.home, "/tmp/h");
     EXPECT_EQ(o.screenshot, "s.png");
     EXPECT_EQ(o.after, 2.5);
