@@ -67,6 +67,7 @@ TEST_F(AccountSiteTest, ARegisteredPupilLogsInAndANameIsTakenOnce)
     EXPECT_EQ(call("quickRegister", {"parlora", "李雷", "other1", "13912345678"}).value("result", 9), 0);
     EXPECT_EQ(call("quickRegister", {"parlora", "韩梅梅", "abcdef", "13912345678"}).value("studentId", 0), 2002);
     const json login = call("parloraLogin", {"parlora", "李雷", "abcdef"});
+    EXPECT_EQ(login.value("result", 9), 0) << "the application accepts a login only with result 0";
     EXPECT_EQ(login.value("userId", 0), 2001);
     EXPECT_EQ(login.value("parentsTelephone", ""), "0") << "no parent phone yet";
     EXPECT_EQ(call("getParentsPhoneByAlias", {"parlora", "李雷"}).value("errorCode", ""), "3");

@@ -147,7 +147,8 @@ SchoolServer::Reply AccountSite::quickRegister(const SchoolServer::Request& requ
         if (reply.is_object() && reply.value("userId", json(0)).is_number())
             id = std::max(id, reply.value("userId", std::int64_t{0}) + 1);
     }
-    const json reply = {{"result", 1},        {"userId", id},           {"alias", user},
+    // What the login answers for this account: result 0 is an accepted login.
+    const json reply = {{"result", 0},        {"userId", id},           {"alias", user},
                         {"realName", ""},     {"domain", domain},       {"domainName", "Parlora"},
                         {"domainType", "1"},  {"parentsTelephone", "0"}, {"schoolType", "0"},
                         {"cls", ""}};
