@@ -382,15 +382,7 @@ void LoginViewController::openCity()
         levels_[kCityLevel].button->setEnabled(false);
         return;
     }
-    tableViewType_ = kCityLevel;
-    if (title(kProvinceLevel).empty()) {
-        arlertWithPopupMessage("请选择省份。", kPopupTagNoProvince);
-        tableViewType_ = kProvinceLevel;
-        return;
-    }
-    pick();
-    userField_->resignFirstResponder();
-    levels_[kCityLevel].button->setEnabled(false);
+    openLevel(kCityLevel);
 }
 
 void LoginViewController::openDistrict()
@@ -399,37 +391,37 @@ void LoginViewController::openDistrict()
         levels_[kDistrictLevel].button->setEnabled(false);
         return;
     }
-    tableViewType_ = kDistrictLevel;
-    if (title(kProvinceLevel).empty()) {
-        arlertWithPopupMessage("请选择省份。", kPopupTagNoProvince);
-        tableViewType_ = kProvinceLevel;
-    } else if (title(kCityLevel).empty()) {
-        arlertWithPopupMessage("请选择城市。", kPopupTagNoCity);
-        tableViewType_ = kCityLevel;
-    } else {
-        pick();
-        userField_->resignFirstResponder();
-        levels_[kDistrictLevel].button->setEnabled(false);
-    }
+    openLevel(kDistrictLevel);
 }
 
 void LoginViewController::openSchool()
 {
-    tableViewType_ = kSchoolLevel;
-    if (title(kProvinceLevel).empty()) {
-        arlertWithPopupMessage("请选择省份。", kPopupTagNoProvince);
-        tableViewType_ = kProvinceLevel;
-    } else if (title(kCityLevel).empty()) {
-        arlertWithPopupMessage("请选择城市。", kPopupTagNoCity);
-        tableViewType_ = kCityLevel;
-    } else if (title(kDistrictLevel).empty()) {
-        arlertWithPopupMessage("请选择区县。", kPopupTagNoDistrict);
-        tableViewType_ = kDistrictLevel;
-    } else {
-        pick();
-        userField_->resignFirstResponder();
-        levels_[kSchoolLevel].button->setEnabled(false);
+    openLevel(kSchoolLevel);
+}
+
+void LoginViewController::openLevel(Level level)
+{
+    struct Missing {
+        Level level;
+        const char* message;
+        int tag;
+    };
+    // The directory's levels in the order they are chosen, each with what its absence says.
+    static const Missing kBefore[] = {{kProvinceLevel, "请选择省份。", kPopupTagNoProvince},
+                                      {kCityLevel, "请选择城市。", kPopupTagNoCity},
+                                      {kDistrictLevel, "请选择区县。", kPopupTagNoDistrict}};
+    tableViewType_ = level;
+    for (const Missing& missing : kBefore) {
+        if (missing.level == level) break;
+        if (title(missing.level).empty()) {
+            arlertWithPopupMessage(missing.message, missing.tag);
+            tableViewType_ = missing.level;
+            return;
+        }
     }
+    pick();
+    userField_->resignFirstResponder();
+    levels_[level].button->setEnabled(false);
 }
 
 void LoginViewController::pick()

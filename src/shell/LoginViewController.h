@@ -120,6 +120,8 @@ private:
     void openCity();
     void openDistrict();
     void openSchool();
+    // Opens the picker of a level once the levels chosen before it are there; else names the first missing one.
+    void openLevel(Level level);
     void pick();
     void resetLevels();
     void chooseProvince(int row);
