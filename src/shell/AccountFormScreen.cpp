@@ -57,10 +57,10 @@ void AccountFormScreen::loadView()
         std::shared_ptr<ui::View> view;
         if (control.kind == Control::FieldKind) {
             auto field = std::make_shared<ui::TextField>(frame);
-            for (const Field& spec : fields_)
-                if (spec.name == control.name) {
-                    field->placeholder = spec.placeholder;
-                    field->secureTextEntry = spec.secure;
+            for (const Field& declared : fields_)
+                if (declared.name == control.name) {
+                    field->placeholder = declared.placeholder;
+                    field->secureTextEntry = declared.secure;
                 }
             field->setBackgroundColor(ui::Color::whiteColor());
             field->clearButtonMode = ui::TextFieldViewMode::WhileEditing;
@@ -133,9 +133,9 @@ void AccountFormScreen::buttonAction(int tag)
 
 bool AccountFormScreen::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& text)
 {
-    for (const Field& spec : fields_)
-        if (spec.name == field.name() && spec.maxLength > 0)
-            return ui::utf16::length(ui::utf16::replace(field.text(), range, text)) <= spec.maxLength;
+    for (const Field& declared : fields_)
+        if (declared.name == field.name() && declared.maxLength > 0)
+            return ui::utf16::length(ui::utf16::replace(field.text(), range, text)) <= declared.maxLength;
     return true;
 }
 

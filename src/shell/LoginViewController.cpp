@@ -167,8 +167,8 @@ void LoginViewController::loadView()
         {{left, top + 35, width, 40}, {"登录", kLogin}},
         {{left, top + 85, width / 2 - 5, 36}, {"注册", kRegister}},
     };
-    for (const auto& [frame, spec] : buttons) {
-        auto button = makeButton(frame, spec.first, spec.second, spec.first);
+    for (const auto& [frame, look] : buttons) {
+        auto button = makeButton(frame, look.first, look.second, look.first);
         button->addTarget(target, ui::TouchUpInside);
         root->addSubview(button);
     }
