@@ -1,5 +1,6 @@
 // The account actions of the local school server over its data folder, through the login they share.
 #include "schoolserver/AccountSite.h"
+#include "SiteFixture.h"
 #include "schoolserver/DataSite.h"
 
 #include "core/request/RequestEnvelope.h"
@@ -10,7 +11,6 @@
 #include <httplib.h>
 
 #include <fstream>
-#include <mutex>
 
 namespace {
 
@@ -20,7 +20,7 @@ using schoolserver::DataSite;
 using schoolserver::SchoolServer;
 using nlohmann::json;
 
-class AccountSiteTest : public ::testing::Test {
+class AccountSiteTest : public SiteFixture {
 protected:
     AccountSiteTest()
     {
@@ -28,35 +28,15 @@ protected:
         std::ofstream(data / "accounts.json") << R"({"accounts": [{"domainId": "parlora", "userName": "demo",
             "password": "Lily2026", "reply": "{'result':1,'userId':1001,'parentsTelephone':'13800000000'}"}],
             "refused": "{'result':0}"})";
-        site.install(server);
-        server.start();
+        start();
     }
 
     json call(const std::string& action, const std::vector<std::string>& paras)
     {
-        std::string text = json({{"action", action}, {"paras", paras}}).dump();
-        std::replace(text.begin(), text.end(), '"', '\'');
-        httplib::Client client("127.0.0.1", server.port());
-        auto reply = client.Get("/webinterface/webcall.action?msg=" + RequestEnvelope::queryValue(fnd::Base64::encode(text)));
-        std::string body = reply ? reply->body : std::string();
+        std::string body = webcall(action, paras);
         std::replace(body.begin(), body.end(), '\'', '"');
         return json::parse(body, nullptr, false);
     }
-    std::vector<std::string> logLines() const
-    {
-        std::lock_guard lock(logMutex);
-        return lines;
-    }
-
-    TempDir root;
-    const fs::path data = root.path() / "data";
-    mutable std::mutex logMutex;
-    std::vector<std::string> lines;
-    DataSite site{data, "C0NST", [this](const std::string& line) {
-                      std::lock_guard lock(logMutex);
-                      lines.push_back(line);
-                  }};
-    SchoolServer server;
 };
 
 TEST_F(AccountSiteTest, ARegisteredPupilLogsInAndANameIsTakenOnce)

@@ -1,4 +1,5 @@
 // The data-folder site run in-process on the library's server.
+#include "SiteFixture.h"
 #include "schoolserver/DataSite.h"
 #include "schoolserver/UploadReceiver.h"
 
@@ -11,7 +12,6 @@
 #include <httplib.h>
 
 #include <fstream>
-#include <mutex>
 
 namespace {
 
@@ -26,7 +26,7 @@ void writeFile(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-class DataSiteTest : public ::testing::Test {
+class DataSiteTest : public SiteFixture {
 protected:
     DataSiteTest()
     {
@@ -37,38 +37,8 @@ protected:
                                               "reply": "{'result':'1'}"}], "refused": "{'result':'0'}"})");
         writeFile(data / "files" / "covers" / "a.png", "cover");
         writeFile(root.path() / "secret.txt", "secret");
-        site.install(server);
-        server.start();
+        start();
     }
-
-    // The body of a webcall of `action` with `paras`.
-    std::string webcall(const std::string& action, const std::vector<std::string>& paras, int* status = nullptr)
-    {
-        nlohmann::json envelope = {{"action", action}, {"paras", paras}};
-        std::string text = envelope.dump();
-        std::replace(text.begin(), text.end(), '"', '\'');
-        httplib::Client client("127.0.0.1", server.port());
-        auto reply = client.Get("/webinterface/webcall.action?msg=" + RequestEnvelope::queryValue(fnd::Base64::encode(text)));
-        if (status)
-            *status = reply ? reply->status : 0;
-        return reply ? reply->body : std::string();
-    }
-
-    std::vector<std::string> logLines() const
-    {
-        std::lock_guard lock(logMutex);
-        return lines;
-    }
-
-    TempDir root;
-    const fs::path data = root.path() / "data";
-    mutable std::mutex logMutex;
-    std::vector<std::string> lines;
-    DataSite site{data, "C0NST", [this](const std::string& line) {
-                      std::lock_guard lock(logMutex);
-                      lines.push_back(line);
-                  }};
-    SchoolServer server;
 };
 
 TEST_F(DataSiteTest, RepliesByActionAndFirstParameterWithTheServersOwnAddress)
