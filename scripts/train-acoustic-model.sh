@@ -65,6 +65,7 @@ COLOURS="red green blue yellow black white orange purple brown pink"
 ANSWERS="yes no"
 if [ "$REDUCED" = 1 ]; then
   TRAIN_VOICES="en-us en-gb en-us+f2 en-gb+m3 en-029+f1 en-gb-scotland+m2"
+  PROMPT_SHARE=0
   CALIBRATION_VOICES="en-gb-x-gbclan+f3"
   EVAL_VOICES="en-gb-x-rp+f4 en-us-nyc+m7"
   TRAIN_SENTENCES=40
@@ -74,10 +75,12 @@ if [ "$REDUCED" = 1 ]; then
   VARIED=""
   COMPONENTS=2
   ROUNDS=5
-  FILLER=48
 else
   TRAIN_VOICES="en-us en-gb en-gb-scotland en-gb-x-gbclan en-029 en-us-nyc en-us+f1 en-us+f2 en-us+f3
-    en-us+m3 en-gb+f2 en-gb+m4 en-029+f3 en-gb-scotland+f5 en-us+croak en-gb+klatt en-us-nyc+f2 en-gb-x-gbclan+m5"
+    en-us+m3 en-gb+f2 en-gb+m4 en-029+f3 en-gb-scotland+f5 en-us+croak en-gb+klatt en-us-nyc+f2 en-gb-x-gbclan+m5
+    en-us+whisperf en-gb+m1 en-029+m2 en-us-nyc+m6 en-gb-scotland+klatt4 en-us+grandma en-gb+Andy
+    en-us+belinda en-029+david en-gb-x-gbclan+steph en-us-nyc+john en-gb+grandpa"
+  PROMPT_SHARE=6  # each training voice reads one in this many of the training prompts' texts
   CALIBRATION_VOICES="en-gb-x-gbcwmd+f1 en-029+m3"
   EVAL_VOICES="en-gb-x-rp+f4 en-us-nyc+m7 en-gb-x-rp+m8 en-us+whisper"
   TRAIN_SENTENCES=48
@@ -87,7 +90,6 @@ else
   VARIED="130:35 175:65"  # further rate:pitch pairs for the sentences
   COMPONENTS=8
   ROUNDS=8
-  FILLER=64
 fi
 
 # speak VOICE RATE PITCH OUT TEXT [SOX EFFECTS...]: one 8000 Hz mono 16-bit recording.
@@ -114,7 +116,6 @@ run_jobs() {
   tr '\n' '\0' < "$1" | xargs -0 -P "$THREADS" -n 1 bash -c 'IFS="|" read -r -a a <<< "$1"; "${a[@]}"' job
 }
 
-COUNT=0  # recordings are numbered in the order they are listed
 : > jobs.txt
 : > train.tsv
 : > calibration.tsv
@@ -122,8 +123,9 @@ COUNT=0  # recordings are numbered in the order they are listed
 # Each utterance: WAV<TAB>TEXT into a list, and its synthesis job.
 utterance() {  # LIST VOICE RATE PITCH TEXT [EFFECTS]
   local list="$1" voice="$2" rate="$3" pitch="$4" text="$5" effects="${6:-}"
-  COUNT=$((COUNT + 1))
-  local wav="$WORK/wav/u$COUNT-${voice//+/_}.wav"
+  local key
+  key="$(printf '%s|' "$voice" "$rate" "$pitch" "$text" "$effects" | cksum | cut -d' ' -f1)"
+  local wav="$WORK/wav/u$key-${voice//+/_}.wav"
   echo "speak|$voice|$rate|$pitch|$wav|$text${effects:+|}${effects// /|}" >> jobs.txt
   [ -n "$list" ] && printf '%s\t%s\n' "$wav" "$text" >> "$list"
   LAST_WAV="$wav"
@@ -134,7 +136,28 @@ TRAIN_PART=("${ALL_SENTENCES[@]:0:$TRAIN_SENTENCES}")
 EVAL_PART=("${ALL_SENTENCES[@]:$TRAIN_SENTENCES:$EVAL_SENTENCES}")
 WORDS="$DIGITS $COLOURS $ANSWERS"
 
+# The telephone prompts' transcripts (full run): a tenth is held out with its recordings, and the
+# training voices read the texts of the rest as further sentences.
+PROMPT_TRAIN_TEXTS=()
+if [ "$REDUCED" = 0 ]; then
+  zcat "$PROMPT_TEXTS" | grep -v '^;' | grep ': ' | grep -v '\[' |
+    sed 's/^\([^:]*\): *\(.*\)$/\1\t\2/' |
+    awk -F'\t' '{ t = tolower($2); gsub(/[^a-z'"'"' ]/, " ", t); gsub(/ +/, " ", t); sub(/^ /, "", t); sub(/ $/, "", t);
+                  if ($2 !~ /[0-9*#@]/ && t != "") print $1 "\t" t }' > prompts.tsv
+  n=0
+  while IFS=$'\t' read -r key text; do
+    [ -f "$PROMPTS/$key.wav" ] || continue
+    n=$((n + 1))
+    [ $((n % 10)) = 0 ] || PROMPT_TRAIN_TEXTS+=("$text")
+  done < prompts.tsv
+fi
+
+v=0
 for voice in $TRAIN_VOICES; do
+  v=$((v + 1))
+  for i in "${!PROMPT_TRAIN_TEXTS[@]}"; do
+    [ $((i % PROMPT_SHARE)) = $((v % PROMPT_SHARE)) ] && utterance train.tsv "$voice" 150 50 "${PROMPT_TRAIN_TEXTS[$i]}"
+  done
   for rate in $SPEEDS; do
     for pitch in $PITCHES; do
       for s in "${TRAIN_PART[@]}"; do utterance train.tsv "$voice" "$rate" "$pitch" "$s"; done
@@ -150,6 +173,8 @@ for voice in $TRAIN_VOICES; do
       utterance train.tsv "$voice" 150 50 "$s" "vol 0.25"
       utterance train.tsv "$voice" 150 50 "$s" "reverb 40"
       utterance train.tsv "$voice" 150 50 "$s" "pitch 150"
+      utterance train.tsv "$voice" 150 50 "$s" "speed 0.92"  # a longer vocal tract
+      utterance train.tsv "$voice" 150 50 "$s" "speed 1.08"  # a shorter one
     done
   fi
 done
@@ -177,7 +202,6 @@ nonspeech dialtone synth 2 sine 350 sine 440 remix - vol 0.4
 nonspeech beeps synth 0.2 sine 900 pad 0 0.3 repeat 4 vol 0.5
 nonspeech sweep synth 2 sine 200-3000 vol 0.4
 nonspeech crowd synth 2 pinknoise band 500 400 tremolo 4 80 vol 0.9
-for n in white pink brown tone440 dialtone; do printf '%s\t\n' "$WORK/wav/nonspeech-$n.wav" >> train.tsv; done
 for n in pink tone1000 crowd; do printf '%s\t\n' "$WORK/wav/nonspeech-$n.wav" >> calibration.tsv; done
 
 # --- evaluation cases -----------------------------------------------------------------------
@@ -222,10 +246,6 @@ done
 
 # Real speech (full run): the telephone prompts, a tenth held out; the development recordings.
 if [ "$REDUCED" = 0 ]; then
-  zcat "$PROMPT_TEXTS" | grep -v '^;' | grep ': ' | grep -v '\[' |
-    sed 's/^\([^:]*\): *\(.*\)$/\1\t\2/' |
-    awk -F'\t' '{ t = tolower($2); gsub(/[^a-z'"'"' ]/, " ", t); gsub(/ +/, " ", t); sub(/^ /, "", t); sub(/ $/, "", t);
-                  if ($2 !~ /[0-9*#@]/ && t != "") print $1 "\t" t }' > prompts.tsv
   n=0
   held=()
   while IFS=$'\t' read -r key text; do
@@ -294,7 +314,7 @@ run_jobs jobs.txt
 # --- training and evaluation ----------------------------------------------------------------
 "$BIN/amtrain" train --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
   --description "$ROOT/resources/Data/english-language.json" --out "$WORK" \
-  --components "$COMPONENTS" --filler-components "$FILLER" --rounds "$ROUNDS" --threads "$THREADS"
+  --components "$COMPONENTS" --rounds "$ROUNDS" --threads "$THREADS"
 cp "$ROOT/tools/amtrain/MODEL-CARD.md" "$WORK/MODEL-CARD.md"
 "$BIN/langkit" write "$WORK/english-language.json" "$WORK/Data/Lang"
 "$BIN/langkit" dict "$DICTIONARY" "$WORK/Data/Lang/Dict" --language "$WORK/english-language.json"

@@ -11,6 +11,7 @@
 #include "amtrain/DiagonalMixture.h"
 #include "amtrain/Evaluation.h"
 #include "amtrain/FeatureReader.h"
+#include "amtrain/MeanCompensation.h"
 #include "amtrain/ScoreCalibration.h"
 
 namespace fs = std::filesystem;
@@ -183,4 +184,42 @@ TEST(FeatureReaderTest, GivesTwentyValuesPerFrameAndRefusesWhatTheRecogniserRefu
   const fs::path damaged = folder.path() / "damaged.wav";
   std::ofstream(damaged, std::ios::binary) << "RIFF....WAVEjunk";
   EXPECT_FALSE(reader.read(damaged.string()).has_value());
+}
+
+TEST(FeatureReaderTest, NoiseIsTheMeanOfTheFramesUpToTheDetectionOfSpeech) {
+  TempFolder folder;
+  const fs::path speech = folder.path() / "speech.wav";
+  writeWave(speech, chirp(16000));
+  const auto features = amtrain::FeatureReader(10).read(speech.string());
+  ASSERT_TRUE(features.has_value());
+  ASSERT_GE(features->speechFrame, 0);
+  ASSERT_LT(features->speechFrame, 14);  // within the frames the estimate plainly averages
+  ASSERT_EQ(features->noise.size(), 10u);
+  for (int j = 0; j < 10; ++j) {
+    std::int64_t sum = 0;
+    for (int t = 0; t <= features->speechFrame; ++t) sum += features->frame(t)[j];
+    EXPECT_EQ(features->noise[static_cast<std::size_t>(j)], sum / (features->speechFrame + 1)) << j;
+  }
+}
+
+TEST(MeanCompensationTest, AddsTheNoiseEnergyToTheMeansAndShrinksTheirDeltas) {
+  TempFolder folder;
+  const fs::path speech = folder.path() / "speech.wav";
+  writeWave(speech, chirp(16000));
+  const auto features = amtrain::FeatureReader(10).read(speech.string());
+  ASSERT_TRUE(features.has_value());
+  const std::vector<double> mean(features->frame(30), features->frame(30) + 20);
+  // A noise far below the mean leaves it as it is (up to the transforms' rounding).
+  std::vector<std::int16_t> quiet(10, 0);
+  quiet[0] = -30000;
+  const auto unchanged = amtrain::MeanCompensation(10, quiet).compensated(mean);
+  for (int j = 0; j < 20; ++j) EXPECT_NEAR(unchanged[static_cast<std::size_t>(j)], mean[static_cast<std::size_t>(j)], 60) << j;
+  // A noise equal to the mean doubles the energy in every filter: only the energy term (c0)
+  // rises, the spectral shape stays, and the deltas are halved.
+  std::vector<std::int16_t> same(10);
+  for (int j = 0; j < 10; ++j) same[static_cast<std::size_t>(j)] = static_cast<std::int16_t>(mean[static_cast<std::size_t>(j)]);
+  const auto doubled = amtrain::MeanCompensation(10, same).compensated(mean);
+  EXPECT_GT(doubled[0], mean[0] + 100);
+  for (int j = 1; j < 10; ++j) EXPECT_NEAR(doubled[static_cast<std::size_t>(j)], mean[static_cast<std::size_t>(j)], 80) << j;
+  for (int j = 10; j < 20; ++j) EXPECT_NEAR(doubled[static_cast<std::size_t>(j)], mean[static_cast<std::size_t>(j)] / 2, 40) << j;
 }

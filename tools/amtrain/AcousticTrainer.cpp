@@ -4,16 +4,17 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <ostream>
 
+#include "amtrain/MeanCompensation.h"
 #include "amtrain/Parallel.h"
 
 namespace amtrain {
 namespace {
 
 constexpr double kInitialSelfLoop = -0.693147;  // ln 0.5
-constexpr int kFillerFrameStep = 2;              // every other frame trains the filler
-constexpr int kFillerPasses = 3;
+constexpr int kCompensationPasses = 4;  // mean updates towards the compensated fit
 // Variance limits as shares of each coefficient's variance over all frames: the largest inverse
 // variance of a coefficient is then at most 40 times its smallest (see DiagonalMixture::setLimits).
 constexpr double kFloorShare = 0.05;
@@ -85,6 +86,15 @@ double AcousticTrainer::align(const FeatureSequence& features, const std::vector
       (*states)[static_cast<std::size_t>(t)] = seq[static_cast<std::size_t>(s)];
       if (t > 0 && moved[static_cast<std::size_t>(t) * S + s] != 0) --s;
     }
+  }
+  return best;
+}
+
+double AcousticTrainer::fillerScore(const std::int16_t* x) const {
+  double best = kNegativeInfinity;
+  for (int m = 0; m < modelCount(); ++m) {
+    if (m == fillerPhone_) continue;
+    for (int k = 0; k < kStates; ++k) best = std::max(best, state(m, k).score(x));
   }
   return best;
 }
@@ -169,24 +179,6 @@ void AcousticTrainer::reestimate(const std::vector<std::vector<const std::int16_
   });
 }
 
-void AcousticTrainer::trainFiller(const TrainingCorpus& corpus, std::ostream& log) {
-  std::vector<const std::int16_t*> all;
-  for (const auto& u : corpus.utterances()) {
-    for (int t = 0; t < u.features.frames(); t += kFillerFrameStep) all.push_back(u.features.frame(t));
-  }
-  DiagonalMixture& filler = states_[index(fillerPhone_, 0)];
-  filler = DiagonalMixture(dim_);
-  filler.setLimits(floor_, ceiling_);
-  filler.estimate(all, 1);
-  while (static_cast<int>(filler.components().size()) < options_.fillerComponents) {
-    const int before = static_cast<int>(filler.components().size());
-    filler.split(std::min(options_.fillerComponents, 2 * before));
-    filler.estimate(all, kFillerPasses);
-    if (static_cast<int>(filler.components().size()) <= before) break;  // the data hold no more components
-  }
-  log << "filler: " << filler.components().size() << " components on " << all.size() << " frames\n";
-}
-
 void AcousticTrainer::train(const TrainingCorpus& corpus, std::ostream& log) {
   limitVariances(corpus);
   flatStart(corpus);
@@ -194,7 +186,90 @@ void AcousticTrainer::train(const TrainingCorpus& corpus, std::ostream& log) {
     const double perFrame = realign(corpus, round);
     log << "round " << round << ": mean frame log-likelihood " << perFrame << "\n" << std::flush;
   }
-  trainFiller(corpus, log);
+}
+
+AcousticTrainer AcousticTrainer::compensatedFor(const FeatureSequence& features) const {
+  const MeanCompensation compensation(dim_ / 2, MeanCompensation::noiseOf(features, dim_ / 2));
+  AcousticTrainer out = *this;
+  for (auto& mixture : out.states_) {
+    for (std::size_t k = 0; k < mixture.components().size(); ++k) {
+      const auto& c = mixture.components()[k];
+      mixture.reshape(static_cast<int>(k), compensation.compensated(c.mean), c.variance);
+    }
+  }
+  return out;
+}
+
+void AcousticTrainer::fitToCompensation(const TrainingCorpus& corpus, int rounds, std::ostream& log) {
+  const auto& utts = corpus.utterances();
+  std::vector<std::unique_ptr<MeanCompensation>> compensation(utts.size());
+  for (std::size_t i = 0; i < utts.size(); ++i) {
+    compensation[i] = std::make_unique<MeanCompensation>(dim_ / 2, MeanCompensation::noiseOf(utts[i].features, dim_ / 2));
+  }
+  for (int round = 1; round <= rounds; ++round) {
+    // The frames of each component: (recording, frame) pairs by state and best component.
+    std::vector<std::vector<std::vector<std::pair<int, int>>>> byState(states_.size());
+    for (std::size_t s = 0; s < states_.size(); ++s) byState[s].resize(states_[s].components().size());
+    std::vector<std::vector<std::pair<int, int>>> assigned(utts.size());  // (state, component) per frame
+    std::vector<double> scores(utts.size(), 0.0);
+    parallelFor(static_cast<int>(utts.size()), options_.threads, [&](int i) {
+      const auto& u = utts[static_cast<std::size_t>(i)];
+      if (u.phones.empty()) return;
+      const AcousticTrainer compensated = compensatedFor(u.features);
+      std::vector<int> path;
+      scores[static_cast<std::size_t>(i)] = compensated.align(u.features, u.phones, &path);
+      for (std::size_t t = 0; t < path.size(); ++t) {
+        int best = -1;
+        compensated.states_[static_cast<std::size_t>(path[t])].score(u.features.frame(static_cast<int>(t)), &best);
+        assigned[static_cast<std::size_t>(i)].emplace_back(path[t], best);
+      }
+    });
+    double total = 0, frames = 0;
+    for (std::size_t i = 0; i < utts.size(); ++i) {
+      for (std::size_t t = 0; t < assigned[i].size(); ++t) {
+        const auto [s, k] = assigned[i][t];
+        if (k >= 0) byState[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)].emplace_back(static_cast<int>(i), static_cast<int>(t));
+      }
+      if (!assigned[i].empty()) {
+        total += scores[i];
+        frames += static_cast<double>(assigned[i].size());
+      }
+    }
+    parallelFor(static_cast<int>(states_.size()), options_.threads, [&](int s) {
+      auto& mixture = states_[static_cast<std::size_t>(s)];
+      for (std::size_t k = 0; k < mixture.components().size(); ++k) {
+        fitComponent(mixture, static_cast<int>(k), byState[static_cast<std::size_t>(s)][k], corpus, compensation);
+      }
+    });
+    log << "compensated round " << round << ": mean frame log-likelihood " << (frames > 0 ? total / frames : 0.0)
+        << "\n" << std::flush;
+  }
+}
+
+void AcousticTrainer::fitComponent(DiagonalMixture& mixture, int k, const std::vector<std::pair<int, int>>& frames,
+                                   const TrainingCorpus& corpus,
+                                   const std::vector<std::unique_ptr<MeanCompensation>>& compensation) {
+  if (frames.empty()) return;
+  const auto& utts = corpus.utterances();
+  std::vector<double> mean = mixture.components()[static_cast<std::size_t>(k)].mean;
+  std::vector<double> squares(mean.size(), 0.0);
+  for (int pass = 0; pass <= kCompensationPasses; ++pass) {
+    std::vector<double> residual(mean.size(), 0.0);
+    std::fill(squares.begin(), squares.end(), 0.0);
+    for (const auto& [i, t] : frames) {
+      const auto target = compensation[static_cast<std::size_t>(i)]->compensated(mean);
+      const std::int16_t* x = utts[static_cast<std::size_t>(i)].features.frame(t);
+      for (std::size_t j = 0; j < mean.size(); ++j) {
+        const double d = x[j] - target[j];
+        residual[j] += d;
+        squares[j] += d * d;
+      }
+    }
+    if (pass == kCompensationPasses) break;
+    for (std::size_t j = 0; j < mean.size(); ++j) mean[j] += residual[j] / static_cast<double>(frames.size());
+  }
+  for (double& v : squares) v /= static_cast<double>(frames.size());
+  mixture.reshape(k, mean, squares);
 }
 
 }  // namespace amtrain

@@ -1,26 +1,28 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "amtrain/DiagonalMixture.h"
+#include "amtrain/MeanCompensation.h"
 #include "amtrain/TrainingCorpus.h"
 
 namespace amtrain {
 
 struct TrainingOptions {
   int components = 8;          // largest component count of a phone or silence state
-  int fillerComponents = 64;   // the filler density's components (the recogniser needs more than 40)
   int rounds = 8;              // alignment and re-estimation rounds after the flat start
+  int compensatedRounds = 3;   // then rounds fitted to the recogniser's compensation
   int threads = 4;
 };
 
-// Context-independent phone HMMs (three emitting states, left to right), a three-state silence
-// and a one-state filler density, trained by flat start and Viterbi re-estimation: every round
-// aligns each utterance (optional silence, its phones, optional silence) with the current models
-// and re-estimates each state from its frames, doubling the component counts until the target.
-// The filler density is trained on every frame of every recording, speech or not.
+// Context-independent phone HMMs (three emitting states, left to right) and a three-state
+// silence, trained by flat start and Viterbi re-estimation: every round aligns each utterance
+// (optional silence, its phones, optional silence) with the current models and re-estimates each
+// state from its frames, doubling the component counts until the target. The one-state filler
+// is not trained on its own: its density pools the phones' and the silence's components.
 class AcousticTrainer {
  public:
   static constexpr int kStates = 3;
@@ -29,6 +31,15 @@ class AcousticTrainer {
   AcousticTrainer(std::vector<std::string> phoneNames, int fillerPhone, int dim, TrainingOptions options);
 
   void train(const TrainingCorpus& corpus, std::ostream& log);
+  // Rounds of training for the recogniser's compensation (MeanCompensation): each recording is
+  // aligned with the models as compensated for its own noise, and every component's mean becomes
+  // the one whose compensated forms fit its frames best, its variance the frames' spread around
+  // them. The models then hold the means the recogniser expects; score a recording with
+  // compensatedFor(recording) from then on.
+  void fitToCompensation(const TrainingCorpus& corpus, int rounds, std::ostream& log);
+  // These models with every mean compensated for the recording's noise, as the recogniser
+  // compensates them before it searches the recording.
+  AcousticTrainer compensatedFor(const FeatureSequence& features) const;
 
   // The best path score (natural log) of the recording through optional silence, the phones and
   // optional silence, with the state of each frame when `states` is given; -infinity when the
@@ -41,6 +52,11 @@ class AcousticTrainer {
   int fillerPhone() const { return fillerPhone_; }
   int emittingStates(int model) const { return model == fillerPhone_ ? 1 : kStates; }
   const DiagonalMixture& state(int model, int k) const { return states_[index(model, k)]; }
+  // Natural-log score of the filler density before its offset: every component of every phone
+  // and silence state pooled, with its own weight, scored by the best one. The filler thus shares
+  // the phones' mismatch with an unseen voice, and the sentence path beats it by how well the
+  // sentence's phones in their order fit, not by how well the voice fits the models.
+  double fillerScore(const std::int16_t* x) const;
   // Natural-log probability of staying in state k of model m.
   double selfLoop(int model, int k) const { return selfLoops_[index(model, k)]; }
   const std::vector<std::string>& phoneNames() const { return phoneNames_; }
@@ -52,8 +68,10 @@ class AcousticTrainer {
   void flatStart(const TrainingCorpus& corpus);
   double realign(const TrainingCorpus& corpus, int round);
   void reestimate(const std::vector<std::vector<const std::int16_t*>>& frames, int components);
-  void trainFiller(const TrainingCorpus& corpus, std::ostream& log);
   void limitVariances(const TrainingCorpus& corpus);
+  static void fitComponent(DiagonalMixture& mixture, int k, const std::vector<std::pair<int, int>>& frames,
+                           const TrainingCorpus& corpus,
+                           const std::vector<std::unique_ptr<MeanCompensation>>& compensation);
 
   std::vector<std::string> phoneNames_;
   int fillerPhone_;

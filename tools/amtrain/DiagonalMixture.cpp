@@ -42,6 +42,13 @@ void DiagonalMixture::normalise(Component& c) {
   c.logNorm = std::log(c.weight) - 0.5 * logDet;
 }
 
+void DiagonalMixture::reshape(int k, const std::vector<double>& mean, const std::vector<double>& variance) {
+  Component& c = components_[static_cast<std::size_t>(k)];
+  c.mean = mean;
+  for (std::size_t j = 0; j < c.variance.size(); ++j) c.variance[j] = limited(variance[j], j);
+  normalise(c);
+}
+
 double DiagonalMixture::score(const std::int16_t* x, int* best) const {
   double top = -std::numeric_limits<double>::infinity();
   for (std::size_t k = 0; k < components_.size(); ++k) {

@@ -36,6 +36,9 @@ class DiagonalMixture {
   // Splits the heaviest components (mean +- 0.2 standard deviations) until `count` are reached.
   void split(int count);
 
+  // Gives component k a new mean and variance (within the limits), keeping its weight.
+  void reshape(int k, const std::vector<double>& mean, const std::vector<double>& variance);
+
   int dim() const { return dim_; }
   const std::vector<Component>& components() const { return components_; }
 

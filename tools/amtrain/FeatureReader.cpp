@@ -5,6 +5,7 @@
 
 #include "engines/recogniser/asr/FeatureFrontEnd.h"
 #include "engines/recogniser/asr/RecoFA.h"
+#include "engines/recogniser/asr/SpeechDetector.h"
 
 namespace amtrain {
 namespace {
@@ -13,10 +14,36 @@ constexpr int kFrameSamples = 160;
 constexpr int kWindowSamples = 256;
 constexpr int kCarried = kWindowSamples - kFrameSamples;
 constexpr int kSlot = 2;  // the ring slot of the frame whose deltas are taken
+constexpr int kPlainMeanFrames = 14;  // the noise estimate averages these first frames
+constexpr int kNoiseLag = 8;          // then follows the frame this many frames back
+
+// The recogniser's running noise estimate over the analysed frames' cepstra, in its integer steps.
+class NoiseEstimate {
+ public:
+  explicit NoiseEstimate(int n) : sums_(static_cast<std::size_t>(n), 0), estimate_(static_cast<std::size_t>(n), 0) {}
+  void add(const std::vector<std::vector<std::int16_t>>& frames) {
+    const int c = static_cast<int>(frames.size()) - 1;
+    for (std::size_t i = 0; i < estimate_.size(); ++i) {
+      if (c < kPlainMeanFrames) {
+        sums_[i] += frames.back()[i];
+        estimate_[i] = static_cast<std::int16_t>(sums_[i] / (c + 1));
+      } else {
+        const std::int16_t v = frames[static_cast<std::size_t>(c - kNoiseLag)][i];
+        estimate_[i] = static_cast<std::int16_t>((15 * std::int32_t{estimate_[i]} + v) >> 4);
+      }
+    }
+  }
+  const std::vector<std::int16_t>& estimate() const { return estimate_; }
+
+ private:
+  std::vector<std::int64_t> sums_;
+  std::vector<std::int16_t> estimate_;
+};
 
 }  // namespace
 
-std::vector<std::vector<std::int16_t>> FeatureReader::cepstra(const std::string& wavPath, bool& readable) const {
+std::vector<std::vector<std::int16_t>> FeatureReader::cepstra(const std::string& wavPath, bool& readable,
+                                                              FeatureSequence& seq) const {
   std::vector<std::vector<std::int16_t>> out;
   asr::RecoFA source;
   readable = source.init(asr::RecoFAConfig{}, wavPath) == asr::kRecoFASuccess &&
@@ -34,6 +61,10 @@ std::vector<std::vector<std::int16_t>> FeatureReader::cepstra(const std::string&
   bool first = true;
   int queued = 0;
   int status = asr::kRecoFASuccess;
+  asr::SpeechDetector detector;
+  detector.set_default_uttdet();
+  detector.init_uttdet();
+  NoiseEstimate noise(staticCount_);
   while ((status = source.getframe(frame.data(), 1, queued)) == asr::kRecoFASuccess) {
     if (first) {  // the per-frame pass keeps only the tail of the first frame
       std::copy(frame.begin() + 64, frame.end(), window.begin());
@@ -44,8 +75,16 @@ std::vector<std::vector<std::int16_t>> FeatureReader::cepstra(const std::string&
     asr::mfcc_a_window(window.data(), cepstrum.data(), logMel.data(), settings, power.data(), exponents, preMemory,
                        nullptr);
     out.emplace_back(cepstrum.begin(), cepstrum.begin() + staticCount_);
+    const auto c = static_cast<std::uint16_t>(out.size() - 1);
+    detector.compute_uttdet(power.data(), c, c + 1, exponents);
+    noise.add(out);
+    if (seq.speechFrame < 0 && detector.SADState() == asr::SpeechDetector::kSpeech) {
+      seq.speechFrame = c;
+      seq.noise = noise.estimate();
+    }
     std::copy(window.begin() + kFrameSamples, window.end(), window.begin());
   }
+  if (seq.speechFrame < 0) seq.noise = noise.estimate();
   readable = status != asr::kRecoFABadAudio;
   source.stop();
   source.close();
@@ -54,11 +93,11 @@ std::vector<std::vector<std::int16_t>> FeatureReader::cepstra(const std::string&
 
 std::optional<FeatureSequence> FeatureReader::read(const std::string& wavPath) const {
   bool readable = false;
-  const auto statics = cepstra(wavPath, readable);
+  FeatureSequence seq;
+  const auto statics = cepstra(wavPath, readable, seq);
   if (!readable) return std::nullopt;
   asr::FrontEndSettings settings;
   asr::dim_p2_init(staticCount_, settings);
-  FeatureSequence seq;
   seq.dim = 2 * staticCount_;
   const int count = static_cast<int>(statics.size());
   // The last two frames have no right context for their deltas; the recogniser never searches them.

@@ -12,6 +12,10 @@ namespace amtrain {
 struct FeatureSequence {
   int dim = 0;
   std::vector<std::int16_t> values;
+  // The recogniser's noise estimate (static cepstrum) when it detects speech in this recording,
+  // the frame it compensates its means with; and that frame, -1 when it never detects speech.
+  std::vector<std::int16_t> noise;
+  int speechFrame = -1;
 
   int frames() const { return dim == 0 ? 0 : static_cast<int>(values.size()) / dim; }
   const std::int16_t* frame(int t) const { return values.data() + static_cast<std::size_t>(t) * dim; }
@@ -28,7 +32,8 @@ class FeatureReader {
   std::optional<FeatureSequence> read(const std::string& wavPath) const;
 
  private:
-  std::vector<std::vector<std::int16_t>> cepstra(const std::string& wavPath, bool& readable) const;
+  std::vector<std::vector<std::int16_t>> cepstra(const std::string& wavPath, bool& readable,
+                                                 FeatureSequence& out) const;
   int staticCount_;
 };
 

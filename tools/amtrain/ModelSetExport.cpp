@@ -46,17 +46,15 @@ class Writer {
 
   nlohmann::ordered_json build() {
     const int phones = static_cast<int>(t_.phoneNames().size());
-    if (static_cast<int>(t_.state(t_.fillerPhone(), 0).components().size()) < kMinFillerComponents) {
-      throw std::runtime_error("the filler density has too few components (the training data are too small)");
-    }
     nlohmann::ordered_json transitions = nlohmann::ordered_json::array();
     for (int p = 0; p < phones; ++p) transitions.push_back(transition(selfLoops(p)));
     transitions.push_back(transition(selfLoops(t_.silenceModel())));
-    std::vector<nlohmann::ordered_json> stateDensities;
     std::vector<std::vector<nlohmann::ordered_json>> perPhone(static_cast<std::size_t>(t_.modelCount()));
     for (int m = 0; m < t_.modelCount(); ++m) {
+      if (m == t_.fillerPhone()) continue;
       for (int k = 0; k < t_.emittingStates(m); ++k) perPhone[static_cast<std::size_t>(m)].push_back(density(m, k));
     }
+    perPhone[static_cast<std::size_t>(t_.fillerPhone())].push_back(pooledFiller(perPhone));
     nlohmann::ordered_json densities = nlohmann::ordered_json::array();
     for (int p = 0; p < phones; ++p) {
       for (int s = 0; s < ModelSetExport::kSets; ++s) {
@@ -89,11 +87,26 @@ class Writer {
   }
 
   nlohmann::ordered_json density(int model, int k) {
-    const bool filler = model == t_.fillerPhone();
     nlohmann::ordered_json components = nlohmann::ordered_json::array();
     for (const auto& c : t_.state(model, k).components()) {
-      const int weight = q6(std::log(c.weight)) + (filler ? c_.fillerOffset : 0);
-      components.push_back({std::clamp(weight, -32767, 32767), addMean(c.mean), addVariance(c.variance)});
+      components.push_back({std::clamp(q6(std::log(c.weight)), -32767, 32767), addMean(c.mean), addVariance(c.variance)});
+    }
+    return components;
+  }
+
+  // Every component of the phone and silence states (their means and variances shared, so the
+  // search's score cache serves both), each weight raised by the calibrated offset.
+  nlohmann::ordered_json pooledFiller(const std::vector<std::vector<nlohmann::ordered_json>>& perPhone) const {
+    nlohmann::ordered_json components = nlohmann::ordered_json::array();
+    for (const auto& states : perPhone) {
+      for (const auto& state : states) {
+        for (const auto& c : state) {
+          components.push_back({std::clamp(c[0].get<int>() + c_.fillerOffset, -32767, 32767), c[1], c[2]});
+        }
+      }
+    }
+    if (components.size() < kMinFillerComponents) {
+      throw std::runtime_error("the filler density has too few components (the training data are too small)");
     }
     return components;
   }

@@ -57,6 +57,16 @@ void writeCandidate(const AcousticTrainer& trainer, const Calibration& candidate
   }
 }
 
+// With a target: meeting it first, then refusing more (or, below it, accepting more); without
+// one: the better of the worse rates.
+bool better(const Calibration& a, const Calibration& b, double acceptTarget) {
+  if (acceptTarget <= 0) return std::min(a.accepted, a.refused) > std::min(b.accepted, b.refused);
+  const bool aMeets = a.accepted >= acceptTarget;
+  const bool bMeets = b.accepted >= acceptTarget;
+  if (aMeets != bMeets) return aMeets;
+  return aMeets ? a.refused > b.refused : a.accepted > b.accepted;
+}
+
 }  // namespace
 
 Calibration RecogniserCalibration::refine(const AcousticTrainer& trainer, Calibration start,
@@ -65,7 +75,7 @@ Calibration RecogniserCalibration::refine(const AcousticTrainer& trainer, Calibr
   int low = start.fillerOffset - kBelow;
   int high = start.fillerOffset + kAbove;
   Calibration best = start;
-  double bestWorse = -1;
+  bool found = false;
   for (int step = 0; step < kSteps; ++step) {
     Calibration candidate = start;
     candidate.fillerOffset = (low + high) / 2;
@@ -78,13 +88,12 @@ Calibration RecogniserCalibration::refine(const AcousticTrainer& trainer, Calibr
     candidate.refused = evaluation.tallies().count("refuse") ? evaluation.tallies().at("refuse").rate() / 100 : 1.0;
     log << "recogniser calibration: filler offset " << candidate.fillerOffset << " accepts " << candidate.accepted
         << ", refuses " << candidate.refused << "\n" << std::flush;
-    const double worse = std::min(candidate.accepted, candidate.refused);
-    if (worse > bestWorse) {
-      bestWorse = worse;
-      best = candidate;
-    }
+    if (!found || better(candidate, best, setting.acceptTarget)) best = candidate;
+    found = true;
     // A stronger filler (higher offset) refuses more and accepts less.
-    if (candidate.accepted > candidate.refused) {
+    const bool acceptsEnough = setting.acceptTarget > 0 ? candidate.accepted >= setting.acceptTarget
+                                                        : candidate.accepted > candidate.refused;
+    if (acceptsEnough) {
       low = candidate.fillerOffset;
     } else {
       high = candidate.fillerOffset;

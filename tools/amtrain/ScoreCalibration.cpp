@@ -21,9 +21,8 @@ struct Case {
 };
 
 std::vector<double> fillerScores(const AcousticTrainer& trainer, const FeatureSequence& f) {
-  const DiagonalMixture& filler = trainer.state(trainer.fillerPhone(), 0);
   std::vector<double> out(static_cast<std::size_t>(f.frames()));
-  for (int t = 0; t < f.frames(); ++t) out[static_cast<std::size_t>(t)] = 64.0 * filler.score(f.frame(t));
+  for (int t = 0; t < f.frames(); ++t) out[static_cast<std::size_t>(t)] = 64.0 * trainer.fillerScore(f.frame(t));
   return out;
 }
 
@@ -33,15 +32,16 @@ std::vector<Case> casesOf(const AcousticTrainer& trainer, const TrainingCorpus& 
   std::vector<std::vector<Case>> per(utts.size());
   parallelFor(static_cast<int>(utts.size()), threads, [&](int i) {
     const auto& u = utts[static_cast<std::size_t>(i)];
-    const auto filler = fillerScores(trainer, u.features);
+    const AcousticTrainer compensated = trainer.compensatedFor(u.features);
+    const auto filler = fillerScores(compensated, u.features);
     if (!u.phones.empty()) {
-      const double right = trainer.align(u.features, u.phones, nullptr);
+      const double right = compensated.align(u.features, u.phones, nullptr);
       if (std::isfinite(right)) per[static_cast<std::size_t>(i)].push_back({64.0 * right, true, filler});
     }
     for (std::size_t k = 1; k < utts.size(); ++k) {
       const auto& other = utts[(static_cast<std::size_t>(i) + k) % utts.size()];
       if (other.phones.empty() || other.text == u.text) continue;
-      const double wrong = trainer.align(u.features, other.phones, nullptr);
+      const double wrong = compensated.align(u.features, other.phones, nullptr);
       if (std::isfinite(wrong)) per[static_cast<std::size_t>(i)].push_back({64.0 * wrong, false, filler});
       break;
     }

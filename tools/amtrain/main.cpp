@@ -1,10 +1,12 @@
 // amtrain: trains and evaluates the recogniser's acoustic model set.
 //
 //   amtrain train --data DIR --language LANG --train LIST --held-out LIST --description LANGUAGE.json
-//                 --out OUT_DIR [--components N] [--filler-components N] [--rounds N] [--threads N]
+//                 --out OUT_DIR [--components N] [--rounds N] [--compensated-rounds N]
+//                 [--accept-target PERCENT] [--threads N]
 //       Trains on the recordings of LIST ("WAV<TAB>TRANSCRIPT" lines; an empty transcript marks a
-//       recording without speech, used for the filler only), with pronunciations from the language
-//       folder DIR/LANG, calibrates on the held-out LIST, and writes OUT_DIR/english-models.json and
+//       recording without speech, which only the calibration uses), with pronunciations from the language
+//       folder DIR/LANG, calibrates on the held-out LIST (the filler as strong as accepting PERCENT
+//       of its right sentences allows; without a target, acceptance and refusal balanced), and writes OUT_DIR/english-models.json and
 //       OUT_DIR/english-language.json (the language part of LANGUAGE.json with the trained models),
 //       ready for `langkit write`.
 //   amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--min KEY=PERCENT]...
@@ -58,7 +60,7 @@ int number(const Arguments& a, const std::string& key, int fallback) {
 
 int usage() {
   std::cerr << "usage: amtrain train --data DIR --language LANG --train LIST --held-out LIST --description "
-               "LANGUAGE.json --out OUT_DIR [--components N] [--filler-components N] [--rounds N] [--threads N]\n"
+               "LANGUAGE.json --out OUT_DIR [--components N] [--rounds N] [--compensated-rounds N] [--accept-target PERCENT] [--threads N]\n"
                "       amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--min KEY=PERCENT]...\n";
   return 64;
 }
@@ -69,8 +71,8 @@ int train(const Arguments& a) {
   }
   amtrain::TrainingOptions options;
   options.components = number(a, "--components", options.components);
-  options.fillerComponents = number(a, "--filler-components", options.fillerComponents);
   options.rounds = number(a, "--rounds", options.rounds);
+  options.compensatedRounds = number(a, "--compensated-rounds", options.compensatedRounds);
   options.threads = number(a, "--threads", options.threads);
   const std::string data = a.single.at("--data");
   const std::string language = a.single.at("--language");
@@ -84,10 +86,12 @@ int train(const Arguments& a) {
   if (filler == names.end()) throw std::runtime_error("the language has no filler phone \"fil\"");
   amtrain::AcousticTrainer trainer(names, static_cast<int>(filler - names.begin()), 2 * kStaticCount, options);
   trainer.train(corpus, std::cerr);
+  trainer.fitToCompensation(corpus, options.compensatedRounds, std::cerr);
   const auto replayed = amtrain::ScoreCalibration::calibrate(trainer, heldOut, options.threads, std::cerr);
   const std::string out = a.single.at("--out");
   const amtrain::RecogniserCalibration::Setting setting{data, language, a.single.at("--description"),
-                                                        (std::filesystem::path(out) / "calibration").string()};
+                                                        (std::filesystem::path(out) / "calibration").string(),
+                                                        number(a, "--accept-target", 0) / 100.0};
   const auto calibration = amtrain::RecogniserCalibration::refine(trainer, replayed, heldOut, setting, std::cerr);
   std::filesystem::remove_all(setting.workFolder);
   const std::string comment = "Acoustic model set trained by amtrain on " + std::to_string(corpus.utterances().size()) +
@@ -127,7 +131,7 @@ int main(int argc, char** argv) {
   try {
     if (command == "train") {
       if (!parse(argc, argv, {"--data", "--language", "--train", "--held-out", "--description", "--out",
-                              "--components", "--filler-components", "--rounds", "--threads"}, args)) {
+                              "--components", "--rounds", "--compensated-rounds", "--accept-target", "--threads"}, args)) {
         return usage();
       }
       return train(args);
