@@ -2,13 +2,15 @@
 # Trains the English acoustic model set of the recogniser and evaluates it.
 #
 #   scripts/train-acoustic-model.sh [--reduced] [--bin DIR] [--data DIR] [--work DIR] [--threads N]
-#                                   [--install]
+#                                   [--install] [--to-resources]
 #
 # The full run installs the Debian packages that hold its speech (real telephone prompts, the
 # synthetic voices and the development recordings; --install, as root), synthesises the training
 # and evaluation recordings into WORK (default build/acoustic), trains with amtrain, writes the
 # language folder WORK/Data/Lang with langkit and runs `amtrain eval` with the thresholds below.
-# WORK/english-models.json is then the model set to commit as resources/Data/english-models.json.
+# WORK/english-models.json is then the model set to commit as resources/Data/english-models.json;
+# --to-resources puts it there (with the language description naming it and MODEL-CARD.md) and
+# writes resources/Data/Lang again, before the evaluation.
 #
 # --reduced is the test suite's run: espeak-ng voices only, few sentences, a small model, two
 # held-out voices and lower thresholds; without --work it uses a temporary folder of its own and
@@ -23,15 +25,17 @@ WORK=""
 THREADS=4
 REDUCED=0
 INSTALL=0
+TO_RESOURCES=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --reduced) REDUCED=1; shift ;;
     --install) INSTALL=1; shift ;;
+    --to-resources) TO_RESOURCES=1; shift ;;
     --bin) BIN="$2"; shift 2 ;;
     --data) DATA="$2"; shift 2 ;;
     --work) WORK="$2"; shift 2 ;;
     --threads) THREADS="$2"; shift 2 ;;
-    *) echo "usage: $0 [--reduced] [--bin DIR] [--data DIR] [--work DIR] [--threads N] [--install]" >&2; exit 64 ;;
+    *) echo "usage: $0 [--reduced] [--bin DIR] [--data DIR] [--work DIR] [--threads N] [--install] [--to-resources]" >&2; exit 64 ;;
   esac
 done
 BIN="$(cd "$BIN" && pwd)"
@@ -66,6 +70,7 @@ ANSWERS="yes no"
 if [ "$REDUCED" = 1 ]; then
   TRAIN_VOICES="en-us en-gb en-us+f2 en-gb+m3 en-029+f1 en-gb-scotland+m2"
   PROMPT_SHARE=0
+  PROMPT_WARPS=""
   CALIBRATION_VOICES="en-gb-x-gbclan+f3"
   EVAL_VOICES="en-gb-x-rp+f4 en-us-nyc+m7"
   TRAIN_SENTENCES=40
@@ -75,12 +80,14 @@ if [ "$REDUCED" = 1 ]; then
   VARIED=""
   COMPONENTS=2
   ROUNDS=5
+  ACCEPT_TARGET=0  # acceptance and refusal balanced
 else
   TRAIN_VOICES="en-us en-gb en-gb-scotland en-gb-x-gbclan en-029 en-us-nyc en-us+f1 en-us+f2 en-us+f3
     en-us+m3 en-gb+f2 en-gb+m4 en-029+f3 en-gb-scotland+f5 en-us+croak en-gb+klatt en-us-nyc+f2 en-gb-x-gbclan+m5
     en-us+whisperf en-gb+m1 en-029+m2 en-us-nyc+m6 en-gb-scotland+klatt4 en-us+grandma en-gb+Andy
     en-us+belinda en-029+david en-gb-x-gbclan+steph en-us-nyc+john en-gb+grandpa"
   PROMPT_SHARE=6  # each training voice reads one in this many of the training prompts' texts
+  PROMPT_WARPS="0.88 1.14"  # the real prompts again, as from longer and shorter (children's) vocal tracts
   CALIBRATION_VOICES="en-gb-x-gbcwmd+f1 en-029+m3"
   EVAL_VOICES="en-gb-x-rp+f4 en-us-nyc+m7 en-gb-x-rp+m8 en-us+whisper"
   TRAIN_SENTENCES=48
@@ -88,8 +95,9 @@ else
   SPEEDS="150"
   PITCHES="50"
   VARIED="130:35 175:65"  # further rate:pitch pairs for the sentences
-  COMPONENTS=8
+  COMPONENTS=32
   ROUNDS=8
+  ACCEPT_TARGET=95  # the practice screen must not refuse right readings: accept 95 % of them
 fi
 
 # speak VOICE RATE PITCH OUT TEXT [SOX EFFECTS...]: one 8000 Hz mono 16-bit recording.
@@ -109,7 +117,11 @@ flite_speak() {
   flite -voice "$voice" -t "$text" -o "$out.raw.wav" && sox -R "$out.raw.wav" -r 8000 -c 1 -b 16 "$out"
   rm -f "$out.raw.wav"
 }
-export -f speak flite_speak
+# warp IN OUT FACTOR: a real recording spoken by a shorter (FACTOR > 1) or longer vocal tract.
+warp() {
+  [ -s "$2" ] || sox -R "$1" -r 8000 -c 1 -b 16 "$2" speed "$3"
+}
+export -f speak flite_speak warp
 
 # Jobs are lines "function|arg|arg|...", run four at a time.
 run_jobs() {
@@ -257,6 +269,11 @@ if [ "$REDUCED" = 0 ]; then
       held+=("$wav	$text")
     else
       printf '%s\t%s\n' "$wav" "$text" >> train.tsv
+      for factor in $PROMPT_WARPS; do
+        warped="$WORK/wav/prompt-${key//\//_}-$factor.wav"
+        echo "warp|$wav|$warped|$factor" >> jobs.txt
+        printf '%s\t%s\n' "$warped" "$text" >> train.tsv
+      done
     fi
   done < prompts.tsv
   m=${#held[@]}
@@ -314,8 +331,13 @@ run_jobs jobs.txt
 # --- training and evaluation ----------------------------------------------------------------
 "$BIN/amtrain" train --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
   --description "$ROOT/resources/Data/english-language.json" --out "$WORK" \
-  --components "$COMPONENTS" --rounds "$ROUNDS" --threads "$THREADS"
+  --components "$COMPONENTS" --rounds "$ROUNDS" --accept-target "$ACCEPT_TARGET" --threads "$THREADS"
 cp "$ROOT/tools/amtrain/MODEL-CARD.md" "$WORK/MODEL-CARD.md"
+if [ "$TO_RESOURCES" = 1 ]; then
+  for f in english-models.json english-language.json MODEL-CARD.md; do cp "$WORK/$f" "$ROOT/resources/Data/$f"; done
+  rm -rf "$ROOT/resources/Data/Lang"
+  "$BIN/langkit" write "$ROOT/resources/Data/english-language.json" "$ROOT/resources/Data/Lang"
+fi
 "$BIN/langkit" write "$WORK/english-language.json" "$WORK/Data/Lang"
 "$BIN/langkit" dict "$DICTIONARY" "$WORK/Data/Lang/Dict" --language "$WORK/english-language.json"
 if [ "$REDUCED" = 1 ]; then

@@ -1,7 +1,8 @@
 // One recognition (sound_detect) of a 5 s spoken recording against its one-sentence grammar, with
-// the application's model set (resources/Data) and with a trained one (the language folder that
-// scripts/train-acoustic-model.sh writes to build/acoustic/Data, or the folder named by the
-// environment variable PARLORA_ACOUSTIC_DATA). Aim: under 20 ms on one core, never above 50 ms.
+// the application's model set (resources/Data) and with another one to compare it with: the
+// language folder named by the environment variable PARLORA_ACOUSTIC_DATA, else the one that
+// scripts/train-acoustic-model.sh last wrote to build/acoustic/Data (see the README for the
+// formula placeholder the trained set replaced). Aim: under 20 ms on one core, never above 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -85,10 +86,10 @@ void BM_ApplicationModelSet(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplicationModelSet)->Unit(benchmark::kMillisecond);
 
-void BM_TrainedModelSet(benchmark::State& state) {
+void BM_ComparedModelSet(benchmark::State& state) {
   const char* chosen = std::getenv("PARLORA_ACOUSTIC_DATA");
-  recognise(state, chosen != nullptr ? chosen : PARLORA_TRAINED_DATA, "trained");
+  recognise(state, chosen != nullptr ? chosen : PARLORA_TRAINED_DATA, "compared");
 }
-BENCHMARK(BM_TrainedModelSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComparedModelSet)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -223,3 +223,25 @@ TEST(MeanCompensationTest, AddsTheNoiseEnergyToTheMeansAndShrinksTheirDeltas) {
   for (int j = 1; j < 10; ++j) EXPECT_NEAR(doubled[static_cast<std::size_t>(j)], mean[static_cast<std::size_t>(j)], 80) << j;
   for (int j = 10; j < 20; ++j) EXPECT_NEAR(doubled[static_cast<std::size_t>(j)], mean[static_cast<std::size_t>(j)] / 2, 40) << j;
 }
+
+TEST(ScoreCalibrationTest, ChoosesByTheTargetShareOfAcceptance) {
+  struct Row {
+    amtrain::Calibration a, b;
+    double target;
+    bool aBetter;
+  };
+  const std::vector<Row> rows = {
+      // Without a target the worse rate decides.
+      {{0, 0, 0.80, 0.80}, {0, 0, 0.99, 0.60}, 0, true},
+      {{0, 0, 0.70, 0.95}, {0, 0, 0.75, 0.75}, 0, false},
+      // With one, meeting it comes first, then refusing more...
+      {{0, 0, 0.95, 0.40}, {0, 0, 0.90, 0.90}, 0.95, true},
+      {{0, 0, 0.96, 0.50}, {0, 0, 0.99, 0.30}, 0.95, true},
+      // ...and below it, accepting more.
+      {{0, 0, 0.93, 0.20}, {0, 0, 0.90, 0.90}, 0.95, true},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(r.a.betterThan(r.b, r.target), r.aBetter) << r.a.accepted << "/" << r.a.refused << " target " << r.target;
+    EXPECT_EQ(r.b.betterThan(r.a, r.target), !r.aBetter);
+  }
+}

@@ -94,7 +94,7 @@ double AcousticTrainer::fillerScore(const std::int16_t* x) const {
   double best = kNegativeInfinity;
   for (int m = 0; m < modelCount(); ++m) {
     if (m == fillerPhone_) continue;
-    for (int k = 0; k < kStates; ++k) best = std::max(best, state(m, k).score(x));
+    for (int k = 0; k < kStates; ++k) best = std::max(best, state(m, k).score(x, nullptr, kFillerComponentsPerState));
   }
   return best;
 }
@@ -186,6 +186,7 @@ void AcousticTrainer::train(const TrainingCorpus& corpus, std::ostream& log) {
     const double perFrame = realign(corpus, round);
     log << "round " << round << ": mean frame log-likelihood " << perFrame << "\n" << std::flush;
   }
+  for (auto& s : states_) s.heaviestFirst();
 }
 
 AcousticTrainer AcousticTrainer::compensatedFor(const FeatureSequence& features) const {
@@ -241,6 +242,7 @@ void AcousticTrainer::fitToCompensation(const TrainingCorpus& corpus, int rounds
         fitComponent(mixture, static_cast<int>(k), byState[static_cast<std::size_t>(s)][k], corpus, compensation);
       }
     });
+    for (auto& s : states_) s.heaviestFirst();
     log << "compensated round " << round << ": mean frame log-likelihood " << (frames > 0 ? total / frames : 0.0)
         << "\n" << std::flush;
   }

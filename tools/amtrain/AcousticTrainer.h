@@ -52,10 +52,13 @@ class AcousticTrainer {
   int fillerPhone() const { return fillerPhone_; }
   int emittingStates(int model) const { return model == fillerPhone_ ? 1 : kStates; }
   const DiagonalMixture& state(int model, int k) const { return states_[index(model, k)]; }
-  // Natural-log score of the filler density before its offset: every component of every phone
-  // and silence state pooled, with its own weight, scored by the best one. The filler thus shares
-  // the phones' mismatch with an unseen voice, and the sentence path beats it by how well the
-  // sentence's phones in their order fit, not by how well the voice fits the models.
+  // The heaviest components of each phone and silence state that the filler pools (the
+  // components of a state are kept heaviest first).
+  static constexpr int kFillerComponentsPerState = 8;
+  // Natural-log score of the filler density before its offset: the heaviest components of every
+  // phone and silence state pooled, with their own weights, scored by the best one. The filler
+  // thus shares the phones' mismatch with an unseen voice, and the sentence path beats it by how
+  // well the sentence's phones in their order fit, not by how well the voice fits the models.
   double fillerScore(const std::int16_t* x) const;
   // Natural-log probability of staying in state k of model m.
   double selfLoop(int model, int k) const { return selfLoops_[index(model, k)]; }

@@ -49,9 +49,15 @@ void DiagonalMixture::reshape(int k, const std::vector<double>& mean, const std:
   normalise(c);
 }
 
-double DiagonalMixture::score(const std::int16_t* x, int* best) const {
+void DiagonalMixture::heaviestFirst() {
+  std::stable_sort(components_.begin(), components_.end(),
+                   [](const Component& a, const Component& b) { return a.weight > b.weight; });
+}
+
+double DiagonalMixture::score(const std::int16_t* x, int* best, int first) const {
   double top = -std::numeric_limits<double>::infinity();
-  for (std::size_t k = 0; k < components_.size(); ++k) {
+  const std::size_t count = first < 0 ? components_.size() : std::min(components_.size(), static_cast<std::size_t>(first));
+  for (std::size_t k = 0; k < count; ++k) {
     const Component& c = components_[k];
     double s = c.logNorm;
     for (int j = 0; j < dim_; ++j) {

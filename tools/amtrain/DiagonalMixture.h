@@ -29,8 +29,11 @@ class DiagonalMixture {
   // spread within what the packing holds.
   void setLimits(const std::vector<double>& floor, const std::vector<double>& ceiling);
 
-  // Natural-log likelihood of the best component; its index goes to `best` when given.
-  double score(const std::int16_t* x, int* best = nullptr) const;
+  // Natural-log likelihood of the best component; its index goes to `best` when given. With
+  // `first`, only the first that many components compete.
+  double score(const std::int16_t* x, int* best = nullptr, int first = -1) const;
+  // Orders the components by weight, the heaviest first.
+  void heaviestFirst();
   // Starts from one component when empty, then runs `iterations` hard-assignment passes.
   void estimate(const std::vector<const std::int16_t*>& frames, int iterations);
   // Splits the heaviest components (mean +- 0.2 standard deviations) until `count` are reached.

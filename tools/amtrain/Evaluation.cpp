@@ -120,8 +120,8 @@ bool Evaluation::passes(const Case& c, int& confidence, std::string& recognised)
   quietly([&] { asr::sound_detect(folder, kRecogniserMemory, c.wav, jac, "hlrtree.bin_nouse", text, conf); });
   confidence = conf;
   const bool refused = !text || text->find("FILL") != std::string::npos;
-  if (c.kind == "refuse") return refused;
   recognised = text.value_or("");
+  if (c.kind == "refuse") return refused;
   return !refused && comparable(*text) == comparable(c.expected);
 }
 

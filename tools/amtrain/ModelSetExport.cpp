@@ -94,13 +94,14 @@ class Writer {
     return components;
   }
 
-  // Every component of the phone and silence states (their means and variances shared, so the
-  // search's score cache serves both), each weight raised by the calibrated offset.
+  // The heaviest components of the phone and silence states (their means and variances shared,
+  // so the search's score cache serves both), each weight raised by the calibrated offset.
   nlohmann::ordered_json pooledFiller(const std::vector<std::vector<nlohmann::ordered_json>>& perPhone) const {
     nlohmann::ordered_json components = nlohmann::ordered_json::array();
     for (const auto& states : perPhone) {
       for (const auto& state : states) {
-        for (const auto& c : state) {
+        for (std::size_t k = 0; k < state.size() && k < AcousticTrainer::kFillerComponentsPerState; ++k) {
+          const auto& c = state[k];
           components.push_back({std::clamp(c[0].get<int>() + c_.fillerOffset, -32767, 32767), c[1], c[2]});
         }
       }
@@ -169,13 +170,15 @@ void ModelSetExport::write(const AcousticTrainer& trainer, const Calibration& ca
                            const std::string& languageDescription, const std::string& outFolder,
                            const std::string& comment) {
   const std::filesystem::path in(languageDescription);
-  nlohmann::ordered_json language = readJson(in)["language"];
+  const nlohmann::ordered_json description = readJson(in);
+  nlohmann::ordered_json language = description["language"];
   if (language.is_string()) language = readJson(in.parent_path() / language.get<std::string>())["language"];
   std::filesystem::create_directories(outFolder);
   const std::filesystem::path out(outFolder);
   writeJson(out / "english-models.json", {{"comment", comment}, {"models", models(trainer, calibration)}});
-  writeJson(out / "english-language.json",
-            {{"comment", comment}, {"language", language}, {"models", "english-models.json"}});
+  writeJson(out / "english-language.json", {{"comment", description.value("comment", comment)},
+                                            {"language", language},
+                                            {"models", "english-models.json"}});
 }
 
 }  // namespace amtrain

@@ -20,8 +20,9 @@ class ModelSetExport {
   static constexpr int kSets = 2;
 
   static nlohmann::ordered_json models(const AcousticTrainer& trainer, const Calibration& calibration);
-  // Writes OUT_DIR/english-models.json (the models part) and OUT_DIR/english-language.json (the
-  // language part of `languageDescription`, models by reference). Throws std::runtime_error.
+  // Writes OUT_DIR/english-models.json (the models part, with `comment`) and
+  // OUT_DIR/english-language.json (the language part and the comment of `languageDescription`,
+  // models by reference). Throws std::runtime_error.
   static void write(const AcousticTrainer& trainer, const Calibration& calibration,
                     const std::string& languageDescription, const std::string& outFolder, const std::string& comment);
 };

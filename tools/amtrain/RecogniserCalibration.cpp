@@ -57,16 +57,6 @@ void writeCandidate(const AcousticTrainer& trainer, const Calibration& candidate
   }
 }
 
-// With a target: meeting it first, then refusing more (or, below it, accepting more); without
-// one: the better of the worse rates.
-bool better(const Calibration& a, const Calibration& b, double acceptTarget) {
-  if (acceptTarget <= 0) return std::min(a.accepted, a.refused) > std::min(b.accepted, b.refused);
-  const bool aMeets = a.accepted >= acceptTarget;
-  const bool bMeets = b.accepted >= acceptTarget;
-  if (aMeets != bMeets) return aMeets;
-  return aMeets ? a.refused > b.refused : a.accepted > b.accepted;
-}
-
 }  // namespace
 
 Calibration RecogniserCalibration::refine(const AcousticTrainer& trainer, Calibration start,
@@ -88,7 +78,7 @@ Calibration RecogniserCalibration::refine(const AcousticTrainer& trainer, Calibr
     candidate.refused = evaluation.tallies().count("refuse") ? evaluation.tallies().at("refuse").rate() / 100 : 1.0;
     log << "recogniser calibration: filler offset " << candidate.fillerOffset << " accepts " << candidate.accepted
         << ", refuses " << candidate.refused << "\n" << std::flush;
-    if (!found || better(candidate, best, setting.acceptTarget)) best = candidate;
+    if (!found || candidate.betterThan(best, setting.acceptTarget)) best = candidate;
     found = true;
     // A stronger filler (higher offset) refuses more and accepts less.
     const bool acceptsEnough = setting.acceptTarget > 0 ? candidate.accepted >= setting.acceptTarget

@@ -72,13 +72,19 @@ int ScoreCalibration::fillerWindow(int raw, int frame) {
   return r + 5;
 }
 
-Calibration ScoreCalibration::calibrate(const AcousticTrainer& trainer, const TrainingCorpus& heldOut, int threads,
-                                        std::ostream& log) {
+bool Calibration::betterThan(const Calibration& other, double acceptTarget) const {
+  if (acceptTarget <= 0) return std::min(accepted, refused) > std::min(other.accepted, other.refused);
+  const bool meets = accepted >= acceptTarget;
+  if (meets != (other.accepted >= acceptTarget)) return meets;
+  return meets ? refused > other.refused : accepted > other.accepted;
+}
+
+Calibration ScoreCalibration::calibrate(const AcousticTrainer& trainer, const TrainingCorpus& heldOut,
+                                        double acceptTarget, int threads, std::ostream& log) {
   const std::vector<Case> cases = casesOf(trainer, heldOut, threads);
   const int centre = medianShift(cases);
   Calibration best;
-  double bestWorse = -1;
-  double bestSum = -1;
+  bool found = false;
   for (int i = -kGridShiftSteps; i <= kGridShiftSteps; ++i) {
     const int shift = centre + i * kGridShiftStep;
     for (int j = -kGridOffsetSteps; j <= kGridOffsetSteps; ++j) {
@@ -100,12 +106,9 @@ Calibration ScoreCalibration::calibrate(const AcousticTrainer& trainer, const Tr
       }
       const double a = acceptCases > 0 ? accepted / acceptCases : 1.0;
       const double r = refuseCases > 0 ? refused / refuseCases : 1.0;
-      const double worse = std::min(a, r);
-      if (worse > bestWorse || (worse == bestWorse && a + r > bestSum)) {
-        bestWorse = worse;
-        bestSum = a + r;
-        best = {shift, offset, a, r};
-      }
+      const Calibration candidate{shift, offset, a, r};
+      if (!found || candidate.betterThan(best, acceptTarget)) best = candidate;
+      found = true;
     }
   }
   log << "calibration on " << cases.size() << " held-out cases: score shift " << best.scoreShift

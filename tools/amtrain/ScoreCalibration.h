@@ -15,6 +15,11 @@ struct Calibration {
   int fillerOffset = 0;
   double accepted = 0;  // share of held-out recordings whose own sentence beats the filler
   double refused = 0;   // share of held-out recordings (other sentences, non-speech) the filler wins
+
+  // Whether this calibration is the better one for a target share of right sentences accepted:
+  // meeting the target first, then refusing more (below it, accepting more); without a target
+  // (0), the one whose worse rate is higher.
+  bool betterThan(const Calibration& other, double acceptTarget) const;
 };
 
 // Chooses the calibration on held-out recordings by replaying the recogniser's decision between
@@ -22,15 +27,14 @@ struct Calibration {
 // the filler window of the search: the filler's score less 150, capped at -2330 before frame 35,
 // floored at -3300 after it, plus 5. A recording is paired with its own sentence (to be accepted)
 // and with another recording's sentence (to be refused); non-speech recordings only with the
-// latter. The shift and offset that accept and refuse best (the worse of the two rates first)
-// are chosen.
+// latter. The shift and offset that are best for the target share of acceptance are chosen.
 class ScoreCalibration {
  public:
   // Q6 score the shift aims the median right-sentence frame at before the search of the grid.
   static constexpr int kTargetFrameScore = -2800;
 
-  static Calibration calibrate(const AcousticTrainer& trainer, const TrainingCorpus& heldOut, int threads,
-                               std::ostream& log);
+  static Calibration calibrate(const AcousticTrainer& trainer, const TrainingCorpus& heldOut, double acceptTarget,
+                               int threads, std::ostream& log);
   // The filler's Q6 score of one frame as the search limits it (level 0, no grammar-length bonus).
   static int fillerWindow(int raw, int frame);
 };

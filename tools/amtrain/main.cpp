@@ -87,11 +87,12 @@ int train(const Arguments& a) {
   amtrain::AcousticTrainer trainer(names, static_cast<int>(filler - names.begin()), 2 * kStaticCount, options);
   trainer.train(corpus, std::cerr);
   trainer.fitToCompensation(corpus, options.compensatedRounds, std::cerr);
-  const auto replayed = amtrain::ScoreCalibration::calibrate(trainer, heldOut, options.threads, std::cerr);
+  const double acceptTarget = number(a, "--accept-target", 0) / 100.0;
+  const auto replayed = amtrain::ScoreCalibration::calibrate(trainer, heldOut, acceptTarget, options.threads, std::cerr);
   const std::string out = a.single.at("--out");
   const amtrain::RecogniserCalibration::Setting setting{data, language, a.single.at("--description"),
                                                         (std::filesystem::path(out) / "calibration").string(),
-                                                        number(a, "--accept-target", 0) / 100.0};
+                                                        acceptTarget};
   const auto calibration = amtrain::RecogniserCalibration::refine(trainer, replayed, heldOut, setting, std::cerr);
   std::filesystem::remove_all(setting.workFolder);
   const std::string comment = "Acoustic model set trained by amtrain on " + std::to_string(corpus.utterances().size()) +
