@@ -201,7 +201,8 @@ AcousticTrainer AcousticTrainer::compensatedFor(const FeatureSequence& features)
   return out;
 }
 
-void AcousticTrainer::fitToCompensation(const TrainingCorpus& corpus, int rounds, std::ostream& log) {
+void AcousticTrainer::fitToCompensation(const TrainingCorpus& corpus, int rounds, std::ostream& log,
+                                        const std::vector<char>* use) {
   const auto& utts = corpus.utterances();
   std::vector<std::unique_ptr<MeanCompensation>> compensation(utts.size());
   for (std::size_t i = 0; i < utts.size(); ++i) {
@@ -215,7 +216,7 @@ void AcousticTrainer::fitToCompensation(const TrainingCorpus& corpus, int rounds
     std::vector<double> scores(utts.size(), 0.0);
     parallelFor(static_cast<int>(utts.size()), options_.threads, [&](int i) {
       const auto& u = utts[static_cast<std::size_t>(i)];
-      if (u.phones.empty()) return;
+      if (u.phones.empty() || (use != nullptr && (*use)[static_cast<std::size_t>(i)] == 0)) return;
       const AcousticTrainer compensated = compensatedFor(u.features);
       std::vector<int> path;
       scores[static_cast<std::size_t>(i)] = compensated.align(u.features, u.phones, &path);

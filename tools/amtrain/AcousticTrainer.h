@@ -36,7 +36,9 @@ class AcousticTrainer {
   // the one whose compensated forms fit its frames best, its variance the frames' spread around
   // them. The models then hold the means the recogniser expects; score a recording with
   // compensatedFor(recording) from then on.
-  void fitToCompensation(const TrainingCorpus& corpus, int rounds, std::ostream& log);
+  // With `use`, only the recordings it marks count.
+  void fitToCompensation(const TrainingCorpus& corpus, int rounds, std::ostream& log,
+                         const std::vector<char>* use = nullptr);
   // These models with every mean compensated for the recording's noise, as the recogniser
   // compensates them before it searches the recording.
   AcousticTrainer compensatedFor(const FeatureSequence& features) const;

@@ -42,32 +42,40 @@ nlohmann::ordered_json transition(const std::vector<double>& selfLoops) {
 
 class Writer {
  public:
-  Writer(const AcousticTrainer& trainer, const Calibration& calibration) : t_(trainer), c_(calibration) {}
+  Writer(const std::vector<AcousticTrainer>& sets, const Calibration& calibration) : sets_(sets), c_(calibration) {}
 
   nlohmann::ordered_json build() {
-    const int phones = static_cast<int>(t_.phoneNames().size());
+    const AcousticTrainer& first = sets_.front();
+    const int phones = static_cast<int>(first.phoneNames().size());
     nlohmann::ordered_json transitions = nlohmann::ordered_json::array();
     for (int p = 0; p < phones; ++p) transitions.push_back(transition(selfLoops(p)));
-    transitions.push_back(transition(selfLoops(t_.silenceModel())));
-    std::vector<std::vector<nlohmann::ordered_json>> perPhone(static_cast<std::size_t>(t_.modelCount()));
-    for (int m = 0; m < t_.modelCount(); ++m) {
-      if (m == t_.fillerPhone()) continue;
-      for (int k = 0; k < t_.emittingStates(m); ++k) perPhone[static_cast<std::size_t>(m)].push_back(density(m, k));
+    transitions.push_back(transition(selfLoops(first.silenceModel())));
+    // perSet[s][m]: the densities of model m in set s.
+    std::vector<std::vector<std::vector<nlohmann::ordered_json>>> perSet(sets_.size());
+    for (std::size_t s = 0; s < sets_.size(); ++s) {
+      perSet[s].resize(static_cast<std::size_t>(first.modelCount()));
+      for (int m = 0; m < first.modelCount(); ++m) {
+        if (m == first.fillerPhone()) continue;
+        for (int k = 0; k < first.emittingStates(m); ++k) {
+          perSet[s][static_cast<std::size_t>(m)].push_back(density(sets_[s].state(m, k)));
+        }
+      }
     }
-    perPhone[static_cast<std::size_t>(t_.fillerPhone())].push_back(pooledFiller(perPhone));
+    const nlohmann::ordered_json filler = pooledFiller(perSet);
+    for (auto& models : perSet) models[static_cast<std::size_t>(first.fillerPhone())].push_back(filler);
     nlohmann::ordered_json densities = nlohmann::ordered_json::array();
     for (int p = 0; p < phones; ++p) {
-      for (int s = 0; s < ModelSetExport::kSets; ++s) {
-        for (const auto& d : perPhone[static_cast<std::size_t>(p)]) densities.push_back(d);
+      for (const auto& models : perSet) {
+        for (const auto& d : models[static_cast<std::size_t>(p)]) densities.push_back(d);
       }
     }
     nlohmann::ordered_json silence = nlohmann::ordered_json::array();
-    for (const auto& d : perPhone[static_cast<std::size_t>(t_.silenceModel())]) {
+    for (const auto& d : perSet.front()[static_cast<std::size_t>(first.silenceModel())]) {
       silence.push_back(densities.size());
       densities.push_back(d);
     }
     nlohmann::ordered_json out;
-    out["config"] = {{"dim", t_.dim()}, {"static-count", t_.dim() / 2}, {"sets", ModelSetExport::kSets}};
+    out["config"] = {{"dim", first.dim()}, {"static-count", first.dim() / 2}, {"sets", sets_.size()}};
     out["transitions"] = transitions;
     out["densities"] = densities;
     out["means"] = means_;
@@ -80,29 +88,33 @@ class Writer {
 
  private:
   std::vector<double> selfLoops(int model) const {
-    if (model == t_.fillerPhone()) return {std::log(kFillerStay)};
+    const AcousticTrainer& first = sets_.front();
+    if (model == first.fillerPhone()) return {std::log(kFillerStay)};
     std::vector<double> loops;
-    for (int k = 0; k < t_.emittingStates(model); ++k) loops.push_back(t_.selfLoop(model, k));
+    for (int k = 0; k < first.emittingStates(model); ++k) loops.push_back(first.selfLoop(model, k));
     return loops;
   }
 
-  nlohmann::ordered_json density(int model, int k) {
+  nlohmann::ordered_json density(const DiagonalMixture& state) {
     nlohmann::ordered_json components = nlohmann::ordered_json::array();
-    for (const auto& c : t_.state(model, k).components()) {
+    for (const auto& c : state.components()) {
       components.push_back({std::clamp(q6(std::log(c.weight)), -32767, 32767), addMean(c.mean), addVariance(c.variance)});
     }
     return components;
   }
 
-  // The heaviest components of the phone and silence states (their means and variances shared,
-  // so the search's score cache serves both), each weight raised by the calibrated offset.
-  nlohmann::ordered_json pooledFiller(const std::vector<std::vector<nlohmann::ordered_json>>& perPhone) const {
+  // The heaviest components of the phone and silence states of every set (their means and
+  // variances shared, so the search's score cache serves both), each weight raised by the
+  // calibrated offset.
+  nlohmann::ordered_json pooledFiller(const std::vector<std::vector<std::vector<nlohmann::ordered_json>>>& perSet) const {
     nlohmann::ordered_json components = nlohmann::ordered_json::array();
-    for (const auto& states : perPhone) {
-      for (const auto& state : states) {
-        for (std::size_t k = 0; k < state.size() && k < AcousticTrainer::kFillerComponentsPerState; ++k) {
-          const auto& c = state[k];
-          components.push_back({std::clamp(c[0].get<int>() + c_.fillerOffset, -32767, 32767), c[1], c[2]});
+    for (const auto& models : perSet) {
+      for (const auto& states : models) {
+        for (const auto& state : states) {
+          for (std::size_t k = 0; k < state.size() && k < AcousticTrainer::kFillerComponentsPerState; ++k) {
+            const auto& c = state[k];
+            components.push_back({std::clamp(c[0].get<int>() + c_.fillerOffset, -32767, 32767), c[1], c[2]});
+          }
         }
       }
     }
@@ -133,7 +145,7 @@ class Writer {
   }
 
   std::vector<int> centroid() const {
-    std::vector<double> sum(static_cast<std::size_t>(t_.dim()), 0.0);
+    std::vector<double> sum(static_cast<std::size_t>(sets_.front().dim()), 0.0);
     for (const auto& m : means_) {
       for (std::size_t j = 0; j < sum.size(); ++j) sum[j] += m[j].get<int>();
     }
@@ -142,7 +154,7 @@ class Writer {
     return out;
   }
 
-  const AcousticTrainer& t_;
+  const std::vector<AcousticTrainer>& sets_;
   const Calibration& c_;
   nlohmann::ordered_json means_ = nlohmann::ordered_json::array();
   nlohmann::ordered_json variances_ = nlohmann::ordered_json::array();
@@ -162,11 +174,12 @@ void writeJson(const std::filesystem::path& path, const nlohmann::ordered_json& 
 
 }  // namespace
 
-nlohmann::ordered_json ModelSetExport::models(const AcousticTrainer& trainer, const Calibration& calibration) {
-  return Writer(trainer, calibration).build();
+nlohmann::ordered_json ModelSetExport::models(const std::vector<AcousticTrainer>& sets, const Calibration& calibration) {
+  if (sets.empty()) throw std::runtime_error("no model set to write");
+  return Writer(sets, calibration).build();
 }
 
-void ModelSetExport::write(const AcousticTrainer& trainer, const Calibration& calibration,
+void ModelSetExport::write(const std::vector<AcousticTrainer>& sets, const Calibration& calibration,
                            const std::string& languageDescription, const std::string& outFolder,
                            const std::string& comment) {
   const std::filesystem::path in(languageDescription);
@@ -175,7 +188,7 @@ void ModelSetExport::write(const AcousticTrainer& trainer, const Calibration& ca
   if (language.is_string()) language = readJson(in.parent_path() / language.get<std::string>())["language"];
   std::filesystem::create_directories(outFolder);
   const std::filesystem::path out(outFolder);
-  writeJson(out / "english-models.json", {{"comment", comment}, {"models", models(trainer, calibration)}});
+  writeJson(out / "english-models.json", {{"comment", comment}, {"models", models(sets, calibration)}});
   writeJson(out / "english-language.json", {{"comment", description.value("comment", comment)},
                                             {"language", language},
                                             {"models", "english-models.json"}});

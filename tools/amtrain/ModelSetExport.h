@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -14,16 +15,16 @@ namespace amtrain {
 // natural-log mixture weights and transitions, and Gaussian constants 64 * sum ln(2 pi variance)
 // less twice the calibrated score shift, so that a component scores
 // 64 * (its natural-log likelihood) + shift. The filler's weights carry the calibrated offset.
-// Monophone mode, pdf type 0, one parallel model set per `sets` sharing means and variances.
+// Monophone mode, pdf type 0.
 class ModelSetExport {
  public:
-  static constexpr int kSets = 2;
-
-  static nlohmann::ordered_json models(const AcousticTrainer& trainer, const Calibration& calibration);
+  // `sets`: one trained model per parallel set (at least one); the transitions and the silence
+  // are the first set's, the filler pools the components of every set.
+  static nlohmann::ordered_json models(const std::vector<AcousticTrainer>& sets, const Calibration& calibration);
   // Writes OUT_DIR/english-models.json (the models part, with `comment`) and
   // OUT_DIR/english-language.json (the language part and the comment of `languageDescription`,
   // models by reference). Throws std::runtime_error.
-  static void write(const AcousticTrainer& trainer, const Calibration& calibration,
+  static void write(const std::vector<AcousticTrainer>& sets, const Calibration& calibration,
                     const std::string& languageDescription, const std::string& outFolder, const std::string& comment);
 };
 

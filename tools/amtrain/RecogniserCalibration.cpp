@@ -41,9 +41,9 @@ std::vector<Evaluation::Case> casesOf(const TrainingCorpus& heldOut) {
 }
 
 // Writes the candidate's language folder under `folder`/Data/`language`.
-void writeCandidate(const AcousticTrainer& trainer, const Calibration& candidate,
+void writeCandidate(const std::vector<AcousticTrainer>& sets, const Calibration& candidate,
                     const RecogniserCalibration::Setting& setting, const fs::path& folder) {
-  ModelSetExport::write(trainer, candidate, setting.languageDescription, (folder / "description").string(), "");
+  ModelSetExport::write(sets, candidate, setting.languageDescription, (folder / "description").string(), "");
   LanguageDescription description;
   std::string error;
   const fs::path lang = folder / "Data" / setting.language;
@@ -59,7 +59,7 @@ void writeCandidate(const AcousticTrainer& trainer, const Calibration& candidate
 
 }  // namespace
 
-Calibration RecogniserCalibration::refine(const AcousticTrainer& trainer, Calibration start,
+Calibration RecogniserCalibration::refine(const std::vector<AcousticTrainer>& sets, Calibration start,
                                           const TrainingCorpus& heldOut, const Setting& setting, std::ostream& log) {
   const auto cases = casesOf(heldOut);
   int low = start.fillerOffset - kBelow;
@@ -70,7 +70,7 @@ Calibration RecogniserCalibration::refine(const AcousticTrainer& trainer, Calibr
     Calibration candidate = start;
     candidate.fillerOffset = (low + high) / 2;
     const fs::path folder = fs::path(setting.workFolder) / ("candidate" + std::to_string(step));
-    writeCandidate(trainer, candidate, setting, folder);
+    writeCandidate(sets, candidate, setting, folder);
     Evaluation evaluation((folder / "Data").string(), setting.language, (folder / "work").string());
     std::ostringstream ignored;
     evaluation.run(cases, ignored);

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "amtrain/AcousticTrainer.h"
 #include "amtrain/ScoreCalibration.h"
@@ -26,8 +27,8 @@ class RecogniserCalibration {
     double acceptTarget = 0;          // share of right sentences to accept (0: balance the two)
   };
 
-  static Calibration refine(const AcousticTrainer& trainer, Calibration start, const TrainingCorpus& heldOut,
-                            const Setting& setting, std::ostream& log);
+  static Calibration refine(const std::vector<AcousticTrainer>& sets, Calibration start,
+                            const TrainingCorpus& heldOut, const Setting& setting, std::ostream& log);
 };
 
 }  // namespace amtrain

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 #include "amtrain/Parallel.h"
@@ -20,28 +21,45 @@ struct Case {
   std::vector<double> filler;  // Q6 raw filler score per frame, before shift and offset
 };
 
-std::vector<double> fillerScores(const AcousticTrainer& trainer, const FeatureSequence& f) {
-  std::vector<double> out(static_cast<std::size_t>(f.frames()));
-  for (int t = 0; t < f.frames(); ++t) out[static_cast<std::size_t>(t)] = 64.0 * trainer.fillerScore(f.frame(t));
+// The sets as the recogniser scores the recording (compensated for its noise).
+std::vector<AcousticTrainer> compensated(const std::vector<AcousticTrainer>& sets, const FeatureSequence& f) {
+  std::vector<AcousticTrainer> out;
+  for (const auto& set : sets) out.push_back(set.compensatedFor(f));
   return out;
 }
 
+std::vector<double> fillerScores(const std::vector<AcousticTrainer>& sets, const FeatureSequence& f) {
+  std::vector<double> out(static_cast<std::size_t>(f.frames()), -std::numeric_limits<double>::infinity());
+  for (const auto& set : sets) {
+    for (int t = 0; t < f.frames(); ++t) {
+      out[static_cast<std::size_t>(t)] = std::max(out[static_cast<std::size_t>(t)], 64.0 * set.fillerScore(f.frame(t)));
+    }
+  }
+  return out;
+}
+
+double bestAlignment(const std::vector<AcousticTrainer>& sets, const FeatureSequence& f, const std::vector<int>& phones) {
+  double best = -std::numeric_limits<double>::infinity();
+  for (const auto& set : sets) best = std::max(best, set.align(f, phones, nullptr));
+  return best;
+}
+
 // The recording paired with its own sentence and with the next recording's different sentence.
-std::vector<Case> casesOf(const AcousticTrainer& trainer, const TrainingCorpus& heldOut, int threads) {
+std::vector<Case> casesOf(const std::vector<AcousticTrainer>& sets, const TrainingCorpus& heldOut, int threads) {
   const auto& utts = heldOut.utterances();
   std::vector<std::vector<Case>> per(utts.size());
   parallelFor(static_cast<int>(utts.size()), threads, [&](int i) {
     const auto& u = utts[static_cast<std::size_t>(i)];
-    const AcousticTrainer compensated = trainer.compensatedFor(u.features);
-    const auto filler = fillerScores(compensated, u.features);
+    const auto scored = compensated(sets, u.features);
+    const auto filler = fillerScores(scored, u.features);
     if (!u.phones.empty()) {
-      const double right = compensated.align(u.features, u.phones, nullptr);
+      const double right = bestAlignment(scored, u.features, u.phones);
       if (std::isfinite(right)) per[static_cast<std::size_t>(i)].push_back({64.0 * right, true, filler});
     }
     for (std::size_t k = 1; k < utts.size(); ++k) {
       const auto& other = utts[(static_cast<std::size_t>(i) + k) % utts.size()];
       if (other.phones.empty() || other.text == u.text) continue;
-      const double wrong = compensated.align(u.features, other.phones, nullptr);
+      const double wrong = bestAlignment(scored, u.features, other.phones);
       if (std::isfinite(wrong)) per[static_cast<std::size_t>(i)].push_back({64.0 * wrong, false, filler});
       break;
     }
@@ -79,9 +97,9 @@ bool Calibration::betterThan(const Calibration& other, double acceptTarget) cons
   return meets ? refused > other.refused : accepted > other.accepted;
 }
 
-Calibration ScoreCalibration::calibrate(const AcousticTrainer& trainer, const TrainingCorpus& heldOut,
+Calibration ScoreCalibration::calibrate(const std::vector<AcousticTrainer>& sets, const TrainingCorpus& heldOut,
                                         double acceptTarget, int threads, std::ostream& log) {
-  const std::vector<Case> cases = casesOf(trainer, heldOut, threads);
+  const std::vector<Case> cases = casesOf(sets, heldOut, threads);
   const int centre = medianShift(cases);
   Calibration best;
   bool found = false;

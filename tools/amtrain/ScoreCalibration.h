@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <vector>
 
 #include "amtrain/AcousticTrainer.h"
 #include "amtrain/TrainingCorpus.h"
@@ -33,8 +34,9 @@ class ScoreCalibration {
   // Q6 score the shift aims the median right-sentence frame at before the search of the grid.
   static constexpr int kTargetFrameScore = -2800;
 
-  static Calibration calibrate(const AcousticTrainer& trainer, const TrainingCorpus& heldOut, double acceptTarget,
-                               int threads, std::ostream& log);
+  // `sets`: the parallel model sets; a recording takes the best of them, the filler pools them all.
+  static Calibration calibrate(const std::vector<AcousticTrainer>& sets, const TrainingCorpus& heldOut,
+                               double acceptTarget, int threads, std::ostream& log);
   // The filler's Q6 score of one frame as the search limits it (level 0, no grammar-length bonus).
   static int fillerWindow(int raw, int frame);
 };

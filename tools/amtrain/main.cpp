@@ -28,11 +28,13 @@
 #include "amtrain/ModelSetExport.h"
 #include "amtrain/RecogniserCalibration.h"
 #include "amtrain/ScoreCalibration.h"
+#include "amtrain/SpeakerSets.h"
 #include "amtrain/TrainingCorpus.h"
 
 namespace {
 
 constexpr int kStaticCount = 10;  // the front end's cepstra for the English model set
+constexpr int kSets = 2;          // parallel model sets, each fitted to a cluster of voices
 
 struct Arguments {
   std::map<std::string, std::string> single;
@@ -87,18 +89,20 @@ int train(const Arguments& a) {
   amtrain::AcousticTrainer trainer(names, static_cast<int>(filler - names.begin()), 2 * kStaticCount, options);
   trainer.train(corpus, std::cerr);
   trainer.fitToCompensation(corpus, options.compensatedRounds, std::cerr);
+  const auto sets = amtrain::SpeakerSets::train(trainer, corpus, number(a, "--sets", kSets), options.compensatedRounds,
+                                                options.threads, std::cerr);
   const double acceptTarget = number(a, "--accept-target", 0) / 100.0;
-  const auto replayed = amtrain::ScoreCalibration::calibrate(trainer, heldOut, acceptTarget, options.threads, std::cerr);
+  const auto replayed = amtrain::ScoreCalibration::calibrate(sets, heldOut, acceptTarget, options.threads, std::cerr);
   const std::string out = a.single.at("--out");
   const amtrain::RecogniserCalibration::Setting setting{data, language, a.single.at("--description"),
                                                         (std::filesystem::path(out) / "calibration").string(),
                                                         acceptTarget};
-  const auto calibration = amtrain::RecogniserCalibration::refine(trainer, replayed, heldOut, setting, std::cerr);
+  const auto calibration = amtrain::RecogniserCalibration::refine(sets, replayed, heldOut, setting, std::cerr);
   std::filesystem::remove_all(setting.workFolder);
   const std::string comment = "Acoustic model set trained by amtrain on " + std::to_string(corpus.utterances().size()) +
                               " recordings; score shift " + std::to_string(calibration.scoreShift) +
                               ", filler offset " + std::to_string(calibration.fillerOffset) + ".";
-  amtrain::ModelSetExport::write(trainer, calibration, a.single.at("--description"), out, comment);
+  amtrain::ModelSetExport::write(sets, calibration, a.single.at("--description"), out, comment);
   return 0;
 }
 
@@ -132,7 +136,7 @@ int main(int argc, char** argv) {
   try {
     if (command == "train") {
       if (!parse(argc, argv, {"--data", "--language", "--train", "--held-out", "--description", "--out",
-                              "--components", "--rounds", "--compensated-rounds", "--accept-target", "--threads"}, args)) {
+                              "--components", "--rounds", "--compensated-rounds", "--sets", "--accept-target", "--threads"}, args)) {
         return usage();
       }
       return train(args);
