@@ -15,9 +15,8 @@ namespace {
 
 constexpr double kInitialSelfLoop = -0.693147;  // ln 0.5
 constexpr int kCompensationPasses = 4;  // mean updates towards the compensated fit
-// Variance limits as shares of each coefficient's variance over all frames: the largest inverse
-// variance of a coefficient is then at most 40 times its smallest (see DiagonalMixture::setLimits).
-constexpr double kFloorShare = 0.05;
+// The variance ceiling as a share of each coefficient's variance over all frames (the floor is
+// TrainingOptions::varianceFloor).
 constexpr double kCeilingShare = 2.0;
 constexpr double kNegativeInfinity = -std::numeric_limits<double>::infinity();
 
@@ -116,7 +115,7 @@ void AcousticTrainer::limitVariances(const TrainingCorpus& corpus) {
   ceiling_.assign(sum.size(), 0.0);
   for (std::size_t j = 0; j < sum.size() && count > 0; ++j) {
     const double variance = squares[j] / count - (sum[j] / count) * (sum[j] / count);
-    floor_[j] = kFloorShare * variance;
+    floor_[j] = options_.varianceFloor * variance;
     ceiling_[j] = kCeilingShare * variance;
   }
   for (auto& s : states_) s.setLimits(floor_, ceiling_);

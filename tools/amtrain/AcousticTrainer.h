@@ -15,6 +15,11 @@ struct TrainingOptions {
   int components = 8;          // largest component count of a phone or silence state
   int rounds = 8;              // alignment and re-estimation rounds after the flat start
   int compensatedRounds = 3;   // then rounds fitted to the recogniser's compensation
+  // The smallest variance as a share of its coefficient's variance over all frames. The largest
+  // variance is twice that variance, so the largest inverse variance of a coefficient is at most
+  // 2 / varianceFloor times its smallest: at most 128, which the 8-bit packing holds (see
+  // DiagonalMixture::setLimits), for a floor of 0.016 and more.
+  double varianceFloor = 0.05;
   int threads = 4;
 };
 

@@ -1,8 +1,8 @@
 // amtrain: trains and evaluates the recogniser's acoustic model set.
 //
 //   amtrain train --data DIR --language LANG --train LIST --held-out LIST --description LANGUAGE.json
-//                 --out OUT_DIR [--components N] [--rounds N] [--compensated-rounds N]
-//                 [--accept-target PERCENT] [--threads N]
+//                 --out OUT_DIR [--components N] [--rounds N] [--compensated-rounds N] [--sets N]
+//                 [--variance-floor PERCENT] [--accept-target PERCENT] [--threads N]
 //       Trains on the recordings of LIST ("WAV<TAB>TRANSCRIPT" lines; an empty transcript marks a
 //       recording without speech, which only the calibration uses), with pronunciations from the language
 //       folder DIR/LANG, calibrates on the held-out LIST (the filler as strong as accepting PERCENT
@@ -35,6 +35,7 @@ namespace {
 
 constexpr int kStaticCount = 10;  // the front end's cepstra for the English model set
 constexpr int kSets = 2;          // parallel model sets, each fitted to a cluster of voices
+constexpr double kSmallestVarianceFloor = 0.016;  // see TrainingOptions::varianceFloor
 
 struct Arguments {
   std::map<std::string, std::string> single;
@@ -62,7 +63,8 @@ int number(const Arguments& a, const std::string& key, int fallback) {
 
 int usage() {
   std::cerr << "usage: amtrain train --data DIR --language LANG --train LIST --held-out LIST --description "
-               "LANGUAGE.json --out OUT_DIR [--components N] [--rounds N] [--compensated-rounds N] [--accept-target PERCENT] [--threads N]\n"
+               "LANGUAGE.json --out OUT_DIR [--components N] [--rounds N] [--compensated-rounds N] [--sets N] "
+               "[--variance-floor PERCENT] [--accept-target PERCENT] [--threads N]\n"
                "       amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--min KEY=PERCENT]...\n";
   return 64;
 }
@@ -75,6 +77,7 @@ int train(const Arguments& a) {
   options.components = number(a, "--components", options.components);
   options.rounds = number(a, "--rounds", options.rounds);
   options.compensatedRounds = number(a, "--compensated-rounds", options.compensatedRounds);
+  options.varianceFloor = std::max(kSmallestVarianceFloor, number(a, "--variance-floor", 5) / 100.0);
   options.threads = number(a, "--threads", options.threads);
   const std::string data = a.single.at("--data");
   const std::string language = a.single.at("--language");
@@ -89,8 +92,9 @@ int train(const Arguments& a) {
   amtrain::AcousticTrainer trainer(names, static_cast<int>(filler - names.begin()), 2 * kStaticCount, options);
   trainer.train(corpus, std::cerr);
   trainer.fitToCompensation(corpus, options.compensatedRounds, std::cerr);
-  const auto sets = amtrain::SpeakerSets::train(trainer, corpus, number(a, "--sets", kSets), options.compensatedRounds,
-                                                options.threads, std::cerr);
+  const int setCount = std::max(1, number(a, "--sets", kSets));
+  const auto sets =
+      amtrain::SpeakerSets::train(trainer, corpus, setCount, options.compensatedRounds, options.threads, std::cerr);
   const double acceptTarget = number(a, "--accept-target", 0) / 100.0;
   const auto replayed = amtrain::ScoreCalibration::calibrate(sets, heldOut, acceptTarget, options.threads, std::cerr);
   const std::string out = a.single.at("--out");
@@ -136,7 +140,8 @@ int main(int argc, char** argv) {
   try {
     if (command == "train") {
       if (!parse(argc, argv, {"--data", "--language", "--train", "--held-out", "--description", "--out",
-                              "--components", "--rounds", "--compensated-rounds", "--sets", "--accept-target", "--threads"}, args)) {
+                              "--components", "--rounds", "--compensated-rounds", "--sets", "--variance-floor",
+                              "--accept-target", "--threads"}, args)) {
         return usage();
       }
       return train(args);
