@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "QuietStdout.h"
 #include "engines/recogniser/asr/session/SoundDetect.h"
 #include "engines/recogniser/compiler/CallFlex.h"
 
@@ -65,19 +66,15 @@ void recognise(benchmark::State& state, const std::string& data, const std::stri
   }
   std::optional<std::string> text;
   std::int16_t confidence = 0;
-  std::fflush(stdout);
-  const int saved = dup(1);  // the engine's progress lines would drown the table
-  std::FILE* devnull = std::fopen("/dev/null", "w");
-  dup2(fileno(devnull), 1);
-  for (auto _ : state) {
-    const asr::AResult result = asr::sound_detect(folder->string() + "/", 80000, wav,
-                                                  (scratch() / "recosession.jac").string(), "hlrtree.bin_nouse", text,
-                                                  confidence);
-    benchmark::DoNotOptimize(result.returnCode);
+  {
+    const QuietStdout quiet;
+    for (auto _ : state) {
+      const asr::AResult result = asr::sound_detect(folder->string() + "/", 80000, wav,
+                                                    (scratch() / "recosession.jac").string(), "hlrtree.bin_nouse", text,
+                                                    confidence);
+      benchmark::DoNotOptimize(result.returnCode);
+    }
   }
-  std::fflush(stdout);
-  dup2(saved, 1);
-  std::fclose(devnull);
   state.SetLabel(text.value_or("(none)"));
 }
 

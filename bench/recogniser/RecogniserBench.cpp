@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "QuietStdout.h"
 #include "engines/recogniser/asr/session/SoundDetect.h"
 #include "engines/recogniser/compiler/CallFlex.h"
 
@@ -57,19 +58,15 @@ void BM_SoundDetectFiveSeconds(benchmark::State& state) {
   }
   std::optional<std::string> text;
   std::int16_t confidence = 0;
-  std::fflush(stdout);
-  const int saved = dup(1);  // the engine's progress lines would drown the table
-  std::FILE* devnull = std::fopen("/dev/null", "w");
-  dup2(fileno(devnull), 1);
-  for (auto _ : state) {
-    const asr::AResult result = asr::sound_detect(s.grammar.string(), 80000, s.wav.string(),
-                                                  (s.folder / "recosession.jac").string(), "hlrtree.bin_nouse", text,
-                                                  confidence);
-    benchmark::DoNotOptimize(result.returnCode);
+  {
+    const QuietStdout quiet;
+    for (auto _ : state) {
+      const asr::AResult result = asr::sound_detect(s.grammar.string(), 80000, s.wav.string(),
+                                                    (s.folder / "recosession.jac").string(), "hlrtree.bin_nouse", text,
+                                                    confidence);
+      benchmark::DoNotOptimize(result.returnCode);
+    }
   }
-  std::fflush(stdout);
-  dup2(saved, 1);
-  std::fclose(devnull);
   state.counters["rtf"] = benchmark::Counter(static_cast<double>(state.iterations()) * kSeconds,
                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.SetLabel(text.value_or("(none)") + " " + std::to_string(confidence));
