@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <memory>
 #include <ostream>
 
 #include "amtrain/MeanCompensation.h"
@@ -200,40 +199,48 @@ AcousticTrainer AcousticTrainer::compensatedFor(const FeatureSequence& features)
   return out;
 }
 
+std::vector<std::vector<AcousticTrainer::Assignment>> AcousticTrainer::alignCompensated(
+    const TrainingCorpus& corpus, const std::vector<char>* use, double& meanScore) const {
+  const auto& utts = corpus.utterances();
+  std::vector<std::vector<Assignment>> assigned(utts.size());
+  std::vector<double> scores(utts.size(), 0.0);
+  parallelFor(static_cast<int>(utts.size()), options_.threads, [&](int i) {
+    const auto& u = utts[static_cast<std::size_t>(i)];
+    if (u.phones.empty() || (use != nullptr && (*use)[static_cast<std::size_t>(i)] == 0)) return;
+    const AcousticTrainer compensated = compensatedFor(u.features);
+    std::vector<int> path;
+    scores[static_cast<std::size_t>(i)] = compensated.align(u.features, u.phones, &path);
+    for (std::size_t t = 0; t < path.size(); ++t) {
+      int best = -1;
+      compensated.states_[static_cast<std::size_t>(path[t])].score(u.features.frame(static_cast<int>(t)), &best);
+      assigned[static_cast<std::size_t>(i)].push_back({path[t], best});
+    }
+  });
+  double total = 0, frames = 0;
+  for (std::size_t i = 0; i < utts.size(); ++i) {
+    if (assigned[i].empty()) continue;
+    total += scores[i];
+    frames += static_cast<double>(assigned[i].size());
+  }
+  meanScore = frames > 0 ? total / frames : 0.0;
+  return assigned;
+}
+
 void AcousticTrainer::fitToCompensation(const TrainingCorpus& corpus, int rounds, std::ostream& log,
                                         const std::vector<char>* use) {
   const auto& utts = corpus.utterances();
-  std::vector<std::unique_ptr<MeanCompensation>> compensation(utts.size());
-  for (std::size_t i = 0; i < utts.size(); ++i) {
-    compensation[i] = std::make_unique<MeanCompensation>(dim_ / 2, MeanCompensation::noiseOf(utts[i].features, dim_ / 2));
-  }
+  std::vector<MeanCompensation> compensation;
+  for (const auto& u : utts) compensation.emplace_back(dim_ / 2, MeanCompensation::noiseOf(u.features, dim_ / 2));
   for (int round = 1; round <= rounds; ++round) {
+    double meanScore = 0;
+    const auto assigned = alignCompensated(corpus, use, meanScore);
     // The frames of each component: (recording, frame) pairs by state and best component.
     std::vector<std::vector<std::vector<std::pair<int, int>>>> byState(states_.size());
     for (std::size_t s = 0; s < states_.size(); ++s) byState[s].resize(states_[s].components().size());
-    std::vector<std::vector<std::pair<int, int>>> assigned(utts.size());  // (state, component) per frame
-    std::vector<double> scores(utts.size(), 0.0);
-    parallelFor(static_cast<int>(utts.size()), options_.threads, [&](int i) {
-      const auto& u = utts[static_cast<std::size_t>(i)];
-      if (u.phones.empty() || (use != nullptr && (*use)[static_cast<std::size_t>(i)] == 0)) return;
-      const AcousticTrainer compensated = compensatedFor(u.features);
-      std::vector<int> path;
-      scores[static_cast<std::size_t>(i)] = compensated.align(u.features, u.phones, &path);
-      for (std::size_t t = 0; t < path.size(); ++t) {
-        int best = -1;
-        compensated.states_[static_cast<std::size_t>(path[t])].score(u.features.frame(static_cast<int>(t)), &best);
-        assigned[static_cast<std::size_t>(i)].emplace_back(path[t], best);
-      }
-    });
-    double total = 0, frames = 0;
     for (std::size_t i = 0; i < utts.size(); ++i) {
       for (std::size_t t = 0; t < assigned[i].size(); ++t) {
         const auto [s, k] = assigned[i][t];
         if (k >= 0) byState[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)].emplace_back(static_cast<int>(i), static_cast<int>(t));
-      }
-      if (!assigned[i].empty()) {
-        total += scores[i];
-        frames += static_cast<double>(assigned[i].size());
       }
     }
     parallelFor(static_cast<int>(states_.size()), options_.threads, [&](int s) {
@@ -243,14 +250,13 @@ void AcousticTrainer::fitToCompensation(const TrainingCorpus& corpus, int rounds
       }
     });
     for (auto& s : states_) s.heaviestFirst();
-    log << "compensated round " << round << ": mean frame log-likelihood " << (frames > 0 ? total / frames : 0.0)
-        << "\n" << std::flush;
+    log << "compensated round " << round << ": mean frame log-likelihood " << meanScore << "\n" << std::flush;
   }
 }
 
 void AcousticTrainer::fitComponent(DiagonalMixture& mixture, int k, const std::vector<std::pair<int, int>>& frames,
                                    const TrainingCorpus& corpus,
-                                   const std::vector<std::unique_ptr<MeanCompensation>>& compensation) {
+                                   const std::vector<MeanCompensation>& compensation) {
   if (frames.empty()) return;
   const auto& utts = corpus.utterances();
   std::vector<double> mean = mixture.components()[static_cast<std::size_t>(k)].mean;
@@ -259,7 +265,7 @@ void AcousticTrainer::fitComponent(DiagonalMixture& mixture, int k, const std::v
     std::vector<double> residual(mean.size(), 0.0);
     std::fill(squares.begin(), squares.end(), 0.0);
     for (const auto& [i, t] : frames) {
-      const auto target = compensation[static_cast<std::size_t>(i)]->compensated(mean);
+      const auto target = compensation[static_cast<std::size_t>(i)].compensated(mean);
       const std::int16_t* x = utts[static_cast<std::size_t>(i)].features.frame(t);
       for (std::size_t j = 0; j < mean.size(); ++j) {
         const double d = x[j] - target[j];

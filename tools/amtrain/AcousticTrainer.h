@@ -1,7 +1,6 @@
 #pragma once
 
 #include <iosfwd>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,7 +80,16 @@ class AcousticTrainer {
   void limitVariances(const TrainingCorpus& corpus);
   static void fitComponent(DiagonalMixture& mixture, int k, const std::vector<std::pair<int, int>>& frames,
                            const TrainingCorpus& corpus,
-                           const std::vector<std::unique_ptr<MeanCompensation>>& compensation);
+                           const std::vector<MeanCompensation>& compensation);
+  // A state and its best component.
+  struct Assignment {
+    int state;
+    int component;
+  };
+  // Each recording (those `use` marks) aligned with the models compensated for its noise: per
+  // frame its state and best component; `meanScore` the mean frame log-likelihood.
+  std::vector<std::vector<Assignment>> alignCompensated(const TrainingCorpus& corpus, const std::vector<char>* use,
+                                                        double& meanScore) const;
 
   std::vector<std::string> phoneNames_;
   int fillerPhone_;
