@@ -49,6 +49,58 @@ bool hasOversizedHuffmanTable(std::string_view b)
     return false;
 }
 
+// Whether a JPEG scan decodes with a Huffman table that no table segment before it defined. The
+// decoder keeps its tables in memory it never clears, so such a scan reads whatever lay there
+// (out of its arrays). Segments are walked in order; a scan's entropy-coded data runs to the next
+// marker that is neither a stuffed byte nor a restart.
+bool usesUndefinedHuffmanTable(std::string_view b)
+{
+    const auto byte = [&b](std::size_t at) { return at < b.size() ? static_cast<unsigned char>(b[at]) : 0u; };
+    if (byte(0) != 0xFF || byte(1) != 0xD8)
+        return false;
+    bool defined[2][4] = {};
+    std::size_t at = 2;
+    while (at + 4 <= b.size() && byte(at) == 0xFF) {
+        const unsigned marker = byte(at + 1);
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9)
+            return false;
+        const std::size_t length = byte(at + 2) << 8 | byte(at + 3);
+        const std::size_t body = at + 4;
+        if (marker == 0xC4) {
+            for (std::size_t t = body; t + 17 <= at + 2 + length && t < b.size();) {
+                const unsigned kind = byte(t) >> 4, slot = byte(t) & 15;
+                if (kind <= 1 && slot <= 3)
+                    defined[kind][slot] = true;
+                unsigned codes = 0;
+                for (std::size_t i = 1; i <= 16; ++i)
+                    codes += byte(t + i);
+                t += 17 + codes;
+            }
+        } else if (marker == 0xDA) {
+            const unsigned components = byte(body);
+            const unsigned spectralStart = byte(body + 1 + 2 * components);
+            const unsigned spectralEnd = byte(body + 2 + 2 * components);
+            for (unsigned c = 0; c < components; ++c) {
+                const unsigned tables = byte(body + 2 + 2 * c);
+                if ((spectralStart == 0 && !defined[0][(tables >> 4) & 3]) ||
+                    (spectralEnd > 0 && !defined[1][tables & 3]))
+                    return true;
+            }
+            at += 2 + length;
+            while (at + 1 < b.size() &&
+                   !(byte(at) == 0xFF && byte(at + 1) != 0x00 && (byte(at + 1) < 0xD0 || byte(at + 1) > 0xD7)))
+                ++at;
+            continue;
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
 // Whether a PNG names a chunk longer than the bytes that follow it. The decoder grows its buffer to a
 // data chunk's stated length before reading it, so a few bytes could ask for gigabytes; a whole file
 // never states more than it holds.
@@ -81,7 +133,7 @@ std::shared_ptr<const EncodedImage> EncodedImage::decode(std::string bytes)
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (hasOversizedHuffmanTable(bytes) || hasPngChunkBeyondTheEnd(bytes))
+    if (hasOversizedHuffmanTable(bytes) || usesUndefinedHuffmanTable(bytes) || hasPngChunkBeyondTheEnd(bytes))
         return nullptr;
     // The size from the header first: a small file may claim a huge picture (a "picture bomb").
     if (!stbi_info_from_memory(data, size, &width, &height, &channels))

@@ -53,6 +53,23 @@ TEST(EncodedImageTest, JpegHuffmanTablesOfMoreThan256CodesAreRefused)
         EXPECT_FALSE(EncodedImage::decode(withTable(jpeg, codes))) << codes << " codes";
 }
 
+// A scan that decodes with a Huffman table no segment defined: the decoder would read its never
+// cleared table memory (the fuzzer saw it index past its arrays). The picture's own tables are
+// slots 0 and 1; its scan is pointed at slot 3 for the first component's AC or DC table.
+TEST(EncodedImageTest, JpegScansWithUndefinedHuffmanTablesAreRefused)
+{
+    const std::string jpeg = smallJpeg();
+    ASSERT_TRUE(EncodedImage::decode(jpeg));
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    const std::size_t firstTables = scan + 6;  // marker, length, component count, component id
+    for (const char tables : {'\x03', '\x30'}) {
+        std::string changed = jpeg;
+        changed[firstTables] = tables;
+        EXPECT_FALSE(EncodedImage::decode(changed)) << static_cast<int>(tables);
+    }
+}
+
 // A PNG whose data chunk states a length beyond the file: refused before the decoder grows its buffer to
 // that length (the fuzzer saw a few bytes ask for 2 GB).
 TEST(EncodedImageTest, PngChunksLongerThanTheFileAreRefused)
