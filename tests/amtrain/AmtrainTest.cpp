@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,6 +83,14 @@ std::vector<std::int16_t> chirp(int count) {
     s.push_back(static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * (200 + 600 * t) * t) * (1 + std::sin(9 * t))));
   }
   return s;
+}
+
+// The features of a two-second chirp, as the recogniser computes them.
+std::optional<amtrain::FeatureSequence> chirpFeatures() {
+  TempFolder folder;
+  const fs::path speech = folder.path() / "speech.wav";
+  writeWave(speech, chirp(16000));
+  return amtrain::FeatureReader(10).read(speech.string());
 }
 
 }  // namespace
@@ -187,10 +196,7 @@ TEST(FeatureReaderTest, GivesTwentyValuesPerFrameAndRefusesWhatTheRecogniserRefu
 }
 
 TEST(FeatureReaderTest, NoiseIsTheMeanOfTheFramesUpToTheDetectionOfSpeech) {
-  TempFolder folder;
-  const fs::path speech = folder.path() / "speech.wav";
-  writeWave(speech, chirp(16000));
-  const auto features = amtrain::FeatureReader(10).read(speech.string());
+  const auto features = chirpFeatures();
   ASSERT_TRUE(features.has_value());
   ASSERT_GE(features->speechFrame, 0);
   ASSERT_LT(features->speechFrame, 14);  // within the frames the estimate plainly averages
@@ -203,10 +209,7 @@ TEST(FeatureReaderTest, NoiseIsTheMeanOfTheFramesUpToTheDetectionOfSpeech) {
 }
 
 TEST(MeanCompensationTest, AddsTheNoiseEnergyToTheMeansAndShrinksTheirDeltas) {
-  TempFolder folder;
-  const fs::path speech = folder.path() / "speech.wav";
-  writeWave(speech, chirp(16000));
-  const auto features = amtrain::FeatureReader(10).read(speech.string());
+  const auto features = chirpFeatures();
   ASSERT_TRUE(features.has_value());
   const std::vector<double> mean(features->frame(30), features->frame(30) + 20);
   // A noise far below the mean leaves it as it is (up to the transforms' rounding).

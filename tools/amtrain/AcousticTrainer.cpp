@@ -188,7 +188,7 @@ void AcousticTrainer::train(const TrainingCorpus& corpus, std::ostream& log) {
 }
 
 AcousticTrainer AcousticTrainer::compensatedFor(const FeatureSequence& features) const {
-  const MeanCompensation compensation(dim_ / 2, MeanCompensation::noiseOf(features, dim_ / 2));
+  const MeanCompensation compensation(dim_ / 2, features.noise);
   AcousticTrainer out = *this;
   for (auto& mixture : out.states_) {
     for (std::size_t k = 0; k < mixture.components().size(); ++k) {
@@ -230,7 +230,7 @@ void AcousticTrainer::fitToCompensation(const TrainingCorpus& corpus, int rounds
                                         const std::vector<char>* use) {
   const auto& utts = corpus.utterances();
   std::vector<MeanCompensation> compensation;
-  for (const auto& u : utts) compensation.emplace_back(dim_ / 2, MeanCompensation::noiseOf(u.features, dim_ / 2));
+  for (const auto& u : utts) compensation.emplace_back(dim_ / 2, u.features.noise);
   for (int round = 1; round <= rounds; ++round) {
     double meanScore = 0;
     const auto assigned = alignCompensated(corpus, use, meanScore);

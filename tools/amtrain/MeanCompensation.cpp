@@ -13,17 +13,12 @@ std::int16_t clamp16(double v) { return static_cast<std::int16_t>(std::clamp(std
 
 }  // namespace
 
-std::vector<std::int16_t> MeanCompensation::noiseOf(const FeatureSequence& features, int staticCount) {
-  std::vector<std::int16_t> noise = features.noise;
-  noise.resize(static_cast<std::size_t>(staticCount), 0);
-  return noise;
-}
-
 MeanCompensation::MeanCompensation(int staticCount, const std::vector<std::int16_t>& noiseCepstrum) {
   asr::FrontEndSettings settings;
   asr::dim_p2_init(staticCount, settings);
   jac_.configure(settings);
-  std::copy(noiseCepstrum.begin(), noiseCepstrum.end(), jac_.noiseCepstrum.begin());
+  std::copy_n(noiseCepstrum.begin(), std::min<std::size_t>(noiseCepstrum.size(), static_cast<std::size_t>(staticCount)),
+              jac_.noiseCepstrum.begin());
   asr::cos_transform(jac_.noiseCepstrum.data(), jac_.noiseLogMel.data(), jac_.staticSettings());
 }
 

@@ -15,9 +15,7 @@ namespace amtrain {
 // therefore holds means that fit the recordings after this compensation.
 class MeanCompensation {
  public:
-  // The noise the recogniser compensates a recording with (FeatureSequence::noise).
-  static std::vector<std::int16_t> noiseOf(const FeatureSequence& features, int staticCount);
-
+  // `noiseCepstrum`: the recogniser's noise estimate for the recording (FeatureSequence::noise).
   MeanCompensation(int staticCount, const std::vector<std::int16_t>& noiseCepstrum);
 
   // `mean`: static then delta coefficients in feature units.

@@ -30,7 +30,21 @@ double distance(const std::vector<double>& a, const std::vector<double>& b) {
   return d;
 }
 
-std::vector<int> twoMeans(const TrainingCorpus& corpus, int sets) {
+int nearest(const std::vector<double>& shape, const std::vector<std::vector<double>>& centres) {
+  int found = 0;
+  double best = std::numeric_limits<double>::infinity();
+  for (std::size_t s = 0; s < centres.size(); ++s) {
+    const double d = distance(shape, centres[s]);
+    if (d < best) {
+      best = d;
+      found = static_cast<int>(s);
+    }
+  }
+  return found;
+}
+
+// k-means over the recordings' shapes, one cluster a set.
+std::vector<int> clustersByShape(const TrainingCorpus& corpus, int sets) {
   const auto& utts = corpus.utterances();
   std::vector<std::vector<double>> shapes;
   for (const auto& u : utts) shapes.push_back(shapeOf(u.features));
@@ -38,16 +52,7 @@ std::vector<int> twoMeans(const TrainingCorpus& corpus, int sets) {
   for (int s = 0; s < sets; ++s) centres.push_back(shapes[static_cast<std::size_t>(s) * shapes.size() / static_cast<std::size_t>(sets)]);
   std::vector<int> cluster(utts.size(), 0);
   for (int iteration = 0; iteration < kMeansIterations; ++iteration) {
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-      double best = std::numeric_limits<double>::infinity();
-      for (int s = 0; s < sets; ++s) {
-        const double d = distance(shapes[i], centres[static_cast<std::size_t>(s)]);
-        if (d < best) {
-          best = d;
-          cluster[i] = s;
-        }
-      }
-    }
+    for (std::size_t i = 0; i < shapes.size(); ++i) cluster[i] = nearest(shapes[i], centres);
     for (int s = 0; s < sets; ++s) {
       std::vector<double> sum(shapes.front().size(), 0.0);
       double count = 0;
@@ -70,7 +75,7 @@ std::vector<int> twoMeans(const TrainingCorpus& corpus, int sets) {
 std::vector<AcousticTrainer> SpeakerSets::train(const AcousticTrainer& joint, const TrainingCorpus& corpus, int sets,
                                                 int rounds, int threads, std::ostream& log) {
   const auto& utts = corpus.utterances();
-  std::vector<int> cluster = twoMeans(corpus, sets);
+  std::vector<int> cluster = clustersByShape(corpus, sets);
   std::vector<AcousticTrainer> out;
   for (int pass = 0; pass <= kReassignments; ++pass) {
     out.assign(static_cast<std::size_t>(sets), joint);
