@@ -82,6 +82,8 @@ if [ "$REDUCED" = 1 ]; then
   ROUNDS=5
   ACCEPT_TARGET=0  # acceptance and refusal balanced
   VARIANCE_FLOOR=5  # per cent of each coefficient's variance
+  CONTEXT_LEAVES=150  # tied states of phones in their word context, per set
+  LEAF_COMPONENTS=2
 else
   TRAIN_VOICES="en-us en-gb en-gb-scotland en-gb-x-gbclan en-029 en-us-nyc en-us+f1 en-us+f2 en-us+f3
     en-us+m3 en-gb+f2 en-gb+m4 en-029+f3 en-gb-scotland+f5 en-us+croak en-gb+klatt en-us-nyc+f2 en-gb-x-gbclan+m5
@@ -100,6 +102,8 @@ else
   ROUNDS=8
   ACCEPT_TARGET=95  # the practice screen must not refuse right readings: accept 95 % of them
   VARIANCE_FLOOR=2
+  CONTEXT_LEAVES=800  # tied states of phones in their word context, per set
+  LEAF_COMPONENTS=12
 fi
 
 # speak VOICE RATE PITCH OUT TEXT [SOX EFFECTS...]: one 8000 Hz mono 16-bit recording.
@@ -333,7 +337,8 @@ run_jobs jobs.txt
 # --- training and evaluation ----------------------------------------------------------------
 "$BIN/amtrain" train --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
   --description "$ROOT/resources/Data/english-language.json" --out "$WORK" \
-  --components "$COMPONENTS" --rounds "$ROUNDS" --variance-floor "$VARIANCE_FLOOR" --accept-target "$ACCEPT_TARGET" --threads "$THREADS"
+  --components "$COMPONENTS" --rounds "$ROUNDS" --variance-floor "$VARIANCE_FLOOR" --accept-target "$ACCEPT_TARGET" \
+  --context-leaves "$CONTEXT_LEAVES" --leaf-components "$LEAF_COMPONENTS" --threads "$THREADS"
 cp "$ROOT/tools/amtrain/MODEL-CARD.md" "$WORK/MODEL-CARD.md"
 if [ "$TO_RESOURCES" = 1 ]; then
   for f in english-models.json english-language.json MODEL-CARD.md; do cp "$WORK/$f" "$ROOT/resources/Data/$f"; done

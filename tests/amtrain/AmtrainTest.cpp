@@ -6,14 +6,17 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "amtrain/ContextTrees.h"
 #include "amtrain/DiagonalMixture.h"
 #include "amtrain/Evaluation.h"
 #include "amtrain/FeatureReader.h"
 #include "amtrain/MeanCompensation.h"
 #include "amtrain/ScoreCalibration.h"
+#include "amtrain/TrainingCorpus.h"
 
 namespace fs = std::filesystem;
 
@@ -247,4 +250,53 @@ TEST(ScoreCalibrationTest, ChoosesByTheTargetShareOfAcceptance) {
     EXPECT_EQ(r.a.betterThan(r.b, r.target), r.aBetter) << r.a.accepted << "/" << r.a.refused << " target " << r.target;
     EXPECT_EQ(r.b.betterThan(r.a, r.target), !r.aBetter);
   }
+}
+
+TEST(PhoneSequenceTest, ContextsStopAtTheEdgesOfWords) {
+  // "the cat": dh ah | k ae t, the word boundary is phone 9.
+  const amtrain::PhoneSequence the_cat{{1, 2, 3, 4, 5}, {1, 0, 1, 0, 0}};
+  const std::vector<std::pair<int, int>> expected = {{9, 2}, {1, 9}, {9, 4}, {3, 5}, {4, 9}};
+  for (int i = 0; i < the_cat.size(); ++i) {
+    EXPECT_EQ(the_cat.leftOf(i, 9), expected[static_cast<std::size_t>(i)].first) << i;
+    EXPECT_EQ(the_cat.rightOf(i, 9), expected[static_cast<std::size_t>(i)].second) << i;
+  }
+}
+
+// Phone "aa" heard after "b", after "k" and at the start of a word; after "k" it sounds apart.
+std::vector<amtrain::ContextTrees::ContextStatistics> contextStatistics() {
+  const int b = 1, k = 2, boundary = 4;
+  std::vector<amtrain::ContextTrees::ContextStatistics> statistics(4);
+  const std::vector<std::pair<int, int>> contexts = {{b, boundary}, {k, boundary}, {boundary, boundary}};
+  const auto frames = clusters({{0, 0}, {6000, -6000}, {300, 0}}, 100);
+  for (std::size_t i = 0; i < frames.size(); ++i) statistics[0][contexts[i / 100]].add(frames[i].data(), 2);
+  return statistics;
+}
+
+TEST(ContextTreesTest, TheFirstSplitSeparatesTheContextThatSoundsApart) {
+  amtrain::ContextTrees trees({"aa", "b", "k", "fil"}, 1);
+  trees.grow(contextStatistics(), 2, 50, {1e4, 1e4});
+  ASSERT_EQ(trees.leafCount(), 2);
+  EXPECT_NE(trees.leaf(0, 0, 2, 4), trees.leaf(0, 0, 1, 4));
+  EXPECT_EQ(trees.leaf(0, 0, 1, 4), trees.leaf(0, 0, 4, 4));
+  // A context never heard still finds a leaf; phones never heard have no tree.
+  EXPECT_GE(trees.leaf(0, 0, 0, 0), 0);
+  EXPECT_FALSE(trees.has(1, 0));
+  EXPECT_EQ(trees.leaf(1, 0, 4, 4), -1);
+  // The description lists the one question asked, and the tree names its leaves' densities.
+  const auto questions = trees.questionsJson();
+  ASSERT_EQ(questions.size(), 1u);
+  const auto tree = trees.treeJson(0, 0, [](int leaf) { return 100 + leaf; });
+  EXPECT_EQ(tree["ask"], questions[0]["name"]);
+  const int yes = tree["yes"].get<int>() - 100, no = tree["no"].get<int>() - 100;
+  EXPECT_EQ(std::set<int>({yes, no}), std::set<int>({0, 1}));
+  const bool kSaysYes = questions[0].contains("left") && questions[0]["left"].dump().find("\"k\"") != std::string::npos;
+  EXPECT_EQ(kSaysYes ? yes : no, trees.leaf(0, 0, 2, 4));
+}
+
+TEST(ContextTreesTest, NoSplitLeavesASideWithFewerFramesThanAsked) {
+  amtrain::ContextTrees trees({"aa", "b", "k", "fil"}, 1);
+  trees.grow(contextStatistics(), 10, 150, {1e4, 1e4});
+  EXPECT_EQ(trees.leafCount(), 1);
+  EXPECT_EQ(trees.leaf(0, 0, 2, 4), trees.leaf(0, 0, 1, 4));
+  EXPECT_EQ(trees.treeJson(0, 0, [](int leaf) { return leaf; }), 0);
 }

@@ -30,20 +30,46 @@ AcousticTrainer::AcousticTrainer(std::vector<std::string> phoneNames, int filler
   selfLoops_.assign(states_.size(), kInitialSelfLoop);
 }
 
-std::vector<int> AcousticTrainer::stateSequence(const std::vector<int>& phones) const {
+std::size_t AcousticTrainer::loopOf(int s) const {
+  return s < leafBase() ? static_cast<std::size_t>(s) : static_cast<std::size_t>(trees_.phoneStateOf(s - leafBase()));
+}
+
+bool AcousticTrainer::inUse(int s) const {
+  return trees_.empty() || s >= leafBase() || s / kStates == silenceModel();
+}
+
+std::vector<int> AcousticTrainer::stateSequence(const PhoneSequence& phones, std::vector<Context>* contexts) const {
   std::vector<int> seq;
-  auto add = [&](int model) {
-    for (int k = 0; k < kStates; ++k) seq.push_back(static_cast<int>(index(model, k)));
+  const int boundary = static_cast<int>(phoneNames_.size());
+  auto add = [&](int model, int left, int right) {
+    for (int k = 0; k < kStates; ++k) {
+      const int leaf = trees_.leaf(model, k, left, right);
+      seq.push_back(leaf >= 0 ? leafBase() + leaf : static_cast<int>(index(model, k)));
+      if (contexts != nullptr) contexts->push_back({static_cast<int>(index(model, k)), left, right});
+    }
   };
-  add(silenceModel());
-  for (int p : phones) add(p);
-  add(silenceModel());
+  add(silenceModel(), boundary, boundary);
+  for (int i = 0; i < phones.size(); ++i) {
+    add(phones.phones[static_cast<std::size_t>(i)], phones.leftOf(i, boundary), phones.rightOf(i, boundary));
+  }
+  add(silenceModel(), boundary, boundary);
   return seq;
 }
 
-double AcousticTrainer::align(const FeatureSequence& features, const std::vector<int>& phones,
+double AcousticTrainer::align(const FeatureSequence& features, const PhoneSequence& phones,
                               std::vector<int>* states) const {
   const std::vector<int> seq = stateSequence(phones);
+  std::vector<int> positions;
+  const double best = viterbi(features, seq, states != nullptr ? &positions : nullptr);
+  if (states != nullptr) {
+    states->clear();
+    for (int p : positions) states->push_back(seq[static_cast<std::size_t>(p)]);
+  }
+  return best;
+}
+
+double AcousticTrainer::viterbi(const FeatureSequence& features, const std::vector<int>& seq,
+                                std::vector<int>* positions) const {
   const int S = static_cast<int>(seq.size());
   const int T = features.frames();
   if (T < S - 2 * kStates) return kNegativeInfinity;
@@ -54,46 +80,53 @@ double AcousticTrainer::align(const FeatureSequence& features, const std::vector
     e.resize(static_cast<std::size_t>(T));
     for (int t = 0; t < T; ++t) e[static_cast<std::size_t>(t)] = states_[static_cast<std::size_t>(s)].score(features.frame(t));
   }
+  std::vector<const std::vector<double>*> emission;
+  std::vector<double> stayOf, advanceOf;
+  for (int s : seq) {
+    emission.push_back(&emissions[s]);
+    stayOf.push_back(selfLoops_[loopOf(s)]);
+    advanceOf.push_back(advance(stayOf.back()));
+  }
   std::vector<double> prev(static_cast<std::size_t>(S), kNegativeInfinity);
   std::vector<double> cur(prev.size());
   std::vector<std::uint8_t> moved(static_cast<std::size_t>(S) * T, 0);
-  auto emission = [&](int s, int t) { return emissions[seq[static_cast<std::size_t>(s)]][static_cast<std::size_t>(t)]; };
-  prev[0] = emission(0, 0);
-  prev[kStates] = emission(kStates, 0);
+  prev[0] = (*emission[0])[0];
+  prev[kStates] = (*emission[kStates])[0];
   for (int t = 1; t < T; ++t) {
-    for (int s = 0; s < S; ++s) {
-      const double loop = selfLoops_[static_cast<std::size_t>(seq[static_cast<std::size_t>(s)])];
-      double stay = prev[static_cast<std::size_t>(s)] + loop;
-      double come = kNegativeInfinity;
-      if (s > 0) {
-        come = prev[static_cast<std::size_t>(s - 1)] +
-               advance(selfLoops_[static_cast<std::size_t>(seq[static_cast<std::size_t>(s - 1)])]);
-      }
-      const bool fromPrevious = come > stay;
-      moved[static_cast<std::size_t>(t) * S + s] = fromPrevious ? 1 : 0;
-      cur[static_cast<std::size_t>(s)] = std::max(stay, come) + emission(s, t);
+    for (std::size_t s = 0; s < prev.size(); ++s) {
+      const double stay = prev[s] + stayOf[s];
+      const double come = s > 0 ? prev[s - 1] + advanceOf[s - 1] : kNegativeInfinity;
+      moved[static_cast<std::size_t>(t) * S + s] = come > stay ? 1 : 0;
+      cur[s] = std::max(stay, come) + (*emission[s])[static_cast<std::size_t>(t)];
     }
     std::swap(prev, cur);
   }
   int s = prev[static_cast<std::size_t>(S - 1)] >= prev[static_cast<std::size_t>(S - 1 - kStates)] ? S - 1
                                                                                                     : S - 1 - kStates;
   const double best = prev[static_cast<std::size_t>(s)];
-  if (states != nullptr && best > kNegativeInfinity) {
-    states->assign(static_cast<std::size_t>(T), 0);
+  if (positions != nullptr && best > kNegativeInfinity) {
+    positions->assign(static_cast<std::size_t>(T), 0);
     for (int t = T - 1; t >= 0; --t) {
-      (*states)[static_cast<std::size_t>(t)] = seq[static_cast<std::size_t>(s)];
+      (*positions)[static_cast<std::size_t>(t)] = s;
       if (t > 0 && moved[static_cast<std::size_t>(t) * S + s] != 0) --s;
     }
   }
   return best;
 }
 
+std::vector<AcousticTrainer::Pooled> AcousticTrainer::fillerPool() const {
+  std::vector<Pooled> pool;
+  for (int m = 0; m < modelCount(); ++m) {
+    if (m == fillerPhone_ || (!trees_.empty() && m != silenceModel())) continue;
+    for (int k = 0; k < kStates; ++k) pool.push_back({static_cast<int>(index(m, k)), kFillerComponentsPerState});
+  }
+  for (int leaf = 0; leaf < trees_.leafCount(); ++leaf) pool.push_back({leafBase() + leaf, kFillerComponentsPerLeaf});
+  return pool;
+}
+
 double AcousticTrainer::fillerScore(const std::int16_t* x) const {
   double best = kNegativeInfinity;
-  for (int m = 0; m < modelCount(); ++m) {
-    if (m == fillerPhone_) continue;
-    for (int k = 0; k < kStates; ++k) best = std::max(best, state(m, k).score(x, nullptr, kFillerComponentsPerState));
-  }
+  for (const auto& [s, components] : fillerPool()) best = std::max(best, stateAt(s).score(x, nullptr, components));
   return best;
 }
 
@@ -123,8 +156,8 @@ void AcousticTrainer::limitVariances(const TrainingCorpus& corpus) {
 void AcousticTrainer::flatStart(const TrainingCorpus& corpus) {
   std::vector<std::vector<const std::int16_t*>> frames(states_.size());
   for (const auto& u : corpus.utterances()) {
-    if (u.phones.empty()) continue;
-    const std::vector<int> seq = stateSequence(u.phones);
+    if (u.pronunciation.empty()) continue;
+    const std::vector<int> seq = stateSequence(u.pronunciation);
     const int T = u.features.frames();
     for (int t = 0; t < T; ++t) {
       const auto s = static_cast<std::size_t>(t) * seq.size() / static_cast<std::size_t>(T);
@@ -134,17 +167,19 @@ void AcousticTrainer::flatStart(const TrainingCorpus& corpus) {
   reestimate(frames, 1);
 }
 
-double AcousticTrainer::realign(const TrainingCorpus& corpus, int round) {
+double AcousticTrainer::realign(const TrainingCorpus& corpus, int components) {
   const auto& utts = corpus.utterances();
   std::vector<std::vector<int>> paths(utts.size());
   std::vector<double> scores(utts.size(), 0.0);
   parallelFor(static_cast<int>(utts.size()), options_.threads, [&](int i) {
     const auto& u = utts[static_cast<std::size_t>(i)];
-    if (!u.phones.empty()) scores[static_cast<std::size_t>(i)] = align(u.features, u.phones, &paths[static_cast<std::size_t>(i)]);
+    if (!u.pronunciation.empty()) {
+      scores[static_cast<std::size_t>(i)] = align(u.features, u.pronunciation, &paths[static_cast<std::size_t>(i)]);
+    }
   });
   std::vector<std::vector<const std::int16_t*>> frames(states_.size());
-  std::vector<double> occupancy(states_.size(), 0.0);
-  std::vector<double> visits(states_.size(), 0.0);
+  std::vector<double> occupancy(selfLoops_.size(), 0.0);
+  std::vector<double> visits(selfLoops_.size(), 0.0);
   double total = 0;
   double count = 0;
   for (std::size_t i = 0; i < utts.size(); ++i) {
@@ -155,14 +190,14 @@ double AcousticTrainer::realign(const TrainingCorpus& corpus, int round) {
     for (std::size_t t = 0; t < path.size(); ++t) {
       const auto s = static_cast<std::size_t>(path[t]);
       frames[s].push_back(utts[i].features.frame(static_cast<int>(t)));
-      occupancy[s] += 1;
-      if (t == 0 || path[t - 1] != path[t]) visits[s] += 1;
+      occupancy[loopOf(path[t])] += 1;
+      if (t == 0 || path[t - 1] != path[t]) visits[loopOf(path[t])] += 1;
     }
   }
-  for (std::size_t s = 0; s < states_.size(); ++s) {
+  for (std::size_t s = 0; s < selfLoops_.size(); ++s) {
     if (visits[s] > 0) selfLoops_[s] = std::log(std::clamp(1.0 - visits[s] / occupancy[s], 0.05, 0.95));
   }
-  reestimate(frames, std::min(options_.components, 1 << std::min(round, 10)));
+  reestimate(frames, components);
   return count > 0 ? total / count : 0.0;
 }
 
@@ -181,16 +216,70 @@ void AcousticTrainer::train(const TrainingCorpus& corpus, std::ostream& log) {
   limitVariances(corpus);
   flatStart(corpus);
   for (int round = 1; round <= options_.rounds; ++round) {
-    const double perFrame = realign(corpus, round);
+    const double perFrame = realign(corpus, std::min(options_.components, 1 << std::min(round, 10)));
     log << "round " << round << ": mean frame log-likelihood " << perFrame << "\n" << std::flush;
+  }
+  if (options_.contextLeaves > 0) {
+    growContextTrees(corpus, log);
+    int growing = 0;  // rounds that double the components: 1, 2, 4, ... up to leafComponents
+    while ((1 << growing) < options_.leafComponents) ++growing;
+    for (int round = 1; round <= growing + 1 + options_.contextRounds; ++round) {
+      const double perFrame = realign(corpus, std::min(options_.leafComponents, 1 << std::min(round - 1, 10)));
+      log << "context round " << round << ": mean frame log-likelihood " << perFrame << "\n" << std::flush;
+    }
   }
   for (auto& s : states_) s.heaviestFirst();
 }
 
-AcousticTrainer AcousticTrainer::compensatedFor(const FeatureSequence& features) const {
+void AcousticTrainer::growContextTrees(const TrainingCorpus& corpus, std::ostream& log) {
+  const auto& utts = corpus.utterances();
+  std::vector<std::vector<int>> positions(utts.size());
+  std::vector<std::vector<Context>> contexts(utts.size());
+  parallelFor(static_cast<int>(utts.size()), options_.threads, [&](int i) {
+    const auto& u = utts[static_cast<std::size_t>(i)];
+    if (u.pronunciation.empty()) return;
+    const auto seq = stateSequence(u.pronunciation, &contexts[static_cast<std::size_t>(i)]);
+    viterbi(u.features, seq, &positions[static_cast<std::size_t>(i)]);
+  });
+  std::vector<ContextTrees::ContextStatistics> statistics(index(silenceModel(), 0));
+  for (std::size_t i = 0; i < utts.size(); ++i) {
+    for (std::size_t t = 0; t < positions[i].size(); ++t) {
+      const Context& c = contexts[i][static_cast<std::size_t>(positions[i][t])];
+      if (c.phoneState < static_cast<int>(statistics.size())) {
+        statistics[static_cast<std::size_t>(c.phoneState)][{c.left, c.right}].add(utts[i].features.frame(static_cast<int>(t)), dim_);
+      }
+    }
+  }
+  trees_ = ContextTrees(phoneNames_, kStates);
+  trees_.grow(statistics, options_.contextLeaves, options_.minLeafFrames, floor_);
+  std::vector<std::vector<const std::int16_t*>> frames(static_cast<std::size_t>(trees_.leafCount()));
+  for (std::size_t i = 0; i < utts.size(); ++i) {
+    for (std::size_t t = 0; t < positions[i].size(); ++t) {
+      const Context& c = contexts[i][static_cast<std::size_t>(positions[i][t])];
+      const int leaf = trees_.leaf(c.phoneState / kStates, c.phoneState % kStates, c.left, c.right);
+      if (leaf >= 0) frames[static_cast<std::size_t>(leaf)].push_back(utts[i].features.frame(static_cast<int>(t)));
+    }
+  }
+  states_.resize(static_cast<std::size_t>(leafBase()), DiagonalMixture(dim_));
+  for (int leaf = 0; leaf < trees_.leafCount(); ++leaf) {
+    DiagonalMixture mixture(dim_);
+    mixture.setLimits(floor_, ceiling_);
+    mixture.estimate(frames[static_cast<std::size_t>(leaf)], 2);
+    states_.push_back(std::move(mixture));
+  }
+  log << "context trees: " << trees_.leafCount() << " tied states\n" << std::flush;
+}
+
+AcousticTrainer AcousticTrainer::compensatedFor(const FeatureSequence& features, const PhoneSequence* only) const {
   const MeanCompensation compensation(dim_ / 2, features.noise);
   AcousticTrainer out = *this;
-  for (auto& mixture : out.states_) {
+  std::vector<char> wanted(states_.size(), only == nullptr ? 1 : 0);
+  if (only != nullptr) {
+    for (int s : stateSequence(*only)) wanted[static_cast<std::size_t>(s)] = 1;
+  }
+  for (std::size_t s = 0; s < out.states_.size(); ++s) {
+    if (!inUse(static_cast<int>(s)) || wanted[s] == 0) continue;
+    auto& mixture = out.states_[s];
     for (std::size_t k = 0; k < mixture.components().size(); ++k) {
       const auto& c = mixture.components()[k];
       mixture.reshape(static_cast<int>(k), compensation.compensated(c.mean), c.variance);
@@ -206,10 +295,10 @@ std::vector<std::vector<AcousticTrainer::Assignment>> AcousticTrainer::alignComp
   std::vector<double> scores(utts.size(), 0.0);
   parallelFor(static_cast<int>(utts.size()), options_.threads, [&](int i) {
     const auto& u = utts[static_cast<std::size_t>(i)];
-    if (u.phones.empty() || (use != nullptr && (*use)[static_cast<std::size_t>(i)] == 0)) return;
-    const AcousticTrainer compensated = compensatedFor(u.features);
+    if (u.pronunciation.empty() || (use != nullptr && (*use)[static_cast<std::size_t>(i)] == 0)) return;
+    const AcousticTrainer compensated = compensatedFor(u.features, &u.pronunciation);
     std::vector<int> path;
-    scores[static_cast<std::size_t>(i)] = compensated.align(u.features, u.phones, &path);
+    scores[static_cast<std::size_t>(i)] = compensated.align(u.features, u.pronunciation, &path);
     for (std::size_t t = 0; t < path.size(); ++t) {
       int best = -1;
       compensated.states_[static_cast<std::size_t>(path[t])].score(u.features.frame(static_cast<int>(t)), &best);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "amtrain/ContextTrees.h"
 #include "amtrain/DiagonalMixture.h"
 #include "amtrain/MeanCompensation.h"
 #include "amtrain/TrainingCorpus.h"
@@ -20,6 +21,11 @@ struct TrainingOptions {
   // DiagonalMixture::setLimits), for a floor of 0.016 and more.
   double varianceFloor = 0.05;
   int threads = 4;
+  // Tied states of phones in context per set (ContextTrees); 0 keeps the phones context-independent.
+  int contextLeaves = 0;
+  int leafComponents = 8;       // largest component count of a tied state
+  int contextRounds = 2;        // rounds of the tied states once they have all their components
+  double minLeafFrames = 100;   // the fewest frames a tied state is grown from
 };
 
 // Context-independent phone HMMs (three emitting states, left to right) and a three-state
@@ -27,6 +33,8 @@ struct TrainingOptions {
 // (optional silence, its phones, optional silence) with the current models and re-estimates each
 // state from its frames, doubling the component counts until the target. The one-state filler
 // is not trained on its own: its density pools the phones' and the silence's components.
+// With context leaves, the phones' states are then tied by context trees grown on that
+// alignment, and the tied states replace them in every alignment.
 class AcousticTrainer {
  public:
   static constexpr int kStates = 3;
@@ -45,26 +53,43 @@ class AcousticTrainer {
                          const std::vector<char>* use = nullptr);
   // These models with every mean compensated for the recording's noise, as the recogniser
   // compensates them before it searches the recording.
-  AcousticTrainer compensatedFor(const FeatureSequence& features) const;
+  // With `only`, just the states an alignment with those phones visits are compensated.
+  AcousticTrainer compensatedFor(const FeatureSequence& features, const PhoneSequence* only = nullptr) const;
 
   // The best path score (natural log) of the recording through optional silence, the phones and
   // optional silence, with the state of each frame when `states` is given; -infinity when the
   // recording is shorter than its phones.
-  double align(const FeatureSequence& features, const std::vector<int>& phones, std::vector<int>* states) const;
+  double align(const FeatureSequence& features, const PhoneSequence& phones, std::vector<int>* states) const;
 
   // Model m is phone m of the list, or the silence for m == phone count; state k of model m.
+  // With context trees, the tied states follow as states stateCount() - leafCount() and after.
   int modelCount() const { return static_cast<int>(phoneNames_.size()) + 1; }
   int silenceModel() const { return static_cast<int>(phoneNames_.size()); }
   int fillerPhone() const { return fillerPhone_; }
   int emittingStates(int model) const { return model == fillerPhone_ ? 1 : kStates; }
   const DiagonalMixture& state(int model, int k) const { return states_[index(model, k)]; }
+  const DiagonalMixture& stateAt(int s) const { return states_[static_cast<std::size_t>(s)]; }
+  int stateCount() const { return static_cast<int>(states_.size()); }
+  const ContextTrees& contextTrees() const { return trees_; }
+  // The first tied state; stateCount() without context trees.
+  int leafBase() const { return modelCount() * kStates; }
   // The heaviest components of each phone and silence state that the filler pools (the
-  // components of a state are kept heaviest first).
+  // components of a state are kept heaviest first), and of each tied state.
   static constexpr int kFillerComponentsPerState = 8;
-  // Natural-log score of the filler density before its offset: the heaviest components of every
-  // phone and silence state pooled, with their own weights, scored by the best one. The filler
-  // thus shares the phones' mismatch with an unseen voice, and the sentence path beats it by how
-  // well the sentence's phones in their order fit, not by how well the voice fits the models.
+  static constexpr int kFillerComponentsPerLeaf = 1;
+  struct Pooled {
+    int state;
+    int components;
+  };
+  // Whether a state is part of the model set: without context trees every state; with them the
+  // silence and the tied states (the context-independent phone states only led to the trees).
+  bool inUse(int s) const;
+  // The states the filler pools and how many of their heaviest components.
+  std::vector<Pooled> fillerPool() const;
+  // Natural-log score of the filler density before its offset: the pool's components with their
+  // own weights, scored by the best one. The filler thus shares the phones' mismatch with an
+  // unseen voice, and the sentence path beats it by how well the sentence's phones in their
+  // order fit, not by how well the voice fits the models.
   double fillerScore(const std::int16_t* x) const;
   // Natural-log probability of staying in state k of model m.
   double selfLoop(int model, int k) const { return selfLoops_[index(model, k)]; }
@@ -73,9 +98,20 @@ class AcousticTrainer {
 
  private:
   static std::size_t index(int model, int k) { return static_cast<std::size_t>(model * kStates + k); }
-  std::vector<int> stateSequence(const std::vector<int>& phones) const;
+  // The phone state whose transitions a state takes (a tied state those of its phone).
+  std::size_t loopOf(int s) const;
+  // A phone state in its context, as the context trees ask it.
+  struct Context {
+    int phoneState;
+    int left;
+    int right;
+  };
+  std::vector<int> stateSequence(const PhoneSequence& phones, std::vector<Context>* contexts = nullptr) const;
+  // The best path through the state sequence: its score, and the position in `seq` of each frame.
+  double viterbi(const FeatureSequence& features, const std::vector<int>& seq, std::vector<int>* positions) const;
   void flatStart(const TrainingCorpus& corpus);
-  double realign(const TrainingCorpus& corpus, int round);
+  double realign(const TrainingCorpus& corpus, int components);
+  void growContextTrees(const TrainingCorpus& corpus, std::ostream& log);
   void reestimate(const std::vector<std::vector<const std::int16_t*>>& frames, int components);
   void limitVariances(const TrainingCorpus& corpus);
   static void fitComponent(DiagonalMixture& mixture, int k, const std::vector<std::pair<int, int>>& frames,
@@ -96,6 +132,7 @@ class AcousticTrainer {
   int dim_;
   TrainingOptions options_;
   std::vector<DiagonalMixture> states_;
+  ContextTrees trees_;
   std::vector<double> selfLoops_;
   std::vector<double> floor_;
   std::vector<double> ceiling_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <stdexcept>
 
@@ -50,37 +51,23 @@ class Writer {
     nlohmann::ordered_json transitions = nlohmann::ordered_json::array();
     for (int p = 0; p < phones; ++p) transitions.push_back(transition(selfLoops(p)));
     transitions.push_back(transition(selfLoops(first.silenceModel())));
-    // perSet[s][m]: the densities of model m in set s.
-    std::vector<std::vector<std::vector<nlohmann::ordered_json>>> perSet(sets_.size());
-    for (std::size_t s = 0; s < sets_.size(); ++s) {
-      perSet[s].resize(static_cast<std::size_t>(first.modelCount()));
-      for (int m = 0; m < first.modelCount(); ++m) {
-        if (m == first.fillerPhone()) continue;
-        for (int k = 0; k < first.emittingStates(m); ++k) {
-          perSet[s][static_cast<std::size_t>(m)].push_back(density(sets_[s].state(m, k)));
-        }
+    for (const auto& set : sets_) {
+      std::map<int, nlohmann::ordered_json> own;
+      for (int st = 0; st < set.stateCount(); ++st) {
+        if (set.inUse(st) && st / AcousticTrainer::kStates != first.fillerPhone()) own[st] = density(set.stateAt(st));
       }
-    }
-    const nlohmann::ordered_json filler = pooledFiller(perSet);
-    for (auto& models : perSet) models[static_cast<std::size_t>(first.fillerPhone())].push_back(filler);
-    nlohmann::ordered_json densities = nlohmann::ordered_json::array();
-    for (int p = 0; p < phones; ++p) {
-      for (const auto& models : perSet) {
-        for (const auto& d : models[static_cast<std::size_t>(p)]) densities.push_back(d);
-      }
-    }
-    nlohmann::ordered_json silence = nlohmann::ordered_json::array();
-    for (const auto& d : perSet.front()[static_cast<std::size_t>(first.silenceModel())]) {
-      silence.push_back(densities.size());
-      densities.push_back(d);
+      states_.push_back(std::move(own));
     }
     nlohmann::ordered_json out;
     out["config"] = {{"dim", first.dim()}, {"static-count", first.dim() / 2}, {"sets", sets_.size()}};
     out["transitions"] = transitions;
-    out["densities"] = densities;
+    if (first.contextTrees().empty()) {
+      monophoneDensities(out);
+    } else {
+      treeDensities(out);
+    }
     out["means"] = means_;
     out["variances"] = variances_;
-    out["silence"] = {{"densities", silence}, {"transition", phones}};
     out["mean-classes"] = std::vector<int>(means_.size(), 0);
     out["centroids"] = nlohmann::ordered_json::array({centroid()});
     return out;
@@ -103,18 +90,87 @@ class Writer {
     return components;
   }
 
-  // The heaviest components of the phone and silence states of every set (their means and
-  // variances shared, so the search's score cache serves both), each weight raised by the
-  // calibrated offset.
-  nlohmann::ordered_json pooledFiller(const std::vector<std::vector<std::vector<nlohmann::ordered_json>>>& perSet) const {
-    nlohmann::ordered_json components = nlohmann::ordered_json::array();
-    for (const auto& models : perSet) {
-      for (const auto& states : models) {
-        for (const auto& state : states) {
-          for (std::size_t k = 0; k < state.size() && k < AcousticTrainer::kFillerComponentsPerState; ++k) {
-            const auto& c = state[k];
-            components.push_back({std::clamp(c[0].get<int>() + c_.fillerOffset, -32767, 32767), c[1], c[2]});
+  // The densities numbered phone by phone, set by set, state by state; the silence's after them.
+  void monophoneDensities(nlohmann::ordered_json& out) const {
+    const AcousticTrainer& first = sets_.front();
+    const nlohmann::ordered_json filler = pooledFiller();
+    nlohmann::ordered_json densities = nlohmann::ordered_json::array();
+    for (int p = 0; p < static_cast<int>(first.phoneNames().size()); ++p) {
+      for (const auto& own : states_) {
+        if (p == first.fillerPhone()) {
+          densities.push_back(filler);
+          continue;
+        }
+        for (int k = 0; k < AcousticTrainer::kStates; ++k) densities.push_back(own.at(p * AcousticTrainer::kStates + k));
+      }
+    }
+    out["densities"] = densities;
+    out["silence"] = appendedSilence(densities);
+  }
+
+  // Each set's silence and tied states, then the filler; every phone's states found by its trees.
+  void treeDensities(nlohmann::ordered_json& out) const {
+    const AcousticTrainer& first = sets_.front();
+    nlohmann::ordered_json densities = nlohmann::ordered_json::array();
+    std::vector<std::map<int, int>> numbers(sets_.size());
+    for (std::size_t s = 0; s < sets_.size(); ++s) {
+      for (const auto& [st, d] : states_[s]) {
+        numbers[s][st] = static_cast<int>(densities.size());
+        densities.push_back(d);
+      }
+    }
+    const int filler = static_cast<int>(densities.size());
+    densities.push_back(pooledFiller());
+    nlohmann::ordered_json trees;
+    const ContextTrees& ct = first.contextTrees();
+    for (int p = 0; p < static_cast<int>(first.phoneNames().size()); ++p) {
+      nlohmann::ordered_json perSet = nlohmann::ordered_json::array();
+      for (std::size_t s = 0; s < sets_.size(); ++s) {
+        nlohmann::ordered_json states = nlohmann::ordered_json::array();
+        for (int k = 0; k < first.emittingStates(p); ++k) {
+          if (p == first.fillerPhone()) {
+            states.push_back(filler);
+          } else if (!ct.has(p, k)) {
+            throw std::runtime_error("phone " + first.phoneNames()[static_cast<std::size_t>(p)] + " was never heard");
+          } else {
+            states.push_back(ct.treeJson(p, k, [&](int leaf) { return numbers[s].at(first.leafBase() + leaf); }));
           }
+        }
+        perSet.push_back(states);
+      }
+      trees[first.phoneNames()[static_cast<std::size_t>(p)]] = perSet;
+    }
+    nlohmann::ordered_json silence = nlohmann::ordered_json::array();
+    for (int k = 0; k < AcousticTrainer::kStates; ++k) {
+      silence.push_back(numbers.front().at(first.silenceModel() * AcousticTrainer::kStates + k));
+    }
+    out["densities"] = densities;
+    out["silence"] = {{"densities", silence}, {"transition", first.phoneNames().size()}};
+    out["questions"] = ct.questionsJson();
+    out["context-trees"] = trees;
+  }
+
+  // The first set's silence states, appended to the densities.
+  nlohmann::ordered_json appendedSilence(nlohmann::ordered_json& densities) const {
+    const AcousticTrainer& first = sets_.front();
+    nlohmann::ordered_json numbers = nlohmann::ordered_json::array();
+    for (int k = 0; k < AcousticTrainer::kStates; ++k) {
+      numbers.push_back(densities.size());
+      densities.push_back(states_.front().at(first.silenceModel() * AcousticTrainer::kStates + k));
+    }
+    return {{"densities", numbers}, {"transition", first.phoneNames().size()}};
+  }
+
+  // The heaviest components of the pooled states of every set (their means and variances shared,
+  // so the search's score cache serves both), each weight raised by the calibrated offset.
+  nlohmann::ordered_json pooledFiller() const {
+    nlohmann::ordered_json components = nlohmann::ordered_json::array();
+    for (std::size_t s = 0; s < sets_.size(); ++s) {
+      for (const auto& [st, count] : sets_[s].fillerPool()) {
+        const auto& state = states_[s].at(st);
+        for (std::size_t k = 0; k < state.size() && k < static_cast<std::size_t>(count); ++k) {
+          const auto& c = state[k];
+          components.push_back({std::clamp(c[0].get<int>() + c_.fillerOffset, -32767, 32767), c[1], c[2]});
         }
       }
     }
@@ -156,6 +212,7 @@ class Writer {
 
   const std::vector<AcousticTrainer>& sets_;
   const Calibration& c_;
+  std::vector<std::map<int, nlohmann::ordered_json>> states_;  // per set: each exported state's density
   nlohmann::ordered_json means_ = nlohmann::ordered_json::array();
   nlohmann::ordered_json variances_ = nlohmann::ordered_json::array();
 };
@@ -166,9 +223,45 @@ nlohmann::ordered_json readJson(const std::filesystem::path& path) {
   return nlohmann::ordered_json::parse(in);
 }
 
-void writeJson(const std::filesystem::path& path, const nlohmann::ordered_json& value) {
+bool scalars(const nlohmann::ordered_json& array) {
+  return std::none_of(array.begin(), array.end(), [](const auto& v) { return v.is_structured(); });
+}
+
+// Indented one level a member, except that a list of plain values (a vector, a component, a row)
+// stays on one line: the model set's thousands of vectors stay readable and small.
+void print(std::ostream& out, const nlohmann::ordered_json& value, int depth) {
+  const std::string inner(static_cast<std::size_t>(depth + 1), ' ');
+  if (value.is_object() && !value.empty()) {
+    out << "{";
+    const char* separator = "\n";
+    for (const auto& [key, member] : value.items()) {
+      out << separator << inner << nlohmann::ordered_json(key).dump() << ": ";
+      print(out, member, depth + 1);
+      separator = ",\n";
+    }
+    out << "\n" << std::string(static_cast<std::size_t>(depth), ' ') << "}";
+  } else if (value.is_array() && !scalars(value)) {
+    out << "[";
+    const char* separator = "\n";
+    for (const auto& element : value) {
+      out << separator << inner;
+      print(out, element, depth + 1);
+      separator = ",\n";
+    }
+    out << "\n" << std::string(static_cast<std::size_t>(depth), ' ') << "]";
+  } else {
+    out << value.dump();
+  }
+}
+
+void writeJson(const std::filesystem::path& path, const nlohmann::ordered_json& value, bool compact = false) {
   std::ofstream out(path);
-  out << value.dump(1) << "\n";
+  if (compact) {
+    print(out, value, 0);
+    out << "\n";
+  } else {
+    out << value.dump(1) << "\n";
+  }
   if (!out) throw std::runtime_error(path.string() + ": cannot be written");
 }
 
@@ -188,7 +281,7 @@ void ModelSetExport::write(const std::vector<AcousticTrainer>& sets, const Calib
   if (language.is_string()) language = readJson(in.parent_path() / language.get<std::string>())["language"];
   std::filesystem::create_directories(outFolder);
   const std::filesystem::path out(outFolder);
-  writeJson(out / "english-models.json", {{"comment", comment}, {"models", models(sets, calibration)}});
+  writeJson(out / "english-models.json", {{"comment", comment}, {"models", models(sets, calibration)}}, true);
   writeJson(out / "english-language.json", {{"comment", description.value("comment", comment)},
                                             {"language", language},
                                             {"models", "english-models.json"}});

@@ -24,14 +24,14 @@ std::vector<Evaluation::Case> casesOf(const TrainingCorpus& heldOut) {
   std::vector<Evaluation::Case> cases;
   std::string anySentence;
   for (const auto& u : utts) {
-    if (!u.phones.empty()) anySentence = u.text;
+    if (!u.pronunciation.empty()) anySentence = u.text;
   }
   for (std::size_t i = 0; i < utts.size(); ++i) {
     const auto& u = utts[i];
-    if (!u.phones.empty()) cases.push_back({"calibration", "accept", u.wav, {u.text}, u.text});
+    if (!u.pronunciation.empty()) cases.push_back({"calibration", "accept", u.wav, {u.text}, u.text});
     for (std::size_t k = 1; k < utts.size(); ++k) {
       const auto& other = utts[(i + k) % utts.size()];
-      if (other.phones.empty() || other.text == u.text) continue;
+      if (other.pronunciation.empty() || other.text == u.text) continue;
       cases.push_back({"calibration", "refuse", u.wav, {other.text}, ""});
       break;
     }

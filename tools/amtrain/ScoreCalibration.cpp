@@ -38,7 +38,7 @@ std::vector<double> fillerScores(const std::vector<AcousticTrainer>& sets, const
   return out;
 }
 
-double bestAlignment(const std::vector<AcousticTrainer>& sets, const FeatureSequence& f, const std::vector<int>& phones) {
+double bestAlignment(const std::vector<AcousticTrainer>& sets, const FeatureSequence& f, const PhoneSequence& phones) {
   double best = -std::numeric_limits<double>::infinity();
   for (const auto& set : sets) best = std::max(best, set.align(f, phones, nullptr));
   return best;
@@ -52,14 +52,14 @@ std::vector<Case> casesOf(const std::vector<AcousticTrainer>& sets, const Traini
     const auto& u = utts[static_cast<std::size_t>(i)];
     const auto scored = compensated(sets, u.features);
     const auto filler = fillerScores(scored, u.features);
-    if (!u.phones.empty()) {
-      const double right = bestAlignment(scored, u.features, u.phones);
+    if (!u.pronunciation.empty()) {
+      const double right = bestAlignment(scored, u.features, u.pronunciation);
       if (std::isfinite(right)) per[static_cast<std::size_t>(i)].push_back({64.0 * right, true, filler});
     }
     for (std::size_t k = 1; k < utts.size(); ++k) {
       const auto& other = utts[(static_cast<std::size_t>(i) + k) % utts.size()];
-      if (other.phones.empty() || other.text == u.text) continue;
-      const double wrong = bestAlignment(scored, u.features, other.phones);
+      if (other.pronunciation.empty() || other.text == u.text) continue;
+      const double wrong = bestAlignment(scored, u.features, other.pronunciation);
       if (std::isfinite(wrong)) per[static_cast<std::size_t>(i)].push_back({64.0 * wrong, false, filler});
       break;
     }

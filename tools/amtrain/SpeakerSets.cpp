@@ -88,10 +88,10 @@ std::vector<AcousticTrainer> SpeakerSets::train(const AcousticTrainer& joint, co
     if (pass == kReassignments) break;
     parallelFor(static_cast<int>(utts.size()), threads, [&](int i) {
       const auto& u = utts[static_cast<std::size_t>(i)];
-      if (u.phones.empty()) return;
+      if (u.pronunciation.empty()) return;
       double best = -std::numeric_limits<double>::infinity();
       for (int s = 0; s < sets; ++s) {
-        const double score = out[static_cast<std::size_t>(s)].compensatedFor(u.features).align(u.features, u.phones, nullptr);
+        const double score = out[static_cast<std::size_t>(s)].compensatedFor(u.features, &u.pronunciation).align(u.features, u.pronunciation, nullptr);
         if (score > best) {
           best = score;
           cluster[static_cast<std::size_t>(i)] = s;

@@ -24,24 +24,34 @@ std::vector<std::string> readPhoneNames(const std::string& path) {
 
 // The phones of a transcript (none for an empty one: a recording without speech), or nothing when
 // a word has no usable pronunciation.
-std::optional<std::vector<int>> pronounce(CRecoDict& dict, const std::string& text) {
+std::optional<PhoneSequence> pronounce(CRecoDict& dict, const std::string& text) {
   std::istringstream words(text);
   std::string word;
-  std::vector<int> phones;
+  PhoneSequence out;
   while (words >> word) {
-    Pronunciation pron;
+    ::Pronunciation pron;
     if (dict.GetPronEntry(word, 1, pron, nullptr) != 0 && dict.GetPronEntry(word, 0, pron, nullptr) != 0) {
       return std::nullopt;
     }
-    for (auto p : pron) {
-      if (p == 255) return std::nullopt;
-      phones.push_back(p);
+    for (std::size_t i = 0; i < pron.size(); ++i) {
+      if (pron[i] == 255) return std::nullopt;
+      out.phones.push_back(pron[i]);
+      out.wordStarts.push_back(i == 0 ? 1 : 0);
     }
   }
-  return phones;
+  return out;
 }
 
 }  // namespace
+
+int PhoneSequence::leftOf(int i, int boundary) const {
+  return wordStarts[static_cast<std::size_t>(i)] != 0 ? boundary : phones[static_cast<std::size_t>(i - 1)];
+}
+
+int PhoneSequence::rightOf(int i, int boundary) const {
+  return i + 1 == size() || wordStarts[static_cast<std::size_t>(i + 1)] != 0 ? boundary
+                                                                            : phones[static_cast<std::size_t>(i + 1)];
+}
 
 TrainingCorpus TrainingCorpus::load(const std::string& list, const std::string& dataFolder,
                                     const std::string& language, int staticCount, int threads) {
@@ -61,8 +71,8 @@ TrainingCorpus TrainingCorpus::load(const std::string& list, const std::string& 
     Utterance u;
     u.wav = line.substr(0, tab);
     u.text = line.substr(tab + 1);
-    if (auto phones = pronounce(dict, u.text)) {
-      u.phones = std::move(*phones);
+    if (auto pronunciation = pronounce(dict, u.text)) {
+      u.pronunciation = std::move(*pronunciation);
       pending.push_back(std::move(u));
     } else {
       ++corpus.skipped_;
@@ -75,7 +85,7 @@ TrainingCorpus TrainingCorpus::load(const std::string& list, const std::string& 
     if (auto features = reader.read(u.wav)) {
       u.features = std::move(*features);
       usable[static_cast<std::size_t>(i)] =
-          u.features.frames() >= kStatesPerPhone * static_cast<int>(u.phones.size()) ? 1 : 0;
+          u.features.frames() >= kStatesPerPhone * u.pronunciation.size() ? 1 : 0;
     }
   });
   for (std::size_t i = 0; i < pending.size(); ++i) {

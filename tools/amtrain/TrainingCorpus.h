@@ -7,6 +7,19 @@
 
 namespace amtrain {
 
+// The phones of a transcript and where its words begin: the grammar compiler gives a phone at the
+// edge of a word the word boundary as its context there.
+struct PhoneSequence {
+  std::vector<int> phones;       // indexes into the language's phone list
+  std::vector<char> wordStarts;  // per phone: 1 when a word begins with it
+
+  bool empty() const { return phones.empty(); }
+  int size() const { return static_cast<int>(phones.size()); }
+  // The context phone before and after phone i; `boundary` at the edges of its word.
+  int leftOf(int i, int boundary) const;
+  int rightOf(int i, int boundary) const;
+};
+
 // Recordings with their transcripts, turned into the recogniser's features and the phone
 // sequences of the language's dictionary.
 class TrainingCorpus {
@@ -14,7 +27,7 @@ class TrainingCorpus {
   struct Utterance {
     std::string wav;
     std::string text;
-    std::vector<int> phones;  // indexes into the language's phone list
+    PhoneSequence pronunciation;
     FeatureSequence features;
   };
 

@@ -2,13 +2,15 @@
 //
 //   amtrain train --data DIR --language LANG --train LIST --held-out LIST --description LANGUAGE.json
 //                 --out OUT_DIR [--components N] [--rounds N] [--compensated-rounds N] [--sets N]
-//                 [--variance-floor PERCENT] [--accept-target PERCENT] [--threads N]
+//                 [--variance-floor PERCENT] [--accept-target PERCENT] [--context-leaves N]
+//                 [--leaf-components N] [--threads N]
 //       Trains on the recordings of LIST ("WAV<TAB>TRANSCRIPT" lines; an empty transcript marks a
 //       recording without speech, which only the calibration uses), with pronunciations from the language
 //       folder DIR/LANG, calibrates on the held-out LIST (the filler as strong as accepting PERCENT
 //       of its right sentences allows; without a target, acceptance and refusal balanced), and writes OUT_DIR/english-models.json and
 //       OUT_DIR/english-language.json (the language part of LANGUAGE.json with the trained models),
-//       ready for `langkit write`.
+//       ready for `langkit write`. With --context-leaves, the phones' states are tied in their
+//       contexts by trees of that many leaves per set, each a mixture of up to --leaf-components.
 //   amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--min KEY=PERCENT]...
 //       Recognises every case as the practice screen does and prints the table; see Evaluation.h.
 //
@@ -64,7 +66,8 @@ int number(const Arguments& a, const std::string& key, int fallback) {
 int usage() {
   std::cerr << "usage: amtrain train --data DIR --language LANG --train LIST --held-out LIST --description "
                "LANGUAGE.json --out OUT_DIR [--components N] [--rounds N] [--compensated-rounds N] [--sets N] "
-               "[--variance-floor PERCENT] [--accept-target PERCENT] [--threads N]\n"
+               "[--variance-floor PERCENT] [--accept-target PERCENT] [--context-leaves N] [--leaf-components N] "
+               "[--threads N]\n"
                "       amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--min KEY=PERCENT]...\n";
   return 64;
 }
@@ -79,6 +82,8 @@ int train(const Arguments& a) {
   options.compensatedRounds = number(a, "--compensated-rounds", options.compensatedRounds);
   options.varianceFloor = std::max(kSmallestVarianceFloor, number(a, "--variance-floor", 5) / 100.0);
   options.threads = number(a, "--threads", options.threads);
+  options.contextLeaves = number(a, "--context-leaves", options.contextLeaves);
+  options.leafComponents = number(a, "--leaf-components", options.leafComponents);
   const std::string data = a.single.at("--data");
   const std::string language = a.single.at("--language");
   const auto corpus = amtrain::TrainingCorpus::load(a.single.at("--train"), data, language, kStaticCount, options.threads);
@@ -141,7 +146,7 @@ int main(int argc, char** argv) {
     if (command == "train") {
       if (!parse(argc, argv, {"--data", "--language", "--train", "--held-out", "--description", "--out",
                               "--components", "--rounds", "--compensated-rounds", "--sets", "--variance-floor",
-                              "--accept-target", "--threads"}, args)) {
+                              "--accept-target", "--context-leaves", "--leaf-components", "--threads"}, args)) {
         return usage();
       }
       return train(args);

@@ -83,9 +83,12 @@ TEST_F(ModelLoaderRoundTrip, UnpackedMeansAndVariancesRepackToTheCompiledWords) 
 
 TEST_F(ModelLoaderRoundTrip, EveryDensityScoresAnObservation) {
   compileAndLoad("open the window");
-  std::vector<std::int16_t> observation(models_.dim());
-  for (int j = 0; j < models_.dim(); ++j) observation[j] = models_.means[j];  // the first mean
   for (int d = 0; d < models_.densityCount; ++d) {
+    // The observation is the mean of the density's first component: a density far from every
+    // observation would saturate and name no component.
+    const std::int16_t* record = models_.mixtures.data() + models_.densityPositions[d];
+    const std::int16_t* mean = models_.means.data() + static_cast<std::size_t>(record[2]) * models_.dim();
+    const std::vector<std::int16_t> observation(mean, mean + models_.dim());
     int component = -1;
     const std::int16_t best = hlr_gauss_obs_score_f(observation.data(), d, kGaussBestComponent, component, models_.dim(), models_);
     EXPECT_GE(component, 0) << d;
