@@ -65,31 +65,6 @@ bool ContextTrees::Question::yes(int leftContext, int rightContext) const {
          std::find(right.begin(), right.end(), rightContext) != right.end();
 }
 
-void ContextTrees::Statistics::add(const std::int16_t* x, int dim) {
-  if (sum.empty()) {
-    sum.assign(static_cast<std::size_t>(dim), 0.0);
-    squares.assign(sum.size(), 0.0);
-  }
-  count += 1;
-  for (std::size_t j = 0; j < sum.size(); ++j) {
-    sum[j] += x[j];
-    squares[j] += static_cast<double>(x[j]) * x[j];
-  }
-}
-
-void ContextTrees::Statistics::add(const Statistics& other) {
-  if (other.count == 0) return;
-  if (sum.empty()) {
-    sum.assign(other.sum.size(), 0.0);
-    squares.assign(sum.size(), 0.0);
-  }
-  count += other.count;
-  for (std::size_t j = 0; j < sum.size(); ++j) {
-    sum[j] += other.sum[j];
-    squares[j] += other.squares[j];
-  }
-}
-
 ContextTrees::ContextTrees(std::vector<std::string> phoneNames, int statesPerPhone)
     : phoneNames_(std::move(phoneNames)), statesPerPhone_(statesPerPhone), questions_(standardQuestions(phoneNames_)) {}
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -8,6 +7,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "amtrain/FrameStatistics.h"
 
 namespace amtrain {
 
@@ -25,15 +26,8 @@ class ContextTrees {
     std::vector<int> right;
     bool yes(int leftContext, int rightContext) const;
   };
-  // The frames of one context of a phone state: count, sums and sums of squares.
-  struct Statistics {
-    double count = 0;
-    std::vector<double> sum;
-    std::vector<double> squares;
-    void add(const std::int16_t* x, int dim);
-    void add(const Statistics& other);
-  };
-  // A phone state's statistics by context (left, right).
+  using Statistics = FrameStatistics;
+  // A phone state's frame statistics by context (left, right).
   using ContextStatistics = std::map<std::pair<int, int>, Statistics>;
 
   ContextTrees() = default;

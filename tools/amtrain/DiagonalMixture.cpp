@@ -5,25 +5,9 @@
 #include <limits>
 #include <numbers>
 
+#include "amtrain/FrameStatistics.h"
+
 namespace amtrain {
-namespace {
-
-struct Accumulator {
-  double count = 0;
-  std::vector<double> sum;
-  std::vector<double> squares;
-
-  explicit Accumulator(int dim) : sum(static_cast<std::size_t>(dim)), squares(static_cast<std::size_t>(dim)) {}
-  void add(const std::int16_t* x) {
-    count += 1;
-    for (std::size_t j = 0; j < sum.size(); ++j) {
-      sum[j] += x[j];
-      squares[j] += static_cast<double>(x[j]) * x[j];
-    }
-  }
-};
-
-}  // namespace
 
 void DiagonalMixture::setLimits(const std::vector<double>& floor, const std::vector<double>& ceiling) {
   for (std::size_t j = 0; j < floor_.size() && j < floor.size() && j < ceiling.size(); ++j) {
@@ -73,8 +57,8 @@ double DiagonalMixture::score(const std::int16_t* x, int* best, int first) const
 }
 
 void DiagonalMixture::initialise(const std::vector<const std::int16_t*>& frames) {
-  Accumulator acc(dim_);
-  for (const auto* x : frames) acc.add(x);
+  FrameStatistics acc(dim_);
+  for (const auto* x : frames) acc.add(x, dim_);
   Component c;
   c.mean.resize(static_cast<std::size_t>(dim_));
   c.variance.resize(static_cast<std::size_t>(dim_));
@@ -88,19 +72,19 @@ void DiagonalMixture::initialise(const std::vector<const std::int16_t*>& frames)
 }
 
 void DiagonalMixture::reestimate(const std::vector<const std::int16_t*>& frames) {
-  std::vector<Accumulator> accs(components_.size(), Accumulator(dim_));
+  std::vector<FrameStatistics> accs(components_.size(), FrameStatistics(dim_));
   for (const auto* x : frames) {
     int best = 0;
     score(x, &best);
-    accs[static_cast<std::size_t>(best)].add(x);
+    accs[static_cast<std::size_t>(best)].add(x, dim_);
   }
   // Frames of a dropped component go to the others at the next pass; the weights share out the
   // frames of the kept components.
   double total = 0;
-  for (const Accumulator& a : accs) total += a.count >= 2 * dim_ ? a.count : 0;
+  for (const FrameStatistics& a : accs) total += a.count >= 2 * dim_ ? a.count : 0;
   std::vector<Component> kept;
   for (std::size_t k = 0; k < components_.size(); ++k) {
-    const Accumulator& a = accs[k];
+    const FrameStatistics& a = accs[k];
     if (a.count < 2 * dim_) continue;  // too few frames for a variance: the component is dropped
     Component c = components_[k];
     c.weight = a.count / total;
