@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "QuietStdout.h"
+#include "engines/StdoutRedirect.h"
 #include "engines/recogniser/asr/session/SoundDetect.h"
 #include "engines/recogniser/compiler/CallFlex.h"
 
@@ -67,7 +67,7 @@ void recognise(benchmark::State& state, const std::string& data, const std::stri
   std::optional<std::string> text;
   std::int16_t confidence = 0;
   {
-    const QuietStdout quiet;
+    const StdoutRedirect quiet;
     for (auto _ : state) {
       const asr::AResult result = asr::sound_detect(folder->string() + "/", 80000, wav,
                                                     (scratch() / "recosession.jac").string(), "hlrtree.bin_nouse", text,

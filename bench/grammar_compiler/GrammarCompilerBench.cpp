@@ -2,14 +2,13 @@
 // the work done before every recognition. Goal: under 5 ms.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "engines/StdoutRedirect.h"
 #include "engines/recogniser/compiler/CallFlex.h"
 
 static void BM_CallFlexTwelveWordSentence(benchmark::State& state) {
@@ -21,20 +20,15 @@ static void BM_CallFlexTwelveWordSentence(benchmark::State& state) {
   const std::filesystem::path out = pattern;
   const char* grammar =
       "start(_S). _S --->  my friend and I like to read books in the school library | _FILL.";
-  // The compiler's console traces go to /dev/null while it runs.
-  std::fflush(stdout);
-  const int saved = dup(1), quiet = open("/dev/null", O_WRONLY);
-  dup2(quiet, 1);
-  for (auto _ : state) {
-    if (CallFlex(PARLORA_LANGUAGE_DATA_DIR, grammar, out.c_str(), "Lang") != 0) {
-      state.SkipWithError("compilation failed");
-      break;
+  {
+    const StdoutRedirect quiet;  // the compiler's console traces
+    for (auto _ : state) {
+      if (CallFlex(PARLORA_LANGUAGE_DATA_DIR, grammar, out.c_str(), "Lang") != 0) {
+        state.SkipWithError("compilation failed");
+        break;
+      }
     }
   }
-  std::fflush(stdout);
-  dup2(saved, 1);
-  close(quiet);
-  close(saved);
   std::filesystem::remove_all(out);
 }
 BENCHMARK(BM_CallFlexTwelveWordSentence)->Unit(benchmark::kMillisecond);

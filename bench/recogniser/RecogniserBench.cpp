@@ -11,7 +11,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "QuietStdout.h"
+#include "engines/StdoutRedirect.h"
 #include "engines/recogniser/asr/session/SoundDetect.h"
 #include "engines/recogniser/compiler/CallFlex.h"
 
@@ -59,7 +59,7 @@ void BM_SoundDetectFiveSeconds(benchmark::State& state) {
   std::optional<std::string> text;
   std::int16_t confidence = 0;
   {
-    const QuietStdout quiet;
+    const StdoutRedirect quiet;
     for (auto _ : state) {
       const asr::AResult result = asr::sound_detect(s.grammar.string(), 80000, s.wav.string(),
                                                     (s.folder / "recosession.jac").string(), "hlrtree.bin_nouse", text,

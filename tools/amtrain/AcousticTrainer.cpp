@@ -6,6 +6,7 @@
 #include <map>
 #include <ostream>
 
+#include "amtrain/FrameStatistics.h"
 #include "amtrain/MeanCompensation.h"
 #include "amtrain/Parallel.h"
 
@@ -114,41 +115,36 @@ double AcousticTrainer::viterbi(const FeatureSequence& features, const std::vect
   return best;
 }
 
-std::vector<AcousticTrainer::Pooled> AcousticTrainer::fillerPool() const {
-  std::vector<Pooled> pool;
+void AcousticTrainer::forEachPooled(const std::function<void(int state, int components)>& visit) const {
   for (int m = 0; m < modelCount(); ++m) {
     if (m == fillerPhone_ || (!trees_.empty() && m != silenceModel())) continue;
-    for (int k = 0; k < kStates; ++k) pool.push_back({static_cast<int>(index(m, k)), kFillerComponentsPerState});
+    for (int k = 0; k < kStates; ++k) visit(static_cast<int>(index(m, k)), kFillerComponentsPerState);
   }
-  for (int leaf = 0; leaf < trees_.leafCount(); ++leaf) pool.push_back({leafBase() + leaf, kFillerComponentsPerLeaf});
+  for (int leaf = 0; leaf < trees_.leafCount(); ++leaf) visit(leafBase() + leaf, kFillerComponentsPerLeaf);
+}
+
+std::vector<AcousticTrainer::Pooled> AcousticTrainer::fillerPool() const {
+  std::vector<Pooled> pool;
+  forEachPooled([&](int s, int components) { pool.push_back({s, components}); });
   return pool;
 }
 
 double AcousticTrainer::fillerScore(const std::int16_t* x) const {
   double best = kNegativeInfinity;
-  for (const auto& [s, components] : fillerPool()) best = std::max(best, stateAt(s).score(x, nullptr, components));
+  forEachPooled([&](int s, int components) { best = std::max(best, stateAt(s).score(x, nullptr, components)); });
   return best;
 }
 
 void AcousticTrainer::limitVariances(const TrainingCorpus& corpus) {
-  std::vector<double> sum(static_cast<std::size_t>(dim_), 0.0), squares(sum.size(), 0.0);
-  double count = 0;
+  FrameStatistics all(dim_);
   for (const auto& u : corpus.utterances()) {
-    for (int t = 0; t < u.features.frames(); ++t) {
-      const std::int16_t* x = u.features.frame(t);
-      for (std::size_t j = 0; j < sum.size(); ++j) {
-        sum[j] += x[j];
-        squares[j] += static_cast<double>(x[j]) * x[j];
-      }
-      count += 1;
-    }
+    for (int t = 0; t < u.features.frames(); ++t) all.add(u.features.frame(t), dim_);
   }
-  floor_.assign(sum.size(), 0.0);
-  ceiling_.assign(sum.size(), 0.0);
-  for (std::size_t j = 0; j < sum.size() && count > 0; ++j) {
-    const double variance = squares[j] / count - (sum[j] / count) * (sum[j] / count);
-    floor_[j] = options_.varianceFloor * variance;
-    ceiling_[j] = kCeilingShare * variance;
+  floor_.assign(static_cast<std::size_t>(dim_), 0.0);
+  ceiling_.assign(floor_.size(), 0.0);
+  for (std::size_t j = 0; j < floor_.size() && all.count > 0; ++j) {
+    floor_[j] = options_.varianceFloor * all.variance(j);
+    ceiling_[j] = kCeilingShare * all.variance(j);
   }
   for (auto& s : states_) s.setLimits(floor_, ceiling_);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -98,6 +99,8 @@ class AcousticTrainer {
 
  private:
   static std::size_t index(int model, int k) { return static_cast<std::size_t>(model * kStates + k); }
+  // Calls `visit` for every state the filler pools with the number of its heaviest components.
+  void forEachPooled(const std::function<void(int state, int components)>& visit) const;
   // The phone state whose transitions a state takes (a tied state those of its phone).
   std::size_t loopOf(int s) const;
   // A phone state in its context, as the context trees ask it.

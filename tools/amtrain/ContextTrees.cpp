@@ -50,11 +50,7 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& phoneClasse
 double logLikelihood(const ContextTrees::Statistics& s, const std::vector<double>& floor) {
   if (s.count <= 0) return 0;
   double sum = 0;
-  for (std::size_t j = 0; j < s.sum.size(); ++j) {
-    const double mean = s.sum[j] / s.count;
-    const double variance = std::max(floor[j], s.squares[j] / s.count - mean * mean);
-    sum += std::log(2 * std::numbers::pi * variance) + 1;
-  }
+  for (std::size_t j = 0; j < s.sum.size(); ++j) sum += std::log(2 * std::numbers::pi * std::max(floor[j], s.variance(j))) + 1;
   return -0.5 * s.count * sum;
 }
 

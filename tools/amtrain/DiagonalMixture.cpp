@@ -62,10 +62,9 @@ void DiagonalMixture::initialise(const std::vector<const std::int16_t*>& frames)
   Component c;
   c.mean.resize(static_cast<std::size_t>(dim_));
   c.variance.resize(static_cast<std::size_t>(dim_));
-  const double n = std::max(1.0, acc.count);
   for (std::size_t j = 0; j < c.mean.size(); ++j) {
-    c.mean[j] = acc.sum[j] / n;
-    c.variance[j] = limited(acc.squares[j] / n - c.mean[j] * c.mean[j], j);
+    c.mean[j] = acc.mean(j);
+    c.variance[j] = limited(acc.variance(j), j);
   }
   normalise(c);
   components_ = {c};
@@ -89,8 +88,8 @@ void DiagonalMixture::reestimate(const std::vector<const std::int16_t*>& frames)
     Component c = components_[k];
     c.weight = a.count / total;
     for (std::size_t j = 0; j < c.mean.size(); ++j) {
-      c.mean[j] = a.sum[j] / a.count;
-      c.variance[j] = limited(a.squares[j] / a.count - c.mean[j] * c.mean[j], j);
+      c.mean[j] = a.mean(j);
+      c.variance[j] = limited(a.variance(j), j);
     }
     normalise(c);
     kept.push_back(std::move(c));

@@ -1,8 +1,5 @@
 #include "amtrain/Evaluation.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engines/StdoutRedirect.h"
 #include "engines/recogniser/asr/session/SoundDetect.h"
 #include "engines/recogniser/compiler/CallFlex.h"
 
@@ -54,15 +52,8 @@ std::string trimmed(const std::string& s) {
 // Runs `work` with the process's standard output (the engine's progress lines) discarded.
 template <typename Work>
 void quietly(Work work) {
-  std::fflush(stdout);
-  const int saved = dup(1);
-  const int null = open("/dev/null", O_WRONLY);
-  dup2(null, 1);
-  close(null);
+  const StdoutRedirect quiet;
   work();
-  std::fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,13 @@ struct FrameStatistics {
       sum[j] += x[j];
       squares[j] += static_cast<double>(x[j]) * x[j];
     }
+  }
+
+  // The frames' mean and variance of coefficient j (those of one frame less when there are none).
+  double mean(std::size_t j) const { return sum[j] / std::max(1.0, count); }
+  double variance(std::size_t j) const {
+    const double m = mean(j);
+    return squares[j] / std::max(1.0, count) - m * m;
   }
 
   void add(const FrameStatistics& other) {

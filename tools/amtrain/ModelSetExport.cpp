@@ -61,10 +61,18 @@ class Writer {
     nlohmann::ordered_json out;
     out["config"] = {{"dim", first.dim()}, {"static-count", first.dim() / 2}, {"sets", sets_.size()}};
     out["transitions"] = transitions;
-    if (first.contextTrees().empty()) {
-      monophoneDensities(out);
-    } else {
-      treeDensities(out);
+    densities_ = nlohmann::ordered_json::array();
+    numbers_.assign(sets_.size(), {});
+    const nlohmann::ordered_json trees = first.contextTrees().empty() ? monophoneDensities() : treeDensities();
+    std::vector<int> silence;
+    for (int k = 0; k < AcousticTrainer::kStates; ++k) {
+      silence.push_back(numbers_.front().at(first.silenceModel() * AcousticTrainer::kStates + k));
+    }
+    out["densities"] = densities_;
+    out["silence"] = {{"densities", silence}, {"transition", phones}};
+    if (!trees.is_null()) {
+      out["questions"] = first.contextTrees().questionsJson();
+      out["context-trees"] = trees;
     }
     out["means"] = means_;
     out["variances"] = variances_;
@@ -90,75 +98,60 @@ class Writer {
     return components;
   }
 
-  // The densities numbered phone by phone, set by set, state by state; the silence's after them.
-  void monophoneDensities(nlohmann::ordered_json& out) const {
-    const AcousticTrainer& first = sets_.front();
-    const nlohmann::ordered_json filler = pooledFiller();
-    nlohmann::ordered_json densities = nlohmann::ordered_json::array();
-    for (int p = 0; p < static_cast<int>(first.phoneNames().size()); ++p) {
-      for (const auto& own : states_) {
-        if (p == first.fillerPhone()) {
-          densities.push_back(filler);
-          continue;
-        }
-        for (int k = 0; k < AcousticTrainer::kStates; ++k) densities.push_back(own.at(p * AcousticTrainer::kStates + k));
-      }
-    }
-    out["densities"] = densities;
-    out["silence"] = appendedSilence(densities);
+  // Appends the density of state `st` of set `s` and remembers its number.
+  void place(std::size_t s, int st) {
+    numbers_[s][st] = static_cast<int>(densities_.size());
+    densities_.push_back(states_[s].at(st));
   }
 
-  // Each set's silence and tied states, then the filler; every phone's states found by its trees.
-  void treeDensities(nlohmann::ordered_json& out) const {
+  // The densities numbered phone by phone, set by set, state by state; the silence's after them.
+  // No trees (null).
+  nlohmann::ordered_json monophoneDensities() {
     const AcousticTrainer& first = sets_.front();
-    nlohmann::ordered_json densities = nlohmann::ordered_json::array();
-    std::vector<std::map<int, int>> numbers(sets_.size());
-    for (std::size_t s = 0; s < sets_.size(); ++s) {
-      for (const auto& [st, d] : states_[s]) {
-        numbers[s][st] = static_cast<int>(densities.size());
-        densities.push_back(d);
+    const nlohmann::ordered_json filler = pooledFiller();
+    for (int p = 0; p < static_cast<int>(first.phoneNames().size()); ++p) {
+      for (std::size_t s = 0; s < sets_.size(); ++s) {
+        if (p == first.fillerPhone()) {
+          densities_.push_back(filler);
+          continue;
+        }
+        for (int k = 0; k < AcousticTrainer::kStates; ++k) place(s, p * AcousticTrainer::kStates + k);
       }
     }
-    const int filler = static_cast<int>(densities.size());
-    densities.push_back(pooledFiller());
+    for (int k = 0; k < AcousticTrainer::kStates; ++k) place(0, first.silenceModel() * AcousticTrainer::kStates + k);
+    return nullptr;
+  }
+
+  // Each set's silence and tied states, then the filler; the context trees that find every
+  // phone's states.
+  nlohmann::ordered_json treeDensities() {
+    const AcousticTrainer& first = sets_.front();
+    for (std::size_t s = 0; s < sets_.size(); ++s) {
+      for (const auto& entry : states_[s]) place(s, entry.first);
+    }
+    const int filler = static_cast<int>(densities_.size());
+    densities_.push_back(pooledFiller());
     nlohmann::ordered_json trees;
-    const ContextTrees& ct = first.contextTrees();
     for (int p = 0; p < static_cast<int>(first.phoneNames().size()); ++p) {
       nlohmann::ordered_json perSet = nlohmann::ordered_json::array();
       for (std::size_t s = 0; s < sets_.size(); ++s) {
-        nlohmann::ordered_json states = nlohmann::ordered_json::array();
-        for (int k = 0; k < first.emittingStates(p); ++k) {
-          if (p == first.fillerPhone()) {
-            states.push_back(filler);
-          } else if (!ct.has(p, k)) {
-            throw std::runtime_error("phone " + first.phoneNames()[static_cast<std::size_t>(p)] + " was never heard");
-          } else {
-            states.push_back(ct.treeJson(p, k, [&](int leaf) { return numbers[s].at(first.leafBase() + leaf); }));
-          }
-        }
-        perSet.push_back(states);
+        perSet.push_back(p == first.fillerPhone() ? nlohmann::ordered_json::array({filler}) : phoneTrees(p, s));
       }
       trees[first.phoneNames()[static_cast<std::size_t>(p)]] = perSet;
     }
-    nlohmann::ordered_json silence = nlohmann::ordered_json::array();
-    for (int k = 0; k < AcousticTrainer::kStates; ++k) {
-      silence.push_back(numbers.front().at(first.silenceModel() * AcousticTrainer::kStates + k));
-    }
-    out["densities"] = densities;
-    out["silence"] = {{"densities", silence}, {"transition", first.phoneNames().size()}};
-    out["questions"] = ct.questionsJson();
-    out["context-trees"] = trees;
+    return trees;
   }
 
-  // The first set's silence states, appended to the densities.
-  nlohmann::ordered_json appendedSilence(nlohmann::ordered_json& densities) const {
+  // The trees of the emitting states of phone p in set s, their leaves named by density number.
+  nlohmann::ordered_json phoneTrees(int p, std::size_t s) const {
     const AcousticTrainer& first = sets_.front();
-    nlohmann::ordered_json numbers = nlohmann::ordered_json::array();
+    const ContextTrees& ct = first.contextTrees();
+    nlohmann::ordered_json states = nlohmann::ordered_json::array();
     for (int k = 0; k < AcousticTrainer::kStates; ++k) {
-      numbers.push_back(densities.size());
-      densities.push_back(states_.front().at(first.silenceModel() * AcousticTrainer::kStates + k));
+      if (!ct.has(p, k)) throw std::runtime_error("phone " + first.phoneNames()[static_cast<std::size_t>(p)] + " was never heard");
+      states.push_back(ct.treeJson(p, k, [&](int leaf) { return numbers_[s].at(first.leafBase() + leaf); }));
     }
-    return {{"densities", numbers}, {"transition", first.phoneNames().size()}};
+    return states;
   }
 
   // The heaviest components of the pooled states of every set (their means and variances shared,
@@ -213,6 +206,8 @@ class Writer {
   const std::vector<AcousticTrainer>& sets_;
   const Calibration& c_;
   std::vector<std::map<int, nlohmann::ordered_json>> states_;  // per set: each exported state's density
+  std::vector<std::map<int, int>> numbers_;                    // per set: each placed state's density number
+  nlohmann::ordered_json densities_;
   nlohmann::ordered_json means_ = nlohmann::ordered_json::array();
   nlohmann::ordered_json variances_ = nlohmann::ordered_json::array();
 };

@@ -15,7 +15,8 @@ namespace amtrain {
 // natural-log mixture weights and transitions, and Gaussian constants 64 * sum ln(2 pi variance)
 // less twice the calibrated score shift, so that a component scores
 // 64 * (its natural-log likelihood) + shift. The filler's weights carry the calibrated offset.
-// Monophone mode, pdf type 0.
+// Pdf type 0; monophone mode, or tree mode (questions and context trees) when the models have
+// context trees.
 class ModelSetExport {
  public:
   // `sets`: one trained model per parallel set (at least one); the transitions and the silence

@@ -29,12 +29,7 @@ std::vector<Evaluation::Case> casesOf(const TrainingCorpus& heldOut) {
   for (std::size_t i = 0; i < utts.size(); ++i) {
     const auto& u = utts[i];
     if (!u.pronunciation.empty()) cases.push_back({"calibration", "accept", u.wav, {u.text}, u.text});
-    for (std::size_t k = 1; k < utts.size(); ++k) {
-      const auto& other = utts[(i + k) % utts.size()];
-      if (other.pronunciation.empty() || other.text == u.text) continue;
-      cases.push_back({"calibration", "refuse", u.wav, {other.text}, ""});
-      break;
-    }
+    if (const auto* other = heldOut.otherSentence(i)) cases.push_back({"calibration", "refuse", u.wav, {other->text}, ""});
   }
   if (cases.empty() && !anySentence.empty()) throw std::runtime_error("no held-out case to calibrate on");
   return cases;

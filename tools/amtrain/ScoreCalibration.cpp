@@ -56,12 +56,9 @@ std::vector<Case> casesOf(const std::vector<AcousticTrainer>& sets, const Traini
       const double right = bestAlignment(scored, u.features, u.pronunciation);
       if (std::isfinite(right)) per[static_cast<std::size_t>(i)].push_back({64.0 * right, true, filler});
     }
-    for (std::size_t k = 1; k < utts.size(); ++k) {
-      const auto& other = utts[(static_cast<std::size_t>(i) + k) % utts.size()];
-      if (other.pronunciation.empty() || other.text == u.text) continue;
-      const double wrong = bestAlignment(scored, u.features, other.pronunciation);
+    if (const auto* other = heldOut.otherSentence(static_cast<std::size_t>(i))) {
+      const double wrong = bestAlignment(scored, u.features, other->pronunciation);
       if (std::isfinite(wrong)) per[static_cast<std::size_t>(i)].push_back({64.0 * wrong, false, filler});
-      break;
     }
   });
   std::vector<Case> cases;

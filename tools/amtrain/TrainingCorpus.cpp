@@ -53,6 +53,14 @@ int PhoneSequence::rightOf(int i, int boundary) const {
                                                                             : phones[static_cast<std::size_t>(i + 1)];
 }
 
+const TrainingCorpus::Utterance* TrainingCorpus::otherSentence(std::size_t i) const {
+  for (std::size_t k = 1; k < utterances_.size(); ++k) {
+    const Utterance& other = utterances_[(i + k) % utterances_.size()];
+    if (!other.pronunciation.empty() && other.text != utterances_[i].text) return &other;
+  }
+  return nullptr;
+}
+
 TrainingCorpus TrainingCorpus::load(const std::string& list, const std::string& dataFolder,
                                     const std::string& language, int staticCount, int threads) {
   std::ifstream in(list);

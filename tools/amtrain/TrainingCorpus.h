@@ -39,6 +39,9 @@ class TrainingCorpus {
                              int staticCount, int threads);
 
   const std::vector<Utterance>& utterances() const { return utterances_; }
+  // The first recording after recording i (in a circle) with speech and a sentence other than
+  // i's: the sentence i is paired with to be refused; none when every other sentence is i's.
+  const Utterance* otherSentence(std::size_t i) const;
   const std::vector<std::string>& phoneNames() const { return phoneNames_; }
   int skipped() const { return skipped_; }
 

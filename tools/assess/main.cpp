@@ -2,6 +2,7 @@
 //
 // Runs one assessment and prints the whole result record as JSON. Exits 0 whenever the engine
 // returned a record, whatever its status; 2 on bad usage or an unreadable meta file.
+#include "engines/StdoutRedirect.h"
 #include "engines/assessment/Assessment.h"
 #include "engines/assessment/BlockChain.h"
 
@@ -9,8 +10,6 @@
 
 #include <cstdio>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
@@ -46,14 +45,11 @@ int main(int argc, char** argv) {
     }
     std::string prompts = argv[4];
     if (!prompts.empty() && prompts.back() != '/') prompts += '/';
-    // The engine's informational console lines go to stderr so that stdout holds only the JSON.
-    std::fflush(stdout);
-    const int savedStdout = dup(STDOUT_FILENO);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    const assess::AResult result = assess::DiagnoseEmbeddedInterface1(argv[1], argv[2], meta, length, prompts.c_str());
-    std::fflush(stdout);
-    dup2(savedStdout, STDOUT_FILENO);
-    close(savedStdout);
+    assess::AResult result;
+    {
+        const StdoutRedirect toStderr(STDERR_FILENO);  // stdout holds only the JSON
+        result = assess::DiagnoseEmbeddedInterface1(argv[1], argv[2], meta, length, prompts.c_str());
+    }
     assess::chain_free(meta);
     std::printf("%s\n", toJson(result).dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     return 0;

@@ -7,7 +7,6 @@
 // Exit status: 0 recognised (the text may still be the filler), 1 the recogniser could not run
 // (returnCode not 0), 2 wrong arguments, 3 the audio cannot be read.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engines/StdoutRedirect.h"
 #include "engines/recogniser/asr/RecoFA.h"
 #include "engines/recogniser/asr/session/SoundDetect.h"
 
@@ -75,15 +75,13 @@ int main(int argc, char** argv) {
   const std::string jac = argc == 5 ? argv[4] : (folder->path() / "recosession.jac").string();
   std::optional<std::string> text;
   std::int16_t confidence = 0;
-  // The engine's progress lines go to stderr so that stdout holds only the JSON.
-  std::fflush(stdout);
-  const int saved = dup(1);
-  dup2(2, 1);
-  const bool readable = audioReadable(argv[2]);
-  const asr::AResult result = asr::sound_detect(argv[1], 80000, argv[2], jac, "hlrtree.bin_nouse", text, confidence);
-  std::fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
+  bool readable = false;
+  asr::AResult result;
+  {
+    const StdoutRedirect toStderr(STDERR_FILENO);  // stdout holds only the JSON
+    readable = audioReadable(argv[2]);
+    result = asr::sound_detect(argv[1], 80000, argv[2], jac, "hlrtree.bin_nouse", text, confidence);
+  }
   nlohmann::ordered_json out;
   out["text"] = text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
   out["confidence"] = confidence;
