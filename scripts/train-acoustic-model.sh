@@ -348,6 +348,12 @@ fi
 "$BIN/langkit" write "$WORK/english-language.json" "$WORK/Data/Lang"
 "$BIN/langkit" dict "$DICTIONARY" "$WORK/Data/Lang/Dict" --language "$WORK/english-language.json"
 if [ "$REDUCED" = 1 ]; then
+  # The context-independent layout (no trees, one set) is written as langkit reads it too.
+  "$BIN/amtrain" train --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
+    --description "$ROOT/resources/Data/english-language.json" --out "$WORK/independent" \
+    --components "$COMPONENTS" --rounds "$ROUNDS" --variance-floor "$VARIANCE_FLOOR" --context-leaves 0 --sets 1 \
+    --threads "$THREADS" 2> "$WORK/independent.log"
+  "$BIN/langkit" write "$WORK/independent/english-language.json" "$WORK/independent/Lang"
   "$BIN/amtrain" eval --data "$WORK/Data" --language Lang --cases cases.tsv \
     --min synthetic-digits/accept=50 --min synthetic-words/accept=50 --min accept=45 --min refuse=60 \
     --min nonspeech/refuse=95
