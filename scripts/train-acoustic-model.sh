@@ -45,7 +45,7 @@ DICTIONARY=/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict
 PROMPTS=/usr/share/asterisk/sounds/en_US_f_Allison
 PROMPT_TEXTS=/usr/share/doc/asterisk-core-sounds-en/core-sounds-en.txt.gz
 FULL_PACKAGES="espeak-ng sox pocketsphinx-en-us asterisk-core-sounds-en-wav asterisk-core-sounds-en flite
-  klettres-data alsa-utils vorbis-tools"
+  festival festvox-kallpc8k festvox-kdlpc8k festvox-us-slt-hts klettres-data alsa-utils vorbis-tools"
 
 if [ "$INSTALL" = 1 ]; then
   # shellcheck disable=SC2086
@@ -69,8 +69,9 @@ COLOURS="red green blue yellow black white orange purple brown pink"
 ANSWERS="yes no"
 if [ "$REDUCED" = 1 ]; then
   TRAIN_VOICES="en-us en-gb en-us+f2 en-gb+m3 en-029+f1 en-gb-scotland+m2"
+  FESTIVAL_VOICES=""
   PROMPT_SHARE=0
-  PROMPT_WARPS=""
+  PROMPT_VARIANTS=()
   CALIBRATION_VOICES="en-gb-x-gbclan+f3"
   EVAL_VOICES="en-gb-x-rp+f4 en-us-nyc+m7"
   TRAIN_SENTENCES=40
@@ -89,8 +90,13 @@ else
     en-us+m3 en-gb+f2 en-gb+m4 en-029+f3 en-gb-scotland+f5 en-us+croak en-gb+klatt en-us-nyc+f2 en-gb-x-gbclan+m5
     en-us+whisperf en-gb+m1 en-029+m2 en-us-nyc+m6 en-gb-scotland+klatt4 en-us+grandma en-gb+Andy
     en-us+belinda en-029+david en-gb-x-gbclan+steph en-us-nyc+john en-gb+grandpa"
+  FESTIVAL_VOICES="kal_diphone ked_diphone cmu_us_slt_arctic_hts"
+  FESTIVAL_VARIANTS=("" "speed 0.92" "speed 1.08" "pitch 200" "tempo 0.85")  # sox effects
   PROMPT_SHARE=6  # each training voice reads one in this many of the training prompts' texts
-  PROMPT_WARPS="0.88 1.14"  # the real prompts again, as from longer and shorter (children's) vocal tracts
+  # the real prompts again (sox effects): as from longer and shorter (children's) vocal tracts, through
+  # other microphones and lines, at another pitch and pace
+  PROMPT_VARIANTS=("speed 0.88" "speed 0.94" "speed 1.07" "speed 1.14" "treble -6" "bass +6 treble -3"
+    "pitch 250" "tempo 0.85")
   CALIBRATION_VOICES="en-gb-x-gbcwmd+f1 en-029+m3"
   EVAL_VOICES="en-gb-x-rp+f4 en-us-nyc+m7 en-gb-x-rp+m8 en-us+whisper"
   TRAIN_SENTENCES=48
@@ -106,14 +112,17 @@ else
   LEAF_COMPONENTS=12
 fi
 
-# speak VOICE RATE PITCH OUT TEXT [SOX EFFECTS...]: one 8000 Hz mono 16-bit recording.
+# speak VOICE RATE PITCH OUT TEXT [SOX EFFECTS...]: one 8000 Hz mono 16-bit recording. A voice
+# "festival:NAME" is festival's (its own rate and pitch), any other espeak-ng's.
 speak() {
   local voice="$1" rate="$2" pitch="$3" out="$4" text="$5"
   shift 5
   [ -s "$out" ] && return 0
   local raw="$out.raw.wav"
-  espeak-ng -v "$voice" -s "$rate" -p "$pitch" -w "$raw" "$text" &&
-    sox -R "$raw" -r 8000 -c 1 -b 16 "$out" "$@" 2>/dev/null
+  case "$voice" in
+    festival:*) printf '%s\n' "$text" | text2wave -eval "(voice_${voice#festival:})" -o "$raw" ;;
+    *) espeak-ng -v "$voice" -s "$rate" -p "$pitch" -w "$raw" "$text" ;;
+  esac && sox -R "$raw" -r 8000 -c 1 -b 16 "$out" "$@" 2>/dev/null
   rm -f "$raw"
 }
 # flite_speak VOICE OUT TEXT: a flite voice, resampled.
@@ -123,15 +132,15 @@ flite_speak() {
   flite -voice "$voice" -t "$text" -o "$out.raw.wav" && sox -R "$out.raw.wav" -r 8000 -c 1 -b 16 "$out"
   rm -f "$out.raw.wav"
 }
-# warp IN OUT FACTOR: a real recording spoken by a shorter (FACTOR > 1) or longer vocal tract.
-warp() {
-  [ -s "$2" ] || sox -R "$1" -r 8000 -c 1 -b 16 "$2" speed "$3"
+# alter IN OUT SOX-EFFECTS...: a real recording changed by sox.
+alter() {
+  [ -s "$2" ] || sox -R "$1" -r 8000 -c 1 -b 16 "$2" "${@:3}"
 }
-export -f speak flite_speak warp
+export -f speak flite_speak alter
 
-# Jobs are lines "function|arg|arg|...", run four at a time.
+# Jobs are lines "function|arg|arg|...", each run once, THREADS at a time.
 run_jobs() {
-  tr '\n' '\0' < "$1" | xargs -0 -P "$THREADS" -n 1 bash -c 'IFS="|" read -r -a a <<< "$1"; "${a[@]}"' job
+  sort -u "$1" | tr '\n' '\0' | xargs -0 -P "$THREADS" -n 1 bash -c 'IFS="|" read -r -a a <<< "$1"; "${a[@]}"' job
 }
 
 : > jobs.txt
@@ -143,7 +152,8 @@ utterance() {  # LIST VOICE RATE PITCH TEXT [EFFECTS]
   local list="$1" voice="$2" rate="$3" pitch="$4" text="$5" effects="${6:-}"
   local key
   key="$(printf '%s|' "$voice" "$rate" "$pitch" "$text" "$effects" | cksum | cut -d' ' -f1)"
-  local wav="$WORK/wav/u$key-${voice//+/_}.wav"
+  local name="${voice//+/_}"
+  local wav="$WORK/wav/u$key-${name//:/_}.wav"
   echo "speak|$voice|$rate|$pitch|$wav|$text${effects:+|}${effects// /|}" >> jobs.txt
   [ -n "$list" ] && printf '%s\t%s\n' "$wav" "$text" >> "$list"
   LAST_WAV="$wav"
@@ -195,6 +205,18 @@ for voice in $TRAIN_VOICES; do
       utterance train.tsv "$voice" 150 50 "$s" "speed 1.08"  # a shorter one
     done
   fi
+done
+# festival's voices read the sentences and words as they are and changed by sox, and half the
+# training prompts' texts each
+f=0
+for voice in $FESTIVAL_VOICES; do
+  f=$((f + 1))
+  for i in "${!PROMPT_TRAIN_TEXTS[@]}"; do
+    [ $((i % 2)) = $((f % 2)) ] && utterance train.tsv "festival:$voice" 150 50 "${PROMPT_TRAIN_TEXTS[$i]}"
+  done
+  for effects in "${FESTIVAL_VARIANTS[@]}"; do
+    for s in "${TRAIN_PART[@]}" $WORDS; do utterance train.tsv "festival:$voice" 150 50 "$s" "$effects"; done
+  done
 done
 for voice in $CALIBRATION_VOICES; do
   for s in "${EVAL_PART[@]}"; do utterance calibration.tsv "$voice" 150 50 "$s"; done
@@ -275,10 +297,10 @@ if [ "$REDUCED" = 0 ]; then
       held+=("$wav	$text")
     else
       printf '%s\t%s\n' "$wav" "$text" >> train.tsv
-      for factor in $PROMPT_WARPS; do
-        warped="$WORK/wav/prompt-${key//\//_}-$factor.wav"
-        echo "warp|$wav|$warped|$factor" >> jobs.txt
-        printf '%s\t%s\n' "$warped" "$text" >> train.tsv
+      for effects in "${PROMPT_VARIANTS[@]}"; do
+        altered="$WORK/wav/prompt-${key//\//_}-${effects// /_}.wav"
+        echo "alter|$wav|$altered|${effects// /|}" >> jobs.txt
+        printf '%s\t%s\n' "$altered" "$text" >> train.tsv
       done
     fi
   done < prompts.tsv
@@ -320,7 +342,7 @@ if [ "$REDUCED" = 0 ]; then
       case_line real-dev refuse "$out" "good morning"
     fi
   done
-  for voice in kal awb rms slt; do  # flite voices: held out
+  for voice in awb rms; do  # flite voices of speakers never trained on (festival speaks kal and slt)
     for i in "${!EVAL_PART[@]}"; do
       s="${EVAL_PART[$i]}"
       out="$WORK/wav/flite-$voice-$i.wav"

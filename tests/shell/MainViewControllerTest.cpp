@@ -232,6 +232,9 @@ TEST_F(MainViewControllerTest, TheDotsFollowTheHubsCountsAndTheNotebookReplyAndA
     const std::vector<std::pair<std::string, bool>> replies = {
         {R"([{"notepadNum": "2"}])", true}, {R"([{"notepadNum": 0}])", false}, {R"([{"notepadNum": 1}])", true},
         {R"([{"notepadNum": "0"}])", false}, {R"([{"notepadNum": 3}])", true}, {R"([{}])", false}};
+    // The first appearance's request must have reached the server before the replies change, or its
+    // reply could land after a later one.
+    ASSERT_TRUE(waitForSent("getPersonWordMess", 1));
     std::size_t appearances = sent("getPersonWordMess");
     for (const auto& [body, shown] : replies) {
         SCOPED_TRACE(body);
