@@ -1,8 +1,9 @@
 #!/bin/sh
 # run-walkthrough.sh PARLORA SCHOOL_SERVER RECOGNISE CALLFLEX DEMO_DIR LANGUAGE_DATA RUN_FLOW_SH FLOW.yaml RECORDINGS
 # Runs a walk-through flow through the real application on a fresh home against a copy of the demo data:
-# learner recordings spoken by espeak-ng in a voice other than the references', each checked to be
-# accepted by the recogniser under its sentence's grammar, then the flow by RUN_FLOW_SH (the school server
+# the learner's readings of the first lesson's sentences (kite.wav, colours.wav, green.wav) spoken by
+# espeak-ng in a voice other than the references', each checked to be accepted by the recogniser under its
+# sentence's grammar, then the flow by RUN_FLOW_SH (the school server
 # on a free port, handed over through $PARLORA_CONFIG). With RECORDINGS above 0 the server's data folder
 # must then hold one score report and that many recordings.
 set -u
@@ -11,7 +12,7 @@ run=$(mktemp -d "${TMPDIR:-/tmp}/parlora-walkthrough-XXXXXX")
 trap 'rm -rf "$run"' EXIT
 cp -R "$demo" "$run/data" && cp "$flow" "$run/flow.yaml" || exit 1
 
-# The learner: both sentences of "Unit 2 Colours" in one recording, as the lesson's rounds hear it.
+# The learner: a reading of each sentence of "Unit 2 Colours", one per round.
 speak() { # TEXT OUT.wav
     espeak-ng -v en-us+f3 -s 140 -w "$run/spoken.wav" "$1" && sox -R "$run/spoken.wav" -r 8000 -c 1 -b 16 "$2"
 }
@@ -22,10 +23,10 @@ accepted() { # WORDS WAV: the recogniser finds the words under their own grammar
     heard=$(printf '%s' "$out" | sed -n 's/^{"text":"\([^"]*\)".*/\1/p' | sed 's/_SIL//g; s/ //g')
     printf '%s' "$out" | grep -q '"returnCode":0' && [ "$heard" = "$(printf '%s' "$1" | tr -d ' ')" ]
 }
-speak "Look at my kite. It is red and yellow." "$run/learner.wav" || exit 1
-for sentence in "look at my kite" "it is red and yellow"; do
-    speak "$sentence" "$run/check.wav" || exit 1
-    accepted "$sentence" "$run/check.wav" || { echo "run-walkthrough.sh: not accepted: $sentence" >&2; exit 1; }
+for reading in "kite:look at my kite" "colours:it is red and yellow" "green:i like green"; do
+    file=$run/${reading%%:*}.wav sentence=${reading#*:}
+    speak "$sentence." "$file" || exit 1
+    accepted "$sentence" "$file" || { echo "run-walkthrough.sh: not accepted: $sentence" >&2; exit 1; }
 done
 
 sh "$runflow" "$app" "$server" "$run/data" "$run/flow.yaml" || exit 1

@@ -17,7 +17,7 @@ HostOptions HostOptions::parse(const std::vector<std::string>& args)
         else if (a == "--device" && hasValue) o.device = args[++i];
         else if (a == "--flow" && hasValue) o.flow = args[++i];
         else if (a == "--screenshot-dir" && hasValue) o.screenshotDir = args[++i];
-        else if (a == "--microphone" && hasValue) o.microphone = args[++i];
+        else if (a == "--microphone" && hasValue) o.microphones.push_back(args[++i]);
         else if (a == "--after" && hasValue) {
             char* end = nullptr;
             o.after = std::strtod(args[++i].c_str(), &end);
@@ -33,7 +33,7 @@ HostOptions HostOptions::parse(const std::vector<std::string>& args)
 std::string HostOptions::usage()
 {
     return "usage: parlora [--home DIR] [--screenshot FILE [--after SECONDS]] [--device phone|tablet] [--headless]\n"
-           "               [--flow FLOW.yaml [--screenshot-dir DIR]] [--microphone FILE.wav]\n"
+           "               [--flow FLOW.yaml [--screenshot-dir DIR]] [--microphone FILE.wav]...\n"
            "               [--frame-log]";
 }
 

@@ -7,9 +7,9 @@
 namespace qthost {
 
 // The host's command line: parlora [--home DIR] [--screenshot FILE] [--after SECONDS] [--device phone|tablet]
-// [--headless] [--flow FLOW.yaml [--screenshot-dir DIR]] [--microphone FILE.wav] [--frame-log]. Offscreen runs
+// [--headless] [--flow FLOW.yaml [--screenshot-dir DIR]] [--microphone FILE.wav]... [--frame-log]. Offscreen runs
 // (--headless or --screenshot) last `after` seconds; a flow runs offscreen until its last step. --frame-log traces
-// the start-up's frames on standard error (see FrameLog).
+// the start-up's frames on standard error (see FrameLog). Recordings hear the --microphone files in turn.
 struct HostOptions {
     std::string home;
     std::string screenshot;
@@ -18,7 +18,7 @@ struct HostOptions {
     bool headless = false;
     std::string flow;
     std::string screenshotDir = ".";
-    std::string microphone;
+    std::vector<std::string> microphones;
     bool frameLog = false;
     std::string error; // set when the command line could not be read
 

@@ -39,16 +39,20 @@ public:
     InstalledMediaDevices(const InstalledMediaDevices&) = delete;
     InstalledMediaDevices& operator=(const InstalledMediaDevices&) = delete;
 
-    // Later recordings capture the WAV file's sound; false (with the reason) when it cannot be read.
-    bool useMicrophoneFile(const std::string& path, std::string* error) const
+    // Later recordings capture the WAV files' sounds in turn; false (with the reason) when one cannot be read.
+    bool useMicrophoneFiles(const std::vector<std::string>& paths, std::string* error) const
     {
-        try {
-            devices->useMicrophoneFile(media::WavFile::read(path));
-            return true;
-        } catch (const media::MediaError& e) {
-            *error = path + ": " + e.what();
-            return false;
+        std::vector<media::PcmAudio> sounds;
+        for (const auto& path : paths) {
+            try {
+                sounds.push_back(media::WavFile::read(path));
+            } catch (const media::MediaError& e) {
+                *error = path + ": " + e.what();
+                return false;
+            }
         }
+        devices->useMicrophoneFiles(std::move(sounds));
+        return true;
     }
 
     std::shared_ptr<QtMediaDevices> devices;
@@ -71,8 +75,8 @@ int runFlow(QApplication& qt, const HostOptions& o, const InstalledMediaDevices&
         std::fprintf(stderr, "%s: %s\n", o.flow.c_str(), flow.error.c_str());
         return 2;
     }
-    FlowRunner::Hooks hooks{&QtHost::saveScreenshot, [&devices](const std::string& wav, std::string* error) {
-                                return devices.useMicrophoneFile(wav, error);
+    FlowRunner::Hooks hooks{&QtHost::saveScreenshot, [&devices](const std::vector<std::string>& wavs, std::string* error) {
+                                return devices.useMicrophoneFiles(wavs, error);
                             }};
     FlowRunner runner(flow.steps, std::filesystem::path(o.flow).parent_path(), o.screenshotDir, hooks,
                       [&qt](int code) { qt.exit(code); });
@@ -118,7 +122,7 @@ int QtHost::run(int argc, char** argv, const std::function<void()>& start)
     const auto notifications = std::make_shared<QtNotificationDeliverer>(&window);
     ui::Application::shared().localNotifications()->setDeliverer(notifications);
     std::string micError;
-    if (!o.microphone.empty() && !mediaDevices.useMicrophoneFile(o.microphone, &micError)) {
+    if (!o.microphones.empty() && !mediaDevices.useMicrophoneFiles(o.microphones, &micError)) {
         std::fprintf(stderr, "%s\n", micError.c_str());
         return 2;
     }

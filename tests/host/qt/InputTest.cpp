@@ -74,13 +74,15 @@ TEST(HostInputTest, KeysGoToTheFirstResponder)
 TEST(HostOptionsTest, ReadsTheCommandLine)
 {
     const auto o = qthost::HostOptions::parse({"--home", "/tmp/h", "--screenshot", "s.png", "--after", "2.5",
-                                               "--device", "tablet", "--frame-log"});
+                                               "--device", "tablet", "--frame-log", "--microphone", "a.wav",
+                                               "--microphone", "b.wav"});
     EXPECT_TRUE(o.error.empty());
     EXPECT_TRUE(o.frameLog);
     EXPECT_EQ(o.home, "/tmp/h");
     EXPECT_EQ(o.screenshot, "s.png");
     EXPECT_EQ(o.after, 2.5);
     EXPECT_EQ(o.device, "tablet");
+    EXPECT_EQ(o.microphones, (std::vector<std::string>{"a.wav", "b.wav"}));
     const std::vector<std::vector<std::string>> bad = {
         {"--after", "soon"}, {"--after", "-1"}, {"--device", "watch"}, {"--screenshot"}, {"--verbose"}};
     for (const auto& args : bad) EXPECT_FALSE(qthost::HostOptions::parse(args).error.empty()) << args[0];

@@ -18,20 +18,26 @@ media::PcmAudio sweep(int rate, double seconds)
     return audio;
 }
 
-// Records `seconds` on the virtual clock with the host's devices hearing `file`; returns what was written.
-media::PcmAudio recordHearing(const media::PcmAudio& file, double seconds)
+// Records `seconds` on the virtual clock with `devices`; returns what was written.
+media::PcmAudio record(qthost::QtMediaDevices& devices, double seconds)
 {
-    hosttest::qtApp();
     testsupport::UiDriver ui;
     TempDir dir;
-    qthost::QtMediaDevices devices;
-    devices.useMicrophoneFile(file);
-    EXPECT_TRUE(devices.audioSession().isInputAvailable());
     const std::string out = dir.file("answer.wav");
     auto recorder = devices.makeAudioRecorder(out, media::RecorderSettings::speech());
     EXPECT_TRUE(recorder && recorder->recordForDuration(seconds));
     ui.advance(seconds + 0.1);
     return media::WavFile::read(out);
+}
+
+// Records `seconds` with the host's devices hearing `file`.
+media::PcmAudio recordHearing(const media::PcmAudio& file, double seconds)
+{
+    hosttest::qtApp();
+    qthost::QtMediaDevices devices;
+    devices.useMicrophoneFiles({file});
+    EXPECT_TRUE(devices.audioSession().isInputAvailable());
+    return record(devices, seconds);
 }
 
 TEST(MicrophoneFileTest, ARecordingHoldsTheFilesSamplesWhenTheFormatsAgree)
@@ -54,6 +60,20 @@ TEST(MicrophoneFileTest, AFileOfAnotherRateIsResampledToTheRecordersFormat)
     const media::PcmAudio longer = recordHearing(file, 1.5);
     ASSERT_EQ(longer.samples.size(), 12000u);
     EXPECT_TRUE(std::all_of(longer.samples.begin() + 8000, longer.samples.end(), [](auto s) { return s == 0; }));
+}
+
+TEST(MicrophoneFileTest, RecordingsHearTheFilesInTurnFromTheFirstAgainAfterTheLast)
+{
+    hosttest::qtApp();
+    const media::PcmAudio first = sweep(8000, 0.5), second = sweep(8000, 0.75);
+    qthost::QtMediaDevices devices;
+    devices.useMicrophoneFiles({first, second});
+    EXPECT_EQ(record(devices, 0.5).samples, first.samples);
+    EXPECT_EQ(record(devices, 0.75).samples, second.samples);
+    EXPECT_EQ(record(devices, 0.5).samples, first.samples);
+    // Files given again start the turns again.
+    devices.useMicrophoneFiles({second, first});
+    EXPECT_EQ(record(devices, 0.75).samples, second.samples);
 }
 
 } // namespace

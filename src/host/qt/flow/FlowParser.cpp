@@ -60,6 +60,19 @@ FlowStep tapOn(const YAML::Node& value, const YAML::Node& step)
     return s;
 }
 
+// `microphone: FILE.wav` or `microphone: [A.wav, B.wav, ...]`.
+FlowStep microphone(const YAML::Node& value)
+{
+    FlowStep s{Kind::Microphone};
+    if (value.IsSequence()) {
+        for (const auto& file : value) s.files.push_back(scalar(file, "microphone"));
+        if (s.files.empty()) throw BadStep(lineOf(value), "microphone needs at least one file");
+    } else {
+        s.files.push_back(scalar(value, "microphone"));
+    }
+    return s;
+}
+
 FlowStep readStep(const YAML::Node& step)
 {
     if (step.IsScalar() && step.as<std::string>() == "back") return {Kind::Back};
@@ -69,8 +82,9 @@ FlowStep readStep(const YAML::Node& step)
     static const std::map<std::string, Kind> textSteps = {
         {"inputText", Kind::InputText},     {"pressKey", Kind::PressKey},     {"assertVisible", Kind::AssertVisible},
         {"assertNotVisible", Kind::AssertNotVisible}, {"takeScreenshot", Kind::TakeScreenshot},
-        {"microphone", Kind::Microphone},   {"alert", Kind::Alert}};
+        {"alert", Kind::Alert}};
     if (key == "tapOn") return tapOn(value, step);
+    if (key == "microphone") return microphone(value);
     if (key == "back") return {Kind::Back};
     if (key == "wait") return {Kind::Wait, {}, 0, {}, number(value, "wait")};
     if (key == "waitFor") {

@@ -11,7 +11,7 @@ namespace qthost {
 // `tapOn: "TEXT"` (with `index: N` beside it, or `tapOn: {text: "TEXT", index: N}`), `tapOn: {point: "x,y"}`,
 // `inputText`, `pressKey: Enter|Backspace`, `assertVisible`, `assertNotVisible`,
 // `waitFor: {visible: "TEXT", timeout: SECONDS}`, `wait: SECONDS`, `takeScreenshot: NAME`,
-// `microphone: FILE.wav`, `alert: "BUTTON"`.
+// `microphone: FILE.wav` or `microphone: [A.wav, B.wav]` (recordings hear the files in turn), `alert: "BUTTON"`.
 class FlowParser {
 public:
     struct Result {

@@ -141,7 +141,9 @@ void FlowRunner::run(const FlowStep& step)
     }
     case Kind::Microphone: {
         std::string error = "no microphone to replace";
-        return hooks_.microphone && hooks_.microphone(inFlowFolder(text).string(), &error) ? passed() : failed(error);
+        std::vector<std::string> paths;
+        for (const auto& file : step.files) paths.push_back(inFlowFolder(file).string());
+        return hooks_.microphone && hooks_.microphone(paths, &error) ? passed() : failed(error);
     }
     case Kind::Alert:
         return await([text] { return alertButton(text) != nullptr; }, kLookSeconds,

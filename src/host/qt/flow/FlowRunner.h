@@ -20,8 +20,8 @@ public:
 
     struct Hooks {
         std::function<bool(const std::string& pngPath)> screenshot;
-        // Makes later recordings capture the file; false (with the reason) when it cannot be read.
-        std::function<bool(const std::string& wavPath, std::string* error)> microphone;
+        // Makes later recordings capture the files in turn; false (with the reason) when one cannot be read.
+        std::function<bool(const std::vector<std::string>& wavPaths, std::string* error)> microphone;
     };
 
     // Relative file names in the steps are taken from `flowFolder`; screenshots go to `screenshotFolder`.

@@ -18,7 +18,10 @@ std::string FlowStep::describe() const
     case Kind::WaitFor: out << "waitFor \"" << text << "\" within " << seconds << " s"; break;
     case Kind::Wait: out << "wait " << seconds << " s"; break;
     case Kind::TakeScreenshot: out << "takeScreenshot " << text; break;
-    case Kind::Microphone: out << "microphone " << text; break;
+    case Kind::Microphone:
+        out << "microphone";
+        for (const auto& file : files) out << " " << file;
+        break;
     case Kind::Alert: out << "alert \"" << text << "\""; break;
     }
     return out.str();

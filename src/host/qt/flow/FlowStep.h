@@ -3,6 +3,7 @@
 #include "platform/ui/Geometry.h"
 
 #include <string>
+#include <vector>
 
 namespace qthost {
 
@@ -18,6 +19,7 @@ struct FlowStep {
     ui::Point point;      // tapOn: {point: "x,y"}
     double seconds = 0;   // wait; waitFor's timeout
     int line = 0;         // 1-based line in the flow file
+    std::vector<std::string> files; // microphone: the sounds that later recordings hear in turn
 
     // "tapOn \"OK\"" and the like, for the run's report.
     std::string describe() const;

@@ -40,7 +40,7 @@ QtMediaDevices::QtMediaDevices()
 
 void QtMediaDevices::updateInputs()
 {
-    if (microphoneFile_)
+    if (!microphoneFiles_.empty())
         return;
     audioSession().hardwareSetInputAvailable(!QMediaDevices::audioInputs().isEmpty());
 }
@@ -61,15 +61,18 @@ std::shared_ptr<media::AudioRecorder> QtMediaDevices::makeAudioRecorder(const st
         setError(error, "unsupported recording format");
         return nullptr;
     }
-    if (microphoneFile_)
-        return std::make_shared<media::FakeAudioRecorder>(path, settings, *microphoneFile_, true, fnd::RunLoop::main());
+    if (!microphoneFiles_.empty()) {
+        const auto& sound = microphoneFiles_[nextMicrophoneFile_++ % microphoneFiles_.size()];
+        return std::make_shared<media::FakeAudioRecorder>(path, settings, sound, true, fnd::RunLoop::main());
+    }
     return std::make_shared<QtAudioRecorder>(path, settings);
 }
 
-void QtMediaDevices::useMicrophoneFile(std::optional<media::PcmAudio> sound)
+void QtMediaDevices::useMicrophoneFiles(std::vector<media::PcmAudio> sounds)
 {
-    microphoneFile_ = std::move(sound);
-    if (microphoneFile_)
+    microphoneFiles_ = std::move(sounds);
+    nextMicrophoneFile_ = 0;
+    if (!microphoneFiles_.empty())
         audioSession().hardwareSetInputAvailable(true);
     else
         updateInputs();

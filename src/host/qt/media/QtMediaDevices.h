@@ -5,14 +5,15 @@
 
 #include <QMediaDevices>
 #include <memory>
-#include <optional>
+#include <vector>
 
 namespace qthost {
 
 // The real devices: Qt Multimedia players and recorder, the default camera. The audio
-// session's input availability follows the machine's audio inputs. With a microphone file the
-// recorders capture that sound (converted to their format, then silence) on the main run loop's
-// clock instead of a sound card, as a browser's fake capture device plays a file.
+// session's input availability follows the machine's audio inputs. With microphone files the
+// recorders capture those sounds in turn, one per recording and from the first again after the
+// last (converted to their format, then silence), on the main run loop's clock instead of a sound
+// card, as a browser's fake capture device plays a file.
 class QtMediaDevices final : public media::MediaDevices {
 public:
     // Selects the GStreamer media backend (unless QT_MEDIA_BACKEND says otherwise) and
@@ -31,15 +32,16 @@ public:
     void playMessageSound() override;
     void vibrate() override {}  // a desktop has no vibration motor
 
-    /// What later recorders capture; nothing goes back to the sound card.
-    void useMicrophoneFile(std::optional<media::PcmAudio> sound);
+    /// What later recorders capture, the next sound for each; none goes back to the sound card.
+    void useMicrophoneFiles(std::vector<media::PcmAudio> sounds);
 
 private:
     void updateInputs();
 
     QMediaDevices watcher_;
     std::shared_ptr<media::Camera> camera_;
-    std::optional<media::PcmAudio> microphoneFile_;
+    std::vector<media::PcmAudio> microphoneFiles_;
+    std::size_t nextMicrophoneFile_ = 0;
 };
 
 } // namespace qthost
