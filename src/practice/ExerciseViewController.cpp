@@ -1431,6 +1431,13 @@ double ExerciseViewController::measure(const std::string& text, bool sentence) c
     return std::min(height, 1000.0);
 }
 
+// Before the first start the first row is shown as the current one, so that the controls stand below
+// its text instead of over it.
+std::int64_t ExerciseViewController::shownSentenceRow() const
+{
+    return std::max<std::int64_t>(currentSentenceIndex_, 0);
+}
+
 std::optional<double> ExerciseViewController::heightForRow(ui::TableView&, ui::IndexPath path)
 {
     const auto sentence = sentenceAt(path.row);
@@ -1438,7 +1445,7 @@ std::optional<double> ExerciseViewController::heightForRow(ui::TableView&, ui::I
     const auto stored = result_->sentenceResultWithSentenceIndexID(sentence->sentenceIndexID);
     double height = measure(stored ? stored->sentenceDisplay.text() : sentence->contentString, true) + 20;
     if (setting().shouldDisplayTranslation) height += measure(sentence->nativeContentString, false) + 5;
-    if (path.row == currentSentenceIndex_) height += 80;
+    if (path.row == shownSentenceRow()) height += 80;
     return height + 5;
 }
 
@@ -1446,7 +1453,7 @@ void ExerciseViewController::refreshTableViewCell(SentenceTableCell& cell, int r
 {
     const auto sentence = sentenceAt(row);
     if (!sentence) return;
-    const bool current = row == currentSentenceIndex_;
+    const bool current = row == shownSentenceRow();
     cell.contentView().setBackgroundColor(current ? ui::Color::whiteColor() : ui::Color::rgb(239, 239, 239));
     if (sentence->roleName == "A" || sentence->roleName == "B") {
         const bool boy = sentence->roleName == "A";

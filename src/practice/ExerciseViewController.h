@@ -265,6 +265,7 @@ private:
     void scoreAttempt();
     // The sentence list.
     void chooseSentence(int row);
+    std::int64_t shownSentenceRow() const;
     void refreshTableViewCell(SentenceTableCell& cell, int row);
     void refreshTexts(SentenceTableCell& cell, const Sentence& sentence, const SentenceResult* stored, bool current);
     void placeTranslation(SentenceTableCell& cell, const Sentence& sentence);

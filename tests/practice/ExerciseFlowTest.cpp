@@ -356,6 +356,19 @@ TEST_F(SentenceListTest, CurrentRowIsTallerAndTranslationsAddTheirHeight)
     EXPECT_DOUBLE_EQ(height(0) - height(2), 80);
 }
 
+TEST_F(SentenceListTest, BeforeTheFirstStartTheControlsStandBelowTheFirstSentence)
+{
+    open(1);
+    ASSERT_EQ(screen->currentSentenceIndex(), -1);
+    sentence(1).contentString = sentence(0).contentString;
+    EXPECT_DOUBLE_EQ(height(0) - height(1), 80) << "the first row makes room for the controls";
+    SentenceTableCell& first = cell(0);
+    ui::View& panel = screen->controls().panel();
+    EXPECT_EQ(panel.superview(), &first);
+    EXPECT_GE(panel.frame().origin.y, first.contentLabel().frame().origin.y + first.contentLabel().frame().size.height)
+        << "below the text, not over it";
+}
+
 TEST_F(SentenceListTest, RecitationMasksTheTextUntilTheSentencePasses)
 {
     open(3);
