@@ -107,7 +107,7 @@ else
   COMPONENTS=32
   ROUNDS=8
   ACCEPT_TARGET=95  # the practice screen must not refuse right readings: accept 95 % of them
-  VARIANCE_FLOOR=2
+  VARIANCE_FLOOR=5
   CONTEXT_LEAVES=800  # tied states of phones in their word context, per set
   LEAF_COMPONENTS=12
 fi
