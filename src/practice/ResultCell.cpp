@@ -33,7 +33,7 @@ ResultCell::ResultCell()
     uploadLabel_->setFrame({(250 - 70) * k, 4 * k, 140 * k, 70 * k});
     uploadLabel_->setFont(ui::Font::system(10 * k));
     uploadLabel_->setNumberOfLines(0);
-    line_->setFrame({0, 79 * k, pad ? 768 : 320, 1});
+    line_->setFrame({0, 79 * k, pad ? 768.0 : 320.0, 1});
     line_->setBackgroundColor(HubViews::lineGrey());
     for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
              tagImageView_, bookNameLabel_, lessonNameLabel_, timeLabel_, scoreBackground_, uploadLabel_, scoreLabel_, line_})

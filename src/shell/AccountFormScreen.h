@@ -38,7 +38,7 @@ public:
     struct Control {
         enum Kind { FieldKind, ButtonKind, LabelKind } kind;
         std::string name;
-        std::string text; // a button's title or a label's text
+        std::string text{}; // a button's title or a label's text
         int tag = 0;
     };
 

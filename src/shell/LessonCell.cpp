@@ -48,7 +48,7 @@ void LessonCell::layoutSubviews()
     const double lineHeight = pad ? 2 : 1;
     const double nameWidth = bounds.size.width - buttonWidth - 3 * margin;
     name_->setFrame({margin, nameTop_, nameWidth, bounds.size.height - 2 * nameTop_ - lineHeight});
-    progress_->setFrame({margin, bounds.size.height - (pad ? 18 : 10), nameWidth, pad ? 6 : 3});
+    progress_->setFrame({margin, bounds.size.height - (pad ? 18 : 10), nameWidth, pad ? 6.0 : 3.0});
     button_->setFrame({bounds.size.width - buttonWidth - margin, (bounds.size.height - buttonHeight) / 2, buttonWidth,
                        buttonHeight});
     line_->setFrame({0, bounds.size.height - lineHeight, bounds.size.width, lineHeight});

@@ -59,5 +59,5 @@ void MainBookListCell::layoutSubviews()
     name_->setFrame({textLeft, margin, textWidth, nameHeight});
     description_->setFrame({textLeft, margin + nameHeight, textWidth, coverHeight - nameHeight});
     arrow_->setFrame({b.size.width - margin - arrowSize, (b.size.height - arrowSize) / 2, arrowSize, arrowSize});
-    if (line_) line_->setFrame({8, 0, b.size.width - 8, pad ? 2 : 1});
+    if (line_) line_->setFrame({8, 0, b.size.width - 8, pad ? 2.0 : 1.0});
 }

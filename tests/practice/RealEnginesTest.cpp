@@ -85,8 +85,9 @@ TEST_F(RealEnginesTest, SentenceInAnotherVoiceIsScoredAndColoured)
     EXPECT_TRUE(display.colorAt(0)) << "the first syllable is coloured";
     EXPECT_NE(display.text(), sentence->contentString) << "the weak syllables show their bands";
     EXPECT_TRUE(fs::file_size(recordings.at("1-2.mp3")) > 0);
-    if (outcome.sentenceScore < 100)
+    if (outcome.sentenceScore < 100) {
         EXPECT_EQ(engines->recognitions, 1) << "the off-script check ran";
+    }
 }
 
 TEST_F(RealEnginesTest, WhiteNoiseIsRefusedByTheRecogniser)

@@ -4,9 +4,13 @@
 
 std::string Word::withApostrophes(std::string text)
 {
-    for (std::size_t at = text.find("@@@"); at != std::string::npos; at = text.find("@@@", at + 1))
-        text.replace(at, 3, "'");
-    return text;
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = text.find("@@@"); at != std::string::npos; at = text.find("@@@", from)) {
+        out.append(text, from, at - from).push_back('\'');
+        from = at + 3;
+    }
+    return out.append(text, from, std::string::npos);
 }
 
 Word Word::fromDictionary(const nlohmann::json& item)

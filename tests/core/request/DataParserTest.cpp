@@ -55,13 +55,13 @@ TEST(RequestEnvelopeTest, WireTextSurvivesQueryDecodingAndKeepsQuotesAsTheServer
     info.domainId = "dom";
     fnd::Configuration configuration({{"envelope", {{"salt2", "s4lt"}}}}, nlohmann::json::object());
     // "???>" gives Base64 with '/' and '+' in it; the double quote becomes a single quote.
-    const nlohmann::json envelope = RequestEnvelope::build("act", {"???>", "say \"hi\"", "中文"}, info, configuration);
+    const nlohmann::json envelope = RequestEnvelope::build("act", {"??" "?>", "say \"hi\"", "中文"}, info, configuration);
     const std::string wire = RequestEnvelope::wireText(envelope);
     const std::string query = RequestEnvelope::queryValue(wire);
     EXPECT_EQ(query.find_first_of("+/="), std::string::npos);
     const auto decoded = schoolserver::EnvelopeDecoder::decode(wire);
     ASSERT_TRUE(decoded);
-    EXPECT_EQ((*decoded)["paras"], nlohmann::json({"???>", "say 'hi'", "中文"}));
+    EXPECT_EQ((*decoded)["paras"], nlohmann::json({"??" "?>", "say 'hi'", "中文"}));
     EXPECT_EQ(fnd::Base64::decode(wire)->find('"'), std::string::npos);
 }
 

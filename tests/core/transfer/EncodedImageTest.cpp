@@ -78,7 +78,7 @@ TEST(EncodedImageTest, PngChunksLongerThanTheFileAreRefused)
     ASSERT_TRUE(EncodedImage::decode(png));
     const std::size_t data = png.find("IDAT");
     ASSERT_NE(data, std::string::npos);
-    for (const std::string length : {std::string("\x3F\xFF\xFF\xF0", 4), std::string("\x00\x01\x00\x00", 4)}) {
+    for (const std::string& length : {std::string("\x3F\xFF\xFF\xF0", 4), std::string("\x00\x01\x00\x00", 4)}) {
         std::string claiming = png;
         claiming.replace(data - 4, 4, length);
         EXPECT_FALSE(EncodedImage::decode(claiming));

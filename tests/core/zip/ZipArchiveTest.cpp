@@ -246,7 +246,9 @@ TEST_F(ZipArchiveTest, ExtractionStopsAtTheCountAndSizeLimitsWithAReason) {
         limits = c.limits;
         EXPECT_EQ(extract(zip, "zip", true), c.reason == nullptr) << c.name;
         EXPECT_EQ(filesBelow(out), c.files) << c.name;
-        if (c.reason) EXPECT_TRUE(anyMessageHas(delegate->messages, c.reason)) << c.name;
+        if (c.reason) {
+            EXPECT_TRUE(anyMessageHas(delegate->messages, c.reason)) << c.name;
+        }
     }
 
 }
@@ -322,7 +324,9 @@ TEST_F(ZipArchiveTest, DamagedArchivesLeaveNoPartialFiles) {
             const bool extracted = extract(zip, "zip", true, password);
             for (const std::string& name : filesBelow(out)) {
                 EXPECT_EQ(name.find(".part"), std::string::npos) << i;
-                if (extracted && name == "a/answer.txt") EXPECT_EQ(readWholeFile(out / name), readWholeFile(source)) << i;
+                if (extracted && name == "a/answer.txt") {
+                    EXPECT_EQ(readWholeFile(out / name), readWholeFile(source)) << i;
+                }
             }
         }
         EXPECT_EQ(filesBelow(dir.path()).size(), 2u + filesBelow(out).size() + (fs::exists(out) ? 1 : 0));

@@ -85,7 +85,9 @@ TEST_F(NavigationBarTest, BackTitlesLeftItemsAndTitleViews)
         driver.settle();
         EXPECT_EQ(bar().showsBackButton(), c.backShown) << c.what;
         EXPECT_EQ(bar().leftButton().isHidden(), c.leftTitle.empty()) << c.what;
-        if (!c.leftTitle.empty()) EXPECT_EQ(bar().leftButton().currentTitle(), c.leftTitle) << c.what;
+        if (!c.leftTitle.empty()) {
+            EXPECT_EQ(bar().leftButton().currentTitle(), c.leftTitle) << c.what;
+        }
     }
     auto logo = ui::make<ui::Label>(ui::Rect{0, 0, 80, 30}, "Logo");
     nav->topViewController()->navigationItem().setTitleView(logo);

@@ -14,12 +14,12 @@ struct FlowStep {
         TakeScreenshot, Microphone, Alert
     };
     Kind kind = Kind::Wait;
-    std::string text;     // what to find, type, press, name or open
+    std::string text{};   // what to find, type, press, name or open
     int index = 0;        // which of several matches (tapOn)
-    ui::Point point;      // tapOn: {point: "x,y"}
+    ui::Point point{};    // tapOn: {point: "x,y"}
     double seconds = 0;   // wait; waitFor's timeout
     int line = 0;         // 1-based line in the flow file
-    std::vector<std::string> files; // microphone: the sounds that later recordings hear in turn
+    std::vector<std::string> files{}; // microphone: the sounds that later recordings hear in turn
 
     // "tapOn \"OK\"" and the like, for the run's report.
     std::string describe() const;
