@@ -32,6 +32,7 @@ protected:
         root.setBackgroundColor(ui::Color::whiteColor());
         auto field = ui::make<ui::TextField>(ui::Rect{20, 20, 280, 36});
         field->setName("nameField");
+        field->placeholder = "Your name";
         root.addSubview(field);
         auto answer = ui::make<ui::Label>(ui::Rect{20, 130, 280, 30}, "Nobody greeted");
         root.addSubview(answer);

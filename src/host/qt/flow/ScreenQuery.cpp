@@ -5,6 +5,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SideMenuController.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 #include <functional>
@@ -12,9 +13,11 @@
 namespace qthost {
 
 namespace {
-// The text a person reads on a view: a label's text or a button's title.
+// The text a person reads on a view: a label's text, a button's title or an empty text field's placeholder.
 std::string shownText(const ui::View& v)
 {
+    if (const auto* field = dynamic_cast<const ui::TextField*>(&v))
+        return field->isPlaceholderShown() ? field->placeholder : std::string();
     if (const auto* button = dynamic_cast<const ui::Button*>(&v)) return button->currentTitle();
     if (const auto* label = dynamic_cast<const ui::Label*>(&v)) return label->text();
     return {};
