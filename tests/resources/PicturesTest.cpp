@@ -53,14 +53,15 @@ TEST_F(PicturesTest, EveryTablePictureIsRenderedAtItsSizeAndFound)
     ASSERT_GT(table.size(), 100u);
     for (const nlohmann::json& picture : table) {
         const std::string name = picture.at("name");
-        const fs::path file = ui::ImageCatalog::shared().pathOf(ui::Image{name});
+        const fs::path file = ui::ImageCatalog::shared().pathOf(ui::Image::named(name));
         ASSERT_FALSE(file.empty()) << name;
         const std::array<unsigned, 2> size = pngSize(file);
         EXPECT_EQ(size[0], picture.at("size")[0].get<unsigned>()) << name;
         EXPECT_EQ(size[1], picture.at("size")[1].get<unsigned>()) << name;
         // Screens also name pictures without ".png".
-        if (name.find("@2x") == std::string::npos)
-            EXPECT_EQ(ui::ImageCatalog::shared().pathOf(ui::Image{fs::path(name).stem().string()}), file) << name;
+        if (name.find("@2x") == std::string::npos) {
+            EXPECT_EQ(ui::ImageCatalog::shared().pathOf(ui::Image::named(fs::path(name).stem().string())), file) << name;
+        }
     }
 }
 
@@ -68,7 +69,7 @@ TEST_F(PicturesTest, ControlStatesDifferAtAGlance)
 {
     // The three states of a control come from one drawing in different colours: their files differ.
     auto bytes = [](const char* name) {
-        std::ifstream in(ui::ImageCatalog::shared().pathOf(ui::Image{name}), std::ios::binary);
+        std::ifstream in(ui::ImageCatalog::shared().pathOf(ui::Image::named(name)), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
     EXPECT_NE(bytes("record_gray_start.png"), bytes("record_blue_invalid.png"));

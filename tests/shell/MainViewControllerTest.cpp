@@ -181,8 +181,11 @@ TEST_F(MainViewControllerTest, APupilAsksForWordProgressAtEveryAppearanceAndForW
     driver().runUntil([] { return false; }, 0.3);
     EXPECT_EQ(sent("getWordLists"), 2u);
     const auto requests = server().requests();
-    for (const auto& r : requests)
-        if (r.action == "getPersonWordMess") EXPECT_EQ(r.paras.dump(), R"(["42","parlora"])");
+    for (const auto& r : requests) {
+        if (r.action == "getPersonWordMess") {
+            EXPECT_EQ(r.paras.dump(), R"(["42","parlora"])");
+        }
+    }
 }
 
 TEST_F(MainViewControllerTest, TheMenuButtonAndARightSwipeAnnounceThenOpenTheMenu)
