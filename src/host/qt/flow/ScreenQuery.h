@@ -13,7 +13,8 @@ class View;
 namespace qthost {
 
 // What a person sees on the running application's screen and where they touch it: views showing a text
-// (a label, a button title, an empty text field's placeholder or an accessibility name), on screen and not hidden, topmost window first.
+// (a label, a button title, an empty text field's placeholder or an accessibility name), on screen and
+// not hidden, topmost window first.
 class ScreenQuery {
 public:
     static std::vector<ui::View*> showing(const std::string& text);
