@@ -1,21 +1,16 @@
 #!/bin/sh
 # run-walkthrough.sh PARLORA SCHOOL_SERVER RECOGNISE CALLFLEX DEMO_DIR LANGUAGE_DATA RUN_FLOW_SH FLOW.yaml RECORDINGS
 # Runs a walk-through flow through the real application on a fresh home against a copy of the demo data:
-# the learner's readings of the first lesson's sentences (kite.wav, colours.wav, green.wav) spoken by
-# espeak-ng in a voice other than the references', each checked to be accepted by the recogniser under its
-# sentence's grammar, then the flow by RUN_FLOW_SH (the school server
-# on a free port, handed over through $PARLORA_CONFIG). With RECORDINGS above 0 the server's data folder
-# must then hold one score report and that many recordings.
+# the learner's readings of the first lesson's sentences (tests/support/first-lesson-readings.sh), each
+# checked to be accepted by the recogniser under its sentence's grammar, then the flow by RUN_FLOW_SH (the
+# school server on a free port, handed over through $PARLORA_CONFIG). With RECORDINGS above 0 the server's
+# data folder must then hold one score report and that many recordings.
 set -u
 app=$1 server=$2 recognise=$3 callflex=$4 demo=$5 language=$6 runflow=$7 flow=$8 recordings=$9
 run=$(mktemp -d "${TMPDIR:-/tmp}/parlora-walkthrough-XXXXXX")
 trap 'rm -rf "$run"' EXIT
 cp -R "$demo" "$run/data" && cp "$flow" "$run/flow.yaml" || exit 1
 
-# The learner: a reading of each sentence of "Unit 2 Colours", one per round.
-speak() { # TEXT OUT.wav
-    espeak-ng -v en-us+f3 -s 140 -w "$run/spoken.wav" "$1" && sox -R "$run/spoken.wav" -r 8000 -c 1 -b 16 "$2"
-}
 accepted() { # WORDS WAV: the recogniser finds the words under their own grammar
     rm -rf "$run/grammar" && mkdir "$run/grammar"
     "$callflex" "$language" Lang "start(_S). _S ---> $1 | _FILL." "$run/grammar" > /dev/null || return 1
@@ -23,11 +18,10 @@ accepted() { # WORDS WAV: the recogniser finds the words under their own grammar
     heard=$(printf '%s' "$out" | sed -n 's/^{"text":"\([^"]*\)".*/\1/p' | sed 's/_SIL//g; s/ //g')
     printf '%s' "$out" | grep -q '"returnCode":0' && [ "$heard" = "$(printf '%s' "$1" | tr -d ' ')" ]
 }
-for reading in "kite:look at my kite" "colours:it is red and yellow" "green:i like green"; do
-    file=$run/${reading%%:*}.wav sentence=${reading#*:}
-    speak "$sentence." "$file" || exit 1
-    accepted "$sentence" "$file" || { echo "run-walkthrough.sh: not accepted: $sentence" >&2; exit 1; }
-done
+readings=$(sh "$(dirname "$0")/../support/first-lesson-readings.sh" "$run") || exit 1
+printf '%s\n' "$readings" | while IFS='	' read -r file words; do
+    accepted "$words" "$file" || { echo "run-walkthrough.sh: not accepted: $words" >&2; exit 1; }
+done || exit 1
 
 sh "$runflow" "$app" "$server" "$run/data" "$run/flow.yaml" || exit 1
 [ "$recordings" -gt 0 ] || exit 0

@@ -1,9 +1,9 @@
 #!/bin/sh
 # run-practise-flow.sh PARLORA SCHOOL_SERVER DEMO_DIR RUN_FLOW_SH FLOW.yaml [SHOT]
 # Practises a lesson through the real application: a copy of the demo data for the school server, the
-# learner's readings of the lesson's three sentences spoken by espeak-ng beside a copy of the flow, the
-# flow run by RUN_FLOW_SH; then the server's data folder must hold the score report and the three
-# recordings of the lesson. The flow must have taken the screenshot SHOT (default: report).
+# learner's readings of the lesson's three sentences (tests/support/first-lesson-readings.sh) beside a copy
+# of the flow, the flow run by RUN_FLOW_SH; then the server's data folder must hold the score report and
+# the three recordings of the lesson. The flow must have taken the screenshot SHOT (default: report).
 set -u
 app=$1 server=$2 demo=$3 runflow=$4 flow=$5 shot=${6:-report}
 run=$(mktemp -d "${TMPDIR:-/tmp}/parlora-practise-XXXXXX")
@@ -19,11 +19,7 @@ pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load=module-native-protocol-
     --load="module-null-sink sink_name=vsink" || exit 1
 cp -R "$demo" "$run/data" || exit 1
 cp "$flow" "$run/flow.yaml" || exit 1
-speak() { # TEXT OUT.wav
-    espeak-ng -v en-us+f3 -w "$run/spoken.wav" "$1" && sox -R "$run/spoken.wav" -r 8000 -c 1 -b 16 "$2"
-}
-speak "Look at my kite." "$run/kite.wav" && speak "It is red and yellow." "$run/colours.wav" &&
-    speak "I like green." "$run/green.wav" || exit 1
+sh "$(dirname "$0")/../../support/first-lesson-readings.sh" "$run" > /dev/null || exit 1
 sh "$runflow" "$app" "$server" "$run/data" "$run/flow.yaml" "$shot" || exit 1
 scores=$(find "$run/data/received/scores" -name 'multiScore-*' 2>/dev/null | wc -l)
 mp3s=$(find "$run/data/received" -name '1-[0-9]*.mp3' | wc -l)
