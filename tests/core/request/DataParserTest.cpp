@@ -54,7 +54,8 @@ TEST(RequestEnvelopeTest, WireTextSurvivesQueryDecodingAndKeepsQuotesAsTheServer
     AppInfo info;
     info.domainId = "dom";
     fnd::Configuration configuration({{"envelope", {{"salt2", "s4lt"}}}}, nlohmann::json::object());
-    // "???>" gives Base64 with '/' and '+' in it; the double quote becomes a single quote.
+    // "???>" (written in two pieces, so that the compiler reads no trigraph) gives Base64 with '/' and '+' in it;
+    // the double quote becomes a single quote.
     const nlohmann::json envelope = RequestEnvelope::build("act", {"??" "?>", "say \"hi\"", "中文"}, info, configuration);
     const std::string wire = RequestEnvelope::wireText(envelope);
     const std::string query = RequestEnvelope::queryValue(wire);
