@@ -197,12 +197,11 @@ void ContentPainter::controls(QPainter& p, const ui::View& v)
     } else if (auto* seg = dynamic_cast<const ui::SegmentedControl*>(&v)) {
         segments(p, *seg, r);
     } else if (auto* picker = dynamic_cast<const ui::PickerView*>(&v)) {
-        const double mid = r.center().y();
         for (int i = 0; i < static_cast<int>(picker->rows().size()); ++i) {
-            const double y = mid + (i - picker->selectedRow()) * ui::PickerView::kRowHeight;
-            if (y < r.top() - 20 || y > r.bottom() + 20) continue;
+            const QRectF row = qthost::toQt(picker->rowFrame(i));
+            if (!row.intersects(r)) continue;
             text(p, picker->rows()[static_cast<std::size_t>(i)], ui::Font::system(i == picker->selectedRow() ? 20 : 16),
-                 ui::Color::black(), QRectF(r.left(), y - 16, r.width(), 32), Qt::AlignHCenter, false);
+                 ui::Color::black(), row, Qt::AlignHCenter, false);
         }
     } else if (auto* t = dynamic_cast<const ui::TimePicker*>(&v)) {
         char s[8];

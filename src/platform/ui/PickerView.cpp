@@ -18,6 +18,12 @@ void PickerView::selectRow(int row, bool)
     selected_ = rows_.empty() ? 0 : std::clamp(row, 0, static_cast<int>(rows_.size()) - 1);
 }
 
+Rect PickerView::rowFrame(int row) const
+{
+    const double middle = bounds().midY() + (row - selected_) * kRowHeight;
+    return {bounds().minX(), middle - kRowHeight / 2, bounds().width(), kRowHeight};
+}
+
 void PickerView::touchBegan(Point p)
 {
     startY_ = p.y;

@@ -21,6 +21,9 @@ public:
     int selectedRow() const { return selected_; }
     // Selects in code, without calling onSelect.
     void selectRow(int row, bool animated = false);
+    // Where a row stands as the wheel is turned now: the selected row across the middle, the others above
+    // and below it (outside the bounds when turned away).
+    Rect rowFrame(int row) const;
     // What a user's choice does, with the row index.
     std::function<void(int row)> onSelect;
 

@@ -1,5 +1,6 @@
 // A small application for the flow runner's tests: a name field, a greeting alert, a label that follows
-// the answer, and a second screen behind a navigation bar. Run it as `flowdemo --flow FLOW.yaml`.
+// the answer, a segmented control and a picker wheel whose choices a label shows, and a second screen
+// behind a navigation bar. Run it as `flowdemo --flow FLOW.yaml`.
 
 #include "host/qt/QtHost.h"
 #include "platform/ui/AlertView.h"
@@ -7,6 +8,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -51,6 +54,35 @@ protected:
             second->view().setBackgroundColor(ui::Color::whiteColor());
             navigationController()->pushViewController(second, true);
         }, ui::TouchUpInside);
+        addChoices(root);
+    }
+
+private:
+    // A drink chosen by its segment and a colour on a wheel of three rows, both shown by one label.
+    void addChoices(ui::View& root)
+    {
+        auto drinks = ui::make<ui::SegmentedControl>(std::vector<std::string>{"Tea", "Coffee", "Juice"},
+                                                     ui::Rect{20, 170, 280, 30});
+        auto colours = ui::make<ui::PickerView>(ui::Rect{20, 210, 280, 3 * ui::PickerView::kRowHeight},
+                                                std::vector<std::string>{"Red", "Green", "Blue"});
+        auto chosen = ui::make<ui::Label>(ui::Rect{20, 320, 280, 30}, "Nothing chosen");
+        std::weak_ptr<ui::SegmentedControl> weakDrinks = drinks;
+        std::weak_ptr<ui::PickerView> weakColours = colours;
+        std::weak_ptr<ui::Label> weakChosen = chosen;
+        auto show = [weakDrinks, weakColours, weakChosen] {
+            auto d = weakDrinks.lock();
+            auto c = weakColours.lock();
+            auto label = weakChosen.lock();
+            if (!d || !c || !label) return;
+            const int drink = d->selectedSegmentIndex();
+            label->setText((drink < 0 ? std::string("no drink") : d->titles()[std::size_t(drink)]) + ", " +
+                           c->rows()[std::size_t(c->selectedRow())]);
+        };
+        drinks->addTarget([show](ui::Control&) { show(); }, ui::ValueChanged);
+        colours->onSelect = [show](int) { show(); };
+        root.addSubview(drinks);
+        root.addSubview(colours);
+        root.addSubview(chosen);
     }
 };
 

@@ -123,6 +123,18 @@ TEST_F(ControlsTest, SwitchSegmentAndPickerReportUserChanges)
     EXPECT_EQ(events, (std::vector<std::string>{"changed"}));
 }
 
+TEST_F(ControlsTest, PickerRowFramesAreWhereATapSelectsThem)
+{
+    auto picker = add<ui::PickerView>(Rect{10, 100, 300, 160}, std::vector<std::string>{"a", "b", "c", "d", "e"});
+    picker->selectRow(2);
+    EXPECT_EQ(picker->rowFrame(2).midY(), picker->bounds().midY()) << "the selected row stands across the middle";
+    EXPECT_LT(picker->rowFrame(1).maxY(), picker->rowFrame(2).midY());
+    for (int row : {3, 1, 0, 2}) {
+        EXPECT_TRUE(ui.tapAt(picker->convertPointTo(picker->rowFrame(row).center(), nullptr)));
+        EXPECT_EQ(picker->selectedRow(), row) << "a tap where row " << row << " stands turns the wheel to it";
+    }
+}
+
 TEST_F(ControlsTest, NonContinuousSliderFiresOnceOnRelease)
 {
     auto slider = add<ui::Slider>(Rect{10, 10, 200, 30});

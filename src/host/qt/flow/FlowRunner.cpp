@@ -10,6 +10,7 @@
 
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 namespace qthost {
 
@@ -18,13 +19,13 @@ using Kind = FlowStep::Kind;
 constexpr int kStepPauseMs = 100;
 constexpr int kPollMs = 50;
 
-ui::Button* alertButton(const std::string& title)
+std::optional<ScreenQuery::Spot> alertButton(const std::string& title)
 {
     ui::AlertView* alert = ui::AlertView::topAlert();
-    if (!alert) return nullptr;
-    for (ui::View* v : ScreenQuery::showing(title))
-        if (auto* button = dynamic_cast<ui::Button*>(v); button && button->isDescendantOf(alert)) return button;
-    return nullptr;
+    if (!alert) return std::nullopt;
+    for (const ScreenQuery::Spot& spot : ScreenQuery::showing(title))
+        if (dynamic_cast<ui::Button*>(spot.view) && spot.view->isDescendantOf(alert)) return spot;
+    return std::nullopt;
 }
 } // namespace
 
@@ -103,7 +104,7 @@ void FlowRunner::run(const FlowStep& step)
     case Kind::TapOn:
         return await([text, index] { return ScreenQuery::showing(text).size() > std::size_t(index); }, kLookSeconds,
                      [this, text, index] {
-                         if (ScreenQuery::tap(*ScreenQuery::showing(text)[std::size_t(index)])) passed();
+                         if (ScreenQuery::tap(ScreenQuery::showing(text)[std::size_t(index)])) passed();
                          else failed("nothing on screen takes a touch there");
                      },
                      "not on screen");
@@ -146,7 +147,7 @@ void FlowRunner::run(const FlowStep& step)
         return hooks_.microphone && hooks_.microphone(paths, &error) ? passed() : failed(error);
     }
     case Kind::Alert:
-        return await([text] { return alertButton(text) != nullptr; }, kLookSeconds,
+        return await([text] { return alertButton(text).has_value(); }, kLookSeconds,
                      [this, text] { ScreenQuery::tap(*alertButton(text)) ? passed() : failed("the button takes no touch"); },
                      "no alert with that button");
     }

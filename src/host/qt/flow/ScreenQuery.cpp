@@ -4,6 +4,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -13,7 +15,10 @@
 namespace qthost {
 
 namespace {
-// The text a person reads on a view: a label's text, a button's title or an empty text field's placeholder.
+using Spot = ScreenQuery::Spot;
+
+// The text a person reads on a view as a whole: a label's text, a button's title or an empty text
+// field's placeholder.
 std::string shownText(const ui::View& v)
 {
     if (const auto* field = dynamic_cast<const ui::TextField*>(&v))
@@ -21,6 +26,25 @@ std::string shownText(const ui::View& v)
     if (const auto* button = dynamic_cast<const ui::Button*>(&v)) return button->currentTitle();
     if (const auto* label = dynamic_cast<const ui::Label*>(&v)) return label->text();
     return {};
+}
+
+// The texts a view shows and where: the whole view's, or each segment's title, or each picker row that is
+// turned into view.
+std::vector<std::pair<std::string, ui::Rect>> shownParts(const ui::View& v)
+{
+    std::vector<std::pair<std::string, ui::Rect>> parts;
+    if (const auto* segments = dynamic_cast<const ui::SegmentedControl*>(&v)) {
+        for (int i = 0; i < segments->numberOfSegments(); ++i)
+            parts.emplace_back(segments->titles()[std::size_t(i)], segments->segmentFrame(i));
+    } else if (const auto* picker = dynamic_cast<const ui::PickerView*>(&v)) {
+        for (int i = 0; i < static_cast<int>(picker->rows().size()); ++i) {
+            const ui::Rect row = picker->rowFrame(i).intersection(v.bounds());
+            if (!row.isEmpty()) parts.emplace_back(picker->rows()[std::size_t(i)], row);
+        }
+    } else if (std::string text = shownText(v); !text.empty()) {
+        parts.emplace_back(std::move(text), v.bounds());
+    }
+    return parts;
 }
 
 bool onScreen(const ui::View& v)
@@ -54,11 +78,13 @@ ui::NavigationController* navigationIn(ui::ViewController* c)
 }
 } // namespace
 
-std::vector<ui::View*> ScreenQuery::showing(const std::string& text)
+std::vector<Spot> ScreenQuery::showing(const std::string& text)
 {
-    std::vector<ui::View*> found;
+    std::vector<Spot> found;
     visitOnScreen([&](ui::View& v) {
-        if (shownText(v) == text || (!v.name().empty() && v.name() == text)) found.push_back(&v);
+        for (const auto& [shown, area] : shownParts(v))
+            if (shown == text) found.push_back({&v, area});
+        if (!v.name().empty() && v.name() == text) found.push_back({&v, v.bounds()});
     });
     return found;
 }
@@ -67,8 +93,7 @@ std::string ScreenQuery::visibleTexts()
 {
     std::string out;
     visitOnScreen([&](ui::View& v) {
-        const std::string text = shownText(v);
-        if (!text.empty()) out += "  " + text + "\n";
+        for (const auto& part : shownParts(v)) out += "  " + part.first + "\n";
     });
     return out.empty() ? "  (no text on screen)\n" : out;
 }
@@ -80,6 +105,8 @@ bool ScreenQuery::tapAt(ui::Point p)
     window->touchUp(p);
     return true;
 }
+
+bool ScreenQuery::tap(const Spot& spot) { return tapAt(spot.view->convertPointTo(spot.area.center(), nullptr)); }
 
 bool ScreenQuery::tap(const ui::View& view) { return tapAt(view.convertPointTo(view.bounds().center(), nullptr)); }
 
