@@ -82,9 +82,10 @@ std::vector<Spot> ScreenQuery::showing(const std::string& text)
 {
     std::vector<Spot> found;
     visitOnScreen([&](ui::View& v) {
+        const std::size_t before = found.size();
         for (const auto& [shown, area] : shownParts(v))
             if (shown == text) found.push_back({&v, area});
-        if (!v.name().empty() && v.name() == text) found.push_back({&v, v.bounds()});
+        if (found.size() == before && !v.name().empty() && v.name() == text) found.push_back({&v, v.bounds()});
     });
     return found;
 }
