@@ -24,7 +24,7 @@ std::optional<ScreenQuery::Spot> alertButton(const std::string& title)
     ui::AlertView* alert = ui::AlertView::topAlert();
     if (!alert) return std::nullopt;
     for (const ScreenQuery::Spot& spot : ScreenQuery::showing(title))
-        if (dynamic_cast<ui::Button*>(spot.view) && spot.view->isDescendantOf(alert)) return spot;
+        if (dynamic_cast<const ui::Button*>(spot.view) && spot.view->isDescendantOf(alert)) return spot;
     return std::nullopt;
 }
 } // namespace

@@ -109,7 +109,7 @@ bool ScreenQuery::tapAt(ui::Point p)
 
 bool ScreenQuery::tap(const Spot& spot) { return tapAt(spot.view->convertPointTo(spot.area.center(), nullptr)); }
 
-bool ScreenQuery::tap(const ui::View& view) { return tapAt(view.convertPointTo(view.bounds().center(), nullptr)); }
+bool ScreenQuery::tap(const ui::View& view) { return tap(Spot{&view, view.bounds()}); }
 
 ui::NavigationController* ScreenQuery::topNavigation()
 {

@@ -19,7 +19,7 @@ class ScreenQuery {
 public:
     // A view, or the part of it (in its own coordinates) that shows the text.
     struct Spot {
-        ui::View* view;
+        const ui::View* view;
         ui::Rect area;
     };
 
