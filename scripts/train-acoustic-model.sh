@@ -19,6 +19,8 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=scripts/klettres-recordings.sh
+source "$ROOT/scripts/klettres-recordings.sh"
 BIN="$ROOT/build/bin"
 DATA=""
 WORK=""
@@ -44,8 +46,10 @@ DATA="$(cd "$DATA" && pwd)"
 DICTIONARY=/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict
 PROMPTS=/usr/share/asterisk/sounds/en_US_f_Allison
 PROMPT_TEXTS=/usr/share/doc/asterisk-core-sounds-en/core-sounds-en.txt.gz
+READINGS=/usr/share/pocketsphinx/test/data  # pocketsphinx-testdata: sentences read by three speakers
 FULL_PACKAGES="espeak-ng sox pocketsphinx-en-us asterisk-core-sounds-en-wav asterisk-core-sounds-en flite
-  festival festvox-kallpc8k festvox-kdlpc8k festvox-us-slt-hts klettres-data alsa-utils vorbis-tools"
+  festival festvox-kallpc8k festvox-kdlpc8k festvox-us-slt-hts klettres-data alsa-utils vorbis-tools
+  pocketsphinx-testdata"
 
 if [ "$INSTALL" = 1 ]; then
   # shellcheck disable=SC2086
@@ -314,17 +318,11 @@ if [ "$REDUCED" = 0 ]; then
   # klettres: letters and real words; alsa-utils: the channel phrases (Noise.wav is a refusal case)
   mkdir -p "$WORK/dev"
   DEV_WORDS=()
-  for dir in /usr/share/klettres/en/alpha /usr/share/klettres/en_GB/alpha /usr/share/klettres/en/syllab \
-             /usr/share/klettres/en_GB/syllab; do
-    [ -d "$dir" ] || continue
-    for f in "$dir"/*.ogg; do
-      w="$(basename "$f" .ogg | tr 'A-Z' 'a-z')"
-      case "$w" in aw|ch|th) continue ;; esac
-      out="$WORK/dev/$(basename "$(dirname "$dir")")-$(basename "$dir")-$w.wav"
-      [ -s "$out" ] || sox -R "$f" -r 8000 -c 1 -b 16 "$out" 2>/dev/null || continue
-      DEV_WORDS+=("$w	$out")
-    done
-  done
+  while IFS=$'\t' read -r id w f; do
+    out="$WORK/dev/$id.wav"
+    [ -s "$out" ] || sox -R "$f" -r 8000 -c 1 -b 16 "$out" 2>/dev/null || continue
+    DEV_WORDS+=("$w	$out")
+  done < <(klettres_recordings)
   mapfile -t DEV_SET < <(printf '%s\n' "${DEV_WORDS[@]}" | cut -f1 | sort -u)
   for entry in "${DEV_WORDS[@]}"; do
     IFS=$'\t' read -r w out <<< "$entry"
@@ -341,6 +339,28 @@ if [ "$REDUCED" = 0 ]; then
       case_line real-dev accept "$out" "$phrase" "$phrase"
       case_line real-dev refuse "$out" "good morning"
     fi
+  done
+  # sentences read by speakers never trained on, checked as the practice screen checks them
+  READ=()
+  if [ -f "$READINGS/goforward.raw" ]; then
+    out="$WORK/dev/read-goforward.wav"
+    [ -s "$out" ] || sox -R -t raw -r 16000 -e signed -b 16 -c 1 "$READINGS/goforward.raw" -r 8000 "$out"
+    READ+=("$out	go forward ten meters")
+  fi
+  for list in cards/cards.transcription librivox/transcription; do  # "<s> TEXT </s> (ID)": ID.wav
+    [ -f "$READINGS/$list" ] || continue
+    while read -r line; do
+      id="${line##*(}"; id="${id%)}"
+      out="$WORK/dev/read-$id.wav"
+      [ -s "$out" ] || sox -R "$READINGS/$(dirname "$list")/$id.wav" -r 8000 "$out"
+      READ+=("$out	$(sed -E 's/^<s> *//; s/ *<\/s>.*//' <<< "$line")")
+    done < "$READINGS/$list"
+  done
+  for i in "${!READ[@]}"; do
+    IFS=$'\t' read -r wav text <<< "${READ[$i]}"
+    IFS=$'\t' read -r _ other <<< "${READ[$(((i + 1) % ${#READ[@]}))]}"
+    case_line real-sentences accept "$wav" "$text" "$text"
+    case_line real-sentences refuse "$wav" "$other"
   done
   for voice in awb rms; do  # flite voices of speakers never trained on (festival speaks kal and slt)
     for i in "${!EVAL_PART[@]}"; do
@@ -405,5 +425,6 @@ else
     --min synthetic-sentence/accept=95 --min synthetic-sentence/refuse=95 --min nonspeech/refuse=99 \
     --min synthetic-digits/accept=95 --min synthetic-yesno/accept=95 --min synthetic-words/accept=95 \
     --min synthetic-words/refuse=90 --min prompts/accept=95 --min prompts/refuse=95 \
-    --min real-dev/accept=85 --min real-dev/refuse=90
+    --min real-dev/accept=85 --min real-dev/refuse=90 --min real-sentences/accept=95 \
+    --min real-sentences/refuse=95
 fi
