@@ -258,6 +258,16 @@ options_from() {  # WORD OFFSET LIST...: four words of the list from OFFSET plac
   for k in 0 1 2 3; do out="$out${out:+ | }${list[$(((i + offset + k) % n))]}"; done
   echo "$out"
 }
+reading_cases() {  # GROUP "WAV<TAB>TEXT"...: each reading accepted as its text, refused as the next one's
+  local group="$1"; shift
+  local readings=("$@") i wav text other
+  for i in "${!readings[@]}"; do
+    IFS=$'\t' read -r wav text <<< "${readings[$i]}"
+    IFS=$'\t' read -r _ other <<< "${readings[$(((i + 1) % ${#readings[@]}))]}"
+    case_line "$group" accept "$wav" "$text" "$text"
+    case_line "$group" refuse "$wav" "$other"
+  done
+}
 read -r -a COLOUR_LIST <<< "$COLOURS"
 for voice in $EVAL_VOICES; do
   group="synthetic"
@@ -308,13 +318,7 @@ if [ "$REDUCED" = 0 ]; then
       done
     fi
   done < prompts.tsv
-  m=${#held[@]}
-  for i in "${!held[@]}"; do
-    IFS=$'\t' read -r wav text <<< "${held[$i]}"
-    IFS=$'\t' read -r _ other <<< "${held[$(((i + 1) % m))]}"
-    case_line prompts accept "$wav" "$text" "$text"
-    case_line prompts refuse "$wav" "$other"
-  done
+  reading_cases prompts "${held[@]}"
   # klettres: letters and real words; alsa-utils: the channel phrases (Noise.wav is a refusal case)
   mkdir -p "$WORK/dev"
   DEV_WORDS=()
@@ -356,12 +360,7 @@ if [ "$REDUCED" = 0 ]; then
       READ+=("$out	$(sed -E 's/^<s> *//; s/ *<\/s>.*//' <<< "$line")")
     done < "$READINGS/$list"
   done
-  for i in "${!READ[@]}"; do
-    IFS=$'\t' read -r wav text <<< "${READ[$i]}"
-    IFS=$'\t' read -r _ other <<< "${READ[$(((i + 1) % ${#READ[@]}))]}"
-    case_line real-sentences accept "$wav" "$text" "$text"
-    case_line real-sentences refuse "$wav" "$other"
-  done
+  reading_cases real-sentences "${READ[@]}"
   for voice in awb rms; do  # flite voices of speakers never trained on (festival speaks kal and slt)
     for i in "${!EVAL_PART[@]}"; do
       s="${EVAL_PART[$i]}"
