@@ -1,6 +1,6 @@
 #include "host/qt/media/QtMediaDevices.h"
 
-#include "host/qt/media/QtAudioPlayer.h"
+#include "host/qt/media/GstAudioPlayer.h"
 #include "host/qt/media/QtAudioRecorder.h"
 #include "host/qt/media/QtCamera.h"
 #include "host/qt/media/QtMoviePlayer.h"
@@ -50,7 +50,7 @@ std::shared_ptr<media::AudioPlayer> QtMediaDevices::makeAudioPlayer(const std::s
     const auto duration = media::SoundFile::probeDuration(path, error);
     if (!duration)
         return nullptr;
-    return std::make_shared<QtAudioPlayer>(path, *duration);
+    return std::make_shared<GstAudioPlayer>(path, *duration);
 }
 
 std::shared_ptr<media::AudioRecorder> QtMediaDevices::makeAudioRecorder(const std::string& path,

@@ -87,6 +87,19 @@ protected:
         EXPECT_FALSE(player->isPlaying());
     }
 
+    // A player of a tone of `seconds`, silent, telling `events`.
+    std::shared_ptr<media::AudioPlayer> silentTone(double seconds)
+    {
+        const auto path = (folder / "tone.wav").string();
+        media::WavFile::write(path, tone(seconds));
+        auto player = devices->makeAudioPlayer(path);
+        if (player) {
+            player->setDelegate(events);
+            player->setVolume(0.0f);
+        }
+        return player;
+    }
+
     std::shared_ptr<fnd::RunLoop> loop = std::make_shared<fnd::RunLoop>();
     std::shared_ptr<qthost::QtMediaDevices> devices;
     TempDir scratch{"parlora-qtmedia"};
@@ -106,6 +119,67 @@ TEST_F(QtMediaDevicesTest, Mp3PlaysToItsEndOrFailsCleanly)
     const auto path = folder / "tone.mp3";
     std::ofstream(path, std::ios::binary) << media::Mp3Encoder().encode(tone(0.5));
     playToTheEnd(path.string(), 0.5);
+}
+
+// The learner's screens start the next sound from the end of the last one: every sound of such a
+// chain plays to its end, each player made and started inside its predecessor's delegate call.
+TEST_F(QtMediaDevicesTest, SoundsStartedFromTheEndOfThePreviousOneAllPlay)
+{
+    struct Chain : media::AudioPlayerDelegate {
+        std::function<void()> next;
+        int finished = 0;
+        void audioPlayerDidFinishPlaying(media::AudioPlayer&, bool) override { ++finished, next(); }
+        void audioPlayerDecodeErrorDidOccur(media::AudioPlayer&, const std::string&) override {}
+    };
+    const auto path = (folder / "beep.wav").string();
+    media::WavFile::write(path, tone(0.1));
+    auto chain = std::make_shared<Chain>();
+    std::shared_ptr<media::AudioPlayer> current;
+    int started = 0;
+    chain->next = [&] {
+        if (started == 8)
+            return;
+        current = devices->makeAudioPlayer(path);
+        ASSERT_TRUE(current);
+        current->setDelegate(chain);
+        current->setVolume(0.0f);
+        ++started;
+        ASSERT_TRUE(current->play());
+    };
+    chain->next();
+    EXPECT_TRUE(spin([&] { return chain->finished == 8; }, 60.0)) << chain->finished << " of 8 sounds ended";
+}
+
+TEST_F(QtMediaDevicesTest, PositionSetBeforePlayingHoldsAndALoopedSoundEndsOnceRewound)
+{
+    auto player = silentTone(0.6);
+    ASSERT_TRUE(player);
+    player->setCurrentTime(0.4);
+    EXPECT_NEAR(player->currentTime(), 0.4, 0.01);
+    spin([] { return false; }, 0.3);
+    EXPECT_NEAR(player->currentTime(), 0.4, 0.02) << "the position set while the file was opening";
+
+    player->setNumberOfLoops(1);
+    const auto begun = std::chrono::steady_clock::now();
+    ASSERT_TRUE(player->play());
+    ASSERT_TRUE(spin([&] { return !events->seen.empty(); }, 20.0));
+    const std::chrono::duration<double> played = std::chrono::steady_clock::now() - begun;
+    EXPECT_GE(played.count(), 0.7) << "the rest of the first pass (0.2 s) and a whole second one (0.6 s)";
+    spin([] { return false; }, 0.3);
+    EXPECT_EQ(events->seen, std::vector<std::string>{"finished"});
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_NEAR(player->currentTime(), 0.0, 0.02);
+}
+
+TEST_F(QtMediaDevicesTest, PlayerGoneWhilePlayingTellsNobody)
+{
+    auto player = silentTone(0.3);
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->play());
+    spin([] { return false; }, 0.1);
+    player.reset();
+    spin([] { return false; }, 0.5);
+    EXPECT_TRUE(events->seen.empty());
 }
 
 TEST_F(QtMediaDevicesTest, UnreadableSoundsAreRefusedWhenMade)
