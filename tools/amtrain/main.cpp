@@ -23,6 +23,8 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "amtrain/AcousticTrainer.h"
@@ -38,6 +40,18 @@ namespace {
 constexpr int kStaticCount = 10;  // the front end's cepstra for the English model set
 constexpr int kSets = 2;          // parallel model sets, each fitted to a cluster of voices
 constexpr double kSmallestVarianceFloor = 0.016;  // see TrainingOptions::varianceFloor
+
+// Removes the folder it names (if any) when it goes out of scope.
+struct TemporaryFolder {
+  explicit TemporaryFolder(std::string path) : path(std::move(path)) {}
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  std::string path;
+};
 
 struct Arguments {
   std::map<std::string, std::string> single;
@@ -128,12 +142,12 @@ int eval(const Arguments& a) {
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
     work = pattern;
   }
+  // A folder of our own goes away however the evaluation ends.
+  const TemporaryFolder own(a.single.count("--work") == 0 ? work : std::string());
   amtrain::Evaluation evaluation(a.single.at("--data"), a.single.at("--language"), work);
   evaluation.run(amtrain::Evaluation::readCases(a.single.at("--cases")), std::cerr);
   evaluation.printTable(std::cout);
-  const int missed = evaluation.checkThresholds(a.thresholds, std::cout);
-  if (a.single.count("--work") == 0) std::filesystem::remove_all(work);
-  return missed == 0 ? 0 : 1;
+  return evaluation.checkThresholds(a.thresholds, std::cout) == 0 ? 0 : 1;
 }
 
 }  // namespace
