@@ -43,8 +43,6 @@ struct GstAudioPlayer::BusLink {
 
 namespace {
 
-constexpr double kNanoseconds = 1e9;
-
 void initialiseGStreamer()
 {
     static const bool initialised = gst_init_check(nullptr, nullptr, nullptr);
@@ -123,7 +121,7 @@ double GstAudioPlayer::currentTime() const
 {
     gint64 position = 0;
     if (prerolled_ && pendingSeek_ < 0 && gst_element_query_position(pipeline_, GST_FORMAT_TIME, &position))
-        return double(position) / kNanoseconds;
+        return double(position) / GST_SECOND;
     return position_;
 }
 
@@ -144,7 +142,7 @@ void GstAudioPlayer::seekTo(double seconds)
     }
     pendingSeek_ = -1;
     gst_element_seek_simple(pipeline_, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                            gint64(seconds * kNanoseconds));
+                            gint64(seconds * GST_SECOND));
 }
 
 void GstAudioPlayer::volumeDidChange()
@@ -178,7 +176,7 @@ void GstAudioPlayer::readDuration()
 {
     gint64 length = 0;
     if (gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &length) && length > 0)
-        duration_ = double(length) / kNanoseconds;
+        duration_ = double(length) / GST_SECOND;
 }
 
 void GstAudioPlayer::reachEnd()
