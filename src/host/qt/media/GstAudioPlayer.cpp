@@ -120,7 +120,7 @@ void GstAudioPlayer::stop() { pause(); }
 double GstAudioPlayer::currentTime() const
 {
     gint64 position = 0;
-    if (prerolled_ && pendingSeek_ < 0 && gst_element_query_position(pipeline_, GST_FORMAT_TIME, &position))
+    if (prerolled_ && !seekPending_ && gst_element_query_position(pipeline_, GST_FORMAT_TIME, &position))
         return double(position) / GST_SECOND;
     return position_;
 }
@@ -128,19 +128,18 @@ double GstAudioPlayer::currentTime() const
 void GstAudioPlayer::setCurrentTime(double seconds)
 {
     const double clamped = duration_ > 0 ? std::clamp(seconds, 0.0, duration_) : std::max(0.0, seconds);
-    position_ = clamped;
     if (start())
         seekTo(clamped);
+    else
+        position_ = clamped;
 }
 
 void GstAudioPlayer::seekTo(double seconds)
 {
     position_ = seconds;
-    if (!prerolled_) {
-        pendingSeek_ = seconds; // a pipeline still prerolling takes the seek once it is done
+    seekPending_ = !prerolled_; // a pipeline still prerolling takes the seek once it is done
+    if (seekPending_)
         return;
-    }
-    pendingSeek_ = -1;
     gst_element_seek_simple(pipeline_, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                             gint64(seconds * GST_SECOND));
 }
@@ -157,8 +156,8 @@ void GstAudioPlayer::handle(Event event, const std::string& error)
     case Event::Prerolled:
         prerolled_ = true;
         readDuration();
-        if (pendingSeek_ >= 0)
-            seekTo(pendingSeek_);
+        if (seekPending_)
+            seekTo(position_);
         return;
     case Event::Ended: return reachEnd();
     case Event::Failed: {

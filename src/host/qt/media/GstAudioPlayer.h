@@ -45,8 +45,8 @@ private:
     GstElement* pipeline_ = nullptr;
     std::unique_ptr<BusLink> link_;
     double duration_;
-    double position_ = 0;   // kept while the pipeline cannot answer (before preroll)
-    double pendingSeek_ = -1;
+    double position_ = 0; // the last position asked for: the answer while the pipeline cannot give one
+    bool seekPending_ = false;
     bool prerolled_ = false;
     bool failed_ = false;
     bool playing_ = false;

@@ -72,11 +72,9 @@ protected:
     // Plays the file silently; it must end or fail once, and stop playing either way.
     void playToTheEnd(const std::string& path, double seconds)
     {
-        auto player = devices->makeAudioPlayer(path);
+        auto player = silentPlayer(path, events);
         ASSERT_TRUE(player);
         EXPECT_NEAR(player->duration(), seconds, 0.01);
-        player->setDelegate(events);
-        player->setVolume(0.0f);
         if (player->play()) {
             EXPECT_TRUE(spin([&] { return !events->seen.empty(); }, 20.0)) << "neither an end nor an error";
         }
@@ -87,17 +85,24 @@ protected:
         EXPECT_FALSE(player->isPlaying());
     }
 
-    // A player of a tone of `seconds`, silent, telling `events`.
+    // A silent player of the file, telling `delegate`.
+    std::shared_ptr<media::AudioPlayer> silentPlayer(const std::string& path,
+                                                     const std::shared_ptr<media::AudioPlayerDelegate>& delegate)
+    {
+        auto player = devices->makeAudioPlayer(path);
+        if (player) {
+            player->setDelegate(delegate);
+            player->setVolume(0.0f);
+        }
+        return player;
+    }
+
+    // A silent player of a tone of `seconds`, telling `events`.
     std::shared_ptr<media::AudioPlayer> silentTone(double seconds)
     {
         const auto path = (folder / "tone.wav").string();
         media::WavFile::write(path, tone(seconds));
-        auto player = devices->makeAudioPlayer(path);
-        if (player) {
-            player->setDelegate(events);
-            player->setVolume(0.0f);
-        }
-        return player;
+        return silentPlayer(path, events);
     }
 
     std::shared_ptr<fnd::RunLoop> loop = std::make_shared<fnd::RunLoop>();
@@ -128,7 +133,11 @@ TEST_F(QtMediaDevicesTest, SoundsStartedFromTheEndOfThePreviousOneAllPlay)
     struct Chain : media::AudioPlayerDelegate {
         std::function<void()> next;
         int finished = 0;
-        void audioPlayerDidFinishPlaying(media::AudioPlayer&, bool) override { ++finished, next(); }
+        void audioPlayerDidFinishPlaying(media::AudioPlayer&, bool) override
+        {
+            ++finished;
+            next();
+        }
         void audioPlayerDecodeErrorDidOccur(media::AudioPlayer&, const std::string&) override {}
     };
     const auto path = (folder / "beep.wav").string();
@@ -139,10 +148,8 @@ TEST_F(QtMediaDevicesTest, SoundsStartedFromTheEndOfThePreviousOneAllPlay)
     chain->next = [&] {
         if (started == 8)
             return;
-        current = devices->makeAudioPlayer(path);
+        current = silentPlayer(path, chain);
         ASSERT_TRUE(current);
-        current->setDelegate(chain);
-        current->setVolume(0.0f);
         ++started;
         ASSERT_TRUE(current->play());
     };
