@@ -3,25 +3,20 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/foundation/TemporaryFolder.h"
+
 namespace fuzz {
 
 // A fresh folder under the temporary directory ($TMPDIR), removed with its content when the object
 // goes. Fuzzers keep one for the whole run as a function-local static, so it goes at exit.
-class ScratchFolder {
+class ScratchFolder : public fnd::TemporaryFolder {
 public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ScratchFolder() : TemporaryFolder("parlora-fuzz") {}
 
-    const std::filesystem::path& path() const { return path_; }
     // Empties the folder (it stays).
     void clear() const;
     // Writes `bytes` to `name` below the folder, making its parent folders; returns the path.
     std::filesystem::path write(const std::filesystem::path& name, std::string_view bytes) const;
-
-private:
-    std::filesystem::path path_;
 };
 
 } // namespace fuzz

@@ -15,16 +15,13 @@
 //       Recognises every case as the practice screen does and prints the table; see Evaluation.h.
 //
 // Exit status: 0 done, 1 failed or a threshold not met, 64 wrong arguments.
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <utility>
 #include <vector>
 
 #include "amtrain/AcousticTrainer.h"
@@ -34,24 +31,13 @@
 #include "amtrain/ScoreCalibration.h"
 #include "amtrain/SpeakerSets.h"
 #include "amtrain/TrainingCorpus.h"
+#include "platform/foundation/TemporaryFolder.h"
 
 namespace {
 
 constexpr int kStaticCount = 10;  // the front end's cepstra for the English model set
 constexpr int kSets = 2;          // parallel model sets, each fitted to a cluster of voices
 constexpr double kSmallestVarianceFloor = 0.016;  // see TrainingOptions::varianceFloor
-
-// Removes the folder it names (if any) when it goes out of scope.
-struct TemporaryFolder {
-  explicit TemporaryFolder(std::string path) : path(std::move(path)) {}
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  std::string path;
-};
 
 struct Arguments {
   std::map<std::string, std::string> single;
@@ -134,16 +120,13 @@ int eval(const Arguments& a) {
     if (a.single.count(key) == 0) return usage();
   }
   std::string work;
+  std::optional<fnd::TemporaryFolder> own;  // without --work: goes away however the evaluation ends
   if (a.single.count("--work") != 0) {
     work = a.single.at("--work");
     std::filesystem::create_directories(work);
   } else {
-    std::string pattern = (std::filesystem::temp_directory_path() / "amtrain-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    work = pattern;
+    work = own.emplace("amtrain").path().string();
   }
-  // A folder of our own goes away however the evaluation ends.
-  const TemporaryFolder own(a.single.count("--work") == 0 ? work : std::string());
   amtrain::Evaluation evaluation(a.single.at("--data"), a.single.at("--language"), work);
   evaluation.run(amtrain::Evaluation::readCases(a.single.at("--cases")), std::cerr);
   evaluation.printTable(std::cout);

@@ -8,6 +8,7 @@
 #include "host/qt/ViewPainter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFolders.h"
+#include "platform/foundation/TemporaryFolder.h"
 #include "platform/foundation/VirtualClock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
@@ -19,30 +20,8 @@
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-// A folder of its own under the system's temporary folder, removed when the gallery ends.
-class PictureFolder {
-public:
-    PictureFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kitgallery-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~PictureFolder()
-    {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    PictureFolder(const PictureFolder&) = delete;
-    PictureFolder& operator=(const PictureFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 bool paintPage(const GalleryPages::Page& page, const std::filesystem::path& outDir,
                const std::shared_ptr<fnd::RunLoop>& loop)
@@ -81,7 +60,7 @@ int KitGallery::run(const std::filesystem::path& outDir, const std::string& devi
     ui::Device::use(device == "tablet" ? ui::Device::tablet768x1024() : ui::Device::phone320x568());
     ui::FontMetrics::install(std::make_shared<qthost::QtFontMetrics>());
     ui::ImageCodec::install(std::make_shared<qthost::QtImageCodec>());
-    const PictureFolder pictures;
+    const fnd::TemporaryFolder pictures("kitgallery");
     GalleryPictures::writeInto(pictures.path());
     fnd::StorageFolders::setResourceRoot(pictures.path());
     ui::ImageCatalog::shared().clear();

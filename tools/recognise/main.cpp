@@ -6,12 +6,11 @@
 // own, removed at the end.
 // Exit status: 0 recognised (the text may still be the filler), 1 the recogniser could not run
 // (returnCode not 0), 2 wrong arguments, 3 the audio cannot be read.
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,27 +19,9 @@
 #include "engines/StdoutRedirect.h"
 #include "engines/recogniser/asr/RecoFA.h"
 #include "engines/recogniser/asr/session/SoundDetect.h"
+#include "platform/foundation/TemporaryFolder.h"
 
 namespace {
-
-// A fresh folder of this run's own below the system's temporary folder, removed with the object.
-class RunFolder {
- public:
-  RunFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "recognise-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~RunFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // True when the recogniser's frame source delivers a first frame of the recording.
 bool audioReadable(const std::string& path) {
@@ -64,11 +45,12 @@ int main(int argc, char** argv) {
     std::cerr << "usage: recognise GRAMMAR_DIR WAV [--jac PATH]\n";
     return 2;
   }
-  std::optional<RunFolder> folder;
+  std::optional<fnd::TemporaryFolder> folder;
   if (argc != 5) {
-    folder.emplace();
-    if (folder->path().empty()) {
-      std::cerr << "recognise: cannot make a temporary folder\n";
+    try {
+      folder.emplace("recognise");
+    } catch (const std::runtime_error& e) {
+      std::cerr << "recognise: " << e.what() << "\n";
       return 1;
     }
   }
