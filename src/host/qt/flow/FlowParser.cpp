@@ -2,6 +2,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -82,7 +84,7 @@ FlowStep readStep(const YAML::Node& step)
     static const std::map<std::string, Kind> textSteps = {
         {"inputText", Kind::InputText},     {"pressKey", Kind::PressKey},     {"assertVisible", Kind::AssertVisible},
         {"assertNotVisible", Kind::AssertNotVisible}, {"takeScreenshot", Kind::TakeScreenshot},
-        {"alert", Kind::Alert}};
+        {"alert", Kind::Alert}, {"runFlow", Kind::RunFlow}};
     if (key == "tapOn") return tapOn(value, step);
     if (key == "microphone") return microphone(value);
     if (key == "back") return {Kind::Back};
@@ -98,6 +100,38 @@ FlowStep readStep(const YAML::Node& step)
     if (s.kind == Kind::PressKey && s.text != "Enter" && s.text != "Backspace")
         throw BadStep(lineOf(step), "pressKey takes Enter or Backspace");
     return s;
+}
+
+// Reads the flow file and puts the steps of each flow it includes in place of its `runFlow` step, marked with
+// their file. `including` holds the files being read, outermost first: a file among them is a cycle.
+FlowParser::Result readIncluding(const std::filesystem::path& path, std::vector<std::filesystem::path>& including)
+{
+    std::ifstream in(path);
+    if (!in) return {{}, "cannot read " + path.string()};
+    std::ostringstream text;
+    text << in.rdbuf();
+    FlowParser::Result read = FlowParser::parse(text.str());
+    if (!read.error.empty()) return read;
+    including.push_back(std::filesystem::weakly_canonical(path));
+    FlowParser::Result result;
+    for (FlowStep& step : read.steps) {
+        if (step.kind != Kind::RunFlow) {
+            result.steps.push_back(std::move(step));
+            continue;
+        }
+        const std::filesystem::path file = path.parent_path() / step.text;
+        const std::string at = "line " + std::to_string(step.line) + ": runFlow " + step.text;
+        if (std::ranges::find(including, std::filesystem::weakly_canonical(file)) != including.end())
+            return {{}, at + ": a flow cannot include itself"};
+        FlowParser::Result included = readIncluding(file, including);
+        if (!included.error.empty()) return {{}, at + ": " + included.error};
+        for (FlowStep& inner : included.steps) {
+            if (inner.file.empty()) inner.file = file.string();
+            result.steps.push_back(std::move(inner));
+        }
+    }
+    including.pop_back();
+    return result;
 }
 } // namespace
 
@@ -122,11 +156,8 @@ FlowParser::Result FlowParser::parse(const std::string& yaml)
 
 FlowParser::Result FlowParser::parseFile(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in) return {{}, "cannot read " + path};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str());
+    std::vector<std::filesystem::path> including;
+    return readIncluding(path, including);
 }
 
 } // namespace qthost

@@ -52,7 +52,7 @@ void FlowRunner::runNext()
 void FlowRunner::passed()
 {
     const FlowStep& step = steps_[next_];
-    std::printf("[ok] line %d: %s\n", step.line, step.describe().c_str());
+    std::printf("[ok] %s: %s\n", step.where().c_str(), step.describe().c_str());
     std::fflush(stdout);
     ++next_;
     QTimer::singleShot(kStepPauseMs, this, [this] { runNext(); });
@@ -61,7 +61,7 @@ void FlowRunner::passed()
 void FlowRunner::failed(const std::string& why)
 {
     const FlowStep& step = steps_[next_];
-    std::printf("[FAILED] line %d: %s: %s\nTexts on screen:\n%s", step.line, step.describe().c_str(), why.c_str(),
+    std::printf("[FAILED] %s: %s: %s\nTexts on screen:\n%s", step.where().c_str(), step.describe().c_str(), why.c_str(),
                 ScreenQuery::visibleTexts().c_str());
     std::fflush(stdout);
     finished_(1);
@@ -90,10 +90,11 @@ bool FlowRunner::pressKeys(const std::string& text)
     return true;
 }
 
-std::filesystem::path FlowRunner::inFlowFolder(const std::string& name) const
+std::filesystem::path FlowRunner::inFlowFolder(const FlowStep& step, const std::string& name) const
 {
     const std::filesystem::path path(name);
-    return path.is_absolute() ? path : flowFolder_ / path;
+    if (path.is_absolute()) return path;
+    return (step.file.empty() ? flowFolder_ : std::filesystem::path(step.file).parent_path()) / path;
 }
 
 void FlowRunner::run(const FlowStep& step)
@@ -143,13 +144,14 @@ void FlowRunner::run(const FlowStep& step)
     case Kind::Microphone: {
         std::string error = "no microphone to replace";
         std::vector<std::string> paths;
-        for (const auto& file : step.files) paths.push_back(inFlowFolder(file).string());
+        for (const auto& file : step.files) paths.push_back(inFlowFolder(step, file).string());
         return hooks_.microphone && hooks_.microphone(paths, &error) ? passed() : failed(error);
     }
     case Kind::Alert:
         return await([text] { return alertButton(text).has_value(); }, kLookSeconds,
                      [this, text] { ScreenQuery::tap(*alertButton(text)) ? passed() : failed("the button takes no touch"); },
                      "no alert with that button");
+    case Kind::RunFlow: return failed("the included flow was not read"); // parseFile puts its steps in place
     }
 }
 

@@ -39,7 +39,8 @@ private:
     void await(std::function<bool()> condition, double seconds, std::function<void()> then, std::string failure);
     void poll();
     bool pressKeys(const std::string& text);
-    std::filesystem::path inFlowFolder(const std::string& name) const;
+    // A file named by a step, relative to the flow file the step comes from.
+    std::filesystem::path inFlowFolder(const FlowStep& step, const std::string& name) const;
 
     std::vector<FlowStep> steps_;
     std::filesystem::path flowFolder_;

@@ -23,8 +23,14 @@ std::string FlowStep::describe() const
         for (const auto& file : files) out << " " << file;
         break;
     case Kind::Alert: out << "alert \"" << text << "\""; break;
+    case Kind::RunFlow: out << "runFlow " << text; break;
     }
     return out.str();
+}
+
+std::string FlowStep::where() const
+{
+    return (file.empty() ? "" : file + " ") + "line " + std::to_string(line);
 }
 
 } // namespace qthost

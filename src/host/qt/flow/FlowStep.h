@@ -11,7 +11,8 @@ namespace qthost {
 struct FlowStep {
     enum class Kind {
         TapOn, TapPoint, InputText, PressKey, Back, AssertVisible, AssertNotVisible, WaitFor, Wait,
-        TakeScreenshot, Microphone, Alert
+        TakeScreenshot, Microphone, Alert,
+        RunFlow // `runFlow: FILE.yaml`: read files put the included steps in its place
     };
     Kind kind = Kind::Wait;
     std::string text{};   // what to find, type, press, name or open
@@ -20,9 +21,12 @@ struct FlowStep {
     double seconds = 0;   // wait; waitFor's timeout
     int line = 0;         // 1-based line in the flow file
     std::vector<std::string> files{}; // microphone: the sounds that later recordings hear in turn
+    std::string file{};   // the included flow file the step comes from; empty for the flow's own steps
 
     // "tapOn \"OK\"" and the like, for the run's report.
     std::string describe() const;
+    // "line 3", or "login.yaml line 3" for a step of an included file.
+    std::string where() const;
 };
 
 } // namespace qthost
