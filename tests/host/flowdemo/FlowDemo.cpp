@@ -50,8 +50,12 @@ protected:
             second->view().setBackgroundColor(ui::Color::whiteColor());
             navigationController()->pushViewController(second, true);
         }, ui::TouchUpInside);
-        button("Gestures", {20, 360, 280, 44}, root)->addTarget([this](ui::Control&) {
-            navigationController()->pushViewController(std::make_shared<flowdemo::GesturesScreen>(), true);
+        auto left = flowdemo::label({20, 410, 280, 30}, "not left", root);
+        std::weak_ptr<ui::Label> weakLeft = left;
+        button("Gestures", {20, 360, 280, 44}, root)->addTarget([this, weakLeft](ui::Control&) {
+            navigationController()->pushViewController(std::make_shared<flowdemo::GesturesScreen>([weakLeft](const std::string& how) {
+                if (auto l = weakLeft.lock()) l->setText(how);
+            }), true);
         }, ui::TouchUpInside);
         addChoices(root);
     }

@@ -131,6 +131,23 @@ void GesturesScreen::viewDidLoad()
     button("Scanner", {20, 376, 280, 44}, root)->addTarget([this](ui::Control&) {
         navigationController()->pushViewController(std::make_shared<ScannerScreen>(), true);
     }, ui::TouchUpInside);
+    addLeaveButton();
+}
+
+// Held, the button takes its screen away after 0.3 s; the touch should then be cancelled, not lifted.
+void GesturesScreen::addLeaveButton()
+{
+    auto leave = button("Hold to leave", {20, 424, 280, 44}, view());
+    leave->addTarget([this](ui::Control&) {
+        std::weak_ptr<ui::NavigationController> nav =
+            std::static_pointer_cast<ui::NavigationController>(navigationController()->shared_from_this());
+        ui::mainclock::after(0.3, [nav] {
+            if (auto n = nav.lock()) n->popViewController(false);
+        });
+    }, ui::TouchDown);
+    auto left = left_;
+    leave->addTarget([left](ui::Control&) { left("left: lifted"); }, ui::TouchUpInside | ui::TouchUpOutside);
+    leave->addTarget([left](ui::Control&) { left("left: cancelled"); }, ui::TouchCancel);
 }
 
 struct ScannerScreen::Reader : media::CameraDelegate {

@@ -5,8 +5,8 @@
 #   gestures        gestures.yaml passes, both steps of the included file ran, and the recording of the
 #                   1.5 s hold lasts about that long;
 #   wrong-include   with a wrong assertVisible in the included file, the run fails naming that file and line;
-#   camera-option   --camera shows the picture to the scanner without a camera step, and a picture that
-#                   does not decode stops the start with its name.
+#   camera-option   --camera shows the picture to the scanner without a camera step; a picture that does not
+#                   decode stops the start, or fails the camera step, with its name.
 set -u
 app=$1 mode=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,6 +31,9 @@ camera-option)
     printf 'not a picture' > "$d/broken.png"
     "$app" --home "$d/home" --camera "$d/broken.png" --headless > "$d/out" 2>&1
     [ $? -eq 2 ] && grep -q "broken.png" "$d/out" || fail "a broken picture did not stop the start"
+    printf -- '- camera: [qr-hello.png, broken.png]\n' > "$d/broken-camera.yaml"
+    "$app" --home "$d/home" --flow "$d/broken-camera.yaml" > "$d/out" 2>&1
+    [ $? -eq 1 ] && grep -q "FAILED\] line 1: camera .*cannot decode the picture $d/broken.png" "$d/out" || fail "a broken picture did not fail the step"
     ;;
 *) echo "usage: run-gestures.sh FLOWDEMO gestures|wrong-include|camera-option" >&2; exit 2 ;;
 esac
