@@ -1,4 +1,5 @@
 #include "core/CoreServices.h"
+#include "exams/ExamsArchiveClasses.h"
 #include "host/qt/QtHost.h"
 #include "messaging/MessagingScreens.h"
 #include "platform/foundation/RunLoop.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     auto delegate = std::make_shared<AppDelegate>();
     const int status = qthost::QtHost::run(argc, argv, [&delegate] {
         MessagingScreens::installMakers();
+        ExamsArchiveClasses::registerAll();
         ui::Application::shared().setDelegate(delegate);
         ui::Application::shared().launch(); // the delegate builds the window and the splash
     });

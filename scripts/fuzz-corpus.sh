@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Writes the seed corpora fuzz/*/corpus/ again with the project's own tools (callflex, langkit,
-# recognise, pkgtool, metatool, fuzzseeds, fuzzpack), espeak-ng and sox, from a build folder that
+# recognise, pkgtool, metatool, papertool, fuzzseeds, fuzzpack), espeak-ng and sox, from a build folder that
 # holds them (the fuzzing build of scripts/fuzz-smoke.sh by default):
-#   cmake --build build-fuzz --target callflex langkit recognise pkgtool metatool fuzzseeds fuzzpack
+#   cmake --build build-fuzz --target callflex langkit recognise pkgtool metatool papertool fuzzseeds fuzzpack
 #   scripts/fuzz-corpus.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -65,6 +65,17 @@ cp "$root/fuzz/picture/corpus/cover.png" "$work/cover.png"
 keys=$(corpus answer_key)
 printf '%s' '<?xml version="1.0"?><exam><examBookName>Book &amp; CD</examBookName><examName>Unit 1</examName><group><id>g1</id><groupType>1</groupType><choose><id>t1</id><answer>A</answer><score>2</score></choose><choose><id>t2</id><answer>C</answer><score>3</score></choose></group></exam>' >"$keys/key.xml"
 printf '%s' '<exam><!-- empty --><group><id>g</id><choose/></group></exam>' >"$keys/empty-choose.xml"
+
+# Test papers: small packages papertool writes, and XML files alone (inputs starting with "<").
+papers=$(corpus paper)
+paper_groups='"groups": [{"values": {"id": "1", "groupType": "1", "isReStart": "1"}, "lists": [{"name": "chooseList", "item": "choose", "items": [{"id": "11", "title": "1.png", "item1": "a", "item2": "b", "item3": "c", "item4": "", "item5": "x"}]}]}, {"values": {"id": "2", "groupType": "5", "isDuan": "2"}, "lists": [{"name": "repeatList", "item": "repeat", "items": [{"id": "21", "title": "Hello."}]}]}]'
+paper_events='"events": [{"groupid": "1", "titleid": "0", "start": "0", "end": "2", "eventtype": "2"}, {"groupid": "2", "titleid": "21", "start": "10", "end": "12.5", "eventtype": "1"}]'
+printf '{"exam": {"examId": "7", "examType": "2"}, %s, %s, "audio": {"seconds": 0.05}}' "$paper_groups" "$paper_events" >"$work/paper.json"
+"$bin/papertool" make "$work/paper.json" "$papers/paper.zip"
+printf '{"exam": {"examId": "7"}, "groupsBesideExam": true, %s, "audio": {"seconds": 0.05}, "raw": [{"name": "1.png", "text": "p"}]}' "$paper_groups" >"$work/beside.json"
+"$bin/papertool" make "$work/beside.json" "$papers/beside.zip"
+printf '%s' '<exam><examId>7</examId><group><id>1</id><groupType>4</groupType><blankList><blank><id>1</id><title>a &amp; b</title></blank></blankList></group></exam>' >"$papers/exam.xml"
+printf '%s' '<events><exam><examid>7</examid></exam><time><start>9</start><end>10</end><eventtype>3</eventtype><titleid>-1</titleid></time><time><start>10</start></time></events>' >"$papers/event.xml"
 
 # Wave files: the engines' format, and a stereo 16 kHz file the media layer reads.
 waves=$(corpus wave)

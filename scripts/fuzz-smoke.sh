@@ -15,6 +15,7 @@ targets=(
   "fuzz_replies replies"
   "fuzz_answer_key answer_key"
   "fuzz_zip zip -max_len=8192"
+  "fuzz_paper paper -max_len=16384"
   "fuzz_wave wave"
   "fuzz_picture picture"
   "fuzz_configuration configuration"

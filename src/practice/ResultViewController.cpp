@@ -36,7 +36,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TableView.h"
-#include "practice/ExamScoreUpload.h"
+#include "core/transfer/ExamScoreUpload.h"
 #include "practice/ExerciseViewController.h"
 #include "practice/HubRows.h"
 #include "practice/HubViews.h"

@@ -16,7 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SegmentedControl.h"
-#include "practice/ExamScoreUpload.h"
+#include "core/transfer/ExamScoreUpload.h"
 #include "practice/ExerciseViewController.h"
 #include "practice/HubViews.h"
 #include "practice/OtherHomeworkCells.h"

@@ -230,6 +230,21 @@ TEST(DemoContentTest, TheDefaultBookIsServedUnderThatBook)
     EXPECT_TRUE(fs::exists(kDemo / "share" / "BookImage" / book.at("imgSrc").get<std::string>()));
 }
 
+TEST(DemoContentTest, TheTestPapersOfTheWebsiteHomeworkAreWritten)
+{
+    const json homework = readWire(kDemo / "webcall" / "getOtherHomeWorks.json");
+    std::size_t papers = 0;
+    for (const json& work : homework) {
+        const std::string examId = work.at("examId");
+        if (work.at("bookId") != "61")
+            continue;
+        ++papers;
+        const std::string zip = readBytes(kDemo / "files" / "papers" / (examId + ".zip"));
+        EXPECT_EQ(zip.substr(0, 2), "PK") << examId;
+    }
+    EXPECT_EQ(papers, 2u);
+}
+
 TEST(DemoContentTest, TwoLessonsSharingALessonIdAreRefusedByName)
 {
     TempDir work;

@@ -1,6 +1,7 @@
 #include "democontent/DemoContent.h"
 
 #include "democontent/DemoLesson.h"
+#include "papertool/PaperWriter.h"
 
 #include <algorithm>
 #include <fstream>
@@ -58,7 +59,18 @@ void DemoContent::write()
     writeFile("webcall/getBooksByDomain.json", wireText(catalogue));
     writeAccounts();
     writeCannedReplies();
+    writePapers();
     fs::remove_all(work_);
+}
+
+// The test papers, as the website homework names them: files/papers/<examId>.zip.
+void DemoContent::writePapers() const
+{
+    fs::create_directories(out_ / "files" / "papers");
+    for (const auto& paper : description_.value("papers", json::array())) {
+        const auto spec = nlohmann::ordered_json::parse(paper.dump());
+        papertool::PaperWriter::make(spec, out_ / "files" / "papers" / (paper.at("exam").at("examId").get<std::string>() + ".zip"));
+    }
 }
 
 void DemoContent::checkLessonIds() const

@@ -27,6 +27,7 @@ private:
     void writeDefaultBook(const nlohmann::json& book);
     void writeAccounts();
     void writeCannedReplies();
+    void writePapers() const;
     void writeFile(const std::filesystem::path& relative, const std::string& bytes) const;
 
     nlohmann::json description_;

@@ -55,9 +55,11 @@ std::vector<nlohmann::json> HomeworkSite::examUploads() const
 
 SchoolServer::Reply HomeworkSite::answerExamScore(const SchoolServer::Request& request)
 {
-    nlohmann::json upload = {{"query", queryPairs(request.query)}, {"fields", nlohmann::json::array()}, {"file", ""}};
+    nlohmann::json upload = {{"query", queryPairs(request.query)}, {"fields", nlohmann::json::array()}, {"file", ""},
+                             {"parts", nlohmann::json::array()}};
     std::string zip;
     for (const FileReply::Part& part : request.parts) {
+        upload["parts"].push_back(part.name);
         if (part.fileName.empty()) {
             upload["fields"].push_back({part.name, part.bytes});
         } else {

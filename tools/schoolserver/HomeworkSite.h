@@ -38,7 +38,8 @@ public:
 
     /// Answers the next exam-score uploads with `reply` instead of a new score (nullopt: score again).
     void setScriptedExamReply(std::optional<SchoolServer::Reply> reply);
-    /// The kept uploads, oldest first: {"query": [[key, value]...], "fields": [[name, value]...], "file": name}.
+    /// The kept uploads, oldest first: {"query": [[key, value]...], "fields": [[name, value]...], "file": name,
+    /// "parts": [name...] in the order sent}.
     std::vector<nlohmann::json> examUploads() const;
 
     SchoolServer::Reply answerExamScore(const SchoolServer::Request& request);

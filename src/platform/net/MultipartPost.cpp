@@ -1,39 +1,65 @@
 #include "platform/net/MultipartPost.h"
 
+#include <algorithm>
+
 namespace net {
+
+MultipartPost::Part MultipartPost::Part::field(std::string name, std::string value)
+{
+    return Part{std::move(name), std::move(value), {}, {}, {}};
+}
+
+MultipartPost::Part MultipartPost::Part::fileFromPath(std::string name, std::string fileName, std::string contentType,
+                                                      std::filesystem::path path)
+{
+    return Part{std::move(name), {}, std::move(fileName), std::move(contentType), std::move(path)};
+}
 
 std::shared_ptr<MultipartPost> MultipartPost::start(std::string url,
                                                     std::vector<std::pair<std::string, std::string>> fields,
                                                     FilePart file, std::chrono::milliseconds idleTimeout,
                                                     Handlers handlers, std::shared_ptr<fnd::RunLoop> loop)
 {
-    auto post = std::make_shared<MultipartPost>(std::move(url), std::move(fields), std::move(file), idleTimeout,
-                                                std::move(handlers), std::move(loop));
+    std::vector<Part> parts;
+    for (auto& [name, value] : fields)
+        parts.push_back(Part::field(std::move(name), std::move(value)));
+    parts.push_back(Part{std::move(file.name), std::move(file.bytes), std::move(file.fileName),
+                         std::move(file.contentType), {}});
+    return start(std::move(url), std::move(parts), idleTimeout, std::move(handlers), std::move(loop));
+}
+
+std::shared_ptr<MultipartPost> MultipartPost::start(std::string url, std::vector<Part> parts,
+                                                    std::chrono::milliseconds idleTimeout, Handlers handlers,
+                                                    std::shared_ptr<fnd::RunLoop> loop)
+{
+    auto post = std::make_shared<MultipartPost>(std::move(url), std::move(parts), idleTimeout, std::move(handlers),
+                                                std::move(loop));
     post->launch();
     return post;
 }
 
-MultipartPost::MultipartPost(std::string url, std::vector<std::pair<std::string, std::string>> fields, FilePart file,
-                             std::chrono::milliseconds idleTimeout, Handlers handlers,
-                             std::shared_ptr<fnd::RunLoop> loop)
-    : BackgroundTransfer(std::move(url), idleTimeout, std::move(loop)), fields_(std::move(fields)),
-      file_(std::move(file)), handlers_(std::move(handlers))
+MultipartPost::MultipartPost(std::string url, std::vector<Part> parts, std::chrono::milliseconds idleTimeout,
+                             Handlers handlers, std::shared_ptr<fnd::RunLoop> loop)
+    : BackgroundTransfer(std::move(url), idleTimeout, std::move(loop)), parts_(std::move(parts)),
+      handlers_(std::move(handlers))
 {
 }
 
 curl_mime* MultipartPost::buildForm(CURL* easy) const
 {
     curl_mime* form = curl_mime_init(easy);
-    for (const auto& [name, value] : fields_) {
+    for (const auto& source : parts_) {
         curl_mimepart* part = curl_mime_addpart(form);
-        curl_mime_name(part, name.c_str());
-        curl_mime_data(part, value.data(), value.size());
+        curl_mime_name(part, source.name.c_str());
+        if (!source.path.empty())
+            curl_mime_filedata(part, source.path.c_str());  // streamed while sending
+        else
+            curl_mime_data(part, source.data.data(), source.data.size());
+        if (source.isFile()) {
+            curl_mime_filename(part, source.fileName.c_str());
+            curl_mime_type(part, source.contentType.c_str());
+        }
     }
-    curl_mimepart* part = curl_mime_addpart(form);
-    curl_mime_name(part, file_.name.c_str());
-    curl_mime_filename(part, file_.fileName.c_str());
-    curl_mime_type(part, file_.contentType.c_str());
-    curl_mime_data(part, file_.bytes.data(), file_.bytes.size());
     return form;
 }
 
@@ -52,6 +78,8 @@ void MultipartPost::perform()
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &MultipartPost::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &MultipartPost::onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
 
     const CURLcode code = curl_easy_perform(easy);
     long status = 0;
@@ -80,6 +108,22 @@ std::size_t MultipartPost::onHeader(char* data, std::size_t size, std::size_t co
             request->reason_.pop_back();
     }
     return size * count;
+}
+
+int MultipartPost::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
+{
+    auto* request = static_cast<MultipartPost*>(self);
+    if (request->isCancelled())
+        return 1;
+    if (uploadTotal <= 0 || !request->handlers_.uploadProgress)
+        return 0;
+    // Whole percents only, so a large body does not flood the loop.
+    const int percent = static_cast<int>(std::min<curl_off_t>(100, uploaded * 100 / uploadTotal));
+    if (percent > request->reportedPercent_) {
+        request->reportedPercent_ = percent;
+        request->post([request, percent] { request->handlers_.uploadProgress(percent / 100.0); });
+    }
+    return 0;
 }
 
 std::size_t MultipartPost::onBody(char* data, std::size_t size, std::size_t count, void* self)

@@ -1,0 +1,100 @@
+#include "exams/PaperFixtures.h"
+#include "papertool/PaperInspector.h"
+#include "papertool/PaperWriter.h"
+#include "platform/foundation/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+namespace fs = std::filesystem;
+using paperfixtures::Json;
+
+namespace {
+
+std::string valueOr(const Json& values, const std::string& name) {
+    return values.contains(name) && !values[name].is_null() ? values[name].get<std::string>() : "(null)";
+}
+
+// What the inspector reports agrees with what the spec wrote.
+void expectRoundTrip(const Json& spec, const Json& report) {
+    const Json& exam = report["exam"];
+    for (const std::string name : {"examId", "examName", "examType", "isAnswerCard"})
+        EXPECT_EQ(exam[name], valueOr(spec["exam"], name)) << name;
+    ASSERT_EQ(exam["groups"].size(), spec["groups"].size());
+    for (size_t g = 0; g < spec["groups"].size(); ++g) {
+        const Json& written = spec["groups"][g];
+        const Json& read = exam["groups"][g];
+        for (const std::string name : {"id", "groupType", "groupName", "isDuan", "isReStart"})
+            EXPECT_EQ(read[name], valueOr(written["values"], name)) << name;
+        for (const auto& list : written["lists"]) {
+            const Json& items = read[list["name"].get<std::string>()];
+            ASSERT_EQ(items.size(), list["items"].size()) << list["name"];
+            for (size_t i = 0; i < items.size(); ++i) {
+                EXPECT_EQ(items[i]["id"], valueOr(list["items"][i], "id"));
+                EXPECT_EQ(items[i]["title"], valueOr(list["items"][i], "title"));
+            }
+        }
+    }
+    const Json& media = report["events"]["media"];
+    EXPECT_EQ(media.size(), spec.value("events", Json::array()).size());
+    for (size_t i = 1; i < media.size(); ++i)
+        EXPECT_GE(media[i - 1]["start"].get<std::string>(), media[i]["start"].get<std::string>());
+}
+
+class PapertoolTest : public ::testing::Test {
+protected:
+    fnd::TemporaryFolder folder{"papertool"};
+
+    papertool::PaperInspector::Outcome makeAndInspect(const Json& spec, const std::string& name) {
+        const auto zip = folder.path() / (name + ".zip");
+        papertool::PaperWriter::make(spec, zip);
+        return papertool::PaperInspector::inspect(zip);
+    }
+};
+
+TEST_F(PapertoolTest, FixturePapersRoundTrip) {
+    for (const auto& [name, spec] : {std::pair{"listening", paperfixtures::listeningPaper()},
+                                     std::pair{"spoken", paperfixtures::spokenPaper()},
+                                     std::pair{"noevents", paperfixtures::noEventsPaper()}}) {
+        SCOPED_TRACE(name);
+        const auto outcome = makeAndInspect(spec, name);
+        ASSERT_FALSE(outcome.refusal) << *outcome.refusal;
+        EXPECT_EQ(outcome.report["supported"], true);
+        expectRoundTrip(spec, outcome.report);
+    }
+    const auto listening = makeAndInspect(paperfixtures::listeningPaper(), "options");
+    EXPECT_EQ(listening.report["exam"]["groups"][0]["chooseList"][0]["options"],
+              (Json{"1.png", "2.png", "On the bed", "x"}));
+    EXPECT_EQ(listening.report["exam"]["groups"][0]["chooseList"][1]["options"], (Json{"Red", "Blue", "Green"}));
+    const auto spoken = makeAndInspect(paperfixtures::spokenPaper(), "spoken2");
+    EXPECT_EQ(spoken.report["events"]["media"][0]["start"], "20");
+    EXPECT_EQ(spoken.report["events"]["media"][0]["timeZone"], 15.0);
+}
+
+TEST_F(PapertoolTest, UnpackedFoldersInspectAsTheirZips) {
+    const auto outcome = makeAndInspect(paperfixtures::listeningPaper(), "3101");
+    fs::create_directories(folder.path() / "3101");
+    std::ofstream(folder.path() / "3101" / "exam.xml") << papertool::PaperWriter::examXml(paperfixtures::listeningPaper());
+    std::ofstream(folder.path() / "3101" / "0.mp3") << "x";
+    const auto fromFolder = papertool::PaperInspector::inspect(folder.path() / "3101");
+    EXPECT_EQ(fromFolder.report["exam"], outcome.report["exam"]);
+    EXPECT_EQ(fromFolder.report["events"]["media"].size(), 0u);
+}
+
+TEST_F(PapertoolTest, DemoPapersAreSupported) {
+    std::ifstream in(std::string(PARLORA_SOURCE_DIR) + "/tools/democontent/demo.json");
+    const Json demo = Json::parse(in);
+    std::set<std::string> ids;
+    for (const auto& spec : demo.at("papers")) {
+        const std::string id = spec["exam"]["examId"];
+        ids.insert(id);
+        const auto outcome = makeAndInspect(spec, id);
+        EXPECT_EQ(outcome.report["supported"], true) << id << " " << outcome.refusal.value_or("");
+        expectRoundTrip(spec, outcome.report);
+    }
+    EXPECT_EQ(ids, (std::set<std::string>{"3101", "3102"}));
+}
+
+} // namespace
