@@ -29,8 +29,9 @@ uint8_t ranked(Samples& s, size_t n, double rank) {
 }
 
 bool sample(const AcrImage& gray, double x, double y, Samples& s, size_t& n) {
-    const int32_t ix = int32_t(std::lround(x)), iy = int32_t(std::lround(y));
-    if (!px::inside(gray, ix, iy) || n >= s.size()) return false;
+    if (!(x > -0.5 && y > -0.5 && x < gray.width && y < gray.height) || n >= s.size()) return false;
+    const int32_t ix = int32_t(x + 0.5), iy = int32_t(y + 0.5); // the nearest pixel
+    if (ix >= gray.width || iy >= gray.height) return false;
     s[n++] = px::at(gray, ix, iy);
     return true;
 }
