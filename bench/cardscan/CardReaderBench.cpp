@@ -82,7 +82,8 @@ void BM_FrameCornersLayout(benchmark::State& state) {
     }
 }
 
-// One whole reading per frame, as the scan screen does every 3 s (goal under 40 ms).
+// One whole reading per frame, as the scan screen does every 3 s (goal under 20 ms at 720 × 1280,
+// under 40 ms at 1080 × 1920).
 void timeReading(benchmark::State& state, const acr::AcrImage* picture) {
     std::vector<uint16_t> number(512);
     std::vector<uint8_t> answers(1024);
@@ -90,9 +91,14 @@ void timeReading(benchmark::State& state, const acr::AcrImage* picture) {
 }
 void BM_ReadGray(benchmark::State& s) { timeReading(s, chain().gray.get()); }
 void BM_ReadBgra(benchmark::State& s) { timeReading(s, chain().bgra.get()); }
+const ImagePtr& bigCard() {
+    static const ImagePtr big = card(8, 1080, 1920);
+    return big;
+}
+void BM_Read1080(benchmark::State& s) { timeReading(s, bigCard().get()); }
 // A 1080 × 1920 card scaled to 720 × 1280 first.
 void BM_ReadScaledFrom1080(benchmark::State& s) {
-    static const ImagePtr big = card(8, 1080, 1920);
+    const ImagePtr& big = bigCard();
     std::vector<uint16_t> number(512);
     std::vector<uint8_t> answers(1024);
     for (auto _ : s) {
@@ -121,6 +127,7 @@ void BM_ReadNoCard(benchmark::State& s) {
 
 BENCHMARK(BM_ReadGray)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBgra)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadScaledFrom1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadNoCard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gray)->Unit(benchmark::kMillisecond);

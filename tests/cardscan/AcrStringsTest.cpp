@@ -15,20 +15,20 @@ using cardtest::set;
 namespace {
 
 // A chain of four outlined 24-pixel circles from (4, 16) to (100, 16): the strip image (ink 255 on 0)
-// and the window of the bubble image (ink 0 on 255), which sits 2 pixels right of and below it.
+// and the gray picture (paper 232, ink 24) with the filled cells.
 struct StripPair {
-    ImagePtr strip = own(nullptr), window = own(nullptr);
+    ImagePtr strip = own(nullptr), picture = own(nullptr);
 };
 
 StripPair chain(const std::set<int>& filled) {
-    cardgen::CardCanvas outline(104, 32, 255, 0), bubbles(104, 32, 255, 0);
+    cardgen::CardCanvas outline(104, 32, 255, 0), bubbles(104, 32, 232, 24);
     for (int i = 0; i < 4; ++i) {
         const double cx = 4 + 12 + 24 * i;
         outline.ring(cx, 16, 12, 9);
-        bubbles.ring(cx - 2, 14, 12, 9);
-        if (filled.count(i)) bubbles.disc(cx - 2, 14, 12);
+        bubbles.ring(cx, 16, 12, 10);
+        if (filled.count(i)) bubbles.disc(cx, 16, 12);
     }
-    StripPair pair{cardtest::binary(outline), cardtest::binary(bubbles)};
+    StripPair pair{cardtest::binary(outline), cardtest::picture(bubbles)};
     for (uint8_t& v : pair.strip->data) v = uint8_t(255 - v);
     return pair;
 }
@@ -85,48 +85,37 @@ AcrStrings numberStrips(int32_t count) {
 
 TEST(AcrStrings, CellsAreReadFromTheStart) {
     struct Case { std::set<int> filled; int32_t marks; };
-    for (const Case& c : {Case{{}, 0}, Case{{0, 2}, 5}, Case{{3}, 8}, Case{{0, 1, 2, 3}, 15}}) {
+    for (const Case& c : {Case{{}, 0}, Case{{0, 2}, 5}, Case{{3}, 8}, Case{{0, 1, 2}, 7}}) {
         StripPair pair = chain(c.filled);
         AcrString strip = stripFrom({4, 16}, {100, 16}, 4);
-        ASSERT_EQ(readAcrString(pair.strip.get(), pair.window.get(), &strip), 1);
+        ASSERT_EQ(readAcrString(pair.strip.get(), pair.picture.get(), {0, 0}, &strip), 1);
         EXPECT_EQ(strip.marks, c.marks);
         AcrString reversed = stripFrom({100, 16}, {4, 16}, 4);
-        ASSERT_EQ(readAcrString(pair.strip.get(), chain(c.filled).window.get(), &reversed), 1);
+        ASSERT_EQ(readAcrString(pair.strip.get(), pair.picture.get(), {0, 0}, &reversed), 1);
         int32_t mirrored = 0;
         for (int i = 0; i < 4; ++i) mirrored |= ((c.marks >> i) & 1) << (3 - i);
         EXPECT_EQ(reversed.marks, mirrored) << "bit 0 is the cell at the start";
     }
 }
 
-TEST(AcrStrings, ADiscExactlyEightyPercentOnInkIsNotFilled) {
-    // Find a disc whose pixel count divides by 5, then ink exactly 80 % of its pixels (and one more).
-    for (int32_t r = 3; r < 40; ++r) {
-        ImagePtr disc = own(getFillCircleAcrImage(r, 255, 0));
-        const long n = std::count(disc->data.begin(), disc->data.end(), 255);
-        if (n % 5) continue;
-        const int32_t pitch = 3 * r + 1; // gives back r
-        for (long extra : {0L, 1L}) {
-            ImagePtr strip = gray(4 * pitch, 4 * pitch, 0), window = gray(4 * pitch, 4 * pitch, 255);
-            AcrString s = stripFrom({pitch, 2 * pitch}, {2 * pitch, 2 * pitch}, 1);
-            const int32_t cx = pitch + pitch / 2, cy = 2 * pitch; // the cell's centre; the disc at (cx - r, cy - r)
-            long inked = 0;
-            for (int32_t y = 0; y < disc->height && inked < 4 * n / 5 + extra; ++y)
-                for (int32_t x = 0; x < disc->width && inked < 4 * n / 5 + extra; ++x)
-                    if (at(*disc, x, y)) set(*window, cx - r + x, cy - r + y, 0), ++inked;
-            ASSERT_EQ(readAcrString(strip.get(), window.get(), &s), 1);
-            EXPECT_EQ(s.marks, extra ? 1 : 0) << "r " << r << ", " << inked << " of " << n;
-        }
-        return;
-    }
-    FAIL() << "no disc with a pixel count divisible by 5";
+TEST(AcrStrings, TheStripImageSitsAtItsOriginOnThePicture) {
+    StripPair pair = chain({1});
+    ImagePtr wider = gray(144, 52, 232);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 104; ++x) set(*wider, x + 40, y + 20, at(*pair.picture, x, y));
+    AcrString strip = stripFrom({4, 16}, {100, 16}, 4);
+    ASSERT_EQ(readAcrString(pair.strip.get(), wider.get(), {40, 20}, &strip), 1);
+    EXPECT_EQ(strip.marks, 2);
 }
 
-TEST(AcrStrings, AStripTooShortForADiscFails) {
-    ImagePtr strip = gray(20, 20, 0), window = gray(20, 20, 255);
-    AcrString s = stripFrom({5, 5}, {9, 5}, 4); // pitch 1: radius 0
-    EXPECT_EQ(readAcrString(strip.get(), window.get(), &s), 0);
+TEST(AcrStrings, AStripTooShortForADiscOrLeavingThePictureFails) {
+    ImagePtr strip = gray(20, 20, 0), picture = gray(20, 20, 232);
+    AcrString s = stripFrom({5, 5}, {9, 5}, 4); // pitch 1: no reading disc
+    EXPECT_EQ(readAcrString(strip.get(), picture.get(), {0, 0}, &s), 0);
     AcrString none = stripFrom({5, 5}, {5, 5}, 4);
-    EXPECT_EQ(readAcrString(strip.get(), window.get(), &none), 0);
+    EXPECT_EQ(readAcrString(strip.get(), picture.get(), {0, 0}, &none), 0);
+    AcrString outside = stripFrom({2, 10}, {18, 10}, 4);
+    EXPECT_EQ(readAcrString(strip.get(), picture.get(), {-10, 0}, &outside), 0);
 }
 
 TEST(AcrStrings, EndPointsAreTheFarthestPairOfTheOuterCells) {
@@ -191,7 +180,7 @@ TEST(AcrStrings, AStripOfNeitherLengthIsIgnoredWithItsInkErased) {
         cardgen::CardCanvas canvas(300, 200, 255, 0);
         for (int i = 0; i < c.circles; ++i) canvas.ring(40 + 12.5 + 25 * i, 100, 12.5, 9.5);
         ImagePtr detection = cardtest::binary(canvas);
-        AcrImages images{acr::createAcrImage(8, 300, 200, detection->data.data()), detection.release()};
+        AcrImages images{cardtest::picture(canvas).release(), detection.release()};
         AcrString strip;
         EXPECT_EQ(getAcrString(&images, 41, 100, &corners, &locations, &strip), c.kind) << c.circles;
         EXPECT_EQ(at(*images.detection, 41, 100), 150) << "erased either way";
@@ -199,7 +188,7 @@ TEST(AcrStrings, AStripOfNeitherLengthIsIgnoredWithItsInkErased) {
             EXPECT_NEAR(strip.startX, 40, 2) << "the end nearer corner 2";
             EXPECT_EQ(strip.marks, 0);
         }
-        deleteAcrImage(images.bubble);
+        deleteAcrImage(images.gray);
         deleteAcrImage(images.detection);
     }
 }

@@ -26,6 +26,14 @@ ImagePtr binary(const cardgen::CardCanvas& canvas) {
     return image;
 }
 
+ImagePtr picture(const cardgen::CardCanvas& canvas) {
+    ImagePtr image = own(acr::createAcrImage(8, canvas.width(), canvas.height(), nullptr));
+    const std::vector<uint8_t> g = canvas.gray();
+    for (int y = 0; y < canvas.height(); ++y)
+        std::copy_n(g.data() + size_t(y) * size_t(canvas.width()), canvas.width(), &image->data[size_t(y) * image->bytesPerRow]);
+    return image;
+}
+
 ImagePtr picture(const cardgen::DrawnCard& card) { return acrread::acrImageOf(card); }
 
 ImagePtr detection(const cardgen::DrawnCard& card) {

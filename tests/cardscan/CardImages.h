@@ -19,6 +19,8 @@ uint8_t at(const acr::AcrImage& image, int x, int y);
 void set(acr::AcrImage& image, int x, int y, uint8_t value);
 // A binary image (0 ink, 255 paper) of a canvas painted with paper 255 and ink 0.
 ImagePtr binary(const cardgen::CardCanvas& canvas);
+// The canvas's gray picture as a reader image.
+ImagePtr picture(const cardgen::CardCanvas& canvas);
 // A drawn card as the camera would hand it to the reader (8-bit gray or 32-bit BGRA).
 ImagePtr picture(const cardgen::DrawnCard& card);
 // The detection image the reader makes of a drawn card.

@@ -183,15 +183,16 @@ INSTANTIATE_TEST_SUITE_P(Cards, DrawnCard,
                          name);
 
 // A partial mark covers a share of the cell's central reading disc; the sidecar expects it filled
-// above 0.8. Only the rows the reader holds are here: at 1080 × 1920 the bubble image's mean filter
-// and its 10-grey-level ink rule widen a 60 % mark to over 80 % of the disc, so it reads as filled.
+// above 0.8. A mark well above reads as filled at both sizes; one well below is never read as a
+// mark: the card reads as drawn (the cell blank) or, where the part-filled cell is too dark to call
+// blank and too pale for a mark, is refused.
 TEST(PartialMarks, ReadAsFilledOnlyWellAboveTheThreshold) {
     struct Row {
         int width, height, depth;
         double fill;
     };
     for (const Row row : {Row{720, 1280, 8, 0.6}, Row{720, 1280, 32, 0.95}, Row{1080, 1920, 8, 0.95},
-                          Row{1080, 1920, 32, 0.5}, Row{720, 1280, 8, 0.5}}) {
+                          Row{1080, 1920, 32, 0.5}, Row{720, 1280, 8, 0.5}, Row{1080, 1920, 8, 0.6}}) {
         cardgen::CardOptions options;
         options.width = row.width;
         options.height = row.height;
@@ -199,6 +200,16 @@ TEST(PartialMarks, ReadAsFilledOnlyWellAboveTheThreshold) {
         options.seed = 40 + uint32_t(row.fill * 100);
         options.fill = row.fill;
         SCOPED_TRACE(std::to_string(row.width) + " fill " + std::to_string(row.fill));
-        expectReadAsDrawn(cardgen::CardDrawer::draw(options));
+        const cardgen::DrawnCard card = cardgen::CardDrawer::draw(options);
+        if (row.fill > 0.8) {
+            expectReadAsDrawn(card);
+            continue;
+        }
+        ImagePtr picture = cardtest::picture(card);
+        std::vector<uint16_t> number(512, 0);
+        std::vector<uint8_t> answers(1024, 0);
+        if (!readAcrImage(picture.get(), {number.data(), 512, answers.data(), 1024}, nullptr)) continue;
+        EXPECT_EQ(std::vector<uint16_t>(number.begin(), number.begin() + 10), card.sidecar["digitMasks"].get<std::vector<uint16_t>>());
+        EXPECT_EQ(std::vector<uint8_t>(answers.begin(), answers.begin() + 100), card.sidecar["answerMasks"].get<std::vector<uint8_t>>());
     }
 }

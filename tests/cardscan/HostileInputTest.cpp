@@ -34,7 +34,7 @@ void runStages(const AcrImage* picture) {
     AcrPoints* points = createAcrPoints(1);
     clearNearPoints(&detection, detection.width / 2, detection.height / 2, points);
     deleteAcrPoints(points);
-    ImagePtr window(copyAcrImageNearPoint(images->bubble, INT_MIN, INT_MAX, 3, 3), deleteAcrImage);
+    ImagePtr window(copyAcrImageNearPoint(images->gray, INT_MIN, INT_MAX, 3, 3), deleteAcrImage);
     EXPECT_TRUE(window);
 }
 

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Draws a card corpus from seeds into a fresh folder of the build tree, reads it with cardeval and
 # checks the rates: the clean and mild sets read exactly, the layout variants are refused; the
-# strong set is measured and printed.
+# strong set is measured and printed; the photo-like sets (erased marks, folds, shadow bands, strips
+# with two marks, a card on a desk) at 720 × 1280, at 1080 × 1920 and through the scan screen's
+# scaling of the 1080 × 1920 pictures are never misread.
 # usage: corpus.sh CARDGEN CARDEVAL BUILD_DIR
 set -eu
 cardgen=$1
@@ -51,11 +53,34 @@ for variant in fine-print fine-print-side-marks; do
   draw failing "$variant-1080" --seed 312 --size 1080x1920 --depth 32 --variant "$variant"
 done
 
+for size in 720x1280 1080x1920; do
+  set=photo${size%%x*}
+  base=$((${size%%x*} * 10))
+  for residue in 5 10 20 30; do
+    draw "$set" "erased-$residue" --seed "$((base + residue))" --size "$size" --erased "$residue" --family "erased-$residue-${size%%x*}"
+  done
+  for seed in 1 2 3; do
+    draw "$set" "fold-$seed" --seed "$((base + 40 + seed))" --size "$size" --fold --family "fold-${size%%x*}"
+    draw "$set" "shadow-$seed" --seed "$((base + 50 + seed))" --size "$size" --shadow --family "shadow-${size%%x*}"
+  done
+  for seed in 1 2; do
+    draw "$set" "multiple-$seed" --seed "$((base + 60 + seed))" --size "$size" --multiple 3 --family "multiple-${size%%x*}"
+    draw "$set" "desk-$seed" --seed "$((base + 70 + seed))" --size "$size" --desk --family "desk-${size%%x*}"
+  done
+done
+
 status=0
-for set in clean mild strong failing; do
+for set in clean mild strong failing photo720 photo1080; do
   echo "== $set"
   "$cardeval" "$dir/$set" > "$dir/$set.txt" || status=1
   cat "$dir/$set.txt"
+done
+echo "== photo1080 through the scan screen's scaling"
+"$cardeval" --scan "$dir/photo1080" > "$dir/scan.txt" || status=1
+cat "$dir/scan.txt"
+# Photo-like sets: refusals allowed, misreads never (a card with two marks in a digit strip must be refused).
+for set in photo720 photo1080 scan; do
+  grep -q '^total: .*, misread 0$' "$dir/$set.txt" || status=1
 done
 # Clean and mild: every card exact. Failing: every card refused. Strong: misreads only.
 grep -q '^total: exact [0-9]*, refused 0, misread 0$' "$dir/clean.txt" || status=1

@@ -1,6 +1,7 @@
-// cardeval DIR
+// cardeval [--scan] DIR
 // Reads every PNG of DIR that has a sidecar (CARD.png + CARD.json), compares the reading with the
-// sidecar and prints one line per family:
+// sidecar and prints one line per family. With --scan each picture takes the scan screen's path
+// first: made gray and resampled so that its shorter side is 720 pixels (families get "-scan").
 //   FAMILY: exact N, refused N, misread N, mean MS ms, worst MS ms
 // and a last line "total: exact N, refused N, misread N". A misread is a result returned that
 // differs from the sidecar (for a card that must be refused: any result). Exits 1 when a card that
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -47,6 +49,17 @@ Outcome evaluate(const acr::AcrImage& image, const nlohmann::json& side, double&
     return same ? Outcome::exact : Outcome::misread;
 }
 
+// The picture as the scan screen hands it to the reader: gray, its shorter side 720 pixels.
+acrread::AcrImagePtr scanned(acrread::AcrImagePtr picture) {
+    if (!picture) return picture;
+    acrread::AcrImagePtr gray(acr::getGrayAcrImage(picture.get()), acr::deleteAcrImage);
+    const double f = 720.0 / std::min(picture->width, picture->height);
+    if (!gray || f >= 1.0) return gray;
+    return acrread::AcrImagePtr(
+        acr::getStretchGrayAcrImage(gray.get(), int32_t(picture->width * f), int32_t(picture->height * f)),
+        acr::deleteAcrImage);
+}
+
 void print(const std::string& family, const Tally& t) {
     const int n = t.exact + t.refused + t.misread;
     std::printf("%s: exact %d, refused %d, misread %d, mean %.1f ms, worst %.1f ms\n", family.c_str(), t.exact,
@@ -56,12 +69,13 @@ void print(const std::string& family, const Tally& t) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || !std::filesystem::is_directory(argv[1])) {
-        std::fprintf(stderr, "usage: cardeval DIR\n");
+    const bool scan = argc == 3 && std::string(argv[1]) == "--scan";
+    if (argc != 2 + scan || !std::filesystem::is_directory(argv[argc - 1])) {
+        std::fprintf(stderr, "usage: cardeval [--scan] DIR\n");
         return 2;
     }
     std::vector<std::filesystem::path> pictures;
-    for (const auto& entry : std::filesystem::directory_iterator(argv[1]))
+    for (const auto& entry : std::filesystem::directory_iterator(argv[argc - 1]))
         if (entry.path().extension() == ".png" && std::filesystem::exists(std::filesystem::path(entry.path()).replace_extension(".json")))
             pictures.push_back(entry.path());
     std::sort(pictures.begin(), pictures.end());
@@ -76,10 +90,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cardeval: cannot read %s or its sidecar\n", path.c_str());
             return 2;
         }
-        const acrread::AcrImagePtr image = acrread::acrImageOf(png);
+        const acrread::AcrImagePtr image = scan ? scanned(acrread::acrImageOf(png)) : acrread::acrImageOf(png);
         double ms = 0;
         const Outcome outcome = image ? evaluate(*image, side, ms) : Outcome::refused;
-        Tally& t = families[side.value("family", std::string("unnamed"))];
+        Tally& t = families[side.value("family", std::string("unnamed")) + (scan ? "-scan" : "")];
         for (Tally* tally : {&t, &total}) {
             (outcome == Outcome::exact ? tally->exact : outcome == Outcome::refused ? tally->refused : tally->misread)++;
             tally->totalMs += ms;

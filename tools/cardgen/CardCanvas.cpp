@@ -8,7 +8,8 @@ namespace cardgen {
 CardCanvas::CardCanvas(int width, int height, uint8_t paper, uint8_t ink)
     : width_(width), height_(height), paper_(paper), ink_(ink), cover_(size_t(width) * size_t(height), 0.0f) {}
 
-template <class Inside> void CardCanvas::paint(double left, double top, double right, double bottom, Inside inside) {
+template <class Inside>
+void CardCanvas::paint(double left, double top, double right, double bottom, Inside inside, float strength) {
     const int x0 = std::max(int(std::floor(left)), 0), x1 = std::min(int(std::ceil(right)), width_ - 1);
     const int y0 = std::max(int(std::floor(top)), 0), y1 = std::min(int(std::ceil(bottom)), height_ - 1);
     for (int y = y0; y <= y1; ++y)
@@ -17,7 +18,7 @@ template <class Inside> void CardCanvas::paint(double left, double top, double r
             for (int sy = 0; sy < 4; ++sy)
                 for (int sx = 0; sx < 4; ++sx) hits += inside(x + (sx + 0.5) / 4.0, y + (sy + 0.5) / 4.0);
             float& c = cover_[size_t(y) * size_t(width_) + size_t(x)];
-            c = std::max(c, hits / 16.0f);
+            c = std::max(c, strength * hits / 16.0f);
         }
 }
 
@@ -28,6 +29,12 @@ void CardCanvas::ring(double cx, double cy, double outerRadius, double innerRadi
         const double d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
         return d2 <= outer2 && d2 >= inner2;
     });
+}
+
+void CardCanvas::smudge(double cx, double cy, double radius, double strength) {
+    paint(cx - radius, cy - radius, cx + radius, cy + radius,
+          [&](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius; },
+          float(std::clamp(strength, 0.0, 1.0)));
 }
 
 void CardCanvas::rect(double left, double top, double right, double bottom) {

@@ -13,6 +13,8 @@ public:
     int height() const { return height_; }
     void ring(double cx, double cy, double outerRadius, double innerRadius);
     void disc(double cx, double cy, double radius) { ring(cx, cy, radius, -1.0); }
+    // A disc painted at `strength` (0..1) of the ink's darkness, as an erased pencil mark leaves it.
+    void smudge(double cx, double cy, double radius, double strength);
     void rect(double left, double top, double right, double bottom);
     // The part of a disc left of the vertical line x = cutX.
     void discLeftOf(double cx, double cy, double radius, double cutX);
@@ -20,7 +22,8 @@ public:
     std::vector<uint8_t> gray() const;
 
 private:
-    template <class Inside> void paint(double left, double top, double right, double bottom, Inside inside);
+    template <class Inside>
+    void paint(double left, double top, double right, double bottom, Inside inside, float strength = 1.0f);
     int width_, height_;
     uint8_t paper_, ink_;
     std::vector<float> cover_;

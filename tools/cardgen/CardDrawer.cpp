@@ -1,5 +1,6 @@
 #include "cardgen/CardDrawer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <stdexcept>
@@ -42,11 +43,11 @@ double chordOffset(double share) {
     return (low + high) / 2;
 }
 
-int answerMask(char letter) { return letter == '-' ? 0 : 1 << (letter - 'A'); }
-
 void check(const CardOptions& o) {
     if (o.width < 90 || o.height < 160 || (o.depth != 8 && o.depth != 32) || !(o.fill > 0 && o.fill <= 1))
         throw std::invalid_argument("size, depth or fill out of range");
+    if (!(o.erased >= 0 && o.erased <= 100) || o.multiple < 0 || o.multiple > 110)
+        throw std::invalid_argument("erased is a percentage, multiple a number of strips");
     if (o.number.size() != 10 || o.number.find_first_not_of("0123456789-") != std::string::npos)
         throw std::invalid_argument("the number needs ten digits");
     if (o.answers.size() != 100 || o.answers.find_first_not_of("ABCD-") != std::string::npos)
@@ -86,8 +87,10 @@ DrawnCard CardDrawer::draw(const CardOptions& options) {
     if (drawer.finePrint()) {
         drawer.drawFinePrint();
     } else {
+        drawer.pickMultiple();
         drawer.drawNumber();
         drawer.drawAnswers();
+        drawer.drawErased();
     }
     DrawnCard card{options.width, options.height, options.depth, drawer.canvas_.gray(), drawer.sidecar()};
     CardPerturber(options.width, options.height, options.seed).apply(options.perturbation, card.pixels, card.sidecar);
@@ -167,25 +170,69 @@ void CardDrawer::drawFinePrint() {
                          top + r * rowPitch + thick);
 }
 
+CardDrawer::Cell CardDrawer::cell(int strip, int cell) const {
+    if (strip < 10) return {kNumberLeft + strip * kNumberPitch, kNumberTop + (cell + 0.5) * kNumberBubble, kNumberBubble};
+    const int k = strip - 10, column = k / 20, row = k % 20;
+    return {kAnswerLeft + column * kColumnPitch + (cell + 0.5) * kAnswerBubble, kAnswerTop + row * kRowPitch, kAnswerBubble};
+}
+
+int CardDrawer::markedCell(int strip) const {
+    if (strip < 10) return options_.number[size_t(strip)] == '-' ? -1 : options_.number[size_t(strip)] - '0';
+    const char letter = options_.answers[size_t(strip - 10)];
+    return letter == '-' ? -1 : letter - 'A';
+}
+
+int CardDrawer::otherCell(std::mt19937& random, int strip) const {
+    const int cells = strip < 10 ? 10 : 4, taken = markedCell(strip);
+    const int other = int(random() % uint32_t(cells - 1));
+    return other >= taken ? other + 1 : other;
+}
+
+void CardDrawer::pickMultiple() {
+    secondMarks_.assign(110, -1);
+    std::mt19937 random(options_.seed * 7u + 5u);
+    std::vector<int> answered;
+    for (int strip = 0; strip < 110; ++strip)
+        if (markedCell(strip) >= 0) answered.push_back(strip);
+    std::shuffle(answered.begin(), answered.end(), random);
+    for (int k = 0; k < std::min(options_.multiple, int(answered.size())); ++k)
+        secondMarks_[size_t(answered[size_t(k)])] = otherCell(random, answered[size_t(k)]);
+}
+
 void CardDrawer::drawNumber() {
     const int strips = options_.variant == "missing-number" ? 9 : 10;
-    for (int strip = 0; strip < strips; ++strip) {
-        const int digit = options_.number[size_t(strip)] == '-' ? -1 : options_.number[size_t(strip)] - '0';
-        for (int cell = 0; cell < 10; ++cell)
-            drawBubble(kNumberLeft + strip * kNumberPitch, kNumberTop + (cell + 0.5) * kNumberBubble, kNumberBubble,
-                       cell == digit);
-    }
+    for (int strip = 0; strip < strips; ++strip)
+        for (int k = 0; k < 10; ++k) {
+            const Cell c = cell(strip, k);
+            drawBubble(c.x, c.y, c.diameter, k == markedCell(strip) || k == secondMarks_[size_t(strip)]);
+        }
 }
 
 void CardDrawer::drawAnswers() {
     // answers-99 leaves out the last strip; answers-101 adds one above the last column.
     const int first = options_.variant == "answers-101" ? -1 : 0, end = options_.variant == "answers-99" ? 99 : 100;
-    for (int k = first; k < end; ++k) {
-        const int column = k < 0 ? 4 : k / 20, row = k < 0 ? -1 : k % 20;
-        const double left = kAnswerLeft + column * kColumnPitch, centreY = kAnswerTop + row * kRowPitch;
-        const int mask = k < 0 ? 0 : answerMask(options_.answers[size_t(k)]);
-        for (int cell = 0; cell < 4; ++cell)
-            drawBubble(left + (cell + 0.5) * kAnswerBubble, centreY, kAnswerBubble, (mask >> cell) & 1);
+    for (int k = first; k < end; ++k)
+        for (int j = 0; j < 4; ++j) {
+            const Cell c = cell(k < 0 ? 90 : 10 + k, j); // the extra strip sits above the last column's first
+            const bool filled = k >= 0 && (j == markedCell(10 + k) || j == secondMarks_[size_t(10 + k)]);
+            drawBubble(c.x, c.y - (k < 0 ? kRowPitch : 0), c.diameter, filled);
+        }
+}
+
+// A pupil's first answer rubbed out before another was filled: a smudge over a neighbouring cell at
+// the residue's share of the ink's darkness, a little off the bubble's centre.
+void CardDrawer::drawErased() {
+    if (!(options_.erased > 0)) return;
+    std::mt19937 random(options_.seed * 13u + 1u);
+    std::uniform_real_distribution<double> offset(-0.15, 0.15);
+    int digits = 0;
+    for (int strip = 0; strip < 110; ++strip) {
+        if (markedCell(strip) < 0 || secondMarks_[size_t(strip)] >= 0) continue;
+        const bool chosen = strip < 10 ? digits < 2 && random() % 3 == 0 : random() % 3 == 0;
+        if (!chosen) continue;
+        digits += strip < 10;
+        const Cell c = cell(strip, otherCell(random, strip));
+        canvas_.smudge(x(c.x + offset(random)), y(c.y + offset(random)), px(c.diameter / 2), options_.erased / 100);
     }
 }
 
@@ -195,12 +242,19 @@ nlohmann::json CardDrawer::sidecar() const {
     json corners = json::array(), blockStarts = json::array(), digits = json::array(), answers = json::array();
     for (int k = 0; k < 4; ++k) corners.push_back(point(kCornerX[k], kCornerY[k]));
     for (int b = 0; b < 5; ++b) blockStarts.push_back(point(kAnswerLeft + b * kColumnPitch, kCornerY[2]));
-    for (char d : options_.number) digits.push_back(d == '-' ? 0 : maskIfRead(1 << (d - '0')));
-    for (char a : options_.answers) answers.push_back(maskIfRead(answerMask(a)));
+    bool twoDigits = false;
+    for (int strip = 0; strip < 110; ++strip) {
+        const int second = secondMarks_.empty() ? -1 : secondMarks_[size_t(strip)];
+        const int marked = markedCell(strip);
+        const int mask = (marked < 0 ? 0 : maskIfRead(1 << marked)) | (second < 0 ? 0 : maskIfRead(1 << second));
+        (strip < 10 ? digits : answers).push_back(mask);
+        twoDigits = twoDigits || (strip < 10 && second >= 0);
+    }
     const bool standard = !sideMarks();
     const std::string& v = options_.variant;
     const char* failsAt = v == "fifth-ring"                          ? "getCorners"
                           : v == "no-end-marks" || v == "frame-at-edge" ? "getHorizon"
+                          : twoDigits                                   ? "readAcrString"
                           : v == "clean" || v == "side-marks"           ? ""
                           : finePrint()                                 ? "getAcrStrings"
                                                                         : "sortAcrStrings";
@@ -226,7 +280,9 @@ nlohmann::json CardDrawer::sidecar() const {
                 {"information", standard ? json::array({0, 1, 100, 100, 10, 20}) : json::array({-1, 0, 0, 0, 0, 0})},
                 {"mustSucceed", std::string(failsAt).empty()},
                 {"failsAt", failsAt},
-                {"finePrintStrips", finePrintStrips_}};
+                {"finePrintStrips", finePrintStrips_},
+                {"erased", options_.erased},
+                {"multiple", options_.multiple}};
 }
 
 } // namespace cardgen

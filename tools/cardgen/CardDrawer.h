@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct CardOptions {
                                    // answers-99, answers-101, missing-number, fine-print,
                                    // fine-print-side-marks (more strips than the reader's tables hold)
     std::string family;         // the corpus family named in the sidecar; empty: the variant
+    double erased = 0;          // above 0: a rubbed-out first mark, at this percentage of the ink's darkness,
+                                // in another cell of a third of the answered strips and of two digit strips
+    int multiple = 0;           // strips (answer or digit, picked from the seed) with a second real mark
     Perturbation perturbation;
 };
 
@@ -64,12 +68,23 @@ private:
     void drawFinePrint();
     void drawNumber();
     void drawAnswers();
+    void drawErased();
+    void pickMultiple();
+    // Strips are counted digits first (0..9), then answers (10..109).
+    struct Cell {
+        double x, y, diameter; // millimetres
+    };
+    Cell cell(int strip, int cell) const;
+    int markedCell(int strip) const; // the drawn mark's cell, or -1
+    // A cell of the strip other than its mark, picked from `random`.
+    int otherCell(std::mt19937& random, int strip) const;
     nlohmann::json sidecar() const;
 
     CardOptions options_;
     double scale_, originX_, originY_;
     CardCanvas canvas_;
     int finePrintStrips_ = 0;
+    std::vector<int> secondMarks_; // per strip (10 digits, then 100 answers): a second marked cell, or -1
 };
 
 } // namespace cardgen

@@ -15,6 +15,32 @@ constexpr uint8_t kPaper = 232;
 
 uint8_t clampByte(double v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
 
+// The picture at (sx, sy) in pixel-centre coordinates, interpolated; `outside` off the picture.
+double bilinear(const std::vector<uint8_t>& gray, int width, int height, double sx, double sy, double outside) {
+    const int x0 = int(std::floor(sx)), y0 = int(std::floor(sy));
+    if (x0 < 0 || y0 < 0 || x0 + 1 >= width || y0 + 1 >= height) return outside;
+    const double fx = sx - x0, fy = sy - y0;
+    auto at = [&](int xx, int yy) { return double(gray[size_t(yy) * size_t(width) + size_t(xx)]); };
+    return (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) + (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
+}
+
+// Moves every point of the sidecar (corners, block starts, line start) through `move`.
+template <class Move> void movePoints(nlohmann::json& sidecar, Move move) {
+    auto one = [&](nlohmann::json& p) {
+        const auto [x, y] = move(p[0].get<double>(), p[1].get<double>());
+        p = nlohmann::json::array({x, y});
+    };
+    for (auto& p : sidecar["corners"]) one(p);
+    for (auto& p : sidecar["blockStarts"]) one(p);
+    one(sidecar["lineStart"]);
+}
+
+// A random number in [low, high) drawn from the seed and a salt of its own.
+double pick(uint32_t seed, uint32_t salt, double low, double high) {
+    std::mt19937 random(seed * 2654435761u + salt);
+    return std::uniform_real_distribution<double>(low, high)(random);
+}
+
 void appendBytes(void* context, void* data, int size) {
     auto* out = static_cast<std::vector<uint8_t>*>(context);
     out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
@@ -24,13 +50,17 @@ void appendBytes(void* context, void* data, int size) {
 
 void CardPerturber::apply(const Perturbation& p, std::vector<uint8_t>& gray, nlohmann::json& sidecar) const {
     if (p.rotationDegrees != 0.0 || p.scale != 1.0) transform(p.rotationDegrees, p.scale, gray, sidecar);
+    if (p.fold) fold(gray, sidecar);
+    if (p.shadow) shadow(gray, sidecar);
+    if (p.desk) desk(gray, sidecar);
     if (p.lighting) lighting(gray);
     if (p.blurSigma > 0.0) blur(p.blurSigma, gray);
     if (p.noiseSigma > 0.0) noise(p.noiseSigma, gray);
     if (p.jpegQuality > 0) jpeg(p.jpegQuality, gray);
     sidecar["perturbation"] = {{"rotationDegrees", p.rotationDegrees}, {"scale", p.scale},
                                {"blurSigma", p.blurSigma}, {"noiseSigma", p.noiseSigma},
-                               {"lighting", p.lighting}, {"jpegQuality", p.jpegQuality}};
+                               {"lighting", p.lighting}, {"jpegQuality", p.jpegQuality}, {"fold", p.fold},
+                               {"shadow", p.shadow}, {"desk", p.desk}};
 }
 
 // Each output pixel samples the drawn card (bilinear) through the inverse rotation and scale.
@@ -42,22 +72,77 @@ void CardPerturber::transform(double degrees, double scale, std::vector<uint8_t>
         for (int x = 0; x < width_; ++x) {
             const double dx = (x + 0.5 - cx) / scale, dy = (y + 0.5 - cy) / scale;
             const double sx = c * dx + s * dy + cx - 0.5, sy = -s * dx + c * dy + cy - 0.5;
-            const int x0 = int(std::floor(sx)), y0 = int(std::floor(sy));
-            if (x0 < 0 || y0 < 0 || x0 + 1 >= width_ || y0 + 1 >= height_) continue;
-            const double fx = sx - x0, fy = sy - y0;
-            auto at = [&](int xx, int yy) { return double(gray[size_t(yy) * size_t(width_) + size_t(xx)]); };
-            out[size_t(y) * size_t(width_) + size_t(x)] =
-                clampByte((at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
-                          (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy);
+            out[size_t(y) * size_t(width_) + size_t(x)] = clampByte(bilinear(gray, width_, height_, sx, sy, kPaper));
         }
     gray = std::move(out);
-    auto move = [&](nlohmann::json& p) {
-        const double dx = p[0].get<double>() - cx, dy = p[1].get<double>() - cy;
-        p = nlohmann::json::array({cx + scale * (c * dx - s * dy), cy + scale * (s * dx + c * dy)});
-    };
-    for (auto& p : sidecar["corners"]) move(p);
-    for (auto& p : sidecar["blockStarts"]) move(p);
-    move(sidecar["lineStart"]);
+    movePoints(sidecar, [&](double px, double py) {
+        const double dx = px - cx, dy = py - cy;
+        return std::pair{cx + scale * (c * dx - s * dy), cy + scale * (s * dx + c * dy)};
+    });
+}
+
+// A crease across the card through a point of its middle, a few degrees off the short or the long
+// side; beyond it the paper lies in shade (8–25 % darker), the crease itself darker still.
+void CardPerturber::fold(std::vector<uint8_t>& gray, nlohmann::json& sidecar) const {
+    const bool across = pick(seed_, 11, 0, 1) < 0.5;
+    const double angle = pick(seed_, 12, -0.17, 0.17) + (across ? 0.0 : M_PI / 2);
+    const double nx = -std::sin(angle), ny = std::cos(angle);
+    const double px0 = width_ * pick(seed_, 13, 0.25, 0.75), py0 = height_ * pick(seed_, 14, 0.3, 0.7);
+    const double shade = pick(seed_, 15, 0.08, 0.25), crease = 0.0015 * std::max(width_, height_);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            const double d = (x + 0.5 - px0) * nx + (y + 0.5 - py0) * ny;
+            const double side = std::clamp(d / crease + 0.5, 0.0, 1.0); // 0 lit, 1 in shade
+            const double line = std::exp(-d * d / (2 * crease * crease));
+            uint8_t& v = gray[size_t(y) * size_t(width_) + size_t(x)];
+            v = clampByte(v * (1 - shade * side) * (1 - 0.12 * line));
+        }
+    sidecar["fold"] = {{"point", {px0, py0}}, {"angle", angle}, {"shade", shade}};
+}
+
+// A soft band of shadow (20–45 % darker at its middle, as wide as a sixth to a third of the card's
+// short side) at any angle, its edges fading over half its width.
+void CardPerturber::shadow(std::vector<uint8_t>& gray, nlohmann::json& sidecar) const {
+    const double angle = pick(seed_, 21, 0, M_PI);
+    const double nx = -std::sin(angle), ny = std::cos(angle);
+    const double px0 = width_ * pick(seed_, 22, 0.25, 0.75), py0 = height_ * pick(seed_, 23, 0.25, 0.75);
+    const double depth = pick(seed_, 24, 0.2, 0.45), half = std::min(width_, height_) * pick(seed_, 25, 0.08, 0.17);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            const double d = std::fabs((x + 0.5 - px0) * nx + (y + 0.5 - py0) * ny) / half;
+            const double t = std::clamp((1.5 - d), 0.0, 1.0); // 1 inside the band, fading to 0 half a band out
+            uint8_t& v = gray[size_t(y) * size_t(width_) + size_t(x)];
+            v = clampByte(v * (1 - depth * t * t * (3 - 2 * t)));
+        }
+    sidecar["shadow"] = {{"point", {px0, py0}}, {"angle", angle}, {"depth", depth}, {"halfWidth", half}};
+}
+
+// The drawn picture as a sheet lying on a desk: 72–88 % of the frame, its top edge 3–8 % narrower
+// than its bottom (keystone), turned up to 3°, on a darker wood-like background.
+void CardPerturber::desk(std::vector<uint8_t>& gray, nlohmann::json& sidecar) const {
+    const double size = pick(seed_, 31, 0.72, 0.88), keystone = pick(seed_, 32, 0.03, 0.08);
+    const double angle = pick(seed_, 33, -3, 3) * M_PI / 180, c = std::cos(angle), s = std::sin(angle);
+    const double cx = width_ / 2.0 + pick(seed_, 34, -0.04, 0.04) * width_, cy = height_ / 2.0;
+    const double base = pick(seed_, 35, 80, 130), w = width_ * size, h = height_ * size;
+    std::mt19937 random(seed_ * 104729u + 3u);
+    std::normal_distribution<double> grain(0.0, 4.0);
+    std::vector<uint8_t> out(gray.size());
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            const double rx = c * dx + s * dy, ry = -s * dx + c * dy; // back through the turn
+            const double t = ry / h + 0.5, sx = rx / (w * (1 - keystone * (1 - t))) + 0.5;
+            const double wood = base + 10 * std::sin(x * 0.05 + 3 * std::sin(y * 0.011)) + grain(random);
+            out[size_t(y) * size_t(width_) + size_t(x)] =
+                clampByte(bilinear(gray, width_, height_, sx * width_ - 0.5, t * height_ - 0.5, wood));
+        }
+    gray = std::move(out);
+    movePoints(sidecar, [&](double px, double py) {
+        const double t = py / height_, sx = px / width_;
+        const double rx = (sx - 0.5) * w * (1 - keystone * (1 - t)), ry = (t - 0.5) * h;
+        return std::pair{cx + c * rx - s * ry, cy + s * rx + c * ry};
+    });
+    sidecar["desk"] = {{"size", size}, {"keystone", keystone}, {"angle", angle}};
 }
 
 void CardPerturber::blur(double sigma, std::vector<uint8_t>& gray) const {

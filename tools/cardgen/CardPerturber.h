@@ -1,7 +1,9 @@
 #pragma once
 // Camera-like damage to a drawn gray card, each with a strength: rotation and scale about the
-// picture's centre, Gaussian blur, sensor noise, a lighting gradient (paper from 170 to 240) and a
-// JPEG round trip. The sidecar's points follow the rotation and scale.
+// picture's centre, a fold (a crease with one side in shade), a soft shadow band, the card lying on a
+// desk (smaller than the frame, keystoned, on a darker grained background), Gaussian blur, sensor
+// noise, a lighting gradient (paper from 170 to 240) and a JPEG round trip. The strengths of the
+// fold, the shadow and the desk are picked from the seed. The sidecar's points follow the geometry.
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -16,9 +18,9 @@ struct Perturbation {
     double noiseSigma = 0.0;
     bool lighting = false;
     int jpegQuality = 0; // 0: no JPEG round trip
-    bool any() const {
-        return rotationDegrees != 0.0 || scale != 1.0 || blurSigma > 0.0 || noiseSigma > 0.0 || lighting || jpegQuality > 0;
-    }
+    bool fold = false;
+    bool shadow = false;
+    bool desk = false;
 };
 
 class CardPerturber {
@@ -29,6 +31,9 @@ public:
 
 private:
     void transform(double degrees, double scale, std::vector<uint8_t>& gray, nlohmann::json& sidecar) const;
+    void fold(std::vector<uint8_t>& gray, nlohmann::json& sidecar) const;
+    void shadow(std::vector<uint8_t>& gray, nlohmann::json& sidecar) const;
+    void desk(std::vector<uint8_t>& gray, nlohmann::json& sidecar) const;
     void blur(double sigma, std::vector<uint8_t>& gray) const;
     void noise(double sigma, std::vector<uint8_t>& gray) const;
     void lighting(std::vector<uint8_t>& gray) const;

@@ -1,6 +1,7 @@
 // cardgen --seed N --out CARD.png [--size 720x1280] [--depth 8|32] [--number DIGITS] [--answers LETTERS]
 //         [--fill F] [--variant NAME] [--family NAME] [--rotate DEG] [--scale S] [--blur SIGMA]
-//         [--noise SIGMA] [--lighting 0|1] [--jpeg QUALITY]
+//         [--noise SIGMA] [--lighting 0|1] [--jpeg QUALITY] [--erased PERCENT] [--multiple N] [--fold]
+//         [--shadow] [--desk]
 // Draws an answer card and writes CARD.png with its sidecar CARD.json.
 #include "cardgen/CardDrawer.h"
 #include "cardgen/CardPng.h"
@@ -16,6 +17,7 @@ int usage() {
     std::fprintf(stderr, "usage: cardgen --seed N --out CARD.png [--size WxH] [--depth 8|32] [--number DIGITS]\n"
                          "               [--answers LETTERS] [--fill F] [--variant NAME] [--family NAME] [--rotate DEG]\n"
                          "               [--scale S] [--blur SIGMA] [--noise SIGMA] [--lighting 0|1] [--jpeg QUALITY]\n"
+                         "               [--erased PERCENT] [--multiple N] [--fold] [--shadow] [--desk]\n"
                          "variants:");
     for (const std::string& v : cardgen::CardDrawer::variants()) std::fprintf(stderr, " %s", v.c_str());
     std::fprintf(stderr, "\n");
@@ -43,6 +45,11 @@ int main(int argc, char** argv) {
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string arg = argv[i];
+            if (arg == "--fold" || arg == "--shadow" || arg == "--desk") {
+                (arg == "--fold" ? options.perturbation.fold : arg == "--shadow" ? options.perturbation.shadow
+                                                                                 : options.perturbation.desk) = true;
+                continue;
+            }
             if (i + 1 >= argc) return usage();
             const std::string value = argv[++i];
             if (arg == "--seed") options.seed = uint32_t(std::stoul(value)), seeded = true;
@@ -60,6 +67,8 @@ int main(int argc, char** argv) {
             else if (arg == "--noise") options.perturbation.noiseSigma = std::stod(value);
             else if (arg == "--lighting") options.perturbation.lighting = value == "1";
             else if (arg == "--jpeg") options.perturbation.jpegQuality = std::stoi(value);
+            else if (arg == "--erased") options.erased = std::stod(value);
+            else if (arg == "--multiple") options.multiple = std::stoi(value);
             else return usage();
         }
         if (out.empty() || !seeded) return usage();

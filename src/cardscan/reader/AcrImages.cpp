@@ -10,12 +10,12 @@ ImagePtr own(AcrImage* image) { return ImagePtr(image, deleteAcrImage); }
 } // namespace
 
 const AcrImages* isAcrImages(const AcrImages* images) {
-    return images && isAcrImage(images->bubble) && isAcrImage(images->detection) ? images : nullptr;
+    return images && isAcrImage(images->gray) && isAcrImage(images->detection) ? images : nullptr;
 }
 
 void deleteAcrImages(AcrImages* images) {
     if (!images) return;
-    deleteAcrImage(images->bubble);
+    deleteAcrImage(images->gray);
     deleteAcrImage(images->detection);
     delete images;
 }
@@ -28,11 +28,10 @@ AcrImages* createAcrImages(const AcrImage* image) {
     ImagePtr background = own(getDocBackgroundAcrImage(mean.get(), 3));
     ImagePtr equal = own(getEqualBrightnessAcrImage(mean.get(), background.get()));
     ImagePtr detection = own(getBinaryAcrImageOtsu(equal.get()));
-    ImagePtr bubble = own(getBinaryAcrImageBkg(mean.get(), background.get(), 10));
-    if (!detection || !bubble) return nullptr;
+    if (!detection || !mean) return nullptr;
     AcrImages* images = new (std::nothrow) AcrImages;
     if (!images) return nullptr;
-    images->bubble = bubble.release();
+    images->gray = mean.release();
     images->detection = detection.release();
     return images;
 }

@@ -1,11 +1,12 @@
 #pragma once
-// The two binary images the reader works on, made from one camera picture.
+// The two images the reader works on, made from one camera picture: the mean-filtered gray picture
+// and the binary detection image.
 #include "cardscan/reader/AcrImage.h"
 
 namespace acr {
 
 struct AcrImages {
-    AcrImage* bubble = nullptr;    // ink against the local paper brightness
+    AcrImage* gray = nullptr;      // the mean-filtered gray picture the cells are judged on
     AcrImage* detection = nullptr; // tiled Otsu of the brightness-equalised picture
 };
 

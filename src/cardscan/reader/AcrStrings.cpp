@@ -27,22 +27,6 @@ AcrPoint lastBright(const AcrImage& strip, AcrPoint c, double dx, double dy) {
 
 bool same(AcrPoint a, AcrPoint b) { return a.x == b.x && a.y == b.y; }
 
-// Lays the disc with its top-left pixel at (left, top) over the window, repaints what it covers and
-// counts the ink under it.
-int32_t inkUnderDisc(const AcrImage& disc, AcrImage& window, int32_t left, int32_t top) {
-    int32_t counted = 0;
-    for (int32_t y = 0; y < disc.height; ++y)
-        for (int32_t x = 0; x < disc.width; ++x) {
-            const int64_t wx = int64_t(left) + x, wy = int64_t(top) + y;
-            if (!px::at(disc, x, y) || !px::inside(window, wx, wy)) continue;
-            uint8_t& v = px::at(window, int32_t(wx), int32_t(wy));
-            const bool ink = px::dark(v);
-            counted += ink;
-            v = ink ? 96 : 120;
-        }
-    return counted;
-}
-
 bool append(AcrStrings& list, const AcrString& strip) {
     if (list.count >= kAcrStringTable) return false;
     try {
@@ -144,36 +128,35 @@ int32_t getAcrStringSePoints(const AcrImage* image, AcrPoint* first, AcrPoint* s
     return int32_t(greatest);
 }
 
-AcrImage* getRebinryAcrImage(const AcrImages* images, const AcrImage* stripImage, const AcrString* strip) {
-    if (!isAcrImages(images) || !isAcrImage(stripImage) || !strip) return nullptr;
-    const int32_t w = stripImage->width, h = stripImage->height;
-    return copyAcrImageNearPoint(images->bubble, strip->windowLeft + w / 2, strip->windowTop + h / 2, w, h);
+namespace {
+
+// The centre of cell i: at (i + 0.5) pitches along the axis, then moved to the middle of the strip's
+// ink across the axis when the strip image has ink on both sides.
+AcrPoint cellCentre(const AcrImage& stripImage, AcrPoint start, double ux, double uy, double pitch, int32_t i) {
+    const double m = (i + 0.5) * pitch;
+    const AcrPoint c{px::step(start.x, ux * m), px::step(start.y, uy * m)};
+    const AcrPoint e1 = lastBright(stripImage, c, -uy, ux), e2 = lastBright(stripImage, c, uy, -ux);
+    if (same(e1, c) || same(e2, c)) return c;
+    const double h = gap(e1, e2) * 0.5;
+    return {px::step(e2.x, -uy * h), px::step(e2.y, ux * h)};
 }
 
-int32_t readAcrString(const AcrImage* stripImage, AcrImage* window, AcrString* strip) {
-    if (!px::gray(stripImage) || !px::gray(window) || !strip || strip->cellCount <= 0) return 0;
+} // namespace
+
+int32_t readAcrString(const AcrImage* stripImage, const AcrImage* gray, AcrPoint origin, AcrString* strip) {
+    if (!px::gray(stripImage) || !px::gray(gray) || !strip || strip->cellCount <= 0 || strip->cellCount > 16) return 0;
     const AcrPoint start{strip->localStartX, strip->localStartY}, end{strip->localEndX, strip->localEndY};
     const double d = gap(start, end);
-    const double pitch = d / strip->cellCount;
     if (!(d > 0.0)) return 0;
+    const double pitch = d / strip->cellCount;
     const double ux = (double(end.x) - start.x) / d, uy = (double(end.y) - start.y) / d;
-    const int32_t r = int32_t(0.5 * pitch * 0.6666666666);
-    ImagePtr disc(getFillCircleAcrImage(r, 255, 0), deleteAcrImage);
-    if (!disc) return 0;
-    const int32_t n = int32_t(std::count_if(disc->data.begin(), disc->data.end(), [](uint8_t v) { return v != 0; }));
-    int32_t marks = 0;
+    double darkness[16];
     for (int32_t i = 0; i < strip->cellCount; ++i) {
-        const double m = (i + 0.5) * pitch;
-        AcrPoint c{px::step(start.x, ux * m), px::step(start.y, uy * m)};
-        const AcrPoint e1 = lastBright(*stripImage, c, -uy, ux), e2 = lastBright(*stripImage, c, uy, -ux);
-        if (!same(e1, c) && !same(e2, c)) {
-            const double h = gap(e1, e2) * 0.5;
-            c = {px::step(e2.x, -uy * h), px::step(e2.y, ux * h)};
-        }
-        const int32_t counted = inkUnderDisc(*disc, *window, c.x - r, c.y - r);
-        if (double(counted) / n > 0.8) marks |= 1 << i;
+        const AcrPoint c = cellCentre(*stripImage, start, ux, uy, pitch, i);
+        darkness[i] = acrCellDarkness(*gray, {double(origin.x) + c.x, double(origin.y) + c.y, pitch / 3, ux, uy});
+        if (darkness[i] < 0) return 0;
     }
-    strip->marks = marks;
+    strip->marks = judgeAcrCells(darkness, strip->cellCount, strip->cellCount == 10);
     return 1;
 }
 
@@ -199,9 +182,7 @@ int32_t getAcrString(AcrImages* images, int32_t x, int32_t y, const AcrCorners* 
         std::swap(p1, p2);
     *strip = AcrString{p1.x, p1.y, p2.x, p2.y, p1.x + f.left, p1.y + f.top,
                        f.left + 2, f.bottom + 2, f.right + 2, f.top + 2, kind, 0};
-    ImagePtr window(getRebinryAcrImage(images, stripImage.get(), strip), deleteAcrImage);
-    if (!window || !readAcrString(stripImage.get(), window.get(), strip)) return 0;
-    return kind;
+    return readAcrString(stripImage.get(), images->gray, {f.left, f.top}, strip) ? kind : 0;
 }
 
 int32_t sortAcrStrings(AcrStrings* numberStrips, AcrStrings* answerStrips, const AcrCorners* corners,
@@ -254,8 +235,9 @@ int32_t getAcrStrings(AcrImages* images, const AcrCorners* corners, const AcrLoc
             if (!px::darkAt(detection, p.x, p.y)) continue;
             AcrString strip;
             const int32_t kind = getAcrString(images, p.x, p.y, corners, locations, &strip);
-            if (kind == 10) ok = append(*numberStrips, strip);
-            else if (kind == 4) ok = append(*answerStrips, strip);
+            ok = kind == 0 || strip.marks != kAcrUnreadable; // one strip that cannot be told fails the reading
+            if (kind == 10) ok = ok && append(*numberStrips, strip);
+            else if (kind == 4) ok = ok && append(*answerStrips, strip);
         }
     }
     if (ok && sortAcrStrings(numberStrips, answerStrips, corners, locations)) return 1;

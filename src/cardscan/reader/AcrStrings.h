@@ -1,6 +1,7 @@
 #pragma once
 // The reader's last stage: every bubble strip on the card (10 cells: a digit of the pupil number;
 // 4 cells: an answer), read and put in order.
+#include "cardscan/reader/AcrCells.h"
 #include "cardscan/reader/AcrImages.h"
 #include "cardscan/reader/AcrLayout.h"
 
@@ -12,7 +13,7 @@ struct AcrString {
     int32_t startX = 0, startY = 0;
     int32_t windowLeft = 0, windowBottom = 0, windowRight = 0, windowTop = 0;
     int32_t cellCount = 0;
-    int32_t marks = 0;
+    int32_t marks = 0; // bit i: cell i is marked; kAcrUnreadable when the cells cannot be told apart
 };
 
 struct AcrStrings {
@@ -24,9 +25,10 @@ struct AcrStrings {
 constexpr int32_t kAcrStringTable = 1024;
 
 int32_t getAcrStringSePoints(const AcrImage* image, AcrPoint* first, AcrPoint* second);
-AcrImage* getRebinryAcrImage(const AcrImages* images, const AcrImage* stripImage, const AcrString* strip);
-// Sets strip->marks; the window's pixels under the reading discs are repainted (ink 96, paper 120).
-int32_t readAcrString(const AcrImage* stripImage, AcrImage* window, AcrString* strip);
+// Reads the strip's cells on the gray picture, whose pixel (origin.x, origin.y) is the strip image's
+// (0, 0), and sets strip->marks (kAcrUnreadable when they cannot be told apart); 0 when the strip is
+// too short for a reading disc or its cells leave the picture.
+int32_t readAcrString(const AcrImage* stripImage, const AcrImage* gray, AcrPoint origin, AcrString* strip);
 int32_t getAcrString(AcrImages* images, int32_t x, int32_t y, const AcrCorners* corners,
                      const AcrLocations* locations, AcrString* strip);
 int32_t sortAcrStrings(AcrStrings* numberStrips, AcrStrings* answerStrips, const AcrCorners* corners,

@@ -1,0 +1,81 @@
+#include "cardscan/reader/AcrCells.h"
+
+#include "cardscan/reader/AcrPixels.h"
+
+#include <algorithm>
+#include <array>
+
+namespace acr {
+namespace {
+
+// Samples per radius of the reading disc and per pitch of the paper box: a fixed grid in the card's
+// own units, whatever the picture's size.
+constexpr int kDiscSteps = 6;
+constexpr int kBoxSteps = 8;
+// The paper box reaches half a pitch (three radii) along the strip and a pitch across it.
+constexpr double kBoxAlong = 1.5, kBoxAcross = 3.0;
+// Share of the disc that must be at least as dark as the cell's level, and the brightness rank
+// taken as paper in the box.
+constexpr double kDiscShare = 0.8, kPaperRank = 0.9;
+
+constexpr size_t kMostSamples = 2048;
+using Samples = std::array<uint8_t, kMostSamples>;
+
+// The value at `rank` (0 darkest, 1 brightest) of the first n samples.
+uint8_t ranked(Samples& s, size_t n, double rank) {
+    const size_t k = std::min(size_t(rank * double(n - 1) + 0.5), n - 1);
+    std::nth_element(s.begin(), s.begin() + long(k), s.begin() + long(n));
+    return s[k];
+}
+
+bool sample(const AcrImage& gray, double x, double y, Samples& s, size_t& n) {
+    if (!(x > -0.5 && y > -0.5 && x < gray.width && y < gray.height) || n >= s.size()) return false;
+    const int32_t ix = int32_t(x + 0.5), iy = int32_t(y + 0.5); // the nearest pixel
+    if (ix >= gray.width || iy >= gray.height) return false;
+    s[n++] = px::at(gray, ix, iy);
+    return true;
+}
+
+} // namespace
+
+double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place) {
+    if (!(place.radius >= 1.0)) return -1.0;
+    Samples s;
+    size_t n = 0;
+    const double step = place.radius / kDiscSteps;
+    for (int j = -kDiscSteps; j <= kDiscSteps; ++j)
+        for (int i = -kDiscSteps; i <= kDiscSteps; ++i)
+            if (i * i + j * j <= kDiscSteps * kDiscSteps && !sample(gray, place.x + i * step, place.y + j * step, s, n))
+                return -1.0;
+    const double cell = ranked(s, n, kDiscShare);
+    n = 0;
+    const int along = int(kBoxAlong * kBoxSteps / 3), across = int(kBoxAcross * kBoxSteps / 3);
+    const double boxStep = 3 * place.radius / kBoxSteps;
+    for (int b = -across; b <= across; ++b)
+        for (int a = -along; a <= along; ++a) {
+            const double dx = (a * place.ux - b * place.uy) * boxStep, dy = (a * place.uy + b * place.ux) * boxStep;
+            sample(gray, place.x + dx, place.y + dy, s, n);
+        }
+    if (n == 0) return -1.0;
+    const double paper = ranked(s, n, kPaperRank);
+    return paper > 0 ? std::max(paper - cell, 0.0) / paper : 0.0;
+}
+
+int32_t judgeAcrCells(const double* darkness, int32_t count, bool oneMark) {
+    if (!darkness || count <= 0 || count > 31) return kAcrUnreadable;
+    const auto [palest, darkest] = std::minmax_element(darkness, darkness + count);
+    if (*darkest < AcrCellRule::blank) return 0;
+    const double range = *darkest - *palest;
+    if (*darkest < AcrCellRule::ink || range < AcrCellRule::ink) return kAcrUnreadable;
+    int32_t marks = 0, found = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const double share = (darkness[i] - *palest) / range;
+        if (share <= AcrCellRule::unmarked) continue;
+        if (share < AcrCellRule::mark || darkness[i] < AcrCellRule::ink) return kAcrUnreadable;
+        marks |= 1 << i;
+        ++found;
+    }
+    return oneMark && found > 1 ? kAcrUnreadable : marks;
+}
+
+} // namespace acr

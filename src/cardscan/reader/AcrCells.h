@@ -1,0 +1,38 @@
+#pragma once
+// How dark each cell of a bubble strip is, and which cells are marks. A cell is measured on the
+// mean-filtered gray picture against the paper right around it, in the strip's own units (its pitch),
+// so a picture's size does not change the reading; the cells are then judged against each other, so
+// an erased first mark, a fold's shade or a shadow is not taken for a mark. A strip that cannot be
+// told apart is unreadable, and an unreadable strip fails the whole reading.
+#include "cardscan/reader/AcrFrame.h"
+
+namespace acr {
+
+// The marks of a strip that cannot be told: two marks in a digit strip, or a cell neither clearly
+// marked nor clearly empty.
+constexpr int32_t kAcrUnreadable = -1;
+
+// The rule's thresholds. Darkness is (paper − cell) / paper, the cell's level being the one 80 % of
+// its reading disc is at least as dark as; shares are of the strip's own range (darkest cell − palest).
+struct AcrCellRule {
+    static constexpr double blank = 0.12;     // a strip whose darkest cell is paler is blank
+    static constexpr double ink = 0.35;       // a mark is at least this dark, and the range at least this wide
+    static constexpr double mark = 0.65;      // a cell at or above this share of the range is a mark ...
+    static constexpr double unmarked = 0.45;  // ... at or below this share it is not; between, unreadable
+};
+
+// A cell's reading position: its centre on the gray picture, its reading radius and the strip's
+// direction (unit vector from the start to the end).
+struct AcrCellPlace {
+    double x = 0, y = 0;
+    double radius = 0;
+    double ux = 1, uy = 0;
+};
+
+// The cell's darkness (see AcrCellRule), or a negative value when the place is not on the picture.
+double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place);
+// The marks of a strip from its cells' darkness (bit i for cell i), or kAcrUnreadable. A digit strip
+// (oneMark) with more than one mark is unreadable; an answer strip reports every mark.
+int32_t judgeAcrCells(const double* darkness, int32_t count, bool oneMark);
+
+} // namespace acr
