@@ -125,7 +125,10 @@ void BM_ScoreAttemptEndToEnd(benchmark::State& state) {
     Result result;
     practice::AttemptScorer::RecordingPaths recordings;
     practice::AttemptOutcome outcome;
-    for (auto _ : state) outcome = scorer.getResult({attempt.sentence, 0, attempt.recording(), 0}, result, recordings);
+    const std::string folder =
+        practice::AttemptScorer::recordingsFolder(attempt.sentence->bookIndexID, attempt.sentence->lessonId).string();
+    for (auto _ : state)
+        outcome = scorer.getResult({attempt.sentence, 0, attempt.recording(), 0, folder}, result, recordings);
     state.counters["returnCode"] = outcome.returnCode;
     state.counters["score"] = outcome.sentenceScore;
     report(state, attempt);

@@ -145,7 +145,8 @@ private:
         if (at == SyllablePosition{} && !syllable.empty())
             syllable[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(syllable[0])));
         wordResult.syllableString.push_back(syllable);
-        wordResult.syllableScore.push_back(band);
+        // A refused or failed attempt was not read: its syllables count as bad and weigh nothing.
+        wordResult.syllableScore.push_back(record_.returnCode < 0 ? 0 : band);
         count(band);
         if (record_.returnCode >= 0) colour(syllable, at, score, band);
     }
@@ -184,12 +185,16 @@ std::string AttemptScorer::mp3Name(std::int64_t sentenceIndex) {
     return "1-" + std::to_string(sentenceIndex + 1) + ".mp3";
 }
 
-AttemptOutcome AttemptScorer::getResult(const Attempt& attempt, Result& result, RecordingPaths& recordings) const {
-    const std::string name = mp3Name(attempt.sentenceIndex);
-    const std::string mp3 = (fnd::StorageFolders::tmp() / name).string();
-    recordings[name] = mp3;
-    if (sizeOf(attempt.recordingPath) > 0) encodeMp3(attempt.recordingPath, mp3);
+std::filesystem::path AttemptScorer::recordingsFolder(std::int64_t bookIndexID, std::int64_t lessonId) {
+    return fnd::StorageFolders::tmp() / "recordFile" / (std::to_string(bookIndexID) + "_" + std::to_string(lessonId));
+}
 
+bool AttemptScorer::hasStudyRecording(const std::shared_ptr<const Sentence>& sentence) {
+    return sizeOf(pathOf(EVPathTypeSentenceWav, sentence)) >= kMinAudioBytes &&
+           sizeOf(pathOf(EVPathTypeSentenceModel, sentence)) >= kMinModelBytes;
+}
+
+AttemptOutcome AttemptScorer::getResult(const Attempt& attempt, Result& result, RecordingPaths& recordings) const {
     AttemptOutcome failed;
     failed.refuseCount = attempt.refuseCount;
     std::string model;
@@ -202,6 +207,13 @@ AttemptOutcome AttemptScorer::getResult(const Attempt& attempt, Result& result, 
         failed.alert = errorAlert("录音失败!请您在IPHONE的'设置-隐私-麦克风'设置中开启Parlora对麦克风的使用权限");
         return failed;
     }
+    // The attempt will be stored: its MP3 replaces the earlier attempt's.
+    const std::string name = mp3Name(attempt.sentenceIndex);
+    std::error_code error;
+    fs::create_directories(attempt.recordingsFolder, error);
+    const std::string mp3 = (fs::path(attempt.recordingsFolder) / name).string();
+    recordings[name] = mp3;
+    encodeMp3(attempt.recordingPath, mp3);
     if (record.returnCode <= kBadInput) replaceWithCopy(attempt.recordingPath, resource("wavpath/blank.wav"));
 
     const bool refused = runsOffScriptCheck(record) && isOffScript(attempt, record);

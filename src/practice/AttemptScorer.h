@@ -5,6 +5,7 @@
 #include "practice/SpeechEngines.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@ public:
         std::int64_t sentenceIndex = 0;  // 0-based position in the lesson; names the MP3
         std::string recordingPath;       // the recorder's file
         std::int64_t refuseCount = 0;    // attempts refused in a row before this one
+        std::string recordingsFolder;    // the lesson's round recordings (recordingsFolder()); made when missing
     };
     // MP3 file name ("1-%ld.mp3") to its path: what the recordings zip packs.
     using RecordingPaths = std::map<std::string, std::string>;
@@ -42,7 +44,8 @@ public:
 
     AttemptScorer(std::shared_ptr<SpeechEngines> engines, Settings settings);
 
-    // Encodes, checks, scores and checks the attempt against the script, then saveResult.
+    // Checks the files, scores, encodes the recording to MP3 and checks the attempt against the
+    // script, then saveResult. An attempt refused by the checks leaves the earlier MP3 as it was.
     AttemptOutcome getResult(const Attempt& attempt, Result& result, RecordingPaths& recordings) const;
     // Builds the sentence's result from the engine's record, stores it in `result` (replacing an
     // earlier attempt) and reports the score label and the fluency penalty.
@@ -50,6 +53,12 @@ public:
 
     // "1-%ld.mp3" of a 0-based sentence index.
     static std::string mp3Name(std::int64_t sentenceIndex);
+    // The folder of one lesson's round recordings in the temporary folder's "recordFile" (which
+    // start-up clears), so that lessons never play or pack each other's MP3s.
+    static std::filesystem::path recordingsFolder(std::int64_t bookIndexID, std::int64_t lessonId);
+    // Whether the lesson package gave the sentence a study recording and its model (after
+    // Sentence::getSentenceFiles): without them it can be neither played nor scored.
+    static bool hasStudyRecording(const std::shared_ptr<const Sentence>& sentence);
 
 private:
     std::optional<AttemptOutcome::Alert> missingFileAlert(const Attempt& attempt, std::string& model) const;

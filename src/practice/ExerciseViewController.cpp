@@ -90,8 +90,8 @@ ExerciseViewController::ExerciseViewController(std::shared_ptr<Book> book, std::
     : ui::ViewController(ui::Device::current().isTablet() ? "ExerciseViewController_iPad" : "ExerciseViewController_2"),
       book_(std::move(book)), lesson_(std::move(lesson)), engines_(std::move(engines)),
       tablet_(ui::Device::current().isTablet()),
-      playAll_(practice::PlayAllRun::Kind::References, tablet_),
-      playAllRecord_(practice::PlayAllRun::Kind::Recordings, tablet_)
+      playAll_(practice::PlayAllRun::Kind::References, tablet_, recordingsFolder()),
+      playAllRecord_(practice::PlayAllRun::Kind::Recordings, tablet_, recordingsFolder())
 {
     if (!engines_) engines_ = std::make_shared<practice::RealSpeechEngines>();
     result_ = newResult();
@@ -103,6 +103,8 @@ ExerciseViewController::ExerciseViewController(std::shared_ptr<Book> book, std::
 ExerciseViewController::~ExerciseViewController()
 {
     stopObservingResignActive();
+    enterFlag_ = false;
+    awaitingReport_.reset();
     if (audioPlayer_) audioPlayer_->setDelegate({});
     stopPlayer();
     stopRecorder();
@@ -232,6 +234,9 @@ void ExerciseViewController::viewDidLoad()
     addSegmentControl();
     tableView_->setDataSource(weak);
     tableView_->setDelegate(weak);
+    tableView_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{}));
+    tableView_->setBackgroundColor(ui::Color::rgb(232, 232, 232));
+    handFreeSwitchButton_->setBackgroundImage(ui::Image::named(tablet_ ? "ModeSelect@2x.png" : "ModeSelect.png"));
     tableView_->addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
         ui::SwipeGestureRecognizer::Direction::Right, [weak](ui::GestureRecognizer&) {
             if (auto screen = weak.lock()) screen->backAction();
@@ -357,10 +362,21 @@ void ExerciseViewController::segmentChanged()
 
 void ExerciseViewController::backAction()
 {
-    LessonNavigation::deleteRecordings(
-        LessonNavigation::roundRecordings(recodPathDictionary_, sentenceCount(), fnd::StorageFolders::tmp()),
-        LessonNavigation::recordingsQueue());
     LessonNavigation().back(*this);
+}
+
+std::filesystem::path ExerciseViewController::recordingsFolder() const
+{
+    return practice::AttemptScorer::recordingsFolder(book_ ? book_->bookIndexID : 0, lesson_ ? lesson_->lessonId : 0);
+}
+
+// Queued behind any zip being packed, so a stored round's zip always has its recordings.
+void ExerciseViewController::clearRecordings()
+{
+    LessonNavigation::deleteRecordings(
+        LessonNavigation::roundRecordings(recodPathDictionary_, sentenceCount(), recordingsFolder()),
+        LessonNavigation::recordingsQueue());
+    recodPathDictionary_.clear();
 }
 
 void ExerciseViewController::swipeAction(int direction)
@@ -407,9 +423,11 @@ void ExerciseViewController::viewWillDisappear(bool)
     currentAudioTime_ = 0;
     isPause_ = true;
     attemptPending_ = false;  // a cue cut by leaving scores nothing
+    awaitingReport_.reset();  // the stored round is uploaded without its report
     stopRecorder();
     stopPlayer();
     if (controls_) controls_->stopRings();
+    clearRecordings();
     services::Analytics::current().endLogPage(kPageName);
 }
 
@@ -462,10 +480,12 @@ void ExerciseViewController::stopPlayer()
     playState_ = 0;
     if (!audioPlayer_) return;
     const bool cutStopCue = audioPlayer_->tag() == kStopCue && attemptPending_;
+    const bool cutEndPrompt = audioPlayer_->tag() == kLessonEndPrompt;
     audioPlayer_->setDelegate({});
     audioPlayer_->stop();
     audioPlayer_.reset();
     if (cutStopCue) scoreAttempt();
+    if (cutEndPrompt) lessonEndPromptOver();
 }
 
 void ExerciseViewController::stopRecorder()
@@ -514,6 +534,10 @@ void ExerciseViewController::alertClickedButton(ui::AlertView& alert, int index)
     switch (alert.tag()) {
     case kLeavePlayAllAlertTag: answerLeavePlayAll(playAll_, index); break;
     case kLeavePlayAllRecordAlertTag: answerLeavePlayAll(playAllRecord_, index); break;
+    case kClearRoundPlayAllAlertTag:
+    case kClearRoundPlayAllRecordAlertTag:
+        if (index == 1) toggleRun(alert.tag() == kClearRoundPlayAllAlertTag ? playAll_ : playAllRecord_);
+        break;
     case kManualModeHintAlertTag:
         if (index == 1) saveDate();
         break;
@@ -563,7 +587,9 @@ void ExerciseViewController::audioPlayerDidFinishPlaying(media::AudioPlayer& pla
     switch (kind) {
     case kOpeningPrompt: start(); break;
     case kTeacherAudio:
-        if (auto sentence = sentenceAt(currentSentenceIndex_);
+        if (lacksStudyRecording(currentSentenceIndex_)) {
+            resetPractice();
+        } else if (auto sentence = sentenceAt(currentSentenceIndex_);
             !sentence || !playSound(EVGetPathWithType(EVPathTypeSentenceWav, sentence).value_or(""), kReference)) {
             stop();
             playSoundErrorAlert();
@@ -596,18 +622,20 @@ void ExerciseViewController::audioPlayerDidFinishPlaying(media::AudioPlayer& pla
         recoverProgressWhenFinishedPlaySelfRecord();
         tapStartingRing();
         break;
-    case kLessonEndPrompt:
-        if (!mode::isManual(exerciseMode_)) showResult();
-        break;
+    case kLessonEndPrompt: lessonEndPromptOver(); break;
     case kPlayAllReference: playAllGoOn(); break;
     case kPlayAllRecording: playAllRecordGoOn(); break;
     default: break;
     }
 }
 
-void ExerciseViewController::audioPlayerDecodeErrorDidOccur(media::AudioPlayer&, const std::string& error)
+void ExerciseViewController::audioPlayerDecodeErrorDidOccur(media::AudioPlayer& player, const std::string& error)
 {
     fnd::Log::error("Exercise", "\nerror:" + error + "\n");
+    if (&player == audioPlayer_.get() && player.tag() == kLessonEndPrompt) {
+        stopPlayer();  // the report follows
+        return;
+    }
     stop();
     playSoundErrorAlert();
 }
@@ -633,6 +661,10 @@ void ExerciseViewController::start()
     if (!getSentences()) {
         stop();
         showAlert("错误", "获取句子文件失败,重新下载本课可能解决！", "确定");
+        return;
+    }
+    if (lacksStudyRecording(currentSentenceIndex_)) {
+        skipUnreadableSentence();
         return;
     }
     const auto sentence = sentenceAt(currentSentenceIndex_);
@@ -755,7 +787,8 @@ void ExerciseViewController::getResult()
     if (!sentence) return;
     practice::AttemptScorer scorer(engines_, practice::AttemptScorer::Settings::current());
     const auto outcome =
-        scorer.getResult({sentence, currentSentenceIndex_, recordedFile_, refuseCount_}, *result_, recodPathDictionary_);
+        scorer.getResult({sentence, currentSentenceIndex_, recordedFile_, refuseCount_, recordingsFolder().string()},
+                         *result_, recodPathDictionary_);
     if (outcome.alert) {
         showAlert(outcome.alert->title, outcome.alert->message, outcome.alert->button);
         stop();
@@ -794,10 +827,13 @@ void ExerciseViewController::endSentence()
     const std::int64_t attempts = stored ? stored->exerciseCount : 0;
     const bool passed = (stored && stored->isReturnCodePositive && score >= passScore) || attempts >= 2;
     const bool finished =
-        passed && static_cast<std::int64_t>(result_->sentenceResults().size()) == count;
+        passed && static_cast<std::int64_t>(result_->sentenceResults().size()) == sentencesWithStudyRecording();
     if (!finished && passed && currentSentenceIndex_ < count - 1) {
         ++currentSentenceIndex_;
-        if (mode::isManual(exerciseMode_)) --currentSentenceIndex_;
+        if (mode::isManual(exerciseMode_))
+            --currentSentenceIndex_;
+        else
+            scrollToCurrentRow();
         tableView_->reloadData();
     }
     bool faceSound = false;
@@ -806,8 +842,12 @@ void ExerciseViewController::endSentence()
         playFaceAnimationIsGood(score >= passScore, faceSound);
     }
     if (mode::isManual(exerciseMode_) || finished) {
-        if (finished && !mode::isManual(exerciseMode_))
-            playSound(resource("wavpath/You have finished this session Here is the result.wav"), kLessonEndPrompt);
+        if (finished && !mode::isManual(exerciseMode_)) {
+            showResult();
+            lessonEndPromptPlaying_ =
+                playSound(resource("wavpath/You have finished this session Here is the result.wav"), kLessonEndPrompt);
+            if (!lessonEndPromptPlaying_) reportWhenReady();
+        }
         stop();
         return;
     }
@@ -840,48 +880,115 @@ void ExerciseViewController::playGoOnPrompt(const std::string& path)
     playSound(path, kGoOnPrompt);
 }
 
+bool ExerciseViewController::lacksStudyRecording(std::int64_t index) const
+{
+    const auto sentence = sentenceAt(index);
+    return sentence && sentence->getSentenceFiles() && !practice::AttemptScorer::hasStudyRecording(sentence);
+}
+
+std::int64_t ExerciseViewController::sentencesWithStudyRecording() const
+{
+    std::int64_t count = 0;
+    for (std::int64_t index = 0; index < sentenceCount(); ++index)
+        if (!lacksStudyRecording(index)) ++count;
+    return count;
+}
+
+void ExerciseViewController::scrollToCurrentRow()
+{
+    if (currentSentenceIndex_ < 0 || currentSentenceIndex_ >= sentenceCount()) return;
+    tableView_->scrollToRow({0, static_cast<int>(currentSentenceIndex_)}, ui::TableViewScrollPosition::Middle, true);
+}
+
+// Only the teacher's audio of such a sentence can be heard (in the single-sentence mode).
+void ExerciseViewController::skipUnreadableSentence()
+{
+    if (mode::isManual(exerciseMode_)) {
+        const auto sentence = sentenceAt(currentSentenceIndex_);
+        if (exerciseMode_ == mode::kSingleSentence && sentence->haveTeacherAudio() &&
+            playSound(EVGetPathWithType(EVPathTypeSentenceMP3, sentence).value_or(""), kTeacherAudio))
+            return;
+        resetPractice();
+        return;
+    }
+    const std::int64_t from = currentSentenceIndex_;
+    while (currentSentenceIndex_ < sentenceCount() && lacksStudyRecording(currentSentenceIndex_)) ++currentSentenceIndex_;
+    if (currentSentenceIndex_ >= sentenceCount()) {
+        // Nothing readable after it: the round waits at the last readable sentence.
+        currentSentenceIndex_ = from;
+        while (currentSentenceIndex_ > 0 && lacksStudyRecording(currentSentenceIndex_)) --currentSentenceIndex_;
+        tableView_->reloadData();
+        resetPractice();
+        return;
+    }
+    scrollToCurrentRow();
+    tableView_->reloadData();
+    start();
+}
+
 void ExerciseViewController::showResult()
 {
     resultRepeatUpload_.reset();
+    dismissReport();
     practice::finishRound(result_, currentSentenceIndex_, exerciseMode_, notFluentNoisy_,
                           *DataSource::sharedDataSource());
-    const auto entries = practice::RecordingsZip::roundRecordings(*result_, recodPathDictionary_);
+    const std::shared_ptr<Result> finished = result_;
+    awaitingReport_ = finished;
+    pendingUploadState_ = ResultAlertView::UploadState::Started;
     zipName_.clear();
     zipFile_.clear();
     std::weak_ptr<ExerciseViewController> weak = self();
-    // The serial queue of the recordings: a zip being packed is finished before back deletes them.
-    fnd::OperationQueue& zipQueue = LessonNavigation::recordingsQueue();
-    const std::shared_ptr<Result> finished = result_;
-    practice::RecordingsZip::pack(*result_, entries, zipQueue,
+    // The serial queue of the recordings: a zip being packed is finished before they are deleted.
+    practice::RecordingsZip::pack(*finished, recodPathDictionary_, LessonNavigation::recordingsQueue(),
                                   [weak, finished](const std::string& name, const std::string& path) {
-                                      if (auto screen = weak.lock()) {
-                                          screen->zipName_ = name;
-                                          screen->zipFile_ = path;
-                                          screen->handOver(finished);
-                                      }
+                                      if (auto transfers = CoreServices::transferCenter())
+                                          transfers->upLoadResult(finished);
+                                      if (auto screen = weak.lock()) screen->roundPacked(finished, name, path);
                                   });
+    // A fresh round: nothing done from now on touches the stored one.
+    notFluentNoisy_ = 0;
+    result_ = newResult();
+    isRepeatExercise_ = true;
+    currentSentenceIndex_ = 0;
+    refuseCount_ = 0;
 }
 
 // ---- the hand-over of a finished round and its upload ----
 
-void ExerciseViewController::handOver(const std::shared_ptr<Result>& finished)
+void ExerciseViewController::roundPacked(const std::shared_ptr<Result>& finished, const std::string& zipName,
+                                         const std::string& zipPath)
 {
-    if (auto transfers = CoreServices::transferCenter()) transfers->upLoadResult(finished);
-    notFluentNoisy_ = 0;
-    showReport(finished);
+    zipName_ = zipName;
+    zipFile_ = zipPath;
     resultRepeatUpload_ = finished;
-    result_ = newResult();
+    reportWhenReady();
+}
+
+void ExerciseViewController::lessonEndPromptOver()
+{
+    lessonEndPromptPlaying_ = false;
+    reportWhenReady();
+}
+
+void ExerciseViewController::reportWhenReady()
+{
+    if (!awaitingReport_ || awaitingReport_ != resultRepeatUpload_ || lessonEndPromptPlaying_ || !enterFlag_) return;
+    showReport(std::exchange(awaitingReport_, nullptr), pendingUploadState_);
     state_ = 1;
-    isRepeatExercise_ = true;
-    currentSentenceIndex_ = 0;
-    refuseCount_ = 0;
     if (tableView_) {
         if (sentenceCount() > 0) tableView_->scrollToRow({0, 0}, ui::TableViewScrollPosition::Top, true);
         tableView_->reloadData();
     }
 }
 
-void ExerciseViewController::showReport(const std::shared_ptr<Result>& finished)
+bool ExerciseViewController::keepForReport(const std::shared_ptr<Result>& result, ResultAlertView::UploadState state)
+{
+    if (resultAlertView_ || !result || result != awaitingReport_ || exerciseMode_ == mode::kRecitation) return false;
+    pendingUploadState_ = state;
+    return true;
+}
+
+void ExerciseViewController::showReport(const std::shared_ptr<Result>& finished, ResultAlertView::UploadState state)
 {
     if (exerciseMode_ == mode::kRecitation) {
         showAlert("结果", finished->totalScore == -98 ? "背诵通过" : "背诵不过", "知道了");
@@ -892,7 +999,7 @@ void ExerciseViewController::showReport(const std::shared_ptr<Result>& finished)
     resultAlertView_->setDelegate(self());
     ui::NavigationController* container = navigationController();
     resultAlertView_->showInView(container ? container->view() : view());
-    resultAlertView_->showUploadState(ResultAlertView::UploadState::Started);
+    resultAlertView_->showUploadState(state);
 }
 
 void ExerciseViewController::dismissReport()
@@ -913,21 +1020,27 @@ void ExerciseViewController::requestTypeDidFailWithError(int type, const Request
     const auto result = ownUpload(type, userData.object<Result>());
     if (!result) return;
     result->isResultUpload = false;
+    using State = ResultAlertView::UploadState;
+    const bool noConnection = error && error->kind == RequestError::Kind::Connection;
+    const State state = result->isScoreResultUpload ? State::RecordingsFailed
+                        : noConnection              ? State::ScoreFailedNoConnection
+                                                    : State::ScoreFailed;
+    if (keepForReport(result, state)) return;
     if (!resultAlertView_) {
         showAlert("提示", "上传成绩失败,请检查网络并且在我的成绩界面重新点上传按钮进行上传!", "确定");
         return;
     }
-    using State = ResultAlertView::UploadState;
-    const bool noConnection = error && error->kind == RequestError::Kind::Connection;
-    resultAlertView_->showUploadState(result->isScoreResultUpload ? State::RecordingsFailed
-                                      : noConnection              ? State::ScoreFailedNoConnection
-                                                                  : State::ScoreFailed);
+    resultAlertView_->showUploadState(state);
 }
 
 void ExerciseViewController::requestTypeDidFinish(int type, const RequestObject&, const RequestObject& userData)
 {
     const auto result = ownUpload(type, userData.object<Result>());
     if (!result || !result->isResultUpload) return;
+    if (keepForReport(result, ResultAlertView::UploadState::Finished)) {
+        DataSource::sharedDataSource()->saveUserBooks();
+        return;
+    }
     if (resultAlertView_)
         resultAlertView_->showUploadState(ResultAlertView::UploadState::Finished);
     else
@@ -937,9 +1050,11 @@ void ExerciseViewController::requestTypeDidFinish(int type, const RequestObject&
 
 void ExerciseViewController::requestTypeUpLoading(int type, std::int64_t, const std::shared_ptr<Result>& result)
 {
-    if (!ownUpload(type, result) || !resultAlertView_) return;
-    resultAlertView_->showUploadState(result->isResultUpload ? ResultAlertView::UploadState::Finished
-                                                             : ResultAlertView::UploadState::ScoreAccepted);
+    if (!ownUpload(type, result)) return;
+    const auto state = result->isResultUpload ? ResultAlertView::UploadState::Finished
+                                              : ResultAlertView::UploadState::ScoreAccepted;
+    if (keepForReport(result, state) || !resultAlertView_) return;
+    resultAlertView_->showUploadState(state);
 }
 
 void ExerciseViewController::resultAlertViewDidPressButtonTag(ResultAlertView& report, int tag)
@@ -1183,6 +1298,8 @@ void ExerciseViewController::setDotColor()
     }
     if (!dotLayer_) {
         dotLayer_ = std::make_shared<ui::View>(tablet_ ? ui::Rect{40, 8, 10, 10} : ui::Rect{28, 8, 8, 8});
+        dotLayer_->layer().cornerRadius = 5;
+        dotLayer_->setClipsToBounds(true);
         settingBtn_->addSubview(dotLayer_);
     }
     dotLayer_->setBackgroundColor(color);
@@ -1268,12 +1385,22 @@ void ExerciseViewController::didFinishSetting()
 
 void ExerciseViewController::playAllAction()
 {
-    toggleRun(playAll_);
+    askOrToggleRun(playAll_);
 }
 
 void ExerciseViewController::playAllRecordAction()
 {
-    toggleRun(playAllRecord_);
+    askOrToggleRun(playAllRecord_);
+}
+
+void ExerciseViewController::askOrToggleRun(practice::PlayAllRun& run)
+{
+    if (run.isActive() || result_->sentenceResults().empty()) {
+        toggleRun(run);
+        return;
+    }
+    showTaggedAlert(&run == &playAll_ ? kClearRoundPlayAllAlertTag : kClearRoundPlayAllRecordAlertTag, "提示",
+                    "重新开始将清除本轮成绩，确定吗？", "取消", {"确定"});
 }
 
 void ExerciseViewController::playAllGoOn()
@@ -1362,12 +1489,16 @@ void ExerciseViewController::runGoOn(practice::PlayAllRun& run)
 
 void ExerciseViewController::playNext(practice::PlayAllRun& run, bool animated)
 {
-    const auto row = run.next(sentenceCount());
+    const bool references = run.kind() == practice::PlayAllRun::Kind::References;
+    auto row = run.next(sentenceCount());
+    while (references && row && lacksStudyRecording(*row)) {
+        run.setIndex(*row + 1);
+        row = run.next(sentenceCount());
+    }
     if (!row) {
         finishRun(run);
         return;
     }
-    const bool references = run.kind() == practice::PlayAllRun::Kind::References;
     if (references && !getSentencesWithIndex(*row)) {
         stop();
         finishRun(run);
@@ -1380,7 +1511,7 @@ void ExerciseViewController::playNext(practice::PlayAllRun& run, bool animated)
     run.setIndex(*row + 1);
     isPause_ = true;
     const std::string path = references ? EVGetPathWithType(EVPathTypeSentenceWav, sentenceAt(*row)).value_or("")
-                                        : practice::PlayAllRun::recordingPath(*row);
+                                        : run.recordingPath(*row);
     if (playSound(path, run.soundKind())) return;
     stop();
     finishRun(run);

@@ -13,9 +13,11 @@
 #include "practice/ExerciseSettingViewDelegate.h"
 #include "practice/ModeTransitions.h"
 #include "practice/PlayAllRun.h"
+#include "practice/ResultAlertView.h"
 #include "practice/ResultAlertViewDelegate.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,6 +65,9 @@ public:
     // The alerts the screen answers, by tag.
     static constexpr int kLeavePlayAllAlertTag = 207;
     static constexpr int kLeavePlayAllRecordAlertTag = 208;
+    // Play-all or play-all-recordings would clear the round's scored sentences.
+    static constexpr int kClearRoundPlayAllAlertTag = 209;
+    static constexpr int kClearRoundPlayAllRecordAlertTag = 210;
     static constexpr int kManualModeHintAlertTag = 219;
     static constexpr int kRecordPermissionAlertTag = 233;
     static constexpr int kDefaultPasswordAlertTag = 800;
@@ -97,6 +102,9 @@ public:
     // its status icon show the recorder's or the player's pictures.
     void resetProgressForRecorder(bool recorder);
     void endSentence();
+    // The lesson end, when the round's last sentence is scored: the round is stored, packed and
+    // handed over for upload at once (exactly once), and a fresh round begins; its report follows
+    // when the lesson-end prompt is over (ended, cut or failed) and the screen is still shown.
     void showResult();
     void beginRecord();
     void stopRecord(bool finished);
@@ -209,11 +217,16 @@ private:
     void stopPlayer();
     void stopRecorder();
     void playSoundErrorAlert();
-    // Uploads the finished round, shows its report and begins a fresh round.
-    void handOver(const std::shared_ptr<Result>& finished);
+    // The stored round's zip is packed (its upload has started): the report may follow.
+    void roundPacked(const std::shared_ptr<Result>& finished, const std::string& zipName, const std::string& zipPath);
+    void lessonEndPromptOver();
+    // Shows the stored round's report once it is packed, the prompt is over and the screen is shown.
+    void reportWhenReady();
+    // Notes an upload state of the stored round whose report is not shown yet; false for other rounds.
+    bool keepForReport(const std::shared_ptr<Result>& result, ResultAlertView::UploadState state);
     // A result of this book and lesson with nothing in it yet.
     std::shared_ptr<Result> newResult() const;
-    void showReport(const std::shared_ptr<Result>& finished);
+    void showReport(const std::shared_ptr<Result>& finished, ResultAlertView::UploadState state);
     // The handed-over round when `userData` is its upload of type `type`, else null.
     std::shared_ptr<Result> ownUpload(int type, const std::shared_ptr<Result>& userData) const;
     void dismissReport();
@@ -238,6 +251,8 @@ private:
     ui::Button& buttonOf(const practice::PlayAllRun& run);
     practice::PlayAllRun& otherRun(const practice::PlayAllRun& run);
     void toggleRun(practice::PlayAllRun& run);
+    // A tap on a run's button: asks first when starting it would clear the round's scored sentences.
+    void askOrToggleRun(practice::PlayAllRun& run);
     void resetPractice();
     void pauseRun(practice::PlayAllRun& run);
     void startRun(practice::PlayAllRun& run);
@@ -262,6 +277,15 @@ private:
     void setDotColor();
     void refreshRecordFileDir();
     void playGoOnPrompt(const std::string& path);
+    // Sentences without a study recording cannot be played or scored: automatic modes go on with the
+    // next sentence that has one (or end the round), the manual modes stop quietly.
+    bool lacksStudyRecording(std::int64_t index) const;
+    std::int64_t sentencesWithStudyRecording() const;
+    void skipUnreadableSentence();
+    void scrollToCurrentRow();
+    // The lesson's round recordings (per lesson, cleared whenever the screen leaves).
+    std::filesystem::path recordingsFolder() const;
+    void clearRecordings();
     void scoreAttempt();
     // The sentence list.
     void chooseSentence(int row);
@@ -277,6 +301,11 @@ private:
     std::shared_ptr<practice::SpeechEngines> engines_;
     std::shared_ptr<Result> result_;
     std::shared_ptr<Result> resultRepeatUpload_;
+    // The stored round whose report waits for its zip and the lesson-end prompt, and the upload
+    // state the report starts with.
+    std::shared_ptr<Result> awaitingReport_;
+    ResultAlertView::UploadState pendingUploadState_ = ResultAlertView::UploadState::Started;
+    bool lessonEndPromptPlaying_ = false;
     std::shared_ptr<ResultAlertView> resultAlertView_;
     std::int64_t exerciseMode_ = 1;
     std::int64_t currentSentenceIndex_ = -1;

@@ -1,6 +1,5 @@
 #include "practice/PlayAllRun.h"
 
-#include "platform/foundation/StorageFolders.h"
 #include "practice/AttemptScorer.h"
 
 #include <filesystem>
@@ -42,9 +41,9 @@ std::optional<std::int64_t> PlayAllRun::next(std::int64_t count) const
     return std::nullopt;
 }
 
-std::string PlayAllRun::recordingPath(std::int64_t index)
+std::string PlayAllRun::recordingPath(std::int64_t index) const
 {
-    return (fnd::StorageFolders::tmp() / AttemptScorer::mp3Name(index)).string();
+    return (recordings_ / AttemptScorer::mp3Name(index)).string();
 }
 
 }  // namespace practice

@@ -3,6 +3,7 @@
 #include "platform/ui/Color.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,7 +19,9 @@ class PlayAllRun {
 public:
     enum class Kind { References, Recordings };
 
-    PlayAllRun(Kind kind, bool tablet) : kind_(kind), tablet_(tablet) {}
+    // `recordings`: the folder of the lesson's round recordings.
+    PlayAllRun(Kind kind, bool tablet, std::filesystem::path recordings)
+        : kind_(kind), tablet_(tablet), recordings_(std::move(recordings)) {}
 
     Kind kind() const { return kind_; }
     // The sound kind its sounds carry (11 or 12).
@@ -40,12 +43,13 @@ public:
     // run has nothing left.
     std::optional<std::int64_t> next(std::int64_t count) const;
 
-    // The pupil's recording of sentence `index` (0-based) in the temporary folder: "1-%ld.mp3".
-    static std::string recordingPath(std::int64_t index);
+    // The pupil's recording of sentence `index` (0-based) in the lesson's folder: "1-%ld.mp3".
+    std::string recordingPath(std::int64_t index) const;
 
 private:
     Kind kind_;
     bool tablet_;
+    std::filesystem::path recordings_;
     std::int64_t index_ = 0;
 };
 

@@ -43,6 +43,7 @@
 #include "practice/OtherHomeworkCells.h"
 #include "practice/ResultAlertView.h"
 #include "practice/ResultCell.h"
+#include "practice/ResultFiles.h"
 #include "practice/WorkLessonCell.h"
 #include "practice/WorkRequireCell.h"
 #include "shell/HomeNotifications.h"
@@ -241,6 +242,7 @@ void ResultViewController::viewWillAppear(bool)
 {
     results_.clear();
     if (auto* stored = storedResults()) results_ = *stored;
+    unsentAlertShown_ = false;
     requests()->addDelegate(self());
     table_->reloadData();
     services::Analytics::current().beginLogPage(kPageName);
@@ -382,7 +384,7 @@ void ResultViewController::showScoresTab(bool fromSegment, bool withoutSender)
     reload();
     const bool allUploaded =
         std::all_of(results_.begin(), results_.end(), [](const auto& result) { return result->isResultUpload; });
-    if (!allUploaded)
+    if (!allUploaded && !std::exchange(unsentAlertShown_, true))
         showAlert(alert("提示", "成绩尚未全部上传，请点课程右边的按钮，在弹出界面点上传按钮上传！", "确定"), 0);
     hideFooter();
 }
@@ -747,8 +749,13 @@ void ResultViewController::showAlert(std::shared_ptr<ui::AlertView> alertView, i
 
 void ResultViewController::alertClickedButton(ui::AlertView& alertView, int index)
 {
-    if (index == 0) return;
     const int tag = alertView.tag();
+    if (tag == kDeleteAlertTag) {
+        auto deleting = std::exchange(deletingResult_, nullptr);
+        if (index == 1 && deleting) deleteResult(deleting);
+        return;
+    }
+    if (index == 0) return;
     if (tag == kUploadAlertTag && tappedResult_) {
         uploadAgain(tappedResult_);
     } else if (tag == kPaperAlertTag && tappedHomework_) {
@@ -819,6 +826,7 @@ void ResultViewController::testUploadEnded(const std::shared_ptr<Result>& result
     uploaded->saveResultData();
     std::replace(results_.begin(), results_.end(), result, uploaded);
     if (auto* stored = storedResults()) std::replace(stored->begin(), stored->end(), result, uploaded);
+    practice::ResultFiles::removeAnswerZip(*result);
     showAlert(alert("提示", "上传成功", "确定"), kUploadAlertTag);
     DataSource::sharedDataSource()->saveUserBooks();
     reload();
@@ -966,15 +974,29 @@ bool ResultViewController::canEditRow(ui::TableView&, ui::IndexPath)
     return showType_ == MyScores && !results_.empty();
 }
 
-void ResultViewController::commitEditing(ui::TableView& table, ui::TableViewCellEditingStyle style, ui::IndexPath path)
+void ResultViewController::commitEditing(ui::TableView&, ui::TableViewCellEditingStyle style, ui::IndexPath path)
 {
     if (style != ui::TableViewCellEditingStyle::Delete || showType_ != MyScores) return;
     const auto row = static_cast<std::size_t>(path.row);
     if (row >= results_.size()) return;
-    const std::shared_ptr<Result> removed = results_[row];
-    results_.erase(results_.begin() + static_cast<std::ptrdiff_t>(row));
-    if (auto* stored = storedResults()) stored->erase(std::remove(stored->begin(), stored->end(), removed), stored->end());
+    const std::shared_ptr<Result> result = results_[row];
+    if (result->isResultUpload) {
+        deleteResult(result);
+        return;
+    }
+    deletingResult_ = result;
+    showAlert(alert("提示", "该成绩尚未上传，确定删除吗？", "取消", {"确定"}), kDeleteAlertTag);
+}
+
+void ResultViewController::deleteResult(const std::shared_ptr<Result>& result)
+{
+    const auto at = std::find(results_.begin(), results_.end(), result);
+    if (at == results_.end()) return;
+    const int row = static_cast<int>(at - results_.begin());
+    results_.erase(at);
+    if (auto* stored = storedResults()) stored->erase(std::remove(stored->begin(), stored->end(), result), stored->end());
+    practice::ResultFiles::remove(*result);
     DataSource::sharedDataSource()->saveUserBooks();
     isEditStyleDelete_ = true;
-    table.deleteRows({path}, ui::TableViewRowAnimation::Left);
+    table_->deleteRows({{0, row}}, ui::TableViewRowAnimation::Left);
 }

@@ -54,6 +54,7 @@ public:
     static constexpr int kRecitationAlertTag = 5000;
     static constexpr int kUploadAlertTag = 6000;
     static constexpr int kPaperAlertTag = 7000;
+    static constexpr int kDeleteAlertTag = 8000;  // deleting a result that is not uploaded
     static constexpr int kAnswerButtonTag = 10;     // + row
 
     // The entry of every caller: opens on phone homework and listens for "OtherHomeworkNoti".
@@ -109,6 +110,7 @@ public:
     std::optional<double> heightForRow(ui::TableView&, ui::IndexPath path) override;
     void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
     bool canEditRow(ui::TableView&, ui::IndexPath) override;
+    // Deleting a result asks first when it is not uploaded.
     void commitEditing(ui::TableView& table, ui::TableViewCellEditingStyle style, ui::IndexPath path) override;
 
     void alertClickedButton(ui::AlertView& alert, int index) override;
@@ -132,6 +134,8 @@ private:
     void showList();
     void reload();
     // The user's stored list (nil when there is none).
+    // Removes the result, its files and its row.
+    void deleteResult(const std::shared_ptr<Result>& result);
     std::vector<std::shared_ptr<Result>>* storedResults() const;
     bool holds(const std::shared_ptr<Result>& result) const;
 
@@ -169,9 +173,13 @@ private:
     int currentRowIndex_ = 0;
     int moreNum_ = 3;
     bool isEditStyleDelete_ = false;
+    // The "成绩尚未全部上传" alert was shown since the hub came into view.
+    bool unsentAlertShown_ = false;
     bool waitingForLessons_ = false;
     // The result and the website homework the open alert speaks of (taken when the row was tapped).
     std::shared_ptr<Result> tappedResult_;
+    // The result whose deletion waits for the pupil's answer.
+    std::shared_ptr<Result> deletingResult_;
     std::shared_ptr<OtherHomeworkInfo> tappedHomework_;
     std::shared_ptr<ResultAlertView> resultAlertView_;
     std::shared_ptr<net::MultipartPost> testUpload_;

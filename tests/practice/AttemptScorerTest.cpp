@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -64,6 +65,8 @@ protected:
     {
         return (fnd::StorageFolders::tmp() / name).string();
     }
+    // The lesson's round recordings.
+    static fs::path folder() { return AttemptScorer::recordingsFolder(4, 896); }
     std::string feedbackPath() const { return *EVGetPathWithType(EVPathTypeFeedbackWav); }
     static std::string resource(const char* name) { return readFile(fs::path(PARLORA_RESOURCES_DIR) / name); }
 
@@ -71,7 +74,8 @@ protected:
                                    const char* recording = "NrecordedFile.wav")
     {
         AttemptScorer scorer(engines, {strictDegree, 75, false});
-        return scorer.getResult({sentence, 1, recordingPath(recording), refuseCount}, result, recordings);
+        return scorer.getResult({sentence, 1, recordingPath(recording), refuseCount, folder().string()}, result,
+                                recordings);
     }
 
     AppEnvironment env;
@@ -89,7 +93,7 @@ TEST_F(AttemptScorerTest, ScoredAttemptIsEncodedScoredCheckedAndStored)
     EXPECT_EQ(result.sentenceResultWithSentenceIndexID(2), outcome.stored);
     EXPECT_EQ(outcome.scoreText, "90");
 
-    const std::string mp3 = (fnd::StorageFolders::tmp() / "1-2.mp3").string();
+    const std::string mp3 = (folder() / "1-2.mp3").string();
     EXPECT_EQ(recordings, (AttemptScorer::RecordingPaths{{"1-2.mp3", mp3}}));
     const auto seconds = media::Mp3Info::durationOfFile(mp3);
     ASSERT_TRUE(seconds);
@@ -148,7 +152,33 @@ TEST_F(AttemptScorerTest, MissingOrShortFilesAlertAndStoreNothing)
         EXPECT_EQ(outcome.refuseCount, 3) << c.name;
         EXPECT_TRUE(result.sentenceResults().empty()) << c.name;
         EXPECT_TRUE(engines->assessCalls.empty()) << c.name;
-        EXPECT_EQ(recordings.count("1-2.mp3"), 1u) << c.name << ": the MP3 stays listed";
+        EXPECT_TRUE(recordings.empty()) << c.name << ": a refused attempt writes no MP3";
+    }
+}
+
+TEST_F(AttemptScorerTest, RefusedAttemptLeavesTheEarlierScoredAttemptsMp3)
+{
+    ASSERT_FALSE(score().alert);
+    const std::string mp3 = recordings.at("1-2.mp3");
+    const std::string scored = readFile(mp3);
+    ASSERT_FALSE(scored.empty());
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"recording too short", [&] { writeFile(recordingPath(), std::string(1999, 'x')); }},
+        {"no recording", [&] { fs::remove(recordingPath()); }},
+        {"unusable recording", [&] { engines->assessment = Engines::record(-56, 0, {}); }},
+    };
+    for (const Case& c : cases) {
+        media::PcmAudio other;  // a reading unlike the scored one
+        other.samples.assign(16000, 500);
+        media::WavFile::write(recordingPath(), other);
+        c.spoil();
+        ASSERT_TRUE(score().alert) << c.name;
+        EXPECT_EQ(readFile(mp3), scored) << c.name;
+        EXPECT_EQ(recordings.at("1-2.mp3"), mp3) << c.name;
     }
 }
 

@@ -69,9 +69,10 @@ TEST_P(ExerciseModeFlowTest, SoundsFollowTheModesSteps)
 INSTANTIATE_TEST_SUITE_P(
     Modes, ExerciseModeFlowTest,
     ::testing::Values(
-        // Quick: no feedback; the face sound carries the prompt; the next sentence's row starts at step 1.
+        // Quick: no feedback; the face sound carries the prompt; the next sentence's row starts at step 1,
+        // and so does the fresh round that begins when the last sentence is scored.
         ModeRun{2, "p", {"1@2", "3@2", "4@3", "5@4", "8@1", "9@1", "3@2", "4@3", "5@4", "8@1", "9@1", "3@2", "4@3",
-                         "5@4", "10@4"}, 3, {0, 0, 0}},
+                         "5@4", "10@1"}, 3, {0, 0, 0}},
         // Recitation: records without playing the sentence; the prompt's end makes a record tap.
         ModeRun{3, "r", {"1@2", "5@1", "8@1", "9@1", "5@1", "8@1", "9@1", "5@1", "10@1"}, 3, {0, 0, 0}},
         // Read-through: no opening prompt and no go-on prompts; instead, half a second of silence
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModeRun{1, "s", {"1@2", "3@2", "4@3", "5@4", "6@4", "6@4", "7@4", "8@1", "9@1", "3@2", "4@3", "5@4", "6@4",
                          "6@4", "7@4", "8@1", "9@1", "3@2", "4@3", "5@4", "6@4", "6@4", "7@4", "10@1"}, 3, {0, 0, 0}},
         ModeRun{2, "s", {"1@2", "3@2", "4@3", "5@4", "8@1", "9@1", "3@2", "4@3", "5@4", "8@1", "9@1", "3@2", "4@3",
-                         "5@4", "10@4"}, 3, {0, 0, 0}},
+                         "5@4", "10@1"}, 3, {0, 0, 0}},
         ModeRun{3, "s", {"1@2", "5@1", "8@1", "9@1", "5@1", "8@1", "9@1", "5@1", "10@1"}, 3, {0, 0, 0}},
         ModeRun{0, "s", {"2@2", "3@2", "4@3", "5@4", "6@4", "7@4", "8@5"}, 1, {0}}));
 
@@ -480,51 +481,6 @@ TEST_F(ExerciseScreenPictureTest, ScoredSentenceShowsItsGreenBandsAndTheFace)
 }  // namespace
 
 namespace {
-
-// A round practised to its end with the transfers started against the fake school server: the
-// hand-over uploads the round and the score report follows that upload.
-class ExerciseUploadTest : public ExerciseFlowTest {
-protected:
-    ExerciseUploadTest()
-    {
-        AppInfo& info = *DataSource::sharedDataSource()->appInfo();
-        info.schoolUrl = server().baseUrl();
-        info.userId = 42;
-        info.userName = "pupil";
-        CoreServices::start();
-    }
-    ~ExerciseUploadTest() override { CoreServices::stop(); }
-
-    // Practises the whole lesson in `mode` and waits for the hand-over.
-    void practiseRound(std::int64_t mode)
-    {
-        open(mode);
-        ASSERT_TRUE(driver().tap(mode == practice::mode::kRecitation ? static_cast<ui::View&>(screen->controls().recordRing())
-                                                           : static_cast<ui::View&>(screen->controls().playRing())));
-        run();
-        ASSERT_TRUE(driver().runUntil([&] { return screen->resultRepeatUpload() != nullptr; }));
-    }
-    std::string status() { return screen->resultAlertView()->progressLabel().text(); }
-    bool waitForStatus(const std::string& text)
-    {
-        return driver().runUntil([&] { return screen->resultAlertView() && status() == text; }, 20);
-    }
-    std::size_t requestsFor(const std::string& action, schoolserver::SchoolServer::Site site)
-    {
-        const auto seen = server().requests();
-        return std::count_if(seen.begin(), seen.end(),
-                             [&](const auto& request) { return request.site == site && request.action == action; });
-    }
-    void expectSecondButton(int tag, const std::string& title)
-    {
-        EXPECT_EQ(screen->resultAlertView()->uploadButton().tag(), tag);
-        EXPECT_EQ(screen->resultAlertView()->uploadButton().customTitle(), title);
-    }
-    static schoolserver::SchoolServer::Reply uploadReply(const std::string& result)
-    {
-        return {200, "{'result':'" + result + "'}"};
-    }
-};
 
 TEST_F(ExerciseUploadTest, ReportFollowsTheUploadOfItsRoundAndAFreshRoundBegins)
 {

@@ -43,7 +43,7 @@ protected:
     std::vector<std::string> recordingsLeft() const
     {
         std::vector<std::string> left;
-        for (const auto& entry : fs::directory_iterator(fnd::StorageFolders::tmp()))
+        for (const auto& entry : fs::recursive_directory_iterator(fnd::StorageFolders::tmp()))
             if (entry.path().extension() == ".mp3") left.push_back(entry.path().filename().string());
         return left;
     }

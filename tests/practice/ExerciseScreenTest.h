@@ -166,6 +166,51 @@ protected:
     bool wasBusy = true, wasRecording = false;
 };
 
+// A round practised to its end with the transfers started against the fake school server: the
+// hand-over uploads the round and the score report follows that upload.
+class ExerciseUploadTest : public ExerciseFlowTest {
+protected:
+    ExerciseUploadTest()
+    {
+        AppInfo& info = *DataSource::sharedDataSource()->appInfo();
+        info.schoolUrl = server().baseUrl();
+        info.userId = 42;
+        info.userName = "pupil";
+        CoreServices::start();
+    }
+    ~ExerciseUploadTest() override { CoreServices::stop(); }
+
+    // Practises the whole lesson in `mode` and waits for the hand-over.
+    void practiseRound(std::int64_t mode)
+    {
+        open(mode);
+        ASSERT_TRUE(driver().tap(mode == practice::mode::kRecitation ? static_cast<ui::View&>(screen->controls().recordRing())
+                                                           : static_cast<ui::View&>(screen->controls().playRing())));
+        run();
+        ASSERT_TRUE(driver().runUntil([&] { return screen->resultRepeatUpload() != nullptr; }));
+    }
+    std::string status() { return screen->resultAlertView()->progressLabel().text(); }
+    bool waitForStatus(const std::string& text)
+    {
+        return driver().runUntil([&] { return screen->resultAlertView() && status() == text; }, 20);
+    }
+    std::size_t requestsFor(const std::string& action, schoolserver::SchoolServer::Site site)
+    {
+        const auto seen = server().requests();
+        return std::count_if(seen.begin(), seen.end(),
+                             [&](const auto& request) { return request.site == site && request.action == action; });
+    }
+    void expectSecondButton(int tag, const std::string& title)
+    {
+        EXPECT_EQ(screen->resultAlertView()->uploadButton().tag(), tag);
+        EXPECT_EQ(screen->resultAlertView()->uploadButton().customTitle(), title);
+    }
+    static schoolserver::SchoolServer::Reply uploadReply(const std::string& result)
+    {
+        return {200, "{'result':'" + result + "'}"};
+    }
+};
+
 inline std::string joined(const std::vector<std::string>& items)
 {
     std::ostringstream out;

@@ -467,6 +467,7 @@ TEST_F(HubScreenTest, ExamScoreUploadSendsEveryFieldInOrderAndShowsTheServersSco
     EXPECT_TRUE(uploaded->isResultUpload);
     EXPECT_EQ(uploaded->ycscoreId, "1001");
     EXPECT_EQ(results()[0], uploaded) << "the stored list holds it too";
+    EXPECT_FALSE(fs::exists(fnd::StorageFolders::documents() / "t1.zip")) << "accepted answers are not kept";
     dismissAlerts();
     selectTab(1);
     selectTab(2);
@@ -514,12 +515,42 @@ TEST_F(HubScreenTest, AnAnswerForADeletedResultChangesNothing)
     ASSERT_TRUE(waitFor([&] { return requestsFor("submitCardAnswer") == 1; }));
     // The progress HUD covers the list while the upload runs; the deletion comes in underneath it.
     screen->commitEditing(screen->tableView(), ui::TableViewCellEditingStyle::Delete, {0, 1});
+    ASSERT_TRUE(waitForAlert("该成绩尚未上传，确定删除吗？"));
+    driver().pressAlertButton(1);
     ASSERT_EQ(screen->results().size(), 1u);
     server().releaseStalls();
     driver().runUntil([] { return false; }, 0.5);
     EXPECT_FALSE(driver().topAlert() && alertMessage().find("恭喜") != std::string::npos);
     EXPECT_EQ(screen->results().size(), 1u);
     EXPECT_EQ(results().size(), 1u);
+}
+
+TEST_F(HubScreenTest, DeletingAResultThatIsNotUploadedAsksFirstAndTakesItsZipsAlong)
+{
+    auto round = keepResult(Result::FollowRead);
+    const fs::path recordings = FileUploader::recordingsZipPath(*round->resultDate());
+    writeFile(recordings, "mp3s");
+    auto test = keepResult(Result::TimedTest);
+    test->testExamZipPath = "t3.zip";
+    writeFile(fnd::StorageFolders::documents() / "t3.zip", "answers");
+    showPhone();
+    selectTab(2);
+    ASSERT_EQ(screen->results(), (std::vector<std::shared_ptr<Result>>{test, round}));
+    for (const int answer : {0, 1}) {
+        ASSERT_TRUE(testsupport::TableDriver(driver()).swipeAndPress(screen->tableView(), {0, 0}, "Delete"));
+        ASSERT_TRUE(waitForAlert("该成绩尚未上传，确定删除吗？"));
+        driver().pressAlertButton(answer);
+        driver().advance(1);
+        EXPECT_EQ(screen->results().size(), answer == 0 ? 2u : 1u) << "取消 keeps it";
+        EXPECT_EQ(fs::exists(fnd::StorageFolders::documents() / "t3.zip"), answer == 0);
+    }
+    round->isResultUpload = true;  // an uploaded result goes without a question
+    ASSERT_TRUE(testsupport::TableDriver(driver()).swipeAndPress(screen->tableView(), {0, 0}, "Delete"));
+    driver().advance(1);
+    EXPECT_EQ(driver().topAlert(), nullptr);
+    EXPECT_TRUE(screen->results().empty());
+    EXPECT_FALSE(fs::exists(recordings));
+    EXPECT_TRUE(results().empty());
 }
 
 TEST_F(HubScreenTest, DeletingPersistsAndTheLastDeletionLeavesNoRowUntilTheTabIsEnteredAgain)
@@ -543,6 +574,27 @@ TEST_F(HubScreenTest, DeletingPersistsAndTheLastDeletionLeavesNoRowUntilTheTabIs
     selectTab(1);
     selectTab(2);
     EXPECT_EQ(cell(0, 0)->textLabel().text(), "暂无成绩记录");
+}
+
+TEST_F(HubScreenTest, UnsentResultsAlertShowsOncePerEntryOfTheHub)
+{
+    keepResult(Result::FollowRead, false);
+    showPhone();
+    const auto entersScores = [&] {
+        EXPECT_TRUE(driver().selectSegment(screen->segmentControl(), 2));
+        driver().settle();
+        const bool alerted = alertMessage().find("成绩尚未全部上传") != std::string::npos;
+        dismissAlerts();
+        selectTab(1);
+        return alerted;
+    };
+    EXPECT_TRUE(entersScores());
+    EXPECT_FALSE(entersScores()) << "not again on the next visit of the tab";
+    navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+    driver().settle();
+    navigation->popViewController(false);
+    driver().settle();
+    EXPECT_TRUE(entersScores()) << "again after the hub came back into view";
 }
 
 TEST_F(HubScreenTest, TheCardScreensReturnOpensANewHubOnTheWebsiteTab)

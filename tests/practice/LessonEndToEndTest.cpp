@@ -62,7 +62,7 @@ void add(Totals& totals, const assess::AResult& result)
         for (int p = 0; p < word.phoneCount; ++p) {
             const int b = band(word.phoneScores[p]);
             ++totals.syllables;
-            totals.weights += weight(b);
+            totals.weights += result.returnCode < 0 ? 0 : weight(b);  // a failed attempt weighs nothing
             if (b < 4 || result.returnCode < 0)
                 ++totals.bad;
             else if (b > 6)

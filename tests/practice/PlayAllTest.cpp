@@ -3,6 +3,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/KitNotifications.h"
+#include "practice/LessonNavigation.h"
 #include "practice/PlayAllRun.h"
 
 #include <fstream>
@@ -41,7 +42,9 @@ protected:
     // A pupil's recording of sentence `row` playing one second.
     void record(int row)
     {
-        const std::string path = practice::PlayAllRun::recordingPath(row);
+        const fs::path folder = practice::AttemptScorer::recordingsFolder(book->bookIndexID, lesson->lessonId);
+        fs::create_directories(folder);
+        const std::string path = (folder / practice::AttemptScorer::mp3Name(row)).string();
         std::ofstream(path) << "mp3";
         media().setDuration(path, 1.0);
     }
@@ -292,6 +295,37 @@ TEST_F(PlayAllTest, PopupOverARunGoesBackToTheFirstSentenceWhenItCloses)
     screen->result()->setSentenceResult(std::make_shared<SentenceResult>(), (*lesson->sentences())[2]->sentenceIndexID);
     screen->viewWillDismiss();
     EXPECT_EQ(screen->result()->sentenceResults().size(), 1u) << "only once after the interrupted run";
+}
+
+TEST_F(PlayAllTest, PlayAllOverAScoredRoundAsksBeforeClearingIt)
+{
+    struct Case {
+        const char* name;
+        bool recordings;
+    };
+    for (const Case& c : {Case{"play-all", false}, Case{"play-all-recordings", true}}) {
+        SCOPED_TRACE(c.name);
+        open(0);
+        record(0);
+        screen->result()->setSentenceResult(std::make_shared<SentenceResult>(), (*lesson->sentences())[0]->sentenceIndexID);
+        ui::Button& button = c.recordings ? screen->playAllRecordButton() : screen->playAllButton();
+        ASSERT_TRUE(driver().tap(button));
+        ASSERT_NE(driver().topAlert(), nullptr);
+        EXPECT_EQ(driver().topAlert()->message(), "重新开始将清除本轮成绩，确定吗？");
+        EXPECT_EQ(playing(), "");
+        ASSERT_TRUE(driver().pressAlertButton(0));  // "取消"
+        EXPECT_EQ(screen->result()->sentenceResults().size(), 1u);
+        EXPECT_EQ(playing(), "");
+
+        ASSERT_TRUE(driver().tap(button));
+        ASSERT_TRUE(driver().pressAlertButton(1));  // "确定"
+        EXPECT_TRUE(screen->result()->sentenceResults().empty());
+        EXPECT_NE(playing(), "");
+        navigation->popViewController(false);
+        driver().settle();
+        screen.reset();
+        LessonNavigation::recordingsQueue().waitUntilAllOperationsAreFinished();
+    }
 }
 
 }  // namespace

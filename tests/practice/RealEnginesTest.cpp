@@ -5,6 +5,7 @@
 #include "core/StoragePaths.h"
 #include "core/support/AppEnvironment.h"
 #include "engines/assessment/WaveFile.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/StorageFolders.h"
 #include "practice/AttemptScorer.h"
 #include "practice/RealSpeechEngines.h"
@@ -57,7 +58,8 @@ protected:
     practice::AttemptOutcome score()
     {
         const AttemptScorer scorer(engines, {0, 75, false});
-        return scorer.getResult({sentence, 1, recording(), 0}, result, recordings);
+        return scorer.getResult({sentence, 1, recording(), 0, AttemptScorer::recordingsFolder(9001, 896).string()},
+                                result, recordings);
     }
 
     AppEnvironment env;
@@ -93,6 +95,14 @@ TEST_F(RealEnginesTest, SentenceInAnotherVoiceIsScoredAndColoured)
 TEST_F(RealEnginesTest, WhiteNoiseIsRefusedByTheRecogniser)
 {
     ASSERT_TRUE(filesReady);
+    // The engines' console lines go to the debug log, not to standard output.
+    std::vector<std::string> debugLines;
+    const auto previousLevel = fnd::Log::level();
+    fnd::Log::setLevel(fnd::Log::Level::Debug);
+    fnd::Log::setSink([&](fnd::Log::Level at, std::string_view tag, std::string_view message) {
+        if (at == fnd::Log::Level::Debug && tag == "engine") debugLines.emplace_back(message);
+    });
+    testing::internal::CaptureStdout();
     assess::SamplePool noise;
     std::mt19937 random(20);
     std::normal_distribution<double> level(0, 3000);
@@ -100,6 +110,13 @@ TEST_F(RealEnginesTest, WhiteNoiseIsRefusedByTheRecogniser)
         noise.samples.push_back(static_cast<std::int16_t>(std::clamp(level(random), -32000.0, 32000.0)));
     ASSERT_TRUE(assess::WaveFile::SaveWaveFile(recording(), noise));
     const auto outcome = score();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    fnd::Log::setSink({});
+    fnd::Log::setLevel(previousLevel);
+    EXPECT_EQ(printed, "");
+    EXPECT_TRUE(std::any_of(debugLines.begin(), debugLines.end(), [](const std::string& line) {
+        return line.starts_with("total meomry search in byte");
+    })) << debugLines.size();
     ASSERT_FALSE(outcome.alert) << outcome.alert->message;
     EXPECT_EQ(engines->recognitions, 1);
     EXPECT_TRUE(outcome.refused) << "heard: " << engines->heard.value_or("(nothing)");

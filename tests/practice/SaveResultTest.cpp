@@ -195,6 +195,49 @@ TEST_F(SaveResultTest, FluencyPenaltyOnPassedAttemptsOnly)
     }
 }
 
+// The lesson total of sentences read as `records`, stored and scored as a finished round.
+double lessonTotal(const std::vector<assess::AResult>& records, Result& round)
+{
+    AttemptScorer scorer(std::make_shared<Engines>(), {0, 75, false});
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        Sentence sentence;
+        sentence.contentString = "Hello world";
+        sentence.sentenceIndexID = static_cast<std::int64_t>(i) + 1;
+        scorer.saveResult(records[i], sentence, round);
+    }
+    round.resultType = Result::FollowRead;
+    round.saveResultData();
+    return round.totalScore;
+}
+
+TEST_F(SaveResultTest, RefusedReadingsEarnNothingInTheLessonTotal)
+{
+    const auto good = Engines::record(0, 100, helloWorld(100, 100, 100, 100));
+    // The engine's syllable scores of a refused attempt (as the off-script check leaves them).
+    const auto refused = Engines::record(-1, 0, helloWorld(100, 100, 100, 100));
+    const auto silent = Engines::record(-1, 0, helloWorld(55, 55, 55, 55));
+    const auto rejected = Engines::record(-6, 0, helloWorld(60, 60, 60, 60));
+    struct Case {
+        const char* name;
+        std::vector<assess::AResult> records;
+        double total;
+        std::int64_t good, bad;
+    };
+    const Case cases[] = {
+        {"a lesson read in silence has the floor", {silent, silent, silent}, 5, 0, 12},
+        {"correct readings refused have the floor", {refused, refused}, 5, 0, 8},
+        {"one refused sentence of three scores as zero", {good, refused, good}, 200.0 / 3, 8, 4},
+        {"a rejected recording scores as zero", {good, rejected}, 50, 4, 4},
+    };
+    for (const Case& c : cases) {
+        Result round;
+        EXPECT_NEAR(lessonTotal(c.records, round), c.total, 1e-9) << c.name;
+        EXPECT_EQ(round.good, c.good) << c.name;
+        EXPECT_EQ(round.bad, c.bad) << c.name;
+        EXPECT_EQ(round.good + round.general() + round.bad, round.totalSyllable()) << c.name;
+    }
+}
+
 TEST_F(SaveResultTest, TabletDisplaysUseTheLargerFont)
 {
     const auto outcome = save(Engines::record(0, 90, helloWorld(90, 90, 90, 90)), true);

@@ -1,4 +1,5 @@
 #include "engines/assessment/AssessmentRun.h"
+#include "engines/EngineConsole.h"
 
 #include "engines/assessment/AStatusCode.h"
 #include "engines/assessment/Alignment.h"
@@ -76,7 +77,7 @@ int16_t AssessmentRun::loadRecordings() {
     const MetaPhone& first = meta_->phones[0];
     const MetaPhone& last = meta_->phones[meta_->phoneCount - 1];
     if (IntVectorSize(reference_) < last.endSample) {
-        std::printf(" == err 1st: %d, %d, last: %d %d\n", first.startSample, first.endSample, last.endSample,
+        engines::console(" == err 1st: %d, %d, last: %d %d\n", first.startSample, first.endSample, last.endSample,
                     IntVectorSize(reference_));
         return kAStatusReferenceTooShort;
     }

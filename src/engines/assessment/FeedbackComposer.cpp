@@ -1,4 +1,5 @@
 #include "engines/assessment/FeedbackComposer.h"
+#include "engines/EngineConsole.h"
 
 #include "engines/assessment/PromptPack.h"
 #include "engines/assessment/WaveFile.h"
@@ -43,7 +44,7 @@ bool FeedbackComposer::FixCreateFeedback2(const std::string& promptFolder, const
     const std::string packPath = promptFolder + PromptPack::kFileName;
     auto pack = packPath.size() <= kMaxPackPath ? PromptPack::open(packPath) : std::nullopt;
     if (!pack) {
-        std::printf("can not find pac file %s\n", packPath.c_str());
+        engines::console("can not find pac file %s\n", packPath.c_str());
         return false;
     }
     const int base = PromptPack::kClipsPerVariant * variant(feedbackScore, sentenceScore);

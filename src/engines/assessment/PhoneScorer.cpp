@@ -1,4 +1,5 @@
 #include "engines/assessment/PhoneScorer.h"
+#include "engines/EngineConsole.h"
 
 #include "engines/assessment/AStatusCode.h"
 #include "engines/assessment/FixedPoint.h"
@@ -53,7 +54,7 @@ int16_t PhoneScorer::summarise(const Input& in, Values& values) {
         }
         const auto summary = TopMin::IntTopMin(weighted, 80);
         if (!summary) {
-            std::printf("about 510\n");
+            engines::console("about 510\n");
             return kAStatusPhoneSummaryFailed;
         }
         values.v[i] = summary->summary;

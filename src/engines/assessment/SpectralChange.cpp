@@ -1,4 +1,5 @@
 #include "engines/assessment/SpectralChange.h"
+#include "engines/EngineConsole.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,7 +24,7 @@ int64_t SpectralChange::soundincent(const IntMatrixD& x) {
 
 void SpectralChange::log(const IntMatrixD& reference, const IntMatrixD& learner, int fluency) {
     if (reference.cols <= 4 || learner.cols <= 4) return;
-    std::printf("===%f %f : D1 D2 disfluent, disf %d\n", soundincent(reference) / 16384.0,
+    engines::console("===%f %f : D1 D2 disfluent, disf %d\n", soundincent(reference) / 16384.0,
                 soundincent(learner) / 16384.0, fluency);
 }
 

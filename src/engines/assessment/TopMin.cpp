@@ -1,4 +1,5 @@
 #include "engines/assessment/TopMin.h"
+#include "engines/EngineConsole.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,9 +33,9 @@ std::optional<TopMin::Result> TopMin::IntTopMin(const std::vector<int32_t>& valu
     const auto n = static_cast<int32_t>(values.size());
     if (n == 0) return std::nullopt;
     if (*std::min_element(values.begin(), values.end()) < 0) {
-        std::printf("wrong min  %d", *std::min_element(values.begin(), values.end()));
-        for (int32_t i = 1; i < n; ++i) std::printf(" $ %d", values[i]);
-        std::printf("\n");
+        engines::console("wrong min  %d", *std::min_element(values.begin(), values.end()));
+        for (int32_t i = 1; i < n; ++i) engines::console(" $ %d", values[i]);
+        engines::console("\n");
         return std::nullopt;
     }
     const int32_t b = std::max(std::min(3, n), (a * n + 99) / 100);

@@ -1,4 +1,5 @@
 #include "engines/assessment/WaveFile.h"
+#include "engines/EngineConsole.h"
 
 #include <array>
 #include <cstdio>
@@ -119,7 +120,7 @@ bool WaveFile::SaveWaveFile(const std::string& path, std::span<const SamplePool*
     std::FILE* f = nullptr;
     for (int attempt = 0; attempt < 11 && !f; ++attempt) f = std::fopen(path.c_str(), "wb");
     if (!f) {
-        std::printf("write file failed\n");
+        engines::console("write file failed\n");
         return false;
     }
     uint32_t total = 0;

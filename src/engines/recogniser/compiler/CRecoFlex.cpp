@@ -1,4 +1,5 @@
 #include "engines/recogniser/compiler/CRecoFlex.h"
+#include "engines/EngineConsole.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,8 +13,8 @@ bool isSilenceWord(const std::string& name) { return name.compare(0, 4, "_SIL") 
 int CRecoFlex::LoadLanguage(const std::string& dataFolder, const std::string& language,
                             const std::string& dictFolder, const std::string& modelsFolder,
                             int byteOrder, int dictFlags) {
-  std::printf("start reading model ");
-  std::printf("11  %s   %s  %s\n", language.c_str(), dataFolder.c_str(), dictFolder.c_str());
+  engines::console("start reading model ");
+  engines::console("11  %s   %s  %s\n", language.c_str(), dataFolder.c_str(), dictFolder.c_str());
   models_ = ModelSet();
   byteOrder_ = byteOrder;
   if (dict_.LoadDictionary(dataFolder, language, dictFolder, dictFlags) != 0) return 2;
@@ -63,7 +64,7 @@ int CRecoFlex::addMultiplePronunciations() {
 }
 
 int CRecoFlex::basePronunciation(const std::string& word, Pronunciation& pron) {
-  std::printf("in LookupBasePronunciation %s\n", word.c_str());
+  engines::console("in LookupBasePronunciation %s\n", word.c_str());
   std::string text;
   int r = 0;
   if (maxProns_ == 0 || predictionFlag_) {
@@ -73,10 +74,10 @@ int CRecoFlex::basePronunciation(const std::string& word, Pronunciation& pron) {
     if (r == 4 && !pron.empty()) r = 0;
   }
   if (r != 0) {
-    std::printf("NO DICT D");
+    engines::console("NO DICT D");
     return r;
   }
-  std::printf("DCIT D %s %s\n", word.c_str(), text.c_str());
+  engines::console("DCIT D %s %s\n", word.c_str(), text.c_str());
   return 0;
 }
 
@@ -155,7 +156,7 @@ void CRecoFlex::createSymbols(int32_t s) {
     }
     entries_[s].push_back(following);
   }
-  std::printf("autosil--:%d\n", autoSilence_);
+  engines::console("autosil--:%d\n", autoSilence_);
   if (autoSilence_ == 1 || (autoSilence_ != 0 && states[s].firstTransition != 0)) {
     const auto self = static_cast<int32_t>(symbols_.size());
     Symbol sym;

@@ -1,4 +1,5 @@
 #include "engines/recogniser/compiler/CallFlex.h"
+#include "engines/EngineConsole.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,7 +52,7 @@ int32_t gramlen(const char* grammar, const char* outFolder) {
   const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
                          static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
   AtomicFileWriter::write(path, std::string(bytes, 4));
-  std::printf("max word len %d %s\n", longest, path.c_str());
+  engines::console("max word len %d %s\n", longest, path.c_str());
   return longest;
 }
 

@@ -1,4 +1,5 @@
 #include "engines/recogniser/asr/engine/BeamSearch.h"
+#include "engines/EngineConsole.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -241,7 +242,7 @@ int BeamSearch::propagate(int t, std::int64_t T, SearchMemory& mem) {
     const HmmView hmm = net.hmmOfGlobal(from.symbol);
     const int index = cellsFor(from.symbol, p, from.depth, hmm.states);
     if (index < 0) {
-      std::printf("ehre eval cell ful\n");
+      engines::console("ehre eval cell ful\n");
       return kSymbolSpaceFull;
     }
     const StateCell* src = &cells_[q][static_cast<std::size_t>(from.cellPos)];
@@ -278,7 +279,7 @@ int BeamSearch::cross(const SymbolEntry& from, const StateCell& exit, int t, Sea
     const HmmView hmm = net.hmm(set, net.modelCode(next));
     const int index = cellsFor(set * symbols + next, p, from.depth + 1, hmm.states);
     if (index < 0) {
-      std::printf("ehre eval cell ful\n");
+      engines::console("ehre eval cell ful\n");
       return kSymbolSpaceFull;
     }
     StateCell* dst = &cells_[p][static_cast<std::size_t>(entries_[p][static_cast<std::size_t>(index)].cellPos)];

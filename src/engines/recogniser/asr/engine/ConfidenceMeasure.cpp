@@ -1,4 +1,5 @@
 #include "engines/recogniser/asr/engine/ConfidenceMeasure.h"
+#include "engines/EngineConsole.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -99,14 +100,14 @@ std::int16_t ConfidenceMeasure::cm_calc_confidence(bool nbestOn, int nbestCount)
   const std::int16_t shift = sat16(spread - (m1 - m2) * (m1 - m2));
   deviation = sat16(fx_sqrt(shift));
   components[1] = deviation;
-  std::printf("cm: speech frames %d, averages %lld %lld %lld\n", speechFrames, static_cast<long long>(m1),
+  engines::console("cm: speech frames %d, averages %lld %lld %lld\n", speechFrames, static_cast<long long>(m1),
               static_cast<long long>(m2), static_cast<long long>(m3));
   const std::int16_t x = sat16(std::int64_t{components[0]} * 32);
   components[2] = sat16(std::int64_t{rj_dist(x, accept)} - rj_dist(x, reject));
   components[3] = cm_logistic();
   components[4] = nbestOn && nbestCount >= nbestThreshold ? -50 : 0;
   const std::int16_t score = sat16(sat16((std::int64_t{components[3]} * components[2]) >> 6) + std::int64_t{components[4]});
-  std::printf("cm: components %d %d %d %d %d score %d\n", components[0], components[1], components[2], components[3],
+  engines::console("cm: components %d %d %d %d %d score %d\n", components[0], components[1], components[2], components[3],
               components[4], score);
   return score;
 }

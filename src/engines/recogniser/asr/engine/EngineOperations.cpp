@@ -1,4 +1,5 @@
 #include "engines/recogniser/asr/engine/EngineOperations.h"
+#include "engines/EngineConsole.h"
 
 #include <cstdio>
 #include <fstream>
@@ -77,13 +78,13 @@ int AllocateRecoMemory(SearchMemory& mem, int frames, const std::string& folder)
   } catch (const std::bad_alloc&) {
     return kAllocationFailed;
   }
-  std::printf("...symz %d\n", mem.capacities.entries);
+  engines::console("...symz %d\n", mem.capacities.entries);
   const int tableSize = (mem.network.symbolsPerSet() + 3) * mem.network.setCount() + 1;
   if (!mem.search.allocate(mem.capacities, tableSize) ||
       !mem.result.allocate(mem.capacities.models, mem.capacities.words)) {
     return kAllocationFailed;
   }
-  std::printf("search area: %d word ends, %d symbol entries, %d state cells, %d time cells\n", mem.capacities.wordEnds,
+  engines::console("search area: %d word ends, %d symbol entries, %d state cells, %d time cells\n", mem.capacities.wordEnds,
               mem.capacities.entries, mem.capacities.states, mem.capacities.times);
   return eRecoEngineSuccess;
 }

@@ -1,4 +1,5 @@
 #include "engines/recogniser/asr/engine/FramePass.h"
+#include "engines/EngineConsole.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,7 +46,7 @@ void FramePass::analyse(SearchMemory& mem) {
   const auto& lagged = mem.ring[static_cast<std::size_t>(circ_idx(r - kCompensationLag))];
   if (mem.detector.SpeechDetected() == 0 && mem.detector.SADState() == SpeechDetector::kSpeech) {
     mem.detector.markSpeechDetected();
-    std::printf("...utt dect at frame %d\n", c);
+    engines::console("...utt dect at frame %d\n", c);
     mem.jac.perFrame(lagged.data(), c, mem.ring, true, true, mem.switchWord, mem.models);
   }
   if (mem.detector.SpeechDetected() == 0 && (mem.switchWord & 2) != 0) {

@@ -1,4 +1,5 @@
 #include "engines/recogniser/asr/engine/JacCompensation.h"
+#include "engines/EngineConsole.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -116,7 +117,7 @@ int JacCompensation::JAC_load(const std::string& path, ConfidenceMeasure& cm, st
   if (!readLittle(in, filters, 2) || !readLittle(in, dim, 2) || !wellFormed(filters, dim, bytes.size())) {
     // Empty, cut short or not a compensation file at all (a crash mid-write, say): start from the
     // model's defaults as without a file, and put a sound file in its place.
-    std::printf("damaged compensation file %s replaced\n", path.c_str());
+    engines::console("damaged compensation file %s replaced\n", path.c_str());
     cm.setModelDefaults();
     JAC_clear(switchWord);
     JAC_save(path, cm);

@@ -1,4 +1,5 @@
 #include "engines/recogniser/asr/engine/JacUpdate.h"
+#include "engines/EngineConsole.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -63,7 +64,7 @@ int JacUpdate::JAC_make_net(SearchMemory& mem, int lastModel, int& used, std::ve
   const int need = used + 4 * count + 13;
   if (cap_in_check("total network memory", static_cast<std::uint16_t>(need), static_cast<std::uint16_t>(capacity)) == 0 ||
       need > static_cast<int>(block.size())) {
-    std::printf(" makenet mem: %d %d\n", need, capacity);
+    engines::console(" makenet mem: %d %d\n", need, capacity);
     return kAlignNetTooLarge;
   }
   std::int16_t* net = block.data() + used;
@@ -98,7 +99,7 @@ int JacUpdate::process_a_file_1(SearchMemory& mem, int frames, int first) {
     unpackFrame(mem, i, vector.data());
     const int status = search_a_frame(vector.data(), 1, i, mem);
     if (status != eRecoEngineSuccess) {
-      std::printf(" BT fails at frame %d !!! %d\n\n", i, status);
+      engines::console(" BT fails at frame %d !!! %d\n\n", i, status);
       return kNoPath;
     }
   }
@@ -111,7 +112,7 @@ int JacUpdate::jac_force_alignment(SearchMemory& mem) {
   int used = 0;
   int status = JAC_make_net(mem, mem.result.modelCount - 1, used, block, kNetWords);
   if (status != eRecoEngineSuccess) {
-    std::printf("failed make FA net\n\n");
+    engines::console("failed make FA net\n\n");
     JAC_recover_backuped_net(mem, backup);
     return status;
   }
@@ -277,7 +278,7 @@ void JacUpdate::recordPhone(SearchMemory& mem, const Segment& s, std::int64_t sc
     std::memcpy(p.name.data(), mem.models.phoneNames[static_cast<std::size_t>(phone)].data(), RecoModels::PhoneName().size());
     p.name[7] = 0;
   }
-  std::printf("score: %lld, bkscore: %lld, len: %d, [%d-%d),  phone conf: %d , %s\n", static_cast<long long>(score),
+  engines::console("score: %lld, bkscore: %lld, len: %d, [%d-%d),  phone conf: %d , %s\n", static_cast<long long>(score),
               static_cast<long long>(anti), s.length, s.first, s.first + s.length, p.confidence, p.name.data());
 }
 
@@ -295,11 +296,11 @@ void JacUpdate::wordConfidences(SearchMemory& mem) {
       mem.wordConfidences[static_cast<std::size_t>(w)] = models ? static_cast<std::int32_t>(sum / models) : 0;
     }
   } else {
-    std::printf("===WRONG...check %d %d\n", mem.phoneConfidenceCount, expected);
+    engines::console("===WRONG...check %d %d\n", mem.phoneConfidenceCount, expected);
   }
   for (int w = r.segmentCount - 1; w >= 0; --w) {
     const int word = r.segments[static_cast<std::size_t>(w)].word;
-    std::printf("%s: %d,  \n", mem.models.wordNames[static_cast<std::size_t>(word)].c_str(),
+    engines::console("%s: %d,  \n", mem.models.wordNames[static_cast<std::size_t>(word)].c_str(),
                 mem.wordConfidences[static_cast<std::size_t>(w)]);
   }
 }
@@ -358,7 +359,7 @@ int JacUpdate::scoreSegment(SearchMemory& mem, const Segment& s, std::vector<std
 }
 
 std::int32_t JacUpdate::run(SearchMemory& mem) {
-  std::printf("IIInsde jacupdate!\n");
+  engines::console("IIInsde jacupdate!\n");
   mem.phoneConfidenceCount = 0;
   const int frames = mem.searched;
   if (frames > SearchMemory::kMaxFrames || mem.result.startFrame == 0 || frames < 2) return 9;
@@ -368,7 +369,7 @@ std::int32_t JacUpdate::run(SearchMemory& mem) {
     const int aligned = jac_force_alignment(mem);
     mem.alignMode = 0;
     if (aligned != eRecoEngineSuccess) {
-      std::printf("JAC can't align\n");
+      engines::console("JAC can't align\n");
       mem.cm.components[0] = -30000;
       return 9;
     }
@@ -399,10 +400,10 @@ std::int32_t JacUpdate::run(SearchMemory& mem) {
       mem.confidenceScore <= mem.cm.adaptationThreshold) {
     cm_restore_adp(mem);
   } else {
-    std::printf("--jac estimate: filler %d cm: %d\n", mem.result.flags, mem.confidenceScore);
+    engines::console("--jac estimate: filler %d cm: %d\n", mem.result.flags, mem.confidenceScore);
     adaptChannel(mem, before, work, frameTotal);
   }
-  std::printf("Sentence likelihood :%d\n\n", frameTotal ? static_cast<std::int16_t>(scoreTotal / frameTotal) : 0);
+  engines::console("Sentence likelihood :%d\n\n", frameTotal ? static_cast<std::int16_t>(scoreTotal / frameTotal) : 0);
   return 0;
 }
 

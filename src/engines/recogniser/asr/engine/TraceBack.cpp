@@ -1,4 +1,5 @@
 #include "engines/recogniser/asr/engine/TraceBack.h"
+#include "engines/EngineConsole.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,7 +48,7 @@ int TraceBack::CloseSearchEngine(int status, SearchMemory& mem) {
     if (r.bestSymbol < 0) {
       status = kNoPath;
     } else {
-      std::printf("siproc===========regular==========closing ASR\n");
+      engines::console("siproc===========regular==========closing ASR\n");
       if (mem.alignMode != 0) {
         status = back_trace_beam(r.bestSymbol, mem.searched - 1, mem);
       } else if ((r.startSymbol == 0 && r.startFrame == 0) || r.startSymbol < 0) {
@@ -55,7 +56,7 @@ int TraceBack::CloseSearchEngine(int status, SearchMemory& mem) {
       } else {
         status = back_trace_beam(r.startSymbol, r.startFrame, mem);
       }
-      std::printf("siproc===========regular==========closing ASR done backgrace\n");
+      engines::console("siproc===========regular==========closing ASR done backgrace\n");
     }
   }
   if (r.modelCount > r.maxModels()) status = kTooManyModels;
@@ -69,10 +70,10 @@ int TraceBack::lastPass(int t, SearchMemory& mem) {
   r.totalScore = -32768;
   const int parity = t & 1;
   if (mem.nbestOn != 0 && mem.alignMode == 0) {
-    std::printf("about to find good sym %d\n", t);
+    engines::console("about to find good sym %d\n", t);
     find_good_syms(parity, mem);
   }
-  std::printf("===last frame search =========\n");
+  engines::console("===last frame search =========\n");
   find_best_sym(parity, mem);
   r.totalScore += mem.search.normaliser();
   return eRecoEngineSuccess;
@@ -85,7 +86,7 @@ void TraceBack::startOf(int global, int parity, int lastFrame, SearchMemory& mem
     return;
   }
   const StateCell* exit = mem.search.exitCell(global, parity, mem.network);
-  std::printf("????? == got bestword NOT NOT as word end\n");
+  engines::console("????? == got bestword NOT NOT as word end\n");
   symbol = exit ? exit->backSymbol : -1;
   frame = exit ? exit->backFrame : -1;
 }
@@ -120,7 +121,7 @@ void TraceBack::find_best_sym(int parity, SearchMemory& mem) {
 }
 
 int TraceBack::find_good_syms(int parity, SearchMemory& mem) {
-  std::printf("In find good syms\n");
+  engines::console("In find good syms\n");
   const SymbolNetwork& net = mem.network;
   TraceResult& r = mem.result;
   r.nbest.count = 0;
@@ -138,7 +139,7 @@ int TraceBack::find_good_syms(int parity, SearchMemory& mem) {
     }
   }
   nb_sort(r.nbest);
-  std::printf("N-bests : ========??? %d\n", r.nbest.count);
+  engines::console("N-bests : ========??? %d\n", r.nbest.count);
   return eRecoEngineSuccess;
 }
 

@@ -1,4 +1,5 @@
 #include "engines/recogniser/asr/session/RecoSI.h"
+#include "engines/EngineConsole.h"
 
 #include <cstdio>
 #include <new>
@@ -105,7 +106,7 @@ int RecoSI_open(RecoSI* si, const char* audioPath, const char* grammarFolder, co
   si->stopreco = 0;
   si->memory.reset(new (std::nothrow) SearchMemory());
   if (!si->memory) return 2;
-  std::printf("total meomry search in byte %d\n", memoryWords * 2);
+  engines::console("total meomry search in byte %d\n", memoryWords * 2);
   si->frame.assign(kFrameSamples, 0);
   if (audioPath == nullptr || jacPath == nullptr || grammarFolder == nullptr) {
     RecoSIL_freeopen(si);
@@ -250,7 +251,7 @@ int RecoSI_close(RecoSI* si) {
   if (si == nullptr || si->state != 1) return 3;
   std::int16_t confidence = 0;
   RecoSI_confidence(si, confidence);
-  std::printf("BEFORE JAC SAVE conf %d\n", confidence);
+  engines::console("BEFORE JAC SAVE conf %d\n", confidence);
   bool saveFailed = false;
   if (confidence > -170) saveFailed = si->engine.JAC_save(si->jacPath, *si->memory) != 0;
   si->jacStatus = 0;
@@ -267,7 +268,7 @@ int RecoSI_close(RecoSI* si) {
 int RecoSI_destroy(RecoSI* si) {
   if (si == nullptr) return 1;
   if (si->state != 0) {
-    std::printf("========WRONG DESTOY\n");
+    engines::console("========WRONG DESTOY\n");
     return 3;
   }
   RecoEngineClose(si->engine);
@@ -300,7 +301,7 @@ void RecoSIL_thread(RecoSI* si) {
     }
     if (!spoke && si->speakCallback != nullptr && (e.GetCycleCount(m) != 0 || e.SpeechDetected(m) != 0)) {
       spoke = true;
-      if (e.GetCycleCount(m) == 0) std::printf("=================here speech early but ok========\n");
+      if (e.GetCycleCount(m) == 0) engines::console("=================here speech early but ok========\n");
       si->speakCallback(si->caller, e.GetCycleCount(m) != 0 ? 0 : 8);
     }
     read = si->audio->getframe(si->frame.data(), 1, queued);

@@ -1,4 +1,5 @@
 #include "engines/recogniser/asr/session/RecoSession.h"
+#include "engines/EngineConsole.h"
 
 #include <cstdio>
 
@@ -8,7 +9,7 @@ namespace {
 void logStatuses(RecoSI* si) {
   int reco = 0, audio = 0, jac = 0;
   RecoSI_status(si, reco, audio, jac);
-  std::printf("Reco/audio status: %d %d %d\n", reco, audio, jac);
+  engines::console("Reco/audio status: %d %d %d\n", reco, audio, jac);
 }
 
 // The session's settings: prune -15, transition weight 2, 80 frames of
@@ -33,19 +34,19 @@ int OpenReco(RecoSession& s) {
   if (s.open != 0) return 3;
   if (RecoSI_open(s.instance, s.audioPath.c_str(), s.grammarFolder.c_str(), s.jacPath.c_str(), s.treePath.c_str(),
                   s.memorySize, &SpeakCallback, &DoneCallback, &s) != 0) {
-    std::printf("Failed to open Reco\n");
+    engines::console("Failed to open Reco\n");
     logStatuses(s.instance);
     return 1;
   }
   s.open = 1;
   RecoParams params;
   if (RecoSI_getparams(s.instance, params) != 0) {
-    std::printf("Failed to get Reco parameters\n");
+    engines::console("Failed to get Reco parameters\n");
     logStatuses(s.instance);
   }
   overrideParams(params);
   if (RecoSI_setparams(s.instance, params) != 0) {
-    std::printf("Failed to set Reco parameters\n");
+    engines::console("Failed to set Reco parameters\n");
     logStatuses(s.instance);
   }
   return 0;
@@ -55,7 +56,7 @@ int StartReco(RecoSession& s) {
   if (s.open == 0) return 4;
   if (s.running != 0) return 5;
   if (RecoSI_start(s.instance, 0, s.capturePath.empty() ? nullptr : s.capturePath.c_str()) != 0) {
-    std::printf("Failed to start Reco\n");
+    engines::console("Failed to start Reco\n");
     logStatuses(s.instance);
     return 1;
   }
@@ -67,7 +68,7 @@ int StopReco(RecoSession& s) {
   if (s.open == 0) return 4;
   if (s.running == 0) return 6;
   if (RecoSI_stop(s.instance) != 0) {
-    std::printf("Failed to stop Reco\n");
+    engines::console("Failed to stop Reco\n");
     logStatuses(s.instance);
     return 1;
   }
@@ -79,7 +80,7 @@ int CloseReco(RecoSession& s) {
   if (s.open == 0) return 4;
   if (s.running != 0) return 5;
   if (RecoSI_close(s.instance) != 0) {
-    std::printf("Failed to close Reco\n");
+    engines::console("Failed to close Reco\n");
     logStatuses(s.instance);
     return 1;
   }
@@ -91,7 +92,7 @@ int OutputResult(RecoSI* instance, std::string& text) {
   int count = 0;
   RecoSI_wdcount(instance, count, 0);
   if (count <= 0) {
-    std::printf("No recognition result - no words recognized\n");
+    engines::console("No recognition result - no words recognized\n");
     return 1;
   }
   std::string joined;

@@ -1,4 +1,5 @@
 #include "engines/recogniser/asr/session/SoundDetect.h"
+#include "engines/EngineConsole.h"
 
 #include <cstdio>
 
@@ -37,7 +38,7 @@ AResult sound_detect_with(const BeamSearch::Capacities& capacities, const std::s
   gResult = AResult{};
   confidence = kFailureConfidence;
   text.reset();
-  std::printf("sound_detect001\n");
+  engines::console("sound_detect001\n");
   RecoSession s;
   s.memorySize = memorySize;
   s.audioPath = audioPath;
@@ -45,7 +46,7 @@ AResult sound_detect_with(const BeamSearch::Capacities& capacities, const std::s
   s.treePath = treePath;
   s.grammarFolder = grammarFolder;
   if (RecoSI_create(&s.instance) != 0) {
-    std::printf("create reco error\n");
+    engines::console("create reco error\n");
     return failed();
   }
   s.instance->capacities = capacities;
@@ -64,11 +65,11 @@ AResult sound_detect_with(const BeamSearch::Capacities& capacities, const std::s
   } else {
     std::string words;
     if (OutputResult(s.instance, words) == 0) text = words;
-    if (RecoSI_confidence(s.instance, confidence) != 0) std::printf("Could not get confidence measure??\n");
+    if (RecoSI_confidence(s.instance, confidence) != 0) engines::console("Could not get confidence measure??\n");
   }
   const int closed = CloseReco(s);
   if (closed != 0) {
-    std::printf("close error %d\n", closed);
+    engines::console("close error %d\n", closed);
     RecoSI_destroy(s.instance);
     return failed();
   }
