@@ -1,9 +1,11 @@
 #include "core/CoreServices.h"
+#include "core/ScreenMakers.h"
 #include "host/qt/QtHost.h"
 #include "messaging/MessagingScreens.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "shell/AppDelegate.h"
+#include "shell/RegisterViewController.h"
 
 #include <memory>
 
@@ -12,6 +14,7 @@ int main(int argc, char** argv)
     auto delegate = std::make_shared<AppDelegate>();
     const int status = qthost::QtHost::run(argc, argv, [&delegate] {
         MessagingScreens::installMakers();
+        ScreenMakers::setRegistration([] { return std::make_shared<RegisterViewController>(); });
         ui::Application::shared().setDelegate(delegate);
         ui::Application::shared().launch(); // the delegate builds the window and the splash
     });

@@ -58,6 +58,8 @@ void DemoContent::write()
     writeFile("webcall/getBooksByDomain.json", wireText(catalogue));
     writeAccounts();
     writeCannedReplies();
+    if (description_.contains("vocabulary"))
+        writeFile("vocabulary.json", description_.at("vocabulary").dump(2, ' ', false) + "\n");
     fs::remove_all(work_);
 }
 
