@@ -38,19 +38,8 @@ fi
 base="http://127.0.0.1:$port"
 echo "run.sh: school server on port $port, log in $run/server.log"
 
-# The run configuration hands the server's address to the application.
-cat > "$run/config.json" <<JSON
-{
-  "servers": {
-    "central": "$base",
-    "school": "$base",
-    "secondSchool": "$base",
-    "examScore": "$base",
-    "imageHost": "$base/covers/",
-    "bannerHost": "$base/"
-  }
-}
-JSON
+# The run configuration points every server the application knows at it.
+scripts/run-config.sh "$base" > "$run/config.json"
 status=0
 PARLORA_CONFIG="$run/config.json" build/bin/parlora "$@" || status=$?
 exit "$status"

@@ -18,6 +18,7 @@ HostOptions HostOptions::parse(const std::vector<std::string>& args)
         else if (a == "--flow" && hasValue) o.flow = args[++i];
         else if (a == "--screenshot-dir" && hasValue) o.screenshotDir = args[++i];
         else if (a == "--microphone" && hasValue) o.microphones.push_back(args[++i]);
+        else if (a == "--camera" && hasValue) o.cameraPictures.push_back(args[++i]);
         else if (a == "--after" && hasValue) {
             char* end = nullptr;
             o.after = std::strtod(args[++i].c_str(), &end);
@@ -34,7 +35,7 @@ std::string HostOptions::usage()
 {
     return "usage: parlora [--home DIR] [--screenshot FILE [--after SECONDS]] [--device phone|tablet] [--headless]\n"
            "               [--flow FLOW.yaml [--screenshot-dir DIR]] [--microphone FILE.wav]...\n"
-           "               [--frame-log]";
+           "               [--camera FILE.png]... [--frame-log]";
 }
 
 } // namespace qthost

@@ -7,9 +7,11 @@
 namespace qthost {
 
 // The host's command line: parlora [--home DIR] [--screenshot FILE] [--after SECONDS] [--device phone|tablet]
-// [--headless] [--flow FLOW.yaml [--screenshot-dir DIR]] [--microphone FILE.wav]... [--frame-log]. Offscreen runs
+// [--headless] [--flow FLOW.yaml [--screenshot-dir DIR]] [--microphone FILE.wav]... [--camera FILE.png]...
+// [--frame-log]. Offscreen runs
 // (--headless or --screenshot) last `after` seconds; a flow runs offscreen until its last step. --frame-log traces
-// the start-up's frames on standard error (see FrameLog). Recordings hear the --microphone files in turn.
+// the start-up's frames on standard error (see FrameLog). Recordings hear the --microphone files in turn; the
+// camera shows the --camera pictures in turn, staying on the last.
 struct HostOptions {
     std::string home;
     std::string screenshot;
@@ -19,6 +21,7 @@ struct HostOptions {
     std::string flow;
     std::string screenshotDir = ".";
     std::vector<std::string> microphones;
+    std::vector<std::string> cameraPictures;
     bool frameLog = false;
     std::string error; // set when the command line could not be read
 

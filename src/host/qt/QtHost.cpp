@@ -55,6 +55,14 @@ public:
         return true;
     }
 
+    // The camera shows the pictures in turn; false (with the picture that does not decode) when one cannot be read.
+    bool useCameraPictures(const std::vector<std::string>& paths, std::string* error) const
+    {
+        auto pictures = PictureCamera::read(paths, error);
+        if (pictures) devices->useCameraPictures(std::move(*pictures));
+        return pictures.has_value();
+    }
+
     std::shared_ptr<QtMediaDevices> devices;
 };
 
@@ -75,9 +83,10 @@ int runFlow(QApplication& qt, const HostOptions& o, const InstalledMediaDevices&
         std::fprintf(stderr, "%s: %s\n", o.flow.c_str(), flow.error.c_str());
         return 2;
     }
-    FlowRunner::Hooks hooks{&QtHost::saveScreenshot, [&devices](const std::vector<std::string>& wavs, std::string* error) {
-                                return devices.useMicrophoneFiles(wavs, error);
-                            }};
+    FlowRunner::Hooks hooks{
+        &QtHost::saveScreenshot,
+        [&devices](const std::vector<std::string>& wavs, std::string* error) { return devices.useMicrophoneFiles(wavs, error); },
+        [&devices](const std::vector<std::string>& pngs, std::string* error) { return devices.useCameraPictures(pngs, error); }};
     FlowRunner runner(flow.steps, std::filesystem::path(o.flow).parent_path(), o.screenshotDir, hooks,
                       [&qt](int code) { qt.exit(code); });
     runner.start();
@@ -121,9 +130,10 @@ int QtHost::run(int argc, char** argv, const std::function<void()>& start)
     RunLoopDriver driver(fnd::RunLoop::main(), [&window] { window.update(); });
     const auto notifications = std::make_shared<QtNotificationDeliverer>(&window);
     ui::Application::shared().localNotifications()->setDeliverer(notifications);
-    std::string micError;
-    if (!o.microphones.empty() && !mediaDevices.useMicrophoneFiles(o.microphones, &micError)) {
-        std::fprintf(stderr, "%s\n", micError.c_str());
+    std::string deviceError;
+    if ((!o.microphones.empty() && !mediaDevices.useMicrophoneFiles(o.microphones, &deviceError)) ||
+        (!o.cameraPictures.empty() && !mediaDevices.useCameraPictures(o.cameraPictures, &deviceError))) {
+        std::fprintf(stderr, "%s\n", deviceError.c_str());
         return 2;
     }
     start();

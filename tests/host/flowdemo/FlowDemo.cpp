@@ -1,7 +1,10 @@
 // A small application for the flow runner's tests: a name field, a greeting alert, a label that follows
-// the answer, a segmented control and a picker wheel whose choices a label shows, and a second screen
-// behind a navigation bar. Run it as `flowdemo --flow FLOW.yaml`.
+// the answer, a segmented control and a picker wheel whose choices a label shows, a second screen
+// behind a navigation bar, and the screens of the touch steps and the camera (GesturesScreen). Run it as
+// `flowdemo --flow FLOW.yaml`.
 
+#include "DemoViews.h"
+#include "GesturesScreen.h"
 #include "host/qt/QtHost.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -17,14 +20,7 @@
 
 namespace {
 
-std::shared_ptr<ui::Button> button(const std::string& title, ui::Rect frame, ui::View& parent)
-{
-    auto b = ui::make<ui::Button>(frame, ui::Button::Type::System);
-    b->setTitle(title);
-    b->setTitleColor(ui::Color::rgb(0, 122, 255));
-    parent.addSubview(b);
-    return b;
-}
+using flowdemo::button;
 
 class GreetingScreen : public ui::ViewController {
 protected:
@@ -53,6 +49,13 @@ protected:
             second->setTitle("Second");
             second->view().setBackgroundColor(ui::Color::whiteColor());
             navigationController()->pushViewController(second, true);
+        }, ui::TouchUpInside);
+        auto left = flowdemo::label({20, 410, 280, 30}, "not left", root);
+        std::weak_ptr<ui::Label> weakLeft = left;
+        button("Gestures", {20, 360, 280, 44}, root)->addTarget([this, weakLeft](ui::Control&) {
+            navigationController()->pushViewController(std::make_shared<flowdemo::GesturesScreen>([weakLeft](const std::string& how) {
+                if (auto l = weakLeft.lock()) l->setText(how);
+            }), true);
         }, ui::TouchUpInside);
         addChoices(root);
     }

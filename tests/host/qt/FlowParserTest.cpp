@@ -1,11 +1,21 @@
 #include "host/qt/flow/FlowParser.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
 using qthost::FlowParser;
 using qthost::FlowStep;
+
+void write(const TempDir& dir, const std::string& name, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
+    std::ofstream(dir.file(name)) << text;
+}
 
 TEST(FlowParserTest, AMicrophoneStepTakesOneFileOrAListHeardInTurn)
 {
@@ -27,6 +37,121 @@ TEST(FlowParserTest, AMicrophoneStepWithoutFilesIsRefusedWithItsLine)
         const auto flow = FlowParser::parse(yaml);
         EXPECT_TRUE(flow.steps.empty()) << yaml;
         EXPECT_EQ(flow.error.rfind("line 2: microphone", 0), 0u) << flow.error;
+    }
+}
+
+TEST(FlowParserTest, RunFlowPutsTheIncludedStepsInPlaceWithTheirFileAndLine)
+{
+    const TempDir dir("flow-parser");
+    write(dir, "main.yaml", "- back\n- runFlow: parts/login.yaml\n- wait: 1\n");
+    write(dir, "parts/login.yaml", "- tapOn: OK\n- runFlow: ../last.yaml\n");
+    write(dir, "last.yaml", "# the end\n- assertVisible: Home\n");
+    const auto flow = FlowParser::parseFile(dir.file("main.yaml"));
+    ASSERT_TRUE(flow.error.empty()) << flow.error;
+    ASSERT_EQ(flow.steps.size(), 4u);
+    EXPECT_EQ(flow.steps[0].where(), "line 1");
+    EXPECT_EQ(flow.steps[1].describe(), "tapOn \"OK\"");
+    EXPECT_EQ(flow.steps[1].where(), dir.file("parts/login.yaml") + " line 1");
+    EXPECT_EQ(flow.steps[2].describe(), "assertVisible \"Home\"");
+    EXPECT_EQ(flow.steps[2].where(), dir.file("parts/../last.yaml") + " line 2");
+    EXPECT_EQ(flow.steps[3].where(), "line 3");
+}
+
+TEST(FlowParserTest, AnIncludedFlowThatCannotBeReadIsRefusedWithTheIncludingLine)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files; // main.yaml first
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"itself", {{"main.yaml", "- back\n- runFlow: main.yaml\n"}},
+         "line 2: runFlow main.yaml: a flow cannot include itself"},
+        {"through another",
+         {{"main.yaml", "- runFlow: a.yaml\n"}, {"a.yaml", "- back\n- runFlow: sub/b.yaml\n"},
+          {"sub/b.yaml", "- runFlow: ../a.yaml\n"}},
+         "line 1: runFlow a.yaml: line 2: runFlow sub/b.yaml: line 1: runFlow ../a.yaml: a flow cannot include itself"},
+        {"missing", {{"main.yaml", "- back\n- back\n- runFlow: gone.yaml\n"}}, "line 3: runFlow gone.yaml: cannot read"},
+        {"bad step inside", {{"main.yaml", "- runFlow: a.yaml\n"}, {"a.yaml", "- back\n- fly: away\n"}},
+         "line 1: runFlow a.yaml: line 2: unknown step fly"},
+        {"no file named", {{"main.yaml", "- back\n- runFlow: [a.yaml]\n"}}, "line 2: runFlow needs a text"},
+    };
+    for (const auto& c : cases) {
+        const TempDir dir("flow-parser");
+        for (const auto& [name, text] : c.files) write(dir, name, text);
+        const auto flow = FlowParser::parseFile(dir.file("main.yaml"));
+        EXPECT_TRUE(flow.steps.empty()) << c.name;
+        EXPECT_EQ(flow.error.rfind(c.error, 0), 0u) << c.name << ": " << flow.error;
+    }
+}
+
+TEST(FlowParserTest, AFileIncludedTwiceOneAfterTheOtherIsNoCycle)
+{
+    const TempDir dir("flow-parser");
+    write(dir, "main.yaml", "- runFlow: part.yaml\n- runFlow: part.yaml\n");
+    write(dir, "part.yaml", "- back\n");
+    const auto flow = FlowParser::parseFile(dir.file("main.yaml"));
+    ASSERT_TRUE(flow.error.empty()) << flow.error;
+    EXPECT_EQ(flow.steps.size(), 2u);
+}
+
+TEST(FlowParserTest, TouchAndCameraStepsAreReadWithTheirDefaults)
+{
+    const auto flow = FlowParser::parse("- hold: {on: Talk}\n"
+                                        "- hold: {on: Talk, seconds: 1.5, release: outside, index: 1}\n"
+                                        "- swipe: {on: Row 2, direction: left}\n"
+                                        "- swipe: {on: Page, direction: up, distance: 300}\n"
+                                        "  index: 2\n"
+                                        "- drag: {on: slider, by: \"200,-10\"}\n"
+                                        "- drag: {from: \"10,20\", to: \"30.5,40\", seconds: 2}\n"
+                                        "- camera: qr.png\n"
+                                        "- camera: [a.png, b.png]\n");
+    ASSERT_TRUE(flow.error.empty()) << flow.error;
+    ASSERT_EQ(flow.steps.size(), 8u);
+    const std::vector<std::string> described = {
+        "hold \"Talk\" for 1 s",
+        "hold \"Talk\" index 1 for 1.5 s, released outside",
+        "swipe \"Row 2\" left 120",
+        "swipe \"Page\" index 2 up 300",
+        "drag \"slider\" by 200,-10 in 0.5 s",
+        "drag from 10,20 to 30.5,40 in 2 s",
+        "camera qr.png",
+        "camera a.png b.png",
+    };
+    for (std::size_t i = 0; i < described.size(); ++i) EXPECT_EQ(flow.steps[i].describe(), described[i]);
+    EXPECT_EQ(flow.steps[0].kind, FlowStep::Kind::Hold);
+    EXPECT_FALSE(flow.steps[0].releaseOutside);
+    EXPECT_EQ(flow.steps[4].kind, FlowStep::Kind::Drag);
+    EXPECT_EQ(flow.steps[5].kind, FlowStep::Kind::DragPoint);
+    EXPECT_EQ(flow.steps[5].point.x, 10);
+    EXPECT_EQ(flow.steps[5].to.x, 30.5);
+    EXPECT_EQ(flow.steps[7].kind, FlowStep::Kind::Camera);
+    EXPECT_EQ(flow.steps[7].line, 9);
+}
+
+TEST(FlowParserTest, TouchAndCameraStepsThatCannotBeReadAreRefusedWithTheirLine)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"- hold: {seconds: 2}\n", "hold needs {on: \"TEXT\"}"},
+        {"- hold: Talk\n", "hold needs {on: \"TEXT\"}"},
+        {"- hold: {on: Talk, seconds: -1}\n", "seconds cannot be negative"},
+        {"- hold: {on: Talk, release: above}\n", "release is inside or outside"},
+        {"- swipe: {on: Row, direction: sideways}\n", "direction is left, right, up or down"},
+        {"- swipe: {on: Row}\n", "swipe needs a direction"},
+        {"- swipe: {on: Row, direction: left, distance: far}\n", "distance needs a number"},
+        {"- drag: {on: slider}\n", "drag needs {on: \"TEXT\", by: \"DX,DY\"} or {from: \"X,Y\", to: \"X,Y\"}"},
+        {"- drag: {from: \"1,2\"}\n", "drag needs"},
+        {"- drag: {on: slider, by: \"200\"}\n", "by must read \"x,y\""},
+        {"- drag: {on: slider, by: \"200,x\"}\n", "by must read \"x,y\""},
+        {"- drag: {from: \"1,2\", to: \"3,4,5\"}\n", "to must read \"x,y\""},
+        {"- drag: {by: \"1,2\"}\n", "drag needs {on: \"TEXT\"}"},
+        {"- camera: []\n", "camera needs at least one file"},
+        {"- camera: {file: a.png}\n", "camera needs a text"},
+    };
+    for (const auto& [step, error] : cases) {
+        const auto flow = FlowParser::parse("- back\n" + step);
+        EXPECT_TRUE(flow.steps.empty()) << step;
+        EXPECT_EQ(flow.error.rfind("line 2: " + error, 0), 0u) << step << " -> " << flow.error;
     }
 }
 

@@ -75,7 +75,7 @@ TEST(HostOptionsTest, ReadsTheCommandLine)
 {
     const auto o = qthost::HostOptions::parse({"--home", "/tmp/h", "--screenshot", "s.png", "--after", "2.5",
                                                "--device", "tablet", "--frame-log", "--microphone", "a.wav",
-                                               "--microphone", "b.wav"});
+                                               "--microphone", "b.wav", "--camera", "qr.png", "--camera", "card.png"});
     EXPECT_TRUE(o.error.empty());
     EXPECT_TRUE(o.frameLog);
     EXPECT_EQ(o.home, "/tmp/h");
@@ -83,8 +83,9 @@ TEST(HostOptionsTest, ReadsTheCommandLine)
     EXPECT_EQ(o.after, 2.5);
     EXPECT_EQ(o.device, "tablet");
     EXPECT_EQ(o.microphones, (std::vector<std::string>{"a.wav", "b.wav"}));
+    EXPECT_EQ(o.cameraPictures, (std::vector<std::string>{"qr.png", "card.png"}));
     const std::vector<std::vector<std::string>> bad = {
-        {"--after", "soon"}, {"--after", "-1"}, {"--device", "watch"}, {"--screenshot"}, {"--verbose"}};
+        {"--after", "soon"}, {"--after", "-1"}, {"--device", "watch"}, {"--screenshot"}, {"--verbose"}, {"--camera"}};
     for (const auto& args : bad) EXPECT_FALSE(qthost::HostOptions::parse(args).error.empty()) << args[0];
 }
 

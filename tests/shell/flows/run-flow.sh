@@ -14,10 +14,7 @@ while kill -0 "$pid" 2>/dev/null && [ ! -s "$run/server.out" ]; do sleep 0.05; d
 port=$(sed -n 's/.* port \([0-9]*\)$/\1/p' "$run/server.out")
 if [ -z "$port" ]; then cat "$run/server.log" >&2; exit 1; fi
 base="http://127.0.0.1:$port"
-cat > "$run/config.json" <<JSON
-{"servers": {"central": "$base", "school": "$base", "secondSchool": "$base", "examScore": "$base",
-             "imageHost": "$base/covers/", "bannerHost": "$base/"}}
-JSON
+sh "$(dirname "$0")/../../../scripts/run-config.sh" "$base" > "$run/config.json" || exit 1
 PARLORA_CONFIG="$run/config.json" QT_QPA_PLATFORM=offscreen \
     "$app" --home "$run/home" --flow "$flow" --screenshot-dir "$run/shots" || exit 1
 for shot in "$@"; do

@@ -2,6 +2,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -32,17 +34,18 @@ double number(const YAML::Node& node, const std::string& key)
         if (value < 0) throw BadStep(lineOf(node), key + " cannot be negative");
         return value;
     } catch (const YAML::Exception&) {
-        throw BadStep(lineOf(node), key + " needs a number of seconds");
+        throw BadStep(lineOf(node), key + " needs a number");
     }
 }
 
-ui::Point pointOf(const YAML::Node& node)
+ui::Point pointOf(const YAML::Node& node, const std::string& key = "point")
 {
-    const std::string text = scalar(node, "point");
+    const std::string text = scalar(node, key);
     std::istringstream in(text);
     ui::Point p;
     char comma = 0;
-    if (!(in >> p.x >> comma >> p.y) || comma != ',') throw BadStep(lineOf(node), "point must read \"x,y\"");
+    if (!(in >> p.x >> comma >> p.y) || comma != ',' || !(in >> std::ws).eof())
+        throw BadStep(lineOf(node), key + " must read \"x,y\"");
     return p;
 }
 
@@ -60,16 +63,70 @@ FlowStep tapOn(const YAML::Node& value, const YAML::Node& step)
     return s;
 }
 
-// `microphone: FILE.wav` or `microphone: [A.wav, B.wav, ...]`.
-FlowStep microphone(const YAML::Node& value)
+// `microphone: FILE.wav` or `microphone: [A.wav, B.wav, ...]`; `camera` the same with pictures.
+FlowStep files(const YAML::Node& value, Kind kind, const std::string& key)
 {
-    FlowStep s{Kind::Microphone};
+    FlowStep s{kind};
     if (value.IsSequence()) {
-        for (const auto& file : value) s.files.push_back(scalar(file, "microphone"));
-        if (s.files.empty()) throw BadStep(lineOf(value), "microphone needs at least one file");
+        for (const auto& file : value) s.files.push_back(scalar(file, key));
+        if (s.files.empty()) throw BadStep(lineOf(value), key + " needs at least one file");
     } else {
-        s.files.push_back(scalar(value, "microphone"));
+        s.files.push_back(scalar(value, key));
     }
+    return s;
+}
+
+// The view a touch step starts on: `{on: "TEXT", index: N, ...}`, `index:` also beside the step.
+FlowStep touchOn(Kind kind, const YAML::Node& value, const YAML::Node& step, const std::string& key)
+{
+    if (!value.IsMap() || !value["on"]) throw BadStep(lineOf(step), key + " needs {on: \"TEXT\"}");
+    FlowStep s{kind, scalar(value["on"], "on")};
+    const YAML::Node index = value["index"] ? value["index"] : step["index"];
+    if (index) s.index = static_cast<int>(number(index, "index"));
+    return s;
+}
+
+// `hold: {on: TEXT, seconds: N, release: inside|outside}`: one second, lifted inside, unless said otherwise.
+FlowStep hold(const YAML::Node& value, const YAML::Node& step)
+{
+    FlowStep s = touchOn(Kind::Hold, value, step, "hold");
+    s.seconds = value["seconds"] ? number(value["seconds"], "seconds") : 1;
+    if (const YAML::Node release = value["release"]) {
+        const std::string where = scalar(release, "release");
+        if (where != "inside" && where != "outside") throw BadStep(lineOf(release), "release is inside or outside");
+        s.releaseOutside = where == "outside";
+    }
+    return s;
+}
+
+// `swipe: {on: TEXT, direction: left|right|up|down, distance: D}`, 120 points unless said otherwise.
+FlowStep swipe(const YAML::Node& value, const YAML::Node& step)
+{
+    FlowStep s = touchOn(Kind::Swipe, value, step, "swipe");
+    if (!value["direction"]) throw BadStep(lineOf(step), "swipe needs a direction");
+    s.direction = scalar(value["direction"], "direction");
+    if (s.direction != "left" && s.direction != "right" && s.direction != "up" && s.direction != "down")
+        throw BadStep(lineOf(value["direction"]), "direction is left, right, up or down");
+    s.distance = value["distance"] ? number(value["distance"], "distance") : 120;
+    return s;
+}
+
+// `drag: {on: TEXT, by: "DX,DY", seconds: S}` or `drag: {from: "X,Y", to: "X,Y", seconds: S}`; half a second
+// unless said otherwise.
+FlowStep drag(const YAML::Node& value, const YAML::Node& step)
+{
+    FlowStep s{Kind::Drag};
+    if (value.IsMap() && value["from"] && value["to"]) {
+        s.kind = Kind::DragPoint;
+        s.point = pointOf(value["from"], "from");
+        s.to = pointOf(value["to"], "to");
+    } else if (value.IsMap() && value["by"]) {
+        s = touchOn(Kind::Drag, value, step, "drag");
+        s.to = pointOf(value["by"], "by");
+    } else {
+        throw BadStep(lineOf(step), "drag needs {on: \"TEXT\", by: \"DX,DY\"} or {from: \"X,Y\", to: \"X,Y\"}");
+    }
+    s.seconds = value["seconds"] ? number(value["seconds"], "seconds") : 0.5;
     return s;
 }
 
@@ -82,9 +139,13 @@ FlowStep readStep(const YAML::Node& step)
     static const std::map<std::string, Kind> textSteps = {
         {"inputText", Kind::InputText},     {"pressKey", Kind::PressKey},     {"assertVisible", Kind::AssertVisible},
         {"assertNotVisible", Kind::AssertNotVisible}, {"takeScreenshot", Kind::TakeScreenshot},
-        {"alert", Kind::Alert}};
+        {"alert", Kind::Alert}, {"runFlow", Kind::RunFlow}};
     if (key == "tapOn") return tapOn(value, step);
-    if (key == "microphone") return microphone(value);
+    if (key == "microphone") return files(value, Kind::Microphone, key);
+    if (key == "camera") return files(value, Kind::Camera, key);
+    if (key == "hold") return hold(value, step);
+    if (key == "swipe") return swipe(value, step);
+    if (key == "drag") return drag(value, step);
     if (key == "back") return {Kind::Back};
     if (key == "wait") return {Kind::Wait, {}, 0, {}, number(value, "wait")};
     if (key == "waitFor") {
@@ -98,6 +159,38 @@ FlowStep readStep(const YAML::Node& step)
     if (s.kind == Kind::PressKey && s.text != "Enter" && s.text != "Backspace")
         throw BadStep(lineOf(step), "pressKey takes Enter or Backspace");
     return s;
+}
+
+// Reads the flow file and puts the steps of each flow it includes in place of its `runFlow` step, marked with
+// their file. `including` holds the files being read, outermost first: a file among them is a cycle.
+FlowParser::Result readIncluding(const std::filesystem::path& path, std::vector<std::filesystem::path>& including)
+{
+    std::ifstream in(path);
+    if (!in) return {{}, "cannot read " + path.string()};
+    std::ostringstream text;
+    text << in.rdbuf();
+    FlowParser::Result read = FlowParser::parse(text.str());
+    if (!read.error.empty()) return read;
+    including.push_back(std::filesystem::weakly_canonical(path));
+    FlowParser::Result result;
+    for (FlowStep& step : read.steps) {
+        if (step.kind != Kind::RunFlow) {
+            result.steps.push_back(std::move(step));
+            continue;
+        }
+        const std::filesystem::path file = path.parent_path() / step.text;
+        const std::string at = "line " + std::to_string(step.line) + ": runFlow " + step.text;
+        if (std::ranges::find(including, std::filesystem::weakly_canonical(file)) != including.end())
+            return {{}, at + ": a flow cannot include itself"};
+        FlowParser::Result included = readIncluding(file, including);
+        if (!included.error.empty()) return {{}, at + ": " + included.error};
+        for (FlowStep& inner : included.steps) {
+            if (inner.file.empty()) inner.file = file.string();
+            result.steps.push_back(std::move(inner));
+        }
+    }
+    including.pop_back();
+    return result;
 }
 } // namespace
 
@@ -122,11 +215,8 @@ FlowParser::Result FlowParser::parse(const std::string& yaml)
 
 FlowParser::Result FlowParser::parseFile(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in) return {{}, "cannot read " + path};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str());
+    std::vector<std::filesystem::path> including;
+    return readIncluding(path, including);
 }
 
 } // namespace qthost

@@ -1,12 +1,15 @@
 #include "host/qt/flow/FlowRunner.h"
 
 #include "host/qt/flow/ScreenQuery.h"
+#include "host/qt/flow/TouchStroke.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/KeyPress.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Utf8.h"
+#include "platform/ui/Window.h"
 
 #include <QTimer>
 #include <cstdio>
@@ -52,7 +55,7 @@ void FlowRunner::runNext()
 void FlowRunner::passed()
 {
     const FlowStep& step = steps_[next_];
-    std::printf("[ok] line %d: %s\n", step.line, step.describe().c_str());
+    std::printf("[ok] %s: %s\n", step.where().c_str(), step.describe().c_str());
     std::fflush(stdout);
     ++next_;
     QTimer::singleShot(kStepPauseMs, this, [this] { runNext(); });
@@ -61,7 +64,7 @@ void FlowRunner::passed()
 void FlowRunner::failed(const std::string& why)
 {
     const FlowStep& step = steps_[next_];
-    std::printf("[FAILED] line %d: %s: %s\nTexts on screen:\n%s", step.line, step.describe().c_str(), why.c_str(),
+    std::printf("[FAILED] %s: %s: %s\nTexts on screen:\n%s", step.where().c_str(), step.describe().c_str(), why.c_str(),
                 ScreenQuery::visibleTexts().c_str());
     std::fflush(stdout);
     finished_(1);
@@ -90,10 +93,46 @@ bool FlowRunner::pressKeys(const std::string& text)
     return true;
 }
 
-std::filesystem::path FlowRunner::inFlowFolder(const std::string& name) const
+std::filesystem::path FlowRunner::inFlowFolder(const FlowStep& step, const std::string& name) const
 {
     const std::filesystem::path path(name);
-    return path.is_absolute() ? path : flowFolder_ / path;
+    if (path.is_absolute()) return path;
+    return (step.file.empty() ? flowFolder_ : std::filesystem::path(step.file).parent_path()) / path;
+}
+
+std::vector<std::string> FlowRunner::stepFiles(const FlowStep& step) const
+{
+    std::vector<std::string> paths;
+    for (const auto& file : step.files) paths.push_back(inFlowFolder(step, file).string());
+    return paths;
+}
+
+void FlowRunner::stroke(const FlowStep& step, ui::Point start, ui::Rect frame)
+{
+    const ui::Rect screen = ui::Application::shared().keyWindow() ? ui::Application::shared().keyWindow()->bounds()
+                                                                   : ui::Rect{};
+    auto* touch = new TouchStroke(TouchStroke::pathFor(step, start, frame, screen), this);
+    touch->start([this, touch](TouchStroke::Outcome outcome) {
+        touch->deleteLater();
+        if (outcome == TouchStroke::Outcome::Untouched) return failed("nothing on screen takes a touch there");
+        if (outcome == TouchStroke::Outcome::Cancelled) std::printf("  (the touch was cancelled: its view left the screen)\n");
+        passed();
+    });
+}
+
+// A hold, swipe or drag: on the view that shows the step's text (waiting for it as tapOn does), or from a point.
+void FlowRunner::touchStep(const FlowStep& step)
+{
+    if (step.kind == Kind::DragPoint) return stroke(step, step.point, {step.point.x, step.point.y, 0, 0});
+    const std::string text = step.text;
+    const int index = step.index;
+    await([text, index] { return ScreenQuery::showing(text).size() > std::size_t(index); }, kLookSeconds,
+          [this, &step, text, index] {
+              const ScreenQuery::Spot spot = ScreenQuery::showing(text)[std::size_t(index)];
+              stroke(step, spot.view->convertPointTo(spot.area.center(), nullptr),
+                     spot.view->convertRectTo(spot.view->bounds(), nullptr));
+          },
+          "not on screen");
 }
 
 void FlowRunner::run(const FlowStep& step)
@@ -142,14 +181,21 @@ void FlowRunner::run(const FlowStep& step)
     }
     case Kind::Microphone: {
         std::string error = "no microphone to replace";
-        std::vector<std::string> paths;
-        for (const auto& file : step.files) paths.push_back(inFlowFolder(file).string());
-        return hooks_.microphone && hooks_.microphone(paths, &error) ? passed() : failed(error);
+        return hooks_.microphone && hooks_.microphone(stepFiles(step), &error) ? passed() : failed(error);
     }
+    case Kind::Camera: {
+        std::string error = "no camera to replace";
+        return hooks_.camera && hooks_.camera(stepFiles(step), &error) ? passed() : failed(error);
+    }
+    case Kind::Hold:
+    case Kind::Swipe:
+    case Kind::Drag:
+    case Kind::DragPoint: return touchStep(step);
     case Kind::Alert:
         return await([text] { return alertButton(text).has_value(); }, kLookSeconds,
                      [this, text] { ScreenQuery::tap(*alertButton(text)) ? passed() : failed("the button takes no touch"); },
                      "no alert with that button");
+    case Kind::RunFlow: return failed("the included flow was not read"); // parseFile puts its steps in place
     }
 }
 

@@ -22,6 +22,8 @@ public:
         std::function<bool(const std::string& pngPath)> screenshot;
         // Makes later recordings capture the files in turn; false (with the reason) when one cannot be read.
         std::function<bool(const std::vector<std::string>& wavPaths, std::string* error)> microphone;
+        // Makes the camera show the pictures in turn; false (with the reason) when one cannot be read.
+        std::function<bool(const std::vector<std::string>& pngPaths, std::string* error)> camera;
     };
 
     // Relative file names in the steps are taken from `flowFolder`; screenshots go to `screenshotFolder`.
@@ -39,7 +41,12 @@ private:
     void await(std::function<bool()> condition, double seconds, std::function<void()> then, std::string failure);
     void poll();
     bool pressKeys(const std::string& text);
-    std::filesystem::path inFlowFolder(const std::string& name) const;
+    // Holds, swipes or drags from `start`, on the view with `frame` (screen points) if any.
+    void stroke(const FlowStep& step, ui::Point start, ui::Rect frame);
+    void touchStep(const FlowStep& step);
+    std::vector<std::string> stepFiles(const FlowStep& step) const;
+    // A file named by a step, relative to the flow file the step comes from.
+    std::filesystem::path inFlowFolder(const FlowStep& step, const std::string& name) const;
 
     std::vector<FlowStep> steps_;
     std::filesystem::path flowFolder_;

@@ -7,8 +7,9 @@ namespace qthost {
 std::string FlowStep::describe() const
 {
     std::ostringstream out;
+    const std::string on = "\"" + text + "\"" + (index ? " index " + std::to_string(index) : "");
     switch (kind) {
-    case Kind::TapOn: out << "tapOn \"" << text << "\"" << (index ? " index " + std::to_string(index) : ""); break;
+    case Kind::TapOn: out << "tapOn " << on; break;
     case Kind::TapPoint: out << "tapOn point " << point.x << "," << point.y; break;
     case Kind::InputText: out << "inputText \"" << text << "\""; break;
     case Kind::PressKey: out << "pressKey " << text; break;
@@ -19,12 +20,27 @@ std::string FlowStep::describe() const
     case Kind::Wait: out << "wait " << seconds << " s"; break;
     case Kind::TakeScreenshot: out << "takeScreenshot " << text; break;
     case Kind::Microphone:
-        out << "microphone";
-        for (const auto& file : files) out << " " << file;
+    case Kind::Camera:
+        out << (kind == Kind::Camera ? "camera" : "microphone");
+        for (const auto& f : files) out << " " << f;
         break;
     case Kind::Alert: out << "alert \"" << text << "\""; break;
+    case Kind::RunFlow: out << "runFlow " << text; break;
+    case Kind::Hold:
+        out << "hold " << on << " for " << seconds << " s" << (releaseOutside ? ", released outside" : "");
+        break;
+    case Kind::Swipe: out << "swipe " << on << " " << direction << " " << distance; break;
+    case Kind::Drag: out << "drag " << on << " by " << to.x << "," << to.y << " in " << seconds << " s"; break;
+    case Kind::DragPoint:
+        out << "drag from " << point.x << "," << point.y << " to " << to.x << "," << to.y << " in " << seconds << " s";
+        break;
     }
     return out.str();
+}
+
+std::string FlowStep::where() const
+{
+    return (file.empty() ? "" : file + " ") + "line " + std::to_string(line);
 }
 
 } // namespace qthost

@@ -11,18 +11,27 @@ namespace qthost {
 struct FlowStep {
     enum class Kind {
         TapOn, TapPoint, InputText, PressKey, Back, AssertVisible, AssertNotVisible, WaitFor, Wait,
-        TakeScreenshot, Microphone, Alert
+        TakeScreenshot, Microphone, Alert,
+        RunFlow, // `runFlow: FILE.yaml`: read files put the included steps in its place
+        Hold, Swipe, Drag, DragPoint, Camera
     };
     Kind kind = Kind::Wait;
     std::string text{};   // what to find, type, press, name or open
     int index = 0;        // which of several matches (tapOn)
     ui::Point point{};    // tapOn: {point: "x,y"}
-    double seconds = 0;   // wait; waitFor's timeout
+    double seconds = 0;   // wait; waitFor's timeout; how long a hold or drag lasts
     int line = 0;         // 1-based line in the flow file
-    std::vector<std::string> files{}; // microphone: the sounds that later recordings hear in turn
+    std::vector<std::string> files{}; // microphone: the sounds that later recordings hear in turn; camera: pictures
+    std::string file{};   // the included flow file the step comes from; empty for the flow's own steps
+    bool releaseOutside = false; // hold: lifted 80 points beside the view instead of where it was held
+    std::string direction{};     // swipe: left, right, up or down
+    double distance = 0;         // swipe: points
+    ui::Point to{};              // drag: the offset (`by`), or the end point (from `point` to `to`)
 
     // "tapOn \"OK\"" and the like, for the run's report.
     std::string describe() const;
+    // "line 3", or "login.yaml line 3" for a step of an included file.
+    std::string where() const;
 };
 
 } // namespace qthost

@@ -78,6 +78,12 @@ void QtMediaDevices::useMicrophoneFiles(std::vector<media::PcmAudio> sounds)
         updateInputs();
 }
 
+void QtMediaDevices::useCameraPictures(PictureCamera::Pictures pictures)
+{
+    if (auto* shown = dynamic_cast<PictureCamera*>(camera_.get())) return shown->show(std::move(pictures));
+    camera_ = std::make_shared<PictureCamera>(std::move(pictures));
+}
+
 std::shared_ptr<media::MoviePlayer> QtMediaDevices::makeMoviePlayer(const std::string& url)
 {
     return std::make_shared<QtMoviePlayer>(url);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/qt/media/PictureCamera.h"
 #include "platform/media/MediaDevices.h"
 #include "platform/media/PcmAudio.h"
 
@@ -13,7 +14,8 @@ namespace qthost {
 // session's input availability follows the machine's audio inputs. With microphone files the
 // recorders capture those sounds in turn, one per recording and from the first again after the
 // last (converted to their format, then silence), on the main run loop's clock instead of a sound
-// card, as a browser's fake capture device plays a file.
+// card, as a browser's fake capture device plays a file. With camera pictures the camera shows them
+// instead of the default video input.
 class QtMediaDevices final : public media::MediaDevices {
 public:
     // Selects the GStreamer media backend (unless QT_MEDIA_BACKEND says otherwise) and
@@ -34,6 +36,8 @@ public:
 
     /// What later recorders capture, the next sound for each; none goes back to the sound card.
     void useMicrophoneFiles(std::vector<media::PcmAudio> sounds);
+    /// The camera becomes one that shows these pictures (or, already one, shows them from its next frame on).
+    void useCameraPictures(PictureCamera::Pictures pictures);
 
 private:
     void updateInputs();

@@ -1,0 +1,41 @@
+#!/bin/sh
+# run-demo-flow.sh FLOW.yaml [--prepare PREPARE.sh] [--check CHECK.sh]
+# Runs a flow through the real application on a fresh home against a copy of the demo data: the school
+# server on a free port, every "servers" key of the configuration pointed at it. The flow's folder is copied
+# first, so PREPARE.sh (given the server's address and that copy) can add recordings or pictures that name the
+# server beside the flow. After the flow, CHECK.sh is given the server's data folder and the application's
+# home, to read what the server received and what the application kept.
+# The programs and demo data come from $PARLORA_BUILD (default: build/ of this checkout); screenshots go to
+# $SCREENSHOT_DIR when it is set (they are removed with the run otherwise).
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${PARLORA_BUILD:-$root/build}
+flow=$1
+shift
+prepare="" check=""
+while [ $# -gt 0 ]; do
+    case $1 in
+    --prepare) prepare=$2; shift 2 ;;
+    --check) check=$2; shift 2 ;;
+    *) echo "usage: run-demo-flow.sh FLOW.yaml [--prepare PREPARE.sh] [--check CHECK.sh]" >&2; exit 2 ;;
+    esac
+done
+run=$(mktemp -d "${TMPDIR:-/tmp}/parlora-demo-flow-XXXXXX")
+pid=""
+cleanup() { [ -z "$pid" ] || { kill -TERM "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }; rm -rf "$run"; }
+trap cleanup EXIT
+mkdir "$run/flow" && cp -R "$build/demo" "$run/data" && cp -R "$(dirname "$flow")/." "$run/flow" || exit 1
+
+"$build/bin/school-server" --data "$run/data" > "$run/server.out" 2> "$run/server.log" &
+pid=$!
+while kill -0 "$pid" 2>/dev/null && [ ! -s "$run/server.out" ]; do sleep 0.05; done
+port=$(sed -n 's/.* port \([0-9]*\)$/\1/p' "$run/server.out")
+if [ -z "$port" ]; then cat "$run/server.log" >&2; exit 1; fi
+base="http://127.0.0.1:$port"
+sh "$root/scripts/run-config.sh" "$base" > "$run/config.json" || exit 1
+
+if [ -n "$prepare" ]; then sh "$prepare" "$base" "$run/flow" || { echo "run-demo-flow.sh: $prepare failed" >&2; exit 1; }; fi
+PARLORA_CONFIG="$run/config.json" QT_QPA_PLATFORM=offscreen "$build/bin/parlora" --home "$run/home" \
+    --flow "$run/flow/$(basename "$flow")" --screenshot-dir "${SCREENSHOT_DIR:-$run/shots}" || exit 1
+if [ -n "$check" ]; then sh "$check" "$run/data" "$run/home" || { echo "run-demo-flow.sh: $check failed" >&2; exit 1; }; fi
+exit 0
