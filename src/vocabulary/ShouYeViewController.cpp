@@ -272,6 +272,9 @@ void ShouYeViewController::selectBook()
     auto selection = SelectionView::make(isChallengeMode() ? challenges_.displayTexts() : *wordLists_);
     selection->setDelegate(self());
     view().addSubview(selection);
+    // The list fills its rows when laid out: lay it out now rather than at the next input.
+    selection->tableView().setNeedsLayout();
+    selection->tableView().layoutIfNeeded();
 }
 
 void ShouYeViewController::didSelectItem(const std::string& text, int index)

@@ -63,6 +63,7 @@ protected:
                     driver().tap("四年级"));
         auto* selection = driver().find<SelectionView>();
         ASSERT_NE(selection, nullptr);
+        ASSERT_NE(driver().findByText("四年级"), nullptr) << driver().dumpTree();
         selection->didSelectRow(selection->tableView(), {0, row});
         driver().settle();
     }
