@@ -1,10 +1,12 @@
 #include "core/CoreServices.h"
 #include "exams/ExamsArchiveClasses.h"
+#include "core/ScreenMakers.h"
 #include "host/qt/QtHost.h"
 #include "messaging/MessagingScreens.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "shell/AppDelegate.h"
+#include "shell/RegisterViewController.h"
 
 #include <memory>
 
@@ -14,6 +16,7 @@ int main(int argc, char** argv)
     const int status = qthost::QtHost::run(argc, argv, [&delegate] {
         MessagingScreens::installMakers();
         ExamsArchiveClasses::registerAll();
+        ScreenMakers::setRegistration([] { return std::make_shared<RegisterViewController>(); });
         ui::Application::shared().setDelegate(delegate);
         ui::Application::shared().launch(); // the delegate builds the window and the splash
     });

@@ -6,7 +6,7 @@
 #include "messaging/SystemAndTeacherReadViewController.h"
 #include "practice/ExerciseViewController.h"
 #include "practice/ResultViewController.h"
-#include "shell/ScreenMakers.h"
+#include "core/ScreenMakers.h"
 
 void MessagingScreens::installMakers()
 {

@@ -26,7 +26,7 @@
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/evkit/EVTableExtendLoadView.h"
-#include "shell/ScreenMakers.h"
+#include "core/ScreenMakers.h"
 #include "shell/LessonCell.h"
 #include "shell/LessonsInfoCell.h"
 #include "shell/ShelfViews.h"

@@ -12,7 +12,7 @@
 #include "platform/ui/SideMenuController.h"
 #include "shell/HomeNotifications.h"
 #include "shell/MainViewController.h"
-#include "shell/ScreenMakers.h"
+#include "core/ScreenMakers.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "platform/ui/Window.h"
 #include "shell/HomeNotifications.h"
 #include "shell/MainBookListViewController.h"
-#include "shell/ScreenMakers.h"
+#include "core/ScreenMakers.h"
 #include "shell/VersionComparison.h"
 #include "vocabulary/ShouYeViewController.h"
 

@@ -27,7 +27,7 @@
 #include "shell/AlertPwdViewController.h"
 #include "shell/BindMobileViewController.h"
 #include "shell/FeedbackViewController.h"
-#include "shell/ScreenMakers.h"
+#include "core/ScreenMakers.h"
 #include "shell/SettingAlertView.h"
 #include "shell/ShareSheet.h"
 #include "shell/TextFieldAlertView.h"

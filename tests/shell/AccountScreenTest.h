@@ -14,7 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "schoolserver/AccountSite.h"
-#include "shell/ScreenMakers.h"
+#include "core/ScreenMakers.h"
 #include "support/ScreenTest.h"
 #include "support/TempDir.h"
 #include "support/TextInputDriver.h"

@@ -14,7 +14,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
-#include "shell/ScreenMakers.h"
+#include "core/ScreenMakers.h"
 #include "shell/SplashViewController.h"
 #include "support/ScreenTest.h"
 

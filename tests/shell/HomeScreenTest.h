@@ -18,7 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SideMenuController.h"
 #include "shell/MainViewController.h"
-#include "shell/ScreenMakers.h"
+#include "core/ScreenMakers.h"
 #include "support/FakeImClient.h"
 #include "support/ScreenTest.h"
 

@@ -14,7 +14,7 @@
 #include "platform/ui/TextField.h"
 #include "shell/LoginPickView.h"
 #include "shell/LoginViewController.h"
-#include "shell/ScreenMakers.h"
+#include "core/ScreenMakers.h"
 #include "support/FakeImClient.h"
 #include "support/ScreenTest.h"
 

@@ -17,7 +17,7 @@
 #include "platform/ui/ViewAnimator.h"
 #include "shell/MainContainerEntry.h"
 #include "shell/MainViewController.h"
-#include "shell/ScreenMakers.h"
+#include "core/ScreenMakers.h"
 #include "support/FakeImClient.h"
 #include "support/RecordingNoticeStore.h"
 #include "support/ScreenEnvironment.h"

@@ -86,6 +86,8 @@ TEST_F(MainViewControllerTest, TheGuestHasNoMenuAndNoWordRequestsAndIsRefusedVoc
 
 TEST_F(MainViewControllerTest, TheFeatureButtonsOpenTheirScreensWithTheirArguments)
 {
+    // The word hub asks for the word lists and alerts when they fail.
+    server().setReply("getWordLists", {200, R"([{"info": []}])"});
     int resultsMade = 0;
     ScreenMakers::setResults([&] {
         ++resultsMade;

@@ -20,7 +20,7 @@
 #include "platform/ui/ImageCodec.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-#include "shell/ScreenMakers.h"
+#include "core/ScreenMakers.h"
 #include "shell/LessonCell.h"
 #include "support/ScreenTest.h"
 #include "support/TempDir.h"

@@ -12,7 +12,7 @@
 #include "platform/ui/SideMenuController.h"
 #include "shell/LoginViewController.h"
 #include "shell/NewFeatureController.h"
-#include "shell/ScreenMakers.h"
+#include "core/ScreenMakers.h"
 #include "shell/SplashViewController.h"
 #include "support/FakeImClient.h"
 #include "support/ScreenTest.h"

@@ -60,6 +60,8 @@ void DemoContent::write()
     writeAccounts();
     writeCannedReplies();
     writePapers();
+    if (description_.contains("vocabulary"))
+        writeFile("vocabulary.json", description_.at("vocabulary").dump(2, ' ', false) + "\n");
     fs::remove_all(work_);
 }
 

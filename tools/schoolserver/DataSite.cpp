@@ -2,6 +2,7 @@
 
 #include "schoolserver/AccountSite.h"
 #include "schoolserver/HomeworkSite.h"
+#include "schoolserver/VocabularySite.h"
 
 #include <nlohmann/json.hpp>
 
@@ -97,6 +98,7 @@ void DataSite::install(SchoolServer& server)
     server.setUpload(kUploadPath, [this](const SchoolServer::Request& request) { return answerUpload(request); });
     AccountSite::install(server, folder_, log_);
     HomeworkSite::install(server, folder_, log_);
+    VocabularySite::install(server, folder_, log_);
 }
 
 std::optional<std::string> DataSite::readReply(const fs::path& file) const

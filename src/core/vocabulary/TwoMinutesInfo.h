@@ -46,6 +46,12 @@ public:
     bool isListCompleted = false;
     std::shared_ptr<Challenge> challenge = std::make_shared<Challenge>();
     std::string msid;
+    float tenError = 0;              // recent error rate in percent, from the study start screen
+    bool isConsolidate = false;      // the next round repeats the last round's words
+    std::int64_t loadPageIndex = 1;
+    std::int64_t exerciseIndex = 0;  // words used by the last round
+    bool isContinueToLearn = false;  // the study start screen fetches page 1 again when shown
+    bool isRightHandMode = true;
 
     bool isCompleted() const { return isCompleted_; }
     void setIsCompleted(bool value) { setObservedValue("isCompleted", isCompleted_, value); }

@@ -9,9 +9,10 @@ namespace ui {
 class ViewController;
 }
 
-// The screens of the libraries above the shell (practice, messaging), made through makers that the
-// composition root (app/main.cpp) sets at start-up, so that the shell never links those libraries.
-// Tests set makers of their own. Without a maker nothing is made (null) or done.
+// Screens of libraries that a library cannot link (the shell's practice and messaging screens, the shell's
+// registration form for the feature libraries below the shell), made through makers that the composition
+// root (app/main.cpp) sets at start-up. Tests set makers of their own.
+// Without a maker nothing is made (null) or done.
 class ScreenMakers {
 public:
     using Screen = std::shared_ptr<ui::ViewController>;
@@ -24,6 +25,7 @@ public:
     static void setSideMenu(Maker maker);
     static void setNoticeListsReload(Action action);
     static void setNoticeListsClear(Action action);
+    static void setRegistration(Maker maker);
     // Drops every maker (tests).
     static void reset();
 
@@ -33,6 +35,8 @@ public:
     static Screen results();
     // A new messaging hub, the menu of the main container (QMSideViewController).
     static Screen sideMenu();
+    // A new quick-registration form (RegisterViewController).
+    static Screen registration();
     // Reloads the three notice lists from the IM notice store: challenges, teacher notices, system
     // notices, friend requests, in this order.
     static void reloadNoticeLists();

@@ -1,4 +1,4 @@
-#include "shell/ScreenMakers.h"
+#include "core/ScreenMakers.h"
 
 #include <utility>
 
@@ -10,6 +10,7 @@ struct Registered {
     ScreenMakers::Maker sideMenu;
     ScreenMakers::Action noticeListsReload;
     ScreenMakers::Action noticeListsClear;
+    ScreenMakers::Maker registration;
 };
 
 Registered& registered()
@@ -31,6 +32,7 @@ void ScreenMakers::setResults(Maker maker) { registered().results = std::move(ma
 void ScreenMakers::setSideMenu(Maker maker) { registered().sideMenu = std::move(maker); }
 void ScreenMakers::setNoticeListsReload(Action action) { registered().noticeListsReload = std::move(action); }
 void ScreenMakers::setNoticeListsClear(Action action) { registered().noticeListsClear = std::move(action); }
+void ScreenMakers::setRegistration(Maker maker) { registered().registration = std::move(maker); }
 void ScreenMakers::reset() { registered() = {}; }
 
 ScreenMakers::Screen ScreenMakers::exercise(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson)
@@ -40,6 +42,7 @@ ScreenMakers::Screen ScreenMakers::exercise(std::shared_ptr<Book> book, std::sha
 
 ScreenMakers::Screen ScreenMakers::results() { return makeWith(registered().results); }
 ScreenMakers::Screen ScreenMakers::sideMenu() { return makeWith(registered().sideMenu); }
+ScreenMakers::Screen ScreenMakers::registration() { return makeWith(registered().registration); }
 
 void ScreenMakers::reloadNoticeLists()
 {

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "schoolserver/SchoolServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace schoolserver {
+
+/// The word game of the local school server, over "vocabulary.json" of the data folder:
+///   {"wordLists": [title...], "progress": {...}, "challenges": [{"realname", "score", "demandId", "bookName"}],
+///    "practice": {...}, "targetScore": "120", "friends": [{"userId", "userName"}],
+///    "scorePages": [[entry...]...], "masters": [entry...], "words": [word...]}
+/// It answers
+///   getPersonWordMess      [progress + "challenge": the pending challenges]
+///   getWordLists           [{"info": wordLists}]
+///   getStudyWordsMess, getGameWordsMess  the words on page "1", none on later pages; a game word request
+///                          naming a pending challenge accepts it, which takes it off the list
+///   getWordRankingMess     type one "1": the masters; else the score page asked for (none past the last)
+///   getPractiseMess        [practice]
+///   getMyFrindsMess        the friends
+///   getSaveChallengeResult {"status": "1"}; the challenge is kept in its parameter file
+///   getInviteResult        {"status": "1"}; the named challenge is taken off the list
+///   getTargetScore         {"score": targetScore}
+/// State lives in memory. Each request's decoded parameters are appended as one JSON line to
+/// received/vocabulary/ACTION.jsonl.
+class VocabularySite {
+public:
+    static constexpr const char* kFileName = "vocabulary.json";
+    using Log = std::function<void(const std::string& line)>;
+
+    /// Registers the answers with `server` when the folder has the vocabulary file (after the data folder's
+    /// answers, which they replace); the state lives as long as the handlers. Null without the file.
+    static std::shared_ptr<VocabularySite> install(SchoolServer& server, const std::filesystem::path& folder, Log log);
+
+    VocabularySite(std::filesystem::path folder, nlohmann::json data, Log log);
+
+    SchoolServer::Reply answer(const SchoolServer::Request& request);
+
+private:
+    nlohmann::json reply(const std::string& action, const nlohmann::json& paras);
+    nlohmann::json words(const nlohmann::json& paras, std::size_t pageIndex) const;
+    nlohmann::json rankPage(const nlohmann::json& paras) const;
+    void removeChallenge(const std::string& demandId);
+    void keep(const std::string& action, const nlohmann::json& paras) const;
+
+    std::filesystem::path folder_;
+    nlohmann::json data_;
+    Log log_;
+    std::mutex mutex_;
+};
+
+}  // namespace schoolserver
