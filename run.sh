@@ -42,6 +42,7 @@ echo "run.sh: school server on port $port, log in $run/server.log"
 cat > "$run/config.json" <<JSON
 {
   "servers": {
+    "about": "$base/about/",
     "central": "$base",
     "school": "$base",
     "secondSchool": "$base",

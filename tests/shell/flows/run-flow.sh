@@ -15,7 +15,7 @@ port=$(sed -n 's/.* port \([0-9]*\)$/\1/p' "$run/server.out")
 if [ -z "$port" ]; then cat "$run/server.log" >&2; exit 1; fi
 base="http://127.0.0.1:$port"
 cat > "$run/config.json" <<JSON
-{"servers": {"central": "$base", "school": "$base", "secondSchool": "$base", "examScore": "$base",
+{"servers": {"about": "$base/about/", "central": "$base", "school": "$base", "secondSchool": "$base", "examScore": "$base",
              "imageHost": "$base/covers/", "bannerHost": "$base/"}}
 JSON
 PARLORA_CONFIG="$run/config.json" QT_QPA_PLATFORM=offscreen \
