@@ -94,9 +94,11 @@ void SettingViewController::loadView()
     const ui::Size screen = ui::Device::current().screenSize();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::rgb(240, 239, 245));
-    // Below the status and navigation bars, which carry the way back.
-    tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 64, screen.width, screen.height - 64},
+    // The navigation controller places the screen below its bar (which carries the way back): the table fills
+    // the screen, so the first row is not cut under an empty band.
+    tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, screen.width, screen.height},
                                                  ui::TableViewStyle::Grouped);
+    tableView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     tableView_->setName("tableView");
     root->addSubview(tableView_);
     setView(root);
@@ -111,7 +113,8 @@ void SettingViewController::viewDidLoad()
     }));
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
-    tableView_->setContentInset({ScreenHelpers::isTablet() ? -34.0 : -20.0, 0, 0, 0});
+    // No negative top inset: the kit's grouped table has no tall first header to hide, and one would cut the
+    // first row ("修改密码") under the bar.
 }
 
 void SettingViewController::viewWillAppear(bool)
