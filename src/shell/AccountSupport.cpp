@@ -63,7 +63,6 @@ void AccountSupport::popToLoginOrReplaceTop(ui::NavigationController& navigation
 
 void AccountSupport::startOverAtLogin(ui::NavigationController& navigation)
 {
-    navigation.setNavigationBarHidden(true);
     navigation.setViewControllers({std::make_shared<LoginViewController>()}, true);
 }
 

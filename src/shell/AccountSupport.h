@@ -44,7 +44,7 @@ public:
     static void pushLogin(ui::NavigationController& navigation);
     static bool popToLogin(ui::NavigationController& navigation);
     static void popToLoginOrReplaceTop(ui::NavigationController& navigation);
-    // Ends the account's screens: the stack holds a new login screen alone, shown without the bar as at launch.
+    // Ends the account's screens: the stack holds a new login screen alone (which shows without the bar).
     static void startOverAtLogin(ui::NavigationController& navigation);
 
     // Shows the navigation bar (whose items carry the way back) while an account screen is in view, and gives

@@ -222,6 +222,8 @@ void LoginViewController::makeRememberedNameList()
 
 void LoginViewController::viewWillAppear(bool)
 {
+    // The login screen shows without the bar, whatever screen it follows or returns from.
+    if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true);
     RequestManager::sharedRequestManager()->addDelegate(self());
     const fnd::ArchiveDictionary choice = fnd::UserDefaults::standard()->value(kChoiceKey).asDictionary();
     const auto province = choice.find("province");
