@@ -33,6 +33,7 @@
 #include "shell/RegisterViewController.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -817,24 +818,17 @@ void LoginViewController::requestTypeDidFinish(int type, const RequestObject& re
 
 void LoginViewController::requestTypeDidFailWithError(int type, const RequestErrorPtr&, const RequestObject&)
 {
-    switch (type) {
-    case kRequestTypeGetDomainsByDistrict:
-    case kRequestTypeGetCities:
-    case kRequestTypeGetDistrictByCity:
-        hideProgress();
-        ScreenHelpers::showAlert("错误", "列表获取失败，请检查网络！", "确定");
-        break;
-    case kRequestTypeLogin:
-        hideProgress();
-        rememberTry(true);
-        ScreenHelpers::showAlert("登录失败", "请求超时，请检查网络连接是否正常", "确定");
-        break;
-    case kRequestTypeGetParentsPhoneByAlias:
-        hideProgress();
-        ScreenHelpers::showAlert("提示", "请求超时，请检查网络连接是否正常", "确定");
-        break;
-    default: break;
-    }
+    constexpr const char* kList = "列表获取失败，请检查网络！";
+    constexpr const char* kTimeout = "请求超时，请检查网络连接是否正常";
+    static const std::map<int, std::pair<const char*, const char*>> alerts = {
+        {kRequestTypeGetDomainsByDistrict, {"错误", kList}}, {kRequestTypeGetCities, {"错误", kList}},
+        {kRequestTypeGetDistrictByCity, {"错误", kList}},    {kRequestTypeLogin, {"登录失败", kTimeout}},
+        {kRequestTypeGetParentsPhoneByAlias, {"提示", kTimeout}}};
+    const auto found = alerts.find(type);
+    if (found == alerts.end()) return;
+    hideProgress();
+    if (type == kRequestTypeLogin) rememberTry(true);
+    ScreenHelpers::showAlert(found->second.first, found->second.second, "确定");
 }
 
 void LoginViewController::showProgress() { ui::ProgressHUD::show(&view()); }
