@@ -263,10 +263,13 @@ bool DataSource::saveUserBooks() {
 }
 
 void DataSource::saveUserName(const std::optional<std::string>& name) {
-    if (!name) return;
-    auto& names = userNames[appInfo_->domainId];
-    names.erase(std::remove(names.begin(), names.end(), *name), names.end());
-    names.insert(names.begin(), *name);
+    if (name) saveUserName(*name, appInfo_->domainId);
+}
+
+void DataSource::saveUserName(const std::string& name, const std::string& domainId) {
+    auto& names = userNames[domainId];
+    names.erase(std::remove(names.begin(), names.end(), name), names.end());
+    names.insert(names.begin(), name);
     if (names.size() > kRememberedNames) names.resize(kRememberedNames);
     saveUserBooks();
 }

@@ -71,6 +71,8 @@ public:
     // Files the current user's lists and writes "UserData.arch"; false when it could not be written.
     bool saveUserBooks();
     void saveUserName(const std::optional<std::string>& name);
+    // Remembers `name` first among the names of the school `domainId` (the current account's above).
+    void saveUserName(const std::string& name, const std::string& domainId);
     void saveNewResult(const std::shared_ptr<Result>& result);
     // Removes the signed-in account's results of the book that reached the server; does not save.
     void removeResultForBook(const std::shared_ptr<Book>& book);

@@ -3,6 +3,7 @@
 #include "core/Book.h"
 #include "core/DataSource.h"
 #include "core/Lesson.h"
+#include "core/ReplyValue.h"
 #include "core/StoragePaths.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
@@ -15,14 +16,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr std::int64_t kLessonIdBase = 896;
-
-std::int64_t integerOf(const json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end()) return 0;
-    if (it->is_number()) return it->get<std::int64_t>();
-    if (it->is_string()) return std::strtoll(it->get<std::string>().c_str(), nullptr, 10);
-    return 0;
-}
 
 std::string textOf(const json& object, const char* key) {
     auto it = object.find(key);
@@ -69,12 +62,12 @@ void DefaultBooks::install(DataSource& dataSource, const fs::path& resourceRoot)
     for (const auto& object : books) {
         if (!object.is_object()) continue;
         auto book = std::make_shared<Book>();
-        book->bookID = integerOf(object, "bookId");
+        book->bookID = ReplyValue::integer(object, "bookId");
         book->bookName = textOf(object, "bookName");
         book->content = textOf(object, "content");
         book->imageSrc = textOf(object, "imgSrc");
-        book->bookIndexID = integerOf(object, "bookIndexId");
-        book->countLesson = integerOf(object, "countLesson");
+        book->bookIndexID = ReplyValue::integer(object, "bookIndexId");
+        book->countLesson = ReplyValue::integer(object, "countLesson");
         if (auto cover = resourceFile(resourceRoot / "BookImage", book->imageSrc))
             copyFile(*cover, *EVGetPathWithType(EVPathTypeBookImage, std::shared_ptr<const Book>(book)));
 

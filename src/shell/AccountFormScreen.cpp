@@ -1,5 +1,6 @@
 #include "shell/AccountFormScreen.h"
 
+#include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
@@ -48,7 +49,7 @@ std::string AccountFormScreen::textOf(const std::string& name) { return field(na
 void AccountFormScreen::loadView()
 {
     const ui::Size screen = ui::Device::current().screenSize();
-    const double s = ui::Device::current().isTablet() ? 2 : 1;
+    const double s = ScreenHelpers::isTablet() ? 2 : 1;
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(kBackground);
     double y = 80 * s;

@@ -35,17 +35,6 @@ void AccountSupport::hint(const std::string& message, double seconds)
     ui::AlertView::showTimed(message, seconds, 0);
 }
 
-std::shared_ptr<ui::AlertView> AccountSupport::alert(const std::string& title, const std::string& message,
-                                                     const std::string& button,
-                                                     std::weak_ptr<ui::AlertViewDelegate> delegate, int tag)
-{
-    auto alert = ui::AlertView::make(title, message, button);
-    alert->setTag(tag);
-    alert->setDelegate(std::move(delegate));
-    alert->show();
-    return alert;
-}
-
 std::string AccountSupport::replyText(const RequestObject& reply, const std::string& key)
 {
     const nlohmann::json* object = reply.json();
@@ -70,6 +59,11 @@ bool AccountSupport::popToLogin(ui::NavigationController& navigation) { return p
 void AccountSupport::popToLoginOrReplaceTop(ui::NavigationController& navigation)
 {
     if (!popToLogin(navigation)) navigation.replaceTopViewController(std::make_shared<LoginViewController>(), true);
+}
+
+void AccountSupport::startOverAtLogin(ui::NavigationController& navigation)
+{
+    navigation.setViewControllers({std::make_shared<LoginViewController>()}, true);
 }
 
 void AccountSupport::BarKeeper::appear(ui::ViewController& screen)

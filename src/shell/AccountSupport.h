@@ -17,7 +17,7 @@ class ViewController;
 } // namespace ui
 
 // What the account screens share: the cover under the progress HUD while a request runs, the short
-// self-closing hints, plain alerts, reading a reply's status and finding screens in the navigation stack.
+// self-closing hints, reading a reply's status and finding screens in the navigation stack.
 class AccountSupport {
 public:
     // Seconds a hint of the password and phone screens stays.
@@ -31,10 +31,6 @@ public:
 
     // A titleless, buttonless alert that closes itself after `seconds`.
     static void hint(const std::string& message, double seconds = kHintSeconds);
-    // An alert with one button; tagged and answered by `delegate` when given.
-    static std::shared_ptr<ui::AlertView> alert(const std::string& title, const std::string& message,
-                                                const std::string& button = "确定",
-                                                std::weak_ptr<ui::AlertViewDelegate> delegate = {}, int tag = 0);
 
     // The text form of a member of the JSON object of a reply ("" when the reply is not an object).
     static std::string replyText(const RequestObject& reply, const std::string& key);
@@ -48,6 +44,8 @@ public:
     static void pushLogin(ui::NavigationController& navigation);
     static bool popToLogin(ui::NavigationController& navigation);
     static void popToLoginOrReplaceTop(ui::NavigationController& navigation);
+    // Ends the account's screens: the stack holds a new login screen alone (which shows without the bar).
+    static void startOverAtLogin(ui::NavigationController& navigation);
 
     // Shows the navigation bar (whose items carry the way back) while an account screen is in view, and gives
     // the screens below (the login screen, the main container) the bar state they had.

@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
+#include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "platform/ui/Button.h"
@@ -75,16 +76,16 @@ void AlertPwdViewController::requestTypeDidFinish(int type, const RequestObject&
     const std::string status = AccountSupport::replyText(result, "status");
     if (status == "success") {
         DataSource::sharedDataSource()->appInfo()->autoLogin = false;
-        AccountSupport::alert("提示", "密码修改成功，请重新登录", "确定",
-                              std::static_pointer_cast<AlertPwdViewController>(shared_from_this()), kSuccessAlertTag);
+        ScreenHelpers::showAlert("提示", "密码修改成功，请重新登录", "确定", {}, kSuccessAlertTag,
+                                 std::static_pointer_cast<AlertPwdViewController>(shared_from_this()));
     } else if (status == "fail") {
-        AccountSupport::alert("提示", AccountSupport::replyText(result, "errorMessage"));
+        ScreenHelpers::showAlert("提示", AccountSupport::replyText(result, "errorMessage"), "确定");
     }
 }
 
 void AlertPwdViewController::requestTypeDidFailWithError(int type, const RequestErrorPtr&, const RequestObject&)
 {
-    if (type == kRequestTypeModifyPassword) AccountSupport::alert("提示", "提交失败，请检查网络！");
+    if (type == kRequestTypeModifyPassword) ScreenHelpers::showAlert("提示", "提交失败，请检查网络！", "确定");
     loaded();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
+#include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "platform/ui/Button.h"
@@ -126,7 +127,7 @@ void BindMobileViewController::codeArrived(const RequestObject& result)
         btnEnabled();
     } else if (status == "fail") {
         if (AccountSupport::replyText(result, "errorCode") == "3")
-            AccountSupport::alert("提示", "获取验证码失败，请检查输入的手机号是否正确");
+            ScreenHelpers::showAlert("提示", "获取验证码失败，请检查输入的手机号是否正确", "确定");
         else
             AccountSupport::hint(AccountSupport::replyText(result, "errorMessage"));
     }
@@ -137,10 +138,10 @@ void BindMobileViewController::bound(const RequestObject& result)
     const std::string status = AccountSupport::replyText(result, "status");
     if (status == "success") {
         DataSource::sharedDataSource()->appInfo()->parentsTelephone = textOf("mobileTextField");
-        AccountSupport::alert("提示", "绑定家长手机号成功", "确定",
-                              std::static_pointer_cast<BindMobileViewController>(shared_from_this()), kSuccessAlertTag);
+        ScreenHelpers::showAlert("提示", "绑定家长手机号成功", "确定", {}, kSuccessAlertTag,
+                                 std::static_pointer_cast<BindMobileViewController>(shared_from_this()));
     } else if (status == "fail") {
-        AccountSupport::alert("提示", AccountSupport::replyText(result, "errorMessage"));
+        ScreenHelpers::showAlert("提示", AccountSupport::replyText(result, "errorMessage"), "确定");
     }
 }
 
@@ -156,9 +157,9 @@ void BindMobileViewController::requestTypeDidFinish(int type, const RequestObjec
 void BindMobileViewController::requestTypeDidFailWithError(int type, const RequestErrorPtr&, const RequestObject&)
 {
     if (type == kRequestTypeBindParentsPhone)
-        AccountSupport::alert("提示", "绑定手机号失败，请检查网络");
+        ScreenHelpers::showAlert("提示", "绑定手机号失败，请检查网络", "确定");
     else if (type == kRequestTypeSendSmsVerifyCode)
-        AccountSupport::alert("提示", "获取验证码失败，请检查网络");
+        ScreenHelpers::showAlert("提示", "获取验证码失败，请检查网络", "确定");
     loaded();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
+#include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestSchool.h"
 #include "core/request/RequestType.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Utf16.h"
 #include "shell/AccountSupport.h"
-#include "shell/MobileViewController.h"
 
 ChangePasswordViewController::ChangePasswordViewController()
     : AccountFormScreen(ui::LayoutRegistry::variant("ChangePasswordViewController", "_iPad", "", "_i4"), "重置密码",
@@ -80,9 +80,9 @@ void ChangePasswordViewController::submit()
     } else if (password == again) {
         loading();
         RequestManager::sharedRequestManager()->resetPassword(domainId_, userName_, password,
-                                                              MobileViewController::schoolOf(schoolUrl_, domainId_));
+                                                              RequestSchool::named(schoolUrl_, domainId_));
     } else {
-        AccountSupport::alert("提示", "新密码与确认密码不一致");
+        ScreenHelpers::showAlert("提示", "新密码与确认密码不一致", "确定");
     }
 }
 
@@ -93,9 +93,8 @@ void ChangePasswordViewController::requestTypeDidFinish(int type, const RequestO
     const std::string status = AccountSupport::replyText(result, "status");
     if (status == "success") {
         DataSource::sharedDataSource()->appInfo()->autoLogin = false;
-        AccountSupport::alert("提示", "密码修改成功，请重新登录", "确定",
-                              std::static_pointer_cast<ChangePasswordViewController>(shared_from_this()),
-                              kSuccessAlertTag);
+        ScreenHelpers::showAlert("提示", "密码修改成功，请重新登录", "确定", {}, kSuccessAlertTag,
+                                 std::static_pointer_cast<ChangePasswordViewController>(shared_from_this()));
     } else if (status == "fail") {
         AccountSupport::hint(AccountSupport::replyText(result, "errorMessage"));
     }
@@ -103,7 +102,7 @@ void ChangePasswordViewController::requestTypeDidFinish(int type, const RequestO
 
 void ChangePasswordViewController::requestTypeDidFailWithError(int type, const RequestErrorPtr&, const RequestObject&)
 {
-    if (type == kRequestTypeResetPassword) AccountSupport::alert("提示", "重置密码失败，请检查网络！");
+    if (type == kRequestTypeResetPassword) ScreenHelpers::showAlert("提示", "重置密码失败，请检查网络！", "确定");
     loaded();
 }
 

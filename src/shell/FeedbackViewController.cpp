@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
+#include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -21,6 +22,8 @@
 #include "platform/ui/Utf16.h"
 #include "platform/ui/ViewAnimator.h"
 #include "shell/AccountSupport.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -64,7 +67,7 @@ double jsonNumber(const nlohmann::json& info, const char* key)
 } // namespace
 
 FeedbackViewController::FeedbackViewController()
-    : ui::ViewController(ui::Device::current().isTablet() ? "FeedbackViewController_iPad" : "FeedbackViewController"),
+    : ui::ViewController(ScreenHelpers::isTablet() ? "FeedbackViewController_iPad" : "FeedbackViewController"),
       strUserId_(std::to_string(DataSource::sharedDataSource()->appInfo()->userId))
 {
 }
@@ -88,7 +91,7 @@ ui::Button& FeedbackViewController::submitBtn() { return view(), *submitBtn_; }
 void FeedbackViewController::loadView()
 {
     const ui::Size screen = ui::Device::current().screenSize();
-    const double s = ui::Device::current().isTablet() ? 2 : 1;
+    const double s = ScreenHelpers::isTablet() ? 2 : 1;
     const double width = screen.width - 40 * s;
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::rgb(240, 239, 245));
@@ -203,7 +206,7 @@ bool FeedbackViewController::textFieldShouldChangeCharacters(ui::TextField& fiel
                                                              const std::string& text)
 {
     if (!onlyDigitsOrNewline(text)) {
-        AccountSupport::alert("提示", "请输入数字");
+        ScreenHelpers::showAlert("提示", "请输入数字", "确定");
         return false;
     }
     if (text == "\n") {
@@ -213,7 +216,7 @@ bool FeedbackViewController::textFieldShouldChangeCharacters(ui::TextField& fiel
     const std::string changed = ui::utf16::replace(field.text(), range, text);
     if (ui::utf16::length(changed) < 12) return true;
     field.setText(ui::utf16::substring(changed, {0, 11}));
-    AccountSupport::alert("提示", "您的输入超过最大数", "Ok");
+    ScreenHelpers::showAlert("提示", "您的输入超过最大数", "Ok");
     return false;
 }
 
@@ -260,7 +263,7 @@ void FeedbackViewController::submitBtnAction()
     else if (trimmedOfSpacesAndTabs(textView_->text()).empty())
         problem = "请输入反馈内容";
     if (problem) {
-        AccountSupport::alert("提示", problem);
+        ScreenHelpers::showAlert("提示", problem, "确定");
         return;
     }
     RequestManager::sharedRequestManager()->submitFeedback(textView_->text(), phone, "");
@@ -348,7 +351,8 @@ void FeedbackViewController::keyboardShow(const nlohmann::json& info)
     const double height = end.is_array() && end.size() == 4 && end[3].is_number() ? end[3].get<double>() : 0;
     const double duration = jsonNumber(info, ui::notifications::kKeyboardAnimationDurationKey);
     ui::ViewAnimator::shared().animate(duration, [this, height] {
-        view().setTransform(ui::AffineTransform::translation(0, -(height - 150)));
+        // A keyboard lower than 150 points (none on a desktop) covers nothing the screen must lift.
+        view().setTransform(ui::AffineTransform::translation(0, -std::max(0.0, height - 150)));
     });
 }
 

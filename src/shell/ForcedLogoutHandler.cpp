@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/AccountSupport.h"
 #include "shell/LoginViewController.h"
 
 ForcedLogoutHandler::ForcedLogoutHandler(std::function<ui::NavigationController*()> navigation)
@@ -54,5 +55,5 @@ void ForcedLogoutHandler::alertClickedButton(ui::AlertView& alert, int)
 {
     if (alert.tag() != kLogoutAlertTag) return;
     if (ui::NavigationController* navigation = navigation_ ? navigation_() : nullptr)
-        navigation->setViewControllers({std::make_shared<LoginViewController>()}, true);
+        AccountSupport::startOverAtLogin(*navigation);
 }

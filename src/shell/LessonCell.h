@@ -3,6 +3,7 @@
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
+#include <optional>
 
 namespace ui {
 class Button;
@@ -10,8 +11,9 @@ class Label;
 class ProgressView;
 } // namespace ui
 
-// The row of one lesson: its name at the left, a download progress bar under the name (hidden at first), a
-// button at the right and a thin dark line along the bottom. Tablets and phones differ in size only.
+// The row of one lesson: its name at the left, a download progress bar with its track and the percentage under
+// the name (hidden at first), a button at the right whose title stands on a plain coloured face, and a thin dark
+// line along the bottom. Tablets and phones differ in size only.
 class LessonCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "LessonCellIdentifier";
@@ -22,6 +24,9 @@ public:
 
     ui::Label& lessonNameLabel() { return *name_; }
     ui::ProgressView& progressView() { return *progress_; }
+    ui::Label& percentLabel() { return *percent_; }
+    // Shows the progress bar at `progress` (0 to 1) with its percentage, or hides both.
+    void showProgress(std::optional<double> progress);
     ui::Button& statusButton() { return *button_; }
     // Moves the name up to make room for the progress bar (top at 7 points) or back (11 points).
     void setNameRaised(bool raised);
@@ -31,6 +36,7 @@ public:
 private:
     std::shared_ptr<ui::Label> name_;
     std::shared_ptr<ui::ProgressView> progress_;
+    std::shared_ptr<ui::Label> percent_;
     std::shared_ptr<ui::Button> button_;
     std::shared_ptr<ui::View> line_;
     double nameTop_ = 11;

@@ -1,5 +1,6 @@
 #include "shell/LessonsInfoCell.h"
 
+#include "core/ScreenHelpers.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -14,7 +15,7 @@ struct Geometry {
 };
 Geometry geometry()
 {
-    if (ShelfViews::isTablet()) return {150, 200, 20, 24, 36};
+    if (ScreenHelpers::isTablet()) return {150, 200, 20, 24, 36};
     return {75, 100, 10, 13, 20};
 }
 } // namespace

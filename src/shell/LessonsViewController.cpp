@@ -6,6 +6,7 @@
 #include "core/CoreServices.h"
 #include "core/DataSource.h"
 #include "core/Lesson.h"
+#include "core/ScreenHelpers.h"
 #include "core/StoragePaths.h"
 #include "core/request/RequestError.h"
 #include "core/request/RequestManager.h"
@@ -52,19 +53,12 @@ bool hasWholePackage(const std::shared_ptr<const Lesson>& lesson)
     return !path.empty() && fs::is_regular_file(path, error) && fs::file_size(path, error) > 0 && !error;
 }
 
-std::string formatted(const char* pattern, const std::string& a, const std::string& b = {})
-{
-    std::string text = pattern;
-    for (const std::string* value : {&a, &b})
-        if (const auto at = text.find("%@"); at != std::string::npos) text.replace(at, 2, *value);
-    return text;
-}
 } // namespace
 
 LessonsViewController::LessonsViewController(std::shared_ptr<Book> book) : LessonsViewController(std::move(book), -1) {}
 
 LessonsViewController::LessonsViewController(std::shared_ptr<Book> book, int lessonIndex)
-    : ui::ViewController(ShelfViews::isTablet() ? "LessonsViewController_iPad"
+    : ui::ViewController(ScreenHelpers::isTablet() ? "LessonsViewController_iPad"
                                                                                      : "LessonsViewController"),
       book_(std::move(book)), lessonIndex_(lessonIndex)
 {
@@ -96,7 +90,7 @@ void LessonsViewController::loadView()
     deleteBookButton_ = std::make_shared<ui::Button>();
     deleteBookButton_->setTitle("删除课本");
     deleteBookButton_->setTitleColor(ui::Color::rgb(200, 0, 0));
-    deleteBookButton_->titleLabel().setFont(ui::Font::system(ShelfViews::isTablet() ? 24 : 13));
+    deleteBookButton_->titleLabel().setFont(ui::Font::system(ScreenHelpers::isTablet() ? 24 : 13));
     const ui::Rect header = lessonsInfoCell_->frame();
     const ui::Rect count = lessonsInfoCell_->bookLessonNumberLabel().frame();
     deleteBookButton_->setFrame({header.size.width - 90, count.origin.y, 80, count.size.height});
@@ -276,7 +270,7 @@ void LessonsViewController::requestTypeRefreshProgress(int, double, const std::s
 void LessonsViewController::showLoadFailure()
 {
     activityView_->stopAnimating();
-    showAlert(ui::AlertView::make("错误", "加载课程列表失败，请重试!", "取消", {"重试"}), kRetryAlertTag);
+    ScreenHelpers::showAlert("错误", "加载课程列表失败，请重试!", "取消", {"重试"}, kRetryAlertTag, self());
 }
 
 // ---- the download road
@@ -321,17 +315,16 @@ void LessonsViewController::packageArrived(const std::shared_ptr<Lesson>& lesson
 
 void LessonsViewController::askHowToOpen(int row)
 {
-    showAlert(ui::AlertView::make("提示", "请选择去做跟读练习还是听写练习?", "取消", {"跟读", "听写"}),
-              kOpenLessonAlertTag + row);
+    ScreenHelpers::showAlert("提示", "请选择去做跟读练习还是听写练习?", "取消", {"跟读", "听写"}, kOpenLessonAlertTag + row,
+                             self());
 }
 
 void LessonsViewController::packageFailed(const std::shared_ptr<Lesson>& lesson, const RequestErrorPtr& error)
 {
     refreshRow(*lesson);
-    auto alert = ui::AlertView::make("失败", formatted("下载课程 %@ 失败, 请重试。%@", lesson->lessonName,
-                                                      error ? error->message : std::string()),
-                                     "确定");
-    alert->show();
+    ScreenHelpers::showAlert("失败", ScreenHelpers::filled("下载课程 %@ 失败, 请重试。%@",
+                                                           {lesson->lessonName, error ? error->message : std::string()}),
+                             "确定");
 }
 
 void LessonsViewController::cancelDownload(const std::shared_ptr<Lesson>& lesson)
@@ -360,8 +353,8 @@ void LessonsViewController::cellButtonAction(ui::View* sender)
 
 void LessonsViewController::askToDeleteLesson(const std::shared_ptr<Lesson>& lesson)
 {
-    showAlert(ui::AlertView::make("温馨提示", "是否要删除该课程？", "取消", {"确定"}),
-              kDeleteLessonAlertTag + static_cast<int>(lesson->lessonIndexID));
+    ScreenHelpers::showAlert("温馨提示", "是否要删除该课程？", "取消", {"确定"},
+                             kDeleteLessonAlertTag + static_cast<int>(lesson->lessonIndexID), self());
 }
 
 void LessonsViewController::deleteLesson(int tag)
@@ -380,8 +373,8 @@ void LessonsViewController::deleteLesson(int tag)
 
 void LessonsViewController::deleteBookAction()
 {
-    showAlert(ui::AlertView::make("删除", formatted("确定要删除%@吗?", book_->bookName), "取消", {"确定"}),
-              kDeleteBookAlertTag);
+    ScreenHelpers::showAlert("删除", ScreenHelpers::filled("确定要删除%@吗?", {book_->bookName}), "取消", {"确定"},
+                             kDeleteBookAlertTag, self());
 }
 
 void LessonsViewController::deleteBook()
@@ -445,13 +438,6 @@ void LessonsViewController::alertClickedButton(ui::AlertView& alert, int index)
     }
 }
 
-void LessonsViewController::showAlert(std::shared_ptr<ui::AlertView> alert, int tag)
-{
-    alert->setTag(tag);
-    alert->setDelegate(self());
-    alert->show();
-}
-
 // ---- rows
 
 int LessonsViewController::numberOfRows(ui::TableView&, int section)
@@ -479,27 +465,27 @@ void LessonsViewController::refreshLessonCell(LessonCell& cell, const Lesson* le
 {
     if (!lesson) {
         cell.lessonNameLabel().setText({});
-        cell.progressView().setHidden(true);
+        cell.showProgress(std::nullopt);
         return;
     }
     cell.lessonNameLabel().setText(lesson->lessonName);
     cell.lessonNameLabel().setTextColor(ui::Color::gray());
     const bool downloading = lesson->status == Lesson::kStatusDownloading;
-    cell.progressView().setHidden(!downloading);
-    cell.setNameRaised(downloading);
+    cell.showProgress(downloading ? std::optional(lesson->downloadProgress) : std::nullopt);
     ui::Button& button = cell.statusButton();
+    // The title alone on a plain face: green to download, grey to cancel, red to delete.
     if (downloading) {
-        cell.progressView().setProgress(lesson->downloadProgress);
         button.setTitle("取消");
+        button.setBackgroundColor(ui::Color::rgb(158, 158, 158));
     } else if (lesson->status == Lesson::kStatusReady) {
         cell.lessonNameLabel().setTextColor(ui::Color::black());
         button.setTitle("删除");
+        button.setBackgroundColor(ui::Color::rgb(229, 57, 53));
     } else {
         button.setTitle("下载");
+        button.setBackgroundColor(ui::Color::rgb(67, 160, 71));
     }
     button.setEnabled(true);
-    button.setBackgroundImage(ui::Image::named(lesson->status == Lesson::kStatusReady ? "DeleteButton_iPad.png"
-                                                                                    : "DownloadButton_iPad.png"));
     button.setTag(static_cast<int>(lesson->lessonIndexID));
 }
 

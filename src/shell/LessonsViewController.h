@@ -107,7 +107,6 @@ private:
     void deleteBook();
     void openLesson(int row, int button);
     void refreshRow(const Lesson& lesson);
-    void showAlert(std::shared_ptr<ui::AlertView> alert, int tag);
 
     std::shared_ptr<Book> book_;
     int lessonIndex_ = -1;

@@ -1,16 +1,17 @@
 #include "shell/ListenTableCell.h"
 
+#include "core/ScreenHelpers.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "shell/ShelfViews.h"
 
-double ListenTableCell::rowHeight() { return ShelfViews::isTablet() ? 80 : 50; }
+double ListenTableCell::rowHeight() { return ScreenHelpers::isTablet() ? 80 : 50; }
 
 ListenTableCell::ListenTableCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier), name_(std::make_shared<ui::Label>())
 {
-    const bool pad = ShelfViews::isTablet();
+    const bool pad = ScreenHelpers::isTablet();
     imageView().setImage(ui::Image::named(pad ? "book_icon_ipad" : "book_icon"));
     name_->setFont(ui::Font::named("Helvetica", pad ? 30 : 14));
     name_->setTextColor(ui::Color::black());

@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
 #include "core/ReplyValue.h"
+#include "core/ScreenHelpers.h"
 #include "core/Student.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KitNotifications.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
@@ -29,6 +31,9 @@
 #include "shell/MainContainerEntry.h"
 #include "shell/MobileViewController.h"
 #include "shell/RegisterViewController.h"
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -64,14 +69,6 @@ constexpr LevelInfo kLevels[] = {
 constexpr const char* kChoiceTitleKeys[] = {"province", "city", "school", "district"};
 constexpr const char* kChoiceIndexKeys[] = {"provinceIndex", "cityIndex", "schoolIndex", "districtIndex"};
 
-bool isTablet() { return ui::Device::current().isTablet(); }
-
-std::string loginLayoutName()
-{
-    if (isTablet()) return "LoginViewController_iPad";
-    return ui::Device::current().screenSize().height >= 568 ? "LoginViewController_5" : "LoginViewController";
-}
-
 std::vector<std::string> namesOf(const std::vector<std::shared_ptr<Student>>& records, std::string Student::*field)
 {
     std::vector<std::string> names;
@@ -99,7 +96,10 @@ std::shared_ptr<ui::TextField> makeField(ui::Rect frame, const std::string& plac
 
 } // namespace
 
-LoginViewController::LoginViewController() : ui::ViewController(loginLayoutName()) {}
+LoginViewController::LoginViewController()
+    : ui::ViewController(ui::LayoutRegistry::variant("LoginViewController", "_iPad", "_5", ""))
+{
+}
 
 LoginViewController::~LoginViewController()
 {
@@ -124,7 +124,7 @@ void LoginViewController::loadView()
     root->setBackgroundColor(ui::Color::whiteColor());
     const double width = std::min(screen.width - 40, 480.0);
     const double left = (screen.width - width) / 2;
-    double top = isTablet() ? 200 : 70;
+    double top = ScreenHelpers::isTablet() ? 200 : 70;
     auto title = std::make_shared<ui::Label>(ui::Rect{left, top - 50, width, 40});
     title->setText("Parlora");
     title->setTextAlignment(ui::TextAlignment::Center);
@@ -223,6 +223,8 @@ void LoginViewController::makeRememberedNameList()
 
 void LoginViewController::viewWillAppear(bool)
 {
+    // The login screen shows without the bar, whatever screen it follows or returns from.
+    if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true);
     RequestManager::sharedRequestManager()->addDelegate(self());
     const fnd::ArchiveDictionary choice = fnd::UserDefaults::standard()->value(kChoiceKey).asDictionary();
     const auto province = choice.find("province");
@@ -681,12 +683,24 @@ void LoginViewController::loginReplied(const std::shared_ptr<Student>& reply)
         data->saveDataSource();
 }
 
+// A refused or failed login keeps the school chosen and, unless the school knows no such pupil, the name typed,
+// as a successful one does: the next try starts from them.
 void LoginViewController::loginRefused(std::int64_t code)
 {
+    rememberTry(code != kNoSuchUser);
     static const std::map<std::int64_t, const char*> messages = {
         {-1, "无该用户"}, {-2, "用户名和密码不匹配"}, {-3, "服务器端错误"}};
     const auto found = messages.find(code);
-    if (found != messages.end()) showAlert("登录失败", found->second);
+    if (found != messages.end()) ScreenHelpers::showAlert("登录失败", found->second, "确定");
+}
+
+void LoginViewController::rememberTry(bool withName)
+{
+    saveChoice();
+    auto data = DataSource::sharedDataSource();
+    if (withName && requestSchool_ && !userField_->text().empty())
+        data->saveUserName(userField_->text(), requestSchool_->domainId);
+    data->saveDataSource();
 }
 
 void LoginViewController::installAccount(const Student& reply, const RequestSchool& school)
@@ -758,8 +772,8 @@ void LoginViewController::lookupReplied(const nlohmann::json& reply)
 void LoginViewController::lookupFailed(const nlohmann::json& reply)
 {
     const std::string code = ReplyValue::text(reply, "errorCode");
-    if (code == "2") showAlert("提示", ReplyValue::text(reply, "errorMessage"));
-    else if (code == "3") showAlert("", kNoResetPhone);
+    if (code == "2") ScreenHelpers::showAlert("提示", ReplyValue::text(reply, "errorMessage"), "确定");
+    else if (code == "3") ScreenHelpers::showAlert("", kNoResetPhone, "确定");
 }
 
 // Guest --------------------------------------------------------------------------------------
@@ -767,7 +781,7 @@ void LoginViewController::lookupFailed(const nlohmann::json& reply)
 void LoginViewController::touristLogin()
 {
     reinstallViews();
-    showAlert("提示", "您还未登录，可以先试用一下");
+    ScreenHelpers::showAlert("提示", "您还未登录，可以先试用一下", "确定");
     Student guest;
     guest.userName = kGuestUserName;
     guest.realName = kGuestUserName;
@@ -804,23 +818,17 @@ void LoginViewController::requestTypeDidFinish(int type, const RequestObject& re
 
 void LoginViewController::requestTypeDidFailWithError(int type, const RequestErrorPtr&, const RequestObject&)
 {
-    switch (type) {
-    case kRequestTypeGetDomainsByDistrict:
-    case kRequestTypeGetCities:
-    case kRequestTypeGetDistrictByCity:
-        hideProgress();
-        showAlert("错误", "列表获取失败，请检查网络！");
-        break;
-    case kRequestTypeLogin:
-        hideProgress();
-        showAlert("登录失败", "请求超时，请检查网络连接是否正常");
-        break;
-    case kRequestTypeGetParentsPhoneByAlias:
-        hideProgress();
-        showAlert("提示", "请求超时，请检查网络连接是否正常");
-        break;
-    default: break;
-    }
+    constexpr const char* kList = "列表获取失败，请检查网络！";
+    constexpr const char* kTimeout = "请求超时，请检查网络连接是否正常";
+    static const std::map<int, std::pair<const char*, const char*>> alerts = {
+        {kRequestTypeGetDomainsByDistrict, {"错误", kList}}, {kRequestTypeGetCities, {"错误", kList}},
+        {kRequestTypeGetDistrictByCity, {"错误", kList}},    {kRequestTypeLogin, {"登录失败", kTimeout}},
+        {kRequestTypeGetParentsPhoneByAlias, {"提示", kTimeout}}};
+    const auto found = alerts.find(type);
+    if (found == alerts.end()) return;
+    hideProgress();
+    if (type == kRequestTypeLogin) rememberTry(true);
+    ScreenHelpers::showAlert(found->second.first, found->second.second, "确定");
 }
 
 void LoginViewController::showProgress() { ui::ProgressHUD::show(&view()); }
@@ -828,11 +836,6 @@ void LoginViewController::showProgress() { ui::ProgressHUD::show(&view()); }
 void LoginViewController::hideProgress()
 {
     for (auto* hud : ui::ProgressHUD::visibleHUDs(&view())) hud->hide(false);
-}
-
-void LoginViewController::showAlert(const std::string& titleText, const std::string& message)
-{
-    ui::AlertView::make(titleText, message, std::string("确定"))->show();
 }
 
 // Fields, remembered names, keyboard ---------------------------------------------------------------
@@ -862,7 +865,7 @@ std::shared_ptr<ui::TableViewCell> LoginViewController::cellForRow(ui::TableView
     if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kNameCell);
     for (const auto& subview : std::vector(cell->contentView().subviews())) subview->removeFromSuperview();
     cell->setBackgroundColor(ui::Color::rgb(191, 230, 245));
-    auto label = std::make_shared<ui::Label>(ui::Rect{15, 0, 100, isTablet() ? 45.0 : 30.0});
+    auto label = std::make_shared<ui::Label>(ui::Rect{15, 0, 100, ScreenHelpers::isTablet() ? 45.0 : 30.0});
     label->setText(userNames_ ? userNames_->at(static_cast<std::size_t>(path.row)) : std::string());
     cell->contentView().addSubview(label);
     return cell;
@@ -878,9 +881,11 @@ void LoginViewController::didSelectRow(ui::TableView& table, ui::IndexPath path)
 
 void LoginViewController::keyboardShown()
 {
-    ui::ViewAnimator::shared().animate(0.3, [this] {
+    // The fields rise above a phone's keyboard; a desktop's, which covers nothing, leaves them in place.
+    const double shift = std::max(kKeyboardShift, -ui::Keyboard::shared().height());
+    ui::ViewAnimator::shared().animate(0.3, [this, shift] {
         ui::Rect frame = view().frame();
-        frame.origin.y = kKeyboardShift;
+        frame.origin.y = shift;
         view().setFrame(frame);
     });
 }

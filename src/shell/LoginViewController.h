@@ -51,6 +51,8 @@ public:
     static constexpr double kPickerDelaySeconds = 1.0;
     static constexpr double kKeyboardShift = -110;
     static constexpr const char* kChoiceKey = "pcdsDic";
+    // The login reply's result when the school knows no pupil of the name typed.
+    static constexpr std::int64_t kNoSuchUser = -1;
     static constexpr const char* kCheckedImage = "autochecked.png";
     static constexpr const char* kGuestUserName = "apple";
 
@@ -142,6 +144,7 @@ private:
     bool levelMissing(Level level, bool eitherEmpty) const;
     void loginReplied(const std::shared_ptr<Student>& reply);
     void loginRefused(std::int64_t code);
+    void rememberTry(bool withName);
     void lookupReplied(const nlohmann::json& reply);
     void lookupFailed(const nlohmann::json& reply);
     void installAccount(const Student& reply, const RequestSchool& school);
@@ -150,7 +153,6 @@ private:
     void refreshCheckBox();
     void showProgress();
     void hideProgress();
-    void showAlert(const std::string& title, const std::string& message);
 
     void keyboardShown();
     void keyboardHidden();

@@ -1,19 +1,20 @@
 #include "shell/MainBookListCell.h"
 
+#include "core/ScreenHelpers.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "shell/ShelfViews.h"
 
-double MainBookListCell::rowHeight() { return ShelfViews::isTablet() ? 188 : 96; }
+double MainBookListCell::rowHeight() { return ScreenHelpers::isTablet() ? 188 : 96; }
 
 MainBookListCell::MainBookListCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier), cover_(std::make_shared<ui::ImageView>()),
       arrow_(std::make_shared<ui::ImageView>()), spinner_(std::make_shared<ui::ActivityIndicatorView>()),
       name_(std::make_shared<ui::Label>()), description_(std::make_shared<ui::Label>())
 {
-    const bool pad = ShelfViews::isTablet();
+    const bool pad = ScreenHelpers::isTablet();
     cover_->setContentMode(ui::ContentMode::AspectFit);
     arrow_->setImage(ui::Image::named(pad ? "MainBookCellArrow_iPad.png" : "MainBookCellArrow.png"));
     spinner_->color = ui::Color::gray();
@@ -37,7 +38,7 @@ void MainBookListCell::setShowTopLine(bool show)
         return;
     }
     if (line_) return;
-    line_ = std::make_shared<ui::ImageView>(ui::Rect{}, ui::Image::named(ShelfViews::isTablet() ? "MainBookCellLine@2x.png" : "MainBookCellLine.png"));
+    line_ = std::make_shared<ui::ImageView>(ui::Rect{}, ui::Image::named(ScreenHelpers::isTablet() ? "MainBookCellLine@2x.png" : "MainBookCellLine.png"));
     contentView().addSubview(line_);
     setNeedsLayout();
 }
@@ -47,7 +48,7 @@ bool MainBookListCell::showsTopLine() const { return line_ != nullptr; }
 void MainBookListCell::layoutSubviews()
 {
     ui::TableViewCell::layoutSubviews();
-    const bool pad = ShelfViews::isTablet();
+    const bool pad = ScreenHelpers::isTablet();
     const ui::Rect b = contentView().bounds();
     const double margin = pad ? 16 : 8, arrowSize = pad ? 24 : 12;
     const double coverHeight = b.size.height - 2 * margin, coverWidth = coverHeight * 0.75;

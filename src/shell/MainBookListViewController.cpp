@@ -6,6 +6,7 @@
 #include "core/BookListParameter.h"
 #include "core/BookListResponse.h"
 #include "core/DataSource.h"
+#include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "listening/ExamsViewController.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/evkit/EVTableExtendLoadView.h"
+#include "shell/AccountSupport.h"
 #include "shell/LessonsViewController.h"
 #include "shell/ListenTableCell.h"
 #include "shell/MainBookListCell.h"
@@ -63,7 +65,7 @@ void dropShelfBooks(std::vector<std::shared_ptr<Book>>& list)
 } // namespace
 
 MainBookListViewController::MainBookListViewController(int bookType)
-    : ui::ViewController(ShelfViews::isTablet() ? "MainBookListViewController_iPad" : "MainBookListViewController"), bookType_(bookType)
+    : ui::ViewController(ScreenHelpers::isTablet() ? "MainBookListViewController_iPad" : "MainBookListViewController"), bookType_(bookType)
 {
 }
 
@@ -100,7 +102,7 @@ void MainBookListViewController::loadView()
     const ui::Size screen = ui::Device::current().screenSize();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::whiteColor());
-    const double barHeight = ShelfViews::isTablet() ? 60 : 44;
+    const double barHeight = ScreenHelpers::isTablet() ? 60 : 44;
     segmentHolder_ = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, barHeight});
     segmentHolder_->setTag(kSegmentHolderTag);
     segTitle_ = std::make_shared<ui::ImageView>(ui::Rect{0, barHeight, screen.width, 1});
@@ -136,7 +138,7 @@ void MainBookListViewController::viewDidLoad()
     headerLoadView_ = ShelfViews::makeLoadView(*tableView_, EVTableExtendLoadView::kStyleHeader,
                                                {"松开即可刷新...", "下拉刷新...", "正在加载..."});
     headerLoadView_->setDelegate(self());
-    const ui::Size size = ShelfViews::isTablet() ? ui::Size{300, 46} : ui::Size{210, 30};
+    const ui::Size size = ScreenHelpers::isTablet() ? ui::Size{300, 46} : ui::Size{210, 30};
     const ui::Rect holder = segmentHolder_->bounds();
     segmentView_ = std::make_shared<ui::SegmentedControl>(
         std::vector<std::string>{"口语课程", "泛听资料"},
@@ -178,14 +180,7 @@ void MainBookListViewController::viewWillDisappear(bool)
 void MainBookListViewController::backAction()
 {
     auto* navigation = navigationController();
-    if (!navigation) return;
-    const ui::ViewController* menu = navigation->findFromTop([](const ui::ViewController& c) {
-        return dynamic_cast<const ui::SideMenuController*>(&c) != nullptr;
-    });
-    if (menu)
-        navigation->popToViewController(menu, true);
-    else
-        navigation->popViewController(true);
+    if (navigation && !AccountSupport::popTo<ui::SideMenuController>(*navigation)) navigation->popViewController(true);
 }
 
 void MainBookListViewController::chooseBooksAction()

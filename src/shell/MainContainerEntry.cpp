@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
+#include "core/ScreenHelpers.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -76,7 +77,7 @@ void show(EntryVariant variant, ui::NavigationController& navigation, std::share
 
 double MainContainerEntry::edgeOffset(EntryVariant variant)
 {
-    return variant == EntryVariant::StartUp && ui::Device::current().isTablet() ? 0 : 55;
+    return variant == EntryVariant::StartUp && ScreenHelpers::isTablet() ? 0 : 55;
 }
 
 std::string MainContainerEntry::imUserName()

@@ -3,6 +3,8 @@
 #include "core/AppInfo.h"
 #include "core/AppSetting.h"
 #include "core/DataSource.h"
+#include "core/ReplyValue.h"
+#include "core/ScreenHelpers.h"
 #include "core/StoragePaths.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
@@ -13,7 +15,6 @@
 #include "listening/ListenExerciseController.h"
 #include "listening/ListenViewController.h"
 #include "platform/foundation/Configuration.h"
-#include "platform/foundation/JsonInput.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SideMenuController.h"
@@ -36,7 +38,6 @@
 #include "vocabulary/ShouYeViewController.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -60,22 +61,7 @@ const Feature kFeatures[] = {
     {7, "考试", ui::Color::rgb(121, 85, 72), false},
 };
 
-const char* homeLayoutName()
-{
-    const ui::Device& device = ui::Device::current();
-    if (device.isTablet()) return "MainViewController_iPad";
-    const ui::Size pixels{device.screenSize().width * device.scale(), device.screenSize().height * device.scale()};
-    return pixels.width == 640 && pixels.height == 1136 ? "MainViewController_2_5" : "MainViewController_2";
-}
 
-// An integer through its text form: a number, or the leading integer of a text ("2" and "2x" give 2).
-std::int64_t integerThroughText(const nlohmann::json& value)
-{
-    if (value.is_number()) return fnd::JsonInput::integerOf(value);
-    if (value.is_string()) return std::strtoll(value.get_ref<const std::string&>().c_str(), nullptr, 10);
-    if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
-    return 0;
-}
 
 std::shared_ptr<ui::ImageView> makeDot(ui::Point center)
 {
@@ -97,7 +83,8 @@ std::optional<ui::Image> storedBannerPicture(int page)
 
 } // namespace
 
-MainViewController::MainViewController() : ui::ViewController(homeLayoutName())
+MainViewController::MainViewController()
+    : ui::ViewController(ui::LayoutRegistry::variant("MainViewController", "_iPad", "_2_5", "_2"))
 {
     const std::string host = fnd::Configuration::shared()->string("servers.bannerHost");
     const std::string base = host.empty() || host.back() == '/' ? host : host + "/";
@@ -197,8 +184,7 @@ void MainViewController::viewDidLoad()
             auto screen = weak.lock();
             if (!screen) return;
             const char* key = homework ? HomeNotifications::kHomeworkCountKey : HomeNotifications::kNumberKey;
-            const bool shown = note.userInfo.is_object() && note.userInfo.contains(key) &&
-                               integerThroughText(note.userInfo[key]) != 0;
+            const bool shown = ReplyValue::integer(note.userInfo, key) != 0;
             screen->showDot(homework ? *screen->homeworkRedIcon_ : *screen->redIcon_, shown);
         };
     };
@@ -364,7 +350,7 @@ void MainViewController::buttonAction(int tag)
         if (f.tag == tag) feature = &f;
     if (!feature) return;
     if (!feature->guestAllowed && isGuest()) {
-        ui::AlertView::make("提示", "游客不能使用该功能", "确定")->show();
+        ScreenHelpers::showAlert("提示", "游客不能使用该功能", "确定");
         return;
     }
     switch (tag) {
@@ -384,9 +370,7 @@ void MainViewController::openCurrentLesson()
     auto book = data->currentBook();
     auto lesson = data->currentLesson();
     if (!book || !lesson) {
-        auto alert = ui::AlertView::make("提示", "请先在书架中下载并选择一课", "确定");
-        alert->setTag(kNoLessonAlertTag);
-        alert->show();
+        ScreenHelpers::showAlert("提示", "请先在书架中下载并选择一课", "确定", {}, kNoLessonAlertTag);
         return;
     }
     if (data->appSetting()->defReadOrLis != 0)
@@ -431,8 +415,7 @@ void MainViewController::requestTypeDidFinish(int type, const RequestObject& res
     } else if (type == kRequestTypeGetPersonWordMess) {
         const nlohmann::json* reply = result.json();
         std::int64_t count = 0;
-        if (reply && reply->is_array() && !reply->empty() && reply->front().is_object() && reply->front().contains("notepadNum"))
-            count = integerThroughText(reply->front()["notepadNum"]);
+        if (reply && reply->is_array() && !reply->empty()) count = ReplyValue::integer(reply->front(), "notepadNum");
         showDot(*twoMinuteRedIcon_, count >= 1);
     }
 }
@@ -451,10 +434,7 @@ void MainViewController::checkVersion(const RequestObject& result)
     std::string installed = fnd::UserDefaults::standard()->string("kAppVersion");
     if (installed.empty()) installed = AppInfo::bundleVersion();
     if (!VersionComparison::mustUpdate(installed, textOf("lastVersion"), textOf("allow"))) return;
-    auto alert = ui::AlertView::make("提示", "当前版本过低，请去AppStore上下载最新版本。", "确定");
-    alert->setTag(kVersionAlertTag);
-    alert->setDelegate(self());
-    alert->show();
+    ScreenHelpers::showAlert("提示", "当前版本过低，请去AppStore上下载最新版本。", "确定", {}, kVersionAlertTag, self());
 }
 
 void MainViewController::alertClickedButton(ui::AlertView& alert, int)

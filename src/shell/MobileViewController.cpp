@@ -1,5 +1,6 @@
 #include "shell/MobileViewController.h"
 
+#include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestSchool.h"
 #include "core/request/RequestType.h"
@@ -27,12 +28,6 @@ MobileViewController::MobileViewController()
 }
 
 MobileViewController::~MobileViewController() = default;
-
-std::optional<RequestSchool> MobileViewController::schoolOf(const std::string& baseUrl, const std::string& domainId)
-{
-    if (baseUrl.empty()) return std::nullopt;
-    return RequestSchool{baseUrl, domainId};
-}
 
 void MobileViewController::viewDidLoad()
 {
@@ -85,7 +80,7 @@ void MobileViewController::act(int tag)
     if (tag == kVerifyTag) {
         loading();
         RequestManager::sharedRequestManager()->sendSmsVerifyCode(textOf("mobileTextField"),
-                                                                  schoolOf(schoolUrl_, domainId_));
+                                                                  RequestSchool::named(schoolUrl_, domainId_));
         return;
     }
     const std::string code = textOf("verifyTextField");
@@ -96,7 +91,7 @@ void MobileViewController::act(int tag)
         next->setAccount(userName_, domainId_, schoolUrl_, mobileString_);
         if (auto* navigation = navigationController()) navigation->pushViewController(next, true);
     } else {
-        AccountSupport::alert("提示", "请输入正确的验证码");
+        ScreenHelpers::showAlert("提示", "请输入正确的验证码", "确定");
     }
 }
 
@@ -116,6 +111,6 @@ void MobileViewController::requestTypeDidFinish(int type, const RequestObject& r
 
 void MobileViewController::requestTypeDidFailWithError(int type, const RequestErrorPtr&, const RequestObject&)
 {
-    if (type == kRequestTypeSendSmsVerifyCode) AccountSupport::alert("提示", "验证码发送失败，请检查网络");
+    if (type == kRequestTypeSendSmsVerifyCode) ScreenHelpers::showAlert("提示", "验证码发送失败，请检查网络", "确定");
     loaded();
 }

@@ -33,9 +33,6 @@ public:
     // The countdown value shared by every reset screen.
     static std::int64_t timeChange() { return timeChange_; }
 
-    // The school of the reset's requests, when the login screen named one.
-    static std::optional<RequestSchool> schoolOf(const std::string& baseUrl, const std::string& domainId);
-
     void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
     void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
 

@@ -5,6 +5,7 @@
 #include "core/DataSource.h"
 #include "core/QuickLoginParam.h"
 #include "core/ReplyValue.h"
+#include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestSchool.h"
 #include "core/request/RequestType.h"
@@ -45,7 +46,6 @@ const std::array<FieldSpec, 4> kFields = {{
     {"确认密码", "与上面输入保持一致", 16, 160},
 }};
 
-bool isTablet() { return ui::Device::current().isTablet(); }
 bool isSmallPhone() { return ui::Device::current().pixelSizeName() == "640×960"; }
 std::size_t indexOf(int tag) { return static_cast<std::size_t>(tag - RegisterViewController::kPhoneTag); }
 std::size_t characters(const std::string& text) { return ui::utf8::length(text); }
@@ -105,13 +105,13 @@ void RegisterViewController::loadView()
 {
     const ui::Size screen = ui::Device::current().screenSize();
     // Below the status and navigation bars, which carry the title and the way back.
-    const double top = isTablet() ? 84 : 64;
+    const double top = ScreenHelpers::isTablet() ? 84 : 64;
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::white(219 / 255.0));
     tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, top, screen.width, screen.height - top});
     tableView_->setName("tableView");
     tableView_->setBackgroundColor(ui::Color::clear());
-    const ui::Size button = isTablet() ? ui::Size{480, 60} : ui::Size{280, 44};
+    const ui::Size button = ScreenHelpers::isTablet() ? ui::Size{480, 60} : ui::Size{280, 44};
     auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, button.height + 120});
     registerBtn_ = std::make_shared<ui::Button>(
         ui::Rect{(screen.width - button.width) / 2, 20, button.width, button.height});
@@ -178,7 +178,7 @@ std::shared_ptr<ui::TextField> RegisterViewController::makeField(int tag)
     field->setTag(tag);
     field->placeholder = kFields.at(indexOf(tag)).placeholder;
     field->clearButtonMode = ui::TextFieldViewMode::WhileEditing;
-    field->font = ui::Font::system(isTablet() ? 24 : 17);
+    field->font = ui::Font::system(ScreenHelpers::isTablet() ? 24 : 17);
     field->setBackgroundColor(ui::Color::clear());
     field->returnKeyType = tag == kConfirmTag ? ui::ReturnKeyType::Done : ui::ReturnKeyType::Next;
     field->secureTextEntry = tag == kPasswordTag || tag == kConfirmTag;
@@ -207,12 +207,12 @@ std::shared_ptr<ui::TableViewCell> RegisterViewController::cellForRow(ui::TableV
 
 std::optional<double> RegisterViewController::heightForRow(ui::TableView&, ui::IndexPath)
 {
-    return isTablet() ? 60 : isSmallPhone() ? 40 : 44;
+    return ScreenHelpers::isTablet() ? 60 : isSmallPhone() ? 40 : 44;
 }
 
 std::optional<double> RegisterViewController::heightForHeader(ui::TableView&, int)
 {
-    return isTablet() ? 40 : isSmallPhone() ? 25 : 36;
+    return ScreenHelpers::isTablet() ? 40 : isSmallPhone() ? 25 : 36;
 }
 
 std::shared_ptr<ui::View> RegisterViewController::viewForHeader(ui::TableView&, int section)
@@ -234,7 +234,7 @@ std::string RegisterViewController::valueOf(int tag) const
 
 void RegisterViewController::scrollTableView(double offset)
 {
-    if (!isTablet()) tableView_->setContentOffset({0, offset}, true);
+    if (!ScreenHelpers::isTablet()) tableView_->setContentOffset({0, offset}, true);
 }
 
 void RegisterViewController::hideKeyboard()
@@ -291,17 +291,17 @@ bool RegisterViewController::textFieldShouldReturn(ui::TextField& field)
         focus(kPasswordTag);
     } else if (tag == kPasswordTag) {
         if (shortPassword)
-            AccountSupport::alert("提示", "密码长度必须为6~16个字符");
+            ScreenHelpers::showAlert("提示", "密码长度必须为6~16个字符", "确定");
         else
             focus(kConfirmTag);
     } else if (tag == kConfirmTag) {
         if (shortPassword) {
-            AccountSupport::alert("提示", "密码长度必须为6~16个字符");
+            ScreenHelpers::showAlert("提示", "密码长度必须为6~16个字符", "确定");
             focus(kPasswordTag);
         } else if (valueOf(kPasswordTag) == valueOf(kConfirmTag)) {
             hideKeyboard();
         } else {
-            AccountSupport::alert("两次输入的密码不一致", "请重新输入密码", "确定", {}, kConfirmTag);
+            ScreenHelpers::showAlert("两次输入的密码不一致", "请重新输入密码", "确定", {}, kConfirmTag);
         }
     }
     return true;
@@ -382,7 +382,7 @@ void RegisterViewController::requestTypeDidFinish(int type, const RequestObject&
     if (outcome == "1") {
         redirectToHome(ReplyValue::integerOfText(AccountSupport::replyText(result, "studentId")));
     } else if (outcome == "0" || outcome == "-1") {
-        AccountSupport::alert("注册失败", outcome == "0" ? " 用户已存在。" : "注册失败。");
+        ScreenHelpers::showAlert("注册失败", outcome == "0" ? " 用户已存在。" : "注册失败。", "确定");
         registerBtn_->setEnabled(true);
     }
 }
@@ -392,7 +392,7 @@ void RegisterViewController::requestTypeDidFailWithError(int type, const Request
     registerBtn_->setEnabled(true);
     if (type != kRequestTypeQuickRegister) return;
     activityIndicator_->stopAnimating();
-    AccountSupport::alert("注册失败", "请求超时，请检查网络连接是否正常");
+    ScreenHelpers::showAlert("注册失败", "请求超时，请检查网络连接是否正常", "确定");
 }
 
 // The new account replaces the previous one whole: its school, no parent phone, nothing else carried over.

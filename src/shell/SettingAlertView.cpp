@@ -1,5 +1,6 @@
 #include "shell/SettingAlertView.h"
 
+#include "core/ScreenHelpers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
@@ -9,7 +10,7 @@
 namespace {
 
 // Positions are those of a phone; a tablet doubles them.
-double scale() { return ui::Device::current().isTablet() ? 2 : 1; }
+double scale() { return ScreenHelpers::isTablet() ? 2 : 1; }
 
 ui::Rect scaled(ui::Rect r)
 {
@@ -31,7 +32,7 @@ std::shared_ptr<SettingAlertView> SettingAlertView::make(const std::string& titl
 
 void SettingAlertView::build(const std::string& title, const std::string& content, const std::string& buttonTitle)
 {
-    const bool tablet = ui::Device::current().isTablet();
+    const bool tablet = ScreenHelpers::isTablet();
     setBackgroundColor(ui::Color::whiteColor());
     layer().cornerRadius = 5;
     setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
@@ -75,7 +76,7 @@ void SettingAlertView::show(ui::ViewController& screen)
     ui::ViewController* top = &screen;
     while (top->presentedViewController()) top = top->presentedViewController();
     ui::View& host = top->view();
-    const ui::Rect bounds = ui::Device::current().isTablet() ? ui::Rect{{0, 0}, ui::Device::current().screenSize()}
+    const ui::Rect bounds = ScreenHelpers::isTablet() ? ui::Rect{{0, 0}, ui::Device::current().screenSize()}
                                                              : host.bounds();
     const ui::Size size = frame().size;
     setFrame({(bounds.size.width - size.width) / 2 - 30, (bounds.size.height - size.height) / 2 - 20, size.width,

@@ -4,6 +4,8 @@
 #include "core/AppSetting.h"
 #include "core/DataSource.h"
 #include "core/NotificationHelper.h"
+#include "core/ReplyValue.h"
+#include "core/ScreenHelpers.h"
 #include "core/Student.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
@@ -50,8 +52,6 @@ constexpr const char* kDisclaimer =
     "    以上。";
 constexpr const char* kShareText = "Parlora，学英语好帮手。有了它学习更轻松，赶快入手吧！";
 
-bool isTablet() { return ui::Device::current().isTablet(); }
-
 AppInfo& appInfo() { return *DataSource::sharedDataSource()->appInfo(); }
 AppSetting& appSetting() { return *DataSource::sharedDataSource()->appSetting(); }
 
@@ -74,18 +74,6 @@ const std::vector<std::vector<Row>> kRows = {
     {{"分享", true}, {"关于我们", true}, {"帮助反馈", true}, {"免责声明", true}, {"退出当前账号", true}},
 };
 
-std::string filled(std::string pattern, const std::vector<std::string>& values)
-{
-    std::size_t from = 0;
-    for (const std::string& value : values) {
-        const std::size_t at = pattern.find("%@", from);
-        if (at == std::string::npos) break;
-        pattern.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return pattern;
-}
-
 } // namespace
 
 SettingViewController::SettingViewController() : SettingViewController("SettingViewController") {}
@@ -106,9 +94,11 @@ void SettingViewController::loadView()
     const ui::Size screen = ui::Device::current().screenSize();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::rgb(240, 239, 245));
-    // Below the status and navigation bars, which carry the way back.
-    tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 64, screen.width, screen.height - 64},
+    // The navigation controller places the screen below its bar (which carries the way back): the table fills
+    // the screen, so the first row is not cut under an empty band.
+    tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, screen.width, screen.height},
                                                  ui::TableViewStyle::Grouped);
+    tableView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     tableView_->setName("tableView");
     root->addSubview(tableView_);
     setView(root);
@@ -123,7 +113,8 @@ void SettingViewController::viewDidLoad()
     }));
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
-    tableView_->setContentInset({isTablet() ? -34.0 : -20.0, 0, 0, 0});
+    // No negative top inset: the kit's grouped table has no tall first header to hide, and one would cut the
+    // first row ("修改密码") under the bar.
 }
 
 void SettingViewController::viewWillAppear(bool)
@@ -167,13 +158,14 @@ std::shared_ptr<ui::TableViewCell> SettingViewController::cellForRow(ui::TableVi
     if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, kCellIdentifier);
     const Row& row = kRows.at(static_cast<std::size_t>(path.section)).at(static_cast<std::size_t>(path.row));
     cell->textLabel().setText(row.text);
-    cell->textLabel().setFont(ui::Font::boldSystem(isTablet() ? 30 : 15));
+    cell->textLabel().setFont(ui::Font::boldSystem(ScreenHelpers::isTablet() ? 30 : 15));
     cell->detailTextLabel().setText({});
     cell->accessoryType = row.indicator ? ui::TableViewCellAccessory::DisclosureIndicator : ui::TableViewCellAccessory::None;
     cell->selectionStyle = ui::TableViewCellSelectionStyle::Blue;
     cell->setAccessoryView(nullptr);
     if (path == ui::IndexPath{1, 0}) {
         cell->setAccessoryView(makeSwitch(appSetting().remindStudy, &SettingViewController::remindSwitchAction));
+        cell->accessoryView()->setName("remindSwitch");
         cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
     } else if (path == ui::IndexPath{1, 1}) {
         cell->detailTextLabel().setText(remindTime());
@@ -186,22 +178,22 @@ std::shared_ptr<ui::TableViewCell> SettingViewController::cellForRow(ui::TableVi
     return cell;
 }
 
-std::optional<double> SettingViewController::heightForRow(ui::TableView&, ui::IndexPath) { return isTablet() ? 70 : 40; }
+std::optional<double> SettingViewController::heightForRow(ui::TableView&, ui::IndexPath) { return ScreenHelpers::isTablet() ? 70 : 40; }
 
 std::optional<double> SettingViewController::heightForFooter(ui::TableView&, int section)
 {
     if (section != 3) return std::nullopt;
-    return isTablet() ? 200 : 80;
+    return ScreenHelpers::isTablet() ? 200 : 80;
 }
 
 std::shared_ptr<ui::View> SettingViewController::viewForFooter(ui::TableView&, int section)
 {
     if (section != 3) return nullptr;
-    auto label = std::make_shared<ui::Label>(isTablet() ? ui::Rect{0, 0, 768, 200} : ui::Rect{0, 0, 320, 80});
+    auto label = std::make_shared<ui::Label>(ScreenHelpers::isTablet() ? ui::Rect{0, 0, 768, 200} : ui::Rect{0, 0, 320, 80});
     label->setName("footerLabel");
     label->setNumberOfLines(0);
     label->setTextAlignment(ui::TextAlignment::Center);
-    label->setFont(ui::Font::boldSystem(isTablet() ? 22 : 12));
+    label->setFont(ui::Font::boldSystem(ScreenHelpers::isTablet() ? 22 : 12));
     label->setBackgroundColor(ui::Color::clear());
     label->setText(footerText());
     return label;
@@ -212,7 +204,7 @@ std::string SettingViewController::footerText()
     const AppInfo& info = appInfo();
     const std::string who = info.realName.empty() ? std::string("姓名:(未绑定)")
                                                   : "姓名:" + info.realName + "   学校:" + info.domainName;
-    return filled(kFooterFormat, {who, info.localAppVersion,
+    return ScreenHelpers::filled(kFooterFormat, {who, info.localAppVersion,
                                   fnd::Configuration::shared()->string("product.serviceEmail")});
 }
 
@@ -247,7 +239,7 @@ void SettingViewController::changePasswordAction()
 {
     const AppInfo& info = appInfo();
     if (info.userName == "apple") {
-        AccountSupport::alert("提示", "您是游客身份，暂不能使用该功能");
+        ScreenHelpers::showAlert("提示", "您是游客身份，暂不能使用该功能", "确定");
         return;
     }
     AccountSupport::loading(*this, coverView_);
@@ -273,6 +265,13 @@ void SettingViewController::parentPhoneLookedUp(const RequestObject& result)
 void SettingViewController::showTimePicker()
 {
     auto picker = MyPickView::make();
+    // The wheels start at the stored time, so confirming without turning them keeps the reminder as it is.
+    const std::string time = remindTime();
+    const std::size_t colon = time.find(':');
+    const auto part = [&time](std::size_t from, std::size_t count) {
+        return static_cast<int>(ReplyValue::integerOfText(time.substr(from, count)));
+    };
+    picker->picker().setTime(part(0, colon), colon == std::string::npos ? 0 : part(colon + 1, std::string::npos));
     picker->setDelegate(self());
     picker->showInView(view());
 }
@@ -359,7 +358,7 @@ void SettingViewController::shareAction()
 
 void SettingViewController::aboutUsAction()
 {
-    ui::Application::shared().openURL(fnd::Configuration::shared()->string("product.site"));
+    ui::Application::shared().openURL(fnd::Configuration::shared()->string("servers.about"));
 }
 
 void SettingViewController::helpAction()
@@ -373,7 +372,7 @@ void SettingViewController::helpAction()
     };
 }
 
-void SettingViewController::disclaimerAction() { AccountSupport::alert("免责申明", kDisclaimer, "确定", self()); }
+void SettingViewController::disclaimerAction() { ScreenHelpers::showAlert("免责申明", kDisclaimer, "确定", {}, 0, self()); }
 
 void SettingViewController::alertWillPresent(ui::AlertView& alert)
 {
@@ -392,7 +391,7 @@ void SettingViewController::logoutAction()
 }
 
 // Only a confirmed log-out signs off: the IM session ends, the notice lists empty, automatic login goes off and
-// the stored password is removed; then the login screen comes above this one.
+// the stored password is removed; then the login screen stands alone, with no way back into this account.
 void SettingViewController::logOut()
 {
     auto& im = svc::ImClient::shared();
@@ -403,20 +402,12 @@ void SettingViewController::logOut()
     data->appInfo()->autoLogin = false;
     data->appInfo()->passWord.clear();
     data->saveDataSource();
-    if (navigationController()) AccountSupport::pushLogin(*navigationController());
+    if (navigationController()) AccountSupport::startOverAtLogin(*navigationController());
 }
 
 void SettingViewController::backAction()
 {
-    if (auto* navigation = navigationController()) {
-        const auto& stack = navigation->viewControllers();
-        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-            if (dynamic_cast<ui::SideMenuController*>(it->get())) {
-                navigation->popToViewController(it->get(), true);
-                return;
-            }
-        }
-    }
+    if (auto* navigation = navigationController()) AccountSupport::popTo<ui::SideMenuController>(*navigation);
 }
 
 // ---- binding a number by request 23
@@ -432,7 +423,7 @@ void SettingViewController::bindTelephoneAction()
 void SettingViewController::bindTelephone(const std::string& number)
 {
     if (number.empty()) {
-        AccountSupport::alert("温馨提示", "请输入正确的手机号码");
+        ScreenHelpers::showAlert("温馨提示", "请输入正确的手机号码", "确定");
         return;
     }
     tableView_->reloadData();
@@ -459,7 +450,7 @@ void SettingViewController::requestTypeDidFinish(int type, const RequestObject& 
         isRequestBindTelephone_ = false;
         tableView_->reloadData();
         const std::string number = userData.text() ? *userData.text() : std::string();
-        AccountSupport::alert("成功", "恭喜绑定手机 " + number + " 成功");
+        ScreenHelpers::showAlert("成功", "恭喜绑定手机 " + number + " 成功", "确定");
         DataSource::sharedDataSource()->saveDataSource();
     }
 }
@@ -468,13 +459,13 @@ void SettingViewController::requestTypeDidFailWithError(int type, const RequestE
 {
     if (type == kRequestTypeGetParentsPhoneByAlias) {
         AccountSupport::loaded(coverView_);
-        AccountSupport::alert("提示", "获取信息失败，请检查网络");
+        ScreenHelpers::showAlert("提示", "获取信息失败，请检查网络", "确定");
     } else if (type == kRequestTypeGetLastVersion) {
-        AccountSupport::alert("", "没有取到最新的版本信息，请检查网络连接！");
+        ScreenHelpers::showAlert("", "没有取到最新的版本信息，请检查网络连接！", "确定");
     } else if (type == kRequestTypeBoundPhoneNum) {
         isRequestBindTelephone_ = false;
         tableView_->reloadData();
         const std::string number = userData.text() ? *userData.text() : std::string();
-        AccountSupport::alert("失败", "绑定手机 " + number + " 失败");
+        ScreenHelpers::showAlert("失败", "绑定手机 " + number + " 失败", "确定");
     }
 }

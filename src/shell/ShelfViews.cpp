@@ -1,17 +1,17 @@
 #include "shell/ShelfViews.h"
 
 #include "core/AppClock.h"
+#include "core/ScreenHelpers.h"
 #include "core/transfer/EVImageCache.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/evkit/EVTableExtendLoadView.h"
 
-bool ShelfViews::isTablet() { return ui::Device::current().idiom() == ui::Device::Idiom::Tablet; }
 
 ui::Image ShelfViews::defaultCover()
 {
-    const std::string name = isTablet() ? "DefaultBookImage@2x.png" : "DefaultBookImage.png";
+    const std::string name = ScreenHelpers::isTablet() ? "DefaultBookImage@2x.png" : "DefaultBookImage.png";
     EVImageCache::sharedImageCache()->imageNamed(name, true);
     return ui::Image::named(name);
 }

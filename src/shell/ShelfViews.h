@@ -14,8 +14,6 @@ class TableView;
 // What the shelf and the lesson list build alike.
 class ShelfViews {
 public:
-    // Whether the kit runs as a tablet (the tablet sizes and pictures apply).
-    static bool isTablet();
     // The picture shown while a book's cover is not in the image cache ("DefaultBookImage@2x.png" on tablets,
     // "DefaultBookImage.png" on phones), looked up through the shared image cache.
     static ui::Image defaultCover();

@@ -5,6 +5,7 @@
 #include "core/CHKeychain.h"
 #include "core/DataSource.h"
 #include "core/DeviceCode.h"
+#include "core/ScreenHelpers.h"
 #include "core/StoragePaths.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewAnimator.h"
 #include "platform/ui/Window.h"
@@ -33,21 +35,13 @@ namespace {
 
 constexpr const char* kBundleIdentifier = "org.parlora.Parlora";
 
-std::string splashLayoutName()
-{
-    std::string name = "SplashViewController";
-    const ui::Device& device = ui::Device::current();
-    if (device.isTablet()) name += "_iPad";
-    else if (device.screenSize().height >= 568) name += "_5";
-    return name;
-}
-
 bool isUsableCode(const std::string& code) { return code.size() == SplashViewController::kDeviceCodeLength; }
 
 } // namespace
 
 SplashViewController::SplashViewController()
-    : ui::ViewController(splashLayoutName()), hardwareAddress([] { return DeviceCode::macAddress(); })
+    : ui::ViewController(ui::LayoutRegistry::variant("SplashViewController", "_iPad", "_5", "")),
+      hardwareAddress([] { return DeviceCode::macAddress(); })
 {
 }
 
@@ -186,7 +180,7 @@ void SplashViewController::copyFirstLaunchFiles()
     if (data->appInfo()->isFirstLaunch) {
         namespace fs = std::filesystem;
         if (auto folder = EVGetPathWithType(EVPathTypeAnimationDir)) fnd::StorageFolders::ensureFolder(*folder);
-        const bool tablet = ui::Device::current().isTablet();
+        const bool tablet = ScreenHelpers::isTablet();
         for (std::int64_t number = 1; number <= 3; ++number) {
             const std::string name = "Animation" + std::to_string(number) + (tablet ? "_ipad.png" : ".png");
             const auto target = EVGetPathWithType(EVPathTypeAnimationImage, number);

@@ -1,5 +1,6 @@
 #include "shell/SuccessViewController.h"
 
+#include "core/ScreenHelpers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
@@ -20,7 +21,7 @@ ui::Button& SuccessViewController::confirmButton() { return view(), *confirmButt
 void SuccessViewController::loadView()
 {
     const ui::Size screen = ui::Device::current().screenSize();
-    const double s = ui::Device::current().isTablet() ? 2 : 1;
+    const double s = ScreenHelpers::isTablet() ? 2 : 1;
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::white(219 / 255.0));
     auto done = std::make_shared<ui::Label>(ui::Rect{20 * s, 100 * s, screen.width - 40 * s, 30 * s}, "注册成功！");

@@ -1,5 +1,6 @@
 #include "shell/TableHeaderView.h"
 
+#include "core/ScreenHelpers.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 
@@ -8,7 +9,7 @@ TableHeaderView::TableHeaderView() : label_(std::make_shared<ui::Label>())
     setBackgroundColor(ui::Color::clear());
     label_->setBackgroundColor(ui::Color::clear());
     label_->setTextColor(ui::Color::white(107 / 255.0));
-    label_->setFont(ui::Font::system(ui::Device::current().isTablet() ? 20 : 14));
+    label_->setFont(ui::Font::system(ScreenHelpers::isTablet() ? 20 : 14));
     addSubview(label_);
 }
 

@@ -86,6 +86,16 @@ TEST_F(DataSiteTest, FilesNeverComeFromOutsideTheirFolder)
     EXPECT_EQ(escape->status, 404);
 }
 
+TEST_F(DataSiteTest, TheAboutPageIsAnHtmlPageOfItsOwn)
+{
+    httplib::Client client("127.0.0.1", server.port());
+    auto about = client.Get(DataSite::kAboutPath);
+    ASSERT_TRUE(about);
+    EXPECT_EQ(about->status, 200);
+    EXPECT_EQ(about->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_NE(about->body.find("<h1>Parlora</h1>"), std::string::npos);
+}
+
 TEST(UploadReceiverTest, SignatureIsTheUploadersAndPlainNamesAreChecked)
 {
     for (const char* device : {"AB-CD-EF-01-02-03", "00-00-00-00-00-00", ""})

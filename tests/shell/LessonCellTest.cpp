@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+
 namespace {
 
 class DeviceScope {
@@ -35,22 +38,29 @@ TEST(ShelfRowsTest, PhoneAndTabletVariantsDifferInSizeOnly)
         EXPECT_EQ(cell.statusButton().titleLabel().font().size, c.buttonFont);
         EXPECT_TRUE(cell.statusButton().titleLabel().font().bold);
         EXPECT_TRUE(cell.progressView().isHidden()) << "hidden until a download runs";
-        EXPECT_EQ(cell.progressView().progressTintColor, ui::Color::black());
-        EXPECT_EQ(cell.progressView().trackTintColor, ui::Color::whiteColor());
+        EXPECT_TRUE(cell.percentLabel().isHidden());
+        EXPECT_NE(cell.progressView().trackTintColor, ui::Color::whiteColor()) << "the track shows on the white row";
         EXPECT_EQ(cell.reuseIdentifier(), "LessonCellIdentifier");
         EXPECT_EQ(MainBookListCell::rowHeight(), c.bookRow);
         EXPECT_EQ(ListenTableCell::rowHeight(), c.listenRow);
     }
 }
 
-TEST(ShelfRowsTest, TheNameMovesUpForTheProgressBar)
+TEST(ShelfRowsTest, TheNameMovesUpForTheProgressBarAndItsPercentage)
 {
     LessonCell cell;
     cell.setFrame({0, 0, 320, LessonCell::rowHeight()});
-    for (auto [raised, top] : {std::pair{true, 7.0}, std::pair{false, 11.0}}) {
-        cell.setNameRaised(raised);
+    for (auto [progress, top, percent] : {std::tuple{std::optional(0.426), 7.0, "42%"},
+                                          std::tuple{std::optional(1.0), 7.0, "100%"},
+                                          std::tuple{std::optional<double>(), 11.0, ""}}) {
+        cell.showProgress(progress);
         cell.layoutSubviews();
         EXPECT_EQ(cell.lessonNameLabel().frame().origin.y, top);
+        EXPECT_EQ(cell.progressView().isHidden(), !progress);
+        EXPECT_EQ(cell.percentLabel().isHidden(), !progress);
+        if (progress) EXPECT_EQ(cell.percentLabel().text(), percent);
+        EXPECT_TRUE(cell.percentLabel().frame().intersection(cell.statusButton().frame()).isEmpty());
+        EXPECT_LE(cell.progressView().frame().maxX(), cell.percentLabel().frame().minX());
     }
 }
 

@@ -172,18 +172,45 @@ TEST_F(LessonsScreenTest, FailedPackageShowsDownloadAndNamesTheLesson)
     EXPECT_FALSE(fs::exists(packagePath(lesson(1))));
 }
 
-TEST_F(LessonsScreenTest, CancelShowsDownloadAtOnceAndDropsThePartialFile)
+TEST_F(LessonsScreenTest, CancelAtFortyPercentKeepsThePartAndTheNextDownloadAsksOnlyForTheRest)
 {
-    servePackage(patternBytes(100000), /*stall=*/true);
+    const std::string package = patternBytes(1000000);
+    const std::size_t sent = package.size() * 4 / 10;
+    int calls = 0;
+    server().setHandler("downloadEncryptedById", [&](const schoolserver::SchoolServer::Request&) {
+        schoolserver::SchoolServer::Reply reply;
+        if (calls++ == 0) {  // 40 % of the package, then the connection waits
+            reply.body = package.substr(0, sent);
+            reply.closeEarly = true;
+            reply.holdBeforeClose = true;
+        } else {
+            reply.file = std::make_shared<const std::string>(package);
+        }
+        return reply;
+    });
     showBook(1);
     ASSERT_TRUE(pressRowButton(0));
     ASSERT_TRUE(waitForTitle(0, "取消"));
+    const fs::path part = packagePath(lesson(0)) + ".part";
+    // The reply announces 64 bytes more than the 40 % it sends.
+    const double allSent = static_cast<double>(sent) / static_cast<double>(sent + 64);
+    ASSERT_TRUE(waitFor([&] { return lesson(0)->downloadProgress >= allSent - 1e-9; }));
     ASSERT_TRUE(pressRowButton(0));
-    EXPECT_EQ(title(0), "下载");
+    EXPECT_EQ(title(0), "下载") << "at once";
     EXPECT_EQ(lesson(0)->status, Lesson::kStatusDownloadable);
     EXPECT_TRUE(CoreServices::transferCenter()->runningDownloads().empty());
     server().releaseStalls();
-    EXPECT_FALSE(fs::exists(packagePath(lesson(0)) + ".part"));
+    driver().settle();
+    EXPECT_EQ(driver().topAlert(), nullptr) << "a cancel is no failure";
+    // The cancelled transfer closes its file once its connection ends.
+    ASSERT_TRUE(waitFor([&] { return fs::file_size(part) == sent; })) << "the partly written file stays";
+    EXPECT_TRUE(readFile(part) == package.substr(0, sent));
+
+    ASSERT_TRUE(pressRowButton(0));
+    ASSERT_TRUE(waitForTitle(0, "删除"));
+    ASSERT_EQ(requestsFor("downloadEncryptedById"), 2u);
+    EXPECT_EQ(server().requests().back().range, "bytes=" + std::to_string(sent) + "-");
+    EXPECT_EQ(readFile(packagePath(lesson(0))), package);
 }
 
 TEST_F(LessonsScreenTest, SecondPressWhileTheArchiveIsFetchedSendsNothing)
@@ -437,7 +464,7 @@ TEST_F(LessonsScreenTest, APoppedScreenIsReleased)
     EXPECT_TRUE(weak.expired());
 }
 
-TEST_F(LessonsScreenTest, TheHostPaintsAListMidDownloadWithABlackBarOnAWhiteTrack)
+TEST_F(LessonsScreenTest, TheHostPaintsAListMidDownloadWithABlueBarOnAGreyTrackAndTheButtonsTitleAlone)
 {
     servePackage(patternBytes(1000), /*stall=*/true);
     showBook(2);
@@ -457,8 +484,12 @@ TEST_F(LessonsScreenTest, TheHostPaintsAListMidDownloadWithABlackBarOnAWhiteTrac
     const int y = static_cast<int>((bar.origin.y + bar.size.height / 2) * 2);
     const QColor fill = image.pixelColor(static_cast<int>((bar.origin.x + bar.size.width * 0.25) * 2), y);
     const QColor track = image.pixelColor(static_cast<int>((bar.origin.x + bar.size.width * 0.75) * 2), y);
-    EXPECT_LT(fill.lightness(), 40) << "black fill";
-    EXPECT_GT(track.lightness(), 230) << "white track";
+    EXPECT_GT(fill.blue(), fill.red() + 80) << "blue fill";
+    EXPECT_GT(track.lightness(), 200) << "light track";
+    EXPECT_LT(track.lightness(), 240) << "a track that shows on the white row";
+    EXPECT_EQ(cell.percentLabel().text(), "50%");
+    EXPECT_FALSE(cell.percentLabel().isHidden());
+    EXPECT_FALSE(cell.statusButton().currentBackgroundImage()) << "no picture under the title";
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
     server().releaseStalls();
 }

@@ -242,6 +242,23 @@ TEST_F(LoginViewControllerTest, RefusalsShowTheirTextsAndLeaveTheAccount)
     }
 }
 
+TEST_F(LoginViewControllerTest, ARefusedLoginRemembersTheSchoolAndAKnownNameForTheNextTry)
+{
+    for (const auto& [reply, remembered] : {std::pair{"{'result':-2}", true}, std::pair{"{'result':-1}", false}}) {
+        SCOPED_TRACE(reply);
+        fnd::UserDefaults::standard()->setValue(L::kChoiceKey, fnd::ArchiveValue());
+        DataSource::sharedDataSource()->userNames.clear();
+        schoolB.clearRequests();
+        loginAt(1, schoolB, reply);
+        const auto choice = fnd::UserDefaults::standard()->value(L::kChoiceKey).asDictionary();
+        ASSERT_NE(choice.find("school"), choice.end()) << "the school is not asked for again";
+        EXPECT_EQ(choice.at("school").toString(), "第二小学");
+        const auto& names = DataSource::sharedDataSource()->userNames;
+        EXPECT_EQ(names.count("schoolB") && names.at("schoolB") == std::vector<std::string>{"lily"}, remembered);
+        dismissAlerts();
+    }
+}
+
 TEST_F(LoginViewControllerTest, ALoginThatTimesOutShowsItsAlertAndLeavesTheAccount)
 {
     RequestManager::sharedRequestManager()->setIdleTimeout(std::chrono::milliseconds(200));

@@ -124,9 +124,10 @@ TEST_F(MainViewControllerTest, TheFeatureButtonsOpenTheirScreensWithTheirArgumen
         EXPECT_EQ(navigation->viewControllers().size(), 2u);
         EXPECT_TRUE(c.opened(top()));
         EXPECT_FALSE(navigation->isNavigationBarHidden()) << "the pushed screen has its bar";
-        navigation->popViewController(false);
-        driver().settle();
+        navigation->popViewController(c.tag % 2 == 0); // animated and at once
+        driver().advance(1);
         EXPECT_TRUE(navigation->isNavigationBarHidden()) << "the home screen hides it again";
+        EXPECT_EQ(container->view().frame(), navigation->view().bounds()) << "no band where the bar was";
     }
     EXPECT_EQ(resultsMade, 1);
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();

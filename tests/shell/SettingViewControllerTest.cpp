@@ -23,6 +23,7 @@
 #include "shell/BindMobileViewController.h"
 #include "shell/FeedbackViewController.h"
 #include "shell/LoginViewController.h"
+#include "shell/MainViewController.h"
 #include "shell/SettingAlertView.h"
 #include "shell/SettingViewController.h"
 #include "shell/ShareSheet.h"
@@ -179,6 +180,44 @@ TEST_F(SettingScreenTest, APickedTimeIsShownStoredAndScheduled)
     ASSERT_EQ(notifications()->scheduledLocalNotifications().size(), 1u);
 }
 
+TEST_F(SettingScreenTest, TheReminderTimeRowShowsTheStoredTimeAtOnceAndThePickerOpensAtIt)
+{
+    struct Case {
+        std::string stored;
+        int hour, minute;
+    };
+    for (const Case& c : {Case{"07:15", 7, 15}, Case{"", 20, 0}}) {
+        SCOPED_TRACE(c.stored);
+        AppSetting& setting = *DataSource::sharedDataSource()->appSetting();
+        setting.remindStudy = false;
+        setting.remindTime = c.stored;
+        const std::string shown = c.stored.empty() ? "20:00" : c.stored;
+        show();
+        ASSERT_TRUE(driver().setSwitch(switchOf(1), true));
+        driver().advance(0.05);
+        ASSERT_EQ(screen->tableView().numberOfRows(1), 2);
+        ui::TableViewCell* row = cell(1, 1);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->detailTextLabel().text(), shown);
+        driver().settle();
+        const ui::Rect detail = row->detailTextLabel().frame();
+        EXPECT_GT(detail.width(), 0) << "the time is drawn, not an empty row";
+        EXPECT_LE(detail.maxX(), row->bounds().width());
+
+        ASSERT_TRUE(select(1, 1));
+        auto* picker = driver().find<MyPickView>();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->picker().hour(), c.hour);
+        EXPECT_EQ(picker->picker().minute(), c.minute);
+        ASSERT_TRUE(driver().tap(picker->confirmButton()));
+        driver().advance(1);
+        EXPECT_EQ(setting.remindTime, shown) << "confirming an unturned wheel keeps the time";
+        EXPECT_EQ(cell(1, 1)->detailTextLabel().text(), shown);
+        navigation.reset();
+        screen.reset();
+    }
+}
+
 TEST_F(SettingScreenTest, CacheSizesReadInOneDecimalWithTheirUnit)
 {
     const std::pair<std::int64_t, const char*> cases[] = {
@@ -231,12 +270,14 @@ TEST_F(SettingScreenTest, CancellingTheLogoutChangesNothing)
     EXPECT_EQ(driver().topController(), screen.get());
 }
 
-TEST_F(SettingScreenTest, ConfirmingTheLogoutSignsOffAndPushesTheLoginAboveTheContainer)
+TEST_F(SettingScreenTest, ConfirmingTheLogoutSignsOffAndLeavesTheLoginScreenAlone)
 {
     im->login("parlora_1001", "x", {});
     im->finishLogin();
     driver().settle();
     show();
+    std::weak_ptr<SettingViewController> settings = screen;
+    std::weak_ptr<ui::SideMenuController> oldContainer = container;
     ASSERT_TRUE(select(3, 4));
     ASSERT_TRUE(driver().pressAlertButton(1));
     driver().advance(1);
@@ -246,10 +287,30 @@ TEST_F(SettingScreenTest, ConfirmingTheLogoutSignsOffAndPushesTheLoginAboveTheCo
     const AppInfo& info = *DataSource::sharedDataSource()->appInfo();
     EXPECT_FALSE(info.autoLogin);
     EXPECT_TRUE(info.passWord.empty());
-    const auto& stack = navigation->viewControllers();
-    ASSERT_EQ(stack.size(), 3u);
-    EXPECT_EQ(stack[0], container);
-    EXPECT_NE(dynamic_cast<LoginViewController*>(stack[2].get()), nullptr);
+    const auto stack = navigation->viewControllers();
+    ASSERT_EQ(stack.size(), 1u) << "no screen of the old account below the login";
+    auto* login = dynamic_cast<LoginViewController*>(stack[0].get());
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_EQ(driver().findByText("设置"), nullptr) << "no back item into the settings";
+    EXPECT_EQ(login->view().frame(), navigation->view().bounds());
+    screen.reset();
+    container.reset();
+    driver().settle();
+    EXPECT_TRUE(settings.expired());
+    EXPECT_TRUE(oldContainer.expired());
+
+    // The next one in is the guest, who sees the guest's name and not the pupil's.
+    ASSERT_TRUE(driver().tap("游客登录"));
+    closeAlerts();
+    driver().advance(1);
+    auto entered = std::dynamic_pointer_cast<ui::SideMenuController>(navigation->viewControllers().back());
+    ASSERT_NE(entered, nullptr);
+    auto* home = dynamic_cast<MainViewController*>(entered->contentViewController());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->stuInfoLabel().text().rfind("姓名:apple", 0), 0u) << home->stuInfoLabel().text();
+    EXPECT_EQ(driver().findByText("Lily"), nullptr);
+    EXPECT_EQ(entered->view().frame(), navigation->view().bounds()) << "the home screen keeps its place";
 }
 
 TEST_F(SettingScreenTest, AboutAndTheShareTargetsOpenHttpsAndMailtoLinks)
@@ -268,7 +329,7 @@ TEST_F(SettingScreenTest, AboutAndTheShareTargetsOpenHttpsAndMailtoLinks)
     driver().advance(1);
     const auto& opened = driver().app().openedURLs();
     ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(opened[0], fnd::Configuration::shared()->string("product.site"));
+    EXPECT_EQ(opened[0], fnd::Configuration::shared()->string("servers.about"));
     EXPECT_EQ(opened[1].rfind("https://", 0), 0u) << opened[1];
     EXPECT_NE(opened[1].find("appkey=7b1f3c9e0d5a2e8f4c6b1a03"), std::string::npos);
     EXPECT_EQ(opened[2].rfind("mailto:", 0), 0u) << opened[2];

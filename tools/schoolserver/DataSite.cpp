@@ -22,6 +22,11 @@ const char* const kLoginAction = "parloraLogin";
 // Score reports whose parameters are kept under received/scores.
 const std::set<std::string> kKeptScores = {"multiScore", "listenScore2"};
 
+const char* const kAboutPage =
+    "<!DOCTYPE html><html lang=\"zh\"><head><meta charset=\"utf-8\"><title>关于 Parlora</title></head><body>"
+    "<h1>Parlora</h1><p>Parlora 陪小学生练习英语口语：跟读课文并得到发音评分，完成作业，听力、听写、单词、考试和配音。</p>"
+    "<p>本页由学校服务器提供。</p></body></html>";
+
 std::string replaced(std::string text, const std::string& from, const std::string& to)
 {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -96,6 +101,9 @@ void DataSite::install(SchoolServer& server)
         server.setHandler(kLoginAction, [this](const SchoolServer::Request& request) { return answerLogin(request); });
     server.setFileSource([this](const SchoolServer::Request& request) { return answerFile(request); });
     server.setUpload(kUploadPath, [this](const SchoolServer::Request& request) { return answerUpload(request); });
+    SchoolServer::Reply about{200, kAboutPage};
+    about.contentType = "text/html; charset=utf-8";
+    server.setFile(kAboutPath, about);
     AccountSite::install(server, folder_, log_);
     HomeworkSite::install(server, folder_, log_);
     VocabularySite::install(server, folder_, log_);

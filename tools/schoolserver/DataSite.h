@@ -20,7 +20,7 @@ namespace schoolserver {
 ///                               "refused": reply}: the login action "parloraLogin"
 ///   files/PATH                  plain files by path (covers, banners, analysis archives)
 ///   received/                   uploads (below the device and zip name) and score reports
-/// Replies are served as written (the servers' single-quoted JSON) with "${base}" replaced by
+/// The server also answers the about page at kAboutPath. Replies are served as written (the servers' single-quoted JSON) with "${base}" replaced by
 /// the server's own address. Actions without data keep answering 404. No request name leaves
 /// the folder; one log line tells each action and its status, never a password, envelope or
 /// signature.
@@ -29,6 +29,8 @@ public:
     using Log = std::function<void(const std::string& line)>;
 
     static constexpr const char* kUploadPath = "/estore/upload/upload!uploadMp3Record2.action";
+    /// The product's about page (the "关于我们" row of the settings).
+    static constexpr const char* kAboutPath = "/about/";
 
     DataSite(std::filesystem::path folder, std::string signingConstant, Log log);
 

@@ -31,7 +31,8 @@ SchoolServer::Request decodeRequest(const httplib::Request& http, SchoolServer::
     return request;
 }
 
-void writeReply(const SchoolServer::Reply& reply, const std::string& range, httplib::Response& response)
+void writeReply(const SchoolServer::Reply& reply, const std::string& range, httplib::Response& response,
+                std::function<void()> hold = {})
 {
     if (reply.file) {
         FileReply::send(reply.file, {}, range, response);
@@ -40,14 +41,19 @@ void writeReply(const SchoolServer::Reply& reply, const std::string& range, http
     response.status = reply.status;
     std::string body = reply.wrapInReal ? "<html><real>" + reply.body + "</real></html>" : reply.body;
     if (!reply.closeEarly) {
-        response.set_content(body, "text/plain; charset=utf-8");
+        response.set_content(body, reply.contentType);
         return;
     }
     auto shared = std::make_shared<std::string>(std::move(body));
+    if (!reply.holdBeforeClose)
+        hold = {};
     response.set_content_provider(shared->size() + 64, "text/plain; charset=utf-8",
-                                  [shared](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                      if (offset == 0)
-                                          sink.write(shared->data(), shared->size());
+                                  [shared, hold](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                      if (offset != 0)
+                                          return false;
+                                      sink.write(shared->data(), shared->size());
+                                      if (hold)
+                                          hold();
                                       return false;
                                   });
 }
@@ -72,7 +78,8 @@ SchoolServer::SchoolServer() : server_(std::make_unique<httplib::Server>())
             const_cast<httplib::Request&>(http).ranges.clear();
             Request request = decodeRequest(http, site);
             const std::uint64_t generation = record(request);
-            writeReply(answer(request, generation), request.range, response);
+            writeReply(answer(request, generation), request.range, response,
+                       [this, generation] { waitWhileStalled(generation); });
         };
     };
     server_->Get(kWebcallPath, webcall(Site::School));

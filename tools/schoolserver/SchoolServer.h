@@ -53,6 +53,8 @@ public:
         bool closeEarly = false;  // announce more bytes than sent, then close
         /// When set, the answer is these bytes served as a file, honouring "Range".
         std::shared_ptr<const std::string> file = nullptr;
+        bool holdBeforeClose = false;  // with closeEarly: keep the connection after the bytes until released
+        std::string contentType = "text/plain; charset=utf-8";  // of a body answer
     };
 
     using Handler = std::function<Reply(const Request&)>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // The school one account request goes to: the base address of its server (scheme and host,
@@ -8,4 +9,11 @@
 struct RequestSchool {
     std::string baseUrl;
     std::string domainId;
+
+    // The school a screen was handed, or none (the current account's) when it has no address.
+    static std::optional<RequestSchool> named(const std::string& baseUrl, const std::string& domainId)
+    {
+        if (baseUrl.empty()) return std::nullopt;
+        return RequestSchool{baseUrl, domainId};
+    }
 };

@@ -126,8 +126,10 @@ void TransferCenter::cancelDownloadLessonPackage(const std::shared_ptr<Lesson>& 
     });
     if (found == downloads_.end())
         return;
+    // The partly written file stays: the next download of the lesson asks only for the rest.
     std::shared_ptr<FileDownloader> downloader = *found;
-    dropDownload(downloader);
+    removeDownload(downloader);
+    downloader->cancel();
     if (auto downloading = downloader->userData.object<Lesson>())
         downloading->status = Lesson::kStatusDownloadable;
 }

@@ -43,7 +43,7 @@ public:
     void cancelAllDownloadLessonPackage();
     void restartAllDownloadLessonPackage();
     // Cancels the first running download for the lesson, takes it out of the running list,
-    // deletes its partial file and makes the lesson downloadable again.
+    // keeps its partly written file for the next download to continue and makes the lesson downloadable again.
     void cancelDownloadLessonPackage(const std::shared_ptr<Lesson>& lesson);
     // Cancels every download silently and empties the running list. Recordings uploads are
     // not in that list and go on, so their outcome is still reported.

@@ -18,6 +18,7 @@
 #include "platform/media/WavFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/ImageCodec.h"
@@ -96,6 +97,7 @@ int runFlow(QApplication& qt, const HostOptions& o, const InstalledMediaDevices&
 void prepareKit(const HostOptions& o)
 {
     ui::Device::use(o.device == "tablet" ? ui::Device::tablet768x1024() : ui::Device::phone320x568());
+    ui::Keyboard::shared().setHeight(0); // the desktop's keyboard covers nothing: screens keep their whole height
     if (!o.home.empty()) fnd::StorageFolders::setHomeRoot(o.home);
     ui::FontMetrics::install(std::make_shared<QtFontMetrics>());
     ui::ImageCodec::install(std::make_shared<QtImageCodec>());

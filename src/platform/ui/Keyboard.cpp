@@ -33,7 +33,7 @@ Rect Keyboard::frame() const { return frameFor(visible_); }
 Rect Keyboard::frameFor(bool visible) const
 {
     const Size screen = Device::current().screenSize();
-    return {0, visible ? screen.height - kHeight : screen.height, screen.width, kHeight};
+    return {0, visible ? screen.height - height_ : screen.height, screen.width, height_};
 }
 
 void Keyboard::show()

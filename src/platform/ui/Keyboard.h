@@ -33,6 +33,11 @@ public:
     // Hidden, input mode "en-US", no pending notifications (tests start each case afresh).
     static void reset();
 
+    // The height it rises to: kHeight for a phone's keyboard, 0 on a desktop, whose keyboard takes no room on
+    // the screen (the notifications still come, with frames of that height).
+    double height() const { return height_; }
+    void setHeight(double height) { height_ = height; }
+
     bool isVisible() const { return visible_; }
     // The keyboard's frame in screen coordinates: below the screen while hidden.
     Rect frame() const;
@@ -54,6 +59,7 @@ private:
     Rect frameFor(bool visible) const;
 
     bool visible_ = false;
+    double height_ = kHeight;
     std::string language_ = "en-US";
     // The did-notifications waiting on the loop they were posted to.
     std::weak_ptr<fnd::RunLoop> loop_;

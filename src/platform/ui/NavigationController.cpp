@@ -78,7 +78,8 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
         animated ? appearance::kDefaultDuration : 0,
         [bar, top, content, hidden, width] {
             bar->setFrame({0, hidden ? -NavigationBar::kHeight : 0, width, NavigationBar::kHeight});
-            if (top) top->setFrame(content);
+            // Only the height follows the bar: a screen sliding in keeps its place in the slide.
+            if (top) top->setFrame({top->frame().minX(), content.minY(), content.width(), content.height()});
         },
         [bar, self = weak_from_this()](bool) {
             auto nav = std::static_pointer_cast<NavigationController>(self.lock());
@@ -182,9 +183,11 @@ void NavigationController::changeStack(Stack controllers, bool animated, Directi
             outView->removeFromSuperview();
         if (oldTop && !oldRemains && oldTop->parentViewController() == this) release(oldTop);
     };
-    auto slide = [inView, outView, bounds, exitTo] {
-        if (inView) inView->setFrame(bounds);
-        if (outView && outView != inView) outView->setFrame(bounds.offsetBy(exitTo, 0));
+    // The arriving screen may hide or show the bar as it appears: the slide ends in the frame the bar leaves.
+    auto slide = [this, inView, outView, exitTo, self = shared_from_this()] {
+        const Rect target = contentFrame();
+        if (inView) inView->setFrame(target);
+        if (outView && outView != inView) outView->setFrame(target.offsetBy(exitTo, 0));
     };
     // The incoming screen of an animated push casts a shadow on the one it covers while it slides in.
     const bool shades = onScreen && animated && inView && direction == Direction::Forward && outView &&

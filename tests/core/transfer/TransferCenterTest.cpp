@@ -298,7 +298,7 @@ TEST_F(TransferCenterTest, LeavingTheWordRoundsCancelsTheirPageRequests)
     EXPECT_EQ(listener->outcomes[0].type, kRequestTypeGetWordLists);
 }
 
-TEST_F(TransferCenterTest, CancellingOneLessonRemovesItsDownloadAndPartialFile)
+TEST_F(TransferCenterTest, CancellingOneLessonRemovesItsDownloadAndKeepsThePartialFile)
 {
     auto slow = fileOf(patternBytes(400000));
     slow.bytesPerSecond = 200000;
@@ -313,9 +313,9 @@ TEST_F(TransferCenterTest, CancellingOneLessonRemovesItsDownloadAndPartialFile)
     center->cancelDownloadLessonPackage(lesson);
     EXPECT_TRUE(center->runningDownloads().empty());
     EXPECT_EQ(lesson->status, Lesson::kStatusDownloadable);
-    EXPECT_FALSE(std::filesystem::exists(FileDownloader::partialFilePath(file)));
     settle();
     EXPECT_TRUE(listener->outcomes.empty());
+    EXPECT_GT(FileDownloader::getFileSize(FileDownloader::partialFilePath(file)), 0) << "kept for the next download";
 }
 
 TEST_F(TransferCenterTest, ScoreReportIsAnnouncedOnlyWhenItsRecordingsUploadEnds)

@@ -119,4 +119,32 @@ TEST_F(NavigationBarTest, HidingTheBarSlidesItAwayAndGivesTheScreenTheWholeHeigh
     EXPECT_NE(driver.findByText("练习"), nullptr);
 }
 
+// A screen that hides the bar whenever it comes into view, as the home screen does.
+class BarHidingScreen : public ui::ViewController {
+protected:
+    void viewWillAppear(bool) override
+    {
+        if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true);
+    }
+};
+
+TEST_F(NavigationBarTest, AScreenThatHidesTheBarAsItReturnsGetsTheWholeHeightBack)
+{
+    for (const bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "animated" : "at once");
+        auto home = std::make_shared<BarHidingScreen>();
+        nav->setViewControllers({home}, false);
+        driver.advance(0.5);
+        ASSERT_EQ(home->view().frame(), (ui::Rect{0, 0, 320, 568}));
+        nav->setNavigationBarHidden(false);
+        nav->pushViewController(screen("课本"), animated);
+        driver.advance(0.5);
+        nav->popViewController(animated);
+        driver.advance(0.5);
+        EXPECT_EQ(nav->topViewController(), home.get());
+        EXPECT_TRUE(nav->isNavigationBarHidden());
+        EXPECT_EQ(home->view().frame(), (ui::Rect{0, 0, 320, 568})) << "no band of a bar that is gone";
+    }
+}
+
 } // namespace
