@@ -69,6 +69,24 @@ std::pair<ui::Window*, ui::View*> touchTarget(ui::Point p)
 
 bool related(const ui::View& a, const ui::View& b) { return &a == &b || a.isDescendantOf(&b) || b.isDescendantOf(&a); }
 
+// Whether `a` is drawn over `b` (neither holding the other): the branch of `a` under their nearest common
+// holder comes after the branch of `b`.
+bool drawnOver(const ui::View& a, const ui::View& b)
+{
+    for (const ui::View* branchA = &a; branchA->superview(); branchA = branchA->superview()) {
+        const ui::View* holder = branchA->superview();
+        if (!b.isDescendantOf(holder)) continue;
+        const ui::View* branchB = &b;
+        while (branchB->superview() != holder) branchB = branchB->superview();
+        const auto& children = holder->subviews();
+        const auto indexOf = [&](const ui::View* v) {
+            return std::find_if(children.begin(), children.end(), [v](const auto& c) { return c.get() == v; });
+        };
+        return indexOf(branchA) > indexOf(branchB);
+    }
+    return false;
+}
+
 int windowIndex(const ui::Window* window)
 {
     const auto windows = ui::Application::shared().windows();
@@ -82,7 +100,7 @@ bool uncovered(const Spot& spot)
     const auto [window, hit] = touchTarget(centreOf(spot));
     if (!window || !hit) return true;
     if (window != spot.view->window()) return windowIndex(window) < windowIndex(spot.view->window());
-    return related(*hit, *spot.view) || hit->backgroundColor().a < 0.05;
+    return related(*hit, *spot.view) || hit->backgroundColor().a < 0.05 || !drawnOver(*hit, *spot.view);
 }
 
 // Every view on screen, topmost window first, front views first within a window.
@@ -145,8 +163,12 @@ bool ScreenQuery::tap(const Spot& spot) { return tapAt(centreOf(spot)); }
 
 const ui::View* ScreenQuery::coveringView(const Spot& spot)
 {
+    // A touch that falls through the spot (a label that takes no touches) to what lies under it reaches
+    // what the person sees there; one that lands on a view drawn over the spot does not.
     const auto [window, hit] = touchTarget(centreOf(spot));
-    return hit && !related(*hit, *spot.view) ? hit : nullptr;
+    if (!hit || related(*hit, *spot.view)) return nullptr;
+    if (window != spot.view->window()) return windowIndex(window) > windowIndex(spot.view->window()) ? hit : nullptr;
+    return drawnOver(*hit, *spot.view) ? hit : nullptr;
 }
 
 bool ScreenQuery::tap(const ui::View& view) { return tap(Spot{&view, view.bounds()}); }
