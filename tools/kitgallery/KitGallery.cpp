@@ -61,6 +61,9 @@ int KitGallery::run(const std::filesystem::path& outDir, const std::string& devi
     ui::FontMetrics::install(std::make_shared<qthost::QtFontMetrics>());
     ui::ImageCodec::install(std::make_shared<qthost::QtImageCodec>());
     const fnd::TemporaryFolder pictures("kitgallery");
+    // The application's own pictures (the pull-to-refresh arrows and the like), then the gallery's.
+    std::error_code copied;
+    std::filesystem::copy(PARLORA_APP_PICTURES, pictures.path(), std::filesystem::copy_options::recursive, copied);
     GalleryPictures::writeInto(pictures.path());
     fnd::StorageFolders::setResourceRoot(pictures.path());
     ui::ImageCatalog::shared().clear();

@@ -11,6 +11,7 @@
 #include "platform/ui/ImageCatalog.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ProgressView.h"
@@ -34,6 +35,7 @@ namespace qthost {
 
 namespace {
 constexpr double kDisabledAlpha = 0.35;
+constexpr double kPressedShade = 0.6;
 
 Qt::Alignment toQt(ui::TextAlignment a)
 {
@@ -72,12 +74,26 @@ void text(QPainter& p, const std::string& s, const ui::Font& font, const ui::Col
     block.draw(p, {box.left(), box.top() + (box.height() - block.height()) / 2});
     p.restore();
 }
+// A pressed custom button shows its pictures and title darker, as the platform does.
+bool darkensWhenPressed(const ui::Button& b) { return b.isHighlighted() && b.buttonType() == ui::Button::Type::Custom; }
+
+ui::Color darkened(const ui::Color& c) { return {c.r * kPressedShade, c.g * kPressedShade, c.b * kPressedShade, c.a}; }
 } // namespace
 
-void ContentPainter::drawImage(QPainter& p, const ui::Image& image, const ui::Rect& box, ui::ContentMode mode)
+void ContentPainter::drawImage(QPainter& p, const ui::Image& image, const ui::Rect& box, ui::ContentMode mode,
+                               bool darken)
 {
-    const QImage& img = ImageStore::shared().image(image);
-    if (img.isNull() || box.isEmpty()) return;
+    const QImage& stored = ImageStore::shared().image(image);
+    if (stored.isNull() || box.isEmpty()) return;
+    QImage shaded;
+    if (darken) {
+        // Darker where the picture has ink, still clear where it has none.
+        shaded = stored.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter shade(&shaded);
+        shade.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        shade.fillRect(shaded.rect(), QColor(0, 0, 0, static_cast<int>(255 * (1 - kPressedShade))));
+    }
+    const QImage& img = darken ? shaded : stored;
     QSizeF size = pointSize(image, img);
     const QRectF target = qthost::toQt(box);
     if (image.capInsets != ui::EdgeInsets{})
@@ -154,16 +170,19 @@ void ContentPainter::button(QPainter& p, const ui::Button& b)
     const bool both = imageWidth > 0 && titleWidth > 0;
     const double left = box.midX() - (imageWidth + titleWidth) / 2;
     if (image) {
-        // A disabled button without a picture of its own shows the normal one dimmed.
+        // A disabled button without a picture of its own shows the normal one dimmed; a pressed custom
+        // button shows it darkened.
         p.save();
         if (disabled && !b.hasOwnImage(ui::Disabled)) p.setOpacity(p.opacity() * kDisabledAlpha);
         const ui::Rect imageBox = both ? ui::Rect{left, box.minY(), imageWidth, box.height()} : box;
-        drawImage(p, *image, imageBox.insetBy(b.imageEdgeInsets), ui::ContentMode::Center);
+        drawImage(p, *image, imageBox.insetBy(b.imageEdgeInsets), ui::ContentMode::Center, darkensWhenPressed(b));
         p.restore();
     }
     if (!b.hasTitle()) return;
     ui::Color c = b.currentTitleColor();
-    if (b.isHighlighted()) c = c.withAlpha(c.a * 0.5);
+    // Pressed: a system button's title fades, a custom button's darkens (a disabled one fades further).
+    if (darkensWhenPressed(b)) c = darkened(c);
+    else if (b.isHighlighted()) c = c.withAlpha(c.a * 0.5);
     if (disabled && !b.hasOwnTitleColor(ui::Disabled)) c = c.withAlpha(c.a * kDisabledAlpha);
     const ui::Rect titleBox = both ? ui::Rect{left + imageWidth, box.minY(), titleWidth, box.height()} : box;
     text(p, b.currentTitle(), font, c, qthost::toQt(titleBox.insetBy(b.titleEdgeInsets)),
@@ -197,16 +216,55 @@ void ContentPainter::controls(QPainter& p, const ui::View& v)
     } else if (auto* seg = dynamic_cast<const ui::SegmentedControl*>(&v)) {
         segments(p, *seg, r);
     } else if (auto* picker = dynamic_cast<const ui::PickerView*>(&v)) {
-        for (int i = 0; i < static_cast<int>(picker->rows().size()); ++i) {
-            const QRectF row = qthost::toQt(picker->rowFrame(i));
-            if (!row.intersects(r)) continue;
-            text(p, picker->rows()[static_cast<std::size_t>(i)], ui::Font::system(i == picker->selectedRow() ? 20 : 16),
-                 ui::Color::black(), row, Qt::AlignHCenter, false);
-        }
+        wheel(p, *picker, r);
+    } else if (auto* bar = dynamic_cast<const ui::NavigationBar*>(&v)) {
+        backChevron(p, *bar);
     } else if (auto* t = dynamic_cast<const ui::TimePicker*>(&v)) {
-        char s[8];
-        std::snprintf(s, sizeof s, "%02d:%02d", t->hour(), t->minute());
-        text(p, s, ui::Font::system(22), ui::Color::black(), r, Qt::AlignHCenter, false);
+        selectionBand(p, qthost::toQt(t->selectionBand()));
+    }
+}
+
+void ContentPainter::backChevron(QPainter& p, const ui::NavigationBar& bar)
+{
+    const ui::Button& back = bar.leftButton();
+    if (!bar.showsBackButton() || back.isHidden()) return;
+    const ui::Rect f = back.frame();
+    ui::Color color = back.currentTitleColor();
+    if (back.isHighlighted()) color = color.withAlpha(color.a * 0.5);
+    const QPointF tip(f.minX() + 3, f.midY());
+    QPainterPath chevron;
+    chevron.moveTo(tip + QPointF(7, -8));
+    chevron.lineTo(tip);
+    chevron.lineTo(tip + QPointF(7, 8));
+    p.save();
+    p.setPen(QPen(qthost::toQt(color), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(chevron);
+    p.restore();
+}
+
+void ContentPainter::selectionBand(QPainter& p, const QRectF& band)
+{
+    p.fillRect(band, QColor(247, 247, 247));
+    p.setPen(QPen(QColor(200, 199, 204), 0.5));
+    p.drawLine(QPointF(band.left(), band.top() + 0.25), QPointF(band.right(), band.top() + 0.25));
+    p.drawLine(QPointF(band.left(), band.bottom() - 0.25), QPointF(band.right(), band.bottom() - 0.25));
+}
+
+void ContentPainter::wheel(QPainter& p, const ui::PickerView& picker, const QRectF& r)
+{
+    // The rows near the middle are large and dark; further up and down they grow smaller and fade, as on a
+    // turning drum.
+    if (picker.showsSelectionBand) selectionBand(p, qthost::toQt(picker.selectionBand()));
+    const double half = std::max(1.0, r.height() / 2);
+    for (int i = 0; i < static_cast<int>(picker.rows().size()); ++i) {
+        const QRectF row = qthost::toQt(picker.rowFrame(i));
+        if (!row.intersects(r)) continue;
+        const double away = std::min(1.0, std::abs(row.center().y() - r.center().y()) / half);
+        const double size = 21 - 4 * away;
+        ui::Color ink = ui::Color::black();
+        ink.a = 1 - 0.75 * away;
+        text(p, picker.rows()[static_cast<std::size_t>(i)], ui::Font::system(size), ink, row, Qt::AlignHCenter, false);
     }
 }
 
@@ -224,8 +282,9 @@ void ContentPainter::segments(QPainter& p, const ui::SegmentedControl& seg, cons
             p.fillPath(outline.intersected(cell), tint);
         }
         if (i > 0) {
-            p.setPen(QPen(tint, 1));
-            p.drawLine(QPointF(s.left(), r.top()), QPointF(s.left(), r.bottom()));
+            // Inside the outline's stroke, with flat ends that do not reach past it.
+            p.setPen(QPen(tint, 1, Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(QPointF(s.left(), r.top() + 1), QPointF(s.left(), r.bottom() - 1));
         }
         text(p, seg.titles()[static_cast<std::size_t>(i)], seg.font,
              i == seg.selectedSegmentIndex() ? seg.selectedTitleColor : seg.tintColor, s.adjusted(3, 0, -3, 0),
@@ -290,7 +349,8 @@ void ContentPainter::paint(QPainter& p, const ui::View& v)
     if (auto* cell = dynamic_cast<const ui::TableViewCell*>(&v)) return TableCellPainter::paint(p, *cell);
     if (auto* l = dynamic_cast<const ui::Label*>(&v)) return label(p, *l, l->bounds().insetBy(l->textInsets()));
     if (auto* b = dynamic_cast<const ui::Button*>(&v)) {
-        if (auto bg = b->currentBackgroundImage()) drawImage(p, *bg, b->bounds(), ui::ContentMode::ScaleToFill);
+        if (auto bg = b->currentBackgroundImage())
+            drawImage(p, *bg, b->bounds(), ui::ContentMode::ScaleToFill, darkensWhenPressed(*b));
         return;
     }
     if (auto* iv = dynamic_cast<const ui::ImageView*>(&v)) {

@@ -10,6 +10,8 @@ class ActivityIndicatorView;
 class Button;
 class ImageView;
 class Label;
+class NavigationBar;
+class PickerView;
 class SegmentedControl;
 }
 
@@ -22,7 +24,9 @@ public:
     static void paint(QPainter& p, const ui::View& view);
     // What the platform shows above the view's sublayers: a button's picture and title.
     static void paintOverSublayers(QPainter& p, const ui::View& view);
-    static void drawImage(QPainter& p, const ui::Image& image, const ui::Rect& box, ui::ContentMode mode);
+    // `darken`: as a pressed custom button shows it.
+    static void drawImage(QPainter& p, const ui::Image& image, const ui::Rect& box, ui::ContentMode mode,
+                          bool darken = false);
 
 private:
     static void drawResizable(QPainter& p, const QImage& img, double scale, const ui::EdgeInsets& caps,
@@ -34,6 +38,10 @@ private:
     static void controls(QPainter& p, const ui::View& view);
     static void indicators(QPainter& p, const ui::View& view);
     static void segments(QPainter& p, const ui::SegmentedControl& seg, const QRectF& r);
+    static void wheel(QPainter& p, const ui::PickerView& picker, const QRectF& r);
+    static void backChevron(QPainter& p, const ui::NavigationBar& bar);
+    // The grey band with hairlines that marks a picker's chosen row.
+    static void selectionBand(QPainter& p, const QRectF& band);
     static void spinner(QPainter& p, const ui::ActivityIndicatorView& spin, const QRectF& r);
 };
 

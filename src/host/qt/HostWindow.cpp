@@ -2,6 +2,7 @@
 
 #include "host/qt/NativeTextEditor.h"
 #include "host/qt/FrameLog.h"
+#include "host/qt/RunLoopDriver.h"
 #include "host/qt/ViewPainter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
@@ -60,9 +61,16 @@ void HostWindow::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
     p.scale(scale(), scale());
+    RunLoopDriver::layOutWindows();
     ViewPainter::paintScreen(p);
     editor_->sync(scale());
     FrameLog::framePainted();
+}
+
+void HostWindow::afterInput()
+{
+    RunLoopDriver::layOutWindows();
+    update();
 }
 
 void HostWindow::mousePressEvent(QMouseEvent* e)
@@ -73,14 +81,14 @@ void HostWindow::mousePressEvent(QMouseEvent* e)
     if (!w) return;
     tracking_ = w->shared_from_this();
     w->touchDown({pt.x(), pt.y()});
-    update();
+    afterInput();
 }
 
 void HostWindow::mouseMoveEvent(QMouseEvent* e)
 {
     const QPointF pt = toPoints(e->position());
     if (auto w = std::static_pointer_cast<ui::Window>(tracking_.lock())) w->touchMove({pt.x(), pt.y()});
-    update();
+    afterInput();
 }
 
 void HostWindow::mouseReleaseEvent(QMouseEvent* e)
@@ -88,7 +96,7 @@ void HostWindow::mouseReleaseEvent(QMouseEvent* e)
     const QPointF pt = toPoints(e->position());
     if (auto w = std::static_pointer_cast<ui::Window>(tracking_.lock())) w->touchUp({pt.x(), pt.y()});
     tracking_.reset();
-    update();
+    afterInput();
 }
 
 void HostWindow::wheelEvent(QWheelEvent* e)
@@ -103,13 +111,13 @@ void HostWindow::wheelEvent(QWheelEvent* e)
     w->touchMove({pt.x(), pt.y() + dy / 2});
     w->touchMove({pt.x(), pt.y() + dy});
     w->touchCancel();
-    update();
+    afterInput();
 }
 
 void HostWindow::keyPressEvent(QKeyEvent* e)
 {
     if (ui::Responder* first = ui::Responder::firstResponder()) first->pressKey(toKeyPress(*e));
-    update();
+    afterInput();
 }
 
 bool HostWindow::event(QEvent* e)

@@ -34,6 +34,8 @@ protected:
 private:
     QPointF toPoints(const QPointF& pixels) const;
     double scale() const;
+    // Lays out what the input changed and asks for a frame.
+    void afterInput();
 
     std::weak_ptr<ui::View> tracking_; // the window that took the current mouse press
     NativeTextEditor* editor_;          // over the first responder's text input, owned by this widget

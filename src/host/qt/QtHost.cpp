@@ -47,6 +47,7 @@ public:
         for (const auto& path : paths) {
             try {
                 sounds.push_back(media::WavFile::read(path));
+                if (sounds.back().samples.empty()) throw media::MediaError("empty file");
             } catch (const media::MediaError& e) {
                 *error = path + ": " + e.what();
                 return false;

@@ -35,10 +35,14 @@ void RunLoopDriver::process()
 {
     const auto began = FrameLog::now();
     loop_->processDue();
-    // As on the platform, every window is laid out after each turn of the loop.
-    for (ui::Window* window : ui::Application::shared().windows()) window->layoutIfNeeded();
+    layOutWindows();
     FrameLog::turnEnded(began);
     scheduleNext();
+}
+
+void RunLoopDriver::layOutWindows()
+{
+    for (ui::Window* window : ui::Application::shared().windows()) window->layoutIfNeeded();
 }
 
 void RunLoopDriver::scheduleNext()

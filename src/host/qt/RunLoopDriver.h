@@ -17,6 +17,11 @@ public:
     RunLoopDriver(std::shared_ptr<fnd::RunLoop> loop, std::function<void()> repaint);
     ~RunLoopDriver() override;
 
+    // Lays out every window, as the platform does before it shows a frame: after each turn of the loop,
+    // after every input event and before every paint, so a change made in a touch handler that posts
+    // nothing is laid out all the same.
+    static void layOutWindows();
+
 private:
     void process();
     void scheduleNext();

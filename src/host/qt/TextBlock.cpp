@@ -143,6 +143,28 @@ double TextBlock::cursorX(int position) const
     return tops_.empty() ? 0 : layout_.lineAt(0).cursorToX(std::min(position, static_cast<int>(text_.size())));
 }
 
+TextBlock::Caret TextBlock::caret(int position) const
+{
+    const double pitch = QFontMetricsF(layout_.font()).lineSpacing();
+    if (tops_.empty()) return {alignedOffset(width_ >= kUnlimited ? 0 : width_), 0, pitch};
+    position = std::clamp(position, 0, static_cast<int>(text_.size()));
+    const int shown = static_cast<int>(tops_.size());
+    for (int i = 0; i < shown; ++i) {
+        const QTextLine line = layout_.lineAt(i);
+        if (position < line.textStart() + line.textLength() || i + 1 == shown) {
+            const int end = line.textStart() + line.textLength();
+            if (line.textLength() > 0 && position >= end && text_[end - 1] == kLineBreak) {
+                // After a line break that ends the text: the start of the empty line below.
+                const double start = layout_.textOption().alignment() & Qt::AlignRight ? width_
+                                     : layout_.textOption().alignment() & Qt::AlignHCenter ? width_ / 2 : 0;
+                return {start, tops_[i] + line.height() + style_.lineSpacing, line.height()};
+            }
+            return {line.cursorToX(position), tops_[i], std::max(line.height(), pitch)};
+        }
+    }
+    return {0, 0, pitch};
+}
+
 double TextBlock::alignedOffset(double width) const
 {
     const double room = std::max(0.0, width - naturalWidth());

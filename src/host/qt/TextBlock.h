@@ -38,6 +38,12 @@ public:
     double naturalWidth() const;
     // Where the caret before the character at `position` (UTF-16 units) stands on the first line.
     double cursorX(int position) const;
+    // Where the caret before the character at `position` stands in the block: on the line holding that
+    // character, or at the start of the line after a line break that ends the text.
+    struct Caret {
+        double x, top, height;
+    };
+    Caret caret(int position) const;
     // How far the alignment moves a line as wide as naturalWidth() into a box `width` wide (a block laid out
     // at no width is laid out from the left).
     double alignedOffset(double width) const;

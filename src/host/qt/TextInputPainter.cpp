@@ -128,21 +128,30 @@ void TextInputPainter::paint(QPainter& p, const ui::TextInput& input)
         p.restore();
         return;
     }
-    const auto* view = dynamic_cast<const ui::TextView*>(&input);
-    QRectF box = toQt(input.bounds());
-    if (view) {
-        const ui::EdgeInsets& in = view->textContainerInset;
-        box = box.adjusted(in.left, in.top, -in.right, -in.bottom);
-    }
-    const QFont font = QtFontMetrics::toQFont(input.font);
-    p.setFont(font);
-    p.setPen(toQt(input.textColor));
-    QRectF used;
-    p.drawText(box, int(alignment(input.textAlignment)) | Qt::AlignTop | Qt::TextWordWrap,
-               QString::fromStdString(input.displayText()), &used);
-    if (!input.isEditing()) return;
-    const QFontMetricsF metrics(font);
-    caret(p, input.text().empty() ? box.left() : used.right(), used.bottom() - metrics.height(), metrics.height());
+    if (const auto* view = dynamic_cast<const ui::TextView*>(&input)) viewText(p, *view);
+}
+
+void TextInputPainter::viewText(QPainter& p, const ui::TextView& view)
+{
+    const ui::EdgeInsets& in = view.textContainerInset;
+    const QRectF box = toQt(view.bounds()).adjusted(in.left, in.top, -in.right, -in.bottom);
+    const QString text = QString::fromStdString(view.displayText());
+    QTextCharFormat format;
+    format.setFont(QtFontMetrics::toQFont(view.font));
+    format.setForeground(toQt(view.textColor));
+    TextBlock::Style style;
+    style.alignment = alignment(view.textAlignment);
+    style.mode = ui::LineBreakMode::WordWrapping;
+    const TextBlock block(text, {{0, static_cast<int>(text.size()), format}}, format.font(), box.width(), style);
+    const int caretAt = static_cast<int>(std::min<std::size_t>(view.selectedRange().end(), text.size()));
+    const TextBlock::Caret c = block.caret(caretAt);
+    // The text scrolls up so that the caret's line stays in view while editing.
+    const double shift = view.isEditing() ? std::max(0.0, c.top + c.height - box.height()) : 0;
+    p.save();
+    p.setClipRect(toQt(view.bounds()), Qt::IntersectClip);
+    block.draw(p, {box.left(), box.top() - shift});
+    if (view.isEditing()) caret(p, box.left() + c.x, box.top() - shift + c.top, c.height);
+    p.restore();
 }
 
 } // namespace qthost

@@ -55,17 +55,28 @@ void ViewPainter::applyTransition(QPainter& p, const ui::Layer& layer, const QRe
     }
 }
 
+void ViewPainter::paintShadow(QPainter& p, const ui::Layer& layer, const QRectF& box, double radius, bool seeThrough)
+{
+    // The shadow is blurred over shadowRadius on each side of its edge: nested outlines, each adding a little
+    // more shade, from the widest (faintest) to the narrowest. A transparent box casts its shadow only where
+    // the box does not cover it.
+    const int steps = std::max(1, static_cast<int>(std::ceil(layer.shadowRadius * 2)));
+    QColor shade = toQt(layer.shadowColor);
+    shade.setAlphaF(float(std::min(1.0, layer.shadowOpacity * 0.5 / steps)));
+    const QRectF cast = box.translated(layer.shadowOffset.width, layer.shadowOffset.height);
+    const QPainterPath covered = rounded(box, radius);
+    for (int i = 0; i < steps; ++i) {
+        const double grow = layer.shadowRadius * (1 - (2.0 * i + 1) / steps);
+        QPainterPath ring = rounded(cast.adjusted(-grow, -grow, grow, grow), std::max(0.0, radius + grow));
+        if (seeThrough) ring = ring.subtracted(covered);
+        p.fillPath(ring, shade);
+    }
+}
+
 void ViewPainter::paintLayerBox(QPainter& p, const ui::Layer& layer, const QRectF& box, const QColor& background)
 {
     const double radius = layer.presentationValue("cornerRadius");
-    if (layer.shadowOpacity > 0) {
-        // A transparent box casts its shadow only where the box does not cover it.
-        QColor shadow = toQt(layer.shadowColor);
-        shadow.setAlphaF(float(layer.shadowOpacity * 0.5));
-        QPainterPath cast = rounded(box.translated(layer.shadowOffset.width, layer.shadowOffset.height), radius);
-        if (background.alpha() < 255) cast = cast.subtracted(rounded(box, radius));
-        p.fillPath(cast, shadow);
-    }
+    if (layer.shadowOpacity > 0) paintShadow(p, layer, box, radius, background.alpha() < 255);
     if (background.alpha() > 0) p.fillPath(rounded(box, radius), background);
     if (layer.contents) ContentPainter::drawImage(p, *layer.contents, {box.x(), box.y(), box.width(), box.height()},
                                                   ui::ContentMode::ScaleToFill);

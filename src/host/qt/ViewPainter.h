@@ -20,6 +20,7 @@ public:
 
 private:
     static void paintLayerBox(QPainter& p, const ui::Layer& layer, const QRectF& box, const QColor& background);
+    static void paintShadow(QPainter& p, const ui::Layer& layer, const QRectF& box, double radius, bool seeThrough);
     static void paintSublayers(QPainter& p, const ui::Layer& layer);
     static void paintShape(QPainter& p, const ui::Layer& layer);
     static void applyTransform(QPainter& p, const ui::AffineTransform& t, const QPointF& centre);

@@ -6,6 +6,35 @@
 
 namespace media {
 
+namespace {
+constexpr double kPassedBand = 0.95;
+constexpr double kKernelZeroCrossings = 24;
+constexpr double kKaiserBeta = 8.6;
+
+// The zeroth-order modified Bessel function of the first kind, for the Kaiser window.
+double besselI0(double x)
+{
+    double sum = 1, term = 1;
+    for (int k = 1; k < 40 && term > 1e-12 * sum; ++k) {
+        term *= (x / (2 * k)) * (x / (2 * k));
+        sum += term;
+    }
+    return sum;
+}
+
+// The weight of an input sample `distance` samples away: a low-pass of `cutoff` (a fraction of the input
+// rate) shaped by a Kaiser window `reach` samples wide on each side.
+double windowedSinc(double distance, double cutoff, double reach)
+{
+    const double r = distance / reach;
+    if (std::abs(r) >= 1)
+        return 0;
+    const double x = 2 * cutoff * distance;
+    const double sinc = std::abs(x) < 1e-12 ? 1.0 : std::sin(M_PI * x) / (M_PI * x);
+    return 2 * cutoff * sinc * besselI0(kKaiserBeta * std::sqrt(1 - r * r)) / besselI0(kKaiserBeta);
+}
+} // namespace
+
 std::size_t PcmAudio::frameCount() const
 {
     return channels > 0 ? samples.size() / std::size_t(channels) : 0;
@@ -44,16 +73,24 @@ PcmAudio PcmAudio::resampled(int rate) const
         return out;
     const auto outFrames = std::size_t(std::llround(double(frames) * rate / sampleRate));
     const double step = double(sampleRate) / rate;
+    // The cut-off as a fraction of the input rate: 95% of the lower rate's half.
+    const double cutoff = kPassedBand * 0.5 * std::min(1.0, double(rate) / sampleRate);
+    const double reach = kKernelZeroCrossings / (2 * cutoff); // input samples on each side
     const auto ch = std::size_t(channels);
     out.samples.resize(outFrames * ch);
+    std::vector<double> weights;
     for (std::size_t f = 0; f < outFrames; ++f) {
         const double pos = double(f) * step;
-        const auto i = std::min(std::size_t(pos), frames - 1);
-        const auto j = std::min(i + 1, frames - 1);
-        const double t = pos - double(i);
+        const auto first = std::max<long long>(0, std::llround(std::ceil(pos - reach)));
+        const auto last = std::min<long long>(static_cast<long long>(frames) - 1, std::llround(std::floor(pos + reach)));
+        weights.clear();
+        for (long long i = first; i <= last; ++i)
+            weights.push_back(windowedSinc(double(i) - pos, cutoff, reach));
         for (std::size_t c = 0; c < ch; ++c) {
-            const double v = samples[i * ch + c] * (1.0 - t) + samples[j * ch + c] * t;
-            out.samples[f * ch + c] = std::int16_t(std::lround(v));
+            double v = 0;
+            for (long long i = first; i <= last; ++i)
+                v += weights[std::size_t(i - first)] * samples[std::size_t(i) * ch + c];
+            out.samples[f * ch + c] = std::int16_t(std::clamp(std::lround(v), -32768L, 32767L));
         }
     }
     return out;

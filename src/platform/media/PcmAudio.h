@@ -18,8 +18,9 @@ struct PcmAudio {
 
     /// One channel, the average of all channels.
     PcmAudio mixedToMono() const;
-    /// The same sound at another rate, by linear interpolation (no filtering: meant for
-    /// speech going down to 8000 Hz or up to 44100 Hz).
+    /// The same sound at another rate, by band-limited interpolation: going down, everything
+    /// above 95% of the new rate's upper frequency limit is filtered out first, so nothing folds
+    /// back into the speech band; the level of what is kept stays the same.
     PcmAudio resampled(int rate) const;
     /// The same sound at another rate and channel count (mixed to mono first, then copied
     /// to every channel).

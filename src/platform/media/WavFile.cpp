@@ -3,7 +3,10 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/media/MediaError.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -45,11 +48,22 @@ bool readExactly(std::istream& in, unsigned char* buffer, std::size_t size)
     return in.gcount() == std::streamsize(size);
 }
 
+constexpr std::uint16_t kFormatFloat = 3;
+
 struct Format {
     int channels;
     int sampleRate;
     int bitsPerSample;
+    bool floatSamples;
 };
+
+// Linear PCM of 8 (unsigned), 16, 24 or 32 bits, or floating point of 32 or 64 bits.
+bool knownSampleSize(const Format& f)
+{
+    if (f.floatSamples)
+        return f.bitsPerSample == 32 || f.bitsPerSample == 64;
+    return f.bitsPerSample == 8 || f.bitsPerSample == 16 || f.bitsPerSample == 24 || f.bitsPerSample == 32;
+}
 
 Format checkFormat(const unsigned char* fmt, std::uint32_t size)
 {
@@ -62,19 +76,46 @@ Format checkFormat(const unsigned char* fmt, std::uint32_t size)
             throw MediaError("WAV extensible format chunk is too short");
         tag = le16(fmt + 24);
     }
-    if (tag != kFormatPcm)
+    if (tag != kFormatPcm && tag != kFormatFloat)
         throw MediaError("WAV file is not linear PCM");
-    const Format format{le16(fmt + 2), int(le32(fmt + 4)), le16(fmt + 14)};
+    const Format format{le16(fmt + 2), int(le32(fmt + 4)), le16(fmt + 14), tag == kFormatFloat};
     if (format.channels < 1 || format.channels > kMaxChannels)
         throw MediaError("WAV channel count out of range");
     if (format.sampleRate < 1 || format.sampleRate > kMaxSampleRate)
         throw MediaError("WAV sample rate out of range");
-    if (format.bitsPerSample != 16)
-        throw MediaError("WAV file is not 16-bit");
+    if (!knownSampleSize(format))
+        throw MediaError("WAV sample size of " + std::to_string(format.bitsPerSample) + " bits is not supported");
     const std::uint32_t blockAlign = le16(fmt + 12);
-    if (blockAlign != std::uint32_t(format.channels * 2) || le32(fmt + 8) != blockAlign * std::uint32_t(format.sampleRate))
+    if (blockAlign != std::uint32_t(format.channels * format.bitsPerSample / 8)
+        || le32(fmt + 8) != blockAlign * std::uint32_t(format.sampleRate))
         throw MediaError("WAV block alignment or byte rate is inconsistent");
     return format;
+}
+
+// One sample of `bytes` bytes at `p` as a 16-bit sample: integers keep their top 16 bits (8-bit ones are
+// unsigned), floating-point samples run from -1 to 1.
+std::int16_t toSample16(const unsigned char* p, int bytes, bool floating)
+{
+    if (floating) {
+        double v = 0;
+        if (bytes == 4) {
+            float f = 0;
+            const std::uint32_t bits = le32(p);
+            std::memcpy(&f, &bits, 4);
+            v = f;
+        } else {
+            const std::uint64_t bits = std::uint64_t(le32(p)) | std::uint64_t(le32(p + 4)) << 32;
+            std::memcpy(&v, &bits, 8);
+        }
+        if (!std::isfinite(v))
+            return 0;
+        return std::int16_t(std::lround(std::clamp(v * 32768.0, -32768.0, 32767.0)));
+    }
+    switch (bytes) {
+    case 1: return std::int16_t((int(p[0]) - 128) * 256);
+    case 2: return std::int16_t(le16(p));
+    default: return std::int16_t(le16(p + bytes - 2)); // the most significant two bytes
+    }
 }
 
 // Opens a WAV file for reading and gives its size in bytes; throws when it cannot be opened.
@@ -94,6 +135,8 @@ WavInfo WavFile::parseHeader(std::istream& in, std::uint64_t fileBytes)
 {
     if (fileBytes > kMaxFileBytes)
         throw MediaError("WAV file is too large");
+    if (fileBytes == 0)
+        throw MediaError("empty file");
     std::array<unsigned char, 12> riff{};
     if (fileBytes < riff.size() || !readExactly(in, riff.data(), riff.size())
         || std::string_view(reinterpret_cast<char*>(riff.data()), 4) != "RIFF"
@@ -118,7 +161,9 @@ WavInfo WavFile::parseHeader(std::istream& in, std::uint64_t fileBytes)
                 throw MediaError("WAV format chunk cannot be read");
             format = checkFormat(reinterpret_cast<const unsigned char*>(body.data()), std::uint32_t(size));
         } else if (id == "data") {
-            data = WavInfo{0, 0, 16, offset, size};
+            data = WavInfo{};
+            data->dataOffset = offset;
+            data->dataBytes = size;
         }
         offset += size + (size & 1);  // chunks are padded to even lengths
         in.seekg(std::streamoff(offset));
@@ -131,7 +176,8 @@ WavInfo WavFile::parseHeader(std::istream& in, std::uint64_t fileBytes)
     info.sampleRate = format->sampleRate;
     info.channels = format->channels;
     info.bitsPerSample = format->bitsPerSample;
-    info.dataBytes -= info.dataBytes % std::uint64_t(info.channels * 2);
+    info.floatSamples = format->floatSamples;
+    info.dataBytes -= info.dataBytes % std::uint64_t(info.channels * info.bitsPerSample / 8);
     return info;
 }
 
@@ -143,10 +189,11 @@ PcmAudio WavFile::readSamples(std::istream& in, const WavInfo& info)
     in.seekg(std::streamoff(info.dataOffset));
     if (!readExactly(in, reinterpret_cast<unsigned char*>(raw.data()), raw.size()))
         throw MediaError("WAV sample data cannot be read");
-    audio.samples.resize(raw.size() / 2);
+    const int width = info.bitsPerSample / 8;
+    audio.samples.resize(raw.size() / std::size_t(width));
     const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
     for (std::size_t i = 0; i < audio.samples.size(); ++i)
-        audio.samples[i] = std::int16_t(le16(bytes + 2 * i));
+        audio.samples[i] = toSample16(bytes + std::size_t(width) * i, width, info.floatSamples);
     return audio;
 }
 

@@ -11,10 +11,11 @@
 
 namespace media {
 
-/// Reading and writing RIFF WAVE files of 16-bit linear PCM (plain or extensible format tag).
-/// Headers are checked: chunk lengths must lie inside the file, the format must be 16-bit PCM
-/// with 1 to 8 channels at 1 to 384000 Hz and consistent block and byte rates, and files
-/// above `kMaxFileBytes` are refused. Every failure throws `MediaError` with the reason.
+/// Reading RIFF WAVE files of linear PCM (8-bit unsigned, 16, 24 or 32-bit) or floating point
+/// (32 or 64-bit), plain or extensible format tag, into 16-bit samples; writing 16-bit PCM.
+/// Headers are checked: chunk lengths must lie inside the file, the format must be one of those
+/// with 1 to 8 channels at 1 to 384000 Hz and consistent block and byte rates, and empty files
+/// and files above `kMaxFileBytes` are refused. Every failure throws `MediaError` with the reason.
 class WavFile {
 public:
     static constexpr std::uint64_t kMaxFileBytes = 512ull * 1024 * 1024;

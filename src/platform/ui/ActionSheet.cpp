@@ -11,7 +11,10 @@ namespace ui {
 
 namespace {
 const Color kDestructiveRed = Color::rgb(255, 59, 48);
-}
+constexpr double kGroupRadius = 13;
+// A phone's width less its margins.
+constexpr double kTabletWidth = 304;
+} // namespace
 
 ActionSheet::ActionSheet(std::string title, std::vector<std::string> titles, int cancelIndex, int destructiveIndex)
     : ButtonPanel(std::move(title), {}, std::move(titles)), cancelIndex_(cancelIndex),
@@ -43,35 +46,56 @@ void ActionSheet::didDismiss(int index)
     if (auto d = delegate_.lock()) d->actionSheetDidDismiss(*this, index);
 }
 
+std::shared_ptr<View> ActionSheet::addGroup(Rect frame)
+{
+    auto group = ui::make<View>(frame);
+    group->setName("sheetGroup");
+    group->setBackgroundColor(Color::white(1, 0.96));
+    group->layer().cornerRadius = kGroupRadius;
+    group->setUserInteractionEnabled(false);
+    box_->insertSubview(group, 0);
+    return group;
+}
+
 void ActionSheet::layoutBox()
 {
     constexpr double kRow = 44, kGap = 8;
-    const double width = bounds().width(), hairline = 1 / Device::current().scale();
+    const bool tablet = Device::current().isTablet();
+    // Groups inset from the screen's edges on a phone; a phone-wide sheet in the middle of a tablet.
+    const double width = std::min(bounds().width() - 2 * kGap, kTabletWidth), hairline = 1 / Device::current().scale();
     double y = 0;
     if (!title().empty()) {
         titleLabel_->setFont(Font::system(13));
         titleLabel_->setTextColor(Color::white(0.56));
-        titleLabel_->setBackgroundColor(Color::whiteColor());
+        titleLabel_->setBackgroundColor(Color::clear());
         const double h = FontMetrics::shared().sizeOf(title(), titleLabel_->font(), width - 30).height + 24;
         titleLabel_->setFrame({0, 0, width, onPixel(std::max(kRow, h))});
         box_->addSubview(titleLabel_);
         y = titleLabel_->frame().height();
     }
+    double groupTop = 0;
     for (std::size_t i = 0; i < buttons().size(); ++i) {
         auto& b = buttons()[i];
         const bool cancel = static_cast<int>(i) == cancelIndex_;
-        if (cancel) y += kGap;
+        if (cancel) {
+            if (y > 0) addGroup({0, groupTop, width, y - groupTop});
+            y += kGap;
+            groupTop = y;
+        }
         if (static_cast<int>(i) == destructiveIndex_) b->setTitleColor(kDestructiveRed);
         b->titleLabel().setFont(cancel ? Font::boldSystem(20) : Font::system(20));
-        b->setBackgroundColor(Color::whiteColor());
+        b->setBackgroundColor(Color::clear());
         b->setFrame({0, y, width, kRow});
         box_->addSubview(b);
         if (!cancel && y > 0) addHairline({0, y, width, hairline});
         y += kRow;
     }
+    if (y > groupTop) addGroup({0, groupTop, width, y - groupTop});
     box_->layer().cornerRadius = 0;
-    box_->setBackgroundColor(Color::white(0.8, 0.9));
-    box_->setFrame({0, onPixel(bounds().height() - y), width, y});
+    box_->setBackgroundColor(Color::clear());
+    const double height = y + kGap;
+    const double top = tablet ? (bounds().height() - height) / 2 : bounds().height() - height;
+    box_->setFrame({onPixel((bounds().width() - width) / 2), onPixel(top), width, height});
     addSubview(box_);
 }
 

@@ -18,8 +18,9 @@ public:
 };
 
 // A sheet of choices sliding up from the bottom (and down again when closed): a small grey title, the destructive button first (index 0,
-// when given, in the platform's red), the other buttons next, parted by hairlines, and the cancel button
-// last, bold, in a group of its own.
+// when given, in the platform's red), the other buttons next, parted by hairlines, in one rounded group
+// inset from the screen's edges, and the cancel button last, bold, in a rounded group of its own. On a
+// tablet the sheet is as wide as on a phone and stands in the middle of the screen.
 class ActionSheet : public ButtonPanel {
 public:
     static std::shared_ptr<ActionSheet> make(std::string title, std::optional<std::string> cancelTitle,
@@ -43,6 +44,8 @@ protected:
 
 private:
     ActionSheet(std::string title, std::vector<std::string> titles, int cancelIndex, int destructiveIndex);
+    // A rounded white group behind the box's rows from `frame`.
+    std::shared_ptr<View> addGroup(Rect frame);
     std::weak_ptr<ActionSheetDelegate> delegate_;
     int cancelIndex_;
     int destructiveIndex_;

@@ -104,6 +104,22 @@ std::shared_ptr<svc::LocalNotificationCenter> Application::localNotifications() 
     return svc::LocalNotificationCenter::shared();
 }
 
+namespace {
+// The scheme of a refused link as the log shows it: at most 16 letters, digits and + - . signs, nothing
+// else of the link.
+std::string schemeForLog(const std::string& url)
+{
+    const auto colon = url.find(':');
+    if (colon == std::string::npos) return "(none)";
+    std::string scheme;
+    for (char c : url.substr(0, std::min(colon, std::size_t(16)))) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return scheme + "?";
+        scheme += c;
+    }
+    return scheme;
+}
+} // namespace
+
 bool Application::isOpenableURL(const std::string& url)
 {
     const auto colon = url.find(':');
@@ -117,9 +133,11 @@ bool Application::isOpenableURL(const std::string& url)
 bool Application::openURL(const std::string& url)
 {
     if (!isOpenableURL(url)) {
-        fnd::Log::warning("ui", "refused to open a link that is not http, https or mailto");
+        fnd::Log::warning("ui", "refused to open a link of scheme \"" + schemeForLog(url) +
+                                    "\": only http, https and mailto are opened");
         return false;
     }
+    if (openedURLs_.size() == kOpenedURLsKept) openedURLs_.erase(openedURLs_.begin());
     openedURLs_.push_back(url);
     return urlOpener_ && urlOpener_(url);
 }

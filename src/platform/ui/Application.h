@@ -59,8 +59,9 @@ public:
     bool exitRequested() const { return exitRequested_; }
     int exitCode() const { return exitCode_; }
     // Opens an http, https or mailto link through the host's opener (the desktop's handler): true when the
-    // host took it. Other schemes are refused and logged. Links handed on (or meant for a host without an
-    // opener) are kept in openedURLs().
+    // host took it. Other schemes are refused and logged with the scheme. The last `kOpenedURLsKept` links
+    // handed on (or meant for a host without an opener) are kept in openedURLs().
+    static constexpr std::size_t kOpenedURLsKept = 32;
     using URLOpener = std::function<bool(const std::string& url)>;
     void setURLOpener(URLOpener opener) { urlOpener_ = std::move(opener); }
     bool openURL(const std::string& url);

@@ -33,6 +33,7 @@ Hint::Hint(std::string text) : Label({}, std::move(text))
 
 std::shared_ptr<Hint> Hint::show(const std::string& text, double duration, View* host)
 {
+    if (logged().size() == kLogKept) logged().erase(logged().begin());
     logged().push_back(text);
     if (!host) host = Application::shared().topmostWindow();
     auto hint = std::shared_ptr<Hint>(new Hint(text));

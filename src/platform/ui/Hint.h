@@ -9,10 +9,11 @@
 namespace ui {
 
 // A short message that shows over the topmost window (or a given view) and closes itself on the clock.
-// Every hint shown is logged, so tests can read what the user was told.
+// The last `kLogKept` hints shown are logged, so tests can read what the user was told.
 class Hint : public Label {
 public:
     static constexpr double kDefaultDuration = 1.5;
+    static constexpr std::size_t kLogKept = 64;
 
     static std::shared_ptr<Hint> show(const std::string& text, double duration = kDefaultDuration,
                                       View* host = nullptr);

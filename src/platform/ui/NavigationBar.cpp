@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationBar.h"
 
+#include "platform/ui/Device.h"
 #include "platform/ui/NavigationItem.h"
 
 #include <algorithm>
@@ -12,9 +13,12 @@ constexpr double kButtonWidth = 70;
 } // namespace
 
 NavigationBar::NavigationBar(Rect frame)
-    : View(frame), title_(make<Label>()), left_(make<Button>()), right_(make<Button>())
+    : View(frame), title_(make<Label>()), left_(make<Button>()), right_(make<Button>()), hairline_(make<View>())
 {
     setBackgroundColor(Color::rgb(247, 247, 247));
+    hairline_->setBackgroundColor(Color::rgb(178, 178, 178));
+    hairline_->setUserInteractionEnabled(false);
+    addSubview(hairline_);
     setAutoresizingMask(FlexibleWidth);
     title_->setFont(Font::boldSystem(17));
     title_->setTextAlignment(TextAlignment::Center);
@@ -74,6 +78,11 @@ void NavigationBar::layoutSubviews()
     } else {
         place(*left_, leftItem_.lock().get(), true);
     }
+    // The back button's title stands right of its chevron; other left buttons are centred.
+    left_->titleLabel().setTextAlignment(showsBack_ ? TextAlignment::Left : TextAlignment::Center);
+    left_->titleEdgeInsets = showsBack_ ? EdgeInsets{0, kBackChevronRoom, 0, 0} : EdgeInsets{};
+    const double hair = 1 / Device::current().scale();
+    hairline_->setFrame({0, bounds().height() - hair, bounds().width(), hair});
     const double side = kMargin * 2 + kButtonWidth;
     const Rect middle{side, 0, std::max(0.0, bounds().width() - 2 * side), bounds().height()};
     if (titleView_ && (!top || titleView_ != top->titleView())) titleView_->removeFromSuperview();
@@ -85,6 +94,42 @@ void NavigationBar::layoutSubviews()
     title_->setFrame(middle);
     title_->setText(top ? top->title() : "");
     title_->setHidden(titleView_ != nullptr);
+}
+
+void NavigationBar::beginTitleTransition(bool forward)
+{
+    endTitleTransition();
+    if (!title_->text().empty() && !title_->isHidden()) {
+        leavingTitle_ = make<Label>(title_->frame(), title_->text());
+        leavingTitle_->setFont(title_->font());
+        leavingTitle_->setTextColor(title_->textColor());
+        leavingTitle_->setTextAlignment(TextAlignment::Center);
+        insertSubviewBelow(leavingTitle_, title_.get());
+    }
+    setNeedsLayout();
+    layoutIfNeeded(); // the new title where it comes to rest
+    const double shift = title_->frame().width() / 2;
+    leavingShift_ = forward ? -shift : shift;
+    const Rect rest = title_->frame();
+    title_->setFrame(rest.offsetBy(-leavingShift_, 0));
+    title_->setAlpha(0);
+}
+
+void NavigationBar::moveTitles()
+{
+    setNeedsLayout();
+    layoutIfNeeded();
+    title_->setAlpha(1);
+    if (!leavingTitle_) return;
+    leavingTitle_->setFrame(leavingTitle_->frame().offsetBy(leavingShift_, 0));
+    leavingTitle_->setAlpha(0);
+}
+
+void NavigationBar::endTitleTransition()
+{
+    if (leavingTitle_) leavingTitle_->removeFromSuperview();
+    leavingTitle_.reset();
+    title_->setAlpha(1);
 }
 
 std::string NavigationBar::describe() const { return "NavigationBar \"" + title_->text() + "\""; }

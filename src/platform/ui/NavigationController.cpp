@@ -11,7 +11,8 @@ namespace ui {
 
 namespace {
 constexpr double kPushShadowOpacity = 0.3;
-constexpr double kPushShadowWidth = 4;
+constexpr double kPushShadowOffset = 2;
+constexpr double kPushShadowBlur = 6;
 } // namespace
 
 NavigationController::NavigationController(std::shared_ptr<ViewController> root)
@@ -184,7 +185,7 @@ void NavigationController::changeStack(Stack controllers, bool animated, Directi
         if (oldTop && !oldRemains && oldTop->parentViewController() == this) release(oldTop);
     };
     // The arriving screen may hide or show the bar as it appears: the slide ends in the frame the bar leaves.
-    auto slide = [this, inView, outView, exitTo, self = shared_from_this()] {
+    std::function<void()> slide = [this, inView, outView, exitTo, self = shared_from_this()] {
         const Rect target = contentFrame();
         if (inView) inView->setFrame(target);
         if (outView && outView != inView) outView->setFrame(target.offsetBy(exitTo, 0));
@@ -194,11 +195,26 @@ void NavigationController::changeStack(Stack controllers, bool animated, Directi
                         inView->layer().shadowOpacity == 0;
     if (shades) {
         const Size offset = inView->layer().shadowOffset;
+        const double blur = inView->layer().shadowRadius;
         inView->layer().shadowOpacity = kPushShadowOpacity;
-        inView->layer().shadowOffset = {-kPushShadowWidth, 0};
-        finish = [finish, inView, offset] {
+        inView->layer().shadowOffset = {-kPushShadowOffset, 0};
+        inView->layer().shadowRadius = kPushShadowBlur;
+        finish = [finish, inView, offset, blur] {
             inView->layer().shadowOpacity = 0;
             inView->layer().shadowOffset = offset;
+            inView->layer().shadowRadius = blur;
+            finish();
+        };
+    }
+    if (onScreen && animated) {
+        // The titles cross-fade and move with the screens.
+        bar_->beginTitleTransition(direction == Direction::Forward);
+        slide = [slide, bar = bar_] {
+            slide();
+            bar->moveTitles();
+        };
+        finish = [finish, bar = bar_] {
+            bar->endTitleTransition();
             finish();
         };
     }

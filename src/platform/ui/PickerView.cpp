@@ -1,11 +1,31 @@
 #include "platform/ui/PickerView.h"
 
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+#include "platform/ui/AnimationCurve.h"
+#include "platform/ui/MainClock.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace ui {
 
-PickerView::PickerView(Rect frame, std::vector<std::string> rows) : View(frame), rows_(std::move(rows)) {}
+namespace {
+constexpr double kFrameInterval = 1.0 / 60;
+// How far the wheel runs on after the finger leaves: the finger's speed times this many seconds.
+constexpr double kRunOnSeconds = 0.3;
+// Moves older than this do not count towards the finger's speed.
+constexpr double kSpeedWindow = 0.1;
+constexpr double kSnapSeconds = 0.25;
+constexpr double kLongestTurn = 1.2;
+} // namespace
+
+PickerView::PickerView(Rect frame, std::vector<std::string> rows) : View(frame), rows_(std::move(rows))
+{
+    setClipsToBounds(true);
+}
+
+PickerView::~PickerView() { stopTurning(); }
 
 void PickerView::setRows(std::vector<std::string> rows)
 {
@@ -13,32 +33,96 @@ void PickerView::setRows(std::vector<std::string> rows)
     selectRow(selected_);
 }
 
-void PickerView::selectRow(int row, bool)
+int PickerView::clampedRow(int row) const
 {
-    selected_ = rows_.empty() ? 0 : std::clamp(row, 0, static_cast<int>(rows_.size()) - 1);
+    return rows_.empty() ? 0 : std::clamp(row, 0, static_cast<int>(rows_.size()) - 1);
+}
+
+void PickerView::selectRow(int row, bool animated)
+{
+    selected_ = clampedRow(row);
+    if (animated) return turnTo(selected_, kSnapSeconds);
+    stopTurning();
+    position_ = selected_;
 }
 
 Rect PickerView::rowFrame(int row) const
 {
-    const double middle = bounds().midY() + (row - selected_) * kRowHeight;
+    const double middle = bounds().midY() + (row - position_) * kRowHeight;
     return {bounds().minX(), middle - kRowHeight / 2, bounds().width(), kRowHeight};
+}
+
+Rect PickerView::selectionBand() const
+{
+    return {bounds().minX(), bounds().midY() - kRowHeight / 2, bounds().width(), kRowHeight};
 }
 
 void PickerView::touchBegan(Point p)
 {
+    stopTurning(); // a finger on a turning wheel holds it where it is
     startY_ = p.y;
-    startRow_ = selected_;
+    startPosition_ = position_;
+    samples_ = {{mainclock::now(), p.y}};
 }
 
-void PickerView::touchMoved(Point p) { selectRow(startRow_ - static_cast<int>(std::lround((p.y - startY_) / kRowHeight))); }
+void PickerView::touchMoved(Point p)
+{
+    const double last = rows_.empty() ? 0 : double(rows_.size() - 1);
+    position_ = std::clamp(startPosition_ - (p.y - startY_) / kRowHeight, -0.5, last + 0.5);
+    samples_.push_back({mainclock::now(), p.y});
+    const double now = samples_.back().time;
+    std::erase_if(samples_, [now](const Sample& s) { return now - s.time > kSpeedWindow; });
+}
+
+double PickerView::fingerSpeed() const
+{
+    if (samples_.size() < 2) return 0;
+    const double dt = samples_.back().time - samples_.front().time;
+    return dt > 1e-3 ? (samples_.back().y - samples_.front().y) / dt : 0;
+}
 
 void PickerView::touchEnded(Point p)
 {
+    if (rows_.empty()) return;
     const bool tapped = std::abs(p.y - startY_) < kRowHeight / 2;
-    // A tap on a row above or below the centre turns the wheel to it.
-    if (tapped) selectRow(startRow_ + static_cast<int>(std::lround((p.y - bounds().midY()) / kRowHeight)));
-    else touchMoved(p);
-    if (onSelect && !rows_.empty()) onSelect(selected_);
+    if (tapped) {
+        // A tap on a row above or below the centre turns the wheel to it.
+        const int row = clampedRow(static_cast<int>(std::lround(startPosition_ + (p.y - bounds().midY()) / kRowHeight)));
+        return userChose(row);
+    }
+    touchMoved(p);
+    const double runOn = -fingerSpeed() * kRunOnSeconds / kRowHeight;
+    userChose(clampedRow(static_cast<int>(std::lround(position_ + runOn))));
+}
+
+void PickerView::touchCancelled() { turnTo(clampedRow(static_cast<int>(std::lround(position_))), kSnapSeconds); }
+
+void PickerView::userChose(int row)
+{
+    const double rowsToGo = std::abs(row - position_);
+    turnTo(row, std::min(kLongestTurn, kSnapSeconds + 0.1 * std::sqrt(rowsToGo)));
+    if (onSelect) onSelect(selected_);
+}
+
+void PickerView::turnTo(int row, double duration)
+{
+    stopTurning();
+    selected_ = clampedRow(row);
+    const double from = position_, to = selected_, start = mainclock::now();
+    if (from == to) return;
+    // Slows down as it goes: the ease-out curve of a wheel running on and settling on its row.
+    turning_ = fnd::Timer::schedule(fnd::seconds(kFrameInterval), true, [this, from, to, start, duration] {
+        const double t = std::min(1.0, (mainclock::now() - start) / duration + 1e-6);
+        position_ = t >= 1 ? to : from + (to - from) * applyCurve(AnimationCurve::EaseOut, t);
+        if (t >= 1) stopTurning();
+    }, fnd::RunLoop::main(), fnd::RunLoop::Mode::Common);
+}
+
+void PickerView::stopTurning()
+{
+    if (!turning_) return;
+    turning_->invalidate();
+    turning_.reset();
 }
 
 std::string PickerView::describe() const

@@ -275,13 +275,17 @@ void TableView::tile()
     auto src = source();
     for (const auto& path : needed) {
         auto it = visible_.find(path);
+        // In a grouped table the section's full-width hairline ends the last row instead of its own line.
+        const bool endsGroup = style_ == TableViewStyle::Grouped && path.row == numberOfRows(path.section) - 1;
         if (it != visible_.end()) {
             it->second->setFrame(rectForRow(path));
+            it->second->setSeparatorHidden(endsGroup);
             continue;
         }
         auto cell = src ? src->cellForRow(*this, path) : nullptr;
         if (!cell) throw std::logic_error("the data source gave no cell for a row");
         cell->setFrame(rectForRow(path));
+        cell->setSeparatorHidden(endsGroup);
         cell->setSelected(selected_ == path);
         if (cell->superview() != this) insertSubview(cell, 0);
         visible_[path] = cell;
@@ -333,6 +337,7 @@ void TableView::reloadSections(const std::set<int>& sections, TableViewRowAnimat
         if (sections.count(path.section)) affected.push_back(path);
     for (const auto& path : affected) recycle(path);
     measure();
+    clampOffset();
     tile();
 }
 
@@ -340,6 +345,7 @@ void TableView::reloadRows(const std::vector<IndexPath>& paths, TableViewRowAnim
 {
     for (const auto& path : paths) recycle(path);
     measure();
+    clampOffset();
     tile();
 }
 

@@ -41,6 +41,9 @@ public:
     void setAccessoryView(std::shared_ptr<View> view);
     View* accessoryView() const { return accessory_.get(); }
     TableViewCellSelectionStyle selectionStyle = TableViewCellSelectionStyle::Blue;
+    // The inset line under the cell; the table hides it where a section's own hairline ends the cell.
+    bool isSeparatorHidden() const { return separatorHidden_; }
+    void setSeparatorHidden(bool hidden) { separatorHidden_ = hidden; }
     bool isSelected() const { return selected_; }
     virtual void setSelected(bool selected, bool animated = false);
     bool isHighlighted() const { return highlighted_; }
@@ -72,6 +75,7 @@ private:
     std::vector<std::shared_ptr<Button>> actionButtons_;
     bool selected_ = false;
     bool highlighted_ = false;
+    bool separatorHidden_ = false;
 };
 
 } // namespace ui

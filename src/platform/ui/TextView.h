@@ -11,11 +11,12 @@ namespace notifications {
 inline constexpr const char* kTextViewTextDidChange = "TextViewTextDidChange";
 }
 
-// A multi-line text input. Return arrives as a "\n" change the delegate may refuse; every user change calls
-// didChange and posts the text-did-change notification. contentHeight() lets a growing input size itself.
+// A multi-line text input on a white background (unless set). Return arrives as a "\n" change the delegate
+// may refuse; every user change calls didChange and posts the text-did-change notification. contentHeight()
+// lets a growing input size itself.
 class TextView : public TextInput {
 public:
-    explicit TextView(Rect frame = {}) : TextInput(frame) {}
+    explicit TextView(Rect frame = {}) : TextInput(frame) { setBackgroundColor(Color::whiteColor()); }
 
     void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
 

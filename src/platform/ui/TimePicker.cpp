@@ -1,8 +1,35 @@
 #include "platform/ui/TimePicker.h"
 
+#include "platform/ui/PickerView.h"
+
 #include <cstdio>
 
 namespace ui {
+
+namespace {
+// "00", "01", ... up to count - 1.
+std::vector<std::string> twoDigitRows(int count)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < count; ++i) {
+        char text[4];
+        std::snprintf(text, sizeof text, "%02d", i);
+        rows.emplace_back(text);
+    }
+    return rows;
+}
+} // namespace
+
+TimePicker::TimePicker(Rect frame)
+    : Control(frame), hours_(make<PickerView>(Rect{}, twoDigitRows(24))), minutes_(make<PickerView>(Rect{}, twoDigitRows(60)))
+{
+    for (const auto& wheel : {hours_, minutes_}) {
+        wheel->showsSelectionBand = false; // the picker draws one band across both
+        wheel->onSelect = [this](int) { choose(hours_->selectedRow(), minutes_->selectedRow()); };
+        addSubview(wheel);
+    }
+    layoutSubviews();
+}
 
 void TimePicker::setTime(int hour, int minute)
 {
@@ -10,6 +37,13 @@ void TimePicker::setTime(int hour, int minute)
     const int total = ((hour * 60 + minute) % kDay + kDay) % kDay;
     hour_ = total / 60;
     minute_ = total % 60;
+    showTime();
+}
+
+void TimePicker::showTime()
+{
+    if (hours_->selectedRow() != hour_) hours_->selectRow(hour_);
+    if (minutes_->selectedRow() != minute_) minutes_->selectRow(minute_);
 }
 
 void TimePicker::choose(int hour, int minute)
@@ -17,6 +51,18 @@ void TimePicker::choose(int hour, int minute)
     const int h = hour_, m = minute_;
     setTime(hour, minute);
     if (h != hour_ || m != minute_) sendActions(ValueChanged);
+}
+
+Rect TimePicker::selectionBand() const
+{
+    return {bounds().minX(), bounds().midY() - PickerView::kRowHeight / 2, bounds().width(), PickerView::kRowHeight};
+}
+
+void TimePicker::layoutSubviews()
+{
+    const Rect b = bounds();
+    hours_->setFrame({b.midX() - kWheelWidth - 4, b.minY(), kWheelWidth, b.height()});
+    minutes_->setFrame({b.midX() + 4, b.minY(), kWheelWidth, b.height()});
 }
 
 std::string TimePicker::describe() const

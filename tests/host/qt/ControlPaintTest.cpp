@@ -136,6 +136,24 @@ TEST_F(ControlPaintTest, DisabledButtonsAreDimmerUnlessTheyHaveTheirOwnDisabledL
     }
 }
 
+TEST_F(ControlPaintTest, APressedCustomButtonIsDarkerWhereADisabledOneIsPaler)
+{
+    std::shared_ptr<ui::Button> buttons[3];
+    for (int i = 0; i < 3; ++i) {
+        buttons[i] = ui::make<ui::Button>(ui::Rect{20, 100.0 + i * 60, 200, 44}, ui::Button::Type::Custom);
+        buttons[i]->setImage(ui::Image::named("red.png"));
+        root->addSubview(buttons[i]);
+    }
+    buttons[1]->setHighlighted(true);
+    buttons[2]->setEnabled(false);
+    const QImage img = render();
+    const QColor normal = at(img, 120, 122), pressed = at(img, 120, 182), off = at(img, 120, 242);
+    EXPECT_EQ(normal, QColor(Qt::red));
+    EXPECT_LT(pressed.red(), 200) << "pressed: darker red";
+    EXPECT_LT(pressed.green(), 30);
+    EXPECT_GT(off.green(), 100) << "disabled: paler, towards the white behind";
+}
+
 TEST_F(ControlPaintTest, PicturesAreDrawnAtTheirPointSize)
 {
     struct Case {
@@ -180,6 +198,8 @@ TEST_F(ControlPaintTest, SelectedSegmentFillFollowsTheRoundedOutlineAndDividersP
     EXPECT_LT(qGray(at(img, 30, 115).rgb()), 200) << "the selected segment is filled";
     EXPECT_LT(qGray(at(img, 180, 105).rgb()), 235) << "a divider between the second and third";
     EXPECT_GT(qGray(at(img, 200, 105).rgb()), 240) << "an unselected segment is clear";
+    for (double y : {99.75, 130.25})
+        EXPECT_EQ(qGray(at(img, 20 + control->segmentFrame(2).minX(), y).rgb()), 255) << "dividers stay inside, y " << y;
 }
 
 TEST_F(ControlPaintTest, TheIncomingScreenOfAPushCastsAShadowWhileItSlides)
@@ -197,6 +217,8 @@ TEST_F(ControlPaintTest, TheIncomingScreenOfAPushCastsAShadowWhileItSlides)
     ASSERT_LT(edge, 300);
     const QImage img = render();
     EXPECT_LT(qGray(at(img, edge - 1, 300).rgb()), 250) << "shaded left of the incoming screen";
+    EXPECT_LT(qGray(at(img, edge - 1, 300).rgb()), qGray(at(img, edge - 5, 300).rgb())) << "softening outwards";
+    EXPECT_LT(qGray(at(img, edge - 5, 300).rgb()), 255) << "blurred, not a hard band";
     EXPECT_EQ(qGray(at(img, edge - 15, 300).rgb()), 255) << "only a narrow band";
     driver.advance(1);
     EXPECT_EQ(second->view().layer().shadowOpacity, 0) << "the shadow goes when the push ends";

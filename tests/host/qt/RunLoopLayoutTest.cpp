@@ -1,8 +1,13 @@
+#include "host/qt/HostWindow.h"
 #include "host/qt/QtTestApp.h"
 #include "host/qt/RunLoopDriver.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
 #include "support/UiDriver.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +33,46 @@ TEST(RunLoopLayoutTest, TheHostLaysOutEveryWindowAfterATurnOfTheLoop)
     for (int i = 0; i < 20 && !ran; ++i) QCoreApplication::processEvents();
     ASSERT_TRUE(ran);
     EXPECT_EQ(view->layouts, before + 1) << "laid out once, without the test's settle()";
+}
+
+struct GrowingRows : ui::TableViewDataSource {
+    int rows = 0;
+    int numberOfRows(ui::TableView&, int) override { return rows; }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath) override
+    {
+        return ui::make<ui::TableViewCell>();
+    }
+};
+
+void click(QWidget& w, QPointF at)
+{
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, w.mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &e);
+    }
+}
+
+TEST(RunLoopLayoutTest, ATouchHandlerThatReloadsATableShowsItsCellsInTheNextFrame)
+{
+    hosttest::qtApp();
+    testsupport::UiDriver ui;
+    auto rows = std::make_shared<GrowingRows>();
+    auto table = ui::make<ui::TableView>(ui::Rect{0, 100, 320, 400});
+    table->setDataSource(rows);
+    auto button = ui::make<ui::Button>(ui::Rect{0, 0, 100, 50});
+    button->addTarget([&](ui::Control&) { rows->rows = 5; table->reloadData(); }, ui::TouchUpInside);
+    ui.window().addSubview(table);
+    ui.window().addSubview(button);
+    ui.settle();
+    qthost::HostWindow window;
+    qthost::RunLoopDriver driver(fnd::RunLoop::main(), {});
+    click(window, {50, 25}); // posts no run-loop work
+    EXPECT_EQ(table->visibleCells().size(), 5u) << "laid out after the input event";
+    rows->rows = 3;
+    table->reloadData(); // changed outside any input: the next paint lays it out
+    window.grab();
+    EXPECT_EQ(table->visibleCells().size(), 3u);
 }
 
 } // namespace

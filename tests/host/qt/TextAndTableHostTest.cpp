@@ -8,6 +8,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Utf16.h"
+#include "platform/ui/FontMetrics.h"
 #include "support/TempDir.h"
 #include "support/UiDriver.h"
 
@@ -134,6 +135,68 @@ TEST_F(TextAndTableHostTest, TextFieldShowsItsPlaceholderThenItsText)
     const QImage filled = qthost::ViewPainter::render(2);
     EXPECT_GT(ink(filled, {20, 60, 280, 40}), placeholderInk) << "black text is darker than the grey placeholder";
     EXPECT_GT(ink(filled, {20, 60, 280, 40}), 100);
+}
+
+// The box (points) of the blue caret's pixels inside `r`; empty when there is none.
+ui::Rect caretBox(const QImage& img, ui::Rect r)
+{
+    int left = img.width(), top = img.height(), right = -1, bottom = -1;
+    for (int y = int(r.minY() * 2); y < int(r.maxY() * 2); ++y)
+        for (int x = int(r.minX() * 2); x < int(r.maxX() * 2); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.blue() > 200 && c.red() < 80 && c.green() > 90 && c.green() < 160) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+    if (right < 0) return {};
+    return {left / 2.0, top / 2.0, (right - left + 1) / 2.0, (bottom - top + 1) / 2.0};
+}
+
+TEST_F(TextAndTableHostTest, ATextViewPutsItsCaretAfterTheLastCharacterAndClipsItsText)
+{
+    auto view = ui::make<ui::TextView>(ui::Rect{20, 100, 280, 80});
+    view->font = ui::Font::system(17);
+    screen->view().addSubview(view);
+    ASSERT_TRUE(view->becomeFirstResponder());
+    driver.advance(1); // the keyboard has come up
+    const ui::Rect inside = view->convertRectTo(view->bounds(), nullptr);
+    const double left = inside.minX() + view->textContainerInset.left, top = inside.minY() + view->textContainerInset.top;
+    const double line = ui::FontMetrics::shared().lineHeight(view->font);
+    struct Case {
+        const char* text;
+        double x;   // where the caret stands, from the text's left edge
+        int lines;  // on which line, counting from 1
+    };
+    const double ab = ui::FontMetrics::shared().widthOf("ab", view->font);
+    const Case cases[] = {
+        {"ab", ab, 1},
+        {"ab\n", 0, 2},
+        {"你好", ui::FontMetrics::shared().widthOf("你好", view->font), 1},
+        {"ab\ncd\nab", ab, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        view->setText(c.text);
+        view->setSelectedRange({ui::utf16::length(c.text), 0});
+        driver.settle();
+        const ui::Rect caret = caretBox(qthost::ViewPainter::render(2), inside);
+        ASSERT_FALSE(caret.isEmpty());
+        EXPECT_NEAR(caret.minX(), left + c.x, 2.5);
+        EXPECT_NEAR(caret.midY(), top + (c.lines - 0.5) * line, line / 2)
+            << caret.minY() << ".." << caret.maxY() << " in " << inside.minY() << ".." << inside.maxY();
+    }
+    // A white box even on a grey screen, and the text stays inside it: five lines in an 80-point view show
+    // the last lines, the caret's, and nothing below the view.
+    screen->view().setBackgroundColor(ui::Color::white(0.8));
+    view->setText("one\ntwo\nthree\nfour\nfive");
+    view->setSelectedRange({ui::utf16::length(view->text()), 0});
+    const QImage img = qthost::ViewPainter::render(2);
+    EXPECT_EQ(img.pixelColor(2 * 295, 2 * int(inside.minY() + 5)), QColor(Qt::white));
+    EXPECT_EQ(ink(img, {20, inside.maxY() + 1, 280, 60}), 0) << "nothing drawn below the view";
+    const ui::Rect caret = caretBox(img, inside);
+    ASSERT_FALSE(caret.isEmpty()) << "the caret's line is scrolled into view";
+    EXPECT_LE(caret.maxY(), inside.maxY() + 0.5);
 }
 
 TEST_F(TextAndTableHostTest, NativeEditorSendsEveryEditThroughTheVeto)

@@ -2,6 +2,8 @@
 #include "platform/media/MediaError.h"
 #include "platform/media/WavFile.h"
 
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -73,6 +75,37 @@ TEST(WavFileTest, SkipsUnknownChunksAndPadding)
     EXPECT_EQ(audio.samples[1], 2);
 }
 
+TEST(WavFileTest, ReadsOtherSampleSizesAndFloatsAsSixteenBitSamples)
+{
+    // Full scale down, a quarter up, silence: as 16-bit samples -32768, 8192, 0.
+    auto bytesOf = [](auto value) {
+        std::string out(sizeof value, '\0');
+        std::memcpy(out.data(), &value, sizeof value);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::uint16_t tag, bits;
+        std::string samples;
+    };
+    const Case cases[] = {
+        {"8-bit unsigned", 1, 8, std::string("\x00\xa0\x80", 3)},
+        {"24-bit", 1, 24, std::string("\x00\x00\x80" "\x00\x00\x20" "\x00\x00\x00", 9)},
+        {"32-bit", 1, 32, std::string("\x00\x00\x00\x80" "\x00\x00\x00\x20" "\x00\x00\x00\x00", 12)},
+        {"32-bit float", 3, 32, bytesOf(-1.0f) + bytesOf(0.25f) + bytesOf(0.0f)},
+        {"64-bit float", 3, 64, bytesOf(-1.0) + bytesOf(0.25) + bytesOf(0.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PcmAudio audio = WavFile::parse(header(c.tag, 1, 16000, c.bits, std::uint32_t(c.samples.size())) + c.samples);
+        EXPECT_EQ(audio.sampleRate, 16000);
+        EXPECT_EQ(audio.samples, (std::vector<std::int16_t>{-32768, 8192, 0}));
+    }
+    // Floats beyond full scale are clipped, and what is not a number is silence.
+    const std::string loud = bytesOf(2.0f) + bytesOf(std::nanf(""));
+    EXPECT_EQ(WavFile::parse(header(3, 1, 8000, 32, 8) + loud).samples, (std::vector<std::int16_t>{32767, 0}));
+}
+
 TEST(WavFileTest, DropsATrailingPartialFrame)
 {
     const std::string bytes = header(1, 2, 8000, 16, 6) + std::string(6, '\x01');
@@ -102,10 +135,11 @@ std::string body(std::size_t n) { return std::string(n, '\0'); }
 INSTANTIATE_TEST_SUITE_P(
     Headers, WavValidationTest,
     ::testing::Values(
-        BadHeader{"empty", "", "not a RIFF WAVE"},
+        BadHeader{"empty", "", "empty file"},
         BadHeader{"other RIFF", "RIFF____AVI LIST", "not a RIFF WAVE"},
-        BadHeader{"float samples", header(3, 1, 8000, 32, 4) + body(4), "not linear PCM"},
-        BadHeader{"8-bit", header(1, 1, 8000, 8, 4) + body(4), "not 16-bit"},
+        BadHeader{"a-law samples", header(6, 1, 8000, 8, 4) + body(4), "not linear PCM"},
+        BadHeader{"12-bit", header(1, 1, 8000, 12, 4, 2) + body(4), "12 bits is not supported"},
+        BadHeader{"16-bit float", header(3, 1, 8000, 16, 4) + body(4), "16 bits is not supported"},
         BadHeader{"no channels", header(1, 0, 8000, 16, 4, 2) + body(4), "channel count"},
         BadHeader{"nine channels", header(1, 9, 8000, 16, 18) + body(18), "channel count"},
         BadHeader{"zero rate", header(1, 1, 0, 16, 4) + body(4), "sample rate"},

@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Hint.h"
 #include "support/UiDriver.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +38,37 @@ TEST(ApplicationLinksTest, OnlyWebAndMailLinksReachTheHost)
     // A host that cannot open the link says so.
     hostAnswer = false;
     EXPECT_FALSE(ui.app().openURL("https://example.org"));
+}
+
+TEST(ApplicationLinksTest, ARefusedLinkIsLoggedWithItsSchemeOnly)
+{
+    testsupport::UiDriver ui;
+    Log lines;
+    fnd::Log::setSink([&](fnd::Log::Level, std::string_view, std::string_view m) { lines.emplace_back(m); });
+    for (const char* url : {"javascript:alert(1)", "file:///etc/passwd", "no link", "we ird:x"}) ui.app().openURL(url);
+    fnd::Log::setSink({});
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[0].find("\"javascript\""), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("alert"), std::string::npos) << "the rest of the link stays out of the log";
+    EXPECT_NE(lines[1].find("\"file\""), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("(none)"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("\"we?\""), std::string::npos) << lines[3];
+}
+
+TEST(ApplicationLinksTest, TheRecordsOfLinksAndHintsKeepOnlyTheLatest)
+{
+    testsupport::UiDriver ui;
+    ui::Hint::clearLog();
+    for (int i = 0; i < 500; ++i) {
+        ui.app().openURL("https://example.org/" + std::to_string(i));
+        ui::Hint::show("hint " + std::to_string(i), 0.1);
+    }
+    ui.advance(1);
+    ASSERT_EQ(ui.app().openedURLs().size(), ui::Application::kOpenedURLsKept);
+    EXPECT_EQ(ui.app().openedURLs().back(), "https://example.org/499");
+    ASSERT_EQ(ui::Hint::log().size(), ui::Hint::kLogKept);
+    EXPECT_EQ(ui::Hint::log().back(), "hint 499");
+    EXPECT_EQ(ui::Hint::log().front(), "hint " + std::to_string(500 - ui::Hint::kLogKept));
 }
 
 TEST(ApplicationIdleTimerTest, TheHostHearsEachChangeOnce)

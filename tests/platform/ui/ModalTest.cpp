@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using ui::Rect;
@@ -179,6 +180,36 @@ TEST_F(ModalTest, ActionSheetSetsCancelApartAndColoursTheDestructiveChoice)
     ui.advance(0.5);
     EXPECT_DOUBLE_EQ(sheet->box().frame().maxY(), screen);
     EXPECT_EQ(ui::ViewAnimator::shared().presentationFrame(sheet->box()), sheet->box().frame());
+}
+
+TEST_F(ModalTest, ActionSheetGroupsAreInsetAndRoundedAndATabletSheetIsPhoneWideInTheMiddle)
+{
+    for (const bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "tablet" : "phone");
+        if (tablet) ui::Device::use(ui::Device::tablet768x1024()); // the driver puts the phone back at the end
+        auto sheet = ui::ActionSheet::make("分享到", std::string("取消"), std::nullopt, {"微信", "朋友圈"});
+        sheet->show();
+        ui.advance(0.5);
+        const ui::Rect screen = sheet->bounds(), box = sheet->box().frame();
+        EXPECT_DOUBLE_EQ(box.width(), 304);
+        EXPECT_DOUBLE_EQ(box.midX(), screen.midX());
+        if (tablet) EXPECT_NEAR(box.midY(), screen.midY(), 1) << "not a 768-point strip along the bottom";
+        else EXPECT_DOUBLE_EQ(box.maxY(), screen.maxY());
+        std::vector<ui::Rect> groups;
+        for (const auto& v : sheet->box().subviews())
+            if (v->name() == "sheetGroup") {
+                groups.push_back(v->frame());
+                EXPECT_GT(v->layer().cornerRadius, 0);
+            }
+        ASSERT_EQ(groups.size(), 2u);
+        std::sort(groups.begin(), groups.end(), [](auto& a, auto& b) { return a.minY() < b.minY(); });
+        EXPECT_LE(groups[0].maxY(), sheet->button(1)->frame().maxY());
+        EXPECT_GE(groups[1].minY(), groups[0].maxY() + 8) << "cancel apart";
+        EXPECT_EQ(groups[1], sheet->button(2)->frame());
+        EXPECT_LT(box.height() - groups[1].maxY(), 10) << "a margin below the cancel group";
+        EXPECT_GT(box.height() - groups[1].maxY(), 0);
+        sheet->dismissWithButtonIndex(2, false);
+    }
 }
 
 TEST_F(ModalTest, ClosedPanelsLeaveTheOverlayAtOnceAndArePaintedOnlyWhileTheyAnimateOut)

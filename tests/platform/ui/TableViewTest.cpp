@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -116,6 +117,34 @@ TEST_F(TableViewTest, SectionTitlesStandInsetAndGroupedSectionsHaveFullWidthEdge
     ASSERT_EQ(edges.size(), 4u) << "top and bottom of both sections";
     EXPECT_DOUBLE_EQ(edges[0], grouped->rectForRow({0, 0}).minY() - 0.5);
     EXPECT_DOUBLE_EQ(edges[1], grouped->rectForRow({0, 19}).maxY());
+    // The last row of a section ends on the section's hairline, not on its own inset line as well.
+    grouped->scrollToRow({0, 19}, ui::TableViewScrollPosition::Middle, false);
+    ui.settle();
+    ASSERT_NE(grouped->cellForRow({0, 19}), nullptr);
+    EXPECT_TRUE(grouped->cellForRow({0, 19})->isSeparatorHidden());
+    EXPECT_FALSE(grouped->cellForRow({0, 18})->isSeparatorHidden());
+    EXPECT_FALSE(table->cellForRow({0, 9})->isSeparatorHidden()) << "plain tables keep every line";
+}
+
+TEST_F(TableViewTest, ReloadingSectionsOrRowsOfAShrunkTableBringsItsRowsBackIntoSight)
+{
+    const std::vector<std::pair<std::string, std::function<void(ui::TableView&)>>> reloads = {
+        {"reloadSections", [](ui::TableView& t) { t.reloadSections({0, 1}); }},
+        {"reloadRows", [](ui::TableView& t) { t.reloadRows({{0, 0}}); }},
+    };
+    for (const auto& [name, reload] : reloads) {
+        SCOPED_TRACE(name);
+        table->reloadData();
+        table->scrollToRow({1, 19}, ui::TableViewScrollPosition::Bottom, false);
+        ASSERT_GT(table->contentOffset().y, 400);
+        rows->data = {{"a", "b"}, {"c"}};
+        reload(*table);
+        ui.settle();
+        EXPECT_DOUBLE_EQ(table->contentOffset().y, 0) << "the three rows fit: the table shows its top";
+        EXPECT_EQ(tables.visibleTexts(*table), (std::vector<std::string>{"a", "b", "c"}));
+        for (auto& section : rows->data)
+            for (int r = int(section.size()); r < 20; ++r) section.push_back(std::to_string(r));
+    }
 }
 
 TEST_F(TableViewTest, ScrollingRecyclesCellsAndAReusedCellShowsItsNewRow)

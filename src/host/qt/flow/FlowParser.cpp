@@ -7,7 +7,6 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <stdexcept>
 
 namespace qthost {
 
@@ -15,16 +14,40 @@ namespace {
 using Kind = FlowStep::Kind;
 
 // A step that cannot be read, with its line.
-struct BadStep : std::runtime_error {
-    BadStep(int line, const std::string& what) : std::runtime_error("line " + std::to_string(line) + ": " + what) {}
+struct BadStep {
+    int line;
+    std::string reason;
 };
 
-int lineOf(const YAML::Node& node) { return node.Mark().line + 1; }
+// The node's line; 0 for a node that is not in the file (a key looked up but missing), which the step's
+// own line stands in for.
+int lineOf(const YAML::Node& node) { return node.IsDefined() ? node.Mark().line + 1 : 0; }
 
 std::string scalar(const YAML::Node& node, const std::string& key)
 {
-    if (!node.IsScalar()) throw BadStep(lineOf(node), key + " needs a text");
+    if (!node.IsDefined() || !node.IsScalar()) throw BadStep(lineOf(node), key + " needs a text");
     return node.as<std::string>();
+}
+
+// The keys of a map step's value must be among `known`.
+void onlyKeys(const YAML::Node& map, const std::string& step, std::initializer_list<const char*> known)
+{
+    for (const auto& entry : map) {
+        const std::string key = entry.first.Scalar();
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            throw BadStep(lineOf(entry.first), step + " does not take " + (key.empty() ? "that key" : key));
+    }
+}
+
+// A screenshot's name stays inside the screenshot folder: relative, without "..".
+std::string screenshotName(const YAML::Node& node)
+{
+    const std::string name = scalar(node, "takeScreenshot");
+    const std::filesystem::path path(name);
+    const bool climbs = std::any_of(path.begin(), path.end(), [](const auto& part) { return part == ".."; });
+    if (name.empty() || path.is_absolute() || climbs)
+        throw BadStep(lineOf(node), "takeScreenshot needs a name inside the screenshot folder");
+    return name;
 }
 
 double number(const YAML::Node& node, const std::string& key)
@@ -52,6 +75,7 @@ ui::Point pointOf(const YAML::Node& node, const std::string& key = "point")
 FlowStep tapOn(const YAML::Node& value, const YAML::Node& step)
 {
     FlowStep s{Kind::TapOn};
+    if (value.IsMap()) onlyKeys(value, "tapOn", {"text", "index", "point"});
     if (value.IsMap() && value["point"]) {
         s.kind = Kind::TapPoint;
         s.point = pointOf(value["point"]);
@@ -138,8 +162,7 @@ FlowStep readStep(const YAML::Node& step)
     const YAML::Node value = step.begin()->second;
     static const std::map<std::string, Kind> textSteps = {
         {"inputText", Kind::InputText},     {"pressKey", Kind::PressKey},     {"assertVisible", Kind::AssertVisible},
-        {"assertNotVisible", Kind::AssertNotVisible}, {"takeScreenshot", Kind::TakeScreenshot},
-        {"alert", Kind::Alert}, {"runFlow", Kind::RunFlow}};
+        {"assertNotVisible", Kind::AssertNotVisible}, {"alert", Kind::Alert}, {"runFlow", Kind::RunFlow}};
     if (key == "tapOn") return tapOn(value, step);
     if (key == "microphone") return files(value, Kind::Microphone, key);
     if (key == "camera") return files(value, Kind::Camera, key);
@@ -148,8 +171,10 @@ FlowStep readStep(const YAML::Node& step)
     if (key == "drag") return drag(value, step);
     if (key == "back") return {Kind::Back};
     if (key == "wait") return {Kind::Wait, {}, 0, {}, number(value, "wait")};
+    if (key == "takeScreenshot") return {Kind::TakeScreenshot, screenshotName(value)};
     if (key == "waitFor") {
         if (!value.IsMap() || !value["visible"]) throw BadStep(lineOf(step), "waitFor needs {visible: \"TEXT\"}");
+        onlyKeys(value, "waitFor", {"visible", "timeout"});
         const double timeout = value["timeout"] ? number(value["timeout"], "timeout") : 10;
         return {Kind::WaitFor, scalar(value["visible"], "visible"), 0, {}, timeout};
     }
@@ -170,7 +195,8 @@ FlowParser::Result readIncluding(const std::filesystem::path& path, std::vector<
     std::ostringstream text;
     text << in.rdbuf();
     FlowParser::Result read = FlowParser::parse(text.str());
-    if (!read.error.empty()) return read;
+    if (read.error.empty()) read.error = FlowParser::checkFiles(read.steps, path.parent_path());
+    if (!read.error.empty()) return {{}, read.error};
     including.push_back(std::filesystem::weakly_canonical(path));
     FlowParser::Result result;
     for (FlowStep& step : read.steps) {
@@ -201,16 +227,33 @@ FlowParser::Result FlowParser::parse(const std::string& yaml)
         const YAML::Node root = YAML::Load(yaml);
         if (!root.IsSequence()) return {{}, "line 1: a flow is a list of steps"};
         for (const auto& node : root) {
-            FlowStep step = readStep(node);
-            step.line = lineOf(node);
-            result.steps.push_back(std::move(step));
+            try {
+                FlowStep step = readStep(node);
+                step.line = lineOf(node);
+                result.steps.push_back(std::move(step));
+            } catch (const BadStep& e) {
+                return {{}, "line " + std::to_string(e.line > 0 ? e.line : lineOf(node)) + ": " + e.reason};
+            } catch (const YAML::Exception&) {
+                return {{}, "line " + std::to_string(lineOf(node)) + ": this step cannot be read"};
+            }
         }
-    } catch (const BadStep& e) {
-        return {{}, e.what()};
     } catch (const YAML::Exception& e) {
         return {{}, "line " + std::to_string(e.mark.line + 1) + ": " + e.msg};
     }
     return result;
+}
+
+std::string FlowParser::checkFiles(std::vector<FlowStep>& steps, const std::filesystem::path& folder)
+{
+    for (FlowStep& step : steps)
+        for (std::string& file : step.files) {
+            const std::filesystem::path path = std::filesystem::path(file).is_absolute() ? std::filesystem::path(file) : folder / file;
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(path, ec))
+                return "line " + std::to_string(step.line) + ": cannot find " + path.string();
+            file = path.string();
+        }
+    return {};
 }
 
 FlowParser::Result FlowParser::parseFile(const std::string& path)

@@ -1,5 +1,6 @@
 #include "host/qt/flow/FlowRunner.h"
 
+#include "host/qt/RunLoopDriver.h"
 #include "host/qt/flow/ScreenQuery.h"
 #include "host/qt/flow/TouchStroke.h"
 #include "platform/ui/AlertView.h"
@@ -30,7 +31,23 @@ std::optional<ScreenQuery::Spot> alertButton(const std::string& title)
         if (dynamic_cast<const ui::Button*>(spot.view) && spot.view->isDescendantOf(alert)) return spot;
     return std::nullopt;
 }
+// Why the `index`th place showing `text` cannot be tapped: not there at all, or under something else.
+std::string whyNotShowing(const std::string& text, int index)
+{
+    const auto all = ScreenQuery::showing(text, ScreenQuery::Covered::Included);
+    if (all.size() <= std::size_t(index)) return "not on screen";
+    const ui::View* cover = ScreenQuery::coveringView(all[std::size_t(index)]);
+    return "covered by " + (cover ? cover->describe() : std::string("a window above it"));
+}
 } // namespace
+
+void FlowRunner::tapOn(const ScreenQuery::Spot& spot)
+{
+    if (const ui::View* cover = ScreenQuery::coveringView(spot))
+        return failed("covered by " + cover->describe() + ": the touch would not reach it");
+    if (ScreenQuery::tap(spot)) return passed();
+    failed("nothing on screen takes a touch there");
+}
 
 FlowRunner::FlowRunner(std::vector<FlowStep> steps, std::filesystem::path flowFolder,
                        std::filesystem::path screenshotFolder, Hooks hooks, std::function<void(int)> finished)
@@ -71,7 +88,7 @@ void FlowRunner::failed(const std::string& why)
 }
 
 void FlowRunner::await(std::function<bool()> condition, double seconds, std::function<void()> then,
-                       std::string failure)
+                       std::function<std::string()> failure)
 {
     awaited_ = {std::move(condition), std::move(then), std::move(failure), seconds};
     waiting_.start();
@@ -80,8 +97,9 @@ void FlowRunner::await(std::function<bool()> condition, double seconds, std::fun
 
 void FlowRunner::poll()
 {
+    RunLoopDriver::layOutWindows(); // what the last step changed, as the next frame shows it
     if (awaited_.condition()) return awaited_.then();
-    if (waiting_.elapsed() >= awaited_.seconds * 1000) return failed(awaited_.failure);
+    if (waiting_.elapsed() >= awaited_.seconds * 1000) return failed(awaited_.failure());
     QTimer::singleShot(kPollMs, this, [this] { poll(); });
 }
 
@@ -132,21 +150,19 @@ void FlowRunner::touchStep(const FlowStep& step)
               stroke(step, spot.view->convertPointTo(spot.area.center(), nullptr),
                      spot.view->convertRectTo(spot.view->bounds(), nullptr));
           },
-          "not on screen");
+          [] { return std::string("not on screen"); });
 }
 
 void FlowRunner::run(const FlowStep& step)
 {
+    RunLoopDriver::layOutWindows();
     const std::string text = step.text;
     const int index = step.index;
     switch (step.kind) {
     case Kind::TapOn:
         return await([text, index] { return ScreenQuery::showing(text).size() > std::size_t(index); }, kLookSeconds,
-                     [this, text, index] {
-                         if (ScreenQuery::tap(ScreenQuery::showing(text)[std::size_t(index)])) passed();
-                         else failed("nothing on screen takes a touch there");
-                     },
-                     "not on screen");
+                     [this, text, index] { tapOn(ScreenQuery::showing(text)[std::size_t(index)]); },
+                     [text, index] { return whyNotShowing(text, index); });
     case Kind::TapPoint: return ScreenQuery::tapAt(step.point) ? passed() : failed("nothing on screen takes a touch there");
     case Kind::InputText: return pressKeys(text) ? passed() : failed("no text input is being edited");
     case Kind::PressKey: {
@@ -166,17 +182,17 @@ void FlowRunner::run(const FlowStep& step)
     case Kind::AssertVisible:
     case Kind::WaitFor:
         return await([text] { return !ScreenQuery::showing(text).empty(); },
-                     step.kind == Kind::WaitFor ? step.seconds : kLookSeconds, [this] { passed(); }, "not on screen");
+                     step.kind == Kind::WaitFor ? step.seconds : kLookSeconds, [this] { passed(); }, [] { return std::string("not on screen"); });
     case Kind::AssertNotVisible:
         return await([text] { return ScreenQuery::showing(text).empty(); }, kLookSeconds, [this] { passed(); },
-                     "still on screen");
+                     [] { return std::string("still on screen"); });
     case Kind::Wait:
         QTimer::singleShot(static_cast<int>(step.seconds * 1000), this, [this] { passed(); });
         return;
     case Kind::TakeScreenshot: {
-        std::error_code ec;
-        std::filesystem::create_directories(screenshotFolder_, ec);
         const auto file = screenshotFolder_ / (text.ends_with(".png") ? text : text + ".png");
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
         return hooks_.screenshot && hooks_.screenshot(file.string()) ? passed() : failed("cannot write " + file.string());
     }
     case Kind::Microphone: {
@@ -194,7 +210,7 @@ void FlowRunner::run(const FlowStep& step)
     case Kind::Alert:
         return await([text] { return alertButton(text).has_value(); }, kLookSeconds,
                      [this, text] { ScreenQuery::tap(*alertButton(text)) ? passed() : failed("the button takes no touch"); },
-                     "no alert with that button");
+                     [] { return std::string("no alert with that button"); });
     case Kind::RunFlow: return failed("the included flow was not read"); // parseFile puts its steps in place
     }
 }

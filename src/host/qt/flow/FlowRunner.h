@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/qt/flow/FlowStep.h"
+#include "host/qt/flow/ScreenQuery.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -38,7 +39,10 @@ private:
     void passed();
     void failed(const std::string& why);
     // Checks `condition` now and every few milliseconds until it holds (then runs `then`) or `seconds` pass.
-    void await(std::function<bool()> condition, double seconds, std::function<void()> then, std::string failure);
+    void await(std::function<bool()> condition, double seconds, std::function<void()> then,
+               std::function<std::string()> failure);
+    // Taps the spot unless something else would take the touch.
+    void tapOn(const ScreenQuery::Spot& spot);
     void poll();
     bool pressKeys(const std::string& text);
     // Holds, swipes or drags from `start`, on the view with `frame` (screen points) if any.
@@ -57,7 +61,7 @@ private:
     struct Awaited {
         std::function<bool()> condition;
         std::function<void()> then;
-        std::string failure;
+        std::function<std::string()> failure;
         double seconds = 0;
     } awaited_;
     QElapsedTimer waiting_;

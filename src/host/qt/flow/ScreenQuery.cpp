@@ -10,6 +10,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace qthost {
@@ -17,12 +18,13 @@ namespace qthost {
 namespace {
 using Spot = ScreenQuery::Spot;
 
-// The text a person reads on a view as a whole: a label's text, a button's title or an empty text
-// field's placeholder.
+// The text a person reads on a view as a whole: a label's text, a button's title, an empty text
+// field's placeholder, or the text in a field or text view (bullets for secure entry).
 std::string shownText(const ui::View& v)
 {
-    if (const auto* field = dynamic_cast<const ui::TextField*>(&v))
-        return field->isPlaceholderShown() ? field->placeholder : std::string();
+    if (const auto* field = dynamic_cast<const ui::TextField*>(&v); field && field->isPlaceholderShown())
+        return field->placeholder;
+    if (const auto* input = dynamic_cast<const ui::TextInput*>(&v)) return input->displayText();
     if (const auto* button = dynamic_cast<const ui::Button*>(&v)) return button->currentTitle();
     if (const auto* label = dynamic_cast<const ui::Label*>(&v)) return label->text();
     return {};
@@ -54,6 +56,53 @@ bool onScreen(const ui::View& v)
     return !window->bounds().intersection(v.convertRectTo(v.bounds(), nullptr)).isEmpty();
 }
 
+// The screen point at the centre of a spot.
+ui::Point centreOf(const Spot& spot) { return spot.view->convertPointTo(spot.area.center(), nullptr); }
+
+// Where a touch at a screen point lands: the window that takes it and the view it reaches there.
+std::pair<ui::Window*, ui::View*> touchTarget(ui::Point p)
+{
+    ui::Window* window = ui::Application::shared().windowForTouch(p.x, p.y);
+    if (!window) return {nullptr, nullptr};
+    return {window, window->hitTest({p.x - window->frame().minX(), p.y - window->frame().minY()})};
+}
+
+bool related(const ui::View& a, const ui::View& b) { return &a == &b || a.isDescendantOf(&b) || b.isDescendantOf(&a); }
+
+// Whether `a` is drawn over `b` (neither holding the other): the branch of `a` under their nearest common
+// holder comes after the branch of `b`.
+bool drawnOver(const ui::View& a, const ui::View& b)
+{
+    for (const ui::View* branchA = &a; branchA->superview(); branchA = branchA->superview()) {
+        const ui::View* holder = branchA->superview();
+        if (!b.isDescendantOf(holder)) continue;
+        const ui::View* branchB = &b;
+        while (branchB->superview() != holder) branchB = branchB->superview();
+        const auto& children = holder->subviews();
+        const auto indexOf = [&](const ui::View* v) {
+            return std::find_if(children.begin(), children.end(), [v](const auto& c) { return c.get() == v; });
+        };
+        return indexOf(branchA) > indexOf(branchB);
+    }
+    return false;
+}
+
+int windowIndex(const ui::Window* window)
+{
+    const auto windows = ui::Application::shared().windows();
+    return int(std::find(windows.begin(), windows.end(), window) - windows.begin());
+}
+
+// Whether a person sees the spot: no window above its own takes touches there (an alert's or a sheet's
+// shade), and no tinted view of its own window that takes touches lies over it (a popup's shade).
+bool uncovered(const Spot& spot)
+{
+    const auto [window, hit] = touchTarget(centreOf(spot));
+    if (!window || !hit) return true;
+    if (window != spot.view->window()) return windowIndex(window) < windowIndex(spot.view->window());
+    return related(*hit, *spot.view) || hit->backgroundColor().a < 0.05 || !drawnOver(*hit, *spot.view);
+}
+
 // Every view on screen, topmost window first, front views first within a window.
 void visitOnScreen(const std::function<void(ui::View&)>& fn)
 {
@@ -78,14 +127,16 @@ ui::NavigationController* navigationIn(ui::ViewController* c)
 }
 } // namespace
 
-std::vector<Spot> ScreenQuery::showing(const std::string& text)
+std::vector<Spot> ScreenQuery::showing(const std::string& text, Covered covered)
 {
     std::vector<Spot> found;
     visitOnScreen([&](ui::View& v) {
         const std::size_t before = found.size();
         for (const auto& [shown, area] : shownParts(v))
-            if (shown == text) found.push_back({&v, area});
-        if (found.size() == before && !v.name().empty() && v.name() == text) found.push_back({&v, v.bounds()});
+            if (shown == text && (covered == Covered::Included || uncovered({&v, area}))) found.push_back({&v, area});
+        if (found.size() == before && !v.name().empty() && v.name() == text &&
+            (covered == Covered::Included || uncovered({&v, v.bounds()})))
+            found.push_back({&v, v.bounds()});
     });
     return found;
 }
@@ -94,7 +145,8 @@ std::string ScreenQuery::visibleTexts()
 {
     std::string out;
     visitOnScreen([&](ui::View& v) {
-        for (const auto& part : shownParts(v)) out += "  " + part.first + "\n";
+        for (const auto& [shown, area] : shownParts(v))
+            if (uncovered({&v, area})) out += "  " + shown + "\n";
     });
     return out.empty() ? "  (no text on screen)\n" : out;
 }
@@ -107,7 +159,17 @@ bool ScreenQuery::tapAt(ui::Point p)
     return true;
 }
 
-bool ScreenQuery::tap(const Spot& spot) { return tapAt(spot.view->convertPointTo(spot.area.center(), nullptr)); }
+bool ScreenQuery::tap(const Spot& spot) { return tapAt(centreOf(spot)); }
+
+const ui::View* ScreenQuery::coveringView(const Spot& spot)
+{
+    // A touch that falls through the spot (a label that takes no touches) to what lies under it reaches
+    // what the person sees there; one that lands on a view drawn over the spot does not.
+    const auto [window, hit] = touchTarget(centreOf(spot));
+    if (!hit || related(*hit, *spot.view)) return nullptr;
+    if (window != spot.view->window()) return windowIndex(window) > windowIndex(spot.view->window()) ? hit : nullptr;
+    return drawnOver(*hit, *spot.view) ? hit : nullptr;
+}
 
 bool ScreenQuery::tap(const ui::View& view) { return tap(Spot{&view, view.bounds()}); }
 

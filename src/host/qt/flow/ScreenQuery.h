@@ -13,8 +13,9 @@ class View;
 namespace qthost {
 
 // What a person sees on the running application's screen and where they touch it: the places showing a
-// text (a label, a button title, an empty text field's placeholder, a segment's title, a picker row turned
-// into view, or a view's accessibility name), on screen and not hidden, topmost window first.
+// text (a label, a button title, a text field's or text view's text or an empty field's placeholder, a
+// segment's title, a picker row turned into view, or a view's accessibility name), on screen, not hidden
+// and not under a shade, topmost window first.
 class ScreenQuery {
 public:
     // A view, or the part of it (in its own coordinates) that shows the text.
@@ -23,7 +24,9 @@ public:
         ui::Rect area;
     };
 
-    static std::vector<Spot> showing(const std::string& text);
+    enum class Covered { Left, Included };
+    // The spots showing `text`; those under a shade only when asked for.
+    static std::vector<Spot> showing(const std::string& text, Covered covered = Covered::Left);
     // Every text on screen, one per line, for reports of failed steps.
     static std::string visibleTexts();
     // A touch down and up at a point of the screen, through the windows' hit-testing; false when no
@@ -31,6 +34,9 @@ public:
     static bool tapAt(ui::Point point);
     static bool tap(const Spot& spot);
     static bool tap(const ui::View& view);
+    // The view a touch at the spot would reach instead of the spot's own view (nor one inside it, nor one
+    // holding it); nullptr when the touch reaches the spot.
+    static const ui::View* coveringView(const Spot& spot);
     // The navigation stack of the screen on top, if any.
     static ui::NavigationController* topNavigation();
 };

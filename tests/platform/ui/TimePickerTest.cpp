@@ -1,0 +1,115 @@
+#include "platform/ui/PickerView.h"
+#include "platform/ui/TimePicker.h"
+#include "support/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui::PickerView;
+using ui::Point;
+
+class TimePickerTest : public ::testing::Test {
+protected:
+    TimePickerTest()
+    {
+        picker = ui::make<ui::TimePicker>(ui::Rect{0, 300, 320, 170});
+        picker->setTime(8, 30);
+        picker->addTarget([this](ui::Control& c) {
+            auto& t = static_cast<ui::TimePicker&>(c);
+            changes.push_back(std::to_string(t.hour()) + ":" + std::to_string(t.minute()));
+        }, ui::ValueChanged);
+        ui.window().addSubview(picker);
+        ui.settle();
+    }
+
+    // A finger on `wheel`'s middle that moves `rows` rows up (negative: down) in `seconds`, in ten steps,
+    // then rests `rest` seconds before it lets go.
+    void drag(PickerView& wheel, double rows, double seconds, double rest = 0)
+    {
+        const Point from = wheel.convertPointTo(wheel.bounds().center(), nullptr);
+        ui.window().touchDown(from);
+        Point at = from;
+        for (int i = 1; i <= 10; ++i) {
+            ui.advance(seconds / 10);
+            at = {from.x, from.y - rows * PickerView::kRowHeight * i / 10};
+            ui.window().touchMove(at);
+        }
+        if (rest > 0) {
+            ui.advance(rest);
+            ui.window().touchMove(at);
+        }
+        ui.window().touchUp(at);
+    }
+    // Whether the wheel has come to rest with its selected row across the middle.
+    static bool settled(const PickerView& wheel)
+    {
+        return !wheel.isTurning() && wheel.rowFrame(wheel.selectedRow()).midY() == wheel.bounds().midY();
+    }
+
+    testsupport::UiDriver ui;
+    std::shared_ptr<ui::TimePicker> picker;
+    std::vector<std::string> changes;
+};
+
+TEST_F(TimePickerTest, TheWheelsShowTheTimeSetInCodeWithoutReportingIt)
+{
+    EXPECT_EQ(picker->hourWheel().selectedRow(), 8);
+    EXPECT_EQ(picker->minuteWheel().selectedRow(), 30);
+    EXPECT_EQ(picker->hourWheel().rows().at(8), "08");
+    EXPECT_EQ(picker->minuteWheel().rows().size(), 60u);
+    EXPECT_TRUE(settled(picker->hourWheel()));
+    EXPECT_LT(picker->hourWheel().frame().maxX(), picker->minuteWheel().frame().minX()) << "side by side";
+    EXPECT_EQ(picker->selectionBand().midY(), picker->bounds().midY());
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(TimePickerTest, ASlowDragTurnsTheWheelWithTheFingerAndSnapsToARow)
+{
+    drag(picker->hourWheel(), 3.3, 1.0, 0.5);
+    EXPECT_EQ(picker->hour(), 11) << "3.3 rows up, finger at rest when it let go: three rows on";
+    ui.advance(1);
+    EXPECT_TRUE(settled(picker->hourWheel()));
+    drag(picker->minuteWheel(), -2.2, 1.0, 0.5);
+    EXPECT_EQ(picker->minute(), 28);
+    EXPECT_EQ(changes, (std::vector<std::string>{"11:30", "11:28"}));
+}
+
+TEST_F(TimePickerTest, AFlickRunsOnSlowsDownAndSnapsWithinTheWheel)
+{
+    drag(picker->minuteWheel(), 2, 0.1);
+    ui.advance(0.05);
+    EXPECT_TRUE(picker->minuteWheel().isTurning());
+    const int chosen = picker->minute();
+    EXPECT_GT(chosen, 32) << "the wheel runs on past where the finger left it";
+    // It slows down: each frame moves it less than the one before.
+    std::vector<double> middles;
+    for (int i = 0; i < 5; ++i) {
+        middles.push_back(picker->minuteWheel().rowFrame(0).midY());
+        ui.advance(1.0 / 60);
+    }
+    for (std::size_t i = 2; i < middles.size(); ++i)
+        EXPECT_LE(middles[i - 1] - middles[i], middles[i - 2] - middles[i - 1] + 1e-9);
+    ui.advance(2);
+    EXPECT_TRUE(settled(picker->minuteWheel()));
+    EXPECT_EQ(picker->minute(), chosen);
+    // A flick far past the end stops on the last row: the wheels do not wrap round.
+    drag(picker->hourWheel(), 40, 0.1);
+    ui.advance(2);
+    EXPECT_EQ(picker->hour(), 23);
+    EXPECT_TRUE(settled(picker->hourWheel()));
+}
+
+TEST_F(TimePickerTest, ATapOnARowAboveOrBelowTurnsTheWheelToIt)
+{
+    PickerView& hours = picker->hourWheel();
+    for (int row : {10, 9, 7}) {
+        EXPECT_TRUE(ui.tapAt(hours.convertPointTo(hours.rowFrame(row).center(), nullptr)));
+        ui.advance(1);
+        EXPECT_EQ(picker->hour(), row);
+        EXPECT_TRUE(settled(hours));
+    }
+    EXPECT_EQ(changes, (std::vector<std::string>{"10:30", "9:30", "7:30"}));
+}
+
+} // namespace
