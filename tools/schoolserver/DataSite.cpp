@@ -20,6 +20,8 @@ namespace {
 const char* const kLoginAction = "parloraLogin";
 // Score reports whose parameters are kept under received/scores.
 const std::set<std::string> kKeptScores = {"multiScore", "listenScore2"};
+// Where a score report carries the pupil's password: never kept.
+constexpr std::size_t kPasswordParameter = 2;
 
 std::string replaced(std::string text, const std::string& from, const std::string& to)
 {
@@ -95,6 +97,7 @@ void DataSite::install(SchoolServer& server)
         server.setHandler(kLoginAction, [this](const SchoolServer::Request& request) { return answerLogin(request); });
     server.setFileSource([this](const SchoolServer::Request& request) { return answerFile(request); });
     server.setUpload(kUploadPath, [this](const SchoolServer::Request& request) { return answerUpload(request); });
+    server.setSpoolFolder(folder_ / "received" / ".incoming");
     AccountSite::install(server, folder_, log_);
     HomeworkSite::install(server, folder_, log_);
 }
@@ -168,7 +171,10 @@ void DataSite::keepScore(const SchoolServer::Request& request) const
     fs::create_directories(folder, ec);
     std::ofstream out(folder / (request.action + "-" + std::to_string(::time(nullptr)) + "-" +
                                 std::to_string(serial++) + ".json"));
-    out << request.paras.dump(2) << '\n';
+    nlohmann::json kept = request.paras;
+    if (kept.size() > kPasswordParameter)
+        kept.erase(kPasswordParameter);
+    out << kept.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
 }  // namespace schoolserver
