@@ -28,6 +28,8 @@ targets=(
   "fuzz_prompt_pack prompt_pack -max_total_time=5"
   "fuzz_mp3 mp3 -max_total_time=5"
   "fuzz_content_range content_range -max_total_time=5"
+  "fuzz_secrets secrets -max_total_time=5"
+  "fuzz_notifications notifications -max_total_time=5"
   "fuzz_card_reader card_reader -max_total_time=5"
 )
 
