@@ -31,6 +31,7 @@ targets=(
   "fuzz_secrets secrets -max_total_time=5"
   "fuzz_notifications notifications -max_total_time=5"
   "fuzz_card_reader card_reader -max_total_time=5"
+  "fuzz_school_server school_server -max_total_time=5"
 )
 
 flags="-O1 -gline-tables-only"
