@@ -24,6 +24,15 @@ targets=(
   "fuzz_language_description language_description"
   "fuzz_package_reader package"
   "fuzz_meta_parser assessment"
+  "fuzz_flow flow -max_total_time=5"
+  "fuzz_analysis analysis -max_total_time=5"
+  "fuzz_prompt_pack prompt_pack -max_total_time=5"
+  "fuzz_mp3 mp3 -max_total_time=5"
+  "fuzz_content_range content_range -max_total_time=5"
+  "fuzz_secrets secrets -max_total_time=5"
+  "fuzz_notifications notifications -max_total_time=5"
+  "fuzz_card_reader card_reader -max_total_time=5"
+  "fuzz_school_server school_server -max_total_time=5"
 )
 
 flags="-O1 -gline-tables-only"

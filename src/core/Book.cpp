@@ -64,6 +64,6 @@ void Book::decodeWithCoder(const fnd::KeyedUnarchiver& coder) {
     imageSrc = coder.decodeString("imageSrc");
     bookIndexID = coder.decodeInt("bookIndexID");
     countLesson = coder.decodeInt("countLesson");
-    hasLessonList = coder.decodeValue("lessons").isArray();
-    lessons = coder.decodeObjects<Lesson>("lessons");
+    hasLessonList = coder.containsKey("lessons") && coder.decodeValue("lessons").isArray(); // written when known
+    lessons = hasLessonList ? coder.decodeObjects<Lesson>("lessons") : decltype(lessons)();
 }

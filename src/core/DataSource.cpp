@@ -9,6 +9,7 @@
 #include "core/Result.h"
 #include "core/StoragePaths.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/DamagedFiles.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SecretStore.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -166,8 +168,11 @@ void DataSource::restoreRecords() {
 std::optional<ArchiveValue> DataSource::readArchive() {
     const fs::path path = *EVGetPathWithType(EVPathTypeUserDataArchive);
     auto outcome = fnd::KeyedArchive::FileOutcome::Missing;
+    fnd::DefaultedFields defaulted;
     auto root = fnd::KeyedArchive::unarchiveFile(path, &outcome);
     if (root && !root->isDictionary()) outcome = fnd::KeyedArchive::FileOutcome::Damaged;
+    if (root && outcome == fnd::KeyedArchive::FileOutcome::Read && !defaulted.fields().empty())
+        noteDamagedInPart(defaulted.fields());
     if (outcome == fnd::KeyedArchive::FileOutcome::Unreadable) {
         // Its content is unknown, not bad: keep the file and never save over it in this run.
         if (!archiveUnreadable_) fnd::Log::error(kTag, "UserData.arch could not be read; it is kept and not saved over");
@@ -176,10 +181,19 @@ std::optional<ArchiveValue> DataSource::readArchive() {
     }
     if (outcome != fnd::KeyedArchive::FileOutcome::Damaged) return root;
     archiveWasDamaged_ = true;
-    std::error_code ec;
-    fs::rename(path, path.string() + ".damaged", ec);
-    fnd::Log::error(kTag, "UserData.arch could not be read; it was set aside as UserData.arch.damaged");
+    const fs::path aside = fnd::DamagedFiles::setAside(path);
+    fnd::Log::error(kTag, "UserData.arch could not be read; it was set aside as " + aside.filename().string());
     return std::nullopt;
+}
+
+void DataSource::noteDamagedInPart(const std::vector<std::string>& fields) {
+    archiveDamagedInPart_ = true;
+    std::set<std::string> named;
+    std::string list;
+    for (const auto& field : fields)
+        if (named.insert(field).second && named.size() <= kListedFields) list += (list.empty() ? "" : ", ") + field;
+    if (named.size() > kListedFields) list += " and " + std::to_string(named.size() - kListedFields) + " more";
+    fnd::Log::error(kTag, "UserData.arch was read in part; fields read as defaults: " + list);
 }
 
 void DataSource::restoreCollections() {
@@ -257,6 +271,13 @@ bool DataSource::saveUserBooks() {
     const fs::path path = *EVGetPathWithType(EVPathTypeUserDataArchive);
     if (archiveUnreadable_) return false;
     fnd::StorageFolders::ensurePrivateFolder(path.parent_path());
+    if (archiveDamagedInPart_ && !beforeRepairKept_) {
+        // The file as read stays beside the repaired one, once.
+        std::error_code ec;
+        fs::copy_file(path, path.string() + ".before-repair", fs::copy_options::overwrite_existing, ec);
+        beforeRepairKept_ = !ec;
+        if (ec) fnd::Log::error(kTag, "the copy of UserData.arch before its repair could not be kept");
+    }
     if (fnd::AtomicFile::write(path, fnd::KeyedArchive::archivedData(rootDictionary()), 0600)) return true;
     fnd::Log::error(kTag, "UserData.arch could not be written");
     return false;

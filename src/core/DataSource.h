@@ -96,9 +96,14 @@ public:
     void reLoginSetYES();
     void reLoginReSetListenExam();
 
-    // True when the stored archive could not be read at start; it was set aside as
-    // "UserData.arch.damaged" (reported once in the log) instead of being overwritten.
+    // True when the stored archive could not be read at start; it was set aside (see DamagedFiles:
+    // "UserData.arch.damaged", then "UserData.arch.damaged.1" and on; reported once in the log)
+    // instead of being overwritten.
     bool archiveWasDamaged() const { return archiveWasDamaged_; }
+    // True when the stored archive was read but some record fields were missing or of another kind
+    // and read as defaults (they are named in the log); the file as read is kept as
+    // "UserData.arch.before-repair" by the first save over it.
+    bool archiveWasDamagedInPart() const { return archiveDamagedInPart_; }
     // True when the stored archive existed but could not be read (permission, I/O error): it is
     // left as it was and saveUserBooks does not write over it while this instance lives.
     bool archiveWasUnreadable() const { return archiveUnreadable_; }
@@ -107,6 +112,7 @@ private:
     void restoreRecords();
     void restoreCollections();
     std::optional<fnd::ArchiveValue> readArchive();
+    void noteDamagedInPart(const std::vector<std::string>& fields);
     fnd::ArchiveDictionary rootDictionary() const;
     void saveListForUser(ListMap& lists, const std::optional<fnd::ArchiveValue>& list, const std::string& suffix);
 
@@ -114,4 +120,7 @@ private:
     std::shared_ptr<AppSetting> appSetting_;
     bool archiveWasDamaged_ = false;
     bool archiveUnreadable_ = false;
+    bool archiveDamagedInPart_ = false;
+    bool beforeRepairKept_ = false;
+    static constexpr std::size_t kListedFields = 20;
 };

@@ -127,7 +127,7 @@ void Lesson::decodeWithCoder(const fnd::KeyedUnarchiver& coder) {
     status = static_cast<std::int32_t>(coder.decodeInt("status"));
     if (status == kStatusDownloading) status = kStatusDownloadable;
     downloadProgress = coder.decodeFloat("downloadProgress");
-    mp3Url = coder.decodeString("mp3Url");
+    mp3Url = coder.containsKey("mp3Url") ? coder.decodeString("mp3Url") : std::string(); // written when set
     homeworkId = coder.decodeInt("homeworkId");
     title = coder.decodeString("title");
     loadedDate = coder.decodeDate("loadedDate");

@@ -4,6 +4,7 @@
 #include "core/Result.h"
 #include "core/request/HomeworkInfo.h"
 #include "core/request/OtherHomeworkInfo.h"
+#include "core/transfer/RoundRecordings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/ImageView.h"
@@ -97,7 +98,9 @@ std::string HubRows::uploadState(const Result& result)
 {
     if (result.isResultUpload)
         return "已上传";
-    return result.isScoreResultUpload ? "声音上传失败" : "未上传";
+    if (!result.isScoreResultUpload)
+        return "未上传";
+    return result.resultDate() && RoundRecordings::lost(*result.resultDate()) ? "录音文件已丢失" : "声音上传失败";
 }
 
 std::string HubRows::scoreText(const Result& result, const nlohmann::json& scoreList)

@@ -2,6 +2,7 @@
 
 #include "core/Result.h"
 #include "core/transfer/FileUploader.h"
+#include "core/transfer/RoundRecordings.h"
 #include "core/zip/ZipArchive.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
@@ -54,8 +55,10 @@ void RecordingsZip::pack(const Result& result, const std::map<std::string, std::
     const std::string zipName = std::filesystem::path(zipPath).filename().string();
     auto entries = roundRecordings(result, recordings);
     auto loop = fnd::RunLoop::main();
-    queue.addOperation([zipPath, zipName, entries = std::move(entries), loop, done = std::move(done)] {
+    const fnd::Date date = *result.resultDate();
+    queue.addOperation([zipPath, zipName, date, entries = std::move(entries), loop, done = std::move(done)] {
         write(zipPath, entries);
+        RoundRecordings::keep(date, entries);
         loop->post([zipName, zipPath, done] { done(zipName, zipPath); });
     });
 }

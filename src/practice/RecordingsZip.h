@@ -25,7 +25,8 @@ public:
                                                               const std::map<std::string, std::string>& recordings);
 
     // Writes the zip on `queue` (each entry named by its key; missing files are skipped and
-    // logged) and continues on the main run loop.
+    // logged), keeps the round's recordings beside it (RoundRecordings) and continues on the main
+    // run loop.
     static void pack(const Result& result, const std::map<std::string, std::string>& recordings,
                      fnd::OperationQueue& queue, Completion done);
 

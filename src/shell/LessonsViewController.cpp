@@ -8,14 +8,16 @@
 #include "core/Lesson.h"
 #include "core/ScreenHelpers.h"
 #include "core/StoragePaths.h"
+#include "core/request/FailureReason.h"
 #include "core/request/RequestError.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "core/transfer/EVImageCache.h"
 #include "core/transfer/FileDownloader.h"
 #include "core/transfer/TransferCenter.h"
-#include "core/zip/ZipArchive.h"
+#include "core/zip/ZipExtraction.h"
 #include "listening/ListenViewController.h"
+#include "platform/foundation/Log.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -296,12 +298,14 @@ void LessonsViewController::archiveArrived(const std::shared_ptr<Lesson>& lesson
     const std::string archive = pathOf(EVPathTypeLessonLogZip, lesson);
     std::error_code error;
     if (!archive.empty() && fs::exists(archive, error)) {
-        ZipArchive zip;
-        if (zip.unzipOpenFile(archive)) {
-            zip.unzipFileTo(pathOf(EVPathTypeLessonDir, lesson), std::nullopt, true);
-            zip.unzipCloseFile();
-        }
+        const auto outcome = ZipExtraction::extract(archive, pathOf(EVPathTypeLessonDir, lesson), std::nullopt);
         fs::remove(archive, error);
+        if (!outcome.extracted) {
+            for (const auto& message : outcome.messages) fnd::Log::warning("LessonsViewController", message);
+            if (auto own = ownLesson(lesson)) refreshRow(*own);
+            ui::AlertView::make("失败", "下载失败，请重试", "确定")->show();
+            return;
+        }
     }
     RequestManager::sharedRequestManager()->downloadLessonPackage(lesson);
     if (auto own = ownLesson(lesson)) refreshRow(*own);
@@ -323,7 +327,7 @@ void LessonsViewController::packageFailed(const std::shared_ptr<Lesson>& lesson,
 {
     refreshRow(*lesson);
     ScreenHelpers::showAlert("失败", ScreenHelpers::filled("下载课程 %@ 失败, 请重试。%@",
-                                                           {lesson->lessonName, error ? error->message : std::string()}),
+                                                           {lesson->lessonName, FailureReason::textLogging(error, "lesson download")}),
                              "确定");
 }
 

@@ -10,6 +10,7 @@
 #include "core/support/AppEnvironment.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -391,6 +392,55 @@ TEST_F(DataSourceTest, EveryMalformedArchiveIsSetAsideAsDamaged) {
         EXPECT_TRUE(d->saveUserBooks()) << name;
     }
     EXPECT_FALSE(restart()->archiveWasDamaged());
+}
+
+TEST_F(DataSourceTest, LaterDamagedArchivesAreKeptBesideTheFirst) {
+    for (int round = 0; round < 8; ++round) {
+        DataSource::releaseInstance();
+        fs::create_directories(archivePath().parent_path());
+        writeWholeFile(archivePath(), "damaged " + std::to_string(round));
+        EXPECT_TRUE(data()->archiveWasDamaged()) << round;
+    }
+    const std::string base = archivePath().string() + ".damaged";
+    EXPECT_EQ(readWholeFile(base), "damaged 0") << "the first stays";
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(readWholeFile(base + "." + std::to_string(n)), "damaged " + std::to_string(n + 2))
+            << "the latest five numbered ones stay, in order";
+    EXPECT_FALSE(fs::exists(base + ".6"));
+}
+
+TEST_F(DataSourceTest, RecordsWithMissingOrWrongTypedFieldsAreRepairedAndTheFileAsReadIsKept) {
+    data()->addUserBook(makeBook(8, {3}));
+    data()->saveNewResult(makeResult(8, 90));
+    ASSERT_TRUE(data()->saveUserBooks());
+    EXPECT_FALSE(restart()->archiveWasDamagedInPart()) << "what the application writes reads back whole";
+    DataSource::releaseInstance();
+
+    std::vector<std::string> logged;
+    fnd::Log::setSink([&](fnd::Log::Level, std::string_view, std::string_view message) { logged.emplace_back(message); });
+    const std::string content =
+        "{\"archive\":\"parlora.keyed\",\"version\":1,\"root\":{\"$dict\":{\"userBooks\":{\"$dict\":{\"8\":"
+        "{\"$class\":\"Book\",\"$version\":1,\"fields\":{\"bookIndexID\":8,\"bookName\":5}}}}}}}";
+    writeWholeFile(archivePath(), content);
+    auto d = data();
+    fnd::Log::setSink({});
+    EXPECT_FALSE(d->archiveWasDamaged());
+    EXPECT_TRUE(d->archiveWasDamagedInPart());
+    ASSERT_TRUE(d->userBookWithBookIndexID(8)) << "what could be read is kept";
+    const std::string before = archivePath().string() + ".before-repair";
+    EXPECT_FALSE(fs::exists(before)) << "the copy is made by the first save over the file";
+    auto line = std::find_if(logged.begin(), logged.end(),
+                             [](const std::string& text) { return text.find("read in part") != std::string::npos; });
+    ASSERT_NE(line, logged.end());
+    EXPECT_NE(line->find("Book.bookName"), std::string::npos) << *line;
+    EXPECT_NE(line->find("Book.bookID"), std::string::npos) << *line;
+
+    d->currentLessonIndexID = 4;
+    ASSERT_TRUE(d->saveUserBooks());
+    EXPECT_EQ(readWholeFile(before), content);
+    ASSERT_TRUE(d->saveUserBooks());
+    EXPECT_EQ(readWholeFile(before), content) << "later saves leave the copy as it was";
+    EXPECT_FALSE(restart()->archiveWasDamagedInPart());
 }
 
 TEST_F(DataSourceTest, AnUnreadableArchiveIsKeptAndNeverSavedOver) {

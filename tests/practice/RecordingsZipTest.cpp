@@ -3,10 +3,12 @@
 #include "core/Result.h"
 #include "core/support/AppEnvironment.h"
 #include "core/transfer/FileUploader.h"
+#include "core/transfer/RoundRecordings.h"
 #include "core/zip/ZipArchive.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/StorageFolders.h"
+#include "practice/HubRows.h"
 #include "practice/RecordingsZip.h"
 #include "schoolserver/DataSite.h"
 #include "schoolserver/SchoolServer.h"
@@ -131,6 +133,46 @@ TEST_F(RecordingsZipTest, PackedZipIsSentToTheSchoolServersUploadSite)
     EXPECT_FALSE(fs::exists(path)) << "the sent zip is deleted";
     EXPECT_EQ(filesBelow(data.path() / "received"),
               (std::map<std::string, std::string>{{"1-1.mp3", "mp3 of sentence 1"}}));
+}
+
+}  // namespace
+
+namespace {
+
+// The zip of a round whose score was accepted is gone (the process died before the upload): the
+// kept recordings are packed again and sent; with them gone too, the hub row says so.
+TEST_F(RecordingsZipTest, ALostZipIsPackedAgainAndWithoutRecordingsTheRowSaysTheyAreLost)
+{
+    TempDir data;
+    const std::string constant = "C0NST";
+    schoolserver::DataSite site(data.path(), constant, [](const std::string&) {});
+    schoolserver::SchoolServer server;
+    site.install(server);
+    server.start();
+    nlohmann::json values = {{"servers", {{"central", server.baseUrl()}}}, {"upload", {{"signingConstant", constant}}}};
+    fnd::Configuration::setShared(std::make_shared<fnd::Configuration>(values, nlohmann::json::object()));
+    DataSource::sharedDataSource()->appInfo()->macAddress = "AB-CD-EF-01-02-03";
+    result->isScoreResultUpload = true;
+
+    const auto [name, path] = pack();
+    fs::remove(path);
+    for (const auto& [entry, file] : recordings) fs::remove(file);  // leaving the screen deletes them
+    EXPECT_EQ(HubRows::uploadState(*result), "声音上传失败");
+    auto reports = std::make_shared<RecordingsZipUploaderReports>();
+    auto uploader = std::make_shared<FileUploader>(reports);
+    uploader->setResultData(result);
+    uploader->start();
+    waitFor([&] { return reports->finishes + reports->failures > 0; });
+    server.stop();
+    fnd::Configuration::setShared(nullptr);
+    EXPECT_EQ(reports->finishes, 1);
+    EXPECT_EQ(filesBelow(data.path() / "received"),
+              (std::map<std::string, std::string>{{"1-1.mp3", "mp3 of sentence 1"}}));
+    EXPECT_FALSE(fs::exists(RoundRecordings::folder(*result->resultDate()))) << "dropped once received";
+
+    result->isResultUpload = false;
+    result->isMp3ResultUpload = false;
+    EXPECT_EQ(HubRows::uploadState(*result), "录音文件已丢失");
 }
 
 }  // namespace

@@ -14,9 +14,12 @@
 #include "core/vocabulary/TwoMinutesInfo.h"
 #include "core/zip/ZipArchive.h"
 #include "platform/foundation/Calendar.h"
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/Configuration.h"
+#include "schoolserver/HomeworkSite.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <fstream>
 #include <memory>
@@ -124,14 +127,15 @@ protected:
     }
 
     // Uploads a zip of recordings through the application's uploader; true when it reported success.
-    bool uploadRecordings(const std::vector<std::pair<std::string, std::string>>& entries, int second)
+    bool uploadRecordings(const std::vector<std::pair<std::string, std::string>>& entries, int second, int minute = 5,
+                          int hour = 9)
     {
         fnd::DateComponents parts;
         parts.year = 2026;
         parts.month = 3;
         parts.day = 7;
-        parts.hour = 9;
-        parts.minute = 5;
+        parts.hour = hour;
+        parts.minute = minute;
         parts.second = second;
         env.clock().setNow(fnd::Calendar::date(parts)->secondsSince1970);
         auto result = std::make_shared<Result>();
@@ -198,20 +202,71 @@ TEST_F(SchoolServerProcessTest, APackageCutMidTransferResumesByteIdentical)
 
 TEST_F(SchoolServerProcessTest, UploadIsStoredWithItsScoreAndAChangedSignatureIsRefused)
 {
-    manager->sendRequest(kRequestTypeMultiScore, {"896", "88"});
+    manager->sendRequest(kRequestTypeMultiScore, {"demo", "lily", kPassword, "7", "896", "88"});
     ASSERT_TRUE(waitFor([&] { return heard->finished.size() + heard->failed.size() >= 1; }));
     EXPECT_TRUE(uploadRecordings({{"1.mp3", "first"}, {"2.mp3", "second"}}, 2));
-    const fs::path stored = data / "received" / "AB-CD-EF-01-02-03" / "202637952";
+    const fs::path stored = data / "received" / "AB-CD-EF-01-02-03" / "202637952" / "1";
     EXPECT_EQ(readWholeFile(stored / "1.mp3"), "first");
     EXPECT_EQ(readWholeFile(stored / "2.mp3"), "second");
     const auto scores = filesBelow(data / "received" / "scores");
     ASSERT_EQ(scores.size(), 1u);
-    EXPECT_NE(readWholeFile(data / "received" / "scores" / scores.front()).find("88"), std::string::npos);
+    const std::string score = readWholeFile(data / "received" / "scores" / scores.front());
+    EXPECT_NE(score.find("88"), std::string::npos);
+    EXPECT_NE(score.find("lily"), std::string::npos);
+    EXPECT_EQ(score.find(kPassword), std::string::npos) << "a pupil's password is never kept: " << score;
 
     useSigningConstant("0000000000000000000000000000FFFF");
     EXPECT_FALSE(uploadRecordings({{"1.mp3", "forged"}}, 3));
     EXPECT_EQ(readWholeFile(stored / "1.mp3"), "first");
     EXPECT_FALSE(fs::exists(data / "received" / "AB-CD-EF-01-02-03" / "202637953"));
+}
+
+// 10:01:11 and 10:11:01 both give the unpadded stamp "20263710111": the second upload of that name
+// is kept beside the first, and each answer counts its own recordings.
+TEST_F(SchoolServerProcessTest, UploadsWithCollidingStampsAreBothKept)
+{
+    EXPECT_TRUE(uploadRecordings({{"1.mp3", "first round"}, {"2.mp3", "first round too"}}, 11, 1, 10));
+    EXPECT_TRUE(uploadRecordings({{"1.mp3", "second round"}}, 1, 11, 10));
+    const fs::path uploads = data / "received" / "AB-CD-EF-01-02-03" / "20263710111";
+    EXPECT_EQ(filesBelow(uploads), (std::vector<std::string>{"1/1.mp3", "1/2.mp3", "2/1.mp3"}));
+    EXPECT_EQ(readWholeFile(uploads / "1" / "1.mp3"), "first round");
+    EXPECT_EQ(readWholeFile(uploads / "2" / "1.mp3"), "second round");
+    server->stop();
+    const std::string text = serverLog();
+    EXPECT_NE(text.find("upload stored 2 recordings"), std::string::npos) << text;
+    EXPECT_NE(text.find("upload stored 1 recordings"), std::string::npos) << text;
+}
+
+// The exam-score servlet's uploads and the score ids it handed out outlive the process.
+TEST_F(SchoolServerProcessTest, ExamScoresSurviveARestartAndIdsContinue)
+{
+    auto upload = [&] {
+        httplib::Client client("127.0.0.1", server->port());
+        httplib::MultipartFormDataItems items = {{"filename", "t1.zip", "", ""},
+                                                 {"token", "3", "", ""},
+                                                 {"file", "answers", "t1.zip", "application/zip"}};
+        auto reply = client.Post(std::string(schoolserver::HomeworkSite::kExamScorePath) + "?filename=t1.zip&token=3",
+                                 items);
+        return reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
+    };
+    auto scoresOf = [&](const std::string& ids) {
+        httplib::Client client("127.0.0.1", server->port());
+        std::string text = nlohmann::json({{"action", "getHomeworkScore"}, {"paras", {ids}}}).dump();
+        std::replace(text.begin(), text.end(), '"', '\'');
+        auto reply = client.Get("/webinterface/webcall.action?msg=" +
+                                RequestEnvelope::queryValue(fnd::Base64::encode(text)));
+        return reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
+    };
+    EXPECT_EQ(upload().value("scoreId", 0), 1001);
+    server.reset();
+    server = std::make_unique<ServerProcess>(data, log);
+    EXPECT_EQ(scoresOf("1001")["scoreList"],
+              nlohmann::json::parse(R"([{"scoreId":1001,"score":86.5}])"));
+    EXPECT_EQ(upload().value("scoreId", 0), 1002) << "ids continue after those on disk";
+    const std::string kept = readWholeFile(data / "received" / "examscore" / "1.json");
+    EXPECT_NE(kept.find("t1.zip"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("token"), std::string::npos) << "the upload token is not kept: " << kept;
+    EXPECT_EQ(readWholeFile(data / "received" / "examscore" / "2.zip"), "answers");
 }
 
 TEST_F(SchoolServerProcessTest, DotDotNamesWriteNothingOutsideTheDataFolder)

@@ -15,6 +15,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
     // Stops the server and returns its exit status (as waitpid reports it).
     int stop();

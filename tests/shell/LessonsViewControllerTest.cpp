@@ -137,7 +137,7 @@ TEST_F(LessonsScreenTest, PackageCutMidwayResumesToTheIdenticalFile)
     ASSERT_TRUE(pressRowButton(0));
     ASSERT_TRUE(waitFor([&] { return driver().topAlert() != nullptr; }));
     EXPECT_EQ(driver().topAlert()->title(), "失败");
-    EXPECT_EQ(driver().topAlert()->message().rfind("下载课程 Lesson 1 失败, 请重试。", 0), 0u);
+    EXPECT_EQ(driver().topAlert()->message(), "下载课程 Lesson 1 失败, 请重试。网络连接中断");
     EXPECT_EQ(title(0), "下载");
     ASSERT_TRUE(driver().pressAlertButton(0));
     ASSERT_TRUE(pressRowButton(0));
@@ -167,9 +167,26 @@ TEST_F(LessonsScreenTest, FailedPackageShowsDownloadAndNamesTheLesson)
     showBook(2);
     ASSERT_TRUE(pressRowButton(1));
     ASSERT_TRUE(waitFor([&] { return driver().topAlert() != nullptr; }));
-    EXPECT_EQ(driver().topAlert()->message().rfind("下载课程 Lesson 2 失败, 请重试。", 0), 0u);
+    EXPECT_EQ(driver().topAlert()->message(), "下载课程 Lesson 2 失败, 请重试。服务器暂时无法提供该文件")
+        << "a reason of our own, not the transfer library's English";
     EXPECT_EQ(title(1), "下载");
     EXPECT_FALSE(fs::exists(packagePath(lesson(1))));
+}
+
+TEST_F(LessonsScreenTest, AnAnalysisArchiveThatDoesNotExtractIsAFailedDownload)
+{
+    schoolserver::SchoolServer::Reply damaged;
+    damaged.file = std::make_shared<const std::string>(analysisArchive(3).substr(0, 60));
+    server().setFile("/wavMetaLog/" + std::to_string(kFirstLessonId) + ".zip", damaged);
+    servePackage(patternBytes(1000));
+    showBook(1);
+    ASSERT_TRUE(pressRowButton(0));
+    ASSERT_TRUE(waitFor([&] { return driver().topAlert() != nullptr; }));
+    EXPECT_EQ(driver().topAlert()->message(), "下载失败，请重试");
+    EXPECT_EQ(title(0), "下载");
+    EXPECT_EQ(requestsFor("downloadEncryptedById"), 0u) << "no package without its analysis";
+    EXPECT_FALSE(fs::exists(fs::path(lessonDir(lesson(0))) / "1.wav.log2"));
+    EXPECT_FALSE(fs::exists(EVGetPathWithType(EVPathTypeLessonLogZip, std::shared_ptr<const Lesson>(lesson(0))).value()));
 }
 
 TEST_F(LessonsScreenTest, CancelAtFortyPercentKeepsThePartAndTheNextDownloadAsksOnlyForTheRest)

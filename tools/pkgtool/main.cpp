@@ -2,7 +2,9 @@
 //   pkgtool make SPEC.json OUT [--locked]   write a package from a JSON description
 //   pkgtool list PACKAGE                    print the package's description as JSON
 //   pkgtool extract PACKAGE DIR             write every sentence's n.mp3, n.wav, n.wav.meta-modc3
-//   pkgtool unzip ZIP DIR [--log2]          extract a zip (--log2: as a lesson's analysis archive)
+//   pkgtool unzip ZIP DIR [--log2]          extract a zip (--log2: as a lesson's analysis archive);
+//                                           a refused archive (a limit, an entry leaving DIR, damage)
+//                                           exits 3 saying why and leaves DIR as it was
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "core/package/CoursewareReader.h"
 #include "core/package/CoursewareWriter.h"
 #include "core/zip/ZipArchive.h"
+#include "core/zip/ZipExtraction.h"
 
 namespace {
 
@@ -54,15 +57,16 @@ int extract(const std::vector<std::string>& args) {
     return 0;
 }
 
+constexpr int kRefused = 3;
+
 int unzip(const std::vector<std::string>& args) {
-    ZipArchive archive;
-    if (!archive.unzipOpenFile(args[1])) throw std::runtime_error("cannot open " + args[1]);
     const bool log2 = hasFlag(args, "--log2");
-    const bool extracted =
-        archive.unzipFileTo(args[2], log2 ? std::nullopt : std::optional<std::string>(ZipArchive::kKeepNamesType), true);
-    for (const std::string& name : archive.refusedEntries()) std::cerr << "refused entry: " << name << "\n";
-    archive.unzipCloseFile();
-    return extracted ? 0 : 1;
+    const auto outcome = ZipExtraction::extract(
+        args[1], args[2], log2 ? std::nullopt : std::optional<std::string>(ZipArchive::kKeepNamesType));
+    for (const std::string& message : outcome.messages) std::cerr << "pkgtool: " << message << "\n";
+    if (outcome.extracted) return 0;
+    std::cerr << "pkgtool: " << args[1] << " was refused; nothing was written to " << args[2] << "\n";
+    return kRefused;
 }
 
 }  // namespace

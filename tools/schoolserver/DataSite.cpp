@@ -21,6 +21,8 @@ namespace {
 const char* const kLoginAction = "parloraLogin";
 // Score reports whose parameters are kept under received/scores.
 const std::set<std::string> kKeptScores = {"multiScore", "listenScore2"};
+// Where a score report carries the pupil's password: never kept.
+constexpr std::size_t kPasswordParameter = 2;
 
 const char* const kAboutPage =
     "<!DOCTYPE html><html lang=\"zh\"><head><meta charset=\"utf-8\"><title>关于 Parlora</title></head><body>"
@@ -104,6 +106,7 @@ void DataSite::install(SchoolServer& server)
     SchoolServer::Reply about{200, kAboutPage};
     about.contentType = "text/html; charset=utf-8";
     server.setFile(kAboutPath, about);
+    server.setSpoolFolder(folder_ / "received" / ".incoming");
     AccountSite::install(server, folder_, log_);
     HomeworkSite::install(server, folder_, log_);
     VocabularySite::install(server, folder_, log_);
@@ -178,7 +181,10 @@ void DataSite::keepScore(const SchoolServer::Request& request) const
     fs::create_directories(folder, ec);
     std::ofstream out(folder / (request.action + "-" + std::to_string(::time(nullptr)) + "-" +
                                 std::to_string(serial++) + ".json"));
-    out << request.paras.dump(2) << '\n';
+    nlohmann::json kept = request.paras;
+    if (kept.size() > kPasswordParameter)
+        kept.erase(kPasswordParameter);
+    out << kept.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
 }  // namespace schoolserver

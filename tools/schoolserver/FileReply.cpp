@@ -3,6 +3,9 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <unistd.h>
 #include <chrono>
 #include <thread>
 
@@ -85,32 +88,76 @@ void FileReply::send(std::shared_ptr<const std::string> bytes, const Options& op
         response.set_chunked_content_provider(type, body);
 }
 
-std::optional<std::vector<FileReply::Part>> FileReply::readParts(const httplib::Request& request,
-                                                  const httplib::ContentReader& reader, std::size_t limit)
+std::string FileReply::Part::content() const
 {
-    std::vector<Part> parts;
-    std::size_t received = 0;
-    auto within = [&](std::size_t length) { return (received += length) <= limit; };
+    if (spooledFile.empty())
+        return bytes;
+    std::ifstream in(spooledFile, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+FileReply::Received FileReply::readParts(const httplib::Request& request, const httplib::ContentReader& reader,
+                                         std::size_t limit, const std::filesystem::path& spoolFolder)
+{
+    Received received;
+    std::size_t total = 0;
+    bool tooLarge = false;
+    auto within = [&](std::size_t length) {
+        tooLarge = tooLarge || (total += length) > limit;
+        return !tooLarge;
+    };
+    auto refuse = [&](bool complete) {
+        if (complete)
+            return;
+        removeSpooled(received.parts);
+        received.parts.clear();
+        received.status = tooLarge ? 413 : 400;
+        received.refusal = tooLarge ? "the body passes " + std::to_string(limit) + " bytes"
+                                    : "the body is no well-formed multipart form";
+    };
     if (!request.is_multipart_form_data()) {
-        if (!reader([&](const char*, std::size_t length) { return within(length); }))
-            return std::nullopt;
-        return parts;
+        refuse(reader([&](const char*, std::size_t length) { return within(length); }));
+        return received;
     }
+    std::ofstream spool;
+    static std::atomic<unsigned> serial{0};
     const bool complete = reader(
         [&](const httplib::MultipartFormData& part) {
-            parts.push_back({part.name, part.filename, part.content_type, {}});
+            spool.close();
+            received.parts.push_back({part.name, part.filename, part.content_type, {}, {}});
+            if (!spoolFolder.empty() && !part.filename.empty()) {
+                std::error_code ec;
+                std::filesystem::create_directories(spoolFolder, ec);
+                received.parts.back().spooledFile =
+                    spoolFolder / (".part-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+                spool.open(received.parts.back().spooledFile, std::ios::binary | std::ios::trunc);
+                if (!spool)
+                    return false;
+            }
             return true;
         },
         [&](const char* data, std::size_t length) {
             if (!within(length))
                 return false;
-            if (!parts.empty())
-                parts.back().bytes.append(data, length);
+            if (received.parts.empty())
+                return true;
+            if (spool.is_open())
+                return static_cast<bool>(spool.write(data, static_cast<std::streamsize>(length)));
+            received.parts.back().bytes.append(data, length);
             return true;
         });
-    if (!complete)
-        return std::nullopt;
-    return parts;
+    spool.close();
+    refuse(complete && !spool.bad());
+    return received;
+}
+
+void FileReply::removeSpooled(const std::vector<Part>& parts)
+{
+    for (const Part& part : parts) {
+        std::error_code ec;
+        if (!part.spooledFile.empty())
+            std::filesystem::remove(part.spooledFile, ec);
+    }
 }
 
 }  // namespace schoolserver

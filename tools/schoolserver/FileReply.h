@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,18 @@ public:
         std::string fileName;
         std::string contentType;
         std::string bytes;
+        /// When set, the part's bytes were written to this file instead of `bytes`.
+        std::filesystem::path spooledFile;
+
+        /// The part's bytes, from memory or from its file.
+        std::string content() const;
+    };
+
+    /// What reading a multipart body gave.
+    struct Received {
+        std::vector<Part> parts;
+        int status = 200;     // 413 past the limit, 400 for a body that is no well-formed multipart form
+        std::string refusal;  // why, when refused
     };
 
     /// The N of "bytes=N-", or 0 when the header is absent or of another form.
@@ -43,9 +56,13 @@ public:
     static void send(std::shared_ptr<const std::string> bytes, const Options& options, const std::string& range,
                      httplib::Response& response);
     /// The parts of a multipart body as they arrive, so in the order they were sent; none for
-    /// another body; nullopt when the body passes `limit` bytes (reading stops there).
-    static std::optional<std::vector<Part>> readParts(const httplib::Request& request, const httplib::ContentReader& reader,
-                                       std::size_t limit = SIZE_MAX);
+    /// another body. Reading stops when the body passes `limit` bytes. With a spool folder, the
+    /// parts that carry a file name are written to files there as they arrive (bounded memory);
+    /// a refused read leaves none of them.
+    static Received readParts(const httplib::Request& request, const httplib::ContentReader& reader,
+                              std::size_t limit = SIZE_MAX, const std::filesystem::path& spoolFolder = {});
+    /// Removes the spooled files of `parts` that are still there.
+    static void removeSpooled(const std::vector<Part>& parts);
 };
 
 }  // namespace schoolserver

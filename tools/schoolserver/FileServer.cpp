@@ -56,7 +56,7 @@ FileServer::FileServer() : server_(std::make_unique<httplib::Server>())
     });
     server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response,
                                const httplib::ContentReader& reader) {
-        record({"POST", request.path, {}, FileReply::readParts(request, reader).value_or(std::vector<Part>{})});
+        record({"POST", request.path, {}, FileReply::readParts(request, reader).parts});
         Upload upload;
         {
             std::lock_guard lock(mutex_);

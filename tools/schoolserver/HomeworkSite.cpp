@@ -1,5 +1,6 @@
 #include "schoolserver/HomeworkSite.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -22,6 +23,29 @@ nlohmann::json queryPairs(const std::string& query)
     return pairs;
 }
 
+// The upload without its "token" pairs: a deployment secret that is not kept on disk.
+nlohmann::json withoutToken(nlohmann::json upload)
+{
+    for (const char* list : {"query", "fields"}) {
+        nlohmann::json kept = nlohmann::json::array();
+        for (const nlohmann::json& pair : upload[list])
+            if (!pair.is_array() || pair.empty() || pair[0] != "token")
+                kept.push_back(pair);
+        upload[list] = std::move(kept);
+    }
+    return upload;
+}
+
+bool isUtf8(const std::string& text)
+{
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
 SchoolServer::Reply status0() { return {200, R"({"status":0})"}; }
 
 }  // namespace
@@ -39,6 +63,35 @@ std::shared_ptr<HomeworkSite> HomeworkSite::install(SchoolServer& server, const 
 HomeworkSite::HomeworkSite(fs::path folder, Log log)
     : folder_(std::move(folder)), log_(log ? std::move(log) : [](const std::string&) {})
 {
+    loadKept();
+}
+
+fs::path HomeworkSite::keptFolder() const
+{
+    return folder_ / "received" / "examscore";
+}
+
+void HomeworkSite::loadKept()
+{
+    if (folder_.empty())
+        return;
+    for (std::size_t number = 1;; ++number) {
+        std::ifstream in(keptFolder() / (std::to_string(number) + ".json"));
+        if (!in)
+            return;
+        nlohmann::json upload = nlohmann::json::parse(in, nullptr, false);
+        if (!upload.is_object())
+            upload = nlohmann::json::object();
+        const auto scoreId = upload.find("scoreId");
+        const auto score = upload.find("score");
+        if (scoreId != upload.end() && scoreId->is_number_integer() && score != upload.end() && score->is_number()) {
+            scores_[std::to_string(scoreId->get<long long>())] = score->get<double>();
+            nextScoreId_ = std::max(nextScoreId_, scoreId->get<long long>() + 1);
+        }
+        upload.erase("scoreId");
+        upload.erase("score");
+        uploads_.push_back(std::move(upload));
+    }
 }
 
 void HomeworkSite::setScriptedExamReply(std::optional<SchoolServer::Reply> reply)
@@ -59,37 +112,46 @@ SchoolServer::Reply HomeworkSite::answerExamScore(const SchoolServer::Request& r
                              {"parts", nlohmann::json::array()}};
     std::string zip;
     for (const FileReply::Part& part : request.parts) {
+        if (!isUtf8(part.name) || (part.fileName.empty() && !isUtf8(part.bytes)) || !isUtf8(request.query)) {
+            log_("examscore refused: a field is not UTF-8");
+            return {400, "a field is not UTF-8"};
+        }
         upload["parts"].push_back(part.name);
         if (part.fileName.empty()) {
             upload["fields"].push_back({part.name, part.bytes});
         } else {
             upload["file"] = part.name;
-            zip = part.bytes;
+            zip = part.content();
         }
     }
     std::lock_guard lock(mutex_);
-    keep(upload, zip);
     if (scripted_) {
+        keep(upload, zip, std::nullopt);
         log_("examscore scripted");
         return *scripted_;
     }
     const long long scoreId = nextScoreId_++;
     scores_[std::to_string(scoreId)] = kDemoScore;
+    keep(upload, zip, scoreId);
     log_("examscore 0");
     return {200, nlohmann::json{{"status", 0}, {"scoreId", scoreId}, {"score", kDemoScore}}.dump()};
 }
 
-void HomeworkSite::keep(const nlohmann::json& upload, const std::string& zip)
+void HomeworkSite::keep(const nlohmann::json& upload, const std::string& zip, std::optional<long long> scoreId)
 {
     uploads_.push_back(upload);
     if (folder_.empty())
         return;
     std::error_code ec;
-    const fs::path kept = folder_ / "received" / "examscore";
-    fs::create_directories(kept, ec);
+    fs::create_directories(keptFolder(), ec);
+    nlohmann::json kept = withoutToken(upload);
+    if (scoreId) {
+        kept["scoreId"] = *scoreId;
+        kept["score"] = kDemoScore;
+    }
     const std::string name = std::to_string(uploads_.size());
-    std::ofstream(kept / (name + ".json")) << upload.dump(2);
-    std::ofstream(kept / (name + ".zip"), std::ios::binary) << zip;
+    std::ofstream(keptFolder() / (name + ".zip"), std::ios::binary) << zip;
+    std::ofstream(keptFolder() / (name + ".json")) << kept.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 SchoolServer::Reply HomeworkSite::answerScores(const SchoolServer::Request& request) const

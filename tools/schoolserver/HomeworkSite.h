@@ -19,11 +19,13 @@ namespace schoolserver {
 ///   submitAnswer       a result of a listening self-report or a card (status 0)
 ///   submitCardAnswer   an answer card (status 0)
 ///   the exam-score servlet (kExamScorePath)  a postponed test's answer zip: the query and form fields are
-///                      kept in their order under received/examscore/N.json with the zip beside it, and
-///                      the answer is {"status": 0, "scoreId": n, "score": s} with a new n, or the scripted
-///                      reply when one is set
+///                      kept in their order under received/examscore/N.json (without the upload token,
+///                      with the score id handed out) and the zip beside it, and the answer is
+///                      {"status": 0, "scoreId": n, "score": s} with a new n, or the scripted reply
+///                      when one is set
 ///   getHomeworkScore   the "scoreList" of the requested score ids that the servlet handed out
-/// The log tells each action and its outcome, never the upload token.
+/// The kept uploads are read back at the start, so score ids survive a restart and new ones continue
+/// after them. The log tells each action and its outcome, never the upload token.
 class HomeworkSite {
 public:
     static constexpr const char* kExamScorePath = "/parlora_examscore/SimplUploadFileServlet";
@@ -38,15 +40,17 @@ public:
 
     /// Answers the next exam-score uploads with `reply` instead of a new score (nullopt: score again).
     void setScriptedExamReply(std::optional<SchoolServer::Reply> reply);
-    /// The kept uploads, oldest first: {"query": [[key, value]...], "fields": [[name, value]...], "file": name,
-    /// "parts": [name...] in the order sent}.
+    /// The uploads, oldest first: {"query": [[key, value]...], "fields": [[name, value]...], "file": name,
+    /// "parts": [name...] in the order sent}; those of earlier runs as kept on disk.
     std::vector<nlohmann::json> examUploads() const;
 
     SchoolServer::Reply answerExamScore(const SchoolServer::Request& request);
     SchoolServer::Reply answerScores(const SchoolServer::Request& request) const;
 
 private:
-    void keep(const nlohmann::json& upload, const std::string& zip);
+    void keep(const nlohmann::json& upload, const std::string& zip, std::optional<long long> scoreId);
+    void loadKept();
+    std::filesystem::path keptFolder() const;
 
     std::filesystem::path folder_;
     Log log_;

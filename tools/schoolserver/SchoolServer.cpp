@@ -1,6 +1,7 @@
 #include "schoolserver/SchoolServer.h"
 
 #include "schoolserver/EnvelopeDecoder.h"
+#include "schoolserver/WorkerPool.h"
 
 #include <httplib.h>
 
@@ -25,7 +26,12 @@ SchoolServer::Request decodeRequest(const httplib::Request& http, SchoolServer::
     if (!envelope)
         return request;
     request.envelope = *envelope;
-    request.action = envelope->value("action", std::string());
+    const auto action = envelope->find("action");
+    if (action != envelope->end() && !action->is_string()) {
+        request.refusal = "the action is not a text";
+        return request;
+    }
+    request.action = action == envelope->end() ? std::string() : action->get<std::string>();
     if (envelope->contains("paras") && (*envelope)["paras"].is_array())
         request.paras = (*envelope)["paras"];
     return request;
@@ -62,11 +68,17 @@ void writeReply(const SchoolServer::Reply& reply, const std::string& range, http
 
 SchoolServer::SchoolServer() : server_(std::make_unique<httplib::Server>())
 {
-    // One request per connection and short waits keep stops quick when clients walk away.
+    // One request per connection. A client may take a while to send its first byte and between
+    // bytes; one that dribbles holds only its own worker, as the pool grows for the others.
+    server_->new_task_queue = [] { return new WorkerPool(kMaxWorkers); };
     server_->set_keep_alive_max_count(1);
-    server_->set_read_timeout(1, 0);
-    server_->set_write_timeout(1, 0);
-    server_->set_keep_alive_timeout(1);
+    server_->set_read_timeout(kReadTimeout.count(), 0);
+    server_->set_write_timeout(kReadTimeout.count(), 0);
+    server_->set_keep_alive_timeout(kReadTimeout.count());
+    server_->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        response.status = 500;
+        response.set_content("the request could not be handled", "text/plain");
+    });
     // Without the library's SO_REUSEPORT: a port another server listens on must stay refused.
     server_->set_socket_options([](socket_t socket) {
         int yes = 1;
@@ -100,11 +112,12 @@ SchoolServer::SchoolServer() : server_(std::make_unique<httplib::Server>())
         request.path = http.path;
         if (const auto mark = http.target.find('?'); mark != std::string::npos)
             request.query = http.target.substr(mark + 1);
-        std::optional<std::vector<FileReply::Part>> parts = FileReply::readParts(http, reader, kUploadLimit);
-        if (parts)
-            request.parts = std::move(*parts);
+        FileReply::Received received = FileReply::readParts(http, reader, kUploadLimit, spoolFolder());
+        request.parts = std::move(received.parts);
         record(request);
-        writeReply(parts ? answerUpload(request) : Reply{413, "too large"}, {}, response);
+        writeReply(received.status == 200 ? answerUpload(request) : Reply{received.status, received.refusal}, {},
+                   response);
+        FileReply::removeSpooled(request.parts);
     });
 }
 
@@ -170,6 +183,18 @@ void SchoolServer::setUpload(const std::string& path, Handler handler)
     uploads_[path] = std::move(handler);
 }
 
+void SchoolServer::setSpoolFolder(const std::filesystem::path& folder)
+{
+    std::lock_guard lock(mutex_);
+    spoolFolder_ = folder;
+}
+
+std::filesystem::path SchoolServer::spoolFolder() const
+{
+    std::lock_guard lock(mutex_);
+    return spoolFolder_;
+}
+
 void SchoolServer::setRecording(bool on)
 {
     std::lock_guard lock(mutex_);
@@ -206,6 +231,8 @@ SchoolServer::Reply SchoolServer::answer(const Request& request, std::uint64_t g
         if (found != actions_.end())
             handler = found->second;
     }
+    if (!request.refusal.empty())
+        return {400, request.refusal};
     if (request.envelope.is_null())
         return {400, "undecodable envelope"};
     if (!handler)

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +44,7 @@ public:
         std::string range;                    // the Range header, empty when absent
         std::vector<FileReply::Part> parts;  // the parts of a multipart post, in order
         std::string query;                    // the raw query of a multipart post, without "?"
+        std::string refusal;                  // why the request is refused with 400 before any handler
     };
 
     struct Reply {
@@ -62,6 +64,10 @@ public:
     static constexpr std::chrono::seconds kStallLimit{20};
     /// Multipart posts above this size are refused unread.
     static constexpr std::size_t kUploadLimit = 256u << 20;
+    /// How long a client may take for its first byte and between bytes.
+    static constexpr std::chrono::seconds kReadTimeout{5};
+    /// Connections served at once; more wait for a worker.
+    static constexpr std::size_t kMaxWorkers = 256;
 
     SchoolServer();
     ~SchoolServer();
@@ -89,6 +95,11 @@ public:
     /// is still being prepared.
     void releaseStalls();
 
+    /// Where the files of multipart posts are written while they arrive (empty, the default: kept
+    /// in memory). The spooled files are removed once the upload was answered; a handler that keeps
+    /// one moves it away first.
+    void setSpoolFolder(const std::filesystem::path& folder);
+
     /// Whether requests are kept for `requests()` (on by default; a long-running server turns it off).
     void setRecording(bool on);
     std::vector<Request> requests() const;
@@ -103,6 +114,7 @@ private:
     /// Records the request and returns the release generation it must outlast when stalled.
     std::uint64_t record(const Request& request);
     void waitWhileStalled(std::uint64_t generation);
+    std::filesystem::path spoolFolder() const;
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
@@ -119,6 +131,7 @@ private:
     Handler fileSource_;
     std::map<std::string, Handler> uploads_;
     std::vector<Request> requests_;
+    std::filesystem::path spoolFolder_;
 };
 
 }  // namespace schoolserver

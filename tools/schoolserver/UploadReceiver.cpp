@@ -11,6 +11,7 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <unistd.h>
 
 namespace schoolserver {
@@ -65,6 +66,34 @@ std::size_t countFiles(const fs::path& folder)
     return count;
 }
 
+// Puts the zip part's bytes at `zipPath`: its spooled file is moved there, bytes in memory written.
+bool keepZip(const FileReply::Part& part, const fs::path& zipPath)
+{
+    std::error_code ec;
+    if (!part.spooledFile.empty()) {
+        fs::rename(part.spooledFile, zipPath, ec);
+        return !ec;
+    }
+    std::ofstream out(zipPath, std::ios::binary);
+    out << part.bytes;
+    return static_cast<bool>(out.flush());
+}
+
+// A folder of its own below `parent` ("1", "2", ...): made here, so no other upload shares it.
+std::optional<fs::path> newUploadFolder(const fs::path& parent)
+{
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    for (int number = 1; number <= 100000; ++number) {
+        const fs::path folder = parent / std::to_string(number);
+        if (fs::create_directory(folder, ec))
+            return folder;
+        if (ec)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 UploadReceiver::UploadReceiver(fs::path receivedFolder, std::string signingConstant)
@@ -103,33 +132,34 @@ UploadReceiver::Outcome UploadReceiver::receive(const std::vector<FileReply::Par
     if (!isPlainName(mac) || !isPlainName(zipName.string()) || zipName.extension() != ".zip")
         return refused(400, "the device or file name is not a plain name");
 
-    const fs::path target = receivedFolder_ / mac / zipName.stem();
     std::error_code ec;
-    fs::create_directories(target, ec);
+    const std::optional<fs::path> target = newUploadFolder(receivedFolder_ / mac / zipName.stem());
+    if (!target)
+        return refused(500, "cannot make a folder for the upload");
     static std::atomic<unsigned> serial{0};
     const fs::path zipPath = receivedFolder_ / (".upload-" + std::to_string(::getpid()) + "-" +
                                                 std::to_string(serial++) + ".zip");
-    {
-        std::ofstream out(zipPath, std::ios::binary);
-        out << file->second->bytes;
-        if (!out.flush())
-            return refused(500, "cannot keep the zip");
+    if (!keepZip(*file->second, zipPath)) {
+        fs::remove_all(*target, ec);
+        return refused(500, "cannot keep the zip");
     }
     ZipArchive zip;
     const bool unpacked = zip.unzipOpenFile(zipPath.string()) &&
-                          zip.unzipFileTo(target.string(), std::string(ZipArchive::kKeepNamesType), true);
+                          zip.unzipFileTo(target->string(), std::string(ZipArchive::kKeepNamesType), true);
     zip.unzipCloseFile();
     fs::remove(zipPath, ec);
-    if (!unpacked)
+    if (!unpacked) {
+        fs::remove_all(*target, ec);
         return refused(400, "the zip does not unpack cleanly");
+    }
 
-    const std::size_t recordings = countFiles(target);
+    const std::size_t recordings = countFiles(*target);
     std::string body;
     for (std::size_t i = 1; i <= recordings; ++i)
         body += wireText({{"result", "saved"}, {"count", i}});
     body += wireText({{"result", "success"}});
-    return {200, body, "upload stored " + std::to_string(recordings) + " recordings in " + mac + "/" +
-                           zipName.stem().string()};
+    return {200, body, "upload stored " + std::to_string(recordings) + " recordings in " +
+                           fs::relative(*target, receivedFolder_).string()};
 }
 
 }  // namespace schoolserver

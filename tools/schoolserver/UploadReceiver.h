@@ -10,9 +10,10 @@ namespace schoolserver {
 
 /// Takes the recordings upload of the central server: a multipart form with the fields "index",
 /// "date", "appCode", "mac" and "sign" and the zip in "file". The signature is recomputed with
-/// the deployment's signing constant and a mismatch is refused; the zip is unpacked below the
-/// received folder ("MAC/NAME/", both names checked, entries never leaving it), and the answer
-/// is one progress object per recording, then the success object.
+/// the deployment's signing constant and a mismatch is refused; the zip is unpacked into a new
+/// folder of its own below the received folder ("MAC/NAME/N/", both names checked, N the next
+/// free number, entries never leaving it), so an upload never lands on an earlier one of the same
+/// name, and the answer is one progress object per recording of this upload, then the success object.
 class UploadReceiver {
 public:
     struct Outcome {

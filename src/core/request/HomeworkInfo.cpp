@@ -57,6 +57,7 @@ void HomeworkInfo::decodeWithCoder(const fnd::KeyedUnarchiver& coder)
     time = coder.decodeString("time");
     endDate = coder.decodeString("endDate");
     isShowMore = coder.decodeBool("isShowMore");
-    if (const fnd::ArchiveValue lessons = coder.decodeValue("lessonInfo"); lessons.isArray())
+    if (const fnd::ArchiveValue lessons = coder.containsKey("lessonInfo") ? coder.decodeValue("lessonInfo") : fnd::ArchiveValue();
+        lessons.isArray())
         lessonInfo = lessons.objectsAs<LessonInfo>();
 }

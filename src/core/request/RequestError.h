@@ -19,6 +19,7 @@ struct RequestError {
         Tls,         // the secure connection could not be checked
         HttpStatus,  // the server answered with a status outside 2xx
         Json,        // the reply is not readable JSON
+        Incomplete,  // the reply's body is shorter or longer than it announced
         Unavailable  // the transfer is not offered by this build
     };
 

@@ -298,7 +298,9 @@ bool RequestManager::applySideEffects(const RequestObject& result, int type, con
         return true;
     case kRequestTypeRecordScore:
         if (auto record = userData.object<Result>()) {
+            // Kept at once: a crash during the recordings upload must not send the score again.
             record->isScoreResultUpload = true;
+            DataSource::sharedDataSource()->saveUserBooks();
             if (recordingsUploadStarter_)
                 recordingsUploadStarter_(record);
         }

@@ -8,6 +8,7 @@
 #include "core/request/RequestError.h"
 #include "core/request/RequestType.h"
 #include "core/transfer/EncodedImage.h"
+#include "platform/foundation/Configuration.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
@@ -69,11 +70,20 @@ void FileDownloader::start()
             self->didComplete(inFile);
     };
     handlers.failed = [weak](const net::HttpError& error) {
-        if (auto self = weak.lock())
-            self->didFail(RequestError::fromHttp(error));
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (error.kind == net::HttpError::Kind::Incomplete) {
+            std::error_code ignored;  // a body longer than its size: no resume can mend it
+            fs::remove(partialFilePath(self->saveFilePath_), ignored);
+        }
+        self->didFail(RequestError::fromHttp(error));
     };
     isLoading_ = true;
-    transfer_ = net::FileDownload::start(urlString_, partialFilePath(saveFilePath_), idleTimeout_, std::move(handlers));
+    const std::int64_t sizeLimit =
+        fnd::Configuration::shared()->integer("net.maxDownloadBytes", net::FileDownload::kDefaultSizeLimit);
+    transfer_ = net::FileDownload::start(urlString_, partialFilePath(saveFilePath_), idleTimeout_, std::move(handlers),
+                                         nullptr, sizeLimit);
 }
 
 void FileDownloader::cancel()
@@ -151,7 +161,13 @@ void FileDownloader::didComplete(std::int64_t inFile)
     transfer_.reset();
     isLoading_ = false;
     writtenTotal_ = inFile;
-    if (fileSize_ == 0 || !holdsWholeFile() || !installFile()) {
+    if (fileSize_ == 0 || !holdsWholeFile()) {
+        didFail(std::make_shared<RequestError>(RequestError{
+            RequestError::Kind::Incomplete, 0,
+            "the body held " + std::to_string(writtenTotal_) + " bytes of " + std::to_string(fileSize_)}));
+        return;
+    }
+    if (!installFile()) {
         didFail(nullptr);
         return;
     }

@@ -6,6 +6,7 @@
 #include "core/StoragePaths.h"
 #include "core/request/CommonAcion.h"
 #include "core/request/RequestError.h"
+#include "core/transfer/RoundRecordings.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Calendar.h"
@@ -107,6 +108,7 @@ void FileUploader::start()
     }
     const fnd::Date date = *resultData_->resultDate();
     zipPath_ = recordingsZipPath(date);
+    RoundRecordings::repack(date);
     std::optional<std::string> zip = fnd::AtomicFile::read(zipPath_);
     if (!zip) {
         failLater(uploadError(RequestError::Kind::Unavailable, 0, "the recordings zip is missing"));
@@ -171,6 +173,7 @@ void FileUploader::succeed()
     setUploadFlags(true);
     std::error_code ignored;
     std::filesystem::remove(zipPath_, ignored);
+    RoundRecordings::discard(*resultData_->resultDate());
     if (auto delegate = delegate_.lock())
         delegate->fileUploaderDidFinish(shared_from_this(), resultData_);
 }

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace fnd {
 namespace {
@@ -35,6 +36,10 @@ std::shared_ptr<Archivable> makeObject(const std::string& name) {
 json dateToJson(const Date& date) {
     return json{{"$date", date.secondsSince1970}};
 }
+
+thread_local DefaultedFields* liveDefaulted = nullptr;
+// The class whose record is being decoded on this thread.
+thread_local const std::string* decodingClass = nullptr;
 
 // Notes the first problem of a strict read; lenient reads pass no report.
 void report(std::string* problem, const std::string& message) {
@@ -71,7 +76,10 @@ ArchiveValue objectFromJson(const json& object, std::string* problem) {
     auto fields = object.find("fields");
     if (fields != object.end() && !fields->is_object()) report(problem, "an object whose fields are no dictionary");
     const json& fieldJson = (fields != object.end() && fields->is_object()) ? *fields : noFields;
+    const std::string className = name->get<std::string>();
+    const std::string* outerClass = std::exchange(decodingClass, &className);
     instance->decodeWithCoder(KeyedUnarchiver(fieldJson, *version, problem));
+    decodingClass = outerClass;
     return ArchiveValue(instance);
 }
 
@@ -119,17 +127,44 @@ void KeyedArchiver::encodeValue(std::string_view key, const ArchiveValue& value)
 
 bool KeyedUnarchiver::containsKey(std::string_view key) const { return fields_.contains(key); }
 
-std::int64_t KeyedUnarchiver::decodeInt(std::string_view key) const { return decodeValue(key).toInt(); }
-double KeyedUnarchiver::decodeDouble(std::string_view key) const { return decodeValue(key).toDouble(); }
-bool KeyedUnarchiver::decodeBool(std::string_view key) const { return decodeValue(key).toBool(); }
-std::string KeyedUnarchiver::decodeString(std::string_view key) const {
+const json* KeyedUnarchiver::field(std::string_view key, bool (*fits)(const json&)) const {
     auto it = fields_.find(key);
-    return (it != fields_.end() && it->is_string()) ? it->get<std::string>() : std::string();
+    if (it == fields_.end() || !fits(*it)) DefaultedFields::note(decodingClass ? *decodingClass : std::string("?"), key);
+    return it == fields_.end() ? nullptr : &*it;
 }
-std::optional<Date> KeyedUnarchiver::decodeDate(std::string_view key) const { return decodeValue(key).toDate(); }
+
+std::int64_t KeyedUnarchiver::decodeInt(std::string_view key) const {
+    auto value = field(key, [](const json& v) { return v.is_number(); });
+    return value ? KeyedArchive::fromJson(*value, problem_).toInt() : 0;
+}
+double KeyedUnarchiver::decodeDouble(std::string_view key) const {
+    auto value = field(key, [](const json& v) { return v.is_number(); });
+    return value ? KeyedArchive::fromJson(*value, problem_).toDouble() : 0.0;
+}
+bool KeyedUnarchiver::decodeBool(std::string_view key) const {
+    auto value = field(key, [](const json& v) { return v.is_boolean() || v.is_number(); });
+    return value ? KeyedArchive::fromJson(*value, problem_).toBool() : false;
+}
+std::string KeyedUnarchiver::decodeString(std::string_view key) const {
+    auto value = field(key, [](const json& v) { return v.is_string(); });
+    return value && value->is_string() ? value->get<std::string>() : std::string();
+}
+std::optional<Date> KeyedUnarchiver::decodeDate(std::string_view key) const {
+    auto value = field(key, [](const json& v) { return v.is_null() || (v.is_object() && v.contains("$date")); });
+    return value ? KeyedArchive::fromJson(*value, problem_).toDate() : std::nullopt;
+}
 ArchiveValue KeyedUnarchiver::decodeValue(std::string_view key) const {
-    auto it = fields_.find(key);
-    return it == fields_.end() ? ArchiveValue() : KeyedArchive::fromJson(*it, problem_);
+    auto value = field(key, [](const json&) { return true; });
+    return value ? KeyedArchive::fromJson(*value, problem_) : ArchiveValue();
+}
+
+// ---- DefaultedFields ----
+
+DefaultedFields::DefaultedFields() : outer_(std::exchange(liveDefaulted, this)) {}
+DefaultedFields::~DefaultedFields() { liveDefaulted = outer_; }
+
+void DefaultedFields::note(std::string_view className, std::string_view key) {
+    if (liveDefaulted) liveDefaulted->fields_.push_back(std::string(className) + "." + std::string(key));
 }
 
 // ---- KeyedArchive ----

@@ -62,9 +62,31 @@ public:
     }
 
 private:
+    // The value under `key` (null when missing); a missing value or one `fits` refuses is noted in
+    // the live DefaultedFields.
+    const nlohmann::json* field(std::string_view key, bool (*fits)(const nlohmann::json&)) const;
+
     const nlohmann::json& fields_;
     int version_;
     std::string* problem_;
+};
+
+// While one lives, collects on its thread the record fields that decoding read as defaults
+// because they were missing or of another kind, as "Class.key" in the order met.
+class DefaultedFields {
+public:
+    DefaultedFields();
+    ~DefaultedFields();
+    DefaultedFields(const DefaultedFields&) = delete;
+    DefaultedFields& operator=(const DefaultedFields&) = delete;
+
+    const std::vector<std::string>& fields() const { return fields_; }
+    // Adds a field to the collection live on this thread, if any.
+    static void note(std::string_view className, std::string_view key);
+
+private:
+    std::vector<std::string> fields_;
+    DefaultedFields* outer_;
 };
 
 // Typed, versioned JSON archives of ArchiveValue graphs.

@@ -3,6 +3,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <unistd.h>
@@ -28,6 +29,12 @@ std::filesystem::path defaultHomeRoot() {
     if (dataHome && *dataHome) return std::filesystem::path(dataHome) / "parlora";
     const char* home = std::getenv("HOME");
     return std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share" / "parlora";
+}
+
+// The folder's path without "." parts or a trailing separator.
+std::filesystem::path plain(const std::filesystem::path& folder) {
+    auto path = folder.lexically_normal();
+    return path.has_filename() ? path : path.parent_path();
 }
 
 std::filesystem::path executableFolder() {
@@ -88,16 +95,31 @@ bool StorageFolders::ensureFolder(const std::filesystem::path& folder) {
     const auto parent = folder.parent_path();
     if (!parent.empty() && parent != folder && !ensureFolder(parent)) return false;
     // Each new folder is made durable in its parent, so files later written into it survive a crash.
-    if (std::filesystem::create_directory(folder, ec) && !AtomicFile::syncFolder(parent))
-        Log::warning("StorageFolders", "the folder holding " + folder.filename().string() + " could not be synced");
+    if (std::filesystem::create_directory(folder, ec)) {
+        // A home root the application makes is its own: owner only, as its private folders.
+        if (plain(folder) == plain(homeRoot()))
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+        if (!AtomicFile::syncFolder(parent))
+            Log::warning("StorageFolders", "the folder holding " + folder.filename().string() + " could not be synced");
+    }
     return std::filesystem::is_directory(folder, ec);
 }
 
 bool StorageFolders::ensurePrivateFolder(const std::filesystem::path& folder) {
     std::error_code ec;
+    const bool existed = std::filesystem::is_directory(folder, ec);
     if (!ensureFolder(folder)) return false;
+    // A folder the user handed over (the home root, or one outside it) keeps the mode it had.
+    if (existed && !isBelowHomeRoot(folder)) return true;
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
     return !ec;
+}
+
+bool StorageFolders::isBelowHomeRoot(const std::filesystem::path& folder) {
+    const auto root = plain(homeRoot());
+    const auto path = plain(folder);
+    const auto [rootEnd, pathAt] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+    return rootEnd == root.end() && pathAt != path.end();
 }
 
 } // namespace fnd

@@ -22,11 +22,15 @@ public:
     static std::filesystem::path resourceRoot();
     static void setResourceRoot(const std::filesystem::path& root);
 
-    // Creates a folder with its parents; false when it cannot be made.
+    // Creates a folder with its parents; false when it cannot be made. A home root made here is
+    // owner only (0700).
     static bool ensureFolder(const std::filesystem::path& folder);
     // As ensureFolder, and the folder is then readable by its owner only (0700): for folders
-    // that hold account data.
+    // that hold account data. A folder that already existed and is not below the home root (the
+    // root itself, as `--home` named it) keeps its mode: a shared 1777 folder keeps its sticky bit.
     static bool ensurePrivateFolder(const std::filesystem::path& folder);
+    // True for folders strictly inside the home root.
+    static bool isBelowHomeRoot(const std::filesystem::path& folder);
 };
 
 } // namespace fnd

@@ -44,6 +44,8 @@ bool CurlTransfer::configure(CurlWorker& worker, HttpError& error)
     set(CURLOPT_MAXREDIRS, 5L);
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!request_.trustedAuthorities.empty())
+        set(CURLOPT_CAINFO, request_.trustedAuthorities.c_str());
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_ACCEPT_ENCODING, "");
     set(CURLOPT_WRITEFUNCTION, &CurlTransfer::onBody);

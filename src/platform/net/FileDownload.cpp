@@ -32,18 +32,18 @@ std::optional<std::int64_t> number(std::string_view text)
 
 std::shared_ptr<FileDownload> FileDownload::start(std::string url, std::filesystem::path file,
                                                   std::chrono::milliseconds idleTimeout, Handlers handlers,
-                                                  std::shared_ptr<fnd::RunLoop> loop)
+                                                  std::shared_ptr<fnd::RunLoop> loop, std::int64_t sizeLimit)
 {
     auto download = std::make_shared<FileDownload>(std::move(url), std::move(file), idleTimeout, std::move(handlers),
-                                                   std::move(loop));
+                                                   std::move(loop), sizeLimit);
     download->launch();
     return download;
 }
 
 FileDownload::FileDownload(std::string url, std::filesystem::path file, std::chrono::milliseconds idleTimeout,
-                           Handlers handlers, std::shared_ptr<fnd::RunLoop> loop)
+                           Handlers handlers, std::shared_ptr<fnd::RunLoop> loop, std::int64_t sizeLimit)
     : BackgroundTransfer(std::move(url), idleTimeout, std::move(loop)), file_(std::move(file)),
-      handlers_(std::move(handlers))
+      handlers_(std::move(handlers)), sizeLimit_(sizeLimit)
 {
 }
 
@@ -180,6 +180,13 @@ std::int64_t FileDownload::expectedSize(CURL* easy, long status) const
 
 bool FileDownload::write(const char* data, std::size_t size)
 {
+    const std::int64_t bound = expected_ > 0 ? expected_.load() : sizeLimit_;
+    if (inFile_ + static_cast<std::int64_t>(size) > bound) {
+        failure_ = HttpError{HttpError::Kind::Incomplete, 0,
+                             "the body passes " + std::to_string(bound) + (expected_ > 0 ? " bytes, its announced size"
+                                                                                           : " bytes, the download limit")};
+        return false;
+    }
     if (std::fwrite(data, 1, size, stream_) != size) {
         failure_ = HttpError{HttpError::Kind::Other, 0, "cannot write the file"};
         return false;

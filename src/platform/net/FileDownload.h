@@ -19,7 +19,9 @@ namespace net {
 /// 206 answer whose Content-Range starts at N is appended, a 200 answer rewrites the file from
 /// its first byte, a 416 whose Content-Range ("bytes */N") says the whole file is N bytes, as
 /// many as the file holds, completes without touching the file, and every other status fails
-/// without touching the file. Reports arrive on
+/// without touching the file. The body may not pass the size the answer announced
+/// (Content-Length, Content-Range or the "size" header), nor `sizeLimit` when it announced none:
+/// the transfer fails before writing the bytes that would pass it. Reports arrive on
 /// the loop that was current at the start, in order, progress coalesced.
 class FileDownload : public BackgroundTransfer {
 public:
@@ -34,9 +36,13 @@ public:
         std::function<void(HttpError)> failed;
     };
 
+    /// What a download of unknown size may write when no limit is given: 2 GiB.
+    static constexpr std::int64_t kDefaultSizeLimit = std::int64_t{2} << 30;
+
     static std::shared_ptr<FileDownload> start(std::string url, std::filesystem::path file,
                                                std::chrono::milliseconds idleTimeout, Handlers handlers,
-                                               std::shared_ptr<fnd::RunLoop> loop = nullptr);
+                                               std::shared_ptr<fnd::RunLoop> loop = nullptr,
+                                               std::int64_t sizeLimit = kDefaultSizeLimit);
 
     /// The start byte and the total of a "Content-Range: bytes a-b/total" value (total -1
     /// when "*"); nullopt when it is not of that form.
@@ -47,7 +53,7 @@ public:
     static std::optional<ContentRange> parseContentRange(const std::string& value);
 
     FileDownload(std::string url, std::filesystem::path file, std::chrono::milliseconds idleTimeout, Handlers handlers,
-                 std::shared_ptr<fnd::RunLoop> loop);
+                 std::shared_ptr<fnd::RunLoop> loop, std::int64_t sizeLimit = kDefaultSizeLimit);
     ~FileDownload() override;
 
 private:
@@ -67,6 +73,7 @@ private:
 
     const std::filesystem::path file_;
     Handlers handlers_;
+    const std::int64_t sizeLimit_;
 
     // Transfer thread only.
     CURL* easy_ = nullptr;

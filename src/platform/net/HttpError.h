@@ -11,6 +11,7 @@ struct HttpError {
         Timeout,     // the idle time-out passed without a byte
         Tls,         // certificate or handshake failure
         Status,      // the server answered with a status outside 2xx
+        Incomplete,  // the body does not fit the size the answer announced
         Other
     };
 

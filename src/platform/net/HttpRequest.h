@@ -23,6 +23,9 @@ struct HttpRequest {
     /// reply body passes this many bytes, so that no peer can fill the memory. Each kind of request
     /// sets its own; large files go to disk through `FileDownload` instead.
     std::size_t maxReplyBytes = kDefaultMaxReplyBytes;
+    /// A PEM file of the certificate authorities to trust instead of the system's (a school
+    /// server with an authority of its own); empty: the system's.
+    std::string trustedAuthorities;
 
     static constexpr std::size_t kDefaultMaxReplyBytes = 8u << 20;
 };

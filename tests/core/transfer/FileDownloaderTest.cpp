@@ -6,6 +6,7 @@
 #include "core/StoragePaths.h"
 #include "core/request/RequestType.h"
 #include "core/transfer/FileDownloader.h"
+#include "platform/foundation/Configuration.h"
 
 #include <functional>
 #include <optional>
@@ -199,8 +200,28 @@ TEST_F(FileDownloaderTest, ReplyLongerThanItsAnnouncedSizeFailsAndStartsAfreshNe
     item->setSaveFilePath((environment.home() / "long.zip").string());
     runToReport(*item);
     EXPECT_EQ(delegate->failures, 1);
+    ASSERT_TRUE(delegate->lastError);
+    EXPECT_EQ(delegate->lastError->kind, RequestError::Kind::Incomplete);
     EXPECT_FALSE(std::filesystem::exists(item->saveFilePath()));
     EXPECT_FALSE(std::filesystem::exists(FileDownloader::partialFilePath(item->saveFilePath())));
+}
+
+// A download of unknown size stops at the deployment's bound.
+TEST_F(FileDownloaderTest, ReplyOfUnknownSizeStopsAtTheConfiguredBound)
+{
+    schoolserver::FileServer::File file = fileOf(patternBytes(3 << 20));
+    file.announceLength = false;
+    server.setFile("/pkg", file);
+    fnd::Configuration::setShared(std::make_shared<fnd::Configuration>(
+        nlohmann::json{{"net", {{"maxDownloadBytes", 1 << 20}}}}, nlohmann::json::object()));
+    auto item = downloader("/pkg", kRequestTypeDownloadLog2Zip, makeLesson(6, 4));
+    item->setSaveFilePath((environment.home() / "unsized.zip").string());
+    runToReport(*item);
+    fnd::Configuration::setShared(nullptr);
+    ASSERT_TRUE(delegate->lastError);
+    EXPECT_EQ(delegate->lastError->kind, RequestError::Kind::Incomplete);
+    EXPECT_NE(delegate->lastError->message.find("download limit"), std::string::npos) << delegate->lastError->message;
+    EXPECT_LE(item->writtenTotal(), 1 << 20);
 }
 
 TEST_F(FileDownloaderTest, PartialFileAlreadyWholeIsInstalledWithoutRefetching)

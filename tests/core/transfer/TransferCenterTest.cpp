@@ -3,6 +3,7 @@
 
 #include "core/AppInfo.h"
 #include "core/Book.h"
+#include "core/DataSource.h"
 #include "core/Lesson.h"
 #include "core/Result.h"
 #include "core/StoragePaths.h"
@@ -16,6 +17,7 @@
 #include "core/transfer/WordMediaPreloader.h"
 #include "core/vocabulary/TwoMinutesInfo.h"
 #include "platform/foundation/Configuration.h"
+#include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/OperationQueue.h"
 #include "schoolserver/SchoolServer.h"
 
@@ -344,6 +346,31 @@ TEST_F(TransferCenterTest, ScoreReportIsAnnouncedOnlyWhenItsRecordingsUploadEnds
     EXPECT_EQ(outcome.userData.object<Result>(), result);
     EXPECT_TRUE(result->isScoreResultUpload);
     EXPECT_TRUE(result->isMp3ResultUpload);
+}
+
+// The process dies between the score reply and the end of the recordings upload: what is on disk
+// already says the score was accepted, so the next start sends only the recordings.
+TEST_F(TransferCenterTest, AcceptedScoreIsOnDiskBeforeTheRecordingsUploadEnds)
+{
+    school.setReply("multiScore", {200, "{'result':1}"});
+    server.setUpload(FileUploader::kUploadPath, {{}, true});  // the upload stops without an answer
+    auto result = std::make_shared<Result>();
+    result->resultType = Result::FollowRead;
+    result->sentencesNum = 2;
+    DataSource::sharedDataSource()->saveNewResult(result);
+    writeFile(FileUploader::recordingsZipPath(*result->resultDate()), "zip bytes");
+
+    center->upLoadResult(result);
+    waitForOutcomes(1);
+    ASSERT_TRUE(listener->outcomes[0].failed);
+    const auto root = fnd::KeyedArchive::unarchiveFile(*EVGetPathWithType(EVPathTypeUserDataArchive));
+    ASSERT_TRUE(root);
+    std::vector<std::shared_ptr<Result>> stored;
+    for (const auto& [user, list] : root->asDictionary().at("userResults").asDictionary())
+        for (const auto& record : list.objectsAs<Result>()) stored.push_back(record);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(stored[0]->isScoreResultUpload) << "saved when the score reply came";
+    EXPECT_FALSE(stored[0]->isMp3ResultUpload);
 }
 
 TEST_F(TransferCenterTest, FailedRecordingsUploadIsOneType32Failure)

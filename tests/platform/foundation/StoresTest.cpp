@@ -53,6 +53,34 @@ TEST_F(TempRoot, StorageFoldersLiveBelowTheHomeRoot) {
     EXPECT_NE(StorageFolders::homeRoot(), root_);
 }
 
+// A home root given as an existing folder keeps its mode; the folders the application makes are
+// owner only.
+TEST_F(TempRoot, PrivateFoldersTightenOnlyWhatTheApplicationMakes) {
+    auto modeOf = [](const fs::path& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    const fs::path shared = root_ / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    StorageFolders::setHomeRoot(shared);
+    FileSecretStore(StorageFolders::homeRoot() / "secrets.json").save("password", "pw");
+    UserDefaults::standard()->setValue("k", "v");
+    ASSERT_TRUE(UserDefaults::standard()->synchronize());
+    EXPECT_TRUE(StorageFolders::ensurePrivateFolder(shared / "Documents"));
+    EXPECT_EQ(modeOf(shared), 01777u) << "the given folder keeps its sticky bit";
+    EXPECT_EQ(modeOf(shared / "Documents"), 0700u);
+    EXPECT_TRUE(fs::exists(shared / "secrets.json"));
+
+    ASSERT_EQ(::chmod((shared / "Documents").c_str(), 0755), 0);
+    EXPECT_TRUE(StorageFolders::ensurePrivateFolder(shared / "Documents"));
+    EXPECT_EQ(modeOf(shared / "Documents"), 0700u) << "its own subfolders are tightened as found";
+
+    const fs::path made = root_ / "new" / "home/";
+    StorageFolders::setHomeRoot(made);
+    EXPECT_EQ(modeOf(root_ / "new" / "home"), 0700u) << "a home root it makes is its own";
+}
+
 TEST_F(TempRoot, UserDefaultsSurviveARestartAndADamagedFileIsSetAside) {
     {
         UserDefaults defaults(root_ / "Preferences.json");

@@ -1,4 +1,6 @@
 #include "platform/net/EasyOptions.h"
+#include "platform/foundation/VirtualMainLoop.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/TlsRedirectServer.h"
 #include "schoolserver/FileServer.h"
 #include "support/TempDir.h"
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -54,6 +57,44 @@ TEST(SecureRedirectTest, RedirectFromHttpsStaysOnHttps)
     const Fetched followed = fetch(secure.url("/start"), secure.certificateFile());
     EXPECT_EQ(followed.code, CURLE_OK) << curl_easy_strerror(followed.code);
     EXPECT_EQ(followed.body, "secure");
+    plain.stop();
+}
+
+// The webcall path (the one that carries the password) keeps to https as the file transfers do.
+TEST(SecureRedirectTest, WebcallRedirectFromHttpsStaysOnHttps)
+{
+    TempDir folder;
+    fnd::test::VirtualMainLoop main;
+    schoolserver::FileServer plain;
+    plain.start();
+    schoolserver::FileServer::File file;
+    file.bytes = "plain bytes";
+    plain.setFile("/plain", file);
+    net::HttpClient client;
+    auto fetchOver = [&](const TlsRedirectServer& server) {
+        std::optional<net::HttpResponse> response;
+        std::optional<net::HttpError> error;
+        net::HttpRequest request;
+        request.url = server.url("/start?msg=the-password-envelope");
+        request.trustedAuthorities = server.certificateFile().string();
+        net::HttpClient::Handlers handlers;
+        handlers.completed = [&](net::HttpResponse reply) { response = std::move(reply); };
+        handlers.failed = [&](net::HttpError failure) { error = std::move(failure); };
+        client.start(std::move(request), std::move(handlers));
+        EXPECT_TRUE(main.loop->runUntil([&] { return response || error; }, std::chrono::seconds(10)));
+        return std::make_pair(response, error);
+    };
+
+    TlsRedirectServer downgrading(plain.baseUrl() + "/plain", folder.path());
+    const auto [refusedReply, refused] = fetchOver(downgrading);
+    EXPECT_TRUE(refused) << "the redirect to http is not followed";
+    EXPECT_FALSE(refusedReply && refusedReply->body == "plain bytes");
+    EXPECT_TRUE(plain.requests().empty()) << "the plain server must never be asked";
+
+    TlsRedirectServer secure("/final", folder.path());
+    const auto [followed, failure] = fetchOver(secure);
+    ASSERT_TRUE(followed) << (failure ? failure->message : std::string());
+    EXPECT_EQ(followed->body, "secure");
     plain.stop();
 }
 

@@ -1,0 +1,86 @@
+#include "core/transfer/RoundRecordings.h"
+
+#include "core/StoragePaths.h"
+#include "core/transfer/FileUploader.h"
+#include "core/zip/ZipArchive.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/StorageFolders.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kLogTag = "RoundRecordings";
+
+std::set<fs::path> keptFiles(const fs::path& folder)
+{
+    std::set<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".mp3")
+            files.insert(entry.path());
+    return files;
+}
+
+}  // namespace
+
+std::string RoundRecordings::folder(const fnd::Date& resultDate)
+{
+    const fnd::DateComponents parts = fnd::Calendar::components(resultDate);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "round-%04d%02d%02d%02d%02d%02d", parts.year, parts.month, parts.day,
+                  parts.hour, parts.minute, parts.second);
+    return *EVGetPathWithType(EVPathTypeTemp) + "/" + stamp;
+}
+
+void RoundRecordings::keep(const fnd::Date& resultDate, const std::map<std::string, std::string>& entries)
+{
+    const fs::path target = folder(resultDate);
+    fnd::StorageFolders::ensureFolder(target);
+    for (const auto& [name, path] : entries) {
+        std::error_code ec;
+        if (fs::exists(path, ec))
+            fs::copy_file(path, target / fs::path(name).filename(), fs::copy_options::overwrite_existing, ec);
+        if (ec)
+            fnd::Log::warning(kLogTag, "cannot keep the recording " + name);
+    }
+}
+
+bool RoundRecordings::repack(const fnd::Date& resultDate)
+{
+    const std::string zipPath = FileUploader::recordingsZipPath(resultDate);
+    std::error_code ec;
+    if (fs::exists(zipPath, ec))
+        return true;
+    const std::set<fs::path> files = keptFiles(folder(resultDate));
+    if (files.empty())
+        return false;
+    ZipArchive zip;
+    if (!zip.createZipFile2(zipPath))
+        return false;
+    for (const fs::path& file : files)
+        zip.addFileToZip(file.string(), file.filename().string());
+    if (!zip.closeZipFile2()) {
+        fs::remove(zipPath, ec);
+        return false;
+    }
+    fnd::Log::info(kLogTag, "the recordings zip was packed again from " + std::to_string(files.size()) + " recordings");
+    return true;
+}
+
+bool RoundRecordings::lost(const fnd::Date& resultDate)
+{
+    std::error_code ec;
+    return !fs::exists(FileUploader::recordingsZipPath(resultDate), ec) && keptFiles(folder(resultDate)).empty();
+}
+
+void RoundRecordings::discard(const fnd::Date& resultDate)
+{
+    std::error_code ec;
+    fs::remove_all(folder(resultDate), ec);
+}

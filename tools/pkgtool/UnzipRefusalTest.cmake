@@ -1,0 +1,46 @@
+# pkgtool unzip: an archive past a limit exits 3, names the limit and leaves nothing behind;
+# one within the limits lands whole.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/entries)
+foreach(n 1 2 3)
+  string(REPEAT "recording ${n} " 10 bytes)
+  file(WRITE ${WORK}/entries/${n}.mp3 "${bytes}")
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${WORK}/three.zip --format=zip 1.mp3 2.mp3 3.mp3
+                WORKING_DIRECTORY ${WORK}/entries COMMAND_ERROR_IS_FATAL ANY)
+
+function(unzip_with config expected_code expected_text)
+  file(WRITE ${WORK}/config.json "${config}")
+  file(REMOVE_RECURSE ${WORK}/out)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env PARLORA_CONFIG=${WORK}/config.json
+                          ${TOOL} unzip ${WORK}/three.zip ${WORK}/out
+                  RESULT_VARIABLE code ERROR_VARIABLE err)
+  if(NOT code EQUAL expected_code)
+    message(FATAL_ERROR "${config}: exit ${code}, expected ${expected_code}: ${err}")
+  endif()
+  string(FIND "${err}" "${expected_text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${config}: stderr does not say '${expected_text}': ${err}")
+  endif()
+  file(GLOB left LIST_DIRECTORIES true ${WORK}/.out.*)
+  if(EXISTS ${WORK}/out)
+    file(GLOB_RECURSE inside LIST_DIRECTORIES true RELATIVE ${WORK}/out ${WORK}/out/*)
+    list(APPEND left ${inside})
+  endif()
+  set(LEFT "${left}" PARENT_SCOPE)
+endfunction()
+
+unzip_with([=[{"zip": {"maxEntries": 2}}]=] 3 "more than 2 entries")
+if(LEFT)
+  message(FATAL_ERROR "a refused archive left ${LEFT}")
+endif()
+# The third entry passes the total: the two written before it go too.
+unzip_with([=[{"zip": {"maxTotalBytes": 300}}]=] 3 "limit of 300")
+if(LEFT)
+  message(FATAL_ERROR "a refused archive left ${LEFT}")
+endif()
+unzip_with([=[{}]=] 0 "")
+list(LENGTH LEFT count)
+if(NOT count EQUAL 3)
+  message(FATAL_ERROR "a good archive gave ${LEFT}")
+endif()
