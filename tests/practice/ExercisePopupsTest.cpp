@@ -42,8 +42,11 @@ protected:
     }
     std::vector<std::string> recordingsLeft() const
     {
+        // The screen's own recordings; the copies a round keeps until its zip is received live apart.
         std::vector<std::string> left;
-        for (const auto& entry : fs::recursive_directory_iterator(fnd::StorageFolders::tmp()))
+        const fs::path folder = fnd::StorageFolders::tmp() / "recordFile";
+        if (!fs::exists(folder)) return left;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
             if (entry.path().extension() == ".mp3") left.push_back(entry.path().filename().string());
         return left;
     }

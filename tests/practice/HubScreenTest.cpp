@@ -533,8 +533,13 @@ TEST_F(HubScreenTest, DeletingAResultThatIsNotUploadedAsksFirstAndTakesItsZipsAl
     auto test = keepResult(Result::TimedTest);
     test->testExamZipPath = "t3.zip";
     writeFile(fnd::StorageFolders::documents() / "t3.zip", "answers");
+    auto heard = std::make_shared<Heard>();
+    RequestManager::sharedRequestManager()->addDelegate(heard);
     showPhone();
     selectTab(2);
+    // The scores of request 73 reload the list and may ask about unsent results: both before the swipes.
+    ASSERT_TRUE(waitFor([&] { return heard->count(kRequestTypeGetHomeworkScore) > 0; }));
+    dismissAlerts();
     ASSERT_EQ(screen->results(), (std::vector<std::shared_ptr<Result>>{test, round}));
     for (const int answer : {0, 1}) {
         ASSERT_TRUE(testsupport::TableDriver(driver()).swipeAndPress(screen->tableView(), {0, 0}, "Delete"));

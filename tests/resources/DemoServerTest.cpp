@@ -37,6 +37,7 @@ protected:
         // A copy, so that score reports land in the test's own folder.
         fs::copy(fs::path(PARLORA_DEMO_DIR) / "webcall", data.path() / "webcall", fs::copy_options::recursive);
         fs::copy_file(fs::path(PARLORA_DEMO_DIR) / "accounts.json", data.path() / "accounts.json");
+        fs::copy_file(fs::path(PARLORA_DEMO_DIR) / "vocabulary.json", data.path() / "vocabulary.json");
         site.install(server);
         server.start();
         nlohmann::json values = {{"servers", {{"central", server.baseUrl()}, {"school", server.baseUrl()}}}};

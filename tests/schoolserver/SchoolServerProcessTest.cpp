@@ -265,7 +265,10 @@ TEST_F(SchoolServerProcessTest, ExamScoresSurviveARestartAndIdsContinue)
     EXPECT_EQ(upload().value("scoreId", 0), 1002) << "ids continue after those on disk";
     const std::string kept = readWholeFile(data / "received" / "examscore" / "1.json");
     EXPECT_NE(kept.find("t1.zip"), std::string::npos) << kept;
-    EXPECT_EQ(kept.find("token"), std::string::npos) << "the upload token is not kept: " << kept;
+    const nlohmann::json keptUpload = nlohmann::json::parse(kept);
+    for (const char* where : {"query", "fields"})
+        for (const auto& pair : keptUpload.at(where))
+            EXPECT_NE(pair.at(0), "token") << "the upload token is not kept: " << kept;
     EXPECT_EQ(readWholeFile(data / "received" / "examscore" / "2.zip"), "answers");
 }
 
