@@ -56,10 +56,11 @@ void RecordingsZip::pack(const Result& result, const std::map<std::string, std::
     auto entries = roundRecordings(result, recordings);
     auto loop = fnd::RunLoop::main();
     const fnd::Date date = *result.resultDate();
-    queue.addOperation([zipPath, zipName, date, entries = std::move(entries), loop, done = std::move(done)] {
+    // `done` moves on to the main loop: what it holds (the screen, the round) is never released on the queue.
+    queue.addOperation([zipPath, zipName, date, entries = std::move(entries), loop, done = std::move(done)]() mutable {
         write(zipPath, entries);
         RoundRecordings::keep(date, entries);
-        loop->post([zipName, zipPath, done] { done(zipName, zipPath); });
+        loop->post([zipName, zipPath, done = std::move(done)] { done(zipName, zipPath); });
     });
 }
 

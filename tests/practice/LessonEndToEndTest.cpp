@@ -8,6 +8,7 @@
 #include "schoolserver/DataSite.h"
 
 #include <cmath>
+#include <functional>
 #include <ctime>
 #include <iomanip>
 #include <map>
@@ -150,18 +151,24 @@ protected:
                                      ? static_cast<ui::View&>(screen->controls().recordRing())
                                      : static_cast<ui::View&>(screen->controls().playRing())));
         std::int64_t hearing = -1;
-        for (int i = 0; i < 2000 && !screen->resultRepeatUpload(); ++i) {
+        until([&] {
             note(sounds, last);
             const auto index = screen->currentSentenceIndex();
             if (index != hearing && index >= 0 && index < static_cast<std::int64_t>(readings.size())) {
                 media().setRecordingSourceFile(readings[static_cast<std::size_t>(index)]);
                 hearing = index;
             }
-            if (!driver().advanceToNextEvent() && !driver().runUntil([&] { return screen->resultRepeatUpload() != nullptr; }, 30))
-                break;
-        }
+            return screen->resultRepeatUpload() != nullptr;
+        });
         note(sounds, last);
         return sounds;
+    }
+    // Moves the clock from event to event (letting real work such as zip packing arrive) until `done`.
+    bool until(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 2000 && !done(); ++i)
+            if (!driver().advanceToNextEvent() && !driver().runUntil(done, 30)) break;
+        return done();
     }
     // The report's status lines in the order they were shown, until `last`.
     std::vector<std::string> statusesUntil(const std::string& last)
@@ -282,14 +289,15 @@ TEST_F(LessonEndToEndTest, QuickModePlaysNoFeedbackAndRecitationEndsWithItsVerdi
     ASSERT_TRUE(screen->resultRepeatUpload());
     EXPECT_EQ(std::count_if(sounds.begin(), sounds.end(), [](const std::string& s) { return s.rfind("6@", 0) == 0; }), 0)
         << joined(sounds);
-    EXPECT_TRUE(screen->resultAlertView()) << "the quick mode's report";
+    // The report comes once the round's zip is packed and the closing prompt has ended.
+    EXPECT_TRUE(until([&] { return screen->resultAlertView() != nullptr; })) << "the quick mode's report";
     navigation->popViewController(false);
     driver().settle();
 
     practise(practice::mode::kRecitation);
     ASSERT_TRUE(screen->resultRepeatUpload());
+    ASSERT_TRUE(until([&] { return driver().topAlert() != nullptr; }));
     EXPECT_EQ(screen->resultAlertView(), nullptr);
-    ASSERT_TRUE(driver().topAlert());
     EXPECT_EQ(driver().topAlert()->title(), "结果");
     EXPECT_EQ(driver().topAlert()->message(), screen->resultRepeatUpload()->totalScore == -98 ? "背诵通过" : "背诵不过");
 }
