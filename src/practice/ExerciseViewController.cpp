@@ -177,6 +177,7 @@ void ExerciseViewController::loadView()
 {
     const ui::Size screen = ui::Device::current().screenSize();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
+    root->setBackgroundColor(ui::Color::whiteColor());  // under the segment area and the bar of controls
     auto segmentHolder = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, tablet_ ? 56.0 : 44.0});
     segmentHolder->setTag(kSegmentHolderTag);
     lessonNameLabel_ = std::make_shared<ui::Label>(ui::Rect{50, segmentHolder->frame().size.height, screen.width - 100, 24});

@@ -9,7 +9,8 @@
 #include "practice/ResultButton.h"
 
 
-// Places on the card, which is laid out for the card picture (its two buttons along the bottom).
+// Places on the card, which is laid out for the card picture (its two buttons near the bottom, the status line
+// on the card under them).
 struct ResultAlertView::Geometry {
     ui::Rect card, ring;
     double scoreFontSize;
@@ -24,6 +25,7 @@ const ui::Color kRingColor = ui::Color::rgb(20, 185, 214);
 const ui::Color kGoodColor = ui::Color::rgb(8, 241, 15);
 const ui::Color kGeneralColor = ui::Color::rgb(255, 102, 0);
 const ui::Color kBadColor = ui::Color::rgb(239, 8, 3);
+const ui::Color kStatusColor = ui::Color::rgb(90, 90, 90);  // reads on the white card under the buttons
 const ui::Font kCaptionFont = ui::Font::system(17); // the labels' default
 
 ui::Color scoreColor(double score)
@@ -60,9 +62,9 @@ std::shared_ptr<ui::Label> label(ui::Rect frame, std::string text, ui::Font font
 
 const ResultAlertView::Geometry& ResultAlertView::geometry()
 {
-    static const Geometry phone{{10, 90, 300, 322}, {28, 126, 88, 88}, 24, 130, 90, 220, 70, 96, 28,
+    static const Geometry phone{{10, 90, 300, 344}, {28, 126, 88, 88}, 24, 130, 90, 220, 70, 96, 28,
                                 {13, 268, 133, 43}, {175, 272}, 5, 14};
-    static const Geometry tablet{{204, 180, 360, 390}, {35, 155, 103, 103}, 36, 160, 100, 260, 90, 110, 34,
+    static const Geometry tablet{{204, 180, 360, 420}, {35, 155, 103, 103}, 36, 160, 100, 260, 90, 110, 34,
                                  {15, 325, 160, 52}, {220, 333}, 15, 16};
     return ui::Device::current().isTablet() ? tablet : phone;
 }
@@ -148,7 +150,7 @@ void ResultAlertView::addButtons(bool isExercise)
 
     const ui::Rect close = g.close;
     progressLabel_ = label({0, close.origin.y + close.size.height + g.statusGap, g.card.size.width, 20}, "",
-                           ui::Font::system(g.statusFontSize), ui::Color::whiteColor());
+                           ui::Font::system(g.statusFontSize), kStatusColor);
     progressLabel_->setTextAlignment(ui::TextAlignment::Center);
     progressLabel_->setTag(static_cast<int>(result_->sentencesNum));
     card_->addSubview(progressLabel_);

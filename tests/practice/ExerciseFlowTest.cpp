@@ -672,6 +672,29 @@ TEST_F(ExerciseUploadTest, MoreFromAPresentedScreenWorksOnThePresentersStack)
     }
 }
 
+// The practice screen as the host paints it on a phone: the segment area above the list and the bar of
+// controls below it lie on the screen's own colour, never on black bands.
+TEST_F(ExerciseFlowTest, TheHostPaintsNoBlackBandsAboveOrBelowTheList)
+{
+    open(practice::mode::kSmart);
+    TempDir folder("parlora-practice-bands");
+    const auto file = folder.path() / "practice.png";
+    ASSERT_TRUE(testsupport::saveScreenPng(file, 2));
+    QImage image(QString::fromStdString(file.string()));
+    ASSERT_FALSE(image.isNull());
+    const ui::Rect table = screen->tableView().frame();
+    const ui::Point root = screen->view().convertPointTo({0, 0}, nullptr);
+    const auto black = [&image](double x, double y) {
+        const QColor p = image.pixelColor(static_cast<int>(x * 2), static_cast<int>(y * 2));
+        return p.red() < 40 && p.green() < 40 && p.blue() < 40;
+    };
+    const double width = screen->view().frame().size.width;
+    EXPECT_FALSE(black(2, root.y + 2)) << "the segment area's corner";
+    EXPECT_FALSE(black(width - 2, root.y + table.origin.y - 2)) << "above the list";
+    EXPECT_FALSE(black(width / 2, root.y + table.origin.y + table.size.height + 4)) << "the bar of controls";
+    EXPECT_FALSE(black(width - 60, root.y + screen->view().frame().size.height - 2)) << "the bottom edge";
+}
+
 // The report over the practice screen after a round scored 100 in every syllable, painted by the host.
 TEST_F(ExerciseUploadTest, TheHostPaintsTheReportOverThePracticeScreen)
 {

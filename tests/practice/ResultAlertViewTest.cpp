@@ -291,9 +291,9 @@ TEST(ResultAlertViewGeometry, TabletsAndPhonesPlaceTheCardRingAndButtonsOfTheirO
         double buttonHeight, scoreFont, titleFont, statusGap, statusFont;
     };
     const std::vector<Case> cases = {
-        {ui::Device::tablet768x1024(), {768, 1024}, {204, 180, 360, 390}, {35, 155, 103, 103}, {6, 2, 80, 30}, 36,
+        {ui::Device::tablet768x1024(), {768, 1024}, {204, 180, 360, 420}, {35, 155, 103, 103}, {6, 2, 80, 30}, 36,
          36, 22, 15, 16},
-        {ui::Device::phone320x568(), {320, 568}, {10, 90, 300, 322}, {28, 126, 88, 88}, {9, 2, 76, 30}, 35, 24, 17,
+        {ui::Device::phone320x568(), {320, 568}, {10, 90, 300, 344}, {28, 126, 88, 88}, {9, 2, 76, 30}, 35, 24, 17,
          5, 14},
     };
     for (const auto& c : cases) {
@@ -341,6 +341,48 @@ TEST_F(ResultAlertViewTest, TheHostPaintsTheScoreTheRingAndTheDarkenedScreen)
     EXPECT_NEAR(backdrop.green(), 51, 3);
     EXPECT_NEAR(backdrop.blue(), 51, 3);
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
+}
+
+// The card picture leaves the captions on plain card colour, its close area carries a picture, and the status
+// line lies on the card in a colour that reads on it.
+TEST_F(ResultAlertViewTest, TheCardKeepsCaptionsCloseAreaAndStatusLineReadable)
+{
+    auto report = show(followRead(91, 0.1));
+    report->showUploadState(UploadState::Finished);
+    TempDir folder("parlora-report");
+    const auto file = folder.path() / "report.png";
+    ASSERT_TRUE(testsupport::saveScreenPng(file, 2));
+    QImage image(QString::fromStdString(file.string()));
+    ASSERT_FALSE(image.isNull());
+    const ui::Rect card = report->card().frame();
+    const auto region = [&](ui::Rect r) {  // the screen's pixels of a rectangle of the card
+        return image.copy(static_cast<int>((card.origin.x + r.origin.x) * 2),
+                          static_cast<int>((card.origin.y + r.origin.y) * 2), static_cast<int>(r.size.width * 2),
+                          static_cast<int>(r.size.height * 2));
+    };
+    const ui::Rect status = report->progressLabel().frame();
+    EXPECT_LE(status.origin.y + status.size.height, card.size.height) << "the status line lies on the card";
+    const QImage statusPixels = region(status);
+    EXPECT_TRUE(holdsColour(statusPixels, report->progressLabel().textColor(), 40)) << "status text painted";
+    EXPECT_FALSE(holdsColour(statusPixels, ui::Color::whiteColor(), 0) &&
+                 report->progressLabel().textColor() == ui::Color::whiteColor())
+        << "white status text on the white card";
+    // Behind the captions and values no artwork shows: only the card colour and the texts' own colours
+    // (black captions; cyan, green, orange and red values), never a yellow-green stroke of the picture.
+    const QImage behind = region({130, 70, 160, 5 * 28});
+    int others = 0;
+    for (int y = 0; y < behind.height(); ++y)
+        for (int x = 0; x < behind.width(); ++x) {
+            const QColor p = behind.pixelColor(x, y);
+            if (p.hsvSaturation() > 80 && p.hsvHue() >= 40 && p.hsvHue() <= 100) ++others;
+        }
+    EXPECT_EQ(others, 0) << "artwork behind the captions";
+    // The close area shows something other than flat colour: its picture.
+    const QImage close = region(report->closeButton().frame());
+    const QColor corner = close.pixelColor(close.width() / 2, 4);
+    bool marked = false;
+    for (int x = close.width() / 4; x < close.width() * 3 / 4 && !marked; ++x) marked = close.pixelColor(x, close.height() / 2) != corner;
+    EXPECT_TRUE(marked) << "the close area has its picture";
 }
 
 } // namespace
