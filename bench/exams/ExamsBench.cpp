@@ -64,7 +64,7 @@ void BM_RecordingToMp3(benchmark::State& state) { convert(state, groupOf("5", "1
 
 void BM_UnpackAndReadPaper(benchmark::State& state) {
     fnd::TemporaryFolder folder("bench-exams");
-    nlohmann::ordered_json spec = {
+    nlohmann::ordered_json recipe = {
         {"exam", {{"examId", "3101"}, {"examName", "Big"}, {"examType", "1"}, {"isAnswerCard", "0"}}},
         {"groups", nlohmann::ordered_json::array()},
         {"audio", {{"seconds", 1.0}}},
@@ -74,14 +74,14 @@ void BM_UnpackAndReadPaper(benchmark::State& state) {
         for (int i = 0; i < 25; ++i)
             items.push_back({{"id", std::to_string(g * 100 + i)}, {"title", "What is item " + std::to_string(i) + "?"},
                              {"item1", "A"}, {"item2", "B"}, {"item3", "C"}, {"item4", ""}, {"item5", ""}});
-        spec["groups"].push_back({{"values", {{"id", std::to_string(g)}, {"groupType", "1"}}},
+        recipe["groups"].push_back({{"values", {{"id", std::to_string(g)}, {"groupType", "1"}}},
                                   {"lists", {{{"name", "chooseList"}, {"item", "choose"}, {"items", items}}}}});
     }
     // Pictures and audio make up the bulk of a real paper: 30 entries of 1 MB that do not compress.
-    for (int p = 0; p < 30; ++p) spec["raw"].push_back({{"name", std::to_string(p + 10) + ".png"}, {"fill", 1 << 20}});
+    for (int p = 0; p < 30; ++p) recipe["raw"].push_back({{"name", std::to_string(p + 10) + ".png"}, {"fill", 1 << 20}});
     const fs::path documents = folder.path() / "Documents";
     fs::create_directories(documents);
-    papertool::PaperWriter::make(spec, PaperPackage::zipPath(documents, "3101"));
+    papertool::PaperWriter::make(recipe, PaperPackage::zipPath(documents, "3101"));
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(documents / "3101");

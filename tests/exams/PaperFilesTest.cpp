@@ -12,17 +12,17 @@ namespace {
 
 TEST(YCResourceXMLParserTest, FixturePapersReadAsWritten) {
     fnd::TemporaryFolder folder("paperxml");
-    for (const auto& spec : {paperfixtures::listeningPaper(), paperfixtures::spokenPaper()}) {
-        std::ofstream(folder.path() / "exam.xml") << papertool::PaperWriter::examXml(spec);
-        std::ofstream(folder.path() / "event.xml") << papertool::PaperWriter::eventXml(spec);
+    for (const auto& recipe : {paperfixtures::listeningPaper(), paperfixtures::spokenPaper()}) {
+        std::ofstream(folder.path() / "exam.xml") << papertool::PaperWriter::examXml(recipe);
+        std::ofstream(folder.path() / "event.xml") << papertool::PaperWriter::eventXml(recipe);
         const auto model = YCResourceXMLParser::parserExamXmlWitPath(folder.path() / "exam.xml");
-        EXPECT_EQ(model->examId, spec["exam"]["examId"]);
-        ASSERT_EQ(model->groupList.size(), spec["groups"].size());
+        EXPECT_EQ(model->examId, recipe["exam"]["examId"]);
+        ASSERT_EQ(model->groupList.size(), recipe["groups"].size());
         for (size_t i = 0; i < model->groupList.size(); ++i)
-            EXPECT_EQ(model->groupList[i]->groupId, spec["groups"][i]["values"]["id"]);
+            EXPECT_EQ(model->groupList[i]->groupId, recipe["groups"][i]["values"]["id"]);
         const auto timeline = YCResourceXMLParser::parserEventXmlWithPath(folder.path() / "event.xml");
-        EXPECT_EQ(timeline->examid, spec["exam"]["examId"]);
-        EXPECT_EQ(timeline->media.size(), spec["events"].size());
+        EXPECT_EQ(timeline->examid, recipe["exam"]["examId"]);
+        EXPECT_EQ(timeline->media.size(), recipe["events"].size());
     }
 }
 

@@ -81,10 +81,10 @@ Json spokenPaper() {
 }
 
 Json noEventsPaper() {
-    Json spec = listeningPaper();
-    spec.erase("events");
-    spec["exam"]["examId"] = "3103";
-    return spec;
+    Json recipe = listeningPaper();
+    recipe.erase("events");
+    recipe["exam"]["examId"] = "3103";
+    return recipe;
 }
 
 Json oneGroupPaper(const std::string& groupType) {
@@ -99,6 +99,6 @@ Json oneGroupPaper(const std::string& groupType) {
                 {"audio", {{"seconds", 0.2}}}};
 }
 
-void writePaper(const Json& spec, const std::filesystem::path& zip) { papertool::PaperWriter::make(spec, zip); }
+void writePaper(const Json& recipe, const std::filesystem::path& zip) { papertool::PaperWriter::make(recipe, zip); }
 
 } // namespace paperfixtures

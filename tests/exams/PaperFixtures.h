@@ -17,10 +17,10 @@ Json listeningPaper();
 Json spokenPaper();
 // (c) no events and no event.xml.
 Json noEventsPaper();
-// A spec with one group of the given type holding one item in the list counted for it.
+// A recipe with one group of the given type holding one item in the list counted for it.
 Json oneGroupPaper(const std::string& groupType);
 
 // Writes the package Documents/<name>.zip (or any path) with papertool's writer.
-void writePaper(const Json& spec, const std::filesystem::path& zip);
+void writePaper(const Json& recipe, const std::filesystem::path& zip);
 
 } // namespace paperfixtures

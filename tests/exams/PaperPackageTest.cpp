@@ -19,8 +19,8 @@ protected:
 
     void SetUp() override { fs::create_directories(documents); }
 
-    void write(const Json& spec, const std::string& examId) {
-        paperfixtures::writePaper(spec, PaperPackage::zipPath(documents, examId));
+    void write(const Json& recipe, const std::string& examId) {
+        paperfixtures::writePaper(recipe, PaperPackage::zipPath(documents, examId));
     }
 
     // Every path below the home root except the packages themselves.
@@ -33,10 +33,10 @@ protected:
 };
 
 TEST_F(PaperPackageTest, SupportedPapersUnpackOnceAndRead) {
-    for (const auto& [spec, id] : {std::pair{paperfixtures::listeningPaper(), "3101"},
+    for (const auto& [recipe, id] : {std::pair{paperfixtures::listeningPaper(), "3101"},
                                    std::pair{paperfixtures::spokenPaper(), "3102"},
                                    std::pair{paperfixtures::noEventsPaper(), "3103"}}) {
-        write(spec, id);
+        write(recipe, id);
         const auto support = PaperPackage::open(documents, id);
         EXPECT_TRUE(support.supported()) << id << ": " << support.refusal.value_or("");
         EXPECT_EQ(support.exam->examId, id);
@@ -62,14 +62,14 @@ TEST_F(PaperPackageTest, EachCountedGroupTypeIsSupportedAndOnlyThose) {
 }
 
 TEST_F(PaperPackageTest, UnsupportedPapersAreRefusedWithTheirReason) {
-    auto with = [](Json spec, auto change) {
-        change(spec);
-        return spec;
+    auto with = [](Json recipe, auto change) {
+        change(recipe);
+        return recipe;
     };
     const auto base = paperfixtures::listeningPaper();
     struct Case {
         std::string name;
-        Json spec;
+        Json recipe;
         std::string refusal;
     };
     const std::vector<Case> cases = {
@@ -89,7 +89,7 @@ TEST_F(PaperPackageTest, UnsupportedPapersAreRefusedWithTheirReason) {
         {"control", with(base, [](Json& s) { s["groups"][1]["lists"][0]["items"][2]["id"] = "2\t3"; }), "unsafe id: 2\t3"},
     };
     for (const auto& c : cases) {
-        write(c.spec, c.name);
+        write(c.recipe, c.name);
         EXPECT_EQ(PaperPackage::open(documents, c.name).refusal, c.refusal) << c.name;
     }
     // "(null)" ids stay valid.
@@ -100,13 +100,13 @@ TEST_F(PaperPackageTest, UnsupportedPapersAreRefusedWithTheirReason) {
 TEST_F(PaperPackageTest, HostilePackagesAreRefusedWithNothingWritten) {
     const auto base = paperfixtures::listeningPaper();
     auto withRaw = [&](Json raw) {
-        Json spec = base;
-        spec["raw"] = Json::array({raw});
-        return spec;
+        Json recipe = base;
+        recipe["raw"] = Json::array({raw});
+        return recipe;
     };
     struct Case {
         std::string name;
-        Json spec;
+        Json recipe;
     };
     const std::vector<Case> cases = {
         {"up", withRaw({{"name", "../x"}, {"text", "out"}})},
@@ -118,7 +118,7 @@ TEST_F(PaperPackageTest, HostilePackagesAreRefusedWithNothingWritten) {
         {"crc", withRaw({{"name", "zz.txt"}, {"text", "checked at the end"}, {"badCrc", true}})},
     };
     for (const auto& c : cases) {
-        write(c.spec, c.name);
+        write(c.recipe, c.name);
         const auto support = PaperPackage::open(documents, c.name);
         EXPECT_FALSE(support.supported()) << c.name;
         EXPECT_EQ(writtenPaths(), (std::vector<std::string>{"Documents"})) << c.name;

@@ -17,14 +17,14 @@ std::string valueOr(const Json& values, const std::string& name) {
     return values.contains(name) && !values[name].is_null() ? values[name].get<std::string>() : "(null)";
 }
 
-// What the inspector reports agrees with what the spec wrote.
-void expectRoundTrip(const Json& spec, const Json& report) {
+// What the inspector reports agrees with what the recipe wrote.
+void expectRoundTrip(const Json& recipe, const Json& report) {
     const Json& exam = report["exam"];
     for (const std::string name : {"examId", "examName", "examType", "isAnswerCard"})
-        EXPECT_EQ(exam[name], valueOr(spec["exam"], name)) << name;
-    ASSERT_EQ(exam["groups"].size(), spec["groups"].size());
-    for (size_t g = 0; g < spec["groups"].size(); ++g) {
-        const Json& written = spec["groups"][g];
+        EXPECT_EQ(exam[name], valueOr(recipe["exam"], name)) << name;
+    ASSERT_EQ(exam["groups"].size(), recipe["groups"].size());
+    for (size_t g = 0; g < recipe["groups"].size(); ++g) {
+        const Json& written = recipe["groups"][g];
         const Json& read = exam["groups"][g];
         for (const std::string name : {"id", "groupType", "groupName", "isDuan", "isReStart"})
             EXPECT_EQ(read[name], valueOr(written["values"], name)) << name;
@@ -38,7 +38,7 @@ void expectRoundTrip(const Json& spec, const Json& report) {
         }
     }
     const Json& media = report["events"]["media"];
-    EXPECT_EQ(media.size(), spec.value("events", Json::array()).size());
+    EXPECT_EQ(media.size(), recipe.value("events", Json::array()).size());
     for (size_t i = 1; i < media.size(); ++i)
         EXPECT_GE(media[i - 1]["start"].get<std::string>(), media[i]["start"].get<std::string>());
 }
@@ -47,22 +47,22 @@ class PapertoolTest : public ::testing::Test {
 protected:
     fnd::TemporaryFolder folder{"papertool"};
 
-    papertool::PaperInspector::Outcome makeAndInspect(const Json& spec, const std::string& name) {
+    papertool::PaperInspector::Outcome makeAndInspect(const Json& recipe, const std::string& name) {
         const auto zip = folder.path() / (name + ".zip");
-        papertool::PaperWriter::make(spec, zip);
+        papertool::PaperWriter::make(recipe, zip);
         return papertool::PaperInspector::inspect(zip);
     }
 };
 
 TEST_F(PapertoolTest, FixturePapersRoundTrip) {
-    for (const auto& [name, spec] : {std::pair{"listening", paperfixtures::listeningPaper()},
+    for (const auto& [name, recipe] : {std::pair{"listening", paperfixtures::listeningPaper()},
                                      std::pair{"spoken", paperfixtures::spokenPaper()},
                                      std::pair{"noevents", paperfixtures::noEventsPaper()}}) {
         SCOPED_TRACE(name);
-        const auto outcome = makeAndInspect(spec, name);
+        const auto outcome = makeAndInspect(recipe, name);
         ASSERT_FALSE(outcome.refusal) << *outcome.refusal;
         EXPECT_EQ(outcome.report["supported"], true);
-        expectRoundTrip(spec, outcome.report);
+        expectRoundTrip(recipe, outcome.report);
     }
     const auto listening = makeAndInspect(paperfixtures::listeningPaper(), "options");
     EXPECT_EQ(listening.report["exam"]["groups"][0]["chooseList"][0]["options"],
@@ -87,12 +87,12 @@ TEST_F(PapertoolTest, DemoPapersAreSupported) {
     std::ifstream in(std::string(PARLORA_SOURCE_DIR) + "/tools/democontent/demo.json");
     const Json demo = Json::parse(in);
     std::set<std::string> ids;
-    for (const auto& spec : demo.at("papers")) {
-        const std::string id = spec["exam"]["examId"];
+    for (const auto& recipe : demo.at("papers")) {
+        const std::string id = recipe["exam"]["examId"];
         ids.insert(id);
-        const auto outcome = makeAndInspect(spec, id);
+        const auto outcome = makeAndInspect(recipe, id);
         EXPECT_EQ(outcome.report["supported"], true) << id << " " << outcome.refusal.value_or("");
-        expectRoundTrip(spec, outcome.report);
+        expectRoundTrip(recipe, outcome.report);
     }
     EXPECT_EQ(ids, (std::set<std::string>{"3101", "3102"}));
 }

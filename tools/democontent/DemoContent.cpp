@@ -70,8 +70,8 @@ void DemoContent::writePapers() const
 {
     fs::create_directories(out_ / "files" / "papers");
     for (const auto& paper : description_.value("papers", json::array())) {
-        const auto spec = nlohmann::ordered_json::parse(paper.dump());
-        papertool::PaperWriter::make(spec, out_ / "files" / "papers" / (paper.at("exam").at("examId").get<std::string>() + ".zip"));
+        const auto recipe = nlohmann::ordered_json::parse(paper.dump());
+        papertool::PaperWriter::make(recipe, out_ / "files" / "papers" / (paper.at("exam").at("examId").get<std::string>() + ".zip"));
     }
 }
 

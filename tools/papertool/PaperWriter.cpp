@@ -127,25 +127,25 @@ std::string PaperWriter::escaped(const std::string& text) {
     return out;
 }
 
-std::string PaperWriter::examXml(const Json& spec) {
-    if (spec.contains("examXml")) return spec.at("examXml").get<std::string>();
+std::string PaperWriter::examXml(const Json& recipe) {
+    if (recipe.contains("examXml")) return recipe.at("examXml").get<std::string>();
     std::string groups;
-    for (const auto& group : spec.value("groups", Json::array())) groups += groupXml(group);
-    const bool beside = spec.value("groupsBesideExam", false);
+    for (const auto& group : recipe.value("groups", Json::array())) groups += groupXml(group);
+    const bool beside = recipe.value("groupsBesideExam", false);
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<paper>\n<exam>\n";
-    appendValues(xml, spec.value("exam", Json::object()), "  ");
+    appendValues(xml, recipe.value("exam", Json::object()), "  ");
     if (!beside) xml += groups;
     xml += "</exam>\n";
     if (beside) xml += groups;
     return xml + "</paper>\n";
 }
 
-std::string PaperWriter::eventXml(const Json& spec) {
-    if (spec.contains("eventXml")) return spec.at("eventXml").get<std::string>();
+std::string PaperWriter::eventXml(const Json& recipe) {
+    if (recipe.contains("eventXml")) return recipe.at("eventXml").get<std::string>();
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<events>\n<exam>\n";
-    appendValues(xml, Json{{"examid", spec.value("exam", Json::object()).value("examId", Json())}}, "  ");
+    appendValues(xml, Json{{"examid", recipe.value("exam", Json::object()).value("examId", Json())}}, "  ");
     xml += "</exam>\n";
-    for (const auto& event : spec.at("events")) {
+    for (const auto& event : recipe.at("events")) {
         xml += "<time>\n";
         appendValues(xml, event, "  ");
         xml += "</time>\n";
@@ -163,17 +163,17 @@ std::string PaperWriter::toneMp3(double seconds, double hz) {
     return media::Mp3Encoder(media::Mp3Encoder::testAnswerSettings()).encode(audio);
 }
 
-void PaperWriter::make(const Json& spec, const fs::path& zip, const fs::path& specFolder) {
+void PaperWriter::make(const Json& recipe, const fs::path& zip, const fs::path& specFolder) {
     ZipOut out(zip);
-    if (spec.value("writeExamXml", true)) out.add("exam.xml", examXml(spec));
-    if (spec.contains("events") || spec.contains("eventXml")) out.add("event.xml", eventXml(spec));
-    if (spec.contains("audio")) {
-        const Json& audio = spec.at("audio");
+    if (recipe.value("writeExamXml", true)) out.add("exam.xml", examXml(recipe));
+    if (recipe.contains("events") || recipe.contains("eventXml")) out.add("event.xml", eventXml(recipe));
+    if (recipe.contains("audio")) {
+        const Json& audio = recipe.at("audio");
         out.add("0.mp3", audio.contains("file") ? readFile(specFolder / audio.at("file").get<std::string>())
                                                 : toneMp3(audio.value("seconds", 1.0), audio.value("hz", 440.0)));
     }
-    for (const auto& picture : spec.value("pictures", Json::array())) out.add(picture.at("name"), pngOf(picture));
-    for (const auto& raw : spec.value("raw", Json::array())) {
+    for (const auto& picture : recipe.value("pictures", Json::array())) out.add(picture.at("name"), pngOf(picture));
+    for (const auto& raw : recipe.value("raw", Json::array())) {
         if (raw.contains("link")) out.add(raw.at("name"), raw.at("link"), S_IFLNK | 0777);
         else out.add(raw.at("name"), raw.contains("fill") ? filler(raw.at("fill")) : raw.value("text", ""),
                      S_IFREG | 0644, raw.value("badCrc", false));

@@ -25,11 +25,11 @@ namespace papertool {
 // Throws std::runtime_error naming what is wrong.
 class PaperWriter {
 public:
-    static void make(const nlohmann::ordered_json& spec, const std::filesystem::path& zip,
+    static void make(const nlohmann::ordered_json& recipe, const std::filesystem::path& zip,
                      const std::filesystem::path& specFolder = {});
 
-    static std::string examXml(const nlohmann::ordered_json& spec);
-    static std::string eventXml(const nlohmann::ordered_json& spec);
+    static std::string examXml(const nlohmann::ordered_json& recipe);
+    static std::string eventXml(const nlohmann::ordered_json& recipe);
     // XML text with &, < and > escaped.
     static std::string escaped(const std::string& text);
     // A tone of `seconds` at `hz` as 44.1 kHz mono MP3 bytes.

@@ -23,8 +23,8 @@ int make(const std::filesystem::path& specPath, const std::filesystem::path& zip
         std::cerr << "cannot read " << specPath << "\n";
         return 1;
     }
-    const auto spec = nlohmann::ordered_json::parse(in);
-    papertool::PaperWriter::make(spec, zip, specPath.parent_path());
+    const auto recipe = nlohmann::ordered_json::parse(in);
+    papertool::PaperWriter::make(recipe, zip, specPath.parent_path());
     return 0;
 }
 
