@@ -1,5 +1,7 @@
 #include "practice/HubRows.h"
 
+#include "core/transfer/ExamScoreUpload.h"
+
 #include "core/ReplyValue.h"
 #include "core/Result.h"
 #include "core/request/HomeworkInfo.h"
@@ -18,21 +20,6 @@
 #include <cfenv>
 #include <cmath>
 #include <map>
-
-std::string HubRows::numberText(const nlohmann::json& value)
-{
-    if (value.is_string())
-        return value.get<std::string>();
-    if (value.is_number_integer())
-        return value.dump();
-    if (value.is_number()) {
-        const double number = value.get<double>();
-        if (std::floor(number) == number && std::fabs(number) < 1e15)
-            return std::to_string(static_cast<long long>(number));
-        return value.dump();
-    }
-    return {};
-}
 
 namespace {
 
@@ -79,7 +66,7 @@ std::string HubRows::serverScoreText(const std::string& ycscoreId, const nlohman
         return "--";
     std::string text = "--";
     for (const nlohmann::json& entry : scoreList) {
-        if (!entry.is_object() || HubRows::numberText(entry.value("scoreId", nlohmann::json())) != ycscoreId)
+        if (!entry.is_object() || ExamScoreUpload::numberText(entry.value("scoreId", nlohmann::json())) != ycscoreId)
             continue;
         const std::optional<double> score = numberValue(entry.value("score", nlohmann::json()));
         if (!score || static_cast<long long>(*score) < 0) {

@@ -26,9 +26,6 @@ public:
     // reads as `ycscoreId`, rounded to the nearest whole number with halves to the even neighbour; "--" for a
     // negative score, an empty id or list, or no matching entry.
     static std::string serverScoreText(const std::string& ycscoreId, const nlohmann::json& scoreList);
-    // A reply's number written the way a number formatter writes it (integral values without a fraction);
-    // a text as it is; empty for anything else.
-    static std::string numberText(const nlohmann::json& value);
     // "已上传", "声音上传失败" (the score arrived, the recordings did not) or "未上传".
     static std::string uploadState(const Result& result);
     static std::string scoreText(const Result& result, const nlohmann::json& scoreList);
