@@ -1,5 +1,6 @@
 #include "practice/HubRows.h"
 
+#include "core/ScreenHelpers.h"
 #include "core/transfer/ExamScoreUpload.h"
 
 #include "core/ReplyValue.h"
@@ -52,7 +53,7 @@ std::shared_ptr<ui::TableViewCell> placeholder(ui::TableViewCellStyle style, con
 
 ui::Rect lineFrame(bool indented, double y)
 {
-    const bool pad = HubViews::isTablet();
+    const bool pad = ScreenHelpers::isTablet();
     if (indented)
         return pad ? ui::Rect{20, y, 728, 1} : ui::Rect{15, y, 290, 1};
     return pad ? ui::Rect{0, y, 768, 1} : ui::Rect{0, y, 320, 1};
@@ -108,7 +109,7 @@ std::string HubRows::scoreText(const Result& result, const nlohmann::json& score
 
 std::string HubRows::tagPicture(const Result& result)
 {
-    const bool pad = HubViews::isTablet();
+    const bool pad = ScreenHelpers::isTablet();
     switch (result.resultType) {
     case Result::FollowRead: return "ReadTag_iPad.png";
     case Result::Dictation: return "ListenTag_iPad.png";
@@ -158,7 +159,7 @@ std::string HubRows::numberPicture(int section)
 {
     if (section < 0 || section > 4)
         return {};
-    return "PhoneWorkNo" + std::to_string(section + 1) + (HubViews::isTablet() ? "_ipad" : "");
+    return "PhoneWorkNo" + std::to_string(section + 1) + (ScreenHelpers::isTablet() ? "_ipad" : "");
 }
 
 ui::Size HubRows::requirementSize(const std::string& content)
@@ -208,7 +209,7 @@ void HubRows::fillOtherHomework(OtherHomeworkCells& cell, const OtherHomeworkInf
 
 void HubRows::fillRequirement(WorkRequireCell& cell, const HomeworkInfo& homework, int section)
 {
-    const bool pad = HubViews::isTablet();
+    const bool pad = ScreenHelpers::isTablet();
     if (const std::string picture = numberPicture(section); !picture.empty())
         cell.numPicView().setImage(HubViews::picture(picture));
     const ui::Size measured = requirementSize(homework.content);

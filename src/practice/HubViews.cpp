@@ -1,9 +1,8 @@
 #include "practice/HubViews.h"
 
+#include "core/ScreenHelpers.h"
 #include "core/transfer/EVImageCache.h"
 #include "platform/ui/Device.h"
-
-bool HubViews::isTablet() { return ui::Device::current().isTablet(); }
 
 ui::Image HubViews::picture(const std::string& name)
 {

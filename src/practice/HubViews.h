@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ScreenHelpers.h"
+
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -10,9 +12,8 @@
 // phones, the pictures of the shared image cache and the hub's colours.
 class HubViews {
 public:
-    static bool isTablet();
     // `tablet` on tablets, `phone` on phones.
-    static double size(double tablet, double phone) { return isTablet() ? tablet : phone; }
+    static double size(double tablet, double phone) { return ScreenHelpers::isTablet() ? tablet : phone; }
     // A picture of the resources, looked up through the shared image cache (which reports a miss).
     static ui::Image picture(const std::string& name);
     static double screenWidth();

@@ -1,5 +1,6 @@
 #include "practice/OtherHomeworkCells.h"
 
+#include "core/ScreenHelpers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "practice/HubViews.h"
@@ -8,7 +9,7 @@ namespace {
 
 std::shared_ptr<ui::Label> makeLabel(ui::Rect frame, double fontSize, std::string text = {})
 {
-    const double k = HubViews::isTablet() ? 2 : 1;
+    const double k = ScreenHelpers::isTablet() ? 2 : 1;
     auto label = std::make_shared<ui::Label>(ui::Rect{frame.origin.x * k, frame.origin.y * k, frame.size.width * k,
                                                       frame.size.height * k},
                                              std::move(text));
@@ -26,7 +27,7 @@ OtherHomeworkCells::OtherHomeworkCells()
       endtimeLabel_(makeLabel({10, 52, 60, 18}, 12, "截止日期:")), endtimeString_(makeLabel({70, 52, 170, 18}, 12)),
       submittedLabel_(makeLabel({245, 40, 65, 24}, 13, "已提交")), uploadAnswerButton_(std::make_shared<ui::Button>())
 {
-    const double k = HubViews::isTablet() ? 2 : 1;
+    const double k = ScreenHelpers::isTablet() ? 2 : 1;
     selectionStyle = ui::TableViewCellSelectionStyle::None;
     worktypeLabel_->setTextColor(ui::Color::rgb(242, 151, 23));
     submittedLabel_->setHidden(true);

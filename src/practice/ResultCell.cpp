@@ -1,5 +1,6 @@
 #include "practice/ResultCell.h"
 
+#include "core/ScreenHelpers.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "practice/HubViews.h"
@@ -11,7 +12,7 @@ ResultCell::ResultCell()
       scoreLabel_(std::make_shared<ui::Label>()), uploadLabel_(std::make_shared<ui::Label>()),
       timeLabel_(std::make_shared<ui::Label>()), line_(std::make_shared<ui::View>())
 {
-    const bool pad = HubViews::isTablet();
+    const bool pad = ScreenHelpers::isTablet();
     const double k = pad ? 2 : 1;  // the tablet doubles every phone size
     selectionStyle = ui::TableViewCellSelectionStyle::Gray;
     tagImageView_->setFrame({10 * k, 25 * k, 40 * k, 15 * k});

@@ -1,5 +1,6 @@
 #include "practice/ResultViewController.h"
 
+#include "core/ScreenHelpers.h"
 #include "cardscan/screens/scanViewController.h"
 #include "core/AppInfo.h"
 #include "core/Book.h"
@@ -100,7 +101,7 @@ ResultViewController::ResultViewController()
 }
 
 ResultViewController::ResultViewController(int tab)
-    : ui::ViewController(HubViews::isTablet() ? "ResultViewController_iPad" : "ResultViewController"),
+    : ui::ViewController(ScreenHelpers::isTablet() ? "ResultViewController_iPad" : "ResultViewController"),
       showType_(tab == 1 ? PhoneHomework : tab == 2 ? MyScores : WebsiteHomework)
 {
 }
@@ -130,7 +131,7 @@ ui::ActivityIndicatorView& ResultViewController::activityView() { return view(),
 void ResultViewController::loadView()
 {
     const ui::Size screen = ui::Device::current().screenSize();
-    const bool pad = HubViews::isTablet();
+    const bool pad = ScreenHelpers::isTablet();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::whiteColor());
     const double top = pad ? 116 : 90, bottom = pad ? 80 : 44;
@@ -207,7 +208,7 @@ void ResultViewController::createUI(int segmentIndex)
             }));
     }
     moreNum_ = 3;
-    const bool pad = HubViews::isTablet();
+    const bool pad = ScreenHelpers::isTablet();
     segment_ = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"电脑作业", "手机作业", "我的成绩"},
                                                       pad ? ui::Rect{34, 60, 700, 46} : ui::Rect{10, 51, 300, 30});
     segment_->tintColor = ui::Color::rgb(0, 122, 255);
@@ -228,8 +229,8 @@ void ResultViewController::createUI(int segmentIndex)
 
 void ResultViewController::showTabPictures(bool fromSegment)
 {
-    if (fromSegment && HubViews::isTablet() && showType_ == PhoneHomework) return;
-    const bool pad = HubViews::isTablet();
+    if (fromSegment && ScreenHelpers::isTablet() && showType_ == PhoneHomework) return;
+    const bool pad = ScreenHelpers::isTablet();
     auto picture = [pad](std::string name) { return HubViews::picture(name + (pad ? "_iPad.png" : ".png")); };
     homeWorkButton_->setImage(picture(showType_ == PhoneHomework ? "PhoneWork1" : "PhoneWork2"));
     myScoreButton_->setImage(picture(showType_ == MyScores ? "MyScore1" : "MyScore2"));
@@ -326,7 +327,7 @@ void ResultViewController::showWebsiteTab(bool fromSegment)
     prevPageButton_->setHidden(true);
     nextPageButton_->setHidden(true);
     if (fromSegment) refreshButton_->setHidden(false);
-    const bool pad = HubViews::isTablet();
+    const bool pad = ScreenHelpers::isTablet();
     moreBtn_ = std::make_shared<ui::Button>(pad ? ui::Rect{0, 20, 200, 48} : ui::Rect{0, 10, 100, 24});
     moreBtn_->setTitle("点击加载更多");
     moreBtn_->setTitleColor(ui::Color::black());
@@ -351,7 +352,7 @@ void ResultViewController::showPhoneTab(bool fromSegment)
 {
     if (showType_ != PhoneHomework) {
         showType_ = PhoneHomework;
-        if (!fromSegment || !HubViews::isTablet()) showTabPictures(false);
+        if (!fromSegment || !ScreenHelpers::isTablet()) showTabPictures(false);
         if (!homeworkInfos_.empty()) {
             refreshButton_->setHidden(false);
             homeworkBGView_->setHidden(false);

@@ -1,5 +1,6 @@
 #include "practice/WorkLessonCell.h"
 
+#include "core/ScreenHelpers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "practice/HubViews.h"
@@ -9,7 +10,7 @@ WorkLessonCell::WorkLessonCell()
       lessonNameLabel_(std::make_shared<ui::Label>()), moreButton_(std::make_shared<ui::Button>()),
       divideLine_(std::make_shared<ui::View>())
 {
-    const bool pad = HubViews::isTablet();
+    const bool pad = ScreenHelpers::isTablet();
     selectionStyle = ui::TableViewCellSelectionStyle::None;
     bookNameLabel_->setFrame(pad ? ui::Rect{20, 20, 728, 44} : ui::Rect{15, 10, 290, 20});
     bookNameLabel_->setTextColor(HubViews::titleBlue());

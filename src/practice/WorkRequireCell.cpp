@@ -1,5 +1,6 @@
 #include "practice/WorkRequireCell.h"
 
+#include "core/ScreenHelpers.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "practice/HubViews.h"
@@ -10,7 +11,7 @@ WorkRequireCell::WorkRequireCell()
       teacherLabel_(std::make_shared<ui::Label>()), endDateLabel_(std::make_shared<ui::Label>()),
       divideLine_(std::make_shared<ui::View>())
 {
-    const bool pad = HubViews::isTablet();
+    const bool pad = ScreenHelpers::isTablet();
     selectionStyle = ui::TableViewCellSelectionStyle::None;
     numPicView_->setFrame(pad ? ui::Rect{30, 20, 60, 60} : ui::Rect{15, 10, 38, 38});
     numPicView_->setUserInteractionEnabled(true);

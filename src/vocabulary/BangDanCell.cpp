@@ -1,5 +1,6 @@
 #include "vocabulary/BangDanCell.h"
 
+#include "core/ScreenHelpers.h"
 #include "vocabulary/VocabularyViews.h"
 
 double BangDanCell::fullBarWidth() { return VocabularyViews::size(680, 276); }
@@ -8,7 +9,7 @@ double BangDanCell::rowHeight() { return VocabularyViews::size(88, 44); }
 
 BangDanCell::BangDanCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kIdentifier)
 {
-    const bool tablet = VocabularyViews::isTablet();
+    const bool tablet = ScreenHelpers::isTablet();
     const double h = rowHeight();
     setFrame({0, 0, h + fullBarWidth(), h});
     if (tablet) setBackgroundColor(ui::Color::rgb(234, 234, 234));

@@ -1,5 +1,6 @@
 #include "vocabulary/BangDanViewController.h"
 
+#include "core/ScreenHelpers.h"
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
 #include "core/request/RequestManager.h"
@@ -142,7 +143,7 @@ void BangDanViewController::loadData()
 void BangDanViewController::openOptions(bool first)
 {
     if (overlay_) return;
-    const bool tablet = VocabularyViews::isTablet();
+    const bool tablet = ScreenHelpers::isTablet();
     overlay_ = std::make_shared<ui::View>(view().bounds());
     overlay_->setName("overlay");
     overlay_->setBackgroundColor(ui::Color::clear());

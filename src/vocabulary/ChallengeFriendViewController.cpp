@@ -1,5 +1,6 @@
 #include "vocabulary/ChallengeFriendViewController.h"
 
+#include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "core/vocabulary/TwoMinutesInfo.h"
@@ -28,7 +29,7 @@ std::string joined(const std::vector<std::string>& ids)
 
 ChallengeFriendViewController::Grid ChallengeFriendViewController::Grid::current()
 {
-    if (VocabularyViews::isTablet()) return {5, 130, 60, 59};
+    if (ScreenHelpers::isTablet()) return {5, 130, 60, 59};
     return {3, 100, 40, 10};
 }
 

@@ -1,5 +1,6 @@
 #include "vocabulary/ShouYeViewController.h"
 
+#include "core/ScreenHelpers.h"
 #include "core/AppInfo.h"
 #include "core/AppSetting.h"
 #include "core/DataSource.h"
@@ -192,7 +193,7 @@ void ShouYeViewController::initNormal()
     studyButton_->setTitle("开始学习");
     gameButton_->setTitle("开始游戏");
     gameButton_->setBackgroundImage(
-        ui::Image::named(VocabularyViews::isTablet() ? "startGame-ipad@2x.png" : "startGame@2x.png"));
+        ui::Image::named(ScreenHelpers::isTablet() ? "startGame-ipad@2x.png" : "startGame@2x.png"));
 }
 
 void ShouYeViewController::initChallenge()
@@ -203,7 +204,7 @@ void ShouYeViewController::initChallenge()
     studyButton_->setTitle("应战");
     gameButton_->setTitle("免战");
     gameButton_->setBackgroundImage(
-        ui::Image::named(VocabularyViews::isTablet() ? "accept_chanllege_ipad.png" : "accept_chanllege.png"));
+        ui::Image::named(ScreenHelpers::isTablet() ? "accept_chanllege_ipad.png" : "accept_chanllege.png"));
 }
 
 // ---- replies
@@ -252,7 +253,7 @@ void ShouYeViewController::showNotepadDot(bool shown)
     }
     if (notepadDot_) return;
     const double width = myNotepad_->bounds().size.width;
-    const bool tablet = VocabularyViews::isTablet();
+    const bool tablet = ScreenHelpers::isTablet();
     notepadDot_ = std::make_shared<ui::View>(tablet ? ui::Rect{width - 14, 8, 12, 12} : ui::Rect{width - 12, 6, 8, 8});
     notepadDot_->setName("notepadDot");
     notepadDot_->setBackgroundColor(ui::Color::rgb(244, 67, 54));

@@ -1,5 +1,6 @@
 #include "vocabulary/StartStudyViewController.h"
 
+#include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "core/vocabulary/TwoMinutesInfo.h"
@@ -24,7 +25,7 @@ std::shared_ptr<TwoMinutesInfo> info() { return TwoMinutesInfo::sharedInstance()
 
 std::array<double, 4> columnWidths()
 {
-    if (VocabularyViews::isTablet()) return {160, 170, 180, 170};
+    if (ScreenHelpers::isTablet()) return {160, 170, 180, 170};
     return {60, 80, 70, 80};
 }
 
@@ -103,7 +104,7 @@ void StartStudyViewController::loadView()
 
 void StartStudyViewController::buildRing(ui::View& root, double top)
 {
-    const bool tablet = VocabularyViews::isTablet();
+    const bool tablet = ScreenHelpers::isTablet();
     const double side = tablet ? 200 : 95, line = tablet ? 15 : 6;
     const double w = root.bounds().size.width;
     ringHolder_ = std::make_shared<ui::View>(ui::Rect{(w - side) / 2, top, side, side});

@@ -1,12 +1,11 @@
 #include "vocabulary/VocabularyViews.h"
 
+#include "core/ScreenHelpers.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
-
-bool VocabularyViews::isTablet() { return ui::Device::current().isTablet(); }
 
 std::string VocabularyViews::layoutName(const std::string& base, const std::string& tabletSuffix,
                                         const std::string& tallSuffix)

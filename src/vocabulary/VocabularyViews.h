@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ScreenHelpers.h"
+
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Label.h"
@@ -19,9 +21,8 @@ class ViewController;
 // the navigation stack.
 class VocabularyViews {
 public:
-    static bool isTablet();
     // `tablet` on a tablet, else `phone`.
-    static double size(double tablet, double phone) { return isTablet() ? tablet : phone; }
+    static double size(double tablet, double phone) { return ScreenHelpers::isTablet() ? tablet : phone; }
     // The layout name of `base` for this device (the word game's "-ipad" / "-4" variants).
     static std::string layoutName(const std::string& base, const std::string& tabletSuffix = "-ipad",
                                   const std::string& tallSuffix = "-4");
