@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace qthost {
 
@@ -15,6 +16,7 @@ using Kind = FlowStep::Kind;
 
 // A step that cannot be read, with its line.
 struct BadStep {
+    BadStep(int line, std::string reason) : line(line), reason(std::move(reason)) {}
     int line;
     std::string reason;
 };
