@@ -89,6 +89,28 @@ protected:
         return handed.value_or(std::pair<std::string, std::string>{});
     }
 
+    // Sends the round's zip once to the school server's upload site on `data`.
+    std::shared_ptr<RecordingsZipUploaderReports> upload(const TempDir& data)
+    {
+        const std::string constant = "C0NST";
+        schoolserver::DataSite site(data.path(), constant, [](const std::string&) {});
+        schoolserver::SchoolServer server;
+        site.install(server);
+        server.start();
+        nlohmann::json values = {{"servers", {{"central", server.baseUrl()}}},
+                                 {"upload", {{"signingConstant", constant}}}};
+        fnd::Configuration::setShared(std::make_shared<fnd::Configuration>(values, nlohmann::json::object()));
+        DataSource::sharedDataSource()->appInfo()->macAddress = "AB-CD-EF-01-02-03";
+        auto reports = std::make_shared<RecordingsZipUploaderReports>();
+        auto uploader = std::make_shared<FileUploader>(reports);
+        uploader->setResultData(result);
+        uploader->start();
+        waitFor([&] { return reports->finishes + reports->failures > 0; });
+        server.stop();
+        fnd::Configuration::setShared(nullptr);
+        return reports;
+    }
+
     AppEnvironment env;
     std::shared_ptr<Result> result = std::make_shared<Result>();
     std::map<std::string, std::string> recordings;
@@ -110,23 +132,9 @@ TEST_F(RecordingsZipTest, ZipHoldsExactlyThisRoundsRecordingsUnderTheUploadersNa
 TEST_F(RecordingsZipTest, PackedZipIsSentToTheSchoolServersUploadSite)
 {
     TempDir data;
-    const std::string constant = "C0NST";
-    schoolserver::DataSite site(data.path(), constant, [](const std::string&) {});
-    schoolserver::SchoolServer server;
-    site.install(server);
-    server.start();
-    nlohmann::json values = {{"servers", {{"central", server.baseUrl()}}}, {"upload", {{"signingConstant", constant}}}};
-    fnd::Configuration::setShared(std::make_shared<fnd::Configuration>(values, nlohmann::json::object()));
-    DataSource::sharedDataSource()->appInfo()->macAddress = "AB-CD-EF-01-02-03";
 
     const auto [name, path] = pack();
-    auto reports = std::make_shared<RecordingsZipUploaderReports>();
-    auto uploader = std::make_shared<FileUploader>(reports);
-    uploader->setResultData(result);
-    uploader->start();
-    waitFor([&] { return reports->finishes + reports->failures > 0; });
-    server.stop();
-    fnd::Configuration::setShared(nullptr);
+    const auto reports = upload(data);
 
     EXPECT_EQ(reports->finishes, 1);
     EXPECT_TRUE(result->isMp3ResultUpload);
@@ -135,36 +143,18 @@ TEST_F(RecordingsZipTest, PackedZipIsSentToTheSchoolServersUploadSite)
               (std::map<std::string, std::string>{{"1-1.mp3", "mp3 of sentence 1"}}));
 }
 
-}  // namespace
-
-namespace {
-
 // The zip of a round whose score was accepted is gone (the process died before the upload): the
 // kept recordings are packed again and sent; with them gone too, the hub row says so.
 TEST_F(RecordingsZipTest, ALostZipIsPackedAgainAndWithoutRecordingsTheRowSaysTheyAreLost)
 {
     TempDir data;
-    const std::string constant = "C0NST";
-    schoolserver::DataSite site(data.path(), constant, [](const std::string&) {});
-    schoolserver::SchoolServer server;
-    site.install(server);
-    server.start();
-    nlohmann::json values = {{"servers", {{"central", server.baseUrl()}}}, {"upload", {{"signingConstant", constant}}}};
-    fnd::Configuration::setShared(std::make_shared<fnd::Configuration>(values, nlohmann::json::object()));
-    DataSource::sharedDataSource()->appInfo()->macAddress = "AB-CD-EF-01-02-03";
     result->isScoreResultUpload = true;
 
     const auto [name, path] = pack();
     fs::remove(path);
     for (const auto& [entry, file] : recordings) fs::remove(file);  // leaving the screen deletes them
     EXPECT_EQ(HubRows::uploadState(*result), "声音上传失败");
-    auto reports = std::make_shared<RecordingsZipUploaderReports>();
-    auto uploader = std::make_shared<FileUploader>(reports);
-    uploader->setResultData(result);
-    uploader->start();
-    waitFor([&] { return reports->finishes + reports->failures > 0; });
-    server.stop();
-    fnd::Configuration::setShared(nullptr);
+    const auto reports = upload(data);
     EXPECT_EQ(reports->finishes, 1);
     EXPECT_EQ(filesBelow(data.path() / "received"),
               (std::map<std::string, std::string>{{"1-1.mp3", "mp3 of sentence 1"}}));
