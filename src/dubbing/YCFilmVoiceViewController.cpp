@@ -1,6 +1,6 @@
 #include "dubbing/YCFilmVoiceViewController.h"
 
-#include "listening/PlainScreen.h"
+#include "core/PlainScreen.h"
 
 YCFilmVoiceViewController::YCFilmVoiceViewController(std::string layoutName)
     : ui::ViewController(std::move(layoutName))

@@ -1,7 +1,7 @@
 #include "exams/YCPaperListViewController.h"
 
 #include "exams/YCDataInfo.h"
-#include "listening/PlainScreen.h"
+#include "core/PlainScreen.h"
 
 YCPaperListViewController::YCPaperListViewController() : ui::ViewController("YCPaperListViewController") {}
 

@@ -1,6 +1,6 @@
 #include "exams/YCTestListViewController.h"
 
-#include "listening/PlainScreen.h"
+#include "core/PlainScreen.h"
 
 YCTestListViewController::YCTestListViewController(std::string layoutName)
     : ui::ViewController(std::move(layoutName))

@@ -1,7 +1,7 @@
 #include "listening/ExamsViewController.h"
 
 #include "core/Book.h"
-#include "listening/PlainScreen.h"
+#include "core/PlainScreen.h"
 
 ExamsViewController::ExamsViewController(std::shared_ptr<Book> book) : book_(std::move(book))
 {

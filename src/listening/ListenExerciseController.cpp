@@ -1,6 +1,6 @@
 #include "listening/ListenExerciseController.h"
 
-#include "listening/PlainScreen.h"
+#include "core/PlainScreen.h"
 
 ListenExerciseController::ListenExerciseController()
 {

@@ -1,7 +1,7 @@
 #include "listening/ListenViewController.h"
 
 #include "core/Lesson.h"
-#include "listening/PlainScreen.h"
+#include "core/PlainScreen.h"
 
 ListenViewController::ListenViewController(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson)
     : book_(std::move(book)), lesson_(std::move(lesson))

@@ -1,6 +1,6 @@
 #include "messaging/ApplyFriendViewController.h"
 
-#include "listening/PlainScreen.h"
+#include "core/PlainScreen.h"
 #include "messaging/NoticeStore.h"
 #include "platform/services/ImClient.h"
 

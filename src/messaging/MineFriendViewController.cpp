@@ -1,6 +1,6 @@
 #include "messaging/MineFriendViewController.h"
 
-#include "listening/PlainScreen.h"
+#include "core/PlainScreen.h"
 
 MineFriendViewController::MineFriendViewController(std::string layoutName) : ui::ViewController(std::move(layoutName))
 {

@@ -1,6 +1,6 @@
 #include "messaging/MineMessageViewController.h"
 
-#include "listening/PlainScreen.h"
+#include "core/PlainScreen.h"
 
 MineMessageViewController::MineMessageViewController(std::string layoutName) : ui::ViewController(std::move(layoutName))
 {

@@ -1,6 +1,6 @@
 #include "messaging/SystemMessageViewController.h"
 
-#include "listening/PlainScreen.h"
+#include "core/PlainScreen.h"
 
 SystemMessageViewController::SystemMessageViewController(std::string layoutName) : ui::ViewController(std::move(layoutName))
 {

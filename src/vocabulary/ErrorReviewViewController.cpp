@@ -1,6 +1,6 @@
 #include "vocabulary/ErrorReviewViewController.h"
 
-#include "listening/PlainScreen.h"
+#include "core/PlainScreen.h"
 
 ErrorReviewViewController::ErrorReviewViewController() : ErrorReviewViewController(0, {}) {}
 

@@ -1,5 +1,5 @@
 #include "vocabulary/MyWordsRecordController.h"
 
-#include "listening/PlainScreen.h"
+#include "core/PlainScreen.h"
 
 MyWordsRecordController::MyWordsRecordController() { PlainScreen::setUp(*this, "单词本"); }

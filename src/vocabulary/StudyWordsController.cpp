@@ -1,5 +1,5 @@
 #include "vocabulary/StudyWordsController.h"
 
-#include "listening/PlainScreen.h"
+#include "core/PlainScreen.h"
 
 StudyWordsController::StudyWordsController() { PlainScreen::setUp(*this, "单词练习"); }

@@ -1,7 +1,7 @@
 #include "cardscan/screens/scanViewController.h"
 
 #include "core/request/OtherHomeworkInfo.h"
-#include "listening/PlainScreen.h"
+#include "core/PlainScreen.h"
 
 scanViewController::scanViewController() = default;
 

@@ -1,4 +1,4 @@
-#include "listening/PlainScreen.h"
+#include "core/PlainScreen.h"
 
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
