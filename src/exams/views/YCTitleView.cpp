@@ -1,5 +1,6 @@
 #include "exams/views/YCTitleView.h"
 
+#include "exams/views/MPUtils.h"
 #include "exams/views/YCHeight.h"
 
 std::shared_ptr<YCTitleView> YCTitleView::loaded(ui::Rect frame)
@@ -11,7 +12,7 @@ std::shared_ptr<YCTitleView> YCTitleView::loaded(ui::Rect frame)
 
 void YCTitleView::buildParts()
 {
-    background_ = std::make_shared<ui::ImageView>(ui::Rect{}, ui::Image::named("yc_test_title"));
+    background_ = std::make_shared<ui::ImageView>(ui::Rect{}, ui::Image::named(MPUtils::deviceIsIpad() ? "yc_test_title_ipad" : "yc_test_title"));
     background_->setUserInteractionEnabled(true);
     addSubview(background_);
 
@@ -23,7 +24,7 @@ void YCTitleView::buildParts()
     addSubview(titleLabel_);
 
     backButton_ = std::make_shared<ui::Button>();
-    backButton_->setImage(ui::Image::named("yc_common_back"));
+    backButton_->setImage(ui::Image::named(MPUtils::deviceIsIpad() ? "yc_common_back_ipad" : "yc_common_back"));
     backButton_->setName("backButton");
     std::weak_ptr<YCTitleView> weak = std::static_pointer_cast<YCTitleView>(shared_from_this());
     backButton_->addTarget([weak](ui::Control&) {
