@@ -7,6 +7,7 @@
 #include "core/NotificationHelper.h"
 #include "core/request/RequestManager.h"
 #include "core/transfer/EVImageCache.h"
+#include "exams/views/MPUtils.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/DeviceInfo.h"
 #include "platform/foundation/StorageFolders.h"
@@ -15,6 +16,7 @@
 #include "platform/services/ShareService.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/SplashViewController.h"
@@ -62,6 +64,7 @@ bool AppDelegate::didFinishLaunching(ui::Application&)
 {
     DataSource::sharedDataSource(); // restores the pupil's state; a damaged archive is set aside
     CoreServices::start();
+    MPUtils::storeDeviceModel(ui::Device::current().isTablet()); // the test screens' tablet flag
     window_ = std::make_shared<ui::Window>();
     auto splash = std::make_shared<SplashViewController>();
     std::weak_ptr<AppDelegate> weak = shared_from_this();

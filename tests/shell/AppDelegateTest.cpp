@@ -4,6 +4,7 @@
 #include "core/AppSetting.h"
 #include "core/DataSource.h"
 #include "core/request/RequestManager.h"
+#include "exams/views/MPUtils.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/StorageFolders.h"
@@ -11,6 +12,7 @@
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/RecordingAnalytics.h"
 #include "platform/services/RecordingShareService.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
@@ -113,6 +115,24 @@ TEST_F(AppDelegateTest, LaunchStartsTheServicesInOrderUnderTheSplash)
     EXPECT_TRUE(delegate->viewController()->isNavigationBarHidden());
     EXPECT_TRUE(std::dynamic_pointer_cast<SplashViewController>(delegate->viewController()->viewControllers().front()));
     EXPECT_EQ(AppDelegate::sharedAppDelegate(), delegate.get());
+}
+
+// The test screens read their tablet sizes from "deviceModel": launch writes it on a tablet and clears it on a
+// phone, also when a tablet run wrote it before.
+TEST_F(AppDelegateTest, LaunchOnATabletWritesTheTabletModel)
+{
+    ui::Device::use(ui::Device::tablet768x1024());
+    driver().app().launch();
+    EXPECT_EQ(fnd::UserDefaults::standard()->string("deviceModel"), "iPad");
+    EXPECT_TRUE(MPUtils::deviceIsIpad());
+}
+
+TEST_F(AppDelegateTest, LaunchOnAPhoneRemovesTheTabletModel)
+{
+    fnd::UserDefaults::standard()->setValue("deviceModel", std::string("iPad"));
+    driver().app().launch();
+    EXPECT_FALSE(fnd::UserDefaults::standard()->contains("deviceModel"));
+    EXPECT_FALSE(MPUtils::deviceIsIpad());
 }
 
 TEST_F(AppDelegateTest, ActivationAtTenSchedulesOneReminderForEightTomorrowAndClearsTheBadge)
