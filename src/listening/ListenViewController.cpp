@@ -22,12 +22,14 @@
 #include "platform/media/MediaDevices.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/TextField.h"
@@ -85,14 +87,6 @@ void ListenViewController::loadView()
     auto segmentHolder = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, tablet_ ? 56.0 : 44.0});
     segmentHolder->setTag(kSegmentHolderTag);
     segmentHolder->setBackgroundColor(ui::Color::whiteColor());
-    backButton_ = std::make_shared<ui::Button>(ui::Rect{4, 4, 48, 36});
-    backButton_->setTitle("返回");
-    backButton_->setTitleColor(ui::Color::rgb(0, 122, 255));
-    settingButton_ = std::make_shared<ui::Button>(ui::Rect{screen.width - 52, 4, 48, 36});
-    settingButton_->setTitle("设置");
-    settingButton_->setTitleColor(ui::Color::rgb(0, 122, 255));
-    segmentHolder->addSubview(backButton_);
-    segmentHolder->addSubview(settingButton_);
     const double top = segmentHolder->frame().size.height;
     lessonNameLabel_ = std::make_shared<ui::Label>(ui::Rect{15, top + 6, screen.width - 30, 24 * scale});
     lessonNameLabel_->setTextAlignment(ui::TextAlignment::Center);
@@ -101,7 +95,7 @@ void ListenViewController::loadView()
     scoreLabel_->setNumberOfLines(0);
     scoreLabel_->setFont(ui::Font::system(14 * scale));
     // The counters sit after their captions on the second line of the score text.
-    const double countersY = top + 54 * scale;
+    const double countersY = top + 53 * scale;
     letterNumLabel_ = std::make_shared<ui::Label>(ui::Rect{15 + 56 * scale, countersY, 36 * scale, 20 * scale});
     letterNumLabel_->setAdjustsFontSizeToFitWidth(true);
     rightNumLabel_ = std::make_shared<ui::Label>(ui::Rect{15 + 137 * scale, countersY, 30 * scale, 20 * scale});
@@ -114,7 +108,7 @@ void ListenViewController::loadView()
     writeField_ = std::make_shared<ui::TextField>(ui::Rect{15, fieldY, screen.width - 30, 36 * scale});
     writeField_->borderStyle = ui::TextBorderStyle::RoundedRect;
     writeField_->setBackgroundColor(ui::Color::whiteColor());
-    writeField_->font = ui::Font::system(17 * scale);
+    writeField_->font = ui::Font::system(14 * scale);  // the whole hint fits
     writeField_->setName("writeField");
     const double buttonSize = 64 * scale;
     playPauseButton_ = std::make_shared<ui::Button>(
@@ -148,6 +142,7 @@ void ListenViewController::addSentenceLabel()
     sentenceLabel_->setFont(ui::Font::system(tablet_ ? 36 : 16));
     sentenceLabel_->setBackgroundColor(ui::Color::whiteColor());
     sentenceLabel_->setNumberOfLines(0);
+    sentenceLabel_->setTextInsets({0, 6, 0, 6});
     sentenceLabel_->setName("sentenceLabel");
     view().addSubview(sentenceLabel_);
 }
@@ -173,8 +168,12 @@ void ListenViewController::connectControls()
     const auto action = [weak](void (ListenViewController::*step)()) {
         return [weak, step](ui::Control&) { if (auto s = weak.lock()) ((*s).*step)(); };
     };
-    backButton_->addTarget(action(&ListenViewController::backAction), ui::TouchUpInside);
-    settingButton_->addTarget(action(&ListenViewController::settingAction), ui::TouchUpInside);
+    const auto item = [weak](void (ListenViewController::*step)()) {
+        return [weak, step](ui::BarButtonItem&) { if (auto s = weak.lock()) ((*s).*step)(); };
+    };
+    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", item(&ListenViewController::backAction)));
+    navigationItem().setRightBarButtonItem(
+        ui::BarButtonItem::withTitle("设置", item(&ListenViewController::settingAction)));
     playPauseButton_->addTarget(action(&ListenViewController::startPauseAction), ui::TouchUpInside);
     writeField_->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(self()));
 }

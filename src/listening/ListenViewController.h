@@ -161,7 +161,7 @@ private:
 
     std::shared_ptr<ui::Label> lessonNameLabel_, scoreLabel_, letterNumLabel_, rightNumLabel_, wrongNumLabel_;
     std::shared_ptr<ui::Label> sentenceLabel_;
-    std::shared_ptr<ui::Button> backButton_, settingButton_, playPauseButton_;
+    std::shared_ptr<ui::Button> playPauseButton_;
     std::shared_ptr<ui::TextField> writeField_;
     std::shared_ptr<ui::SegmentedControl> segmentControl_;
 };

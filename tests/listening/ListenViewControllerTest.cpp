@@ -7,6 +7,8 @@
 #include "listening/DictationSettingView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/SegmentedControl.h"
 
 #include <cmath>
@@ -159,7 +161,8 @@ TEST_F(ListenViewControllerTest, SettingsDoneBeforeTheFirstStartSkipsTheOpeningP
 {
     DataSource::sharedDataSource()->appSetting()->dicTimes = 2;
     open();
-    ASSERT_TRUE(driver().tap("设置"));
+    ASSERT_NE(screen->navigationItem().rightBarButtonItem(), nullptr);
+    screen->navigationItem().rightBarButtonItem()->trigger();  // "设置"
     auto* popup = driver().find<DictationSettingView>();
     ASSERT_NE(popup, nullptr);
     driver().advance(DictationSettingView::kAnimationDuration);
@@ -216,13 +219,13 @@ TEST_F(ListenViewControllerTest, BackReturnsToTheScreenAboveTheShelfOrToTheHomew
         stack.push_back(screen);
         navigation->setViewControllers(stack, false);
         driver().settle();
-        screen->backAction();
+        screen->navigationItem().leftBarButtonItem()->trigger();  // "返回"
         driver().settle();
         EXPECT_EQ(navigation->topViewController(), c.expectedTop);
     }
     // With neither in the stack nothing happens.
     open();
-    screen->backAction();
+    screen->navigationItem().leftBarButtonItem()->trigger();  // "返回"
     driver().settle();
     EXPECT_EQ(navigation->topViewController(), screen.get());
 }
