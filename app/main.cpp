@@ -5,7 +5,10 @@
 #include "messaging/MessagingScreens.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "practice/ResultViewController.h"
 #include "shell/AppDelegate.h"
+#include "shell/LessonsViewController.h"
+#include "shell/MainBookListViewController.h"
 #include "shell/RegisterViewController.h"
 
 #include <memory>
@@ -17,6 +20,11 @@ int main(int argc, char** argv)
         MessagingScreens::installMakers();
         ExamsArchiveClasses::registerAll();
         ScreenMakers::setRegistration([] { return std::make_shared<RegisterViewController>(); });
+        ScreenMakers::setLessons([](std::shared_ptr<Book> book) { return std::make_shared<LessonsViewController>(std::move(book)); });
+        ScreenMakers::setIsHomeworkHub(
+            [](const ui::ViewController& screen) { return dynamic_cast<const ResultViewController*>(&screen) != nullptr; });
+        ScreenMakers::setIsShelf(
+            [](const ui::ViewController& screen) { return dynamic_cast<const MainBookListViewController*>(&screen) != nullptr; });
         ui::Application::shared().setDelegate(delegate);
         ui::Application::shared().launch(); // the delegate builds the window and the splash
     });

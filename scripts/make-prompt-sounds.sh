@@ -32,6 +32,7 @@ speak en-us "Try it again." "$out/Try it again.wav"
 speak en-us "Go on." "$out/go_on.wav"
 speak en-us "You have finished this session. Here is the result." \
   "$out/You have finished this session Here is the result.wav"
+speak en-us "Listen and write the words you hear." "$out/dictate start.wav"
 speak en-us "Please read the sentence shown on the screen." "$out/refuse.wav"
 speak en-us "Hi! Welcome to Parlora. Let's practise English together." "$out/hi.wav"
 speak en-us "Welcome back! Good to see you again so soon." "$out/3day.wav"

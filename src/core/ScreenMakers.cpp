@@ -11,6 +11,9 @@ struct Registered {
     ScreenMakers::Action noticeListsReload;
     ScreenMakers::Action noticeListsClear;
     ScreenMakers::Maker registration;
+    ScreenMakers::LessonsMaker lessons;
+    ScreenMakers::ScreenTest isHomeworkHub;
+    ScreenMakers::ScreenTest isShelf;
 };
 
 Registered& registered()
@@ -33,6 +36,9 @@ void ScreenMakers::setSideMenu(Maker maker) { registered().sideMenu = std::move(
 void ScreenMakers::setNoticeListsReload(Action action) { registered().noticeListsReload = std::move(action); }
 void ScreenMakers::setNoticeListsClear(Action action) { registered().noticeListsClear = std::move(action); }
 void ScreenMakers::setRegistration(Maker maker) { registered().registration = std::move(maker); }
+void ScreenMakers::setLessons(LessonsMaker maker) { registered().lessons = std::move(maker); }
+void ScreenMakers::setIsHomeworkHub(ScreenTest test) { registered().isHomeworkHub = std::move(test); }
+void ScreenMakers::setIsShelf(ScreenTest test) { registered().isShelf = std::move(test); }
 void ScreenMakers::reset() { registered() = {}; }
 
 ScreenMakers::Screen ScreenMakers::exercise(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson)
@@ -43,6 +49,17 @@ ScreenMakers::Screen ScreenMakers::exercise(std::shared_ptr<Book> book, std::sha
 ScreenMakers::Screen ScreenMakers::results() { return makeWith(registered().results); }
 ScreenMakers::Screen ScreenMakers::sideMenu() { return makeWith(registered().sideMenu); }
 ScreenMakers::Screen ScreenMakers::registration() { return makeWith(registered().registration); }
+ScreenMakers::Screen ScreenMakers::lessons(std::shared_ptr<Book> book) { return makeWith(registered().lessons, std::move(book)); }
+
+bool ScreenMakers::isHomeworkHub(const ui::ViewController& screen)
+{
+    return registered().isHomeworkHub && registered().isHomeworkHub(screen);
+}
+
+bool ScreenMakers::isShelf(const ui::ViewController& screen)
+{
+    return registered().isShelf && registered().isShelf(screen);
+}
 
 void ScreenMakers::reloadNoticeLists()
 {

@@ -18,6 +18,8 @@ public:
     using Screen = std::shared_ptr<ui::ViewController>;
     using ExerciseMaker = std::function<Screen(std::shared_ptr<Book>, std::shared_ptr<Lesson>)>;
     using Maker = std::function<Screen()>;
+    using LessonsMaker = std::function<Screen(std::shared_ptr<Book>)>;
+    using ScreenTest = std::function<bool(const ui::ViewController&)>;
     using Action = std::function<void()>;
 
     static void setExercise(ExerciseMaker maker);
@@ -26,6 +28,9 @@ public:
     static void setNoticeListsReload(Action action);
     static void setNoticeListsClear(Action action);
     static void setRegistration(Maker maker);
+    static void setLessons(LessonsMaker maker);
+    static void setIsHomeworkHub(ScreenTest test);
+    static void setIsShelf(ScreenTest test);
     // Drops every maker (tests).
     static void reset();
 
@@ -37,6 +42,12 @@ public:
     static Screen sideMenu();
     // A new quick-registration form (RegisterViewController).
     static Screen registration();
+    // The lesson list of a book (LessonsViewController).
+    static Screen lessons(std::shared_ptr<Book> book);
+    // Whether a screen is the homework hub (ResultViewController) or the book shelf
+    // (MainBookListViewController); false without a test.
+    static bool isHomeworkHub(const ui::ViewController& screen);
+    static bool isShelf(const ui::ViewController& screen);
     // Reloads the three notice lists from the IM notice store: challenges, teacher notices, system
     // notices, friend requests, in this order.
     static void reloadNoticeLists();

@@ -6,7 +6,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewAnimator.h"
-#include "practice/PopupShade.h"
+#include "listening/PopupShade.h"
 
 // The panel opens at the lower right, above the bar of controls, and collapses towards it.
 struct ExerciseModeView_2::Geometry {
@@ -66,7 +66,7 @@ void ExerciseModeView_2::initView()
     const ui::Rect screen = ui::Device::current().screenBounds();
     setFrame(screen);
     std::weak_ptr<View> weak = weak_from_this();
-    shadowView_ = practice::PopupShade::make(screen, [weak] {
+    shadowView_ = listening::PopupShade::make(screen, [weak] {
         if (auto self = weak.lock()) static_cast<ExerciseModeView_2&>(*self).hide();
     });
     const Geometry& g = geometry();
@@ -111,7 +111,7 @@ void ExerciseModeView_2::show()
     const ui::Rect open = openFrame(frame().size, g.panel, g.bottomMargin, g.rightMargin);
     bgImageView_->setUserInteractionEnabled(true);
     ui::ViewAnimator::shared().animate(kAnimationDuration, [this, open] {
-        shadowView_->setAlpha(practice::PopupShade::kShownAlpha);
+        shadowView_->setAlpha(listening::PopupShade::kShownAlpha);
         bgImageView_->setFrame(open);
     });
     initSelectedItem();
@@ -143,7 +143,7 @@ void ExerciseModeView_2::didSelectedMode(ui::Control& row)
     bgImageView_->setUserInteractionEnabled(false);
     const int mode = row.tag() - kTagOffset;
     std::weak_ptr<View> weak = weak_from_this();
-    practice::PopupShade::later(kAnimationDuration, [weak, mode] {
+    listening::PopupShade::later(kAnimationDuration, [weak, mode] {
         auto self = std::static_pointer_cast<ExerciseModeView_2>(weak.lock());
         if (!self) return;
         if (auto delegate = self->delegate()) delegate->didSelectedMode(mode);

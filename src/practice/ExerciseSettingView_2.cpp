@@ -9,7 +9,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewAnimator.h"
-#include "practice/PopupShade.h"
+#include "listening/PopupShade.h"
 
 #include <array>
 #include <cstdlib>
@@ -54,7 +54,7 @@ ExerciseSettingView_2::ExerciseSettingView_2() : ui::View(ui::Device::current().
 
 void ExerciseSettingView_2::initView()
 {
-    shadowView_ = practice::PopupShade::make(bounds(), [this] { hide(); });
+    shadowView_ = listening::PopupShade::make(bounds(), [this] { hide(); });
     const Geometry& g = geometry();
     bgImageView_ = std::make_shared<ui::ImageView>(closed(g.panel), ui::Image::named(g.picture));
     bgImageView_->setClipsToBounds(true);
@@ -118,7 +118,7 @@ void ExerciseSettingView_2::show()
 {
     const ui::Rect open = geometry().panel;
     ui::ViewAnimator::shared().animate(kAnimationDuration, [this, open] {
-        shadowView_->setAlpha(practice::PopupShade::kShownAlpha);
+        shadowView_->setAlpha(listening::PopupShade::kShownAlpha);
         bgImageView_->setFrame(open);
     });
 }

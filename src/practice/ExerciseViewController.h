@@ -13,8 +13,8 @@
 #include "practice/ExerciseSettingViewDelegate.h"
 #include "practice/ModeTransitions.h"
 #include "practice/PlayAllRun.h"
-#include "practice/ResultAlertView.h"
-#include "practice/ResultAlertViewDelegate.h"
+#include "listening/ResultAlertView.h"
+#include "listening/ResultAlertViewDelegate.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -42,7 +42,7 @@
 #include "practice/HubRows.h"
 #include "practice/HubViews.h"
 #include "practice/OtherHomeworkCells.h"
-#include "practice/ResultAlertView.h"
+#include "listening/ResultAlertView.h"
 #include "practice/ResultCell.h"
 #include "practice/ResultFiles.h"
 #include "practice/WorkLessonCell.h"

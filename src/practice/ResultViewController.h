@@ -8,7 +8,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "practice/ResultAlertViewDelegate.h"
+#include "listening/ResultAlertViewDelegate.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,7 +5,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
-#include "practice/DictationSettingView.h"
+#include "listening/DictationSettingView.h"
 #include "support/HostScreenRendering.h"
 #include "support/ScreenTest.h"
 #include "support/TempDir.h"

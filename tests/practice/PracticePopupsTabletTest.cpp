@@ -4,7 +4,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "practice/DictationSettingView.h"
+#include "listening/DictationSettingView.h"
 #include "practice/ExerciseModeView_2.h"
 #include "practice/ExerciseSettingView_2.h"
 #include "support/ScreenEnvironment.h"

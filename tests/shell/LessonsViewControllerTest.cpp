@@ -445,6 +445,10 @@ TEST_F(LessonsScreenTest, AReadyLessonOpensDictationOrFollowReadingAndOthersOnly
     EXPECT_EQ(dictation->book(), book);
     EXPECT_EQ(dictation->lesson(), lesson(1));
     EXPECT_EQ(DataSource::sharedDataSource()->userBookIndexIDs.front(), "77");
+    // The dictation cannot read the made-up package, and says so.
+    ASSERT_NE(driver().topAlert(), nullptr);
+    EXPECT_EQ(driver().topAlert()->message(), "读取课程包失败，请尝试重新下载该课程！");
+    ASSERT_TRUE(driver().pressAlertButton(0));
 
     navigation->popViewController(false);
     ASSERT_TRUE(waitFor([&] { return !screen->tableView().isHidden(); }));

@@ -1,4 +1,4 @@
-#include "practice/ResultAlertView.h"
+#include "listening/ResultAlertView.h"
 
 #include "core/Result.h"
 #include "platform/ui/Device.h"
@@ -6,7 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewAnimator.h"
 #include "platform/ui/evkit/CircularProgress.h"
-#include "practice/ResultButton.h"
+#include "listening/ResultButton.h"
 
 
 // Places on the card, which is laid out for the card picture (its two buttons near the bottom, the status line

@@ -3,7 +3,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
-#include "practice/DictationSettingViewDelegate.h"
+#include "listening/DictationSettingViewDelegate.h"
 
 #include <memory>
 #include <string>

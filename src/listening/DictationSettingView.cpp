@@ -1,4 +1,4 @@
-#include "practice/DictationSettingView.h"
+#include "listening/DictationSettingView.h"
 
 #include "core/AppSetting.h"
 #include "core/DataSource.h"
@@ -9,7 +9,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewAnimator.h"
-#include "practice/PopupShade.h"
+#include "listening/PopupShade.h"
 
 struct DictationSettingView::Geometry {
     ui::Rect frame;
@@ -64,7 +64,7 @@ void DictationSettingView::build(const std::shared_ptr<DictationSettingViewDeleg
     defaultMode_ = {kDictation, kFollowRead};
     const Geometry& g = geometry();
     std::weak_ptr<View> weak = weak_from_this();
-    shadowView_ = practice::PopupShade::make(ui::Device::current().screenBounds(), [weak] {
+    shadowView_ = listening::PopupShade::make(ui::Device::current().screenBounds(), [weak] {
         if (auto self = weak.lock()) static_cast<DictationSettingView&>(*self).dismiss();
     });
     const ui::Size size = g.frame.size;
@@ -141,7 +141,7 @@ void DictationSettingView::showInView(ui::View& host)
     ui::ViewAnimator::shared().animate(
         kAnimationDuration,
         [this, size] {
-            shadowView_->setAlpha(practice::PopupShade::kShownAlpha);
+            shadowView_->setAlpha(listening::PopupShade::kShownAlpha);
             bgImageView_->setFrame({0, 0, size.width, size.height});
             bgImageView_->setAlpha(1);
         },

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-namespace practice {
+namespace listening {
 
 // The black shade under a practice popup's panel: transparent until the popup shows it at 0.5, and a tap
 // on it closes the popup.
@@ -19,4 +19,4 @@ public:
     static void later(double delay, std::function<void()> step);
 };
 
-}  // namespace practice
+}  // namespace listening

@@ -1,4 +1,4 @@
-#include "practice/ResultButton.h"
+#include "listening/ResultButton.h"
 
 #include "platform/ui/Device.h"
 

@@ -1,11 +1,11 @@
-#include "practice/PopupShade.h"
+#include "listening/PopupShade.h"
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 #include <chrono>
 
-namespace practice {
+namespace listening {
 
 std::shared_ptr<ui::View> PopupShade::make(ui::Rect frame, std::function<void()> onTap)
 {
@@ -24,4 +24,4 @@ void PopupShade::later(double delay, std::function<void()> step)
     fnd::RunLoop::main()->postAfter(duration, std::move(step));
 }
 
-}  // namespace practice
+}  // namespace listening

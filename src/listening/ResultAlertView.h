@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/View.h"
-#include "practice/ResultAlertViewDelegate.h"
+#include "listening/ResultAlertViewDelegate.h"
 
 #include <memory>
 #include <string>
