@@ -11,6 +11,7 @@ struct Registered {
     ScreenMakers::Action noticeListsReload;
     ScreenMakers::Action noticeListsClear;
     ScreenMakers::Maker registration;
+    ScreenMakers::Recogniser isResults;
 };
 
 Registered& registered()
@@ -33,6 +34,7 @@ void ScreenMakers::setSideMenu(Maker maker) { registered().sideMenu = std::move(
 void ScreenMakers::setNoticeListsReload(Action action) { registered().noticeListsReload = std::move(action); }
 void ScreenMakers::setNoticeListsClear(Action action) { registered().noticeListsClear = std::move(action); }
 void ScreenMakers::setRegistration(Maker maker) { registered().registration = std::move(maker); }
+void ScreenMakers::setIsResults(Recogniser recogniser) { registered().isResults = std::move(recogniser); }
 void ScreenMakers::reset() { registered() = {}; }
 
 ScreenMakers::Screen ScreenMakers::exercise(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson)
@@ -41,6 +43,10 @@ ScreenMakers::Screen ScreenMakers::exercise(std::shared_ptr<Book> book, std::sha
 }
 
 ScreenMakers::Screen ScreenMakers::results() { return makeWith(registered().results); }
+bool ScreenMakers::isResults(const ui::ViewController& screen)
+{
+    return registered().isResults && registered().isResults(screen);
+}
 ScreenMakers::Screen ScreenMakers::sideMenu() { return makeWith(registered().sideMenu); }
 ScreenMakers::Screen ScreenMakers::registration() { return makeWith(registered().registration); }
 

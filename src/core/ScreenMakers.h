@@ -19,6 +19,7 @@ public:
     using ExerciseMaker = std::function<Screen(std::shared_ptr<Book>, std::shared_ptr<Lesson>)>;
     using Maker = std::function<Screen()>;
     using Action = std::function<void()>;
+    using Recogniser = std::function<bool(const ui::ViewController&)>;
 
     static void setExercise(ExerciseMaker maker);
     static void setResults(Maker maker);
@@ -26,6 +27,7 @@ public:
     static void setNoticeListsReload(Action action);
     static void setNoticeListsClear(Action action);
     static void setRegistration(Maker maker);
+    static void setIsResults(Recogniser recogniser);
     // Drops every maker (tests).
     static void reset();
 
@@ -33,6 +35,8 @@ public:
     static Screen exercise(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson);
     // A new homework and my-scores hub (ResultViewController).
     static Screen results();
+    // Whether the screen is a homework and my-scores hub (false without a recogniser).
+    static bool isResults(const ui::ViewController& screen);
     // A new messaging hub, the menu of the main container (QMSideViewController).
     static Screen sideMenu();
     // A new quick-registration form (RegisterViewController).
