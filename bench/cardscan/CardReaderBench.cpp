@@ -2,8 +2,10 @@
 // image chain (createAcrImages) is under 15 ms.
 #include "acrread/AcrPicture.h"
 #include "cardgen/CardDrawer.h"
+#include "cardscan/screens/CardSnapshot.h"
 #include "cardscan/reader/AcrImages.h"
 #include "cardscan/reader/AcrReader.h"
+#include "platform/media/CameraFrame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,6 +109,17 @@ void BM_ReadScaledFrom1080(benchmark::State& s) {
         acr::deleteAcrImage(scaled);
     }
 }
+// The scan screen's path: a 1080 × 1920 BGRA camera frame made a reader image, scaled and read
+// (CardSnapshot::read). Goal: under 40 ms on one core.
+void BM_ScreenFrame1080(benchmark::State& s) {
+    cardgen::CardOptions options;
+    options.width = 1080;
+    options.height = 1920;
+    options.depth = 32;
+    const cardgen::DrawnCard card = cardgen::CardDrawer::draw(options);
+    const media::CameraFrame frame{card.width, card.height, card.width * 4, card.pixels};
+    for (auto _ : s) benchmark::DoNotOptimize(CardSnapshot::read(&frame));
+}
 // A frame with no card: dense print (many short runs in every probe) and camera noise.
 void BM_ReadNoCard(benchmark::State& s) {
     static const ImagePtr frame = [] {
@@ -129,6 +142,7 @@ BENCHMARK(BM_ReadGray)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBgra)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadScaledFrom1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenFrame1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadNoCard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gray)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeanFilter)->Unit(benchmark::kMillisecond);

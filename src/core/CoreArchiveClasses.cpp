@@ -8,6 +8,7 @@
 #include "core/MoreApplicationInfo.h"
 #include "core/Result.h"
 #include "core/Student.h"
+#include "core/request/CardAnswerInfo.h"
 #include "core/request/HomeworkInfo.h"
 #include "core/request/LessonInfo.h"
 #include "core/request/OtherHomeworkInfo.h"
@@ -25,4 +26,7 @@ void CoreArchiveClasses::registerAll() {
     fnd::KeyedArchive::registerClass<HomeworkInfo>();
     fnd::KeyedArchive::registerClass<LessonInfo>();
     fnd::KeyedArchive::registerClass<OtherHomeworkInfo>();
+    fnd::KeyedArchive::registerClass<CardAnswerInfo>();
+    fnd::KeyedArchive::registerClass<GroupInfo>();
+    fnd::KeyedArchive::registerClass<TitleInfo>();
 }

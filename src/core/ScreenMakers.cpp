@@ -14,6 +14,7 @@ struct Registered {
     ScreenMakers::LessonsMaker lessons;
     ScreenMakers::ScreenTest isHomeworkHub;
     ScreenMakers::ScreenTest isShelf;
+    ScreenMakers::ScreenTest isResults;
 };
 
 Registered& registered()
@@ -39,6 +40,7 @@ void ScreenMakers::setRegistration(Maker maker) { registered().registration = st
 void ScreenMakers::setLessons(LessonsMaker maker) { registered().lessons = std::move(maker); }
 void ScreenMakers::setIsHomeworkHub(ScreenTest test) { registered().isHomeworkHub = std::move(test); }
 void ScreenMakers::setIsShelf(ScreenTest test) { registered().isShelf = std::move(test); }
+void ScreenMakers::setIsResults(ScreenTest test) { registered().isResults = std::move(test); }
 void ScreenMakers::reset() { registered() = {}; }
 
 ScreenMakers::Screen ScreenMakers::exercise(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson)
@@ -47,6 +49,10 @@ ScreenMakers::Screen ScreenMakers::exercise(std::shared_ptr<Book> book, std::sha
 }
 
 ScreenMakers::Screen ScreenMakers::results() { return makeWith(registered().results); }
+bool ScreenMakers::isResults(const ui::ViewController& screen)
+{
+    return registered().isResults && registered().isResults(screen);
+}
 ScreenMakers::Screen ScreenMakers::sideMenu() { return makeWith(registered().sideMenu); }
 ScreenMakers::Screen ScreenMakers::registration() { return makeWith(registered().registration); }
 ScreenMakers::Screen ScreenMakers::lessons(std::shared_ptr<Book> book) { return makeWith(registered().lessons, std::move(book)); }

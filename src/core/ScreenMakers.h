@@ -31,6 +31,7 @@ public:
     static void setLessons(LessonsMaker maker);
     static void setIsHomeworkHub(ScreenTest test);
     static void setIsShelf(ScreenTest test);
+    static void setIsResults(ScreenTest test);
     // Drops every maker (tests).
     static void reset();
 
@@ -38,6 +39,8 @@ public:
     static Screen exercise(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson);
     // A new homework and my-scores hub (ResultViewController).
     static Screen results();
+    // Whether the screen is a homework and my-scores hub (false without a recogniser).
+    static bool isResults(const ui::ViewController& screen);
     // A new messaging hub, the menu of the main container (QMSideViewController).
     static Screen sideMenu();
     // A new quick-registration form (RegisterViewController).

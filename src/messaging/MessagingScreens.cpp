@@ -14,6 +14,8 @@ void MessagingScreens::installMakers()
         return std::make_shared<ExerciseViewController>(std::move(book), std::move(lesson));
     });
     ScreenMakers::setResults([] { return std::make_shared<ResultViewController>(); });
+    ScreenMakers::setIsResults(
+        [](const ui::ViewController& screen) { return dynamic_cast<const ResultViewController*>(&screen) != nullptr; });
     ScreenMakers::setSideMenu([] { return std::make_shared<QMSideViewController>(); });
     ScreenMakers::setNoticeListsReload(&MessagingScreens::reloadNoticeLists);
     ScreenMakers::setNoticeListsClear(&MessagingScreens::clearNoticeLists);

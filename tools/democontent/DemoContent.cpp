@@ -1,5 +1,7 @@
 #include "democontent/DemoContent.h"
 
+#include "cardgen/CardDrawer.h"
+#include "cardgen/CardPng.h"
 #include "democontent/DemoLesson.h"
 #include "papertool/PaperWriter.h"
 
@@ -60,6 +62,8 @@ void DemoContent::write()
     writeAccounts();
     writeCannedReplies();
     writePapers();
+    writeCardKeys();
+    writeCards();
     if (description_.contains("vocabulary"))
         writeFile("vocabulary.json", description_.at("vocabulary").dump(2, ' ', false) + "\n");
     fs::remove_all(work_);
@@ -72,6 +76,51 @@ void DemoContent::writePapers() const
     for (const auto& paper : description_.value("papers", json::array())) {
         const auto recipe = nlohmann::ordered_json::parse(paper.dump());
         papertool::PaperWriter::make(recipe, out_ / "files" / "papers" / (paper.at("exam").at("examId").get<std::string>() + ".zip"));
+    }
+}
+
+// The answer keys of the card homework, as request 29 answers them (standard JSON, the key as XML text):
+// webcall/getCardExam/<examId>.json.
+void DemoContent::writeCardKeys() const
+{
+    const auto element = [](const std::string& name, const json& value) {
+        return "<" + name + ">" + (value.is_string() ? value.get<std::string>() : value.dump()) + "</" + name + ">";
+    };
+    for (const json& key : description_.value("cardKeys", json::array())) {
+        std::string xml = "<exam>" + element("examBookName", key.at("examBookName")) + element("examName", key.at("examName"));
+        for (const json& group : key.at("groups")) {
+            xml += "<group>" + element("id", group.at("id")) + element("groupType", group.at("groupType"));
+            for (const json& title : group.at("titles"))
+                xml += "<choose>" + element("id", title.at("id")) + element("answer", title.at("answer")) +
+                       element("score", title.at("score")) + "</choose>";
+            xml += "</group>";
+        }
+        xml += "</exam>";
+        writeFile("webcall/getCardExam/" + key.at("examId").get<std::string>() + ".json",
+                  json({{"status", 0}, {"exam", xml}}).dump(-1, ' ', false));
+    }
+}
+
+// Camera pictures for the card screen: drawn cards (the number, the first answers, the rest blank) and a
+// blank sheet, below cards/.
+void DemoContent::writeCards() const
+{
+    const json cards = description_.value("cards", json::array());
+    if (cards.empty())
+        return;
+    fs::create_directories(out_ / "cards");
+    cardgen::CardPng blank{720, 1280, 8, std::vector<uint8_t>(720 * 1280, 255)};
+    if (!blank.write((out_ / "cards" / "blank.png").string()))
+        throw std::runtime_error("cannot write cards/blank.png");
+    for (const json& card : cards) {
+        cardgen::CardOptions options;
+        options.number = card.at("number").get<std::string>();
+        options.answers = card.at("answers").get<std::string>();
+        options.answers.resize(100, '-');
+        const cardgen::DrawnCard drawn = cardgen::CardDrawer::draw(options);
+        const cardgen::CardPng png{drawn.width, drawn.height, drawn.depth, drawn.pixels};
+        if (!png.write((out_ / "cards" / card.at("file").get<std::string>()).string()))
+            throw std::runtime_error("cannot write cards/" + card.at("file").get<std::string>());
     }
 }
 

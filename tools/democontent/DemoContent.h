@@ -28,6 +28,8 @@ private:
     void writeAccounts();
     void writeCannedReplies();
     void writePapers() const;
+    void writeCardKeys() const;
+    void writeCards() const;
     void writeFile(const std::filesystem::path& relative, const std::string& bytes) const;
 
     nlohmann::json description_;

@@ -1,5 +1,7 @@
 #include "schoolserver/HomeworkSite.h"
 
+#include "platform/foundation/Base64.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -48,13 +50,29 @@ bool isUtf8(const std::string& text)
 
 SchoolServer::Reply status0() { return {200, R"({"status":0})"}; }
 
+// Ids as the replies carry them: numbers or decimal texts.
+std::string idText(const nlohmann::json& id)
+{
+    if (id.is_number_integer()) return std::to_string(id.get<long long>());
+    return id.is_string() ? id.get<std::string>() : std::string();
+}
+
+bool sameId(const nlohmann::json& a, const nlohmann::json& b)
+{
+    return !idText(a).empty() && idText(a) == idText(b);
+}
+
 }  // namespace
 
 std::shared_ptr<HomeworkSite> HomeworkSite::install(SchoolServer& server, const fs::path& folder, Log log)
 {
     auto site = std::make_shared<HomeworkSite>(folder, std::move(log));
     server.setHandler("submitAnswer", [](const SchoolServer::Request&) { return status0(); });
-    server.setHandler("submitCardAnswer", [](const SchoolServer::Request&) { return status0(); });
+    server.setHandler("submitCardAnswer", [site](const SchoolServer::Request& request) { return site->answerCard(request); });
+    if (auto list = server.handler("getOtherHomeWorks"))
+        server.setHandler("getOtherHomeWorks", [site, list](const SchoolServer::Request& request) {
+            return site->withCardScores(list(request));
+        });
     server.setHandler("getHomeworkScore", [site](const SchoolServer::Request& request) { return site->answerScores(request); });
     server.setUpload(kExamScorePath, [site](const SchoolServer::Request& request) { return site->answerExamScore(request); });
     return site;
@@ -64,6 +82,7 @@ HomeworkSite::HomeworkSite(fs::path folder, Log log)
     : folder_(std::move(folder)), log_(log ? std::move(log) : [](const std::string&) {})
 {
     loadKept();
+    loadCards();
 }
 
 fs::path HomeworkSite::keptFolder() const
@@ -152,6 +171,79 @@ void HomeworkSite::keep(const nlohmann::json& upload, const std::string& zip, st
     const std::string name = std::to_string(uploads_.size());
     std::ofstream(keptFolder() / (name + ".zip"), std::ios::binary) << zip;
     std::ofstream(keptFolder() / (name + ".json")) << kept.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+fs::path HomeworkSite::cardsFolder() const
+{
+    return folder_ / "received" / "cards";
+}
+
+void HomeworkSite::loadCards()
+{
+    if (folder_.empty())
+        return;
+    for (std::size_t number = 1;; ++number) {
+        std::ifstream in(cardsFolder() / (std::to_string(number) + ".json"));
+        if (!in)
+            return;
+        nlohmann::json card = nlohmann::json::parse(in, nullptr, false);
+        cards_.push_back(card.is_object() ? card : nlohmann::json::object());
+    }
+}
+
+std::vector<nlohmann::json> HomeworkSite::cards() const
+{
+    std::lock_guard lock(mutex_);
+    return cards_;
+}
+
+// Parameters: domain, user id, worktype, exam id, homework id, the Base64 of the answers' JSON array.
+SchoolServer::Reply HomeworkSite::answerCard(const SchoolServer::Request& request)
+{
+    const nlohmann::json& p = request.paras;
+    std::optional<std::string> bytes;
+    if (p.is_array() && p.size() >= 6 && p[5].is_string())
+        bytes = fnd::Base64::decode(p[5].get<std::string>());
+    nlohmann::json answers = bytes ? nlohmann::json::parse(*bytes, nullptr, false) : nlohmann::json();
+    if (!answers.is_array()) {
+        log_("submitCardAnswer refused: the answers do not decode");
+        return {200, R"({"status":1})"};
+    }
+    nlohmann::json card = {{"userId", p[1]}, {"homeworkId", p[4]}, {"worktype", p[2]}, {"examId", p[3]},
+                           {"answers", std::move(answers)}};
+    std::lock_guard lock(mutex_);
+    cards_.push_back(card);
+    if (!folder_.empty()) {
+        std::error_code ec;
+        fs::create_directories(cardsFolder(), ec);
+        std::ofstream(cardsFolder() / (std::to_string(cards_.size()) + ".json"))
+            << card.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    log_("submitCardAnswer 0");
+    return status0();
+}
+
+SchoolServer::Reply HomeworkSite::withCardScores(SchoolServer::Reply reply) const
+{
+    // The data folder writes the servers' single-quoted JSON; the answer keeps the quotes it came with.
+    nlohmann::json list = nlohmann::json::parse(reply.body, nullptr, false);
+    const bool singleQuoted = list.is_discarded();
+    if (singleQuoted) {
+        std::string text = reply.body;
+        std::replace(text.begin(), text.end(), '\'', '"');
+        list = nlohmann::json::parse(text, nullptr, false);
+    }
+    if (!list.is_array())
+        return reply;
+    std::lock_guard lock(mutex_);
+    for (nlohmann::json& item : list)
+        for (std::size_t number = 0; number < cards_.size(); ++number)
+            if (item.is_object() && sameId(item.value("id", nlohmann::json()), cards_[number].value("homeworkId", nlohmann::json())))
+                item["scoreId"] = std::to_string(kCardScoreBase + static_cast<long long>(number) + 1);
+    reply.body = list.dump();
+    if (singleQuoted)
+        std::replace(reply.body.begin(), reply.body.end(), '"', '\'');
+    return reply;
 }
 
 SchoolServer::Reply HomeworkSite::answerScores(const SchoolServer::Request& request) const

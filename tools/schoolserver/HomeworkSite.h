@@ -17,7 +17,11 @@ namespace schoolserver {
 
 /// The homework answers of the local school server:
 ///   submitAnswer       a result of a listening self-report or a card (status 0)
-///   submitCardAnswer   an answer card (status 0)
+///   submitCardAnswer   an answer card: the Base64 JSON answers decoded and kept with the user, homework,
+///                      worktype and exam ids as received/cards/N.json, status 0; an undecodable card is
+///                      refused with status 1 and not kept
+///   getOtherHomeWorks  the data folder's answer passed through, with a non-zero "scoreId" on every homework
+///                      a card was kept for
 ///   the exam-score servlet (kExamScorePath)  a postponed test's answer zip: the query and form fields are
 ///                      kept in their order under received/examscore/N.json (without the upload token,
 ///                      with the score id handed out) and the zip beside it, and the answer is
@@ -30,6 +34,8 @@ class HomeworkSite {
 public:
     static constexpr const char* kExamScorePath = "/parlora_examscore/SimplUploadFileServlet";
     static constexpr double kDemoScore = 86.5;
+    /// A kept card's "scoreId" in the homework list: this plus its number.
+    static constexpr long long kCardScoreBase = 5000;
     using Log = std::function<void(const std::string& line)>;
 
     /// Registers the answers above with `server` (after the data folder's, which they replace); the state
@@ -46,17 +52,25 @@ public:
 
     SchoolServer::Reply answerExamScore(const SchoolServer::Request& request);
     SchoolServer::Reply answerScores(const SchoolServer::Request& request) const;
+    SchoolServer::Reply answerCard(const SchoolServer::Request& request);
+    /// `reply` (the website homework list) with the "scoreId" of every homework a card was kept for.
+    SchoolServer::Reply withCardScores(SchoolServer::Reply reply) const;
+    /// The cards kept, oldest first: {"userId", "homeworkId", "worktype", "examId", "answers"}.
+    std::vector<nlohmann::json> cards() const;
 
 private:
     void keep(const nlohmann::json& upload, const std::string& zip, std::optional<long long> scoreId);
     void loadKept();
+    void loadCards();
     std::filesystem::path keptFolder() const;
+    std::filesystem::path cardsFolder() const;
 
     std::filesystem::path folder_;
     Log log_;
     mutable std::mutex mutex_;
     std::optional<SchoolServer::Reply> scripted_;
     std::vector<nlohmann::json> uploads_;
+    std::vector<nlohmann::json> cards_;
     std::map<std::string, double> scores_;
     long long nextScoreId_ = 1001;
 };

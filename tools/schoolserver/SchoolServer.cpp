@@ -165,6 +165,13 @@ void SchoolServer::setHandler(const std::string& action, Handler handler)
     actions_[action] = std::move(handler);
 }
 
+SchoolServer::Handler SchoolServer::handler(const std::string& action) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = actions_.find(action);
+    return found == actions_.end() ? Handler() : found->second;
+}
+
 void SchoolServer::setFile(const std::string& path, Reply reply)
 {
     std::lock_guard lock(mutex_);

@@ -86,6 +86,8 @@ public:
 
     void setReply(const std::string& action, Reply reply);
     void setHandler(const std::string& action, Handler handler);
+    /// The handler of `action` now (empty when none), so a later one can pass its answers through.
+    Handler handler(const std::string& action) const;
     void setFile(const std::string& path, Reply reply);
     /// Answers the plain-file paths that are not in the file table.
     void setFileSource(Handler handler);

@@ -9,12 +9,14 @@
 
 namespace {
 
-// Walks the key's elements: text goes to the field of the element most recently started.
+// Walks the key's elements: the text of each element is gathered while it is open and goes to the field of
+// that element when it ends, trimmed of blanks; text outside a field's element (indentation, stray text after
+// an element's end) goes nowhere.
 class AnswerKeyBuilder {
 public:
     void start(const std::string& name)
     {
-        currentTag_ = name;
+        text_.clear();
         if (name == "exam") {
             key_.emplace();
         } else if (name == "group") {
@@ -32,29 +34,39 @@ public:
             group_.titleInfos.push_back(title_);
         } else if (name == "group" && key_) {
             key_->groupInfos.push_back(group_);
+        } else if (key_) {
+            assign(name, trimmed(text_));
         }
+        text_.clear();
     }
 
-    void text(const std::string& text)
-    {
-        // Blank runs between elements carry no value.
-        if (!key_ || text.find_first_not_of(" \t\r") == std::string::npos)
-            return;
-        if (currentTag_ == "examBookName") key_->examBookName = text;
-        else if (currentTag_ == "examName") key_->examName = text;
-        else if (currentTag_ == "id") (inChoose_ ? title_.titleId : group_.groupId) = text;
-        else if (currentTag_ == "groupType") group_.groupType = text;
-        else if (currentTag_ == "answer") title_.answer = text;
-        else if (currentTag_ == "score") title_.score = ReplyValue::integerOfText(text);
-    }
+    void text(const std::string& text) { text_ += text; }
 
     std::optional<CardAnswerInfo>& key() { return key_; }
 
 private:
+    static std::string trimmed(const std::string& text)
+    {
+        const char* blanks = " \t\r";
+        const auto first = text.find_first_not_of(blanks);
+        if (first == std::string::npos) return {};
+        return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    }
+
+    void assign(const std::string& name, const std::string& text)
+    {
+        if (name == "examBookName") key_->examBookName = text;
+        else if (name == "examName") key_->examName = text;
+        else if (name == "id") (inChoose_ ? title_.titleId : group_.groupId) = text;
+        else if (name == "groupType") group_.groupType = text;
+        else if (name == "answer") title_.answer = text;
+        else if (name == "score") title_.score = ReplyValue::integerOfText(text);
+    }
+
     std::optional<CardAnswerInfo> key_;
     GroupInfo group_;
     TitleInfo title_;
-    std::string currentTag_;
+    std::string text_;
     bool inChoose_ = false;
 };
 

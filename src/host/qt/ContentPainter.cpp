@@ -9,6 +9,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCatalog.h"
+#include "platform/ui/CameraPreviewView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -118,6 +119,24 @@ void ContentPainter::drawResizable(QPainter& p, const QImage& img, double scale,
                           int(caps.bottom * scale));
     const QMargins points(int(caps.left), int(caps.top), int(caps.right), int(caps.bottom));
     qDrawBorderPixmap(&p, target.toRect(), points, QPixmap::fromImage(img), img.rect(), pixels);
+}
+
+// The newest picture, centred and scaled to fill the view with its aspect kept; the overflow is clipped.
+void ContentPainter::cameraPreview(QPainter& p, const ui::CameraPreviewView& preview)
+{
+    const ui::CameraPreviewView::Frame frame = preview.currentFrame();
+    if (frame.isEmpty()) return;
+    const QImage picture(frame.bgra.get(), frame.width, frame.height, frame.bytesPerRow,
+                         QImage::Format_ARGB32_Premultiplied);
+    const QRectF target = qthost::toQt(preview.bounds());
+    QSizeF size(frame.width, frame.height);
+    size.scale(target.size(), Qt::KeepAspectRatioByExpanding);
+    QRectF r({0, 0}, size);
+    r.moveCenter(target.center());
+    p.save();
+    p.setClipRect(target, Qt::IntersectClip);
+    p.drawImage(r, picture);
+    p.restore();
 }
 
 void ContentPainter::label(QPainter& p, const ui::Label& l, const ui::Rect& box)
@@ -353,6 +372,7 @@ void ContentPainter::paint(QPainter& p, const ui::View& v)
             drawImage(p, *bg, b->bounds(), ui::ContentMode::ScaleToFill, darkensWhenPressed(*b));
         return;
     }
+    if (auto* preview = dynamic_cast<const ui::CameraPreviewView*>(&v)) return cameraPreview(p, *preview);
     if (auto* iv = dynamic_cast<const ui::ImageView*>(&v)) {
         if (const auto& img = iv->currentImage()) drawImage(p, *img, iv->bounds(), iv->contentMode());
         return;

@@ -8,6 +8,7 @@
 namespace ui {
 class ActivityIndicatorView;
 class Button;
+class CameraPreviewView;
 class ImageView;
 class Label;
 class NavigationBar;
@@ -32,6 +33,7 @@ private:
     static void drawResizable(QPainter& p, const QImage& img, double scale, const ui::EdgeInsets& caps,
                               const QRectF& target);
     static void label(QPainter& p, const ui::Label& label, const ui::Rect& box);
+    static void cameraPreview(QPainter& p, const ui::CameraPreviewView& preview);
     static void layoutText(QPainter& p, const QString& text, const QList<QTextLayout::FormatRange>& formats,
                            const ui::Label& label, double lineSpacing, const QRectF& box);
     static void button(QPainter& p, const ui::Button& button);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace ui {
+
+// Shows the camera's newest picture, filling the view with the picture's aspect kept (the overflow is cut
+// off); painted by the host on every frame. Black until the source gives a picture.
+class CameraPreviewView : public View {
+public:
+    // One camera picture: B, G, R, A bytes a pixel (premultiplied), rows of `bytesPerRow` bytes, top first.
+    struct Frame {
+        int width = 0;
+        int height = 0;
+        int bytesPerRow = 0;
+        std::shared_ptr<const std::uint8_t> bgra;
+
+        bool isEmpty() const { return width <= 0 || height <= 0 || !bgra; }
+    };
+    using Source = std::function<Frame()>;
+
+    explicit CameraPreviewView(Rect frame = {}, Source source = {});
+
+    void setSource(Source source) { source_ = std::move(source); }
+    // The picture to show now (empty without a source or before the first picture).
+    Frame currentFrame() const { return source_ ? source_() : Frame{}; }
+
+    std::string describe() const override;
+
+private:
+    Source source_;
+};
+
+} // namespace ui
