@@ -2,6 +2,7 @@
 #include "exams/ExamsArchiveClasses.h"
 #include "core/ScreenMakers.h"
 #include "host/qt/QtHost.h"
+#include "messaging/ImStartUp.h"
 #include "messaging/MessagingScreens.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     auto delegate = std::make_shared<AppDelegate>();
     const int status = qthost::QtHost::run(argc, argv, [&delegate] {
         MessagingScreens::installMakers();
+        delegate->setLaunchHooks(ImStartUp::launchHooks());
         ExamsArchiveClasses::registerAll();
         ScreenMakers::setRegistration([] { return std::make_shared<RegisterViewController>(); });
         ScreenMakers::setLessons([](std::shared_ptr<Book> book) { return std::make_shared<LessonsViewController>(std::move(book)); });

@@ -26,6 +26,7 @@ public:
     std::string className;
     std::string schoolType;
     std::int64_t loginCode = 0; // 0 accepted, -1 no such user, -2 wrong password, -3 server error
+    std::string imPassword;     // the login reply's IM password; a secret, never archived
 
     std::string archiveClassName() const override { return "Student"; }
     void encodeWithCoder(fnd::KeyedArchiver& coder) const override;

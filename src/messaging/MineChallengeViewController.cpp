@@ -1,8 +1,7 @@
 #include "messaging/MineChallengeViewController.h"
 
 #include "core/PlainScreen.h"
-#include "messaging/NoticeStore.h"
-#include "platform/services/ImClient.h"
+#include "platform/foundation/JsonInput.h"
 
 std::shared_ptr<MineChallengeViewController> MineChallengeViewController::shareController()
 {
@@ -22,15 +21,14 @@ std::int64_t MineChallengeViewController::unreadCount() const
 
 void MineChallengeViewController::loadChallengeSourceFromLocalDB()
 {
-    const std::string user = svc::ImClient::shared().loginUserName();
-    if (user.empty()) return;
-    mineChallengeSource_.replace(NoticeStore::shared().load(user, NoticeStore::Kind::SentChallenges));
-    mineAcceptChallengeSource_.replace(NoticeStore::shared().load(user, NoticeStore::Kind::ReceivedChallenges));
+    mineChallengeSource_.load();
+    mineAcceptChallengeSource_.load();
 }
 
 void MineChallengeViewController::addNewChallengeSource(NoticeRecord record)
 {
-    mineAcceptChallengeSource_.add(std::move(record));
+    const bool sent = record.content.is_object() && fnd::JsonInput::integer(record.content, "vs") == 1;
+    (sent ? mineChallengeSource_ : mineAcceptChallengeSource_).add(std::move(record));
 }
 
 void MineChallengeViewController::clear()

@@ -6,7 +6,7 @@
 #include <memory>
 
 // The challenge lists, one for the process. Not built yet as a screen: a title and a back button; it keeps
-// the challenges the signed-in IM user sent and received in memory.
+// the challenges the signed-in IM user sent and received, over the notice store.
 class MineChallengeViewController : public ui::ViewController {
 public:
     static std::shared_ptr<MineChallengeViewController> shareController();
@@ -19,11 +19,13 @@ public:
     std::int64_t unreadCount() const;
     // Replaces both lists by the stored challenges of the signed-in IM user; nothing without one.
     void loadChallengeSourceFromLocalDB();
-    // Adds a challenge received in a conversation, unless it is there already.
+    // Adds a challenge found in a conversation and stores it, unless it is there already: to the sent ones
+    // when its "vs" is 1, else to the received ones.
     void addNewChallengeSource(NoticeRecord record);
     // Empties the lists; stored challenges stay.
     void clear();
 
 private:
-    NoticeRows mineChallengeSource_, mineAcceptChallengeSource_;
+    NoticeRows mineChallengeSource_{NoticeStore::Kind::SentChallenges};
+    NoticeRows mineAcceptChallengeSource_{NoticeStore::Kind::ReceivedChallenges};
 };

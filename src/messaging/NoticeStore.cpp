@@ -11,6 +11,8 @@ std::shared_ptr<NoticeStore>& installed()
 } // namespace
 
 std::vector<NoticeRecord> NoticeStore::load(const std::string&, Kind) { return {}; }
+void NoticeStore::save(const std::string&, Kind, const NoticeRecord&) {}
+void NoticeStore::remove(const std::string&, Kind, const std::string&) {}
 
 NoticeStore& NoticeStore::shared() { return *installed(); }
 

@@ -4,9 +4,11 @@
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
 #include "messaging/ApplyFriendViewController.h"
+#include "messaging/ImNoticePolicy.h"
 #include "messaging/MineChallengeViewController.h"
 #include "messaging/MineFriendViewController.h"
 #include "messaging/MineMessageViewController.h"
+#include "messaging/NoticeRouter.h"
 #include "messaging/SideTableViewCell.h"
 #include "messaging/SystemAndTeacherReadViewController.h"
 #include "messaging/SystemMessageViewController.h"
@@ -28,11 +30,6 @@
 namespace {
 
 constexpr double kTableTop = 120;
-
-NoticeRecord recordOf(const svc::ImMessage& message, nlohmann::json content)
-{
-    return NoticeRecord{message.messageId, message.from, std::move(content), false};
-}
 
 bool has(const nlohmann::json& ext, const char* key) { return ext.is_object() && ext.contains(key); }
 
@@ -145,7 +142,7 @@ bool QMSideViewController::scanConversation(const svc::ImConversation& conversat
     const auto nowMilliseconds = static_cast<std::int64_t>(AppClock::now().secondsSince1970 * 1000);
     const auto messages = client.loadMessagesBefore(conversation, client.unreadMessagesCount(conversation), nowMilliseconds);
     for (const auto& message : messages) {
-        const nlohmann::json& ext = message.ext;
+        const nlohmann::json ext = ImNoticePolicy::noticeExt(message);
         if (!ext.is_object() || ext.empty()) {
             if (!message.isRead) ++unreadMessageCout_;
         } else if (message.isRead) {
@@ -154,18 +151,15 @@ bool QMSideViewController::scanConversation(const svc::ImConversation& conversat
             ++unreadHomeworkCount_;
         } else if (has(ext, "check")) {
             client.markMessageRead(conversation, message.messageId);
-            SystemAndTeacherReadViewController::shareController()->addNewTeachersSource(recordOf(message, ext["check"]));
+            SystemAndTeacherReadViewController::shareController()->addNewTeachersSource(NoticeRouter::teacherRecord(message));
         } else if (has(ext, "pk")) {
             ++unreadMessageCout_;
-            const auto& pk = ext["pk"];
-            const nlohmann::json challenge = pk.is_string() ? fnd::JsonInput::parse(pk.get<std::string>()) : pk;
-            if (challenge.is_discarded() || !challenge.is_object()) return false;
-            NoticeRecord record = recordOf(message, challenge);
-            if (ext.contains("pkId")) record.id = ext["pkId"].is_string() ? ext["pkId"].get<std::string>() : ext["pkId"].dump();
-            MineChallengeViewController::shareController()->addNewChallengeSource(std::move(record));
+            auto record = NoticeRouter::challengeRecord(message);
+            if (!record) return false;
+            MineChallengeViewController::shareController()->addNewChallengeSource(std::move(*record));
         } else if (has(ext, "system")) {
             client.markMessageRead(conversation, message.messageId);
-            SystemAndTeacherReadViewController::shareController()->addNewSystemSource(recordOf(message, ext["system"]));
+            SystemAndTeacherReadViewController::shareController()->addNewSystemSource(NoticeRouter::systemRecord(message));
         } else {
             ++unreadMessageCout_;
         }
@@ -247,7 +241,7 @@ void QMSideViewController::markHomeworkRead()
     auto& client = svc::ImClient::shared();
     for (const auto& conversation : client.loadAllConversations())
         for (const auto& message : client.loadAllMessages(conversation))
-            if (!message.isRead && has(message.ext, "homework")) client.markMessageRead(conversation, message.messageId);
+            if (!message.isRead && ImNoticePolicy::carries(message, "homework")) client.markMessageRead(conversation, message.messageId);
 }
 
 void QMSideViewController::push(std::shared_ptr<ui::ViewController> screen)

@@ -1,18 +1,6 @@
 #include "messaging/SystemAndTeacherReadViewController.h"
 
 #include "core/PlainScreen.h"
-#include "messaging/NoticeStore.h"
-#include "platform/services/ImClient.h"
-
-namespace {
-
-void loadInto(NoticeRows& rows, NoticeStore::Kind kind)
-{
-    const std::string user = svc::ImClient::shared().loginUserName();
-    if (!user.empty()) rows.replace(NoticeStore::shared().load(user, kind));
-}
-
-} // namespace
 
 std::shared_ptr<SystemAndTeacherReadViewController> SystemAndTeacherReadViewController::shareController()
 {
@@ -27,12 +15,12 @@ SystemAndTeacherReadViewController::SystemAndTeacherReadViewController()
 
 void SystemAndTeacherReadViewController::loadDataTeachersSourceFromLocalDB()
 {
-    loadInto(dataTeachersSource_, NoticeStore::Kind::TeacherNotices);
+    dataTeachersSource_.load();
 }
 
 void SystemAndTeacherReadViewController::loadDataSystemSourceFromLocalDB()
 {
-    loadInto(dataSystemSource_, NoticeStore::Kind::SystemNotices);
+    dataSystemSource_.load();
 }
 
 void SystemAndTeacherReadViewController::addNewSystemSource(NoticeRecord record) { dataSystemSource_.add(std::move(record)); }

@@ -6,7 +6,8 @@
 #include <memory>
 
 // The system and teacher notice list, one for the process. Not built yet as a screen: a title and a back
-// button; it keeps the system news and the teachers' marking notices of the signed-in IM user in memory.
+// button; it keeps the system news and the teachers' marking notices of the signed-in IM user, over the
+// notice store.
 class SystemAndTeacherReadViewController : public ui::ViewController {
 public:
     static std::shared_ptr<SystemAndTeacherReadViewController> shareController();
@@ -18,12 +19,13 @@ public:
     // Replace the rows by the stored notices of the signed-in IM user; nothing without one.
     void loadDataTeachersSourceFromLocalDB();
     void loadDataSystemSourceFromLocalDB();
-    // Add a notice found in a conversation, unless it is there already.
+    // Add a notice found in a conversation at the top and store it, unless it is there already.
     void addNewSystemSource(NoticeRecord record);
     void addNewTeachersSource(NoticeRecord record);
     // Empties the rows; stored notices stay.
     void clear();
 
 private:
-    NoticeRows dataSystemSource_, dataTeachersSource_;
+    NoticeRows dataSystemSource_{NoticeStore::Kind::SystemNotices};
+    NoticeRows dataTeachersSource_{NoticeStore::Kind::TeacherNotices};
 };

@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
+#include "core/ImCredentials.h"
 #include "core/ReplyValue.h"
 #include "core/ScreenHelpers.h"
 #include "core/Student.h"
@@ -718,6 +719,7 @@ void LoginViewController::installAccount(const Student& reply, const RequestScho
     info.classId = reply.classId;
     info.parentsTelephone = reply.parentsTelephone;
     info.schoolUrl = school.baseUrl;
+    ImCredentials::keepPassword(reply.imPassword);
 }
 
 void LoginViewController::saveChoice()

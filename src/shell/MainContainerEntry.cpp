@@ -2,8 +2,8 @@
 
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
+#include "core/ImCredentials.h"
 #include "core/ScreenHelpers.h"
-#include "platform/foundation/Configuration.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ImClient.h"
@@ -80,12 +80,6 @@ double MainContainerEntry::edgeOffset(EntryVariant variant)
     return variant == EntryVariant::StartUp && ScreenHelpers::isTablet() ? 0 : 55;
 }
 
-std::string MainContainerEntry::imUserName()
-{
-    const AppInfo& info = *DataSource::sharedDataSource()->appInfo();
-    return info.domainId + "_" + std::to_string(info.userId);
-}
-
 std::shared_ptr<ui::SideMenuController> MainContainerEntry::enter(EntryVariant variant,
                                                                   ui::NavigationController& navigation,
                                                                   ui::ViewController* hudOwner,
@@ -93,8 +87,7 @@ std::shared_ptr<ui::SideMenuController> MainContainerEntry::enter(EntryVariant v
 {
     std::weak_ptr<ui::ViewController> owner;
     if (hudOwner) owner = hudOwner->weak_from_this();
-    const std::string password = fnd::Configuration::shared()->string("accounts.imPassword");
-    svc::ImClient::shared().login(imUserName(), password,
+    svc::ImClient::shared().login(ImCredentials::imUserName(), ImCredentials::password(),
                                   [variant, owner](std::optional<svc::ImLoginInfo> info, std::optional<svc::ImError> error) {
                                       auto finish = [=] { imLoginFinished(variant, owner, info, error); };
                                       auto loop = fnd::RunLoop::main();

@@ -15,8 +15,8 @@ enum class EntryVariant { StartUp, Guest, LoginReply, Registration };
 
 // Enters the main container (the messaging hub as menu, the home screen as content) and signs the
 // account in to the IM service, one sequence for every variant:
-//   1. the IM user name "DOMAINID_USERID" from the current AppInfo;
-//   2. the IM login with it and the configured IM password ("accounts.imPassword");
+//   1. the IM user name "DOMAINID_USERID" from the current AppInfo (ImCredentials);
+//   2. the IM login with it and the account's IM password (ImCredentials);
 //   (login reply: the typed user name joins the remembered names)
 //   3. the container: menu, content, black shadow, edge offset 55 (0 at start-up on a tablet), zoom 0.75;
 //   4. shown: start-up hides the bar and pushes without animation; guest and login reply push without
@@ -31,8 +31,6 @@ class MainContainerEntry {
 public:
     // The edge offset of the variant on the current device.
     static double edgeOffset(EntryVariant variant);
-    // "%@_%ld": the current AppInfo's domain identifier and user identifier.
-    static std::string imUserName();
 
     // `typedUserName`: what the pupil typed on the login screen (login reply only; remembered with
     // DataSource::saveUserName). Returns the container it showed.

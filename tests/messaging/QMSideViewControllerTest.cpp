@@ -10,6 +10,7 @@
 #include "messaging/SideTableViewCell.h"
 #include "messaging/SystemAndTeacherReadViewController.h"
 #include "messaging/SystemMessageViewController.h"
+#include "platform/foundation/Configuration.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -33,9 +34,11 @@ namespace {
 using testsupport::FakeImClient;
 using Swipe = ui::SwipeGestureRecognizer::Direction;
 
-svc::ImMessage message(const std::string& id, nlohmann::json ext = nullptr, bool read = false)
+// A message of the notice sender "teacher_1", or of `sender`.
+svc::ImMessage message(const std::string& id, nlohmann::json ext = nullptr, bool read = false,
+                       const std::string& sender = "teacher_1")
 {
-    return svc::ImMessage{id, "teacher_1", read, std::move(ext), "text"};
+    return svc::ImMessage{id, sender, read, std::move(ext), "text"};
 }
 
 // Where the middle of a view is drawn in the window, through every transform above it.
@@ -46,6 +49,9 @@ protected:
     HubTest()
     {
         NoticeStore::setShared(store);
+        auto values = fnd::Configuration::shared()->values();
+        values["im"]["noticeSenders"] = {"teacher_1"};
+        fnd::Configuration::setShared(std::make_shared<fnd::Configuration>(values, nlohmann::json::object()));
         token_ = fnd::NotificationCenter::defaultCenter().addObserver("", nullptr, [this](const fnd::Notification& note) {
             if (note.name == "mainViewShowRedIcom" || note.name == "mainHonmworkShowRed") posted[note.name] = note.userInfo;
         });
@@ -179,6 +185,34 @@ TEST_F(HubTest, TheRecountGivesTheBadgesAndBothDotsOverScriptedConversations)
         EXPECT_EQ(!home->homeworkRedIcon().isHidden(), c.homework == 1);
         for (const auto& id : c.readAfterwards) EXPECT_FALSE(im->isUnread(id)) << id;
     }
+}
+
+TEST_F(HubTest, NoticeKeysFromAPupilCountAsPlainChatAndChangeNothing)
+{
+    const std::vector<nlohmann::json> exts = {{{"homework", "u"}}, {{"check", "c"}}, kPk, {{"system", "news"}}};
+    showHub();
+    for (const auto& ext : exts) {
+        SCOPED_TRACE(ext.dump());
+        MessagingScreens::clearNoticeLists();
+        im->conversations = {{{"pupil_9", false}, {message("1", ext, false, "pupil_9")}}};
+        posted.clear();
+        recount();
+        EXPECT_EQ(badge(QMSideViewController::kMessagesRow), "1");
+        for (int r : {QMSideViewController::kChallengesRow, QMSideViewController::kHomeworkRow,
+                      QMSideViewController::kSystemRow})
+            EXPECT_EQ(badge(r), "") << "row " << r;
+        EXPECT_EQ(posted["mainHonmworkShowRed"], (nlohmann::json{{"honmworkCound", 0}}));
+        EXPECT_TRUE(im->isUnread("1"));
+        EXPECT_TRUE(MineChallengeViewController::shareController()->mineAcceptChallengeSource().rows().empty());
+        EXPECT_TRUE(SystemAndTeacherReadViewController::shareController()->dataSystemSource().rows().empty());
+        EXPECT_TRUE(SystemAndTeacherReadViewController::shareController()->dataTeachersSource().rows().empty());
+    }
+    im->conversations = {{{"pupil_9", false}, {message("p", {{"homework", "u"}}, false, "pupil_9")}},
+                         {{"teacher_1", false}, {message("t", {{"homework", "u"}})}}};
+    recount();
+    select(QMSideViewController::kHomeworkRow);
+    EXPECT_TRUE(im->isUnread("p")) << "opening the homework leaves a pupil's message unread";
+    EXPECT_FALSE(im->isUnread("t"));
 }
 
 TEST_F(HubTest, ImportedNoticesAreKeptOnceAndClearEmptiesOnlyTheRows)

@@ -3,8 +3,11 @@
 #include "LoginScreenTest.h"
 
 #include "core/Book.h"
+#include "core/ImCredentials.h"
 #include "core/Student.h"
 #include "platform/foundation/Configuration.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/SecretStore.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/TableView.h"
@@ -15,6 +18,8 @@
 #include "support/TableDriver.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace shelltest {
 namespace {
@@ -218,6 +223,39 @@ TEST_F(LoginViewControllerTest, ALoginGoesToTheChosenSchoolAndWritesTheWholeAcco
     ASSERT_GE(navigation->viewControllers().size(), 2u);
     EXPECT_EQ(navigation->viewControllers().front(), screen) << "the login screen stays underneath";
     EXPECT_TRUE(std::dynamic_pointer_cast<ui::SideMenuController>(navigation->viewControllers().back()));
+}
+
+TEST_F(LoginViewControllerTest, EachPupilSignsInToImWithTheImPasswordOfItsOwnLoginReplyKeptOnlyAsASecret)
+{
+    std::vector<std::string> logged;
+    fnd::Log::setLevel(fnd::Log::Level::Debug);
+    fnd::Log::setSink([&](fnd::Log::Level, std::string_view tag, std::string_view line) {
+        logged.push_back(std::string(tag) + ": " + std::string(line));
+    });
+    loginAt(0, server(), "{'result':0,'userId':'31','alias':'lily','domain':'schoolA','imPassword':'im-lily-5x'}");
+    EXPECT_EQ(im->lastUserName, "schoolA_31");
+    EXPECT_EQ(im->lastPassword, "im-lily-5x");
+    loginAt(1, schoolB, "{'result':0,'userId':'32','alias':'tom','domain':'schoolB','imPassword':'im-tom-9q'}");
+    EXPECT_EQ(im->lastUserName, "schoolB_32");
+    EXPECT_EQ(im->lastPassword, "im-tom-9q");
+    loginAt(0, server(), "{'result':0,'userId':'33','alias':'amy','domain':'schoolA'}");
+    EXPECT_EQ(im->lastPassword, "8097301") << "no IM password in the reply: the configured fallback";
+    fnd::Log::setSink({});
+    fnd::Log::setLevel(fnd::Log::Level::Info);
+
+    auto secrets = fnd::SecretStore::standard();
+    EXPECT_EQ(secrets->get(ImCredentials::secretKey("schoolA_31")), "im-lily-5x");
+    EXPECT_EQ(secrets->get(ImCredentials::secretKey("schoolB_32")), "im-tom-9q");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home())) {
+        if (!entry.is_regular_file() || entry.path().filename() == "secrets.json") continue;
+        std::ostringstream bytes;
+        bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+        for (const char* password : {"im-lily-5x", "im-tom-9q"})
+            EXPECT_EQ(bytes.str().find(password), std::string::npos) << entry.path() << " holds an IM password";
+    }
+    for (const auto& line : logged)
+        for (const char* password : {"im-lily-5x", "im-tom-9q"})
+            EXPECT_EQ(line.find(password), std::string::npos) << line;
 }
 
 TEST_F(LoginViewControllerTest, RefusalsShowTheirTextsAndLeaveTheAccount)

@@ -59,6 +59,17 @@ public:
         });
     }
 
+    void registerSDK(const std::string& appKey, const std::string& pushName) override
+    {
+        record("register " + appKey + " " + pushName);
+    }
+    void setIsAutoFetchBuddyList(bool enabled) override { record(enabled ? "autoFetchBuddyList on" : "autoFetchBuddyList off"); }
+    void applicationDidFinishLaunching(const nlohmann::json& options) override { record("launch " + options.dump()); }
+    void applicationEvent(svc::ImApplicationEvent event) override
+    {
+        record("event " + std::to_string(static_cast<int>(event)));
+    }
+
     void setAutoLoginEnabled(bool enabled) override
     {
         record(enabled ? "autoLogin on" : "autoLogin off");

@@ -74,6 +74,7 @@ void StudentReply::applyLogin(Student& s, const nlohmann::json& reply)
     s.parentsTelephone = ReplyValue::text(reply, "parentsTelephone");
     s.schoolType = ReplyValue::text(reply, "schoolType");
     s.classId = ReplyValue::text(reply, "cls");
+    s.imPassword = ReplyValue::text(reply, "imPassword");
 }
 
 std::shared_ptr<Student> StudentReply::bindRecord(const nlohmann::json& reply, bool rebind)

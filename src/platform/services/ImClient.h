@@ -26,19 +26,40 @@ struct ImConversation {
     bool isGroup = false;
 };
 
-// One message of a conversation. `ext` holds the message's extension (an object), null when it has none.
+// One message of a conversation. `ext` holds the message's extension (an object), null when it has none;
+// `text` is the text of its last body; `timestamp` is when it was sent, in milliseconds since 1970.
 struct ImMessage {
     std::string messageId;
     std::string from;
     bool isRead = false;
     nlohmann::json ext;
     std::string text;
+    std::int64_t timestamp = 0;
+};
+
+// The application events the IM service hears of.
+enum class ImApplicationEvent {
+    DidEnterBackground,
+    WillEnterForeground,
+    DidFinishLaunching,
+    DidBecomeActive,
+    WillResignActive,
+    DidReceiveMemoryWarning,
+    WillTerminate,
+    ProtectedDataWillBecomeUnavailable,
+    ProtectedDataDidBecomeAvailable,
 };
 
 // Listener of the IM service's events; every operation is optional. Called on the main loop.
 class ImClientListener {
 public:
     virtual ~ImClientListener() = default;
+    virtual void willAutoLogin() {}
+    virtual void didAutoLogin(const std::optional<ImError>&) {}
+    // A friend request from `userName`, with its message when it has one.
+    virtual void didReceiveBuddyRequest(const std::string& /*userName*/, const std::optional<std::string>& /*message*/) {}
+    virtual void didBindDeviceWithError(const std::optional<ImError>&) {}
+    virtual void didConnectionStateChanged(std::uint64_t /*state*/) {}
     virtual void didReceiveMessage(const ImConversation&, const ImMessage&) {}
     virtual void didUnreadMessagesCountChanged() {}
     virtual void didFinishedReceiveOfflineMessages() {}
@@ -55,6 +76,15 @@ public:
     using LogoffCompletion = std::function<void(std::optional<ImError>)>;
 
     virtual ~ImClient() = default;
+
+    // Registers the application with the service (app key, push certificate name).
+    virtual void registerSDK(const std::string& /*appKey*/, const std::string& /*pushName*/) {}
+    virtual void setIsAutoFetchBuddyList(bool) {}
+    // The application's launch (with its launch options) and its other events; push does nothing on the desktop.
+    virtual void applicationDidFinishLaunching(const nlohmann::json& /*launchOptions*/) {}
+    virtual void applicationEvent(ImApplicationEvent) {}
+    virtual void registerDeviceToken(const std::string& /*token*/) {}
+    virtual void didFailToRegisterForRemoteNotifications(const ImError&) {}
 
     // Signs in asynchronously; the completion gets the login information or an error.
     virtual void login(const std::string& userName, const std::string& password, LoginCompletion completion) = 0;

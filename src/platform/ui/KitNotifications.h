@@ -9,6 +9,10 @@ inline constexpr const char* kApplicationDidEnterBackground = "ApplicationDidEnt
 inline constexpr const char* kApplicationWillEnterForeground = "ApplicationWillEnterForeground";
 inline constexpr const char* kApplicationDidBecomeActive = "ApplicationDidBecomeActive";
 inline constexpr const char* kApplicationWillTerminate = "ApplicationWillTerminate";
+inline constexpr const char* kApplicationDidReceiveMemoryWarning = "ApplicationDidReceiveMemoryWarning";
+// The desktop has no protected data and never posts these two.
+inline constexpr const char* kApplicationProtectedDataWillBecomeUnavailable = "ApplicationProtectedDataWillBecomeUnavailable";
+inline constexpr const char* kApplicationProtectedDataDidBecomeAvailable = "ApplicationProtectedDataDidBecomeAvailable";
 inline constexpr const char* kKeyboardWillShow = "KeyboardWillShow";
 inline constexpr const char* kKeyboardDidShow = "KeyboardDidShow";
 inline constexpr const char* kKeyboardWillHide = "KeyboardWillHide";

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/services/ImClient.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace svc {
+
+class SqliteDatabase;
+
+// The messages of one IM account, in one SQLite file: conversations by chatter, messages with their ext,
+// read flag and time. Every write is one transaction, so a store cut off mid-write opens with every message
+// written before; it may be used from any thread.
+class ImMessageStore {
+public:
+    // Documents/IM/<user>/messages.sqlite; nothing for a user name that is no plain path component.
+    static std::optional<std::filesystem::path> fileFor(const std::string& imUserName);
+    // Opens (or creates) the store; null when the file cannot be opened.
+    static std::unique_ptr<ImMessageStore> open(const std::filesystem::path& file);
+    ~ImMessageStore();
+
+    // Keeps the message in the conversation: a new one, or in place of the stored one of its id.
+    bool save(const ImConversation& conversation, const ImMessage& message);
+    std::vector<ImConversation> conversations() const;
+    std::int64_t unreadCount(const std::string& chatter) const;
+    std::optional<ImMessage> latest(const std::string& chatter) const;
+    // The newest `count` messages before `beforeMilliseconds`, oldest first.
+    std::vector<ImMessage> before(const std::string& chatter, std::int64_t count, std::int64_t beforeMilliseconds) const;
+    std::vector<ImMessage> all(const std::string& chatter) const;
+    void markRead(const std::string& chatter, const std::string& messageId);
+    void markAllRead(const std::string& chatter);
+    bool updateExt(const std::string& messageId, const nlohmann::json& ext);
+    void removeMessage(const std::string& chatter, const std::string& messageId);
+    // Forgets the conversation, and its messages when asked.
+    void removeConversation(const std::string& chatter, bool withMessages);
+
+private:
+    explicit ImMessageStore(std::unique_ptr<SqliteDatabase> database);
+    std::vector<ImMessage> messages(const std::string& where, const std::vector<std::string>& texts,
+                                    std::int64_t limit = -1, std::int64_t before = 0) const;
+
+    std::unique_ptr<SqliteDatabase> database_;
+};
+
+} // namespace svc

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace svc {
+
+// One SQLite database file, opened for reading and writing (created when missing), in the serialised
+// threading mode; one lock keeps a transaction's statements together, so any thread may use it. Statements take their values as bound parameters only.
+// Failures are reported by return value; the database logs no values.
+class SqliteDatabase {
+public:
+    using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+    using Row = std::vector<Value>;
+
+    // Opens (or creates) the file, its folder made first; null when it cannot be opened.
+    static std::unique_ptr<SqliteDatabase> open(const std::filesystem::path& file);
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    // Runs statements without parameters (schema, pragmas); false on failure.
+    bool execute(const std::string& sql);
+    // Runs one statement with `parameters` bound in order; false on failure.
+    bool run(const std::string& sql, const Row& parameters = {});
+    // The rows of one query.
+    std::vector<Row> query(const std::string& sql, const Row& parameters = {});
+    // Runs `body` in one transaction, committed when it returns true, else rolled back. Not nested.
+    bool transaction(const std::function<bool()>& body);
+    std::int64_t changes() const;
+
+    static std::string text(const Value& value);
+    static std::int64_t integer(const Value& value);
+
+private:
+    explicit SqliteDatabase(sqlite3* handle) : db_(handle) {}
+    sqlite3_stmt* prepare(const std::string& sql, const Row& parameters);
+
+    sqlite3* db_;
+    mutable std::recursive_mutex mutex_;
+};
+
+} // namespace svc

@@ -1,0 +1,144 @@
+// The IM message store: conversations and messages across reopening, unread counts, read flags, windows
+// before a time, ext rewrites, removal, writers on several threads and a writer killed mid-loop.
+
+#include "platform/foundation/StorageFolders.h"
+#include "platform/services/im/ImMessageStore.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using svc::ImConversation;
+using svc::ImMessage;
+using svc::ImMessageStore;
+
+ImMessage message(const std::string& id, std::int64_t time, nlohmann::json ext = nullptr, bool read = false)
+{
+    return ImMessage{id, "parlora_1002", read, std::move(ext), "text " + id, time};
+}
+
+std::vector<std::string> ids(const std::vector<ImMessage>& messages)
+{
+    std::vector<std::string> all;
+    for (const auto& m : messages) all.push_back(m.messageId);
+    return all;
+}
+
+TEST(ImMessageStore, OneFolderPerAccountAndNoneForNamesThatLeaveIt)
+{
+    TempDir home;
+    fnd::StorageFolders::setHomeRoot(home.path());
+    EXPECT_EQ(ImMessageStore::fileFor("parlora_1001"),
+              fnd::StorageFolders::documents() / "IM" / "parlora_1001" / "messages.sqlite");
+    for (const std::string name : {"", ".", "..", "../x", "a/b", "a\\b"}) EXPECT_FALSE(ImMessageStore::fileFor(name)) << name;
+    fnd::StorageFolders::setHomeRoot({});
+}
+
+TEST(ImMessageStore, MessagesSurviveReopeningWithTheirFlagsWindowsAndExt)
+{
+    TempDir dir;
+    const auto file = dir.path() / "IM" / "p" / "messages.sqlite";
+    const ImConversation lucy{"parlora_1002", false};
+    {
+        auto store = ImMessageStore::open(file);
+        ASSERT_TRUE(store);
+        for (int i = 1; i <= 5; ++i) ASSERT_TRUE(store->save(lucy, message("m" + std::to_string(i), i * 1000)));
+        ASSERT_TRUE(store->save({"parlora_system", false}, message("n1", 500, {{"homework", 1}})));
+        ASSERT_TRUE(store->save(lucy, message("m3", 3000, {{"isPlayed", false}}, true))) << "saved again in place";
+        EXPECT_FALSE(store->save({"", false}, message("x", 1)));
+        EXPECT_FALSE(store->save(lucy, message("", 1)));
+    }
+    auto store = ImMessageStore::open(file);
+    ASSERT_TRUE(store);
+    ASSERT_EQ(store->conversations().size(), 2u);
+    EXPECT_EQ(store->conversations()[0].chatter, "parlora_1002");
+    EXPECT_EQ(ids(store->all("parlora_1002")), (std::vector<std::string>{"m1", "m2", "m3", "m4", "m5"}));
+    EXPECT_EQ(store->unreadCount("parlora_1002"), 4);
+    EXPECT_EQ(ids(store->before("parlora_1002", 2, 4000)), (std::vector<std::string>{"m2", "m3"}));
+    EXPECT_EQ(ids(store->before("parlora_1002", 10, 2500)), (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_TRUE(store->before("parlora_1002", 0, 9000).empty());
+    EXPECT_EQ(store->latest("parlora_1002")->messageId, "m5");
+    EXPECT_FALSE(store->latest("nobody"));
+    EXPECT_EQ(store->all("parlora_1002")[2].ext, (nlohmann::json{{"isPlayed", false}}));
+    EXPECT_EQ(store->all("parlora_system")[0].ext, (nlohmann::json{{"homework", 1}}));
+    EXPECT_TRUE(store->all("parlora_1002")[0].ext.is_null());
+
+    store->markRead("parlora_1002", "m1");
+    store->markRead("parlora_system", "m2"); // not that conversation's
+    EXPECT_EQ(store->unreadCount("parlora_1002"), 3);
+    EXPECT_TRUE(store->updateExt("m3", {{"isPlayed", true}}));
+    EXPECT_EQ(store->all("parlora_1002")[2].ext["isPlayed"], true);
+    store->removeMessage("parlora_1002", "m5");
+    EXPECT_EQ(store->latest("parlora_1002")->messageId, "m4");
+    store->markAllRead("parlora_1002");
+    EXPECT_EQ(store->unreadCount("parlora_1002"), 0);
+    store->removeConversation("parlora_system", false);
+    EXPECT_EQ(store->conversations().size(), 1u);
+    EXPECT_EQ(store->all("parlora_system").size(), 1u) << "kept without its conversation";
+    store->removeConversation("parlora_1002", true);
+    EXPECT_TRUE(store->all("parlora_1002").empty());
+}
+
+TEST(ImMessageStore, WritersOnSeveralThreadsLoseNothing)
+{
+    TempDir dir;
+    auto store = ImMessageStore::open(dir.path() / "messages.sqlite");
+    ASSERT_TRUE(store);
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i) {
+                const std::string id = std::to_string(t) + "-" + std::to_string(i);
+                store->save({"c" + std::to_string(t), false}, message(id, i));
+                store->updateExt(id, {{"n", i}});
+            }
+        });
+    for (auto& writer : writers) writer.join();
+    for (int t = 0; t < 4; ++t) {
+        const auto all = store->all("c" + std::to_string(t));
+        ASSERT_EQ(all.size(), 50u);
+        EXPECT_EQ(all.back().ext["n"], 49);
+    }
+}
+
+TEST(ImMessageStore, AWriterKilledMidLoopLeavesEveryCommittedMessage)
+{
+    TempDir dir;
+    const auto file = dir.path() / "messages.sqlite";
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        auto store = ImMessageStore::open(file);
+        for (int i = 0; store; ++i) {
+            store->save({"c", false}, message("m" + std::to_string(i), i, {{"pad", std::string(2000, 'x')}}));
+            const char done = 1;
+            if (write(pipeEnds[1], &done, 1) != 1) break;
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    int committed = 0;
+    char done;
+    while (committed < 200 && read(pipeEnds[0], &done, 1) == 1) ++committed;
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(pipeEnds[0]);
+    ASSERT_EQ(committed, 200);
+    auto store = ImMessageStore::open(file);
+    ASSERT_TRUE(store);
+    const auto kept = store->all("c");
+    EXPECT_GE(kept.size(), 200u);
+    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i].messageId, "m" + std::to_string(i));
+}
+
+} // namespace
