@@ -19,6 +19,9 @@ json works(int count)
                         {"realName", "学生"},
                         {"createTime", "2026-11-" + std::string(i < 10 ? "0" : "") + std::to_string(i)},
                         {"imgUrl", "${base}/dubbing/" + std::to_string(100 + i) + ".jpg"},
+                        {"videoUrl", "${base}/dubbing/videos/" + std::to_string(100 + i) + ".webm"},
+                        {"dubbingUserId", i <= 13 ? 7 : 8},
+                        {"dubbingInfoId", i % 2 == 0 ? 500 : 501},
                         {"praiseNum", 5}});
     return list;
 }
@@ -66,6 +69,24 @@ TEST_F(DubbingSiteTest, ListsAreRankedOrNewestFirstInPages)
     EXPECT_EQ(ids(call("dsListNewestPageForPhone", {"parlora", "3", "10"})), (std::vector<int>{103, 102, 101}));
     EXPECT_TRUE(ids(call("dsListNewestPageForPhone", {"parlora", "4", "10"})).empty());
     EXPECT_EQ(call("findAllShareFriendForPhone", {"42"})["data"][0]["uid"], "1002");
+}
+
+TEST_F(DubbingSiteTest, ADubbersAndAFilmsWorksComeInSlicesOfSix)
+{
+    EXPECT_EQ(ids(call("queryHisVoiceForPhone", {"7", "parlora", "0"})), (std::vector<int>{101, 102, 103, 104, 105, 106}));
+    EXPECT_EQ(ids(call("queryHisVoiceForPhone", {"7", "parlora", "12"})), (std::vector<int>{113}));
+    EXPECT_TRUE(ids(call("queryHisVoiceForPhone", {"7", "parlora", "18"})).empty());
+    EXPECT_EQ(ids(call("querySameVoiceForPhone", {"500", "parlora", "0", "7"})),
+              (std::vector<int>{114, 116, 118, 120, 122})) << "the film's works by other dubbers";
+}
+
+TEST_F(DubbingSiteTest, AWorksRecordAndVideoAddress)
+{
+    const json found = call("findDubbingRecordForPhone", {"105"});
+    EXPECT_EQ(found["result"], 1);
+    EXPECT_EQ(found["data"][0]["id"], 105);
+    EXPECT_EQ(call("findDubbingRecordForPhone", {"999"})["result"], 0);
+    EXPECT_EQ(call("dubbingTranscodingForPhone", {"105"})["data"], server.baseUrl() + "/dubbing/videos/105.webm");
 }
 
 TEST_F(DubbingSiteTest, APupilPraisesAWorkOnceADay)

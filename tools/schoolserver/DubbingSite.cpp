@@ -14,7 +14,10 @@ namespace {
 const char* const kActions[] = {"dubbingDsListMonthForPhone", "dubbingDsListHistoryForPhone",
                                 "dubbingDsListBestForPhone",  "dsListNewestPageForPhone",
                                 "ifHasPraiseTodayForPhone",   "dubbingShareForPhone",
-                                "findAllShareFriendForPhone"};
+                                "findAllShareFriendForPhone", "queryHisVoiceForPhone",
+                                "querySameVoiceForPhone",     "findDubbingRecordForPhone",
+                                "dubbingTranscodingForPhone"};
+constexpr std::size_t kSlice = 6;
 
 std::string text(const json& value)
 {
@@ -138,6 +141,19 @@ json DubbingSite::reply(const std::string& action, const json& paras)
         return praise(paras);
     if (action == "dubbingShareForPhone")
         return share(paras);
+    if (action == "queryHisVoiceForPhone")
+        return {{"result", 1}, {"data", matching("dubbingUserId", parameter(paras, 0), "", parameter(paras, 2))}};
+    if (action == "querySameVoiceForPhone")
+        return {{"result", 1},
+                {"data", matching("dubbingInfoId", parameter(paras, 0), parameter(paras, 3), parameter(paras, 2))}};
+    if (action == "findDubbingRecordForPhone") {
+        const json* item = work(parameter(paras, 0));
+        return item ? json{{"result", 1}, {"data", json::array({shown(*item)})}} : json{{"result", 0}};
+    }
+    if (action == "dubbingTranscodingForPhone") {
+        const json* item = work(parameter(paras, 0));
+        return item ? json{{"result", 1}, {"data", shown(*item).value("videoUrl", "")}} : json{{"result", 0}};
+    }
     return {{"result", 1}, {"data", data_.value("classmates", json::array())}};
 }
 
@@ -166,6 +182,17 @@ json DubbingSite::ranked(const char* list, const json& paras) const
         if (const json* item = work(text(id)))
             works.push_back(shown(*item));
     return slice(works, number(parameter(paras, 1), 0), number(parameter(paras, 2), 10));
+}
+
+json DubbingSite::matching(const char* key, const std::string& value, const std::string& otherThanDubber,
+                           const std::string& offset) const
+{
+    json works = json::array();
+    for (const json& item : data_["works"])
+        if (text(item.value(key, json())) == value &&
+            (otherThanDubber.empty() || text(item.value("dubbingUserId", json())) != otherThanDubber))
+            works.push_back(shown(item));
+    return slice(works, number(offset, 0), kSlice);
 }
 
 json DubbingSite::newest(const json& paras) const

@@ -24,6 +24,11 @@ namespace schoolserver {
 ///   ifHasPraiseTodayForPhone  [userId, workId]: "result" 1 once per pupil, work and day (the count rises), then 2
 ///   dubbingShareForPhone   the share is kept as one line of received/dubbing/shares.jsonl; "result" 1
 ///   findAllShareFriendForPhone  the classmates
+///   queryHisVoiceForPhone  [dubbingUserId, domain, limtNum]: six of that dubber's works from the offset limtNum
+///   querySameVoiceForPhone [dubbingInfoId, domain, limtNum, dubbingUserId]: six other dubbers' works of that
+///                          film from the offset limtNum
+///   findDubbingRecordForPhone  [id]: "data" [the work's record], or "result" 0 for an unknown id
+///   dubbingTranscodingForPhone [id]: "data" the work's video address
 /// and serves the share page "/shareDubbingAction.action?reid=ID&domainUrl=..." as a small HTML page naming
 /// the work. Every list reply is {"result": 1, "data": [...]}.
 class DubbingSite {
@@ -46,6 +51,8 @@ private:
     nlohmann::json reply(const std::string& action, const nlohmann::json& paras);
     nlohmann::json ranked(const char* list, const nlohmann::json& paras) const;
     nlohmann::json newest(const nlohmann::json& paras) const;
+    nlohmann::json matching(const char* key, const std::string& value, const std::string& otherThanDubber,
+                            const std::string& offset) const;
     nlohmann::json praise(const nlohmann::json& paras);
     nlohmann::json share(const nlohmann::json& paras) const;
     const nlohmann::json* work(const std::string& id) const;
