@@ -4,6 +4,8 @@
 #include "core/request/RequestAlertPresenter.h"
 #include "core/request/RequestManager.h"
 #include "core/transfer/TransferCenter.h"
+#include "platform/services/DesktopShareService.h"
+#include "platform/ui/Pasteboard.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ void CoreServices::start()
     center = TransferCenter::attach(manager);
     manager->setAlertPresenter(&RequestAlertPresenter::present);
     UrlPictureFetcher::install();
+    services::DesktopShareService::setLinkCopier([](const std::string& link) { ui::Pasteboard::general().setString(link); });
 }
 
 void CoreServices::stop()
@@ -27,6 +30,7 @@ void CoreServices::stop()
         return;
     RequestManager::sharedRequestManager()->setAlertPresenter(nullptr);
     ui::ImageCache::shared().setFetcher({});
+    services::DesktopShareService::setLinkCopier({});
     center.reset();
 }
 

@@ -66,6 +66,8 @@ void DemoContent::write()
     writeCards();
     if (description_.contains("vocabulary"))
         writeFile("vocabulary.json", description_.at("vocabulary").dump(2, ' ', false) + "\n");
+    if (description_.contains("dubbing"))
+        writeFile("dubbing.json", description_.at("dubbing").dump(2, ' ', false) + "\n");
     fs::remove_all(work_);
 }
 

@@ -1,6 +1,7 @@
 #include "schoolserver/DataSite.h"
 
 #include "schoolserver/AccountSite.h"
+#include "schoolserver/DubbingSite.h"
 #include "schoolserver/HomeworkSite.h"
 #include "schoolserver/VocabularySite.h"
 
@@ -110,6 +111,10 @@ void DataSite::install(SchoolServer& server)
     AccountSite::install(server, folder_, log_);
     HomeworkSite::install(server, folder_, log_);
     VocabularySite::install(server, folder_, log_);
+    if (auto dubbing = DubbingSite::install(server, folder_, log_))
+        server.setFileSource([this, dubbing](const SchoolServer::Request& request) {
+            return request.path == DubbingSite::kSharePagePath ? dubbing->sharePage(request) : answerFile(request);
+        });
 }
 
 std::optional<std::string> DataSite::readReply(const fs::path& file) const

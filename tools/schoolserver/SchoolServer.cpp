@@ -101,6 +101,9 @@ SchoolServer::SchoolServer() : server_(std::make_unique<httplib::Server>())
         Request request;
         request.site = Site::File;
         request.path = http.path;
+        // File handlers read their query too (the dubbing share page names its work there).
+        if (const auto mark = http.target.find('?'); mark != std::string::npos)
+            request.query = http.target.substr(mark + 1);
         request.range = http.get_header_value("Range");
         const std::uint64_t generation = record(request);
         writeReply(answerFile(request, generation), request.range, response);

@@ -28,8 +28,18 @@ public:
         return takesUrls;
     }
 
+    void setTimelineLink(const std::string& url) override { calls.push_back("timelineLink " + url); }
+    // Answers every post with `postCode` at once.
+    void postToTimeline(const std::string& text, const std::string& picture, const void*,
+                        PostCompletion completion) override
+    {
+        calls.push_back("timeline " + text + " | " + picture);
+        if (completion) completion(postCode);
+    }
+
     std::vector<std::string> calls;
     bool takesUrls = false;
+    int postCode = 200;
 };
 
 }  // namespace services

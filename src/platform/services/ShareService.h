@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,14 @@ public:
     virtual void registerWeChatApp(const std::string& appId) = 0;
     // A URL handed back by another application: true when the share service took it.
     virtual bool handleOpenURL(const std::string& url) = 0;
+
+    // Posting to the WeChat timeline: the link the next post carries, then the post itself with a text and a
+    // picture (a picture name or file), shown over `presenter` (the screen posting, may be null). The
+    // completion runs on the main loop with the response code, 200 for a post made.
+    using PostCompletion = std::function<void(int code)>;
+    virtual void setTimelineLink(const std::string& url) = 0;
+    virtual void postToTimeline(const std::string& text, const std::string& picture, const void* presenter,
+                                PostCompletion completion) = 0;
 
     // The installed implementation (the desktop one until another is installed).
     static ShareService& current();

@@ -60,14 +60,15 @@ Responder* Window::nextResponder() const { return &Application::shared(); }
 
 std::vector<std::shared_ptr<GestureRecognizer>> Window::recognizersFor(View& hit, const Touch& touch) const
 {
-    // A control's own tracking wins over taps recognised by the views around it.
+    // A control's own tracking wins over taps recognised by the views around it; their delegates are still
+    // asked, as they see every touch of their view.
     const auto* control = dynamic_cast<const Control*>(&hit);
     std::vector<std::shared_ptr<GestureRecognizer>> found;
     for (View* v = &hit; v; v = v->superview())
         for (const auto& g : v->gestureRecognizers()) {
-            if (control && control->isEnabled() && v != &hit && dynamic_cast<TapGestureRecognizer*>(g.get()))
-                continue;
-            if (g->shouldReceive(touch)) found.push_back(g);
+            const bool controlWins =
+                control && control->isEnabled() && v != &hit && dynamic_cast<TapGestureRecognizer*>(g.get());
+            if (g->shouldReceive(touch) && !controlWins) found.push_back(g);
         }
     return found;
 }

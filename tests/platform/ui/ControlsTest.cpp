@@ -181,15 +181,29 @@ TEST_F(ControlsTest, GestureFilterSeesTheTouchedViewKind)
     EXPECT_EQ(taps, 1);
 }
 
+// Counts the touches it is asked about, as a share menu's filter that closes the menu on any touch does.
+struct CountingFilter : ui::GestureRecognizerDelegate {
+    bool gestureShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch&) override
+    {
+        ++asked;
+        return true;
+    }
+    int asked = 0;
+};
+
 TEST_F(ControlsTest, ControlsWinOverAncestorTapsButNotOverTheirOwn)
 {
     auto button = add<ui::Button>(Rect{100, 100, 80, 40});
     int taps = 0, presses = 0;
-    root->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer&) { ++taps; }));
+    auto tap = std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer&) { ++taps; });
+    auto filter = std::make_shared<CountingFilter>();
+    tap->setDelegate(filter);
+    root->addGestureRecognizer(tap);
     button->addTarget([&](ui::Control&) { ++presses; }, ui::TouchUpInside);
     EXPECT_TRUE(ui.tap(*button));
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(taps, 0);
+    EXPECT_EQ(filter->asked, 1) << "the ancestor's filter still hears of a touch on the control";
     EXPECT_TRUE(ui.tapAt({10, 400}));
     EXPECT_EQ(taps, 1);
 }

@@ -1,0 +1,6 @@
+#include "dubbing/HexColor.h"
+
+ui::Color HexColor::colorWithHexString(const std::string& text)
+{
+    return ui::Color::fromHex(text).value_or(ui::Color::black());
+}

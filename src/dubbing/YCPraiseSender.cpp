@@ -1,0 +1,74 @@
+#include "dubbing/YCPraiseSender.h"
+
+#include "core/AppInfo.h"
+#include "core/DataSource.h"
+#include "core/request/RequestManager.h"
+#include "core/request/RequestType.h"
+#include "dubbing/YCPraiseView.h"
+#include "platform/ui/Hint.h"
+
+namespace {
+
+long long countOf(const nlohmann::json& value)
+{
+    if (value.is_number())
+        return value.get<long long>();
+    if (value.is_string()) {
+        try {
+            return std::stoll(value.get<std::string>());
+        } catch (const std::exception&) {
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void YCPraiseSender::praise(const ui::UserInfo& userInfo, const YCVoiceModel& model)
+{
+    const auto found = userInfo.find("praiseView");
+    auto* const* view = found == userInfo.end() ? nullptr : std::any_cast<YCPraiseView*>(&found->second);
+    if (view && *view) {
+        praiseView_ = (*view)->shared_from_this();
+        (*view)->setUserInteractionEnabled(false);
+    }
+    // Request 85 as its sender builds it, with the work's id as user data so the reply finds the work again.
+    const std::string id = YCVoiceModel::numberText(model.voiceID);
+    const std::string pupil = std::to_string(DataSource::sharedDataSource()->appInfo()->userId);
+    RequestManager::sharedRequestManager()->sendRequest(kRequestTypeIfHasPraiseTodayForPhone, {pupil, id},
+                                                        RequestObject(id));
+}
+
+void YCPraiseSender::enable()
+{
+    if (auto view = praiseView_.lock())
+        view->setUserInteractionEnabled(true);
+    praiseView_.reset();
+}
+
+void YCPraiseSender::finished(const RequestObject& result, const RequestObject& userData,
+                              std::vector<YCVoiceModel>& records, const std::string& refusal, const Shower& show)
+{
+    enable();
+    const nlohmann::json* reply = result.json();
+    const bool counted = reply && reply->is_object() && countOf(reply->value("result", nlohmann::json())) == 1;
+    if (!counted) {
+        ui::Hint::show(refusal);
+        return;
+    }
+    const std::string* id = userData.text();
+    for (std::size_t row = 0; id && row < records.size(); ++row) {
+        if (YCVoiceModel::numberText(records[row].voiceID) != *id)
+            continue;
+        const long long count = countOf(records[row].praiseNum) + 1;
+        records[row].praiseNum = count;
+        show(row, count);
+        return;
+    }
+}
+
+void YCPraiseSender::failed()
+{
+    enable();
+    ui::Hint::show("网络异常，点赞失败");
+}

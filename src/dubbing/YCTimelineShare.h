@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ui {
+class ViewController;
+}
+
+// Posting a work's share page to the WeChat timeline through `services::ShareService`. The link is the share
+// page (configured as "servers.sharePage") with the work's id and the school's domain part.
+class YCTimelineShare {
+public:
+    static constexpr const char* kShareText = "快来感受一下%@的配音吧！简直是原著重现，毫无违和感！";
+
+    // The school base without its scheme and without one final "/"; nothing when no host is left.
+    static std::optional<std::string> domainPart(const std::string& schoolUrl);
+    static std::optional<std::string> link(const std::string& reid, const std::string& schoolUrl);
+    // Posts `text` and `picture` with the work's link, `presenter` posting; "分享成功" when the post answers 200,
+    // "分享失败" (and no post) when the school address gives no link.
+    static void share(const std::string& reid, const std::string& text, const std::string& picture,
+                      const ui::ViewController* presenter);
+};

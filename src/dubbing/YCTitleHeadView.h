@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <string>
+
+// The gallery's title bar: a back button, the title, and a right button that refreshes (when it shows a
+// picture) or confirms (when it has a title). Each raises its routed event without user info.
+class YCTitleHeadView : public ui::View {
+public:
+    explicit YCTitleHeadView(ui::Rect frame);
+
+    ui::Button& backButton() { return *back_; }
+    ui::Button& rightButton() { return *right_; }
+    ui::Label& titleLabel() { return *title_; }
+
+    void setTitle(const std::string& title);
+    void setRefreshImage(const std::string& picture);
+    void setSureTitle(const std::string& title);
+
+    void back();
+    void refresh();
+    void layoutSubviews() override;
+
+private:
+    std::shared_ptr<ui::Button> back_, right_;
+    std::shared_ptr<ui::Label> title_;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+// One dubbing work as the gallery's lists show it. Text fields never hold an empty value ("无" instead);
+// number fields hold what the reply holds under their key (null when the key is absent).
+class YCVoiceModel {
+public:
+    YCVoiceModel() = default;
+    // One element of a list reply's "data".
+    static YCVoiceModel initWithDic(const nlohmann::json& element);
+
+    // "无" for a blank value, else the value's text.
+    static std::string verificationString(const nlohmann::json& value);
+    // Absent, null, or a string that is empty once spaces and tabs are trimmed (line breaks stay).
+    static bool isBlankString(const nlohmann::json& value);
+    // A number field as decimal text ("" when it holds nothing).
+    static std::string numberText(const nlohmann::json& value);
+
+    nlohmann::json voiceID;
+    std::string actorName, className, cname, realName, createTime, videoUrl, urlPath, imageUrl;
+    nlohmann::json dubbingInfoId, dubbingUserId, messageNum, praiseNum, score;
+};

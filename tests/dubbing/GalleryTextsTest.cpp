@@ -1,0 +1,140 @@
+// The gallery's plain helpers: hex colours, the work record's reading of a reply, the emoji tests and the
+// share message's rules.
+#include "dubbing/EmojiText.h"
+#include "dubbing/HexColor.h"
+#include "dubbing/YCShareMessageRules.h"
+#include "dubbing/YCVoiceModel.h"
+#include "platform/ui/Utf16.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using nlohmann::json;
+
+TEST(HexColorTest, ReadsThreePairsAfterTheOptionalPrefixes)
+{
+    struct Case {
+        const char* text;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {"#FF8800", 255, 136, 0},   {"ff8800", 255, 136, 0},   {" 0xff8800 ", 255, 136, 0},
+        {"0X#FF8800", 255, 136, 0}, {"#0X12AB34", 0, 0x12, 0xAB}, // only "#" goes: the pairs are "0X", "12", "AB"
+        {"#3FA9F5CC", 0x3F, 0xA9, 0xF5},                           // a fourth pair sets no alpha
+        {"1G2233", 1, 0x22, 0x33},                                 // reading stops at the first non-digit
+        {"#12", 0, 0, 0},                                          // too short: black
+    };
+    for (const Case& c : cases) {
+        const ui::Color color = HexColor::colorWithHexString(c.text);
+        EXPECT_EQ(std::lround(color.r * 255), c.r) << c.text;
+        EXPECT_EQ(std::lround(color.g * 255), c.g) << c.text;
+        EXPECT_EQ(std::lround(color.b * 255), c.b) << c.text;
+        EXPECT_DOUBLE_EQ(color.a, 1.0) << c.text;
+    }
+}
+
+TEST(YCVoiceModelTest, ReadsAReplyElementWithItsBlankAndFallbackRules)
+{
+    struct Case {
+        json element;
+        const char* field;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{{"realName", "李雷"}, {"userName", "lilei"}}, "realName", "李雷"},
+        {{{"userName", "lilei"}}, "realName", "lilei"},
+        {{{"realName", ""}, {"userName", "lilei"}}, "realName", "无"},
+        {{{"realName", nullptr}, {"userName", "lilei"}}, "realName", "无"},
+        {json::object(), "realName", "无"},
+        {json::object(), "createTime", "无"},
+        {{{"cname", "   "}}, "cname", "无"},
+        {{{"cname", "\t \t"}}, "cname", "无"},
+        {{{"cname", "\n"}}, "cname", "\n"},
+        {{{"urlPath", "works/7.xml"}}, "urlPath", "works/7.jpg"},
+        {json::object(), "urlPath", "无"},
+        {{{"imgUrl", "http://h/a b/封面.jpg"}}, "imageUrl", "http://h/a%20b/%E5%B0%81%E9%9D%A2.jpg"},
+        {json::object(), "imageUrl", "无"},
+        {{{"imgUrl", nullptr}}, "imageUrl", "无"},
+    };
+    for (const Case& c : cases) {
+        const YCVoiceModel model = YCVoiceModel::initWithDic(c.element);
+        const std::string field = std::string(c.field) == "realName"     ? model.realName
+                                  : std::string(c.field) == "createTime" ? model.createTime
+                                  : std::string(c.field) == "cname"      ? model.cname
+                                  : std::string(c.field) == "urlPath"    ? model.urlPath
+                                                                         : model.imageUrl;
+        EXPECT_EQ(field, c.expected) << c.element.dump() << " " << c.field;
+    }
+    const YCVoiceModel numbers = YCVoiceModel::initWithDic({{"id", 3001}, {"praiseNum", "7"}, {"score", 87}});
+    EXPECT_EQ(numbers.voiceID, 3001);
+    EXPECT_EQ(YCVoiceModel::numberText(numbers.praiseNum), "7");
+    EXPECT_TRUE(YCVoiceModel::initWithDic(json::object()).praiseNum.is_null()) << "a missing count stays empty";
+}
+
+TEST(EmojiTextTest, DisableEmojiKeepsTheAllowedSet)
+{
+    EXPECT_EQ(EmojiText::disable_emoji("你好，世界。～《书》ok \xF0\x9F\x98\x80!"), "你好，世界。～《书》ok !");
+    EXPECT_EQ(EmojiText::disable_emoji("a\u2026b"), "ab") << "the ellipsis goes";
+    EXPECT_EQ(EmojiText::disable_emoji("a\tb"), "ab");
+    EXPECT_EQ(EmojiText::disable_emoji("a\r\nb"), "a\r\nb");
+    EXPECT_EQ(EmojiText::disable_emoji("a\xFF\x80z"), "az") << "malformed bytes go";
+}
+
+TEST(EmojiTextTest, EmojiTestsWorkOnComposedCharacters)
+{
+    struct Case {
+        const char* text;
+        bool contains, strict;
+    };
+    const Case cases[] = {
+        {"\xF0\x9F\x98\x80", true, true},  // U+1F600
+        {"1\u20E3", true, true},           // keycap
+        {"\u00A9", true, true},            {"\u2B50", true, true},
+        {"中文", false, false},            {"\u263B", false, true},
+        {"\u263A\uFE0F", false, false},    {"\u263A", true, true},
+        {"abc\u263A", true, true},         {"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EmojiText::isContainsEmoji(c.text), c.contains) << c.text;
+        EXPECT_EQ(EmojiText::stringContainsEmoji(c.text), c.strict) << c.text;
+    }
+}
+
+TEST(EmojiTextTest, GetWordsSplitsByCodePointAndAlwaysAdvances)
+{
+    const auto words = EmojiText::getWordsWithString("a中\xF0\x9F\x98\x80");
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_EQ(words[0].size(), 1u);
+    EXPECT_EQ(words[1].size(), 3u);
+    EXPECT_EQ(words[2].size(), 4u);
+    EXPECT_TRUE(EmojiText::getWordsWithString("").empty());
+    EXPECT_EQ(EmojiText::getWordsWithString("e\u0301").size(), 2u) << "a combining mark is its own element";
+    EXPECT_EQ(EmojiText::getWordsWithString("\x80\x80" "a").size(), 3u) << "stray continuation bytes";
+    EXPECT_EQ(EmojiText::getWordsWithString("\xE4\xB8").size(), 1u) << "a cut character ends the text";
+}
+
+TEST(ShareMessageRulesTest, KeycapsAreCleanedFirstThenEveryRefusedCharacter)
+{
+    const std::string keycap = "1\u20E3\uFE0F";
+    EXPECT_EQ(YCShareMessageRules::cleaned("a" + keycap + "b" + keycap + "c"), "ab1c")
+        << "the first keycap goes whole, the second leaves its digit";
+    EXPECT_EQ(YCShareMessageRules::cleaned("hi\xF0\x9F\x98\x80"), "hi");
+}
+
+TEST(ShareMessageRulesTest, TypingStopsAt200AndAPasteIsCutAfterTheLeadingBlanks)
+{
+    const std::string current = "  " + std::string(199, 'x');
+    EXPECT_TRUE(YCShareMessageRules::shouldChange(current, std::string(50, 'y')));
+    EXPECT_FALSE(YCShareMessageRules::shouldChange(current + "x", "y")) << "200 trimmed characters";
+    EXPECT_TRUE(YCShareMessageRules::shouldChange(current + "x", "")) << "a deletion";
+    EXPECT_FALSE(YCShareMessageRules::shouldChange("", "a\tb")) << "a tab is refused";
+    EXPECT_FALSE(YCShareMessageRules::shouldChange("", "\xF0\x9F\x98\x80"));
+    const std::string pasted = YCShareMessageRules::cleaned(current + std::string(50, 'y'));
+    EXPECT_EQ(ui::utf16::length(pasted), 2u + 201u);
+    EXPECT_EQ(YCShareMessageRules::cleaned("short"), "short");
+}
+
+} // namespace

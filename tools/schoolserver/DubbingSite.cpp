@@ -1,0 +1,255 @@
+#include "schoolserver/DubbingSite.h"
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+
+namespace schoolserver {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const char* const kActions[] = {"dubbingDsListMonthForPhone", "dubbingDsListHistoryForPhone",
+                                "dubbingDsListBestForPhone",  "dsListNewestPageForPhone",
+                                "ifHasPraiseTodayForPhone",   "dubbingShareForPhone",
+                                "findAllShareFriendForPhone", "queryHisVoiceForPhone",
+                                "querySameVoiceForPhone",     "findDubbingRecordForPhone",
+                                "dubbingTranscodingForPhone"};
+constexpr std::size_t kSlice = 6;
+
+std::string text(const json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    return value.is_null() ? std::string() : value.dump();
+}
+
+std::string parameter(const json& paras, std::size_t index)
+{
+    return paras.is_array() && paras.size() > index ? text(paras[index]) : std::string();
+}
+
+std::size_t number(const std::string& value, std::size_t fallback)
+{
+    try {
+        const long long parsed = std::stoll(value);
+        return parsed >= 0 ? static_cast<std::size_t>(parsed) : fallback;
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+json slice(const json& items, std::size_t begin, std::size_t length)
+{
+    json page = json::array();
+    for (std::size_t i = begin; i < items.size() && i - begin < length; ++i)
+        page.push_back(items[i]);
+    return page;
+}
+
+std::string replaced(std::string value, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = value.find(from); at != std::string::npos; at = value.find(from, at + to.size()))
+        value.replace(at, from.size(), to);
+    return value;
+}
+
+std::string htmlEscaped(const std::string& value)
+{
+    std::string out;
+    for (const char ch : value) {
+        switch (ch) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += ch;
+        }
+    }
+    return out;
+}
+
+std::string today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char day[16];
+    std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+    return day;
+}
+
+std::string queryValue(const std::string& query, const std::string& key)
+{
+    std::size_t at = 0;
+    while (at <= query.size()) {
+        const std::size_t end = std::min(query.find('&', at), query.size());
+        const std::string pair = query.substr(at, end - at);
+        if (pair.rfind(key + "=", 0) == 0)
+            return pair.substr(key.size() + 1);
+        at = end + 1;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::shared_ptr<DubbingSite> DubbingSite::install(SchoolServer& server, const fs::path& folder, Log log)
+{
+    std::ifstream in(folder / kFileName);
+    if (!in)
+        return nullptr;
+    json data = json::parse(in, nullptr, false);
+    if (!data.is_object())
+        throw std::runtime_error(std::string("the data folder's ") + kFileName + " is no JSON object");
+    auto site = std::make_shared<DubbingSite>(folder, std::move(data), [&server] { return server.baseUrl(); },
+                                              std::move(log));
+    for (const char* action : kActions)
+        server.setHandler(action, [site](const SchoolServer::Request& request) { return site->answer(request); });
+    return site;
+}
+
+DubbingSite::DubbingSite(fs::path folder, json data, Base base, Log log)
+    : folder_(std::move(folder)), data_(std::move(data)), base_(std::move(base)),
+      log_(log ? std::move(log) : [](const std::string&) {})
+{
+    if (!data_.contains("works") || !data_["works"].is_array())
+        data_["works"] = json::array();
+}
+
+SchoolServer::Reply DubbingSite::answer(const SchoolServer::Request& request)
+{
+    std::lock_guard lock(mutex_);
+    const json body = reply(request.action, request.paras);
+    log_(request.action + " 200");
+    return {200, body.dump()};
+}
+
+json DubbingSite::reply(const std::string& action, const json& paras)
+{
+    if (action == "dubbingDsListMonthForPhone")
+        return {{"result", 1}, {"data", ranked("monthTop", paras)}};
+    if (action == "dubbingDsListHistoryForPhone")
+        return {{"result", 1}, {"data", ranked("historyTop", paras)}};
+    if (action == "dubbingDsListBestForPhone")
+        return {{"result", 1}, {"data", ranked("best", paras)}};
+    if (action == "dsListNewestPageForPhone")
+        return {{"result", 1}, {"data", newest(paras)}};
+    if (action == "ifHasPraiseTodayForPhone")
+        return praise(paras);
+    if (action == "dubbingShareForPhone")
+        return share(paras);
+    if (action == "queryHisVoiceForPhone")
+        return {{"result", 1}, {"data", matching("dubbingUserId", parameter(paras, 0), "", parameter(paras, 2))}};
+    if (action == "querySameVoiceForPhone")
+        return {{"result", 1},
+                {"data", matching("dubbingInfoId", parameter(paras, 0), parameter(paras, 3), parameter(paras, 2))}};
+    if (action == "findDubbingRecordForPhone") {
+        const json* item = work(parameter(paras, 0));
+        return item ? json{{"result", 1}, {"data", json::array({shown(*item)})}} : json{{"result", 0}};
+    }
+    if (action == "dubbingTranscodingForPhone") {
+        const json* item = work(parameter(paras, 0));
+        return item ? json{{"result", 1}, {"data", shown(*item).value("videoUrl", "")}} : json{{"result", 0}};
+    }
+    return {{"result", 1}, {"data", data_.value("classmates", json::array())}};
+}
+
+const json* DubbingSite::work(const std::string& id) const
+{
+    for (const json& item : data_["works"])
+        if (text(item.value("id", json())) == id)
+            return &item;
+    return nullptr;
+}
+
+json DubbingSite::shown(const json& item) const
+{
+    json copy = item;
+    const std::string base = base_ ? base_() : std::string();
+    for (auto& [key, value] : copy.items())
+        if (value.is_string())
+            value = replaced(value.get<std::string>(), "${base}", base);
+    return copy;
+}
+
+json DubbingSite::ranked(const char* list, const json& paras) const
+{
+    json works = json::array();
+    for (const json& id : data_.value(list, json::array()))
+        if (const json* item = work(text(id)))
+            works.push_back(shown(*item));
+    return slice(works, number(parameter(paras, 1), 0), number(parameter(paras, 2), 10));
+}
+
+json DubbingSite::matching(const char* key, const std::string& value, const std::string& otherThanDubber,
+                           const std::string& offset) const
+{
+    json works = json::array();
+    for (const json& item : data_["works"])
+        if (text(item.value(key, json())) == value &&
+            (otherThanDubber.empty() || text(item.value("dubbingUserId", json())) != otherThanDubber))
+            works.push_back(shown(item));
+    return slice(works, number(offset, 0), kSlice);
+}
+
+json DubbingSite::newest(const json& paras) const
+{
+    json works = json::array();
+    for (const json& item : data_["works"])
+        works.push_back(shown(item));
+    std::stable_sort(works.begin(), works.end(), [](const json& a, const json& b) {
+        return a.value("createTime", "") > b.value("createTime", "");
+    });
+    const std::size_t page = std::max<std::size_t>(number(parameter(paras, 1), 1), 1);
+    const std::size_t size = number(parameter(paras, 2), 10);
+    return slice(works, (page - 1) * size, size);
+}
+
+json DubbingSite::praise(const json& paras)
+{
+    const std::string pupil = parameter(paras, 0), id = parameter(paras, 1);
+    if (!praisedToday_.insert(pupil + "|" + id + "|" + today()).second)
+        return {{"result", 2}};
+    for (json& item : data_["works"]) {
+        if (text(item.value("id", json())) != id)
+            continue;
+        const json count = item.value("praiseNum", json(0));
+        item["praiseNum"] = (count.is_number() ? count.get<long long>() : number(text(count), 0)) + 1;
+    }
+    return {{"result", 1}};
+}
+
+json DubbingSite::share(const json& paras) const
+{
+    std::error_code ec;
+    const fs::path kept = folder_ / "received" / "dubbing";
+    fs::create_directories(kept, ec);
+    const json record = {{"studentIds", parameter(paras, 0)}, {"dubbingUserId", parameter(paras, 1)},
+                         {"content", parameter(paras, 2)},    {"cname", parameter(paras, 3)},
+                         {"userId", parameter(paras, 4)},     {"userName", parameter(paras, 5)},
+                         {"dubbingRecoedId", parameter(paras, 6)}};
+    std::ofstream(kept / "shares.jsonl", std::ios::app) << record.dump(-1, ' ', false, json::error_handler_t::replace)
+                                                        << '\n';
+    return {{"result", 1}};
+}
+
+SchoolServer::Reply DubbingSite::sharePage(const SchoolServer::Request& request)
+{
+    std::lock_guard lock(mutex_);
+    const json* item = work(queryValue(request.query, "reid"));
+    log_(std::string("GET ") + kSharePagePath + (item ? " 200" : " 404"));
+    if (!item)
+        return {404, "no such work"};
+    const std::string film = htmlEscaped(text(item->value("cname", json())));
+    const std::string dubber = htmlEscaped(text(item->value("realName", json())));
+    SchoolServer::Reply page{200, "<!DOCTYPE html><html lang=\"zh\"><head><meta charset=\"utf-8\"><title>" + film +
+                                      "</title></head><body><h1>《" + film + "》</h1><p>" + dubber +
+                                      " 的配音作品</p></body></html>"};
+    page.contentType = "text/html; charset=utf-8";
+    return page;
+}
+
+}  // namespace schoolserver
