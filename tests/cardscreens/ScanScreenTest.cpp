@@ -121,6 +121,10 @@ TEST_F(ScanScreenTest, BlankFramesThenThePupilsCardAreScoredSentAndLeadBackToOne
     EXPECT_EQ(shown->segmentControl().selectedSegmentIndex(), 0);
     EXPECT_FALSE(scan->isVisible());
     EXPECT_FALSE(media::MediaDevices::current()->camera()->isRunning());
+    // The homework's row offers the card no more: its button is grey.
+    ASSERT_TRUE(waitFor([&] { return driver().find<OtherHomeworkCells>() != nullptr; }));
+    auto* row = driver().find<OtherHomeworkCells>();
+    EXPECT_FALSE(row->uploadAnswerButton().isEnabled());
 }
 
 TEST_F(ScanScreenTest, AKeyWithoutGroupsPopsTheScreenWithItsAlert)

@@ -133,6 +133,8 @@ protected:
         result->lessonName = "Lesson " + std::to_string(results().size() + 1);
         result->totalScore = 90;
         result->isResultUpload = uploaded;
+        if (type == Result::CardWorkType1 || type == Result::CardWorkType4)
+            result->base64CardAnswer = "W10=";  // [], answers the school server can decode
         result->saveResultData();
         results().insert(results().begin(), result);
         return result;

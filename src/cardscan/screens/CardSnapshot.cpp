@@ -30,6 +30,8 @@ ImagePtr readerImage(const media::CameraFrame& frame)
     if (frame.bytesPerRow < 0 || static_cast<std::size_t>(frame.bytesPerRow) < row) return none;
     const std::size_t needed = static_cast<std::size_t>(frame.bytesPerRow) * (frame.height - 1) + row;
     if (frame.pixels.size() < needed) return none;
+    if (static_cast<std::size_t>(frame.bytesPerRow) == row)
+        return ImagePtr(acr::createAcrImage(32, frame.width, frame.height, frame.pixels.data()), acr::deleteAcrImage);
     std::vector<std::uint8_t> packed(row * frame.height);
     for (int y = 0; y < frame.height; ++y)
         std::memcpy(packed.data() + row * y, frame.pixels.data() + static_cast<std::size_t>(frame.bytesPerRow) * y, row);
@@ -53,9 +55,10 @@ std::optional<CardReading> CardSnapshot::readUnguarded(const media::CameraFrame&
     ImagePtr picture = readerImage(frame);
     if (picture) picture = ImagePtr(acr::getGrayAcrImage(picture.get()), acr::deleteAcrImage);
     if (!picture) return failed("44识别失败！");
-    const double factor = static_cast<double>(kShorterSide) / std::min(frame.width, frame.height);
-    ImagePtr scaled(acr::getStretchGrayAcrImage(picture.get(), static_cast<int32_t>(frame.width * factor),
-                                                static_cast<int32_t>(frame.height * factor)),
+    // The shorter side becomes 720, the longer one in proportion, rounded (1080 × 1920 becomes 720 × 1280).
+    const long shorter = std::min(frame.width, frame.height);
+    const auto scaledSide = [&](long side) { return static_cast<int32_t>((side * kShorterSide + shorter / 2) / shorter); };
+    ImagePtr scaled(acr::getStretchGrayAcrImage(picture.get(), scaledSide(frame.width), scaledSide(frame.height)),
                     acr::deleteAcrImage);
     if (!scaled) return failed("44识别失败！");
     std::vector<std::uint16_t> number(kNumberCapacity);
