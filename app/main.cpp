@@ -6,6 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "shell/AppDelegate.h"
+#include "shell/MainBookListViewController.h"
 #include "shell/RegisterViewController.h"
 
 #include <memory>
@@ -17,6 +18,11 @@ int main(int argc, char** argv)
         MessagingScreens::installMakers();
         ExamsArchiveClasses::registerAll();
         ScreenMakers::setRegistration([] { return std::make_shared<RegisterViewController>(); });
+        ScreenMakers::setListeningShelf([] {
+            auto shelf = std::make_shared<MainBookListViewController>();
+            shelf->segmentIndex = 1;
+            return shelf;
+        });
         ui::Application::shared().setDelegate(delegate);
         ui::Application::shared().launch(); // the delegate builds the window and the splash
     });

@@ -11,6 +11,7 @@ struct Registered {
     ScreenMakers::Action noticeListsReload;
     ScreenMakers::Action noticeListsClear;
     ScreenMakers::Maker registration;
+    ScreenMakers::Maker listeningShelf;
 };
 
 Registered& registered()
@@ -33,6 +34,7 @@ void ScreenMakers::setSideMenu(Maker maker) { registered().sideMenu = std::move(
 void ScreenMakers::setNoticeListsReload(Action action) { registered().noticeListsReload = std::move(action); }
 void ScreenMakers::setNoticeListsClear(Action action) { registered().noticeListsClear = std::move(action); }
 void ScreenMakers::setRegistration(Maker maker) { registered().registration = std::move(maker); }
+void ScreenMakers::setListeningShelf(Maker maker) { registered().listeningShelf = std::move(maker); }
 void ScreenMakers::reset() { registered() = {}; }
 
 ScreenMakers::Screen ScreenMakers::exercise(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson)
@@ -43,6 +45,7 @@ ScreenMakers::Screen ScreenMakers::exercise(std::shared_ptr<Book> book, std::sha
 ScreenMakers::Screen ScreenMakers::results() { return makeWith(registered().results); }
 ScreenMakers::Screen ScreenMakers::sideMenu() { return makeWith(registered().sideMenu); }
 ScreenMakers::Screen ScreenMakers::registration() { return makeWith(registered().registration); }
+ScreenMakers::Screen ScreenMakers::listeningShelf() { return makeWith(registered().listeningShelf); }
 
 void ScreenMakers::reloadNoticeLists()
 {

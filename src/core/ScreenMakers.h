@@ -26,6 +26,7 @@ public:
     static void setNoticeListsReload(Action action);
     static void setNoticeListsClear(Action action);
     static void setRegistration(Maker maker);
+    static void setListeningShelf(Maker maker);
     // Drops every maker (tests).
     static void reset();
 
@@ -37,6 +38,8 @@ public:
     static Screen sideMenu();
     // A new quick-registration form (RegisterViewController).
     static Screen registration();
+    // A new book shelf showing its listening-material books (MainBookListViewController).
+    static Screen listeningShelf();
     // Reloads the three notice lists from the IM notice store: challenges, teacher notices, system
     // notices, friend requests, in this order.
     static void reloadNoticeLists();
