@@ -28,6 +28,7 @@ private:
     void writeAccounts();
     void writeCannedReplies();
     void writePapers() const;
+    void writeListening() const;
     void writeFile(const std::filesystem::path& relative, const std::string& bytes) const;
 
     nlohmann::json description_;

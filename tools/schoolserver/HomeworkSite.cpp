@@ -53,7 +53,7 @@ SchoolServer::Reply status0() { return {200, R"({"status":0})"}; }
 std::shared_ptr<HomeworkSite> HomeworkSite::install(SchoolServer& server, const fs::path& folder, Log log)
 {
     auto site = std::make_shared<HomeworkSite>(folder, std::move(log));
-    server.setHandler("submitAnswer", [](const SchoolServer::Request&) { return status0(); });
+    server.setHandler("submitAnswer", [site](const SchoolServer::Request& request) { return site->answerSubmit(request); });
     server.setHandler("submitCardAnswer", [](const SchoolServer::Request&) { return status0(); });
     server.setHandler("getHomeworkScore", [site](const SchoolServer::Request& request) { return site->answerScores(request); });
     server.setUpload(kExamScorePath, [site](const SchoolServer::Request& request) { return site->answerExamScore(request); });
@@ -64,6 +64,22 @@ HomeworkSite::HomeworkSite(fs::path folder, Log log)
     : folder_(std::move(folder)), log_(log ? std::move(log) : [](const std::string&) {})
 {
     loadKept();
+}
+
+SchoolServer::Reply HomeworkSite::answerSubmit(const SchoolServer::Request& request)
+{
+    if (folder_.empty())
+        return status0();
+    std::lock_guard lock(mutex_);
+    const fs::path folder = folder_ / "received" / "answers";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    std::size_t number = 1;
+    while (fs::exists(folder / (std::to_string(number) + ".json"), error))
+        ++number;
+    std::ofstream(folder / (std::to_string(number) + ".json")) << request.paras.dump() << "\n";
+    log_("submitAnswer kept as answers/" + std::to_string(number) + ".json");
+    return status0();
 }
 
 fs::path HomeworkSite::keptFolder() const

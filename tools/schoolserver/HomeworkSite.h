@@ -46,6 +46,8 @@ public:
 
     SchoolServer::Reply answerExamScore(const SchoolServer::Request& request);
     SchoolServer::Reply answerScores(const SchoolServer::Request& request) const;
+    // Keeps a listening self-report's parameters as received/answers/<n>.json (the answer is the last).
+    SchoolServer::Reply answerSubmit(const SchoolServer::Request& request);
 
 private:
     void keep(const nlohmann::json& upload, const std::string& zip, std::optional<long long> scoreId);
