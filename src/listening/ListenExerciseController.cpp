@@ -95,6 +95,7 @@ void ListenExerciseController::buildPlayer(ui::View& root, double width)
     totalTimeLabel_->setText("00:00");
     totalTimeLabel_->setFrame({width - m - timeWidth, sliderTop, timeWidth, line});
     slider_ = std::make_shared<ui::Slider>(ui::Rect{m + timeWidth, sliderTop, width - 2 * (m + timeWidth), line});
+    slider_->setName("slider");
     const double buttonTop = sliderTop + line + m / 2, buttonWidth = (width - 2 * m) / 4, buttonHeight = pad ? 56 : 36;
     playOrPauseBtn_ = button("播放");
     playOrPauseBtn_->setTitle("暂停", ui::Selected);
