@@ -27,6 +27,11 @@ int main(int argc, char** argv)
             [](const ui::ViewController& screen) { return dynamic_cast<const ResultViewController*>(&screen) != nullptr; });
         ScreenMakers::setIsShelf(
             [](const ui::ViewController& screen) { return dynamic_cast<const MainBookListViewController*>(&screen) != nullptr; });
+        ScreenMakers::setListeningShelf([] {
+            auto shelf = std::make_shared<MainBookListViewController>();
+            shelf->segmentIndex = 1;
+            return shelf;
+        });
         ui::Application::shared().setDelegate(delegate);
         ui::Application::shared().launch(); // the delegate builds the window and the splash
     });

@@ -4,6 +4,7 @@
 #include "core/AppSetting.h"
 #include "core/Book.h"
 #include "core/BookCategory.h"
+#include "core/ExamBook.h"
 #include "core/Lesson.h"
 #include "core/MoreApplicationInfo.h"
 #include "core/Result.h"
@@ -19,6 +20,7 @@ void CoreArchiveClasses::registerAll() {
     fnd::KeyedArchive::registerClass<AppSetting>();
     fnd::KeyedArchive::registerClass<Book>();
     fnd::KeyedArchive::registerClass<BookCategory>();
+    fnd::KeyedArchive::registerClass<ExamBook>();
     fnd::KeyedArchive::registerClass<Lesson>();
     fnd::KeyedArchive::registerClass<Result>();
     fnd::KeyedArchive::registerClass<Student>();

@@ -15,6 +15,7 @@ struct Registered {
     ScreenMakers::ScreenTest isHomeworkHub;
     ScreenMakers::ScreenTest isShelf;
     ScreenMakers::ScreenTest isResults;
+    ScreenMakers::Maker listeningShelf;
 };
 
 Registered& registered()
@@ -41,6 +42,7 @@ void ScreenMakers::setLessons(LessonsMaker maker) { registered().lessons = std::
 void ScreenMakers::setIsHomeworkHub(ScreenTest test) { registered().isHomeworkHub = std::move(test); }
 void ScreenMakers::setIsShelf(ScreenTest test) { registered().isShelf = std::move(test); }
 void ScreenMakers::setIsResults(ScreenTest test) { registered().isResults = std::move(test); }
+void ScreenMakers::setListeningShelf(Maker maker) { registered().listeningShelf = std::move(maker); }
 void ScreenMakers::reset() { registered() = {}; }
 
 ScreenMakers::Screen ScreenMakers::exercise(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson)
@@ -66,6 +68,7 @@ bool ScreenMakers::isShelf(const ui::ViewController& screen)
 {
     return registered().isShelf && registered().isShelf(screen);
 }
+ScreenMakers::Screen ScreenMakers::listeningShelf() { return makeWith(registered().listeningShelf); }
 
 void ScreenMakers::reloadNoticeLists()
 {

@@ -32,6 +32,7 @@ public:
     static void setIsHomeworkHub(ScreenTest test);
     static void setIsShelf(ScreenTest test);
     static void setIsResults(ScreenTest test);
+    static void setListeningShelf(Maker maker);
     // Drops every maker (tests).
     static void reset();
 
@@ -51,6 +52,8 @@ public:
     // (MainBookListViewController); false without a test.
     static bool isHomeworkHub(const ui::ViewController& screen);
     static bool isShelf(const ui::ViewController& screen);
+    // A new book shelf showing its listening-material books (MainBookListViewController).
+    static Screen listeningShelf();
     // Reloads the three notice lists from the IM notice store: challenges, teacher notices, system
     // notices, friend requests, in this order.
     static void reloadNoticeLists();

@@ -1,10 +1,140 @@
 #pragma once
 
+#include "core/request/RequestManagerDelegate.h"
+#include "listening/ListenExerciseCell.h"
+#include "listening/MHAlertView.h"
+#include "listening/MHPopMenu.h"
+#include "platform/media/AudioPlayerDelegate.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 
-// The listening-material list and player screen. Not built yet: the screen plays the material that
-// AVAudioTool holds as current, shows a title and goes back.
-class ListenExerciseController : public ui::ViewController {
+#include <memory>
+#include <optional>
+#include <string>
+
+class Lesson;
+class Result;
+namespace fnd {
+class Timer;
+}
+namespace media {
+class AudioPlayer;
+}
+namespace ui {
+class Button;
+class Label;
+class ProgressHUD;
+class Slider;
+class TableView;
+} // namespace ui
+
+// The pupil's listening materials and their player: one row per downloaded material, a small player above
+// (name, book, position, length, seek slider, play/pause, back five seconds, restart, menu). What plays and
+// where it stood lives in AVAudioTool, so the screen finds it again when it returns. At the end of a material
+// of an exam book the pupil reports how it went; the answer is stored and sent to the school.
+class ListenExerciseController : public ui::ViewController,
+                                 public ui::TableViewDataSource,
+                                 public ui::TableViewDelegate,
+                                 public media::AudioPlayerDelegate,
+                                 public ListenExerciseCellDelegate,
+                                 public MHPopMenuDelegate,
+                                 public MHAlertViewDelegate,
+                                 public RequestManagerDelegate {
 public:
+    static constexpr int kSubmitAlertTag = 1;
+    static constexpr int kFailAlertTag = 0;
+    static constexpr double kBackSeconds = 5;
+
     ListenExerciseController();
+    ~ListenExerciseController() override;
+
+    // Controls.
+    ui::Label& startLabel() { return view(), *startLabel_; }
+    ui::Label& totalTimeLabel() { return view(), *totalTimeLabel_; }
+    ui::Label& bookLabel() { return view(), *bookLabel_; }
+    ui::Label& lessonLabel() { return view(), *lessonLabel_; }
+    ui::Slider& slider() { return view(), *slider_; }
+    ui::Button& playOrPauseBtn() { return view(), *playOrPauseBtn_; }
+    ui::Button& resetPlayingBtn() { return view(), *resetPlayingBtn_; }
+    ui::Button& backFiveSecondsBtn() { return view(), *backFiveSecondsBtn_; }
+    ui::Button& menuBtn() { return view(), *menuBtn_; }
+    ui::TableView& tableView() { return view(), *tableView_; }
+    ui::View& emptyInfoView() { return view(), *emptyInfoView_; }
+    ui::Label& contentLabel() { return view(), *contentLabel_; }
+    ui::Label& infoLabel() { return view(), *infoLabel_; }
+    ui::Label& hintLabel() { return view(), *hintLabel_; }
+    const std::optional<std::string>& playingMusicFileName() const { return playingMusicFileName_; }
+    bool hasProgressTimer() const { return progressTimer_ != nullptr; }
+    const std::shared_ptr<Result>& result() const { return result_; }
+    MHAlertView* submitAlert() const { return submitAlert_.lock().get(); }
+    MHAlertView* failAlert() const { return failAlert_.lock().get(); }
+    ui::ProgressHUD* hud() const { return hud_.lock().get(); }
+
+    // Actions.
+    void startOrPauseClick();
+    void backFiveSeconds();
+    void resetPlaying();
+    void dragSliderAction();
+    void popMenuClick();
+    void pop();
+
+    // Table
+    int numberOfRows(ui::TableView&, int) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
+    std::optional<double> heightForRow(ui::TableView&, ui::IndexPath path) override;
+    void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
+    void didDeselectRow(ui::TableView& table, ui::IndexPath path) override;
+
+    // Player, row, menu, alert and request reports.
+    void audioPlayerDidFinishPlaying(media::AudioPlayer& player, bool successfully) override;
+    void audioPlayerBeginInterruption(media::AudioPlayer& player) override;
+    void listenExerciseCellDidClickUnStickBtn(ListenExerciseCell& cell, ui::Button& button, ui::IndexPath path) override;
+    void popMenuDidClickMenu1(MHPopMenu& menu) override;
+    void popMenuDidClickMenu2(MHPopMenu& menu) override;
+    void popMenuDidClickMenu3(MHPopMenu& menu) override;
+    void alertViewDidClickButtonAtIndex(MHAlertView& alert, int index) override;
+    void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
+    void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    std::shared_ptr<ListenExerciseController> self();
+    void buildPlayer(ui::View& root, double width);
+    void buildEmptyInfo(ui::View& root, double top, double width, double height);
+    void setupSubViews();
+    void setupPlayingInfo();
+    void savePlayingInfo();
+    void startPlayingSound();
+    void resetPlayingSound();
+    void setControlsEnabled(bool enabled);
+    void adoptCurrentPlayer();
+    void addProgressTimer();
+    void removeProgressTimer();
+    void updateCurrentProgress();
+    void playerFinish();
+    void showSelfReport();
+    void submitAnswer(const std::string& answer);
+    void showUploadFailure();
+
+    std::optional<std::string> playingMusicFileName_;
+    std::shared_ptr<media::AudioPlayer> currentPlayingAudioPlayer_;
+    std::shared_ptr<fnd::Timer> progressTimer_;
+    double durationTemp_ = 0;
+    std::shared_ptr<Result> result_;
+    std::weak_ptr<MHAlertView> submitAlert_, failAlert_;
+    std::weak_ptr<ui::ProgressHUD> hud_;
+    std::shared_ptr<ListenExerciseCell> measuringCell_;
+
+    std::shared_ptr<ui::Label> startLabel_, totalTimeLabel_, bookLabel_, lessonLabel_, hintLabel_;
+    std::shared_ptr<ui::Slider> slider_;
+    std::shared_ptr<ui::Button> playOrPauseBtn_, resetPlayingBtn_, backFiveSecondsBtn_, menuBtn_;
+    std::shared_ptr<ui::TableView> tableView_;
+    std::shared_ptr<ui::View> emptyInfoView_;
+    std::shared_ptr<ui::Label> contentLabel_, infoLabel_;
 };

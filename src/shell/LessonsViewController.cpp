@@ -30,7 +30,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/evkit/EVTableExtendLoadView.h"
 #include "core/ScreenMakers.h"
-#include "shell/LessonCell.h"
+#include "listening/LessonCell.h"
 #include "shell/LessonsInfoCell.h"
 #include "shell/ShelfViews.h"
 
@@ -472,25 +472,8 @@ void LessonsViewController::refreshLessonCell(LessonCell& cell, const Lesson* le
         cell.showProgress(std::nullopt);
         return;
     }
-    cell.lessonNameLabel().setText(lesson->lessonName);
-    cell.lessonNameLabel().setTextColor(ui::Color::gray());
-    const bool downloading = lesson->status == Lesson::kStatusDownloading;
-    cell.showProgress(downloading ? std::optional(lesson->downloadProgress) : std::nullopt);
-    ui::Button& button = cell.statusButton();
-    // The title alone on a plain face: green to download, grey to cancel, red to delete.
-    if (downloading) {
-        button.setTitle("取消");
-        button.setBackgroundColor(ui::Color::rgb(158, 158, 158));
-    } else if (lesson->status == Lesson::kStatusReady) {
-        cell.lessonNameLabel().setTextColor(ui::Color::black());
-        button.setTitle("删除");
-        button.setBackgroundColor(ui::Color::rgb(229, 57, 53));
-    } else {
-        button.setTitle("下载");
-        button.setBackgroundColor(ui::Color::rgb(67, 160, 71));
-    }
-    button.setEnabled(true);
-    button.setTag(static_cast<int>(lesson->lessonIndexID));
+    cell.showLesson(*lesson);
+    cell.statusButton().setTag(static_cast<int>(lesson->lessonIndexID));
 }
 
 void LessonsViewController::refreshRow(const Lesson& lesson)

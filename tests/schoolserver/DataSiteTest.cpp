@@ -96,6 +96,19 @@ TEST_F(DataSiteTest, TheAboutPageIsAnHtmlPageOfItsOwn)
     EXPECT_NE(about->body.find("<h1>Parlora</h1>"), std::string::npos);
 }
 
+TEST_F(DataSiteTest, ListeningSelfReportsAreKeptOneFileEach)
+{
+    for (const char* answer : {"A", "B"}) {
+        int status = 0;
+        EXPECT_EQ(webcall("submitAnswer", {"d", "42", "62", "3201", "0", answer}, &status), R"({"status":0})");
+        EXPECT_EQ(status, 200);
+    }
+    std::ifstream first(data / "received" / "answers" / "1.json");
+    std::string kept((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
+    EXPECT_NE(kept.find(R"("3201","0","A"])"), std::string::npos) << kept;
+    EXPECT_TRUE(fs::exists(data / "received" / "answers" / "2.json"));
+}
+
 TEST(UploadReceiverTest, SignatureIsTheUploadersAndPlainNamesAreChecked)
 {
     for (const char* device : {"AB-CD-EF-01-02-03", "00-00-00-00-00-00", ""})

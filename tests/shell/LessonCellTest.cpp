@@ -3,7 +3,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressView.h"
-#include "shell/LessonCell.h"
+#include "listening/LessonCell.h"
 #include "shell/ListenTableCell.h"
 #include "shell/MainBookListCell.h"
 

@@ -21,7 +21,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "core/ScreenMakers.h"
-#include "shell/LessonCell.h"
+#include "listening/LessonCell.h"
 #include "support/ScreenTest.h"
 #include "support/TempDir.h"
 

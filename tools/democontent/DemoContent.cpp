@@ -4,6 +4,8 @@
 #include "cardgen/CardPng.h"
 #include "democontent/DemoLesson.h"
 #include "papertool/PaperWriter.h"
+#include "platform/media/Mp3Encoder.h"
+#include "speechfixture/SpeechFixture.h"
 
 #include <algorithm>
 #include <fstream>
@@ -64,6 +66,8 @@ void DemoContent::write()
     writePapers();
     writeCardKeys();
     writeCards();
+    if (description_.contains("listening"))
+        writeListening();
     if (description_.contains("vocabulary"))
         writeFile("vocabulary.json", description_.at("vocabulary").dump(2, ' ', false) + "\n");
     if (description_.contains("dubbing"))
@@ -206,6 +210,34 @@ void DemoContent::writeCannedReplies()
     const json plain = description_.value("plainWebcalls", json::object());
     for (const auto& [action, reply] : plain.items())
         writeFile("webcall/" + action + ".json", reply.dump(-1, ' ', false));
+}
+
+// The listening books (request 1 with exam type 3), each book's materials (request 2 by book id) and the
+// materials' MP3s of spoken text under files/listening/.
+void DemoContent::writeListening() const
+{
+    const json& listening = description_.at("listening");
+    json books = json::array();
+    for (const json& book : listening.at("books")) {
+        books.push_back({{"bookId", book.at("bookId")}, {"bookName", book.at("bookName")}});
+        json materials = json::array();
+        for (const json& material : book.at("materials")) {
+            const std::string id = std::to_string(material.at("examId").get<std::int64_t>());
+            materials.push_back({{"examId", material.at("examId")},
+                                 {"examName", lessonWireName(material.at("examName").get<std::string>())},
+                                 {"mp3Url", "${base}/listening/" + id + ".mp3"},
+                                 {"title", material.value("title", "")}});
+            const auto utterance = speechfixture::SpeechFixture::speak(material.at("text").get<std::string>(),
+                                                                       description_.at("voices").at("teacher"));
+            media::PcmAudio audio;
+            audio.samples = utterance.audio.samples;
+            writeFile("files/listening/" + id + ".mp3", media::Mp3Encoder().encode(audio));
+        }
+        const std::string bookId = std::to_string(book.at("bookId").get<std::int64_t>());
+        writeFile("webcall/getExamList/" + bookId + ".json",
+                  json({{"status", 0}, {"bookId", book.at("bookId")}, {"examList", materials}}).dump(-1, ' ', false));
+    }
+    writeFile("webcall/getExamBookList/3.json", json({{"status", 0}, {"examBookList", books}}).dump(-1, ' ', false));
 }
 
 void DemoContent::writeFile(const fs::path& relative, const std::string& bytes) const

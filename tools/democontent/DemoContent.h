@@ -30,6 +30,7 @@ private:
     void writePapers() const;
     void writeCardKeys() const;
     void writeCards() const;
+    void writeListening() const;
     void writeFile(const std::filesystem::path& relative, const std::string& bytes) const;
 
     nlohmann::json description_;

@@ -67,7 +67,7 @@ bool sameId(const nlohmann::json& a, const nlohmann::json& b)
 std::shared_ptr<HomeworkSite> HomeworkSite::install(SchoolServer& server, const fs::path& folder, Log log)
 {
     auto site = std::make_shared<HomeworkSite>(folder, std::move(log));
-    server.setHandler("submitAnswer", [](const SchoolServer::Request&) { return status0(); });
+    server.setHandler("submitAnswer", [site](const SchoolServer::Request& request) { return site->answerSubmit(request); });
     server.setHandler("submitCardAnswer", [site](const SchoolServer::Request& request) { return site->answerCard(request); });
     if (auto list = server.handler("getOtherHomeWorks"))
         server.setHandler("getOtherHomeWorks", [site, list](const SchoolServer::Request& request) {
@@ -83,6 +83,22 @@ HomeworkSite::HomeworkSite(fs::path folder, Log log)
 {
     loadKept();
     loadCards();
+}
+
+SchoolServer::Reply HomeworkSite::answerSubmit(const SchoolServer::Request& request)
+{
+    if (folder_.empty())
+        return status0();
+    std::lock_guard lock(mutex_);
+    const fs::path folder = folder_ / "received" / "answers";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    std::size_t number = 1;
+    while (fs::exists(folder / (std::to_string(number) + ".json"), error))
+        ++number;
+    std::ofstream(folder / (std::to_string(number) + ".json")) << request.paras.dump() << "\n";
+    log_("submitAnswer kept as answers/" + std::to_string(number) + ".json");
+    return status0();
 }
 
 fs::path HomeworkSite::keptFolder() const

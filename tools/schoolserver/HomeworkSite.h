@@ -57,6 +57,8 @@ public:
     SchoolServer::Reply withCardScores(SchoolServer::Reply reply) const;
     /// The cards kept, oldest first: {"userId", "homeworkId", "worktype", "examId", "answers"}.
     std::vector<nlohmann::json> cards() const;
+    // Keeps a listening self-report's parameters as received/answers/<n>.json (the answer is the last).
+    SchoolServer::Reply answerSubmit(const SchoolServer::Request& request);
 
 private:
     void keep(const nlohmann::json& upload, const std::string& zip, std::optional<long long> scoreId);

@@ -161,7 +161,9 @@ void FileDownloader::didComplete(std::int64_t inFile)
     transfer_.reset();
     isLoading_ = false;
     writtenTotal_ = inFile;
-    if (fileSize_ == 0 || !holdsWholeFile()) {
+    // A listening MP3 served without a size is whole when its body ended normally.
+    const bool wholeOfUnknownSize = fileSize_ == 0 && writtenTotal_ > 0 && requestType_ == kRequestTypeDownloadExamMP3;
+    if (!wholeOfUnknownSize && (fileSize_ == 0 || !holdsWholeFile())) {
         didFail(std::make_shared<RequestError>(RequestError{
             RequestError::Kind::Incomplete, 0,
             "the body held " + std::to_string(writtenTotal_) + " bytes of " + std::to_string(fileSize_)}));

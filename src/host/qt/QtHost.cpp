@@ -3,6 +3,7 @@
 #include "host/qt/DesktopIntegration.h"
 #include "host/qt/FrameLog.h"
 #include "host/qt/HostWindow.h"
+#include "host/qt/NetworkWatcher.h"
 #include "host/qt/flow/FlowParser.h"
 #include "host/qt/flow/FlowRunner.h"
 #include "host/qt/QtFontMetrics.h"
@@ -131,6 +132,7 @@ int QtHost::run(int argc, char** argv, const std::function<void()>& start)
     HostWindow window;
     const DesktopIntegration desktop;
     RunLoopDriver driver(fnd::RunLoop::main(), [&window] { window.update(); });
+    const NetworkWatcher network;
     const auto notifications = std::make_shared<QtNotificationDeliverer>(&window);
     ui::Application::shared().localNotifications()->setDeliverer(notifications);
     std::string deviceError;

@@ -1,5 +1,6 @@
 #include "platform/net/Reachability.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <atomic>
@@ -18,6 +19,9 @@ namespace net {
 namespace {
 std::mutex fixedMutex;
 std::optional<bool> fixedAnswer;
+std::mutex statusMutex;
+Reachability::Status currentStatus = Reachability::Status::WiFi;
+std::function<bool()> mobileDataReporter;
 
 bool connectsTo(const addrinfo& address, std::chrono::milliseconds timeout)
 {
@@ -92,6 +96,47 @@ void Reachability::probe(const std::string& url, Answer answer)
         const bool reachable = target && connects(target->first, target->second, kTimeout);
         if (auto main = loop.lock()) main->post([answer, reachable] { answer(reachable); });
     }).detach();
+}
+
+Reachability::Status Reachability::status()
+{
+    std::lock_guard lock(statusMutex);
+    return currentStatus;
+}
+
+void Reachability::setStatus(Status status)
+{
+    {
+        std::lock_guard lock(statusMutex);
+        if (currentStatus == status) return;
+        currentStatus = status;
+    }
+    auto post = [] { fnd::NotificationCenter::defaultCenter().post(kChangedNotification); };
+    if (auto main = fnd::RunLoop::main(); main && !main->isCurrent())
+        main->post(post);
+    else
+        post();
+}
+
+void Reachability::setMobileDataReporter(std::function<bool()> isMobileData)
+{
+    std::lock_guard lock(statusMutex);
+    mobileDataReporter = std::move(isMobileData);
+}
+
+void Reachability::refreshStatus(const std::string& url)
+{
+    probe(url, [](bool reachable) {
+        std::function<bool()> reporter;
+        {
+            std::lock_guard lock(statusMutex);
+            reporter = mobileDataReporter;
+        }
+        if (!reachable)
+            setStatus(Status::None);
+        else
+            setStatus(reporter && reporter() ? Status::MobileData : Status::WiFi);
+    });
 }
 
 }  // namespace net

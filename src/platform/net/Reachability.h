@@ -25,6 +25,21 @@ public:
     static std::optional<std::pair<std::string, int>> hostAndPort(const std::string& url);
     /// A TCP connection to host:port within `timeout`, on the calling thread.
     static bool connects(const std::string& host, int port, std::chrono::milliseconds timeout);
+
+    /// The kind of network the device is on, as the listening downloads ask before using it.
+    enum class Status { None, MobileData, WiFi };
+    /// Posted on the default notification centre, on the main thread, once for every change of `status()`.
+    static constexpr const char* kChangedNotification = "kReachabilityChangedNotification";
+    /// The last known kind of network; WiFi until something says otherwise.
+    static Status status();
+    /// Sets the kind of network (tests, and `refreshStatus`); a change posts the notification.
+    static void setStatus(Status status);
+    /// Whether the host's connection is cellular or metered; the desktop host installs the answer
+    /// (without one, a reachable network counts as WiFi).
+    static void setMobileDataReporter(std::function<bool()> isMobileData);
+    /// Probes `url` and sets the status: none when it does not answer, mobile data when the host
+    /// reports a cellular or metered connection, WiFi otherwise.
+    static void refreshStatus(const std::string& url);
 };
 
 }  // namespace net

@@ -249,7 +249,10 @@ TEST_F(FileDownloaderTest, EveryFailedListeningDownloadMarksItsLessonMissing)
         bool blockTarget;          // a folder where the file should go: it cannot take its name
     };
     const std::vector<Case> cases = {
-        {"no known size", [](schoolserver::FileServer::File& f) { f.announceLength = false; }, 7, false},
+        {"cut without a known size", [](schoolserver::FileServer::File& f) {
+             f.announceLength = false;
+             f.cutAfter = 1000;
+         }, 7, false},
         {"cut before its size", [](schoolserver::FileServer::File& f) {
              f = closeDelimited(f.bytes, std::to_string(f.bytes.size()));
              f.cutAfter = 1000;

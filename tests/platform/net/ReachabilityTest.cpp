@@ -1,5 +1,6 @@
 #include "platform/net/Reachability.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/VirtualMainLoop.h"
 #include "schoolserver/SchoolServer.h"
@@ -62,6 +63,57 @@ TEST_F(ReachabilityTest, HostAndPortOfAddresses)
     };
     for (const auto& [url, expected] : cases)
         EXPECT_EQ(net::Reachability::hostAndPort(url), expected) << url;
+}
+
+}  // namespace
+
+namespace {
+
+class NetworkStatusTest : public ReachabilityTest {
+protected:
+    NetworkStatusTest()
+    {
+        net::Reachability::setStatus(net::Reachability::Status::WiFi);
+        token = fnd::NotificationCenter::defaultCenter().addObserver(net::Reachability::kChangedNotification, nullptr,
+                                                                     [this](const fnd::Notification&) { ++changes; });
+    }
+    ~NetworkStatusTest() override
+    {
+        fnd::NotificationCenter::defaultCenter().removeObserver(token);
+        net::Reachability::setMobileDataReporter(nullptr);
+        net::Reachability::setStatus(net::Reachability::Status::WiFi);
+    }
+    net::Reachability::Status refreshed(const std::string& url)
+    {
+        const int before = changes;
+        net::Reachability::refreshStatus(url);
+        main.loop->runUntil([&] { return changes > before; }, std::chrono::seconds(10));
+        return net::Reachability::status();
+    }
+
+    int changes = 0;
+    fnd::ObserverToken token;
+};
+
+TEST_F(NetworkStatusTest, EveryChangeIsNotifiedOnceAndRepeatsAreNot)
+{
+    using S = net::Reachability::Status;
+    for (S status : {S::MobileData, S::MobileData, S::None, S::WiFi, S::WiFi}) net::Reachability::setStatus(status);
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(net::Reachability::status(), S::WiFi);
+}
+
+TEST_F(NetworkStatusTest, TheProbeAndTheHostsMediumGiveTheStatus)
+{
+    using S = net::Reachability::Status;
+    net::Reachability::setFixedAnswer(false);
+    EXPECT_EQ(refreshed("http://127.0.0.1:1"), S::None);
+    net::Reachability::setFixedAnswer(true);
+    EXPECT_EQ(refreshed("http://127.0.0.1:1"), S::WiFi) << "a host that cannot tell counts as WiFi";
+    net::Reachability::setMobileDataReporter([] { return true; });
+    EXPECT_EQ(refreshed("http://127.0.0.1:1"), S::MobileData);
+    net::Reachability::setFixedAnswer(false);
+    EXPECT_EQ(refreshed("http://127.0.0.1:1"), S::None) << "no answer wins over the medium";
 }
 
 }  // namespace

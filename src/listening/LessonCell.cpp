@@ -1,11 +1,11 @@
-#include "shell/LessonCell.h"
+#include "listening/LessonCell.h"
 
+#include "core/Lesson.h"
 #include "core/ScreenHelpers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressView.h"
-#include "shell/ShelfViews.h"
 
 #include <algorithm>
 #include <string>
@@ -75,4 +75,24 @@ void LessonCell::showProgress(std::optional<double> progress)
     if (!progress) return;
     progress_->setProgress(*progress);
     percent_->setText(std::to_string(static_cast<int>(std::clamp(*progress, 0.0, 1.0) * 100)) + "%");
+}
+
+void LessonCell::showLesson(const Lesson& lesson)
+{
+    name_->setText(lesson.lessonName);
+    name_->setTextColor(ui::Color::gray());
+    const bool downloading = lesson.status == Lesson::kStatusDownloading;
+    showProgress(downloading ? std::optional(lesson.downloadProgress) : std::nullopt);
+    if (downloading) {
+        button_->setTitle("取消");
+        button_->setBackgroundColor(ui::Color::rgb(158, 158, 158));
+    } else if (lesson.status == Lesson::kStatusReady) {
+        name_->setTextColor(ui::Color::black());
+        button_->setTitle("删除");
+        button_->setBackgroundColor(ui::Color::rgb(229, 57, 53));
+    } else {
+        button_->setTitle("下载");
+        button_->setBackgroundColor(ui::Color::rgb(67, 160, 71));
+    }
+    button_->setEnabled(true);
 }

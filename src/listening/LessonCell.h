@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+class Lesson;
+
 namespace ui {
 class Button;
 class Label;
@@ -30,6 +32,9 @@ public:
     ui::Button& statusButton() { return *button_; }
     // Moves the name up to make room for the progress bar (top at 7 points) or back (11 points).
     void setNameRaised(bool raised);
+    // Shows a lesson by its status: the name (black once on the device, grey otherwise), the progress bar while
+    // it downloads, and the button "下载", "取消" or "删除" on a plain green, grey or red face, enabled.
+    void showLesson(const Lesson& lesson);
 
     void layoutSubviews() override;
 
