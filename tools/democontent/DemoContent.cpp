@@ -1,6 +1,7 @@
 #include "democontent/DemoContent.h"
 
 #include "democontent/DemoLesson.h"
+#include "democontent/DemoWords.h"
 #include "papertool/PaperWriter.h"
 
 #include <algorithm>
@@ -61,7 +62,11 @@ void DemoContent::write()
     writeCannedReplies();
     writePapers();
     if (description_.contains("vocabulary"))
-        writeFile("vocabulary.json", description_.at("vocabulary").dump(2, ' ', false) + "\n");
+        writeFile("vocabulary.json",
+                  DemoWords(out_, work_ / "words", description_.at("voices").at("reference"))
+                          .write(description_.at("vocabulary"))
+                          .dump(2, ' ', false) +
+                      "\n");
     fs::remove_all(work_);
 }
 
