@@ -375,7 +375,7 @@ void StudyWordsController::fiveInARow()
     const auto stars = layout_->starsArray;
     ui::ViewAnimator::shared().animate(0.8, [&] {
         for (const auto& star : stars) {
-            star->setImage(ui::Image::named(ScreenHelpers::isTablet() ? "star_flow_ipad.png" : "star_flow.png"), ui::Selected);
+            star->setImage(WordRoundLayout::starPicture("star_flow"), ui::Selected);
             star->setAlpha(0.1);
         }
     }, [weak, stars, bonus](bool) {
@@ -385,8 +385,7 @@ void StudyWordsController::fiveInARow()
         for (std::size_t i = static_cast<std::size_t>(screen->ContinuousCount_); i < stars.size(); ++i) {
             stars[i]->setSelected(false);
             stars[i]->setAlpha(1);
-            stars[i]->setImage(ui::Image::named(ScreenHelpers::isTablet() ? "star_higlighted_ipad.png" : "star_higlighted.png"),
-                               ui::Selected);
+            stars[i]->setImage(WordRoundLayout::starPicture("star_higlighted"), ui::Selected);
         }
     });
     ContinuousCount_ = 0;

@@ -8,9 +8,9 @@ namespace {
 const ui::Color kText = ui::Color::rgb(51, 51, 51);
 const ui::Color kBar = ui::Color::rgb(87, 204, 255);
 
-ui::Image picture(const std::string& name)
+ui::Image picture(const std::string& name, ui::Size size = {})
 {
-    return ui::Image::named(name + (ScreenHelpers::isTablet() ? "_ipad.png" : ".png"));
+    return ui::Image::named(name + (ScreenHelpers::isTablet() ? "_ipad.png" : ".png"), size);
 }
 
 std::shared_ptr<ui::Label> caption(ui::Rect frame, const char* text, double font)
@@ -57,8 +57,9 @@ void WordRoundLayout::buildTop(double k, double w)
 void WordRoundLayout::buildWord(double k, double w)
 {
     const double rowTop = progressView->frame().maxY() + 8 * k, rowHeight = VocabularyViews::size(36, 20);
-    StrengthenMemLabel = VocabularyViews::label({15 * k, rowTop, 150 * k, rowHeight}, "StrengthenMemLabel", 13 * k,
+    StrengthenMemLabel = VocabularyViews::label({15 * k, rowTop, 150 * k, rowHeight}, "StrengthenMemLabel", 11 * k,
                                                 ui::Color::rgb(255, 39, 126), ui::TextAlignment::Left);
+    StrengthenMemLabel->setAdjustsFontSizeToFitWidth(true);
     root->addSubview(StrengthenMemLabel);
     const double counterLeft = w - 150 * k;
     root->addSubview(caption({counterLeft, rowTop, 40 * k, rowHeight}, "正确", 12 * k));
@@ -69,17 +70,18 @@ void WordRoundLayout::buildWord(double k, double w)
                                                14 * k, kText);
     root->addSubview(rightWordsCount);
     root->addSubview(praticeWordsCount);
-    const double side = 110 * k, iconTop = rowTop + rowHeight + 10 * k;
+    const double scoreTop = rowTop + rowHeight + 4 * k;
+    root->addSubview(caption({counterLeft, scoreTop, 40 * k, rowHeight}, "总分", 12 * k));
+    totalScoreLabel = VocabularyViews::label({counterLeft + 40 * k, scoreTop, 30 * k, rowHeight}, "totalScoreLabel", 16 * k,
+                                             ui::Color::rgb(255, 152, 0));
+    scoreLabel = VocabularyViews::label({counterLeft + 70 * k, scoreTop, 70 * k, rowHeight}, "scoreLabel", 16 * k, kText);
+    scoreLabel->setAlpha(0);
+    root->addSubview(scoreLabel);
+    root->addSubview(totalScoreLabel);
+    const double side = 110 * k, iconTop = scoreTop + rowHeight + 6 * k;
     wordIcon = std::make_shared<ui::ImageView>(ui::Rect{(w - side) / 2, iconTop, side, side});
     wordIcon->setName("wordIcon");
     root->addSubview(wordIcon);
-    scoreLabel = VocabularyViews::label({w - 90 * k, iconTop, 70 * k, 30 * k}, "scoreLabel", 22 * k, kText);
-    scoreLabel->setAlpha(0);
-    totalScoreLabel = VocabularyViews::label({w - 90 * k, iconTop + 34 * k, 70 * k, 30 * k}, "totalScoreLabel", 20 * k,
-                                             ui::Color::rgb(255, 152, 0));
-    root->addSubview(caption({20 * k, iconTop + 34 * k, 50 * k, 30 * k}, "总分", 14 * k));
-    root->addSubview(scoreLabel);
-    root->addSubview(totalScoreLabel);
     translationContent = VocabularyViews::label({15 * k, iconTop + side + 8 * k, w - 30 * k, 30 * k}, "translationContent",
                                                 18 * k, kText);
     translationContent->setAdjustsFontSizeToFitWidth(true);
@@ -111,8 +113,8 @@ void WordRoundLayout::buildStars()
         auto star = std::make_shared<ui::Button>(
             ui::Rect{left + i * (side + 2), StrengthenMemLabel->frame().origin.y, side, side});
         star->setName("star" + std::to_string(i));
-        star->setImage(picture("star_normal"));
-        star->setImage(picture("star_higlighted"), ui::Selected);
+        star->setImage(picture("star_normal", {side, side}));
+        star->setImage(starPicture("star_higlighted"), ui::Selected);
         star->setUserInteractionEnabled(false);
         root->addSubview(star);
         starsArray.push_back(star);
@@ -142,6 +144,12 @@ void WordRoundLayout::buildVoice(double k)
     root->addSubview(btn);
     root->addSubview(selectModeBtn);
     root->addSubview(voiceBG);
+}
+
+ui::Image WordRoundLayout::starPicture(const std::string& name)
+{
+    const double side = VocabularyViews::size(36, 20);
+    return picture(name, {side, side});
 }
 
 ui::Point WordRoundLayout::barEnd() const

@@ -20,6 +20,8 @@ public:
     // Lays the views out for the screen's size; `stars` in the game modes.
     explicit WordRoundLayout(bool stars);
 
+    // A star's picture ("star_normal", "star_higlighted", "star_flow") at the stars' size.
+    static ui::Image starPicture(const std::string& name);
     // The bar's filled end, where the "+5s" label sits.
     ui::Point barEnd() const;
 
