@@ -71,3 +71,14 @@ for v in 0 1 2; do
   done
 done
 "$packtool" "$work/clips" "$out/wavpathw.pac" > /dev/null
+
+# Chimes of the word round: a right answer, a wrong one, and five right in a row (MP3).
+chime() {  # out.mp3, then sox synth arguments
+  local target=$1
+  shift
+  tone "$work/chime.wav" "$@"
+  sox -R "$work/chime.wav" -r 16000 "$target"
+}
+chime "$out/right.mp3" synth 0.25 sine 784:1175 fade 0.01 0.25 0.08 vol 0.5
+chime "$out/error.mp3" synth 0.3 square 220:180 fade 0.01 0.3 0.1 vol 0.3
+chime "$out/five.mp3" synth 0.5 sine 523:1568 fade 0.01 0.5 0.15 vol 0.5

@@ -1,13 +1,45 @@
 #pragma once
 
+#include "core/request/RequestManagerDelegate.h"
+#include "core/vocabulary/RoundTally.h"
+#include "core/vocabulary/StudyGameResult.h"
+#include "platform/foundation/ObserverToken.h"
+#include "platform/foundation/Timer.h"
+#include "platform/media/AudioPlayerDelegate.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ViewController.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
-// The two-minute word round. Not built yet: a title and a back button; it keeps what its openers set.
-class StudyWordsController : public ui::ViewController {
+class TwoMinutesInfo;
+class Word;
+class WordRoundLayout;
+namespace media {
+class AudioPlayer;
+}
+namespace ui {
+class Button;
+}
+
+// The two-minute word round in any of TwoMinutesInfo's modes. It starts when the round's words are ready
+// ("isCompleted"), shows a word's picture and meaning with four English options, counts 120 seconds down,
+// scores tapped answers (study: the word's own sound after a right answer, the next word when it ends; game
+// modes: a streak of five stars worth five more seconds), and at the end fills the round's result and
+// opens the study or the game result screen.
+class StudyWordsController : public ui::ViewController,
+                             public RequestManagerDelegate,
+                             public media::AudioPlayerDelegate,
+                             public ui::AlertViewDelegate {
 public:
+    static constexpr int kQuitChallengeAlertTag = 233;
+    static constexpr int kRoundSeconds = 120;
+    static constexpr const char* kRightHandKey = "isRightHandMode";
+
     StudyWordsController();
+    ~StudyWordsController() override;
 
     // Spoken answers in a study round (the study start screen's switch).
     void setIsVoiceMode(bool on) { isVoiceMode_ = on; }
@@ -19,8 +51,78 @@ public:
     void setAcceptChallenge(std::string demandId) { acceptChallenge_ = std::move(demandId); }
     const std::string& acceptChallenge() const { return acceptChallenge_; }
 
+    const RoundTally& tally() const { return tally_; }
+    int perScore() const { return perScore_; }
+    std::int64_t indexOfWords() const { return tally_.position; }
+    bool isCountingDown() const { return countDownTimer_ != nullptr; }
+    const std::shared_ptr<StudyGameResult>& loadResult() const { return loadResult_; }
+
+    void requestTypeDidFinish(int, const RequestObject&, const RequestObject&) override {}
+    void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
+    void audioPlayerDidFinishPlaying(media::AudioPlayer& player, bool successfully) override;
+    void audioPlayerDecodeErrorDidOccur(media::AudioPlayer& player, const std::string& error) override;
+    void alertClickedButton(ui::AlertView& alert, int buttonIndex) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
 private:
+    std::shared_ptr<StudyWordsController> self();
+    std::uint64_t mode() const;
+    const std::vector<std::shared_ptr<Word>>& words() const;
+    bool wordRemains() const;
+    const Word& currentWord() const;
+
+    void observeReadiness();
+    void stopObserving();
+    void startRound();
+    void hideHud();
+    void setupSubViews();
+    void countDownEvent();
+    void stopCountDown();
+    void answerBtnClick(ui::Button& button);
+    void studyMode(ui::Button& button, bool right);
+    void gameMode(ui::Button& button, bool right);
+    void fiveInARow();
+    void clearStars();
+    void showChange(ui::Color color);
+    void showTotal();
+    void appendId(std::string& ids) const;
+    void _nextSentence();
+    void endRound();
+    void backBtnClick();
+    void leaveToHub(bool fromBottom);
+    void setHandleMode(bool rightHand);
+    void selectMode();
+    void networkFailure();
+
+    std::shared_ptr<media::AudioPlayer> player(const std::string& path, float volume);
+    void play(std::shared_ptr<media::AudioPlayer>& slot, const std::string& path, float volume);
+    float effectVolume() const;
+
     bool isVoiceMode_ = false;
     std::string targetScore_;
     std::string acceptChallenge_;
+
+    std::shared_ptr<TwoMinutesInfo> round_;
+    std::vector<std::shared_ptr<Word>> consolidateWords_;
+    bool consolidating_ = false;
+    RoundTally tally_;
+    int perScore_ = 0;
+    int ContinuousCount_ = 0;
+    bool isRight_ = false;
+    bool Answerflag_ = false;
+    bool isClicked_ = false;
+    bool started_ = false;
+    std::shared_ptr<StudyGameResult> loadResult_;
+
+    std::unique_ptr<WordRoundLayout> layout_;
+    std::shared_ptr<fnd::Timer> countDownTimer_;
+    std::shared_ptr<media::AudioPlayer> rightPlayer_, errorPlayer_, fivePlayer_;
+    std::shared_ptr<ui::ProgressHUD> hud_;
+    fnd::ObserverToken readiness_;
+    bool kvoCanDelete_ = false;
 };

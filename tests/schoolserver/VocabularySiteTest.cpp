@@ -21,7 +21,9 @@ const json kData = R"({
   "friends": [{"userId": "1002", "userName": "韩梅梅"}],
   "scorePages": [[{"userId": "1003", "exerciseCount": "312"}], [{"userId": "1009", "exerciseCount": "120"}]],
   "masters": [{"userId": "1003", "exerciseCount": "860"}],
-  "words": [{"wordID": "1", "wordEN": "apple"}]
+  "words": [{"wordID": "1", "wordEN": "apple"}],
+  "wordPages": {"四年级词汇": [[{"wordID": "2", "wordEN": "pear"}], [{"wordID": "3", "wordEN": "plum"}], []]},
+  "mostTop": 4
 })"_json;
 
 class VocabularySiteTest : public SiteFixture {
@@ -73,6 +75,30 @@ TEST_F(VocabularySiteTest, EachActionAnswersFromTheData)
     EXPECT_EQ(call("getStudyWordsMess", {"1001", "三年级词汇", "1"}), kData["words"]);
     EXPECT_EQ(call("getStudyWordsMess", {"1001", "三年级词汇", "2"}), json::array()) << "one page of words";
     EXPECT_EQ(call("getGameWordsMess", {"1001", "三年级词汇", "1", ""}), kData["words"]);
+}
+
+TEST_F(VocabularySiteTest, WordPagesFollowTheListAndRoundResultsGetNewIds)
+{
+    struct Case {
+        const char* action;
+        std::vector<std::string> paras;
+        json expected;
+    };
+    const json& pages = kData["wordPages"]["四年级词汇"];
+    const Case cases[] = {
+        {"getStudyWordsMess", {"1001", "四年级词汇", "1"}, pages[0]},
+        {"getStudyWordsMess", {"1001", "四年级词汇", "2"}, pages[1]},
+        {"getStudyWordsMess", {"1001", "四年级词汇", "3"}, json::array()},
+        {"getStudyWordsMess", {"1001", "四年级词汇", "9"}, json::array()},
+        {"getStudyWordsMess", {"1001", "四年级词汇", "x"}, json::array()},
+        {"getGameWordsMess", {"1001", "四年级词汇", "2", ""}, pages[1]},
+        {"getGameWordsMess", {"1001", "三年级词汇", "1", ""}, kData["words"]},
+    };
+    for (const Case& c : cases) EXPECT_EQ(call(c.action, c.paras), c.expected) << c.action << " " << c.paras[2];
+
+    EXPECT_EQ(call("getFinishGameResult", {"0", "9"}), json({{"msid", "ms1"}, {"mostTop", 4}}));
+    EXPECT_EQ(call("getFinishGameResult", {"1", "9"})["msid"], "ms2");
+    EXPECT_EQ(kept("getFinishGameResult").size(), 2u);
 }
 
 TEST_F(VocabularySiteTest, RankingsPageTheScoresAndGiveTheMastersAtOnce)

@@ -24,8 +24,11 @@ protected:
     StartScreensTest()
     {
         TwoMinutesInfo::sharedInstance()->currentWordList = "三年级";
-        reply("getStudyWordsMess", json::array());
-        reply("getGameWordsMess", json::array());
+        // One page of one word, so that the pushed rounds start.
+        const json page = json::array({{{"wordID", "1"}, {"wordEN", "cat"}, {"wordCN", "猫"}, {"type", 2},
+                                        {"options", {"cat", "dog", "cow", "pig"}}}});
+        reply("getStudyWordsMess", page);
+        reply("getGameWordsMess", page);
     }
 
     std::string labelText(const std::string& name)
@@ -192,6 +195,8 @@ TEST_F(StartScreensTest, TheGameStartPlaysAgainstTheTargetOr300)
         EXPECT_EQ(sent("getGameWordsMess")[0].paras, json::array({"42", "三年级", "1", ""}));
         EXPECT_EQ(stack(), (std::vector<std::string>{"BeneathScreen", "ChallengeViewController", "StudyWordsController"}));
         EXPECT_EQ(dynamic_cast<StudyWordsController*>(navigation->topViewController())->targetScore(), c.shown);
+        navigation->popViewController(false);  // the round leaves before the next case
+        driver().settle();
     }
 }
 

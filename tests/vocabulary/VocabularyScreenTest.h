@@ -19,9 +19,11 @@
 #include "support/ScreenTest.h"
 #include "vocabulary/BangDanViewController.h"
 #include "vocabulary/ChallengeFriendViewController.h"
+#include "vocabulary/ChallengeResultViewController.h"
 #include "vocabulary/ChallengeViewController.h"
 #include "vocabulary/ErrorReviewViewController.h"
 #include "vocabulary/MyWordsRecordController.h"
+#include "vocabulary/PracticeResultController.h"
 #include "vocabulary/ShouYeViewController.h"
 #include "vocabulary/StartStudyViewController.h"
 #include "vocabulary/StudyWordsController.h"
@@ -110,6 +112,8 @@ protected:
         VOCABULARY_CLASS(StudyWordsController)
         VOCABULARY_CLASS(ErrorReviewViewController)
         VOCABULARY_CLASS(MyWordsRecordController)
+        VOCABULARY_CLASS(PracticeResultController)
+        VOCABULARY_CLASS(ChallengeResultViewController)
 #undef VOCABULARY_CLASS
         return screen ? "other" : "none";
     }

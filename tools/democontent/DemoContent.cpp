@@ -3,6 +3,7 @@
 #include "cardgen/CardDrawer.h"
 #include "cardgen/CardPng.h"
 #include "democontent/DemoLesson.h"
+#include "democontent/DemoWords.h"
 #include "papertool/PaperWriter.h"
 #include "platform/media/Mp3Encoder.h"
 #include "speechfixture/SpeechFixture.h"
@@ -69,7 +70,11 @@ void DemoContent::write()
     if (description_.contains("listening"))
         writeListening();
     if (description_.contains("vocabulary"))
-        writeFile("vocabulary.json", description_.at("vocabulary").dump(2, ' ', false) + "\n");
+        writeFile("vocabulary.json",
+                  DemoWords(out_, work_ / "words", description_.at("voices").at("reference"))
+                          .write(description_.at("vocabulary"))
+                          .dump(2, ' ', false) +
+                      "\n");
     if (description_.contains("dubbing"))
         writeFile("dubbing.json", description_.at("dubbing").dump(2, ' ', false) + "\n");
     fs::remove_all(work_);

@@ -30,13 +30,6 @@ const char* const kAboutPage =
     "<h1>Parlora</h1><p>Parlora 陪小学生练习英语口语：跟读课文并得到发音评分，完成作业，听力、听写、单词、考试和配音。</p>"
     "<p>本页由学校服务器提供。</p></body></html>";
 
-std::string replaced(std::string text, const std::string& from, const std::string& to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 SchoolServer::Reply fileAnswer(std::shared_ptr<const std::string> bytes)
 {
     if (!bytes)
@@ -115,6 +108,13 @@ void DataSite::install(SchoolServer& server)
         server.setFileSource([this, dubbing](const SchoolServer::Request& request) {
             return request.path == DubbingSite::kSharePagePath ? dubbing->sharePage(request) : answerFile(request);
         });
+}
+
+std::string DataSite::replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
 }
 
 std::optional<std::string> DataSite::readReply(const fs::path& file) const

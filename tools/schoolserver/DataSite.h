@@ -39,6 +39,8 @@ public:
 
     /// The file below `root` that a request path or name names, or nullopt when it would leave
     /// `root` or is not a regular file.
+    /// `text` with every `from` made `to` (the replies' "${base}").
+    static std::string replaced(std::string text, const std::string& from, const std::string& to);
     static std::optional<std::filesystem::path> fileBelow(const std::filesystem::path& root, const std::string& name);
 
 private:

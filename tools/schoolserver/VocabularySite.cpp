@@ -1,5 +1,7 @@
 #include "schoolserver/VocabularySite.h"
 
+#include "schoolserver/DataSite.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -12,7 +14,7 @@ namespace {
 
 const char* const kActions[] = {"getPersonWordMess", "getWordLists",   "getStudyWordsMess", "getGameWordsMess",
                                 "getWordRankingMess", "getPractiseMess", "getMyFrindsMess",  "getSaveChallengeResult",
-                                "getInviteResult",   "getTargetScore"};
+                                "getInviteResult",   "getTargetScore",  "getFinishGameResult"};
 
 std::string text(const json& paras, std::size_t index)
 {
@@ -42,6 +44,7 @@ std::shared_ptr<VocabularySite> VocabularySite::install(SchoolServer& server, co
     if (!data.is_object())
         throw std::runtime_error(std::string("the data folder's ") + kFileName + " is no JSON object");
     auto site = std::make_shared<VocabularySite>(folder, std::move(data), std::move(log));
+    site->base_ = [&server] { return server.baseUrl(); };
     for (const char* action : kActions)
         server.setHandler(action, [site](const SchoolServer::Request& request) { return site->answer(request); });
     return site;
@@ -60,7 +63,7 @@ SchoolServer::Reply VocabularySite::answer(const SchoolServer::Request& request)
     keep(request.action, request.paras);
     const json body = reply(request.action, request.paras);
     log_(request.action + " 200");
-    return {200, body.dump()};
+    return {200, DataSite::replaced(body.dump(), "${base}", base_ ? base_() : std::string())};
 }
 
 json VocabularySite::reply(const std::string& action, const json& paras)
@@ -73,11 +76,13 @@ json VocabularySite::reply(const std::string& action, const json& paras)
     if (action == "getWordLists")
         return json::array({{{"info", data_.value("wordLists", json::array())}}});
     if (action == "getStudyWordsMess")
-        return words(paras, 2);
+        return words(paras);
     if (action == "getGameWordsMess") {
         removeChallenge(text(paras, 3));
-        return words(paras, 2);
+        return words(paras);
     }
+    if (action == "getFinishGameResult")
+        return {{"msid", "ms" + std::to_string(++results_)}, {"mostTop", data_.value("mostTop", json(1))}};
     if (action == "getWordRankingMess")
         return rankPage(paras);
     if (action == "getPractiseMess")
@@ -93,9 +98,16 @@ json VocabularySite::reply(const std::string& action, const json& paras)
     return {{"score", data_.value("targetScore", json("300"))}};
 }
 
-json VocabularySite::words(const json& paras, std::size_t pageIndex) const
+json VocabularySite::words(const json& paras) const
 {
-    return pageNumber(text(paras, pageIndex)) == 1 ? data_.value("words", json::array()) : json::array();
+    const std::size_t page = pageNumber(text(paras, 2));
+    const json lists = data_.value("wordPages", json::object());
+    const std::string list = text(paras, 1);
+    if (lists.is_object() && lists.contains(list)) {
+        const json& pages = lists[list];
+        return pages.is_array() && page >= 1 && page <= pages.size() ? pages[page - 1] : json::array();
+    }
+    return page == 1 ? data_.value("words", json::array()) : json::array();
 }
 
 json VocabularySite::rankPage(const json& paras) const

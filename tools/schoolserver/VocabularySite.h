@@ -15,19 +15,22 @@ namespace schoolserver {
 /// The word game of the local school server, over "vocabulary.json" of the data folder:
 ///   {"wordLists": [title...], "progress": {...}, "challenges": [{"realname", "score", "demandId", "bookName"}],
 ///    "practice": {...}, "targetScore": "120", "friends": [{"userId", "userName"}],
-///    "scorePages": [[entry...]...], "masters": [entry...], "words": [word...]}
+///    "scorePages": [[entry...]...], "masters": [entry...], "words": [word...],
+///    "wordPages": {list title: [[word...] per page]}, "mostTop": 3}
 /// It answers
 ///   getPersonWordMess      [progress + "challenge": the pending challenges]
 ///   getWordLists           [{"info": wordLists}]
-///   getStudyWordsMess, getGameWordsMess  the words on page "1", none on later pages; a game word request
-///                          naming a pending challenge accepts it, which takes it off the list
+///   getStudyWordsMess, getGameWordsMess  the list's page from "wordPages" (none past its last), else
+///                          "words" on page "1" and none on later pages; a game word request naming a
+///                          pending challenge accepts it, which takes it off the list
+///   getFinishGameResult    {"msid": a new id "ms1", "ms2"..., "mostTop": mostTop or 1}
 ///   getWordRankingMess     type one "1": the masters; else the score page asked for (none past the last)
 ///   getPractiseMess        [practice]
 ///   getMyFrindsMess        the friends
 ///   getSaveChallengeResult {"status": "1"}; the challenge is kept in its parameter file
 ///   getInviteResult        {"status": "1"}; the named challenge is taken off the list
 ///   getTargetScore         {"score": targetScore}
-/// State lives in memory. Each request's decoded parameters are appended as one JSON line to
+/// "${base}" in a reply is the server's own address. State lives in memory. Each request's decoded parameters are appended as one JSON line to
 /// received/vocabulary/ACTION.jsonl.
 class VocabularySite {
 public:
@@ -44,7 +47,7 @@ public:
 
 private:
     nlohmann::json reply(const std::string& action, const nlohmann::json& paras);
-    nlohmann::json words(const nlohmann::json& paras, std::size_t pageIndex) const;
+    nlohmann::json words(const nlohmann::json& paras) const;
     nlohmann::json rankPage(const nlohmann::json& paras) const;
     void removeChallenge(const std::string& demandId);
     void keep(const std::string& action, const nlohmann::json& paras) const;
@@ -53,6 +56,8 @@ private:
     nlohmann::json data_;
     Log log_;
     std::mutex mutex_;
+    std::function<std::string()> base_;  // the server's address, for "${base}" in the data
+    int results_ = 0;  // round results received, for their ids
 };
 
 }  // namespace schoolserver

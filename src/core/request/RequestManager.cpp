@@ -326,17 +326,33 @@ bool RequestManager::applySideEffects(const RequestObject& result, int type, con
     }
 }
 
+namespace {
+
+// A round can ask the word: it has four options and one of them is the English word.
+bool isUsable(const Word& word)
+{
+    const auto& options = word.options;
+    return options.size() >= 4 && std::find(options.begin(), options.begin() + 4, word.wordEN) != options.begin() + 4;
+}
+
+}  // namespace
+
 void RequestManager::fillWordRound(int type, const RequestObject& result)
 {
     auto info = TwoMinutesInfo::sharedInstance();
     std::vector<std::shared_ptr<Word>> added;
+    bool emptyPage = true;
     if (const nlohmann::json* reply = result.json(); reply && reply->is_array()) {
-        for (const nlohmann::json& item : *reply)
-            added.push_back(std::make_shared<Word>(Word::fromDictionary(item)));
+        emptyPage = reply->empty();
+        for (const nlohmann::json& item : *reply) {
+            auto word = std::make_shared<Word>(Word::fromDictionary(item));
+            if (isUsable(*word))  // a word no option answers would hold the round on it
+                added.push_back(word);
+        }
     }
     info->wordsArray.insert(info->wordsArray.end(), added.begin(), added.end());
-    info->isWordCompleted = added.empty() ? TwoMinutesInfo::PageEmpty : TwoMinutesInfo::PageReceived;
-    if (added.empty())
+    info->isWordCompleted = emptyPage ? TwoMinutesInfo::PageEmpty : TwoMinutesInfo::PageReceived;
+    if (emptyPage)
         info->isListCompleted = true;
     if (wordMediaPreloader_)
         wordMediaPreloader_(type, added);

@@ -75,7 +75,7 @@ void WordMediaPreloader::pageArrived(int type, const std::vector<std::shared_ptr
         });
     }
     const std::weak_ptr<TwoMinutesInfo> round = info;
-    if (words.empty())
+    if (info->isWordCompleted == TwoMinutesInfo::PageEmpty)
         info->setIsCompleted(true);
     else
         startMonitor(round);

@@ -37,7 +37,9 @@ public:
     WordMediaPreloader(const WordMediaPreloader&) = delete;
     WordMediaPreloader& operator=(const WordMediaPreloader&) = delete;
 
-    // A page of type 45 (study words) or 46 (game words) was added to the round's words.
+    // A page of type 45 (study words) or 46 (game words) was added to the round's words: its usable
+    // `words`. A page the round marked empty ends the list (TwoMinutesInfo::PageEmpty); a page whose
+    // words were all unusable does not.
     void pageArrived(int type, const std::vector<std::shared_ptr<Word>>& words);
     // Drops the queued loads; loads already running finish. No further page is asked for by
     // the monitor that waits now.

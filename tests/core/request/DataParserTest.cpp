@@ -244,7 +244,7 @@ TEST_F(ParserKindTest, WordPagesFillTheRoundAndTheRoundIdIsKept)
     info->currentWordList = "Unit 1";
     info->setIsCompleted(true);
     const Heard& page = reply("getStudyWordsMess",
-                              "[{'wordID':'w@@@1','wordEN':'it@@@s','wordCN':'x','img':'i','mp3':'m@@@','options':['a@@@b','c','d','e'],'type':2}]",
+                              "[{'wordID':'w@@@1','wordEN':'it@@@s','wordCN':'x','img':'i','mp3':'m@@@','options':['a@@@b','it@@@s','d','e'],'type':2}]",
                               [&] { manager->loadStudyWordWithPage("1"); });
     ASSERT_FALSE(page.failed);
     EXPECT_FALSE(info->isCompleted());
@@ -257,7 +257,16 @@ TEST_F(ParserKindTest, WordPagesFillTheRoundAndTheRoundIdIsKept)
     EXPECT_EQ(word.type, 2u);
     EXPECT_EQ(info->isWordCompleted, TwoMinutesInfo::PageReceived);
 
-    reply("getStudyWordsMess", "[]", [&] { manager->loadStudyWordWithPage("2"); });
+    // Words no option answers leave the round, but a page of them does not end the list.
+    reply("getStudyWordsMess",
+          "[{'wordID':'3','wordEN':'cat','options':['dog','cow','pig'],'type':2},"
+          "{'wordID':'4','wordEN':'cat','options':['dog','cow','pig','hen','cat'],'type':2},{}]",
+          [&] { manager->loadStudyWordWithPage("2"); });
+    EXPECT_EQ(info->wordsArray.size(), 1u);
+    EXPECT_EQ(info->isWordCompleted, TwoMinutesInfo::PageReceived);
+    EXPECT_FALSE(info->isListCompleted);
+
+    reply("getStudyWordsMess", "[]", [&] { manager->loadStudyWordWithPage("3"); });
     EXPECT_EQ(info->isWordCompleted, TwoMinutesInfo::PageEmpty);
     EXPECT_TRUE(info->isListCompleted);
 

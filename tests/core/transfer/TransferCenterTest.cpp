@@ -277,7 +277,7 @@ TEST_F(TransferCenterTest, WordRoundCancelLeavesTheQueuedPreloadsUnfetched)
         auto picture = fileOf(patternBytes(2000));
         picture.bytesPerSecond = 5000;
         server.setFile("/pictures/" + name + ".png", picture);
-        page.push_back({{"wordEN", name}, {"img", url("/pictures/" + name + ".png")}});
+        page.push_back({{"wordEN", name}, {"img", url("/pictures/" + name + ".png")}, {"options", {name, "a", "b", "c"}}});
     }
     manager->requestFinishWithResult(page, kRequestTypeGetGameWordsMess, {});
     waitFor([&] { return !server.requests().empty(); });

@@ -79,6 +79,7 @@ protected:
             words.push_back(word);
         }
         info->wordsArray.insert(info->wordsArray.end(), words.begin(), words.end());
+        info->isWordCompleted = count == 0 ? TwoMinutesInfo::PageEmpty : TwoMinutesInfo::PageReceived;
         preloader->pageArrived(type, words);
         return words;
     }
@@ -172,6 +173,15 @@ TEST_F(WordMediaPreloaderTest, EmptyPageIsReadyAtOnceAndAsksNothing)
     EXPECT_EQ(completions.load(), before + 1) << "the timer still fires";
     settle();
     EXPECT_TRUE(requested.empty());
+}
+
+TEST_F(WordMediaPreloaderTest, PageOfOnlyUnusableWordsAsksForTheNextPage)
+{
+    info->isWordCompleted = TwoMinutesInfo::PageReceived;
+    preloader->pageArrived(kRequestTypeGetStudyWordsMess, {});
+    waitFor([&] { return requested.size() == 1; });
+    EXPECT_TRUE(info->isCompleted());
+    EXPECT_TRUE(fetch->urls().empty());
 }
 
 TEST_F(WordMediaPreloaderTest, CancelledRoundLoadsNothingMoreAndAsksForNoPage)
