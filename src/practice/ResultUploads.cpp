@@ -53,7 +53,8 @@ void ResultUploads::uploadTest(const std::shared_ptr<Result>& result)
     auto weak = std::weak_ptr<ResultViewController>(hub_.self());
     testUpload_ = ExamScoreUpload::start(result->testExamZipPath, DataSource::sharedDataSource()->appInfo()->domainId,
                                          [weak, result](std::optional<std::string> scoreId) {
-                                             if (auto screen = weak.lock()) screen->uploads_->testEnded(result, scoreId);
+                                             if (auto screen = weak.lock())
+                                                 screen->uploads_->testEnded(result, scoreId);
                                          });
 }
 
@@ -64,8 +65,8 @@ void ResultUploads::testEnded(const std::shared_ptr<Result>& result, const std::
     if (!hub_.holds(result)) return;
     if (!scoreId) {
         hub_.tappedResult_ = result;
-        ScreenHelpers::showAlert("提示", "上传失败，请检查网络", "取消", {"重新上传"}, ResultViewController::kUploadAlertTag,
-                                 hub_.self());
+        ScreenHelpers::showAlert("提示", "上传失败，请检查网络", "取消", {"重新上传"},
+                                 ResultViewController::kUploadAlertTag, hub_.self());
         return;
     }
     auto uploaded = std::make_shared<Result>();
@@ -105,8 +106,10 @@ void ResultUploads::failed(const std::shared_ptr<Result>& result, const RequestE
         using State = ResultAlertView::UploadState;
         const bool connection = error && error->kind == RequestError::Kind::Connection;
         State state = State::ScoreFailed;
-        if (result->isScoreResultUpload && result->resultType == Result::FollowRead) state = State::RecordingsFailed;
-        else if (!result->isScoreResultUpload && connection) state = State::ScoreFailedNoConnection;
+        if (result->isScoreResultUpload && result->resultType == Result::FollowRead)
+            state = State::RecordingsFailed;
+        else if (!result->isScoreResultUpload && connection)
+            state = State::ScoreFailedNoConnection;
         report->showUploadState(state);
     } else {
         ScreenHelpers::showAlert("提示", "提交失败，请重试。" + (error ? error->message : std::string()), "确定", {}, 0,
@@ -126,4 +129,4 @@ void ResultUploads::progress(std::int64_t count, const std::shared_ptr<Result>& 
         label.setText("录音文件上传中 " + std::to_string(count) + "/" + std::to_string(label.tag()));
 }
 
-} // namespace practice
+}  // namespace practice
