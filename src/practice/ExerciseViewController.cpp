@@ -241,6 +241,7 @@ void ExerciseViewController::viewDidLoad()
     tableView_->setDelegate(list_);
     tableView_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{}));
     tableView_->setBackgroundColor(ui::Color::rgb(232, 232, 232));
+    tableView_->separatorColor = ui::Color::rgb(51, 51, 51);
     handFreeSwitchButton_->setBackgroundImage(ui::Image::named(tablet_ ? "ModeSelect@2x.png" : "ModeSelect.png"));
     tableView_->addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
         ui::SwipeGestureRecognizer::Direction::Right, [weak](ui::GestureRecognizer&) {
