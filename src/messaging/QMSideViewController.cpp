@@ -18,6 +18,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
@@ -230,8 +231,7 @@ void QMSideViewController::selectRow(int row)
         break;
     case kSystemRow: push(std::make_shared<SystemMessageViewController>("SystemMessageViewController")); break;
     case kSettingsRow:
-        push(std::make_shared<SettingViewController>(ui::Device::current().isTablet() ? "SettingViewController_iPad"
-                                                                                     : "SettingViewController"));
+        push(std::make_shared<SettingViewController>(ui::LayoutRegistry::variant("SettingViewController", "_iPad", "", "")));
         break;
     }
 }

@@ -2,6 +2,8 @@
 
 #include "core/AppSetting.h"
 #include "core/DataSource.h"
+#include "core/ReplyValue.h"
+#include "core/ScreenHelpers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
@@ -12,7 +14,6 @@
 #include "listening/PopupShade.h"
 
 #include <array>
-#include <cstdlib>
 
 struct ExerciseSettingView_2::Geometry {
     ui::Rect panel;
@@ -47,7 +48,7 @@ const ExerciseSettingView_2::Geometry& ExerciseSettingView_2::geometry()
 {
     static const Geometry phone{{0, 45, 320, 280}, "shezhi_tk.png", 36, 48, 24, 110, 16, 44};
     static const Geometry tablet{{184, 56, 400, 310}, "ExerciseSettingBG_iPad.png", 40, 54, 30, 140, 20, 50};
-    return ui::Device::current().isTablet() ? tablet : phone;
+    return ScreenHelpers::isTablet() ? tablet : phone;
 }
 
 ExerciseSettingView_2::ExerciseSettingView_2() : ui::View(ui::Device::current().screenBounds()) { initView(); }
@@ -177,7 +178,7 @@ void ExerciseSettingView_2::saveAction()
 {
     const auto stored = setting();
     stored->shouldDisplayTranslation = translateSwitch_->isOn();
-    stored->passScore = std::atoi(chengji_->text().c_str());
+    stored->passScore = ReplyValue::integerOfText(chengji_->text());
     stored->defReadOrLis = moren_->text() == kFollowRead ? 0 : 1;
     stored->strictDegree = strictnessOf(strict_->text());
     DataSource::sharedDataSource()->saveAppInfos();

@@ -4,8 +4,6 @@
 #include "platform/foundation/ObserverToken.h"
 #include "platform/media/AudioPlayerDelegate.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/evkit/CircularProgressDelegate.h"
 #include "practice/AttemptScorer.h"
@@ -18,11 +16,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class AppSetting;
 class Book;
 class Lesson;
 class Result;
@@ -33,6 +33,7 @@ class SentenceTableCell;
 namespace media {
 class AudioPlayer;
 class AudioRecorder;
+class AudioSession;
 }  // namespace media
 namespace ui {
 class Button;
@@ -44,6 +45,11 @@ class TableView;
 }  // namespace ui
 namespace practice {
 class ExerciseControls;
+class ExercisePlayAll;
+class ExerciseRoundEnd;
+class ExerciseSentenceList;
+class ExerciseSteps;
+class SentenceRound;
 class SpeechEngines;
 }  // namespace practice
 
@@ -55,8 +61,6 @@ class ExerciseViewController : public ui::ViewController,
                                public RequestManagerDelegate,
                                public media::AudioPlayerDelegate,
                                public CircularProgressDelegate,
-                               public ui::TableViewDataSource,
-                               public ui::TableViewDelegate,
                                public ResultAlertViewDelegate,
                                public ExerciseModeViewDelegate,
                                public ExerciseSettingViewDelegate,
@@ -160,6 +164,8 @@ public:
     ui::ImageView& progressImageView() { return *progressImageView_; }
     ui::ImageView& playStatusImageView() { return *playStatusImageView_; }
     ui::TableView& tableView() { return *tableView_; }
+    // The sentence list's data source and delegate.
+    practice::ExerciseSentenceList& sentenceList() { return *list_; }
     ui::Button& playPauseButton() { return *playPauseButton_; }
     ui::Button& playAllButton() { return *playAllButton_; }
     ui::Button& playAllRecordButton() { return *playAllRecordButton_; }
@@ -183,11 +189,6 @@ public:
     void audioPlayerDecodeErrorDidOccur(media::AudioPlayer& player, const std::string& error) override;
     // CircularProgressDelegate
     void circularProgressFinishedWithID(const std::string& progressID) override;
-    // Table
-    int numberOfRows(ui::TableView&, int section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
-    std::optional<double> heightForRow(ui::TableView&, ui::IndexPath path) override;
-    void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
     // ExerciseModeViewDelegate: a chosen mode (the manual modes' hint, a fresh round for another
     // mode) and the picker's closing (back to the first sentence after an interrupted play-all).
     void didSelectedMode(int mode) override;
@@ -207,6 +208,14 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
+    friend class practice::ExercisePlayAll;
+    friend class practice::ExerciseRoundEnd;
+    friend class practice::ExerciseSentenceList;
+    friend class practice::ExerciseSteps;
+    friend class practice::SentenceRound;
+
+    static AppSetting& setting();
+    static media::AudioSession& session();
     std::shared_ptr<ExerciseViewController> self();
     std::int64_t readMode() const;
     std::shared_ptr<Sentence> sentenceAt(std::int64_t index) const;
@@ -217,27 +226,8 @@ private:
     void stopPlayer();
     void stopRecorder();
     void playSoundErrorAlert();
-    // The stored round's zip is packed (its upload has started): the report may follow.
-    void roundPacked(const std::shared_ptr<Result>& finished, const std::string& zipName, const std::string& zipPath);
-    void lessonEndPromptOver();
-    // Shows the stored round's report once it is packed, the prompt is over and the screen is shown.
-    void reportWhenReady();
-    // Notes an upload state of the stored round whose report is not shown yet; false for other rounds.
-    bool keepForReport(const std::shared_ptr<Result>& result, ResultAlertView::UploadState state);
     // A result of this book and lesson with nothing in it yet.
     std::shared_ptr<Result> newResult() const;
-    void showReport(const std::shared_ptr<Result>& finished, ResultAlertView::UploadState state);
-    // The handed-over round when `userData` is its upload of type `type`, else null.
-    std::shared_ptr<Result> ownUpload(int type, const std::shared_ptr<Result>& userData) const;
-    void dismissReport();
-    // "更多": the book's lesson list over the screen's stack, or over the presenter's stack when the
-    // screen was presented.
-    void showLessonList();
-    void appendLessonList(ui::NavigationController& container, bool animated);
-    void showAlert(const std::string& title, const std::string& message, const std::string& button);
-    // An alert answered by alertClickedButton.
-    void showTaggedAlert(int tag, const std::string& title, const std::string& message, const std::string& cancel,
-                         std::vector<std::string> others = {});
     void popScreen();
     void addSegmentControl();
     void segmentChanged();
@@ -245,56 +235,15 @@ private:
     void stopObservingResignActive();
     // Shows the default-password alert when this display is one too many; true when it did.
     bool checkDefaultPassword();
-    void answerLeavePlayAll(practice::PlayAllRun& run, int index);
     void startFreshRound(std::int64_t mode);
-    // Play-all runs: `run` toggled, `other` stopped when active.
-    ui::Button& buttonOf(const practice::PlayAllRun& run);
-    practice::PlayAllRun& otherRun(const practice::PlayAllRun& run);
-    void toggleRun(practice::PlayAllRun& run);
-    // A tap on a run's button: asks first when starting it would clear the round's scored sentences.
-    void askOrToggleRun(practice::PlayAllRun& run);
     void resetPractice();
-    void pauseRun(practice::PlayAllRun& run);
-    void startRun(practice::PlayAllRun& run);
-    void runGoOn(practice::PlayAllRun& run);
-    // Plays the run's next sentence; the run is over when it has none or it cannot be played.
-    void playNext(practice::PlayAllRun& run, bool animated);
-    void finishRun(practice::PlayAllRun& run);
-    void tintRow(std::int64_t row, ui::Color color);
-
-    // The step machines.
-    void apply(const practice::ModeTransitions::Transition& transition);
-    void run(practice::ModeTransitions::Call call);
-    void tap(practice::ModeTransitions::Event event);
     // The tap that begins a sentence: the record ring in the recitation modes, else the play ring.
     void tapStartingRing();
-    void runSoundStep();
-    void runDisplayStep();
-    void setScoreVisible(bool text, bool face);
-    void initProgress(bool fresh);
-    void recoverProgressWhenFinishedPlaySelfRecord();
-    double getAudioDuration();
     void setDotColor();
     void refreshRecordFileDir();
-    void playGoOnPrompt(const std::string& path);
-    // Sentences without a study recording cannot be played or scored: automatic modes go on with the
-    // next sentence that has one (or end the round), the manual modes stop quietly.
-    bool lacksStudyRecording(std::int64_t index) const;
-    std::int64_t sentencesWithStudyRecording() const;
-    void skipUnreadableSentence();
-    void scrollToCurrentRow();
     // The lesson's round recordings (per lesson, cleared whenever the screen leaves).
     std::filesystem::path recordingsFolder() const;
     void clearRecordings();
-    void scoreAttempt();
-    // The sentence list.
-    void chooseSentence(int row);
-    std::int64_t shownSentenceRow() const;
-    void refreshTableViewCell(SentenceTableCell& cell, int row);
-    void refreshTexts(SentenceTableCell& cell, const Sentence& sentence, const SentenceResult* stored, bool current);
-    void placeTranslation(SentenceTableCell& cell, const Sentence& sentence);
-    void attachControls(SentenceTableCell& cell, bool scored);
-    double measure(const std::string& text, bool sentence) const;
 
     std::shared_ptr<Book> book_;
     std::shared_ptr<Lesson> lesson_;
@@ -344,4 +293,9 @@ private:
     fnd::ObserverToken resignActiveObserver_;
     bool tablet_ = false;
     practice::PlayAllRun playAll_, playAllRecord_;
+    std::shared_ptr<practice::ExerciseSentenceList> list_;
+    std::unique_ptr<practice::ExercisePlayAll> playAllRuns_;
+    std::unique_ptr<practice::ExerciseRoundEnd> roundEnd_;
+    std::unique_ptr<practice::ExerciseSteps> steps_;
+    std::unique_ptr<practice::SentenceRound> round_;
 };

@@ -12,6 +12,11 @@ bool isManual(std::int64_t readMode)
     return readMode == kListenSpeakApart || readMode == kSingleSentence;
 }
 
+bool isAutomatic(std::int64_t readMode)
+{
+    return readMode > 0;
+}
+
 std::string title(std::int64_t readMode)
 {
     switch (readMode) {

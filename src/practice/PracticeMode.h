@@ -18,6 +18,8 @@ inline constexpr std::int64_t kReadThrough = 7;        // automatic, recitation 
 std::int64_t normalised(std::int64_t readMode);
 // Modes -1 and 0: the pupil picks the sentences and no lesson result is kept.
 bool isManual(std::int64_t readMode);
+// Modes above 0: the screen goes through the sentences by itself.
+bool isAutomatic(std::int64_t readMode);
 // The title the mode button shows ("智能模式", ...); empty for an unknown mode.
 std::string title(std::int64_t readMode);
 }  // namespace mode

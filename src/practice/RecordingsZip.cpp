@@ -1,5 +1,6 @@
 #include "practice/RecordingsZip.h"
 
+#include "core/ReplyValue.h"
 #include "core/Result.h"
 #include "core/transfer/FileUploader.h"
 #include "core/transfer/RoundRecordings.h"
@@ -23,7 +24,7 @@ std::map<std::string, std::string> RecordingsZip::roundRecordings(const Result& 
     std::map<std::string, std::string> entries;
     for (const auto& [key, sentence] : result.sentenceResults()) {
         (void)sentence;
-        const std::string name = AttemptScorer::mp3Name(std::stoll(key) - 1);
+        const std::string name = AttemptScorer::mp3Name(ReplyValue::integerOfText(key) - 1);
         if (auto found = recordings.find(name); found != recordings.end()) entries.insert(*found);
     }
     return entries;

@@ -23,7 +23,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StorageFolders.h"
-#include "platform/net/MultipartPost.h"
 #include "platform/net/Reachability.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -37,7 +36,6 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TableView.h"
-#include "core/transfer/ExamScoreUpload.h"
 #include "practice/ExerciseViewController.h"
 #include "practice/HubRows.h"
 #include "practice/HubViews.h"
@@ -45,6 +43,7 @@
 #include "listening/ResultAlertView.h"
 #include "practice/ResultCell.h"
 #include "practice/ResultFiles.h"
+#include "practice/ResultUploads.h"
 #include "practice/WorkLessonCell.h"
 #include "practice/WorkRequireCell.h"
 #include "shell/HomeNotifications.h"
@@ -67,12 +66,6 @@ const char* const kJumpFailureCauses =
 
 std::shared_ptr<RequestManager> requests() { return RequestManager::sharedRequestManager(); }
 
-std::shared_ptr<ui::AlertView> alert(std::string title, std::string message, std::string cancel,
-                                     std::vector<std::string> others = {})
-{
-    return ui::AlertView::make(std::move(title), std::move(message), std::move(cancel), std::move(others));
-}
-
 std::shared_ptr<ui::Button> makeButton(ui::Rect frame, int tag, const std::string& name)
 {
     auto button = std::make_shared<ui::Button>(frame);
@@ -90,7 +83,8 @@ bool fileExists(const fs::path& path)
 } // namespace
 
 ResultViewController::ResultViewController()
-    : ui::ViewController(ui::LayoutRegistry::variant("ResultViewController", "_iPad", "_5", ""))
+    : ui::ViewController(ui::LayoutRegistry::variant("ResultViewController", "_iPad", "_5", "")),
+      uploads_(std::make_unique<practice::ResultUploads>(*this))
 {
     noticeToken_ = fnd::NotificationCenter::defaultCenter().addObserver(
         kOtherHomeworkNoti, nullptr,
@@ -101,8 +95,9 @@ ResultViewController::ResultViewController()
 }
 
 ResultViewController::ResultViewController(int tab)
-    : ui::ViewController(ScreenHelpers::isTablet() ? "ResultViewController_iPad" : "ResultViewController"),
-      showType_(tab == 1 ? PhoneHomework : tab == 2 ? MyScores : WebsiteHomework)
+    : ui::ViewController(ui::LayoutRegistry::variant("ResultViewController", "_iPad", "", "")),
+      showType_(tab == 1 ? PhoneHomework : tab == 2 ? MyScores : WebsiteHomework),
+      uploads_(std::make_unique<practice::ResultUploads>(*this))
 {
 }
 
@@ -386,7 +381,7 @@ void ResultViewController::showScoresTab(bool fromSegment, bool withoutSender)
     const bool allUploaded =
         std::all_of(results_.begin(), results_.end(), [](const auto& result) { return result->isResultUpload; });
     if (!allUploaded && !std::exchange(unsentAlertShown_, true))
-        showAlert(alert("提示", "成绩尚未全部上传，请点课程右边的按钮，在弹出界面点上传按钮上传！", "确定"), 0);
+        ScreenHelpers::showAlert("提示", "成绩尚未全部上传，请点课程右边的按钮，在弹出界面点上传按钮上传！", "确定", {}, 0, self());
     hideFooter();
 }
 
@@ -548,8 +543,7 @@ void ResultViewController::tapLesson(int section, int lesson)
     auto data = DataSource::sharedDataSource();
     const auto found = data->userBooks.find(DataSource::bookKey(info.bookId));
     if (found == data->userBooks.end() || !found->second) {
-        showAlert(alert("提示", std::string(kNotDownloaded) + kJumpFailureCauses, "取消", {"确定"}),
-                  kNotReadyAlertTag + lesson);
+        ScreenHelpers::showAlert("提示", std::string(kNotDownloaded) + kJumpFailureCauses, "取消", {"确定"}, kNotReadyAlertTag + lesson, self());
         return;
     }
     if (found->second->lessons.empty()) {
@@ -567,9 +561,9 @@ void ResultViewController::decideLesson(const std::shared_ptr<Book>& book, const
     for (const auto& candidate : book->lessons) {
         if (candidate->lessonId != info.lessonId) continue;
         if (candidate->status == Lesson::kStatusReady)
-            showAlert(alert("提示", "请选择去做跟读练习还是听写练习?", "取消", {"跟读", "听写"}), kChoiceAlertTag + lesson);
+            ScreenHelpers::showAlert("提示", "请选择去做跟读练习还是听写练习?", "取消", {"跟读", "听写"}, kChoiceAlertTag + lesson, self());
         else
-            showAlert(alert("提示", kNotDownloaded, "取消", {"确定"}), kNotReadyAlertTag + lesson);
+            ScreenHelpers::showAlert("提示", kNotDownloaded, "取消", {"确定"}, kNotReadyAlertTag + lesson, self());
         return;
     }
     if (pushListWhenMissing)
@@ -628,8 +622,7 @@ void ResultViewController::tapWebsiteHomework(int row)
         if (fileExists(fnd::StorageFolders::documents() / (EVSafeFileName(homework.examId) + ".zip")))
             openPaperList(homework, "Result_loaded");
         else
-            showAlert(alert("提示", "试卷尚未下载,请到测试试卷列表下载相应的试卷后进行测试。", "取消", {"确定"}),
-                      kPaperAlertTag);
+            ScreenHelpers::showAlert("提示", "试卷尚未下载,请到测试试卷列表下载相应的试卷后进行测试。", "取消", {"确定"}, kPaperAlertTag, self());
     } else if (homework.worktype == "3") {
         openListening(homework);
     }
@@ -681,7 +674,7 @@ void ResultViewController::uploadAnswers(ui::View& sender)
         auto screen = weak.lock();
         if (!screen || !screen->isVisible()) return;
         if (!reachable) {
-            screen->showAlert(alert("提示", "网络连接失败，请检查网络。", "确定"), 0);
+            ScreenHelpers::showAlert("提示", "网络连接失败，请检查网络。", "确定", {}, 0, screen);
             return;
         }
         auto scan = std::make_shared<scanViewController>();
@@ -697,12 +690,13 @@ void ResultViewController::tapResult(int row)
     const Result& result = *tappedResult_;
     if (result.resultType >= Result::ListeningReport) {
         if (!result.isResultUpload)
-            showAlert(alert("提示", result.isScoreResultUpload ? "声音上传失败" : "重新上传成绩", "取消", {"上传"}),
-                      kUploadAlertTag);
+            ScreenHelpers::showAlert("提示", result.isScoreResultUpload ? "声音上传失败" : "重新上传成绩", "取消", {"上传"}, kUploadAlertTag, self());
     } else if (result.readMode == Result::kRecitationMode) {
         const std::string verdict = result.totalScore == Result::kRecitationPassed ? "背诵通过" : "背诵不过";
-        showAlert(result.isResultUpload ? alert("结果", verdict, "确定") : alert("结果", verdict, "取消", {"上传成绩"}),
-                  kRecitationAlertTag);
+        if (result.isResultUpload)
+            ScreenHelpers::showAlert("结果", verdict, "确定", {}, kRecitationAlertTag, self());
+        else
+            ScreenHelpers::showAlert("结果", verdict, "取消", {"上传成绩"}, kRecitationAlertTag, self());
     } else {
         showReport(tappedResult_);
     }
@@ -741,13 +735,6 @@ void ResultViewController::resultAlertViewDidPressButtonTag(ResultAlertView& vie
 
 // ---------------------------------------------------------------------------------------------- alerts
 
-void ResultViewController::showAlert(std::shared_ptr<ui::AlertView> alertView, int tag)
-{
-    alertView->setTag(tag);
-    alertView->setDelegate(std::weak_ptr<ui::AlertViewDelegate>(self()));
-    alertView->showWithCompletion({});
-}
-
 void ResultViewController::alertClickedButton(ui::AlertView& alertView, int index)
 {
     const int tag = alertView.tag();
@@ -758,7 +745,7 @@ void ResultViewController::alertClickedButton(ui::AlertView& alertView, int inde
     }
     if (index == 0) return;
     if (tag == kUploadAlertTag && tappedResult_) {
-        uploadAgain(tappedResult_);
+        uploads_->again(tappedResult_);
     } else if (tag == kPaperAlertTag && tappedHomework_) {
         openPaperList(*tappedHomework_, "Result_loading");
     } else if (tag == kRecitationAlertTag && tappedResult_) {
@@ -768,111 +755,12 @@ void ResultViewController::alertClickedButton(ui::AlertView& alertView, int inde
     }
 }
 
-void ResultViewController::uploadAgain(const std::shared_ptr<Result>& result)
-{
-    auto transfers = CoreServices::transferCenter();
-    if (result->resultType == Result::CardWorkType1 || result->resultType == Result::CardWorkType4)
-        requests()->submitCardAnswer(result);
-    else if (result->resultType == Result::TimedTest)
-        uploadTestResult(result);
-    else if (result->isScoreResultUpload)
-        transfers->uploadMP3(result);
-    else
-        transfers->upLoadResult(result);
-    showHud("成绩上传中");
-}
-
-void ResultViewController::showHud(const std::string& text)
-{
-    auto* navigation = navigationController();
-    auto hud = ui::ProgressHUD::show(navigation ? &navigation->view() : &view());
-    hud->setLabelText(text);
-}
-
-void ResultViewController::hideHud(double delay)
-{
-    auto* navigation = navigationController();
-    for (ui::ProgressHUD* hud : ui::ProgressHUD::visibleHUDs(navigation ? &navigation->view() : &view()))
-        hud->hide(true, delay);
-}
-
-// ---------------------------------------------------------------------------------------------- uploads
-
-void ResultViewController::uploadTestResult(const std::shared_ptr<Result>& result)
-{
-    auto weak = std::weak_ptr<ResultViewController>(self());
-    testUpload_ = ExamScoreUpload::start(result->testExamZipPath, DataSource::sharedDataSource()->appInfo()->domainId,
-                                         [weak, result](std::optional<std::string> scoreId) {
-                                             if (auto screen = weak.lock()) screen->testUploadEnded(result, scoreId);
-                                         });
-}
-
-void ResultViewController::testUploadEnded(const std::shared_ptr<Result>& result, const std::optional<std::string>& scoreId)
-{
-    testUpload_.reset();
-    hideHud();
-    if (!holds(result)) return;
-    if (!scoreId) {
-        tappedResult_ = result;
-        showAlert(alert("提示", "上传失败，请检查网络", "取消", {"重新上传"}), kUploadAlertTag);
-        return;
-    }
-    auto uploaded = std::make_shared<Result>();
-    uploaded->bookName = result->bookName;
-    uploaded->lessonName = result->lessonName;
-    uploaded->testExamType = result->testExamType;
-    uploaded->isResultUpload = true;
-    uploaded->resultType = Result::TimedTest;
-    uploaded->ycscoreId = *scoreId;
-    uploaded->saveResultData();
-    std::replace(results_.begin(), results_.end(), result, uploaded);
-    if (auto* stored = storedResults()) std::replace(stored->begin(), stored->end(), result, uploaded);
-    practice::ResultFiles::removeAnswerZip(*result);
-    showAlert(alert("提示", "上传成功", "确定"), kUploadAlertTag);
-    DataSource::sharedDataSource()->saveUserBooks();
-    reload();
-}
-
-void ResultViewController::uploadFinished(const std::shared_ptr<Result>& result)
-{
-    const bool reported = resultAlertView_ && resultAlertView_->result() == result;
-    if (reported) {
-        if (result->isResultUpload) resultAlertView_->showUploadState(ResultAlertView::UploadState::Finished);
-    } else {
-        showAlert(alert("成功", "恭喜上传成绩成功！", "确定"), 0);
-    }
-    hideHud();
-    DataSource::sharedDataSource()->saveUserBooks();
-    reload();
-}
-
-void ResultViewController::uploadFailed(const std::shared_ptr<Result>& result, const RequestErrorPtr& error)
-{
-    result->isResultUpload = false;
-    if (resultAlertView_ && resultAlertView_->result() == result) {
-        using State = ResultAlertView::UploadState;
-        const bool connection = error && error->kind == RequestError::Kind::Connection;
-        State state = State::ScoreFailed;
-        if (result->isScoreResultUpload && result->resultType == Result::FollowRead) state = State::RecordingsFailed;
-        else if (!result->isScoreResultUpload && connection) state = State::ScoreFailedNoConnection;
-        resultAlertView_->showUploadState(state);
-    } else {
-        showAlert(alert("提示", "提交失败，请重试。" + (error ? error->message : std::string()), "确定"), 0);
-    }
-    hideHud();
-}
+// ---------------------------------------------------------------------------------------------- replies
 
 void ResultViewController::requestTypeUpLoading(int, std::int64_t count, const std::shared_ptr<Result>& result)
 {
-    if (!holds(result) || !resultAlertView_ || resultAlertView_->result() != result) return;
-    ui::Label& progress = resultAlertView_->progressLabel();
-    if (result->isResultUpload)
-        progress.setText("成绩上传成功");
-    else
-        progress.setText("录音文件上传中 " + std::to_string(count) + "/" + std::to_string(progress.tag()));
+    uploads_->progress(count, result);
 }
-
-// ---------------------------------------------------------------------------------------------- replies
 
 void ResultViewController::requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData)
 {
@@ -912,7 +800,7 @@ void ResultViewController::requestTypeDidFinish(int type, const RequestObject& r
     case kRequestTypeSubmitCardAnswer:
     case kRequestTypeRecordScore:
     case kRequestTypeListenScore2:
-        if (auto uploaded = userData.object<Result>(); holds(uploaded)) uploadFinished(uploaded);
+        if (auto uploaded = userData.object<Result>(); holds(uploaded)) uploads_->finished(uploaded);
         break;
     default:
         break;
@@ -951,7 +839,7 @@ void ResultViewController::requestTypeDidFailWithError(int type, const RequestEr
     case kRequestTypeGetLessonsByBookIdByOrder:
         if (waitingForLessons_) {
             waitingForLessons_ = false;
-            showAlert(alert("错误", "加载课程列表失败，请稍后再试!", "取消", {"确定"}), 0);
+            ScreenHelpers::showAlert("错误", "加载课程列表失败，请稍后再试!", "取消", {"确定"}, 0, self());
         }
         break;
     case kRequestTypeGetHomeworkScore:
@@ -961,7 +849,7 @@ void ResultViewController::requestTypeDidFailWithError(int type, const RequestEr
     case kRequestTypeSubmitCardAnswer:
     case kRequestTypeRecordScore:
     case kRequestTypeListenScore2:
-        if (auto failed = userData.object<Result>(); holds(failed)) uploadFailed(failed, error);
+        if (auto failed = userData.object<Result>(); holds(failed)) uploads_->failed(failed, error);
         break;
     default:
         break;
@@ -986,7 +874,7 @@ void ResultViewController::commitEditing(ui::TableView&, ui::TableViewCellEditin
         return;
     }
     deletingResult_ = result;
-    showAlert(alert("提示", "该成绩尚未上传，确定删除吗？", "取消", {"确定"}), kDeleteAlertTag);
+    ScreenHelpers::showAlert("提示", "该成绩尚未上传，确定删除吗？", "取消", {"确定"}, kDeleteAlertTag, self());
 }
 
 void ResultViewController::deleteResult(const std::shared_ptr<Result>& result)

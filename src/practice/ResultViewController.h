@@ -21,8 +21,8 @@ class Lesson;
 class LessonInfo;
 class Result;
 class ResultAlertView;
-namespace net {
-class MultipartPost;
+namespace practice {
+class ResultUploads;
 }
 namespace ui {
 class ActivityIndicatorView;
@@ -95,8 +95,6 @@ public:
     void getMoreOtherHomework();
     void uploadAnswers(ui::View& sender);
     void showMoreLesson(ui::View& sender);
-    // Uploads the postponed test of `result` (its answer zip in Documents) to the exam-score server.
-    void uploadTestResult(const std::shared_ptr<Result>& result);
 
     // RequestManagerDelegate
     void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
@@ -123,6 +121,8 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
+    friend class practice::ResultUploads;
+
     std::shared_ptr<ResultViewController> self();
     void createUI(int segmentIndex);
     void showTabPictures(bool fromSegment);
@@ -155,13 +155,6 @@ private:
     void openListening(const OtherHomeworkInfo& homework);
     void tapResult(int row);
     void showReport(const std::shared_ptr<Result>& result);
-    void uploadAgain(const std::shared_ptr<Result>& result);
-    void uploadFinished(const std::shared_ptr<Result>& result);
-    void uploadFailed(const std::shared_ptr<Result>& result, const RequestErrorPtr& error);
-    void testUploadEnded(const std::shared_ptr<Result>& result, const std::optional<std::string>& scoreId);
-    void showAlert(std::shared_ptr<ui::AlertView> alert, int tag);
-    void showHud(const std::string& text);
-    void hideHud(double delay = 0);
 
     int showType_ = PhoneHomework;
     std::string otherHomeworType_;
@@ -182,8 +175,8 @@ private:
     std::shared_ptr<Result> deletingResult_;
     std::shared_ptr<OtherHomeworkInfo> tappedHomework_;
     std::shared_ptr<ResultAlertView> resultAlertView_;
-    std::shared_ptr<net::MultipartPost> testUpload_;
     fnd::ObserverToken noticeToken_;
+    std::unique_ptr<practice::ResultUploads> uploads_;
 
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<ui::SegmentedControl> segment_;

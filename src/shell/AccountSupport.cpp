@@ -49,11 +49,6 @@ std::optional<std::string> AccountSupport::quoteRefusal(const std::string& passw
     return std::nullopt;
 }
 
-void AccountSupport::pushLogin(ui::NavigationController& navigation)
-{
-    navigation.pushViewController(std::make_shared<LoginViewController>(), true);
-}
-
 bool AccountSupport::popToLogin(ui::NavigationController& navigation) { return popTo<LoginViewController>(navigation); }
 
 void AccountSupport::popToLoginOrReplaceTop(ui::NavigationController& navigation)

@@ -39,9 +39,8 @@ public:
     // The refusal message, or nullopt when the password is acceptable.
     static std::optional<std::string> quoteRefusal(const std::string& password);
 
-    // The login screen: pushes a new one; pops back to the first one in the stack (false when there is none);
-    // pops back to it or, without one, puts a new one in place of the top.
-    static void pushLogin(ui::NavigationController& navigation);
+    // The login screen: pops back to the first one in the stack (false when there is none); pops back to it or,
+    // without one, puts a new one in place of the top.
     static bool popToLogin(ui::NavigationController& navigation);
     static void popToLoginOrReplaceTop(ui::NavigationController& navigation);
     // Ends the account's screens: the stack holds a new login screen alone (which shows without the bar).

@@ -92,5 +92,6 @@ void AlertPwdViewController::requestTypeDidFailWithError(int type, const Request
 void AlertPwdViewController::alertDidDismiss(ui::AlertView& alert, int)
 {
     if (alert.tag() != kSuccessAlertTag || !navigationController()) return;
-    if (!AccountSupport::popToLogin(*navigationController())) AccountSupport::pushLogin(*navigationController());
+    // The account's screens end as at a log-out: the login screen stands alone in the stack.
+    AccountSupport::startOverAtLogin(*navigationController());
 }

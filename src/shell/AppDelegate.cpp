@@ -6,8 +6,10 @@
 #include "core/DataSource.h"
 #include "core/NotificationHelper.h"
 #include "core/request/RequestManager.h"
+#include "core/Result.h"
 #include "core/transfer/EVImageCache.h"
 #include "exams/views/MPUtils.h"
+#include "core/transfer/RoundRecordings.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/DeviceInfo.h"
 #include "platform/foundation/StorageFolders.h"
@@ -34,6 +36,16 @@ std::string configured(const char* key) { return fnd::Configuration::shared()->s
 void setBadge(int number)
 {
     if (auto center = ui::Application::shared().localNotifications()) center->setApplicationIconBadgeNumber(number);
+}
+
+// The recordings zips (and their kept recordings) of rounds no stored result names any more.
+void removeUnclaimedRecordings()
+{
+    std::vector<fnd::Date> claimed;
+    for (const auto& [user, results] : DataSource::sharedDataSource()->userResults)
+        for (const auto& result : results)
+            if (result && result->resultDate()) claimed.push_back(*result->resultDate());
+    RoundRecordings::removeUnclaimed(claimed);
 }
 
 } // namespace
@@ -63,6 +75,7 @@ bool AppDelegate::isSingleTask()
 bool AppDelegate::didFinishLaunching(ui::Application&)
 {
     DataSource::sharedDataSource(); // restores the pupil's state; a damaged archive is set aside
+    removeUnclaimedRecordings();
     CoreServices::start();
     MPUtils::storeDeviceModel(ui::Device::current().isTablet()); // the test screens' tablet flag
     window_ = std::make_shared<ui::Window>();

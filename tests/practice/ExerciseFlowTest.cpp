@@ -1,5 +1,6 @@
 #include "ExerciseScreenTest.h"
 #include "HoldsColour.h"
+#include "practice/ExerciseSentenceList.h"
 #include "shell/LessonsViewController.h"
 #include "support/TempDir.h"
 
@@ -317,7 +318,7 @@ namespace {
 class SentenceListTest : public ExerciseFlowTest {
 protected:
     Sentence& sentence(int row) { return *(*lesson->sentences())[static_cast<std::size_t>(row)]; }
-    double height(int row) { return *screen->heightForRow(screen->tableView(), {0, row}); }
+    double height(int row) { return *screen->sentenceList().heightForRow(screen->tableView(), {0, row}); }
     SentenceTableCell& cell(int row)
     {
         screen->tableView().reloadData();

@@ -166,3 +166,30 @@ TEST_F(RecordingsZipTest, ALostZipIsPackedAgainAndWithoutRecordingsTheRowSaysThe
 }
 
 }  // namespace
+
+namespace {
+
+// At start-up only the zips and kept recordings of stored rounds stay; other files of the temporary
+// folder are not the rounds' to remove.
+TEST_F(RecordingsZipTest, UnclaimedRoundZipsAndRecordingsAreRemovedAtStartUp)
+{
+    const fnd::Date stored = *result->resultDate();
+    const fnd::Date orphan = stored.addingSeconds(90);
+    for (const fnd::Date& date : {stored, orphan}) {
+        std::ofstream(FileUploader::recordingsZipPath(date), std::ios::binary) << "zip";
+        RoundRecordings::keep(date, recordings);
+    }
+    const fs::path tmp = fnd::StorageFolders::tmp();
+    for (const char* other : {"notes.zip", "123.zip", "round-later"}) std::ofstream(tmp / other) << "other";
+    ASSERT_TRUE(fs::exists(RoundRecordings::folder(orphan)));
+
+    RoundRecordings::removeUnclaimed({stored});
+
+    EXPECT_TRUE(fs::exists(FileUploader::recordingsZipPath(stored)));
+    EXPECT_TRUE(fs::exists(RoundRecordings::folder(stored)));
+    EXPECT_FALSE(fs::exists(FileUploader::recordingsZipPath(orphan)));
+    EXPECT_FALSE(fs::exists(RoundRecordings::folder(orphan)));
+    for (const char* other : {"notes.zip", "123.zip", "round-later"}) EXPECT_TRUE(fs::exists(tmp / other)) << other;
+}
+
+}  // namespace

@@ -255,9 +255,9 @@ TEST_F(ChangeScreenTest, TheChecksRunOnTheDeviceInOrder)
     EXPECT_EQ(screen->field("pwdTextField").text().size(), 20u);
 }
 
-TEST_F(ChangeScreenTest, SuccessEndsOnANewLoginScreenWithoutAutoLogin)
+TEST_F(ChangeScreenTest, SuccessEndsTheAccountsScreensOnANewLoginScreenWithoutAutoLogin)
 {
-    show(false);
+    show(true);
     fill(kPassword, "newpass1", "newpass1");
     ASSERT_TRUE(driver().tap(screen->button("commitBtn")));
     ASSERT_TRUE(waitForAlert("密码修改成功，请重新登录"));
@@ -268,7 +268,8 @@ TEST_F(ChangeScreenTest, SuccessEndsOnANewLoginScreenWithoutAutoLogin)
     EXPECT_EQ(DataSource::sharedDataSource()->appInfo()->passWord, kPassword) << "the new password is not stored";
     ASSERT_TRUE(driver().pressAlertButton(0));
     driver().advance(1);
-    EXPECT_NE(dynamic_cast<LoginViewController*>(driver().topController()), nullptr);
+    ASSERT_EQ(navigation->viewControllers().size(), 1u) << "no way back into the old account's screens";
+    EXPECT_NE(dynamic_cast<LoginViewController*>(navigation->viewControllers().front().get()), nullptr);
 }
 
 TEST_F(ChangeScreenTest, BackReturnsToTheSettingsOrElseTheContainer)

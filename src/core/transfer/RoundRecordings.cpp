@@ -84,3 +84,26 @@ void RoundRecordings::discard(const fnd::Date& resultDate)
     std::error_code ec;
     fs::remove_all(folder(resultDate), ec);
 }
+
+void RoundRecordings::removeUnclaimed(const std::vector<fnd::Date>& claimed)
+{
+    std::set<fs::path> kept;
+    for (const fnd::Date& date : claimed) {
+        kept.insert(fs::path(FileUploader::recordingsZipPath(date)).lexically_normal());
+        kept.insert(fs::path(folder(date)).lexically_normal());
+    }
+    const auto isStamp = [](const std::string& text) {
+        return text.size() == 14 && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(*EVGetPathWithType(EVPathTypeTemp), ec)) {
+        const fs::path path = entry.path().lexically_normal();
+        const std::string name = path.filename().string();
+        const bool zip = path.extension() == ".zip" && isStamp(path.stem().string());
+        const bool roundFolder = name.rfind("round-", 0) == 0 && isStamp(name.substr(6));
+        if ((!zip && !roundFolder) || kept.count(path)) continue;
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+        fnd::Log::info(kLogTag, "removed the unclaimed " + name);
+    }
+}

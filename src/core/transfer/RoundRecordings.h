@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace fnd {
 struct Date;
@@ -23,4 +24,7 @@ public:
     static bool lost(const fnd::Date& resultDate);
     // Drops the kept recordings (once the zip was received).
     static void discard(const fnd::Date& resultDate);
+    // At start-up: removes every round's zip and kept recordings in the temporary folder whose round is
+    // not among `claimed` (the dates of the stored rounds); other files there are left alone.
+    static void removeUnclaimed(const std::vector<fnd::Date>& claimed);
 };

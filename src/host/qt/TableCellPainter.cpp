@@ -13,7 +13,7 @@ void TableCellPainter::paint(QPainter& p, const ui::TableViewCell& cell)
     const bool marked = cell.isSelected() || cell.isHighlighted();
     if (marked && cell.selectionStyle != ui::TableViewCellSelectionStyle::None) p.fillRect(r, QColor(217, 217, 217));
     if (!cell.isSeparatorHidden()) {
-        p.setPen(QPen(QColor(200, 199, 204), 0.5));
+        p.setPen(QPen(cell.separatorColor ? toQt(*cell.separatorColor) : QColor(200, 199, 204), 0.5));
         p.drawLine(QPointF(r.left() + 15, r.bottom() - 0.25), QPointF(r.right(), r.bottom() - 0.25));
     }
     if (cell.accessoryView()) return;

@@ -280,12 +280,14 @@ void TableView::tile()
         if (it != visible_.end()) {
             it->second->setFrame(rectForRow(path));
             it->second->setSeparatorHidden(endsGroup);
+            it->second->separatorColor = separatorColor;
             continue;
         }
         auto cell = src ? src->cellForRow(*this, path) : nullptr;
         if (!cell) throw std::logic_error("the data source gave no cell for a row");
         cell->setFrame(rectForRow(path));
         cell->setSeparatorHidden(endsGroup);
+        cell->separatorColor = separatorColor;
         cell->setSelected(selected_ == path);
         if (cell->superview() != this) insertSubview(cell, 0);
         visible_[path] = cell;

@@ -40,6 +40,8 @@ public:
     double sectionHeaderHeight = 0;
     double sectionFooterHeight = 0;
     bool allowsSelection = true;
+    // The colour of the rows' separator lines (none: the kit's light grey); cells in sight take it at layout.
+    std::optional<Color> separatorColor;
     void setTableHeaderView(std::shared_ptr<View> view);
     void setTableFooterView(std::shared_ptr<View> view);
     View* tableHeaderView() const { return header_.get(); }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     // The inset line under the cell; the table hides it where a section's own hairline ends the cell.
     bool isSeparatorHidden() const { return separatorHidden_; }
     void setSeparatorHidden(bool hidden) { separatorHidden_ = hidden; }
+    // The colour of that line, given by the table (none: the kit's light grey).
+    std::optional<Color> separatorColor;
     bool isSelected() const { return selected_; }
     virtual void setSelected(bool selected, bool animated = false);
     bool isHighlighted() const { return highlighted_; }

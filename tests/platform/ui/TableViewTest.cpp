@@ -126,6 +126,19 @@ TEST_F(TableViewTest, SectionTitlesStandInsetAndGroupedSectionsHaveFullWidthEdge
     EXPECT_FALSE(table->cellForRow({0, 9})->isSeparatorHidden()) << "plain tables keep every line";
 }
 
+TEST_F(TableViewTest, RowsInSightAndRowsComingIntoSightTakeTheTablesSeparatorColour)
+{
+    EXPECT_FALSE(table->cellForRow({0, 0})->separatorColor.has_value()) << "the kit's grey by default";
+    table->separatorColor = ui::Color::rgb(51, 51, 51);
+    table->reloadData();
+    ui.settle();
+    EXPECT_EQ(table->cellForRow({0, 0})->separatorColor, ui::Color::rgb(51, 51, 51));
+    table->scrollToRow({1, 5}, ui::TableViewScrollPosition::Middle, false);
+    ui.settle();
+    ASSERT_NE(table->cellForRow({1, 5}), nullptr);
+    EXPECT_EQ(table->cellForRow({1, 5})->separatorColor, ui::Color::rgb(51, 51, 51));
+}
+
 TEST_F(TableViewTest, ReloadingSectionsOrRowsOfAShrunkTableBringsItsRowsBackIntoSight)
 {
     const std::vector<std::pair<std::string, std::function<void(ui::TableView&)>>> reloads = {

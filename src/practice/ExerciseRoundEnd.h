@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/request/RequestManagerDelegate.h"
+#include "practice/ResultAlertView.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class ExerciseViewController;
+class Result;
+namespace ui {
+class NavigationController;
+}
+
+namespace practice {
+
+// The end of a follow-read round: the round is stored, packed and handed over for upload at once
+// (exactly once), and its report follows when the zip is packed and the lesson-end prompt is over
+// while the screen is shown; the report then follows the upload of that round only.
+class ExerciseRoundEnd {
+public:
+    explicit ExerciseRoundEnd(ExerciseViewController& screen) : screen_(screen) {}
+
+    void showResult();
+    void lessonEndPromptOver();
+    // Shows the stored round's report once it is packed, the prompt is over and the screen is shown.
+    void reportWhenReady();
+    void dismissReport();
+    void requestTypeDidFinish(int type, const RequestObject&, const RequestObject& userData);
+    void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData);
+    void requestTypeUpLoading(int type, std::int64_t, const std::shared_ptr<Result>& result);
+    void resultAlertViewDidPressButtonTag(ResultAlertView& report, int tag);
+
+private:
+    // The stored round's zip is packed (its upload has started): the report may follow.
+    void roundPacked(const std::shared_ptr<Result>& finished, const std::string& zipName, const std::string& zipPath);
+    // Notes an upload state of the stored round whose report is not shown yet; false for other rounds.
+    bool keepForReport(const std::shared_ptr<Result>& result, ResultAlertView::UploadState state);
+    void showReport(const std::shared_ptr<Result>& finished, ResultAlertView::UploadState state);
+    // The handed-over round when `userData` is its upload of type `type`, else null.
+    std::shared_ptr<Result> ownUpload(int type, const std::shared_ptr<Result>& userData) const;
+    // "更多": the book's lesson list over the screen's stack, or over the presenter's stack when the
+    // screen was presented.
+    void showLessonList();
+    void appendLessonList(ui::NavigationController& container, bool animated);
+
+    ExerciseViewController& screen_;
+};
+
+}  // namespace practice

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "practice/ModeTransitions.h"
+
+class ExerciseViewController;
+
+namespace practice {
+
+// Drives the follow-read screen through the steps of the practice mode in force: taps on the rings
+// and the ends of their sweeps go through the mode's step machine, whose sound and display steps
+// play the sentence, the cues and the feedback and set the rings and the score.
+class ExerciseSteps {
+public:
+    explicit ExerciseSteps(ExerciseViewController& screen) : screen_(screen) {}
+
+    void tap(ModeTransitions::Event event);
+    void apply(const ModeTransitions::Transition& transition);
+    void runSoundStep();
+    void runDisplayStep();
+    void initProgress(bool fresh);
+    void recoverProgressWhenFinishedPlaySelfRecord();
+
+private:
+    void run(ModeTransitions::Call call);
+    void setScoreVisible(bool text, bool face);
+    // The current sentence's reference length in seconds; -1 (after an alert) when its files are missing.
+    double getAudioDuration();
+
+    ExerciseViewController& screen_;
+};
+
+}  // namespace practice
