@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/request/RequestManagerDelegate.h"
-#include "practice/ResultAlertView.h"
+#include "listening/ResultAlertView.h"
 
 #include <cstdint>
 #include <memory>

@@ -12,7 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
-#include "practice/ResultAlertView.h"
+#include "listening/ResultAlertView.h"
 #include "practice/ResultFiles.h"
 #include "practice/ResultViewController.h"
 
