@@ -1,6 +1,6 @@
 // metatool: writes a sentence meta file from a JSON description, or prints a
 // meta file as JSON.
-//   metatool write SPEC.json OUT.meta
+//   metatool write DESCRIPTION.json OUT.meta
 //   metatool read META
 // The scrambling constants come from the deployment configuration.
 #include <fstream>
@@ -15,7 +15,7 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: metatool write SPEC.json OUT.meta\n       metatool read META\n";
+    std::cerr << "usage: metatool write DESCRIPTION.json OUT.meta\n       metatool read META\n";
     return 2;
 }
 

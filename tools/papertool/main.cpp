@@ -1,4 +1,4 @@
-// papertool make SPEC.json OUT.zip | inspect ZIP|DIR
+// papertool make DESCRIPTION.json OUT.zip | inspect ZIP|DIR
 //   make     writes a paper package from a JSON description (see PaperWriter.h)
 //   inspect  prints what the application reads from a paper as JSON; a package it refuses
 //            exits 1 with one line "refused: REASON" on standard error
@@ -13,7 +13,7 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: papertool make SPEC.json OUT.zip\n       papertool inspect ZIP|DIR\n";
+    std::cerr << "usage: papertool make DESCRIPTION.json OUT.zip\n       papertool inspect ZIP|DIR\n";
     return 2;
 }
 

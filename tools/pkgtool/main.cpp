@@ -1,5 +1,5 @@
 // pkgtool: a developer tool for lesson packages.
-//   pkgtool make SPEC.json OUT [--locked]   write a package from a JSON description
+//   pkgtool make DESCRIPTION.json OUT [--locked]   write a package from a JSON description
 //   pkgtool list PACKAGE                    print the package's description as JSON
 //   pkgtool extract PACKAGE DIR             write every sentence's n.mp3, n.wav, n.wav.meta-modc3
 //   pkgtool unzip ZIP DIR [--log2]          extract a zip (--log2: as a lesson's analysis archive);
@@ -22,7 +22,7 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: pkgtool make SPEC.json OUT [--locked]\n"
+    std::cerr << "usage: pkgtool make DESCRIPTION.json OUT [--locked]\n"
                  "       pkgtool list PACKAGE\n"
                  "       pkgtool extract PACKAGE DIR\n"
                  "       pkgtool unzip ZIP DIR [--log2]\n";
