@@ -14,6 +14,7 @@
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "core/transfer/TransferCenter.h"
+#include "listening/ActivitySegment.h"
 #include "listening/DictationSettingView.h"
 #include "listening/ResultAlertView.h"
 #include "listening/ResultButton.h"
@@ -151,15 +152,10 @@ void ListenViewController::addSegmentControl()
 {
     ui::View* holder = view().viewWithTag(kSegmentHolderTag);
     if (!holder) return;
-    holder->setUserInteractionEnabled(true);
-    segmentControl_ = std::make_shared<ui::SegmentedControl>(
-        std::vector<std::string>{"听写", "跟读"}, tablet_ ? ui::Rect{234, 5, 300, 46} : ui::Rect{55, 7, 210, 30});
-    segmentControl_->tintColor = ui::Color::rgb(0, 122, 255);
-    segmentControl_->setSelectedSegmentIndex(0);
     std::weak_ptr<ListenViewController> weak = self();
-    segmentControl_->addTarget([weak](ui::Control&) { if (auto s = weak.lock()) s->segmentChanged(); },
-                               ui::ValueChanged);
-    holder->addSubview(segmentControl_);
+    segmentControl_ = listening::ActivitySegment::add(*holder, tablet_, listening::ActivitySegment::kDictation, [weak] {
+        if (auto s = weak.lock()) s->segmentChanged();
+    });
 }
 
 void ListenViewController::connectControls()

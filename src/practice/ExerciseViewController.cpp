@@ -37,6 +37,7 @@
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/evkit/CircularProgress.h"
+#include "listening/ActivitySegment.h"
 #include "listening/ListenViewController.h"
 #include "practice/DefaultPasswordCounter.h"
 #include "practice/ExerciseControls.h"
@@ -347,15 +348,10 @@ void ExerciseViewController::addSegmentControl()
 {
     ui::View* holder = view().viewWithTag(kSegmentHolderTag);
     if (!holder) return;
-    holder->setUserInteractionEnabled(true);
-    segmentControl_ = std::make_shared<ui::SegmentedControl>(
-        std::vector<std::string>{"听写", "跟读"}, tablet_ ? ui::Rect{234, 5, 300, 46} : ui::Rect{55, 7, 210, 30});
-    segmentControl_->tintColor = ui::Color::rgb(0, 122, 255);
-    segmentControl_->setSelectedSegmentIndex(1);
     std::weak_ptr<ExerciseViewController> weak = self();
-    segmentControl_->addTarget([weak](ui::Control&) { if (auto s = weak.lock()) s->segmentChanged(); },
-                               ui::ValueChanged);
-    holder->addSubview(segmentControl_);
+    segmentControl_ = listening::ActivitySegment::add(*holder, tablet_, listening::ActivitySegment::kFollowRead, [weak] {
+        if (auto s = weak.lock()) s->segmentChanged();
+    });
 }
 
 void ExerciseViewController::segmentChanged()
