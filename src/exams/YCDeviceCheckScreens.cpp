@@ -2,6 +2,7 @@
 
 #include "core/PlainScreen.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
 
 YCListeningViewController::YCListeningViewController(std::string otherHomeworkId)
     : ui::ViewController("YCListeningViewController"), otherHomeworkId_(std::move(otherHomeworkId))
@@ -11,6 +12,7 @@ YCListeningViewController::YCListeningViewController(std::string otherHomeworkId
 void YCListeningViewController::viewDidLoad()
 {
     if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
+    view().setBackgroundColor(ui::Color::whiteColor());
     PlainScreen::setUp(*this, "耳机检测");
 }
 
@@ -19,5 +21,6 @@ YCSpokenViewController::YCSpokenViewController() : ui::ViewController("YCSpokenV
 void YCSpokenViewController::viewDidLoad()
 {
     if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
+    view().setBackgroundColor(ui::Color::whiteColor());
     PlainScreen::setUp(*this, "麦克风检测");
 }
