@@ -123,7 +123,8 @@ TEST_F(MainViewControllerTest, TheFeatureButtonsOpenTheirScreensWithTheirArgumen
         EXPECT_EQ(driver().topAlert(), nullptr);
         EXPECT_EQ(navigation->viewControllers().size(), 2u);
         EXPECT_TRUE(c.opened(top()));
-        EXPECT_FALSE(navigation->isNavigationBarHidden()) << "the pushed screen has its bar";
+        // The test list shows a title bar of its own instead.
+        EXPECT_EQ(navigation->isNavigationBarHidden(), c.tag == 7) << "the pushed screen has its bar";
         navigation->popViewController(c.tag % 2 == 0); // animated and at once
         driver().advance(1);
         EXPECT_TRUE(navigation->isNavigationBarHidden()) << "the home screen hides it again";
