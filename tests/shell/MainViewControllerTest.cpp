@@ -123,8 +123,8 @@ TEST_F(MainViewControllerTest, TheFeatureButtonsOpenTheirScreensWithTheirArgumen
         EXPECT_EQ(driver().topAlert(), nullptr);
         EXPECT_EQ(navigation->viewControllers().size(), 2u);
         EXPECT_TRUE(c.opened(top()));
-        EXPECT_EQ(navigation->isNavigationBarHidden(), c.tag == 6)
-            << "the pushed screen has its bar, but the gallery draws its own title bar";
+        // The gallery and the test list draw title bars of their own instead.
+        EXPECT_EQ(navigation->isNavigationBarHidden(), c.tag == 6 || c.tag == 7) << "the pushed screen has its bar";
         navigation->popViewController(c.tag % 2 == 0); // animated and at once
         driver().advance(1);
         EXPECT_TRUE(navigation->isNavigationBarHidden()) << "the home screen hides it again";

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -88,6 +89,35 @@ void DemoContent::writePapers() const
         const auto recipe = nlohmann::ordered_json::parse(paper.dump());
         papertool::PaperWriter::make(recipe, out_ / "files" / "papers" / (paper.at("exam").at("examId").get<std::string>() + ".zip"));
     }
+    writeExamBooks();
+}
+
+// The exam books of the timed tests: per exam type the books (webcall/getExamBookList/<type>.json), per book
+// its papers (webcall/getExamList/<bookId>.json) and per paper its package address on the server's own base
+// (webcall/getExamUrl/<examId>.json).
+void DemoContent::writeExamBooks() const
+{
+    std::map<std::string, json> booksByType;
+    std::map<std::string, std::string> names;
+    for (const auto& paper : description_.value("papers", json::array()))
+        names[paper.at("exam").at("examId").get<std::string>()] = paper.at("exam").at("examName").get<std::string>();
+    for (const auto& book : description_.value("examBooks", json::array())) {
+        const std::string bookId = book.at("bookId").get<std::string>();
+        for (const auto& type : book.at("examTypes"))
+            booksByType[type.get<std::string>()].push_back({{"bookId", bookId}, {"bookName", book.at("bookName")}});
+        json papers = json::array();
+        for (const auto& id : book.at("examIds")) {
+            const std::string examId = id.get<std::string>();
+            papers.push_back({{"examId", examId}, {"examName", names[examId]}});
+            writeFile("webcall/getExamUrl/" + examId + ".json",
+                      json{{"status", 0}, {"examUrl", "${base}/papers/" + examId + ".zip"}}.dump(-1, ' ', false));
+        }
+        writeFile("webcall/getExamList/" + bookId + ".json",
+                  json{{"status", 0}, {"bookId", bookId}, {"examList", papers}}.dump(-1, ' ', false));
+    }
+    for (const auto& [type, books] : booksByType)
+        writeFile("webcall/getExamBookList/" + type + ".json",
+                  json{{"status", 0}, {"examBookList", books}}.dump(-1, ' ', false));
 }
 
 // The answer keys of the card homework, as request 29 answers them (standard JSON, the key as XML text):

@@ -28,6 +28,7 @@ private:
     void writeAccounts();
     void writeCannedReplies();
     void writePapers() const;
+    void writeExamBooks() const;
     void writeCardKeys() const;
     void writeCards() const;
     void writeListening() const;

@@ -1,0 +1,293 @@
+// The exam-book list and the paper list: requests by segment, kept lists, the download road with its taps and
+// hints, opening, confirming and leaving.
+#include "../PaperFixtures.h"
+
+#include "core/AppInfo.h"
+#include "core/DataSource.h"
+#include "core/request/RequestManager.h"
+#include "exams/YCConfirmTestView.h"
+#include "exams/YCDataInfo.h"
+#include "exams/YCDeviceCheckScreens.h"
+#include "exams/YCPaperListTableViewCell.h"
+#include "exams/YCPaperListViewController.h"
+#include "exams/YCTestListViewController.h"
+#include "platform/foundation/StorageFolders.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TableView.h"
+#include "support/ScreenTest.h"
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Reply = schoolserver::SchoolServer::Reply;
+
+class ExamScreensTest : public testsupport::ScreenTest {
+protected:
+    ExamScreensTest()
+    {
+        net::Reachability::setFixedAnswer(true);
+        AppInfo& info = *DataSource::sharedDataSource()->appInfo();
+        info.schoolUrl = server().baseUrl();
+        info.domainId = "parlora";
+        info.userName = "pupil";
+        info.userId = 42;
+    }
+    ~ExamScreensTest() override
+    {
+        RequestManager::releaseInstance();
+        DataSource::releaseInstance();
+        net::Reachability::setFixedAnswer(std::nullopt);
+    }
+
+    std::vector<std::string> paras(const std::string& action)
+    {
+        std::vector<std::string> all;
+        for (const auto& request : server().requests())
+            if (request.action == action) all.push_back(request.paras.dump());
+        return all;
+    }
+    std::size_t count(const std::string& action) { return paras(action).size(); }
+
+    void serveBooks(const std::string& prefix)
+    {
+        server().setHandler("getExamBookList", [prefix](const schoolserver::SchoolServer::Request& request) {
+            const std::string type = request.paras.dump().find("\"2\"") != std::string::npos ? "2" : "1";
+            nlohmann::json books = nlohmann::json::array({{{"bookId", 61}, {"bookName", prefix + type + "a"}},
+                                                          {{"bookId", 62}, {"bookName", prefix + type + "b"}}});
+            return Reply{200, nlohmann::json{{"status", 0}, {"examBookList", books}}.dump()};
+        });
+    }
+
+    // Papers "p1".."pN" (names given) in book 61; packages served under /pkg/<id>.zip.
+    void servePapers(const std::vector<std::pair<std::string, std::string>>& papers)
+    {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& [id, name] : papers) list.push_back({{"examId", id}, {"examName", name}, {"homeWorkId", "h" + id}});
+        server().setReply("getExamList", {200, nlohmann::json{{"status", 0}, {"bookId", 61}, {"examList", list}}.dump()});
+        const std::string base = server().baseUrl();
+        server().setHandler("getExamUrl", [base](const schoolserver::SchoolServer::Request& request) {
+            const std::string text = request.paras.dump();
+            std::string id = text.substr(text.rfind(",\"") + 2);
+            id = id.substr(0, id.find('"'));
+            return Reply{200, nlohmann::json{{"status", 0}, {"examUrl", base + "/pkg/" + id + ".zip"}}.dump()};
+        });
+    }
+    void servePackage(const std::string& id, const paperfixtures::Json& recipe, Reply reply = {})
+    {
+        const fs::path zip = home() / "fixture" / (id + ".zip");
+        fs::create_directories(zip.parent_path());
+        paperfixtures::writePaper(recipe, zip);
+        std::ifstream in(zip, std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        // A cut body is an answer that announces more than it sends; a file answer is served whole.
+        if (reply.closeEarly) {
+            reply.body = bytes;
+            reply.contentType = "application/zip";
+        } else {
+            reply.file = std::make_shared<const std::string>(std::move(bytes));
+        }
+        server().setFile("/pkg/" + id + ".zip", reply);
+    }
+
+    std::shared_ptr<YCPaperListViewController> showPapers(YCPaperListViewController::Parameter parameter)
+    {
+        papers = std::make_shared<YCPaperListViewController>();
+        papers->setParameter(std::move(parameter));
+        navigation = driver().showInNavigation(papers);
+        EXPECT_TRUE(driver().runUntil([&] { return papers->papersArray().size() > 0; }));
+        driver().settle();
+        return papers;
+    }
+    YCPaperListTableViewCell& row(int index)
+    {
+        auto* cell = dynamic_cast<YCPaperListTableViewCell*>(papers->tableView().cellForRow({0, index}));
+        EXPECT_NE(cell, nullptr);
+        return *cell;
+    }
+    void tapRow(int index)
+    {
+        papers->tableView().userSelect({0, index});
+        driver().settle();
+    }
+    void tapDownload(int index)
+    {
+        driver().tap(row(index).downloadBtn());
+        driver().settle();
+    }
+    static fs::path documents() { return fnd::StorageFolders::documents(); }
+    bool hinted(const std::string& text)
+    {
+        const auto& hints = driver().hints();
+        return std::find(hints.begin(), hints.end(), text) != hints.end();
+    }
+
+    std::shared_ptr<YCPaperListViewController> papers;
+    std::shared_ptr<ui::NavigationController> navigation;
+};
+
+TEST_F(ExamScreensTest, TheSegmentChoosesTheExamTypeAndAFailedRequestShowsTheListKeptForThatPupilAndType)
+{
+    serveBooks("Book");
+    auto books = std::make_shared<YCTestListViewController>("YCTestListViewController");
+    driver().showInNavigation(books);
+    ASSERT_TRUE(driver().runUntil([&] { return books->groupList().size() == 2; }));
+    EXPECT_EQ(books->getParameter().at("examType"), "2");
+    driver().selectSegment(books->segementControl(), 1);
+    ASSERT_TRUE(driver().runUntil([&] { return books->groupList().size() == 2 && books->groupList()[0].value("bookName", "") == "Book1a"; }));
+    auto* first = books->tableView().cellForRow({0, 1});
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(driver().findByText("Book1b"), nullptr);
+    const auto asked = paras("getExamBookList");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[0].find("\"2\""), std::string::npos);
+    EXPECT_NE(asked[1].find("\"1\""), std::string::npos);
+
+    server().setReply("getExamBookList", {500, ""});
+    driver().selectSegment(books->segementControl(), 0);
+    ASSERT_TRUE(driver().runUntil([&] { return count("getExamBookList") == 3 && books->groupList().size() == 2 &&
+                                           books->groupList()[0].value("bookName", "") == "Book2a"; }));
+
+    DataSource::sharedDataSource()->appInfo()->userId = 43;
+    driver().selectSegment(books->segementControl(), 1);
+    ASSERT_TRUE(driver().runUntil([&] { return count("getExamBookList") == 4 && books->groupList().empty(); }));
+
+    // A tap on a book opens its paper list with the book's parameter and name.
+    server().setReply("getExamBookList", {200, R"({"status":0,"examBookList":[{"bookId":61,"bookName":"三年级听力"}]})"});
+    driver().selectSegment(books->segementControl(), 0);
+    ASSERT_TRUE(driver().runUntil([&] { return books->groupList().size() == 1; }));
+    servePapers({{"3101", "Unit 1"}});
+    books->tableView().userSelect({0, 0});
+    driver().settle();
+    auto* list = dynamic_cast<YCPaperListViewController*>(driver().topController());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->parameter().at("bookId"), "61");
+    EXPECT_EQ(list->parameter().at("examType"), "2");
+    EXPECT_EQ(list->parameter().at("fromPage"), "Test");
+    EXPECT_EQ(YCDataInfo::sharedDataInfo().currentBookName, "三年级听力");
+}
+
+TEST_F(ExamScreensTest, DownloadTapsFollowTheRulesAndACompletedPackageOpensIntoTheConfirmDialog)
+{
+    servePapers({{"3101", "It@s me"}, {"3102", "Second"}});
+    Reply throttled;
+    throttled.stall = true;
+    servePackage("3101", paperfixtures::listeningPaper(), throttled);
+    showPapers({{"examType", "1"}, {"bookId", "61"}, {"fromPage", "Test"}});
+    EXPECT_EQ(row(0).paperTitlelabel().text(), "It's me");
+
+    tapRow(1);
+    EXPECT_TRUE(hinted("请先下载哦~"));
+
+    tapDownload(0);
+    EXPECT_TRUE(hinted("开始下载"));
+    ASSERT_TRUE(driver().runUntil([&] { return papers->isDownloading(); }));
+    EXPECT_EQ(count("getExamUrl"), 1u);
+    tapDownload(1);
+    EXPECT_TRUE(hinted("请等待当前下载完成"));
+    tapRow(0);
+    EXPECT_TRUE(hinted("请等待下载完成"));
+
+    // Leaving during the download asks first.
+    papers->YCTitleViewBackButtonClick();
+    ASSERT_NE(driver().topAlert(), nullptr);
+    EXPECT_EQ(driver().topAlert()->message(), "试卷正在下载，离开本页将导致下载终止。 确认离开？");
+    driver().pressAlertButton(0);
+
+    ASSERT_TRUE(server().waitForRequests(3, std::chrono::seconds(5)));
+    server().releaseStalls();
+    ASSERT_TRUE(driver().runUntil([&] { return !papers->isDownloading(); }));
+    EXPECT_TRUE(fs::exists(documents() / "3101.zip"));
+    EXPECT_FALSE(fs::exists(documents() / "3101.zip.part"));
+    EXPECT_EQ(papers->alertForProgress(), 1);
+
+    tapRow(0);
+    EXPECT_TRUE(papers->isConfirmShown());
+    EXPECT_TRUE(fs::is_directory(documents() / "3101"));
+    EXPECT_NE(driver().findByText("是否进入考试"), nullptr);
+    driver().tap(papers->confirmTestView().doneButton());
+    driver().settle();
+    auto* check = dynamic_cast<YCListeningViewController*>(driver().topController());
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->otherHomeworkId(), "(null)");
+    EXPECT_EQ(YCDataInfo::sharedDataInfo().currentExamId, "3101");
+    EXPECT_EQ(YCDataInfo::sharedDataInfo().currentPaperName, "It@s me");
+    EXPECT_EQ(YCDataInfo::sharedDataInfo().currentHomeWorkId, "h3101");
+}
+
+TEST_F(ExamScreensTest, ASecondTapCancelsAndACutBodyOrMissingPackageLeavesNoZip)
+{
+    servePapers({{"3101", "One"}, {"3102", "Two"}});
+    Reply stalled;
+    stalled.stall = true;
+    servePackage("3101", paperfixtures::listeningPaper(), stalled);
+    Reply cut;
+    cut.closeEarly = true;
+    servePackage("3102", paperfixtures::listeningPaper(), cut);
+    showPapers({{"examType", "2"}, {"bookId", "61"}, {"fromPage", "Test"}});
+
+    tapDownload(0);
+    ASSERT_TRUE(driver().runUntil([&] { return papers->isDownloading(); }));
+    tapDownload(0);
+    EXPECT_TRUE(hinted("取消下载"));
+    EXPECT_FALSE(papers->isDownloading());
+    EXPECT_FALSE(papers->downLoadIndex());
+    server().releaseStalls();
+    driver().advance(1);
+    EXPECT_FALSE(fs::exists(documents() / "3101.zip"));
+    EXPECT_FALSE(fs::exists(documents() / "3101.zip.part"));
+
+    tapDownload(1);
+    ASSERT_TRUE(driver().runUntil([&] { return hinted("请求超时,请重试"); }, 10));
+    EXPECT_FALSE(papers->isDownloading());
+    EXPECT_FALSE(fs::exists(documents() / "3102.zip"));
+    EXPECT_FALSE(fs::exists(documents() / "3102.zip.part"));
+
+    net::Reachability::setFixedAnswer(false);
+    tapDownload(1);
+    ASSERT_NE(driver().topAlert(), nullptr);
+    EXPECT_EQ(driver().topAlert()->message(), "下载失败，请检查网络。");
+}
+
+TEST_F(ExamScreensTest, AnAnswerCardPaperIsRefusedAndDeletingRemovesZipAndFolder)
+{
+    servePapers({{"3103", "Card"}});
+    auto card = paperfixtures::listeningPaper();
+    card["exam"]["isAnswerCard"] = "1";
+    paperfixtures::writePaper(card, documents() / "3103.zip");
+    showPapers({{"examType", "2"}, {"bookId", "61"}, {"fromPage", "Test"}});
+    tapRow(0);
+    EXPECT_TRUE(hinted("暂不支持该试卷，请在网站端练习"));
+    EXPECT_FALSE(papers->isConfirmShown());
+    ASSERT_TRUE(fs::exists(documents() / "3103"));
+    papers->commitEditing(papers->tableView(), ui::TableViewCellEditingStyle::Delete, {0, 0});
+    EXPECT_FALSE(fs::exists(documents() / "3103"));
+    EXPECT_FALSE(fs::exists(documents() / "3103.zip"));
+}
+
+TEST_F(ExamScreensTest, TheHomeworkSelectionTakesTheUpperOfTwoEqualNamesAndOpensALoadedPaper)
+{
+    servePapers({{"3101", "Same"}, {"3102", "Same"}, {"3104", "Other"}});
+    servePackage("3101", paperfixtures::listeningPaper());
+    YCDataInfo::sharedDataInfo().currentPaperName = "Same";
+    showPapers({{"examType", "2"}, {"bookId", "61"}, {"fromPage", "Result_loading"}, {"otherHomeworkId", "9"}});
+    ASSERT_TRUE(driver().runUntil([&] { return fs::exists(documents() / "3101.zip"); }));
+    EXPECT_FALSE(fs::exists(documents() / "3102.zip"));
+
+    driver().settle();
+    papers->YCTitleViewBackButtonClick();
+    driver().settle();
+    auto second = std::make_shared<YCPaperListViewController>();
+    second->setParameter({{"examType", "2"}, {"bookId", "61"}, {"fromPage", "Result_loaded"}});
+    papers = second;
+    navigation->pushViewController(second, false);
+    ASSERT_TRUE(driver().runUntil([&] { return second->isConfirmShown(); }));
+    driver().tap(second->confirmTestView().doneButton());
+    driver().settle();
+    EXPECT_NE(dynamic_cast<YCSpokenViewController*>(driver().topController()), nullptr);
+}
+
+} // namespace
