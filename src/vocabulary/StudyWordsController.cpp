@@ -121,8 +121,9 @@ void StudyWordsController::viewWillAppear(bool)
 void StudyWordsController::viewWillDisappear(bool)
 {
     stopObserving();
-    RequestManager::sharedRequestManager()->cancelAllTwoMinutesRequest();
+    // Deaf first: the cancelled word requests must not reach a round that is leaving as failures.
     RequestManager::sharedRequestManager()->removeDelegate(self());
+    RequestManager::sharedRequestManager()->cancelAllTwoMinutesRequest();
     acceptChallenge_.clear();
     if (hud_) hud_->hide(false);
     hud_.reset();
@@ -534,7 +535,10 @@ void StudyWordsController::requestTypeDidFailWithError(int type, const RequestEr
     if (type == kRequestTypeGetStudyWordsMess || type == kRequestTypeGetGameWordsMess) networkFailure();
 }
 
-void StudyWordsController::networkFailure() { VocabularyViews::alert(kNetworkFailure, "确定", {}, 0, self()); }
+void StudyWordsController::networkFailure()
+{
+    if (isVisible()) VocabularyViews::alert(kNetworkFailure, "确定", {}, 0, self());
+}
 
 // Hand mode --------------------------------------------------------------------------------------------
 

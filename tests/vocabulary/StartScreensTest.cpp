@@ -185,6 +185,7 @@ TEST_F(StartScreensTest, TheGameStartPlaysAgainstTheTargetOr300)
             reply("getTargetScore", {{"score", c.score}});
         auto screen = show(std::make_shared<ChallengeViewController>());
         ASSERT_TRUE(waitFor([&] { return !screen->targetScore().empty(); }));
+        driver().settle(); // a quick answer can come before the push has ended
         EXPECT_EQ(sent("getTargetScore")[0].paras, json::array({"42", "三年级"}));
         EXPECT_EQ(screen->targetScoreLabel().text(), c.shown);
         EXPECT_EQ(driver().topAlert(), nullptr);

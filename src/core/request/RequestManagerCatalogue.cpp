@@ -336,6 +336,7 @@ void RequestManager::loadWordPage(int type, const std::string& page, RequestPara
     info->isWordCompleted = TwoMinutesInfo::PageRequested;
     if (page == "1") {
         info->isListCompleted = false;
+        ++info->firstPageRequests;
         info->setIsCompleted(false);
         (type == kRequestTypeGetStudyWordsMess ? currentStudyPage_ : currentGamePage_) = 1;
     }

@@ -20,11 +20,12 @@ std::optional<std::string> fetchOverHttp(const std::string& url)
     return net::BlockingFetch::get(url, kFetchTimeout);
 }
 
-// The round a page belongs to while it is still the current one; null once the pupil left it.
-std::shared_ptr<TwoMinutesInfo> stillCurrent(const std::weak_ptr<TwoMinutesInfo>& round)
+// The round a page belongs to while it is still the current one; null once the pupil left it or a new
+// round asked for its first page.
+std::shared_ptr<TwoMinutesInfo> stillCurrent(const std::weak_ptr<TwoMinutesInfo>& round, std::uint64_t firstPages)
 {
     auto held = round.lock();
-    return held && held == TwoMinutesInfo::currentInstance() ? held : nullptr;
+    return held && held == TwoMinutesInfo::currentInstance() && held->firstPageRequests.load() == firstPages ? held : nullptr;
 }
 
 }  // namespace
@@ -75,12 +76,13 @@ void WordMediaPreloader::pageArrived(int type, const std::vector<std::shared_ptr
         });
     }
     const std::weak_ptr<TwoMinutesInfo> round = info;
+    const std::uint64_t firstPages = info->firstPageRequests.load();
     if (info->isWordCompleted == TwoMinutesInfo::PageEmpty)
         info->setIsCompleted(true);
     else
-        startMonitor(round);
-    fnd::Timer::schedule(kReadyAfter, false, [round] {
-        if (auto current = stillCurrent(round))
+        startMonitor(round, firstPages);
+    fnd::Timer::schedule(kReadyAfter, false, [round, firstPages] {
+        if (auto current = stillCurrent(round, firstPages))
             current->setIsCompleted(true);
     });
 }
@@ -113,20 +115,21 @@ void WordMediaPreloader::fetchInto(const std::string& address, const std::string
         fnd::AtomicFile::write(file, *bytes);
 }
 
-void WordMediaPreloader::startMonitor(const std::weak_ptr<TwoMinutesInfo>& round)
+void WordMediaPreloader::startMonitor(const std::weak_ptr<TwoMinutesInfo>& round, std::uint64_t firstPages)
 {
     const std::uint64_t generation = generation_.load();
-    std::thread([self = shared_from_this(), generation, round] {
+    std::thread([self = shared_from_this(), generation, round, firstPages] {
         self->queue_.waitUntilAllOperationsAreFinished();
-        if (auto current = stillCurrent(round))
+        if (auto current = stillCurrent(round, firstPages))
             current->setIsCompleted(true);
-        fnd::RunLoop::main()->post([self, generation, round] { self->pageLoaded(generation, round); });
+        fnd::RunLoop::main()->post([self, generation, round, firstPages] { self->pageLoaded(generation, round, firstPages); });
     }).detach();
 }
 
-void WordMediaPreloader::pageLoaded(std::uint64_t generation, const std::weak_ptr<TwoMinutesInfo>& round)
+void WordMediaPreloader::pageLoaded(std::uint64_t generation, const std::weak_ptr<TwoMinutesInfo>& round,
+                                    std::uint64_t firstPages)
 {
-    auto info = stillCurrent(round);
+    auto info = stillCurrent(round, firstPages);
     if (generation != generation_.load() || !info)
         return;  // the round was cancelled or left meanwhile
     const std::size_t count = info->wordsArray.size();

@@ -59,8 +59,8 @@ private:
     void loadPicture(const std::string& address, const std::string& file) const;
     void loadSound(const std::string& address, const std::string& file) const;
     void fetchInto(const std::string& address, const std::string& file) const;
-    void startMonitor(const std::weak_ptr<TwoMinutesInfo>& round);
-    void pageLoaded(std::uint64_t generation, const std::weak_ptr<TwoMinutesInfo>& round);
+    void startMonitor(const std::weak_ptr<TwoMinutesInfo>& round, std::uint64_t firstPages);
+    void pageLoaded(std::uint64_t generation, const std::weak_ptr<TwoMinutesInfo>& round, std::uint64_t firstPages);
 
     NextPage nextPage_;
     Fetch fetch_;

@@ -4,6 +4,7 @@
 #include "core/vocabulary/Word.h"
 #include "platform/foundation/Observable.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +45,8 @@ public:
     std::string mp3DirPath;
     std::uint64_t isWordCompleted = PageNone;
     bool isListCompleted = false;
+    // Counts the first-page requests, so a page of an earlier round never marks a later one ready.
+    std::atomic<std::uint64_t> firstPageRequests{0};
     std::shared_ptr<Challenge> challenge = std::make_shared<Challenge>();
     std::string msid;
     float tenError = 0;              // recent error rate in percent, from the study start screen

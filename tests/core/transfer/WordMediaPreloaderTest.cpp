@@ -216,6 +216,24 @@ TEST_F(WordMediaPreloaderTest, LeavingTheRoundWhileAPageLoadsStartsNoRoundAndAsk
     EXPECT_FALSE(TwoMinutesInfo::sharedInstance()->isCompleted()) << "no round was made ready after leaving";
 }
 
+TEST_F(WordMediaPreloaderTest, APageOfTheLastRoundNeverMarksTheNextRoundReady)
+{
+    fetch->hold();
+    page(kRequestTypeGetGameWordsMess, 2);
+    // The pupil leaves and starts another game at once: its first page is asked for, its words are empty.
+    preloader->cancelTwoMinutesImgAndMp3Reqest();
+    ++info->firstPageRequests;
+    info->setIsCompleted(false);
+    info->wordsArray.clear();
+    fetch->release();
+    waitFor([&] { return preloader->pendingLoads() == 0; });
+    settle();
+    environment.loop().advance(WordMediaPreloader::kReadyAfter);
+    settle();
+    EXPECT_FALSE(info->isCompleted()) << "the new round waits for its own page";
+    EXPECT_TRUE(requested.empty());
+}
+
 TEST_F(WordMediaPreloaderTest, AddressesAndFileNamesFromServerText)
 {
     EXPECT_EQ(WordMediaPreloader::pictureAddress("http://h/pics/ice cream.png"), "http://h/pics/ice%20cream.png");
