@@ -55,13 +55,6 @@ protected:
         }
         return texts;
     }
-    std::vector<schoolserver::SchoolServer::Request> sent(const std::string& action)
-    {
-        std::vector<schoolserver::SchoolServer::Request> found;
-        for (const auto& request : server().requests())
-            if (request.action == action) found.push_back(request);
-        return found;
-    }
 
     static const std::vector<std::shared_ptr<Result>>& kept()
     {

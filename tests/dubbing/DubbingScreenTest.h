@@ -77,17 +77,6 @@ protected:
         return screen;
     }
 
-    std::vector<schoolserver::SchoolServer::Request> sent(const std::string& action)
-    {
-        std::vector<schoolserver::SchoolServer::Request> found;
-        for (const auto& request : server().requests())
-            if (request.action == action) found.push_back(request);
-        return found;
-    }
-    bool waitForSent(const std::string& action, std::size_t count = 1)
-    {
-        return driver().runUntil([&] { return sent(action).size() >= count; });
-    }
     // Runs until `predicate` holds, then lets a hiding HUD fade out.
     bool waitFor(const std::function<bool()>& predicate)
     {

@@ -16,6 +16,20 @@ protected:
     std::vector<std::string> missingPictures() const { return env_.missingPictures(); }
     ScreenEnvironment& env() { return env_; }
 
+    // The requests the school server received for `action`, oldest first.
+    std::vector<schoolserver::SchoolServer::Request> sent(const std::string& action)
+    {
+        std::vector<schoolserver::SchoolServer::Request> found;
+        for (const auto& request : server().requests())
+            if (request.action == action) found.push_back(request);
+        return found;
+    }
+    // Runs the loop until `count` requests for `action` have arrived.
+    bool waitForSent(const std::string& action, std::size_t count = 1)
+    {
+        return driver().runUntil([&] { return sent(action).size() >= count; });
+    }
+
 private:
     ScreenEnvironment env_;
 };
