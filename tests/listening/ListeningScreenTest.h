@@ -4,6 +4,7 @@
 // transfers attached, WiFi, a file server for the MP3s, a fresh player registry, and helpers that serve an exam
 // book's material list, put MP3 files in the pupil's listening folder and read rows.
 
+#include "support/FileBytes.h"
 #include "core/AppInfo.h"
 #include "core/Book.h"
 #include "core/CoreServices.h"
@@ -32,6 +33,9 @@
 namespace listeningtest {
 
 namespace fs = std::filesystem;
+using testsupport::patternBytes;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 class ListeningScreenTest : public testsupport::ScreenTest {
 protected:
@@ -81,22 +85,6 @@ protected:
     static std::string mp3Of(std::int64_t book, std::int64_t id)
     {
         return AVAudioTool::fileOfKey(std::to_string(book) + "_" + std::to_string(id));
-    }
-    static std::string patternBytes(std::size_t size)
-    {
-        std::string bytes(size, '\0');
-        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xff);
-        return bytes;
-    }
-    static std::string readFile(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void writeFile(const fs::path& path, const std::string& bytes)
-    {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
     }
 
     // The type-2 reply of book `book`: materials with ids from `firstId`, each MP3 at "/mp3/<id>.mp3" of the

@@ -38,6 +38,7 @@ namespace practicetest {
 namespace {
 
 using shelltest::ShelfScreenTest;
+using testsupport::writeFile;
 namespace fs = std::filesystem;
 
 // Whether the picture holds a pixel of the colour (each channel within 2 of 255).

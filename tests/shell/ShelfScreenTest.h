@@ -4,6 +4,7 @@
 // transfers attached, a guest-less pupil of the fake school server, reachability answered "reachable", and
 // helpers that build books, serve lesson lists, archives and packages, and read rows.
 
+#include "support/FileBytes.h"
 #include "core/AppInfo.h"
 #include "core/Book.h"
 #include "core/CoreServices.h"
@@ -36,6 +37,9 @@
 namespace shelltest {
 
 namespace fs = std::filesystem;
+using testsupport::patternBytes;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // Reads the size of a PNG from its header and gives a grey picture of that size, as the host's codec would
 // give the decoded pixels; anything else does not decode.
@@ -102,23 +106,6 @@ protected:
         server().setReply("getLessonsByBookIdByOrder", {200, list.dump()});
     }
 
-    // Bytes that differ from position to position, so a misplaced byte shows.
-    static std::string patternBytes(std::size_t size)
-    {
-        std::string bytes(size, '\0');
-        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xff);
-        return bytes;
-    }
-    static std::string readFile(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void writeFile(const fs::path& path, const std::string& bytes)
-    {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
 
     // A zip of `entries` analysis files, as the central server serves it.
     static std::string analysisArchive(int entries)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/FileBytes.h"
 #include "core/DataSource.h"
 #include "core/support/AppEnvironment.h"
 #include "schoolserver/FileServer.h"
@@ -13,6 +14,10 @@
 #include <string>
 
 // A private home root, a virtual main loop and a file server on 127.0.0.1 for one test.
+using testsupport::patternBytes;
+using testsupport::readFile;
+using testsupport::writeFile;
+
 class TransferFixture : public ::testing::Test {
 protected:
     TransferFixture() { server.start(); }
@@ -36,24 +41,6 @@ protected:
 
     std::string url(const std::string& path) const { return server.baseUrl() + path; }
 
-    static std::string readFile(const std::filesystem::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void writeFile(const std::filesystem::path& path, const std::string& bytes)
-    {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    // Bytes that differ from position to position, so a misplaced byte shows.
-    static std::string patternBytes(std::size_t size)
-    {
-        std::string bytes(size, '\0');
-        for (std::size_t i = 0; i < size; ++i)
-            bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xff);
-        return bytes;
-    }
 
     static schoolserver::FileServer::File fileOf(std::string bytes)
     {
