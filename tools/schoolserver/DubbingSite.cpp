@@ -1,5 +1,7 @@
 #include "schoolserver/DubbingSite.h"
 
+#include "schoolserver/SiteData.h"
+
 #include <algorithm>
 #include <ctime>
 #include <fstream>
@@ -98,13 +100,10 @@ std::string queryValue(const std::string& query, const std::string& key)
 
 std::shared_ptr<DubbingSite> DubbingSite::install(SchoolServer& server, const fs::path& folder, Log log)
 {
-    std::ifstream in(folder / kFileName);
-    if (!in)
+    std::optional<json> data = SiteData::read(folder, kFileName);
+    if (!data)
         return nullptr;
-    json data = json::parse(in, nullptr, false);
-    if (!data.is_object())
-        throw std::runtime_error(std::string("the data folder's ") + kFileName + " is no JSON object");
-    auto site = std::make_shared<DubbingSite>(folder, std::move(data), [&server] { return server.baseUrl(); },
+    auto site = std::make_shared<DubbingSite>(folder, std::move(*data), [&server] { return server.baseUrl(); },
                                               std::move(log));
     for (const char* action : kActions)
         server.setHandler(action, [site](const SchoolServer::Request& request) { return site->answer(request); });

@@ -1,5 +1,7 @@
 #include "schoolserver/VocabularySite.h"
 
+#include "schoolserver/SiteData.h"
+
 #include "schoolserver/DataSite.h"
 
 #include <fstream>
@@ -37,13 +39,10 @@ std::size_t pageNumber(const std::string& page)
 
 std::shared_ptr<VocabularySite> VocabularySite::install(SchoolServer& server, const fs::path& folder, Log log)
 {
-    std::ifstream in(folder / kFileName);
-    if (!in)
+    std::optional<json> data = SiteData::read(folder, kFileName);
+    if (!data)
         return nullptr;
-    json data = json::parse(in, nullptr, false);
-    if (!data.is_object())
-        throw std::runtime_error(std::string("the data folder's ") + kFileName + " is no JSON object");
-    auto site = std::make_shared<VocabularySite>(folder, std::move(data), std::move(log));
+    auto site = std::make_shared<VocabularySite>(folder, std::move(*data), std::move(log));
     site->base_ = [&server] { return server.baseUrl(); };
     for (const char* action : kActions)
         server.setHandler(action, [site](const SchoolServer::Request& request) { return site->answer(request); });
