@@ -8,6 +8,7 @@
 #include "core/request/RequestManager.h"
 #include "core/Result.h"
 #include "core/transfer/EVImageCache.h"
+#include "exams/answers/AnswerZips.h"
 #include "exams/views/MPUtils.h"
 #include "core/transfer/RoundRecordings.h"
 #include "platform/foundation/Configuration.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include <sys/utsname.h>
 
@@ -38,14 +40,19 @@ void setBadge(int number)
     if (auto center = ui::Application::shared().localNotifications()) center->setApplicationIconBadgeNumber(number);
 }
 
-// The recordings zips (and their kept recordings) of rounds no stored result names any more.
-void removeUnclaimedRecordings()
+// The recordings zips (and their kept recordings) of rounds, and the timed tests' answer zips, that no
+// stored result names any more.
+void removeUnclaimedZips()
 {
     std::vector<fnd::Date> claimed;
+    std::set<std::string> answerZips;
     for (const auto& [user, results] : DataSource::sharedDataSource()->userResults)
-        for (const auto& result : results)
+        for (const auto& result : results) {
             if (result && result->resultDate()) claimed.push_back(*result->resultDate());
+            if (result && !result->testExamZipPath.empty()) answerZips.insert(result->testExamZipPath);
+        }
     RoundRecordings::removeUnclaimed(claimed);
+    exams::AnswerZips::removeUnclaimed(fnd::StorageFolders::documents(), answerZips);
 }
 
 } // namespace
@@ -75,7 +82,7 @@ bool AppDelegate::isSingleTask()
 bool AppDelegate::didFinishLaunching(ui::Application&)
 {
     DataSource::sharedDataSource(); // restores the pupil's state; a damaged archive is set aside
-    removeUnclaimedRecordings();
+    removeUnclaimedZips();
     CoreServices::start();
     MPUtils::storeDeviceModel(ui::Device::current().isTablet()); // the test screens' tablet flag
     window_ = std::make_shared<ui::Window>();
