@@ -160,8 +160,7 @@ private:
     void colour(const std::string& syllable, SyllablePosition at, int score, int band) {
         const bool weak = at == weakest_.first || at == weakest_.second;
         const std::string digits = weak ? std::to_string(band) : std::string();
-        displays_.colourSyllable(syllable, syllable + digits, digits.size(),
-                                 weak ? std::optional<int>(score) : std::nullopt, record_.returnCode);
+        displays_.colourSyllable(syllable, digits, weak ? std::optional<int>(score) : std::nullopt, record_.returnCode);
     }
 
     const assess::AResult& record_;

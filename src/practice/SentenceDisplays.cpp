@@ -2,6 +2,8 @@
 
 #include "platform/ui/Utf16.h"
 
+#include <cctype>
+
 namespace practice {
 
 namespace {
@@ -12,6 +14,15 @@ const ui::Color kRed = ui::Color::rgb(246, 36, 90);
 const ui::Color kGreyBlue = ui::Color::rgb(136, 136, 153);
 const ui::Color kDarkGrey = ui::Color::rgb(105, 105, 105);
 const ui::Font kBandFont{"Helvetica", 12, true};
+
+// The sentence's own letters of a found syllable, with the capitals the syllable adds (the sentence's first
+// letter): "I'm" found for "i'm" stays "I'm".
+std::string keepingOwnCase(std::string own, const std::string& syllable) {
+    if (own.size() != syllable.size()) return own;
+    for (std::size_t i = 0; i < own.size(); ++i)
+        if (std::isupper(static_cast<unsigned char>(syllable[i]))) own[i] = syllable[i];
+    return own;
+}
 
 }  // namespace
 
@@ -29,18 +40,19 @@ ui::Color SentenceDisplays::weakColour(int score) {
     return kGreyBlue;
 }
 
-bool SentenceDisplays::colourSyllable(const std::string& syllable, const std::string& shown, std::size_t bandDigits,
+bool SentenceDisplays::colourSyllable(const std::string& syllable, const std::string& bandDigits,
                                       std::optional<int> weakScore, int returnCode) {
     const auto found = plain_.findIgnoringCase(syllable, position_);
     if (!found) return false;
+    const std::string shown = keepingOwnCase(ui::utf16::substring(plain_.text(), *found), syllable) + bandDigits;
     const ui::TextRange range = plain_.replaceCharacters(*found, shown);
     highlighted_.replaceCharacters(*found, shown);
     if (weakScore) setColours(range, weakColour(*weakScore), weakColour(*weakScore));
     else if (returnCode == 0) setColours(range, kDarkGrey, ui::Color::black());
     else setColours(range, amber(), amber());
-    setFonts(range, bandDigits);
+    setFonts(range, bandDigits.size());
     position_ = range.end();
-    insertedUnits_ += bandDigits;
+    insertedUnits_ += bandDigits.size();
     return true;
 }
 

@@ -14,12 +14,13 @@ class SentenceDisplays {
 public:
     SentenceDisplays(const std::string& text, bool tablet);
 
-    // Finds `syllable` ignoring case from the running position on and shows `shown` in its place
-    // (`bandDigits` trailing digits of it being a weak syllable's band). A weak syllable takes the
-    // colour of `weakScore`; the others the colour of the status. Moves the running position past
-    // it; false (and nothing changed) when the syllable is not in the rest of the text.
-    bool colourSyllable(const std::string& syllable, const std::string& shown, std::size_t bandDigits,
-                        std::optional<int> weakScore, int returnCode);
+    // Finds `syllable` ignoring case from the running position on and shows it there in the sentence's
+    // own letter case (plus the capitals the syllable carries), followed by `bandDigits` (a weak
+    // syllable's band, or nothing). A weak syllable takes the colour of `weakScore`; the others the
+    // colour of the status. Moves the running position past it; false (and nothing changed) when the
+    // syllable is not in the rest of the text.
+    bool colourSyllable(const std::string& syllable, const std::string& bandDigits, std::optional<int> weakScore,
+                        int returnCode);
     // The whole of both texts amber (a refused or failed attempt).
     void colourAllAmber();
 

@@ -161,6 +161,18 @@ TEST_F(SaveResultTest, SyllablesKeepTheSentencesAccentsAfterACurlyApostrophe)
     EXPECT_EQ(stored.sentenceDisplay.colorAt(16), kDarkGrey) << "ñ is coloured";
 }
 
+// Where the syllable is found further on (here past a comma), the display keeps the sentence's own
+// capitals: "I'm" and "Lily" do not become "i'm" and "lily".
+TEST_F(SaveResultTest, ScoredSyllablesKeepTheSentencesOwnLetterCase)
+{
+    sentence->contentString = "Hello, I'm Lily.";
+    const auto outcome = save(Engines::record(0, 90, {{{"hel", 98}, {"lo", 98}}, {{"i'm", 98}}, {{"li", 95}, {"ly", 70}}}));
+    const SentenceResult& stored = *outcome.stored;
+    EXPECT_EQ(stored.sentenceDisplay.text(), "Hello, I'm Li9ly3.");
+    EXPECT_EQ(stored.highlightedSentenceDisplay.text(), "Hello, I'm Li9ly3.");
+    EXPECT_EQ(stored.sentenceDisplay.colorAt(7), kDarkGrey) << "I'm is coloured";
+}
+
 TEST_F(SaveResultTest, AttemptsStopAtTwo)
 {
     std::vector<std::int64_t> counts;
