@@ -4,6 +4,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -13,6 +14,27 @@
 namespace {
 
 constexpr int kPages = 2;
+
+// What each page says about the application, under its picture.
+struct PageWords {
+    const char* title;
+    const char* words;
+};
+constexpr PageWords kPageWords[kPages] = {
+    {"跟读课文，马上打分", "听标准朗读，开口跟读，\n每个音节都有评分和提示"},
+    {"作业、听写、考试", "老师布置的作业一点就做，\n成绩自动上传给老师"},
+};
+
+std::shared_ptr<ui::Label> pageLabel(const std::string& text, ui::Font font)
+{
+    auto label = std::make_shared<ui::Label>(ui::Rect{});
+    label->setText(text);
+    label->setFont(std::move(font));
+    label->setTextColor(ui::Color::whiteColor());
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setNumberOfLines(0);
+    return label;
+}
 
 // The start button's top edge as a share of the view's height.
 double startButtonTop()
@@ -41,10 +63,23 @@ void NewFeatureController::viewDidLoad()
     scroll_->bounces = false;
     scroll_->setDelegate(std::static_pointer_cast<NewFeatureController>(shared_from_this()));
     view().addSubview(scroll_);
+    const double scale = ui::Device::current().isTablet() ? 1.5 : 1.0;
     for (int page = 1; page <= kPages; ++page)
         scroll_->addSubview(std::make_shared<ui::ImageView>(ui::Rect{}, ui::Image::named(pictureName(page))));
+    for (const PageWords& words : kPageWords) {
+        titles_.push_back(pageLabel(words.title, ui::Font::boldSystem(22 * scale)));
+        words_.push_back(pageLabel(words.words, ui::Font::system(15 * scale)));
+        scroll_->addSubview(titles_.back());
+        scroll_->addSubview(words_.back());
+    }
     startButton_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 150, 40});
     startButton_->setName(kStartName);
+    startButton_->setTitle(kStartName);
+    startButton_->setTitleColor(ui::Color::whiteColor());
+    startButton_->titleLabel().setFont(ui::Font::boldSystem(17));
+    startButton_->layer().borderWidth = 1.5;
+    startButton_->layer().borderColor = ui::Color::whiteColor();
+    startButton_->layer().cornerRadius = 20;
     startButton_->addTarget([this](ui::Control&) { startBtnAction(); }, ui::TouchUpInside);
     scroll_->addSubview(startButton_);
     pageControl_ = std::make_shared<ui::PageControl>(ui::Rect{0, 0, 100, 10});
@@ -72,6 +107,11 @@ void NewFeatureController::layoutPages()
     const auto& pages = scroll_->subviews();
     for (int page = 0; page < kPages && page < static_cast<int>(pages.size()); ++page)
         pages[static_cast<std::size_t>(page)]->setFrame({size.width * page, 0, size.width, size.height});
+    for (std::size_t page = 0; page < titles_.size(); ++page) {
+        const double left = size.width * static_cast<double>(page) + 24, width = size.width - 48;
+        titles_[page]->setFrame({left, size.height * 0.62, width, size.height * 0.06});
+        words_[page]->setFrame({left, size.height * 0.69, width, size.height * 0.1});
+    }
     startButton_->setFrame({size.width + (size.width - 150) / 2, size.height * startButtonTop(), 150, 40});
     pageControl_->setFrame({(size.width - 100) / 2, size.height * 0.95, 100, 10});
 }
@@ -93,5 +133,7 @@ void NewFeatureController::startBtnAction()
     removeFromParentViewController();
     scroll_.reset();
     pageControl_.reset();
+    titles_.clear();
+    words_.clear();
     if (callBack) callBack();
 }

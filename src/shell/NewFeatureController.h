@@ -6,15 +6,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ui {
 class Button;
+class Label;
 class PageControl;
 class ScrollView;
 } // namespace ui
 
-// The first-run pages: two full-page pictures side by side in a paging scroll view with a page control;
-// the second page's transparent start button takes the pages away and runs `callBack`.
+// The first-run pages: two full-page pictures side by side in a paging scroll view with a page control,
+// each with a title and a few words on what the application does; the second page's start button
+// takes the pages away and runs `callBack`.
 class NewFeatureController : public ui::ViewController, public ui::ScrollViewDelegate {
 public:
     static constexpr const char* kStartName = "开始使用";
@@ -45,4 +48,5 @@ private:
     std::shared_ptr<ui::ScrollView> scroll_;
     std::shared_ptr<ui::PageControl> pageControl_;
     std::shared_ptr<ui::Button> startButton_;
+    std::vector<std::shared_ptr<ui::Label>> titles_, words_;
 };

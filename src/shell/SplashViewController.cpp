@@ -20,6 +20,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewAnimator.h"
@@ -77,11 +80,36 @@ void SplashViewController::loadView()
     const ui::Size screen = ui::Device::current().screenSize();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::whiteColor());
+    addLaunchPicture(*root);
     activityView_ = std::make_shared<ui::ActivityIndicatorView>();
     activityView_->color = ui::Color::gray();
     activityView_->setCenter({screen.width / 2, screen.height * 0.8});
     root->addSubview(activityView_);
     setView(root);
+}
+
+// The launch picture while the greeting plays: the application's picture, its name and what it is for.
+void SplashViewController::addLaunchPicture(ui::View& root)
+{
+    const ui::Size screen = root.bounds().size;
+    const double scale = ScreenHelpers::isTablet() ? 1.6 : 1.0, side = 160 * scale;
+    const double top = screen.height * 0.22;
+    auto picture = std::make_shared<ui::ImageView>(ui::Rect{(screen.width - side) / 2, top, side, side},
+                                                   ui::Image::named("LaunchPicture.png"));
+    picture->setName("launchPicture");
+    root.addSubview(picture);
+    const auto line = [&](const std::string& text, ui::Font font, ui::Color colour, double y, double height) {
+        auto label = std::make_shared<ui::Label>(ui::Rect{20, y, screen.width - 40, height});
+        label->setText(text);
+        label->setFont(std::move(font));
+        label->setTextColor(colour);
+        label->setTextAlignment(ui::TextAlignment::Center);
+        root.addSubview(label);
+    };
+    const double below = top + side + 24 * scale;
+    line(kApplicationName, ui::Font::boldSystem(34 * scale), ui::Color::rgb(30, 136, 229), below, 44 * scale);
+    line("开口说英语，每天进步一点点", ui::Font::system(16 * scale), ui::Color::rgb(97, 97, 97), below + 48 * scale,
+         24 * scale);
 }
 
 void SplashViewController::viewDidLoad()

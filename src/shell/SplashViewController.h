@@ -16,6 +16,7 @@ class AudioPlayer;
 namespace ui {
 class ActivityIndicatorView;
 class Button;
+class View;
 class NavigationController;
 } // namespace ui
 
@@ -33,6 +34,7 @@ public:
     static constexpr std::size_t kDeviceCodeLength = 17;
     static constexpr double kFadeSeconds = 0.75;
     static constexpr const char* kSkipName = "跳过";
+    static constexpr const char* kApplicationName = "Parlora";
 
     // Where the hand-over puts a new login flow: the application delegate's navigation container.
     using LoginFlowSetter = std::function<void(std::shared_ptr<ui::NavigationController>)>;
@@ -77,6 +79,7 @@ protected:
 
 private:
     std::shared_ptr<SplashViewController> self();
+    static void addLaunchPicture(ui::View& root);
     // Step 1: true when the device code is settled, false while request 13 runs.
     bool settleDeviceCode();
     void storeDeviceCode(const std::string& code);
