@@ -266,21 +266,33 @@ void GalleryPages::rings(GalleryStage& s)
 
 void GalleryPages::tabBar(GalleryStage& s)
 {
-    addLabel(*s.root, {15, 40, s.width() - 30, 60},
-             "A tab bar of four items; the first two take turns in one place, the first is selected", 15, 0);
-    auto bar = ui::make<EVTabBar>();
-    bar->setFrame({0, s.height() - 49, s.width(), 49});
-    bar->setBackgroundColor(Color::white(0.97));
-    EVTabBar::Items items;
-    for (int i = 0; i < 4; ++i)
-        items.push_back(EVTabBarItem::itemWithNormalImage(ui::Image::named("tab_home@2x.png"),
-                                                          ui::Image::named("tab_home_on@2x.png")));
-    bar->setTabBarItems(items);
-    // The screens place the items; here they share the bar's width.
-    for (std::size_t i = 0; i < items.size(); ++i)
-        items[i]->setFrame({i * s.width() / items.size(), 0, s.width() / items.size(), 49});
-    bar->setSelectedIndex(0);
-    s.root->addSubview(bar);
+    addLabel(*s.root, {15, 40, s.width() - 30, 80},
+             "Tab bars of five items: the first two take turns in one place, the middle two are plain buttons, "
+             "the last is a tab of its own. Above: the first selected (the second shows); below: the last selected",
+             15, 0);
+    const double tabletScale = s.width() > 400 ? 1.5 : 1.0, height = 49 * tabletScale;
+    const std::string suffix = tabletScale > 1 ? "_iPad.png" : ".png";
+    const auto makeBar = [&](double y, int selected) {
+        auto bar = ui::make<EVTabBar>();
+        bar->setFrame({0, y, s.width(), height});
+        bar->setBackgroundColor(Color::white(0.97));
+        EVTabBar::Items items;
+        // The application's tab pictures: "...1" is the selected look, "...2" the normal one.
+        for (const char* name : {"PhoneWork", "PcWork", "PcWork", "PcWork", "MyScore"})
+            items.push_back(EVTabBarItem::itemWithNormalImage(ui::Image::named(name + std::string("2") + suffix),
+                                                              ui::Image::named(name + std::string("1") + suffix)));
+        bar->setTabBarItems(items);
+        // The screens place the items: the pair shares the first place, the others follow.
+        const double slot = s.width() / 4;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const double place = i == 0 ? 0 : static_cast<double>(i - 1);
+            items[i]->setFrame({place * slot + (slot - height) / 2, 0, height, height});
+        }
+        bar->setSelectedIndex(selected);
+        s.root->addSubview(bar);
+    };
+    makeBar(s.height() / 2 - height, 0);
+    makeBar(s.height() - height, 4);
 }
 
 void GalleryPages::pullToRefresh(GalleryStage& s)

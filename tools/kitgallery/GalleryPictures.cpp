@@ -28,7 +28,6 @@ ui::Bitmap draw(int size, std::uint8_t r, std::uint8_t g, std::uint8_t b,
 
 bool disc(double x, double y) { return std::hypot(x - 0.5, y - 0.5) < 0.45; }
 bool triangle(double x, double y) { return x > 0.3 && x < 0.8 && std::abs(y - 0.5) < (0.8 - x) * 0.9; }
-bool house(double x, double y) { return (y > 0.45 && y < 0.9 && x > 0.2 && x < 0.8) || (y <= 0.45 && y > 0.1 && std::abs(x - 0.5) < (y - 0.1) * 1.2); }
 
 void write(const std::filesystem::path& file, const ui::Bitmap& bitmap)
 {
@@ -43,6 +42,4 @@ void GalleryPictures::writeInto(const std::filesystem::path& folder)
     write(folder / "dot.png", draw(24, 0, 122, 255, disc));
     write(folder / "dot@2x.png", draw(48, 0, 122, 255, disc));
     write(folder / "play@2x.png", draw(60, 255, 255, 255, triangle));
-    write(folder / "tab_home@2x.png", draw(50, 146, 146, 146, house));
-    write(folder / "tab_home_on@2x.png", draw(50, 0, 122, 255, house));
 }

@@ -4,7 +4,7 @@
 
 // The gallery's own small pictures, drawn pixel by pixel and written through the kit's picture codec into a
 // folder that then serves as the resource root: "dot.png" (24 pixels, one a point) and "dot@2x.png" (48
-// pixels, two a point) of the same 24-point size, "play@2x.png", "tab_home@2x.png" and "tab_home_on@2x.png".
+// pixels, two a point) of the same 24-point size, and "play@2x.png".
 class GalleryPictures {
 public:
     static void writeInto(const std::filesystem::path& folder);
