@@ -266,7 +266,7 @@ void GalleryPages::rings(GalleryStage& s)
 
 void GalleryPages::tabBar(GalleryStage& s)
 {
-    addLabel(*s.root, {15, 40, s.width() - 30, 80},
+    addLabel(*s.root, {15, 40, s.width() - 30, 140},
              "Tab bars of five items: the first two take turns in one place, the middle two are plain buttons, "
              "the last is a tab of its own. Above: the first selected (the second shows); below: the last selected",
              15, 0);
@@ -291,8 +291,8 @@ void GalleryPages::tabBar(GalleryStage& s)
         bar->setSelectedIndex(selected);
         s.root->addSubview(bar);
     };
-    makeBar(s.height() / 2 - height, 0);
-    makeBar(s.height() - height, 4);
+    makeBar(s.height() * 0.45, 0);
+    makeBar(s.height() * 0.7, 4);
 }
 
 void GalleryPages::pullToRefresh(GalleryStage& s)
