@@ -199,7 +199,8 @@ void ExerciseViewController::loadView()
     const double unit = screen.width / 8;
     playPauseButton_ = std::make_shared<ui::Button>(ui::Rect{4, barY, 44, 44});
     replayButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 1.25, barY, 44, 44});
-    handFreeSwitchButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 2.5, barY, unit * 2 - 4, 44});
+    handFreeSwitchButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 2.5, barY + 4, unit * 2 - 4, 36});
+    handFreeSwitchButton_->titleLabel().setFont(ui::Font::boldSystem(tablet_ ? 20 : 14));  // "智能模式" whole
     playAllButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 4.6, barY, 44, 44});
     playAllRecordButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 5.8, barY, 44, 44});
     settingBtn_ = std::make_shared<ui::Button>(ui::Rect{screen.width - 44, barY, 40, 44});
