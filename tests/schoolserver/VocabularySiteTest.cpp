@@ -149,6 +149,7 @@ protected:
         for (int i = 1; i <= 30; ++i)
             data["words"].push_back({{"wordID", std::to_string(i)}, {"wordEN", "w" + std::to_string(i)},
                                      {"wordCN", "词"}, {"sentence", "A w" + std::to_string(i) + "."}, {"img", "p.png"}});
+        data.erase("wordPages");
         data["notebooks"] = {{"1001", json::array({{{"wordEN", "pear"}, {"reviewCount", "1"}}})}};
         std::ofstream(this->data / schoolserver::VocabularySite::kFileName) << data.dump();
         notebookSite = schoolserver::VocabularySite::install(server, this->data, {});
