@@ -235,10 +235,10 @@ TEST_F(WordNotebookTest, AFailedReviewOrDeletePutsTheWordsBack)
     ASSERT_TRUE(tapRow(editor->tableView(), 0));
     ASSERT_TRUE(tapRow(editor->tableView(), 2));
     ASSERT_TRUE(driver().tap(editor->deleteBtn()));
-    ASSERT_TRUE(waitForSent("getReviewWordResult", 2));
-    EXPECT_EQ(reviews().back(), "1,3/1");
     EXPECT_EQ(navigation->viewControllers().back(), notebook) << "no tick left: back at once";
     EXPECT_EQ(words(*notebook->wordGroups()), (std::vector<std::string>{"w2"}));
+    ASSERT_TRUE(waitForSent("getReviewWordResult", 2));
+    EXPECT_EQ(reviews().back(), "1,3/1");
     ASSERT_TRUE(waitFor([&] { return notebook->wordGroups()->size() == 3; }));
     EXPECT_EQ(words(*notebook->wordGroups()), (std::vector<std::string>{"w1", "w2", "w3"}));
     for (const auto& record : *notebook->wordGroups()) EXPECT_FALSE(record->isChecked);
