@@ -37,6 +37,26 @@ std::shared_ptr<ui::Button> VocabularyViews::button(ui::Rect frame, std::string 
     return button;
 }
 
+std::shared_ptr<ui::View> VocabularyViews::titleBar(double width, const std::string& title)
+{
+    auto bar = std::make_shared<ui::View>(ui::Rect{0, 0, width, barHeight()});
+    bar->setName("titleBar");
+    bar->setBackgroundColor(ui::Color::rgb(60, 108, 155));
+    auto text = label({width / 4, 0, width / 2, barHeight()}, "myTitle", size(26, 18), ui::Color::whiteColor());
+    text->setBackgroundColor(ui::Color::clear());
+    text->setText(title);
+    bar->addSubview(text);
+    return bar;
+}
+
+std::shared_ptr<ui::Button> VocabularyViews::barButton(ui::Rect frame, std::string name, std::string title)
+{
+    auto item = button(frame, std::move(name), std::move(title), ui::Color::clear(), size(22, 16));
+    item->layer().cornerRadius = 0;
+    item->setTitleColor(ui::Color::rgb(160, 180, 200), ui::Disabled);
+    return item;
+}
+
 void VocabularyViews::alert(const std::string& message, std::optional<std::string> cancel,
                             std::vector<std::string> others, int tag, std::weak_ptr<ui::AlertViewDelegate> delegate)
 {

@@ -33,6 +33,12 @@ public:
     static std::shared_ptr<ui::Button> button(ui::Rect frame, std::string name, std::string title,
                                               ui::Color background, double fontSize);
 
+    // A blue title bar as wide as `width` with its title centred; its height on this device is barHeight().
+    static std::shared_ptr<ui::View> titleBar(double width, const std::string& title);
+    static double barHeight() { return size(64, 44); }
+    // A plain button on a title bar.
+    static std::shared_ptr<ui::Button> barButton(ui::Rect frame, std::string name, std::string title);
+
     // An alert titled "提示" with `cancel` and `others`, tagged, answering `delegate` (when given).
     static void alert(const std::string& message, std::optional<std::string> cancel, std::vector<std::string> others = {},
                       int tag = 0, std::weak_ptr<ui::AlertViewDelegate> delegate = {});

@@ -137,4 +137,69 @@ TEST_F(VocabularySiteTest, AnsweredChallengesLeaveTheListAndSentOnesAreKept)
     EXPECT_EQ(kept("getPersonWordMess").size(), 3u);
 }
 
+
+// A notebook per pupil: wrong words by id and by finished round, additions (each word once), pages of 25,
+// review and delete, and "notepadNum" following the notebook.
+class VocabularyNotebookTest : public VocabularySiteTest {
+protected:
+    VocabularyNotebookTest()
+    {
+        json data = kData;
+        data["words"] = json::array();
+        for (int i = 1; i <= 30; ++i)
+            data["words"].push_back({{"wordID", std::to_string(i)}, {"wordEN", "w" + std::to_string(i)},
+                                     {"wordCN", "词"}, {"sentence", "A w" + std::to_string(i) + "."}, {"img", "p.png"}});
+        data.erase("wordPages");
+        data["notebooks"] = {{"1001", json::array({{{"wordEN", "pear"}, {"reviewCount", "1"}}})}};
+        std::ofstream(this->data / schoolserver::VocabularySite::kFileName) << data.dump();
+        notebookSite = schoolserver::VocabularySite::install(server, this->data, {});
+    }
+
+    std::vector<std::string> listed(const std::string& user, const std::string& page)
+    {
+        std::vector<std::string> words;
+        for (const json& entry : call("getNotepadWordMess", {user, page})) words.push_back(entry["wordEN"]);
+        return words;
+    }
+    std::string notepadNum(const std::string& user) { return call("getPersonWordMess", {user, "parlora"})[0]["notepadNum"]; }
+
+    std::shared_ptr<schoolserver::VocabularySite> notebookSite;
+};
+
+TEST_F(VocabularyNotebookTest, AddListReviewAndDeleteChangeTheNotebook)
+{
+    EXPECT_EQ(notepadNum("1001"), "1");
+    EXPECT_EQ(notepadNum("1002"), "0");
+    const json wrong = call("getWrongWordsMess", {"2,x,3"});
+    ASSERT_EQ(wrong.size(), 2u) << "unknown ids are skipped";
+    EXPECT_EQ(wrong[0], json({{"wordID", "2"}, {"wordEN", "w2"}, {"wordCN", "词"}, {"sentence", "A w2."}}));
+    call("getFinishGameResult", {"2", "6", "30", "0", "4,5", "1", "80", "8", "1002", ""});
+    EXPECT_EQ(call("getErrorWordsMess", {"1002", "三年级词汇"}).size(), 2u);
+    EXPECT_EQ(call("getErrorWordsMess", {"1001", "三年级词汇"}), json::array());
+
+    std::string ids;
+    for (int i = 1; i <= 27; ++i) ids += (i > 1 ? "," : "") + std::to_string(i);
+    EXPECT_EQ(call("getAddNotepadResult", {"1002", ids}), json({{"status", "1"}}));
+    call("getAddNotepadResult", {"1002", "1,2"});
+    EXPECT_EQ(notepadNum("1002"), "27") << "each word once";
+    EXPECT_EQ(notepadNum("1001"), "1") << "another pupil's notebook";
+    const json first = call("getNotepadWordMess", {"1002", "1"});
+    ASSERT_EQ(first.size(), 25u);
+    EXPECT_EQ(first[0]["wordEN"], "w1");
+    EXPECT_EQ(first[0]["sentence"], "A w1.");
+    EXPECT_EQ(first[0]["img"], "p.png");
+    EXPECT_EQ(first[0]["reviewCount"], "0");
+    EXPECT_EQ(listed("1002", "2"), (std::vector<std::string>{"w26", "w27"}));
+    EXPECT_EQ(listed("1002", "3"), std::vector<std::string>{});
+
+    const std::string one = first[0]["notepadId"], two = first[1]["notepadId"], three = first[2]["notepadId"];
+    EXPECT_EQ(call("getReviewWordResult", {one, "0"}), json({{"status", "1"}}));
+    call("getReviewWordResult", {two + "," + three, "1"});
+    EXPECT_EQ(notepadNum("1002"), "24");
+    EXPECT_EQ(listed("1002", "1").front(), "w4");
+    EXPECT_EQ(listed("1002", "1").size(), 24u);
+    EXPECT_EQ(kept("getReviewWordResult").size(), 2u);
+    EXPECT_EQ(kept("getAddNotepadResult")[1], json::array({"1002", "1,2"}));
+}
+
 }  // namespace

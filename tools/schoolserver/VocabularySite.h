@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +32,14 @@ namespace schoolserver {
 ///   getSaveChallengeResult {"status": "1"}; the challenge is kept in its parameter file
 ///   getInviteResult        {"status": "1"}; the named challenge is taken off the list
 ///   getTargetScore         {"score": targetScore}
+///   getErrorWordsMess      the pupil's wrong words of the rounds it finished (ids from getFinishGameResult)
+///   getWrongWordsMess      the words of the ids (joined with ","), as wrong words
+///   getAddNotepadResult    {"status": "1"}; the words of the ids join the pupil's notebook (once each)
+///   getNotepadWordMess     the pupil's notebook in pages of 25
+///   getReviewWordResult    {"status": "1"}; type "0" marks the entries reviewed, "1" deletes them; either way
+///                          they leave the listed notebook
+/// A wrong word or a notebook entry takes the word's "sentence" as its example. "notebooks" {userId: [entry...]}
+/// gives pupils their first notebook entries; with it, "notepadNum" in getPersonWordMess counts the notebook.
 /// "${base}" in a reply is the server's own address. State lives in memory. Each request's decoded parameters are appended as one JSON line to
 /// received/vocabulary/ACTION.jsonl.
 class VocabularySite {
@@ -50,6 +60,13 @@ private:
     nlohmann::json words(const nlohmann::json& paras) const;
     nlohmann::json rankPage(const nlohmann::json& paras) const;
     void removeChallenge(const std::string& demandId);
+    // Every word of the data by its id, with the title of the list it belongs to.
+    std::optional<std::pair<nlohmann::json, std::string>> wordById(const std::string& id) const;
+    nlohmann::json wrongWords(const std::string& ids) const;
+    nlohmann::json& notebook(const std::string& userId);
+    void addToNotebook(const std::string& userId, const std::string& ids);
+    nlohmann::json notebookPage(const std::string& userId, const std::string& page);
+    void review(const std::string& ids, const std::string& type);
     void keep(const std::string& action, const nlohmann::json& paras) const;
 
     std::filesystem::path folder_;
@@ -58,6 +75,8 @@ private:
     std::mutex mutex_;
     std::function<std::string()> base_;  // the server's address, for "${base}" in the data
     int results_ = 0;  // round results received, for their ids
+    std::map<std::string, std::string> wrongIds_;  // per pupil, the wrong word ids of its finished rounds
+    int notepadIds_ = 0;  // notebook entries made, for their ids
 };
 
 }  // namespace schoolserver

@@ -158,11 +158,12 @@ public:
     void getErrorWordMess();
     void getWrongWordWithErrorIDs(const std::string& errorIds);
     void getFinishGameResult(const StudyGameResult& result);
-    void uploadNotepadWithWordIDs(const std::string& wordIds);
+    // The user data comes back with the reply, so that a screen tells its own requests apart.
+    void uploadNotepadWithWordIDs(const std::string& wordIds, RequestObject userData = {});
     void getNotepadWordMess(const std::string& page);
     void getMyFriendMess();
     void saveChallengeWithFriendID(const std::string& friendId, const std::string& msid);
-    void getReviewWordResult(const std::string& wordIds, const std::string& reviewType);
+    void getReviewWordResult(const std::string& wordIds, const std::string& reviewType, RequestObject userData = {});
     void saveInviteResult(const std::string& answer, const std::string& challengeId);
     void getTargetScore();
     // Friends, signature and invitations.

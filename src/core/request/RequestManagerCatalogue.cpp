@@ -391,9 +391,9 @@ void RequestManager::getFinishGameResult(const StudyGameResult& result)
     sendRequest(kRequestTypeGetFinishGameResult, parameters.list());
 }
 
-void RequestManager::uploadNotepadWithWordIDs(const std::string& wordIds)
+void RequestManager::uploadNotepadWithWordIDs(const std::string& wordIds, RequestObject userData)
 {
-    sendRequest(kRequestTypeGetAddNotepadResult, P().number(appInfo().userId).text(wordIds).list());
+    sendRequest(kRequestTypeGetAddNotepadResult, P().number(appInfo().userId).text(wordIds).list(), std::move(userData));
 }
 
 void RequestManager::getNotepadWordMess(const std::string& page)
@@ -416,9 +416,10 @@ void RequestManager::saveChallengeWithFriendID(const std::string& friendId, cons
                                                         .list());
 }
 
-void RequestManager::getReviewWordResult(const std::string& wordIds, const std::string& reviewType)
+void RequestManager::getReviewWordResult(const std::string& wordIds, const std::string& reviewType,
+                                         RequestObject userData)
 {
-    sendRequest(kRequestTypeGetReviewWordResult, P().text(wordIds).text(reviewType).list());
+    sendRequest(kRequestTypeGetReviewWordResult, P().text(wordIds).text(reviewType).list(), std::move(userData));
 }
 
 void RequestManager::saveInviteResult(const std::string& answer, const std::string& challengeId)

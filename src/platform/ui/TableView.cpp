@@ -472,9 +472,13 @@ void TableView::deselectRow(IndexPath path, bool animated)
 
 void TableView::userSelect(IndexPath path)
 {
-    if (swiped_) return hideActions();
-    if (!allowsSelection) return;
     auto d = tableDelegate();
+    if (swiped_) {
+        hideActions();
+        if (d) d->didCloseRowActionsOnTap(*this);
+        return;
+    }
+    if (!allowsSelection) return;
     const std::optional<IndexPath> target = d ? d->willSelectRow(*this, path) : path;
     if (!target || !validPath(*target)) return;
     if (selected_ && selected_ != target) {

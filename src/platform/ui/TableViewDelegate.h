@@ -36,6 +36,8 @@ public:
     virtual std::string titleForDeleteConfirmationButton(TableView&, IndexPath) { return "Delete"; }
     // Custom buttons for a swiped row; empty gives the single delete button.
     virtual std::vector<TableViewRowAction> editActionsForRow(TableView&, IndexPath) { return {}; }
+    // A tap on a row closed the buttons of the swiped row instead of selecting.
+    virtual void didCloseRowActionsOnTap(TableView&) {}
 };
 
 } // namespace ui
