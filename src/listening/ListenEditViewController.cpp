@@ -49,6 +49,10 @@ void ListenEditViewController::loadView()
     deleteBtn_->setFrame({0, screen.height - barHeight, screen.width / 2, barHeight});
     stickBtn_ = barButton("置顶", ui::Color::rgb(57, 135, 201));
     stickBtn_->setFrame({screen.width / 2, screen.height - barHeight, screen.width / 2, barHeight});
+    // The navigation bar takes the top: the buttons keep to the bottom, the list takes what is left.
+    tableView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    deleteBtn_->setAutoresizingMask(ui::FlexibleTopMargin | ui::FlexibleRightMargin | ui::FlexibleWidth);
+    stickBtn_->setAutoresizingMask(ui::FlexibleTopMargin | ui::FlexibleLeftMargin | ui::FlexibleWidth);
     root->addSubview(deleteBtn_);
     root->addSubview(stickBtn_);
     setView(root);

@@ -110,7 +110,8 @@ void writeEan13Png(const std::filesystem::path& png, const std::string& twelveDi
     std::string modules = "101";
     for (int i = 1; i <= 6; ++i) {
         const std::string l = kL[std::size_t(digits[std::size_t(i)] - '0')];
-        const std::string g(inverted(l).rbegin(), inverted(l).rend());
+        const std::string r = inverted(l);
+        const std::string g(r.rbegin(), r.rend());
         modules += kParity[std::size_t(digits[0] - '0')][i - 1] == 'L' ? l : g;
     }
     modules += "01010";
