@@ -16,7 +16,7 @@ struct Codes : media::CameraDelegate {
 TEST(PictureCameraTest, ReadsOnlyTheCodesInsideTheRectangleOfInterest)
 {
     if (!testsupport::haveQrEncoder()) GTEST_SKIP() << "the qrencode command is not installed";
-    testsupport::TempDir dir("parlora-picture-camera");
+    TempDir dir("parlora-picture-camera");
     const auto corner = dir.path() / "corner.png", middle = dir.path() / "middle.png";
     ASSERT_TRUE(testsupport::writeQrPngAt(corner, "corner", 600, 0, 0));
     ASSERT_TRUE(testsupport::writeQrPngAt(middle, "middle", 600, 250, 250));
