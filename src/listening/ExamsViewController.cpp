@@ -11,6 +11,7 @@
 #include "core/transfer/TransferCenter.h"
 #include "listening/AVAudioTool.h"
 #include "listening/LessonCell.h"
+#include "listening/ListenMaterials.h"
 #include "listening/ListenExerciseController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/Reachability.h"
@@ -22,9 +23,6 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 ExamsViewController::ExamsViewController(std::shared_ptr<Book> book)
     : ui::ViewController(ScreenHelpers::isTablet() ? "ExamsViewController_iPad" : "ExamsViewController"),
@@ -247,17 +245,9 @@ void ExamsViewController::deleteLesson(int tag)
     for (const auto& lesson : book_->lessons) {
         if (lesson->lessonIndexID + kDeleteAlertTag != tag) continue;
         lesson->status = Lesson::kStatusMissing;
-        std::error_code error;
-        fs::remove(AVAudioTool::fileOfKey(AVAudioTool::keyOf(*lesson)), error);
-        auto& list = data->ExamLessonsArray;
-        const auto listed = std::find_if(list.begin(), list.end(), [&](const auto& own) {
-            return own->lessonId == lesson->lessonId && own->bookIndexID == lesson->bookIndexID;
-        });
-        if (listed != list.end()) list.erase(listed);
+        ListenMaterials::deleteMaterial(*lesson);
         // Saved at once, so that a restart never lists a material whose file is gone.
         data->saveUserBooks();
-        auto& audio = AVAudioTool::sharedAudio();
-        if (audio.lesson() && audio.lesson()->lessonName == lesson->lessonName) audio.restartPlayer();
         refreshRow(*lesson);
     }
 }

@@ -1,10 +1,10 @@
 #include "listening/ListenExerciseController.h"
 
+#include "cardscan/screens/ScanQRViewController.h"
 #include "core/Book.h"
 #include "core/CoreServices.h"
 #include "core/DataSource.h"
 #include "core/Lesson.h"
-#include "core/PlainScreen.h"
 #include "core/Result.h"
 #include "core/ScreenMakers.h"
 #include "core/ScreenHelpers.h"
@@ -12,6 +12,8 @@
 #include "core/request/RequestType.h"
 #include "core/transfer/TransferCenter.h"
 #include "listening/AVAudioTool.h"
+#include "listening/LinkDownload.h"
+#include "listening/ListenEditViewController.h"
 #include "listening/ListenMaterials.h"
 #include "platform/foundation/Timer.h"
 #include "platform/media/AudioPlayer.h"
@@ -152,6 +154,10 @@ void ListenExerciseController::viewDidLoad()
     tableView_->setDelegate(self());
     tableView_->setTableFooterView(std::make_shared<ui::View>());
     measuringCell_ = std::make_shared<ListenExerciseCell>();
+    linkDownload_ = std::make_shared<LinkDownload>();
+    linkDownload_->onDone = [weak] {
+        if (auto screen = weak.lock()) screen->linkDownloadDone();
+    };
     setupSubViews();
 }
 
@@ -161,6 +167,7 @@ void ListenExerciseController::viewWillAppear(bool)
     setupSubViews();
     tableView_->reloadData();
     RequestManager::sharedRequestManager()->addDelegate(self());
+    confirmScannedLink();
 }
 
 void ListenExerciseController::viewWillDisappear(bool)
@@ -169,6 +176,8 @@ void ListenExerciseController::viewWillDisappear(bool)
     savePlayingInfo();
     for (const auto& open : {submitAlert_.lock(), failAlert_.lock()})
         if (open) open->dismiss();
+    downloadUrl_.reset();
+    linkDownload_->cancel();
 }
 
 void ListenExerciseController::setupSubViews()
@@ -442,16 +451,43 @@ void ListenExerciseController::popMenuDidClickMenu1(MHPopMenu&)
 
 void ListenExerciseController::popMenuDidClickMenu2(MHPopMenu&)
 {
-    auto screen = std::make_shared<ui::ViewController>();
-    PlainScreen::setUp(*screen, "整理");
-    if (auto* navigation = navigationController()) navigation->pushViewController(screen, true);
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(std::make_shared<ListenEditViewController>(), true);
 }
 
 void ListenExerciseController::popMenuDidClickMenu3(MHPopMenu&)
 {
-    auto screen = std::make_shared<ui::ViewController>();
-    PlainScreen::setUp(*screen, "扫码下载");
-    if (auto* navigation = navigationController()) navigation->pushViewController(screen, true);
+    auto scanner = std::make_shared<ScanQRViewController>();
+    scanner->setDelegate(std::weak_ptr<scanQRDelegate>(self()));
+    presentViewController(scanner, true);
+}
+
+// ---- the link download
+
+void ListenExerciseController::comeFromScanWithInfo(const std::string& info) { downloadUrl_ = info; }
+
+void ListenExerciseController::confirmScannedLink()
+{
+    if (!downloadUrl_ || downloadUrl_->empty()) return;
+    ScreenHelpers::showAlert("扫描成功", *downloadUrl_, "取消", {"确认下载"}, kConfirmAlertTag, self());
+}
+
+void ListenExerciseController::alertClickedButton(ui::AlertView& alert, int index)
+{
+    if (alert.tag() != kConfirmAlertTag || index != 1 || !downloadUrl_) return;
+    linkDownload_->start(*downloadUrl_, view());
+}
+
+// The new material, last in the list, becomes current and waits paused at its start.
+void ListenExerciseController::linkDownloadDone()
+{
+    setupPlayingInfo();
+    setupSubViews();
+    tableView_->reloadData();
+    if (!materials().empty()) didSelectRow(*tableView_, {0, static_cast<int>(materials().size()) - 1});
+    playOrPauseBtn_->setSelected(false);
+    if (playingMusicFileName_) audio().pauseMusic(*playingMusicFileName_);
+    removeProgressTimer();
 }
 
 // ---- the self-report

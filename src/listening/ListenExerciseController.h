@@ -1,10 +1,12 @@
 #pragma once
 
+#include "cardscan/screens/scanQRDelegate.h"
 #include "core/request/RequestManagerDelegate.h"
 #include "listening/ListenExerciseCell.h"
 #include "listening/MHAlertView.h"
 #include "listening/MHPopMenu.h"
 #include "platform/media/AudioPlayerDelegate.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -14,6 +16,7 @@
 #include <string>
 
 class Lesson;
+class LinkDownload;
 class Result;
 namespace fnd {
 class Timer;
@@ -32,7 +35,9 @@ class TableView;
 // The pupil's listening materials and their player: one row per downloaded material, a small player above
 // (name, book, position, length, seek slider, play/pause, back five seconds, restart, menu). What plays and
 // where it stood lives in AVAudioTool, so the screen finds it again when it returns. At the end of a material
-// of an exam book the pupil reports how it went; the answer is stored and sent to the school.
+// of an exam book the pupil reports how it went; the answer is stored and sent to the school. From the menu the
+// pupil organises the list or scans a link; a scanned link is confirmed when the screen is back and downloaded
+// with a box over the screen.
 class ListenExerciseController : public ui::ViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate,
@@ -40,10 +45,13 @@ class ListenExerciseController : public ui::ViewController,
                                  public ListenExerciseCellDelegate,
                                  public MHPopMenuDelegate,
                                  public MHAlertViewDelegate,
-                                 public RequestManagerDelegate {
+                                 public RequestManagerDelegate,
+                                 public scanQRDelegate,
+                                 public ui::AlertViewDelegate {
 public:
     static constexpr int kSubmitAlertTag = 1;
     static constexpr int kFailAlertTag = 0;
+    static constexpr int kConfirmAlertTag = 2;
     static constexpr double kBackSeconds = 5;
 
     ListenExerciseController();
@@ -70,6 +78,9 @@ public:
     MHAlertView* submitAlert() const { return submitAlert_.lock().get(); }
     MHAlertView* failAlert() const { return failAlert_.lock().get(); }
     ui::ProgressHUD* hud() const { return hud_.lock().get(); }
+    // A scanned link waiting for its confirm.
+    const std::optional<std::string>& downloadUrl() const { return downloadUrl_; }
+    LinkDownload& linkDownload() { return view(), *linkDownload_; }
 
     // Actions.
     void startOrPauseClick();
@@ -96,6 +107,8 @@ public:
     void alertViewDidClickButtonAtIndex(MHAlertView& alert, int index) override;
     void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
     void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
+    void comeFromScanWithInfo(const std::string& info) override;
+    void alertClickedButton(ui::AlertView& alert, int index) override;
 
 protected:
     void loadView() override;
@@ -121,6 +134,8 @@ private:
     void showSelfReport();
     void submitAnswer(const std::string& answer);
     void showUploadFailure();
+    void confirmScannedLink();
+    void linkDownloadDone();
 
     std::optional<std::string> playingMusicFileName_;
     std::shared_ptr<media::AudioPlayer> currentPlayingAudioPlayer_;
@@ -130,6 +145,8 @@ private:
     std::weak_ptr<MHAlertView> submitAlert_, failAlert_;
     std::weak_ptr<ui::ProgressHUD> hud_;
     std::shared_ptr<ListenExerciseCell> measuringCell_;
+    std::optional<std::string> downloadUrl_;
+    std::shared_ptr<LinkDownload> linkDownload_;
 
     std::shared_ptr<ui::Label> startLabel_, totalTimeLabel_, bookLabel_, lessonLabel_, hintLabel_;
     std::shared_ptr<ui::Slider> slider_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,4 +17,11 @@ public:
     static std::string timeText(double seconds);
     // Stuck materials first in their present order, then the others by download date, oldest first.
     static void putInListOrder(std::vector<std::shared_ptr<Lesson>>& list);
+    // Sticks the ticked materials to the top (ticks cleared), before the ones stuck earlier, each group in its
+    // present order, and puts the rest in list order. Answers how many were ticked.
+    static std::size_t stickSelected(std::vector<std::shared_ptr<Lesson>>& list);
+    // Takes a material off the device: the registry lets it go when it is the current material (same key), its
+    // MP3 is removed from the pupil's listening folder, it leaves the pupil's list, and the exam book's copy
+    // of it can be downloaded again (status 0). The caller saves.
+    static void deleteMaterial(const Lesson& material);
 };

@@ -28,14 +28,6 @@ protected:
         addMaterial(kBookId, 2, "Tom's cat", 7.5);
         addMaterial(99, 3, "From a link", 7.5);
     }
-    void addMaterial(std::int64_t book, std::int64_t id, const std::string& name, double seconds)
-    {
-        auto lesson = material(book, id, name);
-        lesson->status = Lesson::kStatusReady;
-        writeFile(mp3Of(book, id), "mp3");
-        media().setDuration(mp3Of(book, id), seconds);
-        DataSource::sharedDataSource()->ExamLessonsArray.push_back(lesson);
-    }
     void show()
     {
         screen = std::make_shared<ListenExerciseController>();

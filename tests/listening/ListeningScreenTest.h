@@ -86,6 +86,16 @@ protected:
     {
         return AVAudioTool::fileOfKey(std::to_string(book) + "_" + std::to_string(id));
     }
+    // A downloaded material of `seconds` at the end of the pupil's list, its MP3 in the listening folder.
+    std::shared_ptr<Lesson> addMaterial(std::int64_t book, std::int64_t id, const std::string& name, double seconds)
+    {
+        auto lesson = material(book, id, name);
+        lesson->status = Lesson::kStatusReady;
+        writeFile(mp3Of(book, id), "mp3");
+        media().setDuration(mp3Of(book, id), seconds);
+        DataSource::sharedDataSource()->ExamLessonsArray.push_back(lesson);
+        return lesson;
+    }
 
     // The type-2 reply of book `book`: materials with ids from `firstId`, each MP3 at "/mp3/<id>.mp3" of the
     // school server (or of `base`, the file server's for instance).

@@ -248,7 +248,7 @@ void DemoContent::writeCannedReplies()
 }
 
 // The listening books (request 1 with exam type 3), each book's materials (request 2 by book id) and the
-// materials' MP3s of spoken text under files/listening/.
+// materials' MP3s of spoken text under files/listening/, and the MP3s behind scanned links.
 void DemoContent::writeListening() const
 {
     const json& listening = description_.at("listening");
@@ -273,6 +273,14 @@ void DemoContent::writeListening() const
                   json({{"status", 0}, {"bookId", book.at("bookId")}, {"examList", materials}}).dump(-1, ' ', false));
     }
     writeFile("webcall/getExamBookList/3.json", json({{"status", 0}, {"examBookList", books}}).dump(-1, ' ', false));
+    // MP3s a teacher hands out as QR codes of their address: files/listening/links/<file>.
+    for (const json& link : listening.value("links", json::array())) {
+        const auto utterance = speechfixture::SpeechFixture::speak(link.at("text").get<std::string>(),
+                                                                   description_.at("voices").at("teacher"));
+        media::PcmAudio audio;
+        audio.samples = utterance.audio.samples;
+        writeFile(fs::path("files/listening/links") / link.at("file").get<std::string>(), media::Mp3Encoder().encode(audio));
+    }
 }
 
 void DemoContent::writeFile(const fs::path& relative, const std::string& bytes) const

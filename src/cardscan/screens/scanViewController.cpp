@@ -1,5 +1,6 @@
 #include "cardscan/screens/scanViewController.h"
 
+#include "cardscan/screens/CameraPreviewSource.h"
 #include "cardscan/screens/CardSnapshot.h"
 #include "cardscan/screens/ScanResultController.h"
 #include "core/PlainScreen.h"
@@ -29,18 +30,6 @@ ui::Size screenSize()
     return {320, screen.height * device.scale() == 1136 ? 448.0 : 360.0};
 }
 
-// The camera's newest picture for the preview, kept alive while it is painted.
-ui::CameraPreviewView::Source previewOf(std::weak_ptr<media::Camera> camera)
-{
-    return [camera] {
-        auto shown = camera.lock();
-        auto frame = shown ? shown->latestFrame() : nullptr;
-        if (!frame || frame->isEmpty()) return ui::CameraPreviewView::Frame{};
-        return ui::CameraPreviewView::Frame{frame->width, frame->height, frame->bytesPerRow,
-                                            std::shared_ptr<const std::uint8_t>(frame, frame->pixels.data())};
-    };
-}
-
 } // namespace
 
 scanViewController::scanViewController() = default;
@@ -62,7 +51,7 @@ void scanViewController::loadView()
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, size.width, size.height});
     root->setBackgroundColor(ui::Color{0.9, 0.9, 0.9, 1});
     camera_ = media::MediaDevices::current()->camera();
-    auto preview = std::make_shared<ui::CameraPreviewView>(root->bounds(), previewOf(camera_));
+    auto preview = std::make_shared<ui::CameraPreviewView>(root->bounds(), CameraPreviewSource::of(camera_));
     preview->setName("cameraPreview");
     preview->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     root->addSubview(preview);

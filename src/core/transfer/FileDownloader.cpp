@@ -12,9 +12,14 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 namespace fs = std::filesystem;
+
+namespace {
+bool fitsInt32(std::int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
+} // namespace
 
 FileDownloader::FileDownloader(std::weak_ptr<FileDownloaderDelegate> delegate, std::string urlString, int requestType)
     : delegate_(std::move(delegate)), urlString_(std::move(urlString)), requestType_(requestType)
@@ -112,7 +117,8 @@ bool FileDownloader::chooseSavePath()
                                      std::shared_ptr<const Lesson>(item));
         break;
     case kRequestTypeDownloadExamMP3:
-        if (auto item = lesson(); item && item->bookIndexID >= 0 && item->lessonId >= 0) {
+        // Negative ids name link materials; ids beyond 32 bits would name another material's player.
+        if (auto item = lesson(); item && fitsInt32(item->bookIndexID) && fitsInt32(item->lessonId)) {
             if (auto folder = EVGetPathWithType(EVPathTypeExamMP3Dir))
                 path = *folder + "/" + std::to_string(item->bookIndexID) + "_" + std::to_string(item->lessonId) + ".mp3";
         }

@@ -1,11 +1,30 @@
 #include "platform/media/Camera.h"
 
+#include "platform/media/QrDecoder.h"
+
 namespace media {
 
 std::shared_ptr<const CameraFrame> Camera::latestFrame() const
 {
     std::lock_guard lock(mutex_);
     return latest_;
+}
+
+void Camera::setRectOfInterest(NormalisedRect rect)
+{
+    std::lock_guard lock(mutex_);
+    rectOfInterest_ = rect;
+}
+
+NormalisedRect Camera::rectOfInterest() const
+{
+    std::lock_guard lock(mutex_);
+    return rectOfInterest_;
+}
+
+std::vector<std::string> Camera::readQrCodes(QrDecoder& decoder, const CameraFrame& frame) const
+{
+    return decoder.decode(frame, rectOfInterest());
 }
 
 void Camera::deliverFrame(std::shared_ptr<const CameraFrame> frame)

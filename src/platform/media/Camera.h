@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/media/CameraDelegate.h"
+#include "platform/media/NormalisedRect.h"
 
 #include <atomic>
 #include <memory>
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace media {
+
+class QrDecoder;
 
 /// The video camera: BGRA pictures handed over asynchronously, the newest kept, and the
 /// text of QR codes seen in them while QR reading is on. Made by `MediaDevices::camera`.
@@ -33,6 +36,10 @@ public:
     /// reported after its picture, once for every picture it is seen in.
     void setReadsQrCodes(bool on) { readsQrCodes_ = on; }
     bool readsQrCodes() const { return readsQrCodes_; }
+    /// The part of each picture searched for QR codes; the whole picture at first. Codes outside it
+    /// are not reported.
+    void setRectOfInterest(NormalisedRect rect);
+    NormalisedRect rectOfInterest() const;
 
 protected:
     Camera() = default;
@@ -42,12 +49,15 @@ protected:
     /// is switched off.
     void deliverQrCodes(const std::vector<std::string>& texts);
     void deliverFailure(const std::string& error);
+    /// For implementations, on any thread: the QR codes inside the rectangle of interest of a picture.
+    std::vector<std::string> readQrCodes(QrDecoder& decoder, const CameraFrame& frame) const;
 
 private:
     std::weak_ptr<CameraDelegate> delegate_;
     mutable std::mutex mutex_;
     std::shared_ptr<const CameraFrame> latest_;
     std::atomic<bool> readsQrCodes_ = false;
+    NormalisedRect rectOfInterest_;  // guarded by mutex_
 };
 
 } // namespace media

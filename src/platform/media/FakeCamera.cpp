@@ -61,7 +61,7 @@ void FakeCamera::showNext()
     auto shown = std::make_shared<const CameraFrame>(std::move(*frame));
     deliverFrame(shown);
     if (running_ && readsQrCodes())
-        deliverQrCodes(qrDecoder_.decode(*shown));
+        deliverQrCodes(readQrCodes(qrDecoder_, *shown));
     if (running_ && task_ == 0)
         scheduleNext(frameInterval_);
 }

@@ -16,7 +16,7 @@ struct FakeShot {
 
 /// A camera that shows picture files: while running it hands over the next shot every
 /// `frameInterval` seconds of the run loop's clock, staying on the last one, and reports the
-/// QR codes read in it while QR reading is on. A file that cannot be decoded stops the camera
+/// QR codes read in its rectangle of interest while QR reading is on. A file that cannot be decoded stops the camera
 /// with a failure.
 /// Without shots it behaves as a machine without a camera. Made by `FakeMediaDevices`.
 class FakeCamera final : public Camera {

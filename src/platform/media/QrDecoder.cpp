@@ -2,6 +2,9 @@
 
 #include <zbar.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace media {
 
 namespace {
@@ -12,14 +15,28 @@ bool holdsPixels(const CameraFrame& frame)
            frame.pixels.size() >= std::size_t(frame.bytesPerRow) * std::size_t(frame.height);
 }
 
-// Luma (BT.601 weights) of premultiplied BGRA: transparent parts count as black.
-std::vector<std::uint8_t> toGrey(const CameraFrame& frame)
+// The pixel columns or rows [first, end) that the fractions `from` and `from + size` of `extent` cover, within
+// the picture.
+struct Span {
+    int first, end;
+};
+Span spanOf(double from, double size, int extent)
 {
-    std::vector<std::uint8_t> grey(std::size_t(frame.width) * std::size_t(frame.height));
-    for (int y = 0; y < frame.height; ++y) {
-        const std::uint8_t* p = frame.pixels.data() + std::size_t(y) * std::size_t(frame.bytesPerRow);
-        std::uint8_t* out = grey.data() + std::size_t(y) * std::size_t(frame.width);
-        for (int x = 0; x < frame.width; ++x, p += 4)
+    const double scaled = static_cast<double>(extent);
+    const auto clamp = [extent](double value) { return static_cast<int>(std::clamp(value, 0.0, double(extent))); };
+    return {clamp(std::floor(from * scaled)), clamp(std::ceil((from + size) * scaled))};
+}
+
+// Luma (BT.601 weights) of premultiplied BGRA in the columns and rows given: transparent parts count as black.
+std::vector<std::uint8_t> toGrey(const CameraFrame& frame, Span columns, Span rows)
+{
+    const int width = columns.end - columns.first;
+    std::vector<std::uint8_t> grey(std::size_t(width) * std::size_t(rows.end - rows.first));
+    for (int y = rows.first; y < rows.end; ++y) {
+        const std::uint8_t* p = frame.pixels.data() + std::size_t(y) * std::size_t(frame.bytesPerRow) +
+                                std::size_t(columns.first) * 4;
+        std::uint8_t* out = grey.data() + std::size_t(y - rows.first) * std::size_t(width);
+        for (int x = 0; x < width; ++x, p += 4)
             out[x] = std::uint8_t((29 * p[0] + 150 * p[1] + 77 * p[2]) >> 8);
     }
     return grey;
@@ -44,9 +61,18 @@ QrDecoder::~QrDecoder() = default;
 
 std::vector<std::string> QrDecoder::decode(const CameraFrame& frame)
 {
+    return decode(frame, NormalisedRect{});
+}
+
+std::vector<std::string> QrDecoder::decode(const CameraFrame& frame, const NormalisedRect& region)
+{
     if (!holdsPixels(frame))
         return {};
-    return decodeGrey(toGrey(frame), frame.width, frame.height);
+    const Span columns = spanOf(region.x, region.width, frame.width);
+    const Span rows = spanOf(region.y, region.height, frame.height);
+    if (columns.end <= columns.first || rows.end <= rows.first)
+        return {};
+    return decodeGrey(toGrey(frame, columns, rows), columns.end - columns.first, rows.end - rows.first);
 }
 
 std::vector<std::string> QrDecoder::decodeGrey(const std::vector<std::uint8_t>& grey, int width, int height)

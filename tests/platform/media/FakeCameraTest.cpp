@@ -16,7 +16,7 @@ std::string writePng(const test::TempFolder& dir, const std::string& name)
     const unsigned char rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128,
                                   0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
     const auto path = (dir / name).string();
-    test::writeRgbaPng(path, 4, 2, rgba);
+    testsupport::writeRgbaPng(path, 4, 2, rgba);
     return path;
 }
 

@@ -1,16 +1,8 @@
 #include "MediaTestSupport.h"
 
 #include <cmath>
-#include <fstream>
+#include <cstdlib>
 #include <numbers>
-#include <stdexcept>
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace media::test {
 
@@ -29,37 +21,6 @@ PcmAudio tone(int rate, int channels, double seconds, double hz, double amplitud
 bool run(const std::string& command)
 {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-void writeRgbaPng(const std::filesystem::path& png, int width, int height, const std::uint8_t* rgba)
-{
-    if (!stbi_write_png(png.c_str(), width, height, 4, rgba, width * 4))
-        throw std::runtime_error("cannot write " + png.string());
-}
-
-void writeFramePng(const std::filesystem::path& png, const CameraFrame& frame)
-{
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(std::size_t(frame.width) * std::size_t(frame.height) * 4);
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x) {
-            const std::uint32_t argb = frame.argb(x, y);
-            for (int shift : {16, 8, 0, 24})
-                rgba.push_back(std::uint8_t(argb >> shift));
-        }
-    writeRgbaPng(png, frame.width, frame.height, rgba.data());
-}
-
-bool haveQrEncoder()
-{
-    return run("command -v qrencode");
-}
-
-bool writeQrPng(const std::filesystem::path& png, const std::string& text)
-{
-    const auto input = std::filesystem::path(png).replace_extension(".txt");
-    std::ofstream(input, std::ios::binary) << text;
-    return run("qrencode -o '" + png.string() + "' < '" + input.string() + "'");
 }
 
 } // namespace media::test

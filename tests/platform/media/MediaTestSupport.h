@@ -3,6 +3,7 @@
 #include "platform/media/CameraDelegate.h"
 #include "platform/media/CameraFrame.h"
 #include "platform/media/PcmAudio.h"
+#include "support/CodePictures.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -24,17 +25,6 @@ public:
 
 /// Runs a shell command; true when it exits with 0.
 bool run(const std::string& command);
-
-/// Writes 8-bit R, G, B, A pixels (straight alpha, rows of 4 × width bytes) as a PNG.
-void writeRgbaPng(const std::filesystem::path& png, int width, int height, const std::uint8_t* rgba);
-/// Writes an opaque BGRA frame as a PNG.
-void writeFramePng(const std::filesystem::path& png, const CameraFrame& frame);
-
-/// Whether the `qrencode` command is installed.
-bool haveQrEncoder();
-/// Writes a PNG of a QR code holding `text` (given on standard input, so any text is safe);
-/// true when it worked.
-bool writeQrPng(const std::filesystem::path& png, const std::string& text);
 
 /// Records what a camera tells its delegate.
 struct CameraLog : CameraDelegate {

@@ -19,7 +19,7 @@ class QrReadingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!test::haveQrEncoder())
+        if (!testsupport::haveQrEncoder())
             GTEST_SKIP() << "the qrencode command is not installed";
     }
 
@@ -27,7 +27,7 @@ protected:
     std::string codePicture(const std::string& name, const std::string& text)
     {
         const auto png = dir / (name + ".png");
-        EXPECT_TRUE(test::writeQrPng(png, text)) << text;
+        EXPECT_TRUE(testsupport::writeQrPng(png, text)) << text;
         return png.string();
     }
 
@@ -103,6 +103,52 @@ TEST_F(QrReadingTest, DecoderReportsNothingForPlainOrShortFrames)
     EXPECT_TRUE(decoder.decodeGrey(std::vector<std::uint8_t>(10, 0), 64, 64).empty());
 }
 
+TEST_F(QrReadingTest, DecoderReadsOnlyTheCodesInsideTheRegion)
+{
+    const auto frame = sideBySide(codeFrame("left", "left code"), codeFrame("right", "right code"), 8);
+    struct Case {
+        NormalisedRect region;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 1, 1}, {"left code", "right code"}},
+        {{0, 0, 0.5, 1}, {"left code"}},
+        {{0.5, 0, 0.5, 1}, {"right code"}},
+        {{0.5, 0, 5, 5}, {"right code"}},  // cut off at the picture's edges
+        {{0.25, 0, 0.5, 1}, {}},           // half of each
+        {{1.2, 0, 0.5, 1}, {}},            // beside the picture
+        {{0.3, 0.3, 0, 0}, {}},
+    };
+    QrDecoder decoder;
+    for (const Case& c : cases) {
+        auto texts = decoder.decode(frame, c.region);
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(texts, c.texts) << c.region.x << "," << c.region.y << " " << c.region.width << "x" << c.region.height;
+    }
+}
+
+TEST_F(QrReadingTest, FakeCameraReadsOnlyInsideItsRectangleOfInterest)
+{
+    const auto corner = dir / "corner.png", middle = dir / "middle.png";
+    ASSERT_TRUE(testsupport::writeQrPngAt(corner, "in the corner", 600, 0, 0));
+    ASSERT_TRUE(testsupport::writeQrPngAt(middle, "in the middle", 600, 250, 250));
+    devices.setCameraShots({{corner.string()}, {middle.string()}}, 0.5);
+    auto camera = devices.camera();
+    EXPECT_EQ(camera->rectOfInterest(), (NormalisedRect{0, 0, 1, 1}));
+    camera->setDelegate(log);
+    camera->setReadsQrCodes(true);
+    camera->setRectOfInterest({0.2, 0.2, 0.8, 0.8});
+    ASSERT_TRUE(camera->startRunning());
+    advance(0);
+    EXPECT_EQ(log->frames.size(), 1u);
+    EXPECT_TRUE(log->codes.empty()) << "the corner lies outside";
+    advance(0.5);
+    EXPECT_EQ(log->codes, std::vector<std::string>{"in the middle"});
+    camera->setRectOfInterest({0, 0, 0.3, 0.3});
+    advance(0.5);
+    EXPECT_EQ(log->codes.size(), 1u) << "the middle lies outside now";
+}
+
 TEST_F(QrReadingTest, FakeCameraReportsTheCodeAfterItsPicture)
 {
     struct OrderLog : CameraLog {
@@ -120,7 +166,7 @@ TEST_F(QrReadingTest, FakeCameraReportsTheCodeAfterItsPicture)
     };
     auto order = std::make_shared<OrderLog>();
     log = order;
-    test::writeFramePng(dir / "white.png", CameraFrame{64, 64, 64 * 4, std::vector<std::uint8_t>(64 * 64 * 4, 0xFF)});
+    testsupport::writeFramePng(dir / "white.png", CameraFrame{64, 64, 64 * 4, std::vector<std::uint8_t>(64 * 64 * 4, 0xFF)});
     auto camera = startCamera({{(dir / "white.png").string()}, {codePicture("link", kLink)}}, true);
     advance(0);
     EXPECT_EQ(order->events, std::vector<std::string>{"frame"});  // a picture without a code reports nothing
@@ -158,7 +204,7 @@ TEST_F(QrReadingTest, DelegateThatStopsOnTheFirstCodeHearsNoMore)
     log = std::make_shared<StopOnFirst>();
     const auto both = sideBySide(codeFrame("one", "first code"), codeFrame("two", "second code"), 0);
     ASSERT_EQ(QrDecoder().decode(both).size(), 2u);
-    test::writeFramePng(dir / "both.png", both);
+    testsupport::writeFramePng(dir / "both.png", both);
     auto camera = startCamera({{(dir / "both.png").string()}}, true);
     advance(2.0);
     EXPECT_EQ(log->codes.size(), 1u);

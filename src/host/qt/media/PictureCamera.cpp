@@ -63,7 +63,7 @@ void PictureCamera::showNext()
     const auto picture = pictures_[std::min(next_, pictures_.size() - 1)];
     ++next_;
     deliverFrame(picture);
-    if (running_ && readsQrCodes()) deliverQrCodes(qrDecoder_.decode(*picture));
+    if (running_ && readsQrCodes()) deliverQrCodes(readQrCodes(qrDecoder_, *picture));
     if (running_ && task_ == 0) scheduleNext(kFrameInterval);
 }
 

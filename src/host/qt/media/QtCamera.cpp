@@ -86,7 +86,7 @@ void QtCamera::take(const QVideoFrame& video)
     auto frame = toBgra(video);
     if (!frame)
         return;
-    auto codes = readsQrCodes() ? qrDecoder_.decode(*frame) : std::vector<std::string>{};
+    auto codes = readsQrCodes() ? readQrCodes(qrDecoder_, *frame) : std::vector<std::string>{};
     {
         std::lock_guard lock(pendingMutex());
         pending_->frame = std::move(frame);

@@ -15,7 +15,7 @@ namespace qthost {
 
 // The default video input through QCamera; each picture is converted to premultiplied BGRA
 // and handed to the kit on the main run loop, newest only (a picture that arrives while the
-// previous one waits replaces it). While QR reading is on, each picture is searched for QR
+// previous one waits replaces it). While QR reading is on, each picture's rectangle of interest is searched for QR
 // codes on the thread that converts it; the codes found are reported after the picture that
 // carries them, and codes of a replaced picture still arrive. With no camera `startRunning`
 // is false.
