@@ -68,7 +68,7 @@ void YCSpokenViewController::loadView()
     playButton_->setFrame(playRing_->frame());
     remind_ = DeviceCheckParts::label("remindLabel", "", 16);
     remind_->setFrame({10, row + big.height + 12, width, 24});
-    earphone_ = DeviceCheckParts::label("earphoneLabel", "请在安静的环境中录音，声音正常后才能开始考试。", 14);
+    earphone_ = DeviceCheckParts::label("earphoneLabel", "请在安静的环境中录音，声音正常后开始考试。", 14);
     earphone_->setNumberOfLines(0);
     earphone_->setFrame({10, row + big.height + 44, width, 40});
     confirm_ = DeviceCheckParts::confirmButton();

@@ -5,8 +5,9 @@
 #include <chrono>
 
 namespace {
-// Far enough that a paused tick never fires while a check is open.
-constexpr auto kFarAhead = std::chrono::hours(24 * 365);
+// Far enough that a paused tick never fires while a check is open, near enough for the host's timers (whole
+// milliseconds in an int).
+constexpr auto kFarAhead = std::chrono::hours(24);
 } // namespace
 
 void ProgressTick::make()
