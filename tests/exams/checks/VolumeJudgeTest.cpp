@@ -105,6 +105,21 @@ TEST(VolumeJudgeTest, ConstructedRecordingsOnAPhoneAndATablet)
     }
 }
 
+TEST(VolumeJudgeTest, RecordedSlicesOnTheLoudThresholdAreNotLoud)
+{
+    // The loud thresholds are whole sample values (0.25 = 8192/32768, 0.125 = 4096/32768), so a recording can
+    // sit exactly on them: 15 such slices beside silence stay too quiet, one sample value more makes them loud.
+    TempDir dir("volume");
+    const auto file = dir.path() / "myRecord.wav";
+    for (bool tablet : {false, true}) {
+        const double loud = VolumeJudge::thresholds(tablet).loud;
+        media::WavFile::write(file, recording(slices({{1009, 0.0}, {15, loud}})));
+        EXPECT_EQ(VolumeJudge::judge(WaveformReader::points(file), tablet), Verdict::TooQuiet) << tablet;
+        media::WavFile::write(file, recording(slices({{1009, 0.0}, {15, loud + 1.0 / 32768}})));
+        EXPECT_EQ(VolumeJudge::judge(WaveformReader::points(file), tablet), Verdict::Normal) << tablet;
+    }
+}
+
 TEST(VolumeJudgeTest, OnlyTheFirstChannelCountsAndEmptyOrBrokenFilesHaveNoPoints)
 {
     TempDir dir("volume");
