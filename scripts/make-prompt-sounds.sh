@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # make-prompt-sounds.sh OUT_DIR PACKTOOL
-# Writes the prompt sounds of the practice and start-up screens into OUT_DIR (PCM 16-bit mono
+# Writes the prompt sounds of the practice, start-up and device-check screens into OUT_DIR (PCM 16-bit mono
 # 8000 Hz): spoken prompts by espeak-ng, signal tones by sox, and the feedback prompt pack
 # "wavpathw.pac" (three voices of ten clips) by packtool.
 set -euo pipefail
@@ -82,3 +82,14 @@ chime() {  # out.mp3, then sox synth arguments
 chime "$out/right.mp3" synth 0.25 sine 784:1175 fade 0.01 0.25 0.08 vol 0.5
 chime "$out/error.mp3" synth 0.3 square 220:180 fade 0.01 0.3 0.1 vol 0.3
 chime "$out/five.mp3" synth 0.5 sine 523:1568 fade 0.01 0.5 0.15 vol 0.5
+
+# The earphone check's sample and the microphone check's spoken verdicts (Mandarin, MP3).
+espeak-ng -v en-us -s 140 -w "$work/hello.wav" "Hello! How are you? Hi! I'm fine, thank you."
+sox -R "$work/hello.wav" -r 22050 -c 1 -b 16 -e signed-integer "$out/hello.wav"
+verdict() {  # text out.mp3
+  espeak-ng -v cmn -s 150 -w "$work/verdict.wav" "$1"
+  sox -R "$work/verdict.wav" -r 22050 -c 1 "$2"
+}
+verdict "声音太小，请靠近麦克风再录一次。" "$out/small.mp3"
+verdict "噪音太大，请到安静的地方再录一次。" "$out/noisy.mp3"
+verdict "声音正常，请听你的录音。" "$out/normal.mp3"

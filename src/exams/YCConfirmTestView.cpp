@@ -1,5 +1,7 @@
 #include "exams/YCConfirmTestView.h"
 
+#include "exams/YCConfirmTableViewCell.h"
+
 namespace {
 constexpr double kRowHeight = 24;
 constexpr double kContentWidth = 260;
@@ -38,7 +40,13 @@ void YCConfirmTestView::build()
         routerEvent(kDoneEvent, info);
     }, ui::TouchUpInside);
     cancel_->addTarget([this](ui::Control&) { routerEvent(kCancelEvent, {}); }, ui::TouchUpInside);
+    table_ = std::make_shared<ui::TableView>();
+    table_->scrollEnabled = false;
+    table_->rowHeight = kRowHeight;
+    table_->separatorColor = ui::Color::clear();
+    table_->setDataSource(std::static_pointer_cast<YCConfirmTestView>(shared_from_this()));
     content_->addSubview(paperListLabel_);
+    content_->addSubview(table_);
     content_->addSubview(done_);
     content_->addSubview(cancel_);
     addSubview(content_);
@@ -48,16 +56,7 @@ void YCConfirmTestView::setContentWithDataArray(const std::optional<std::vector<
 {
     if (lines) {
         dataArray_ = *lines;
-        for (auto& row : rows_) row->removeFromSuperview();
-        rows_.clear();
-        for (const auto& text : dataArray_) {
-            auto row = std::make_shared<ui::Label>();
-            row->setText(text);
-            row->setTextAlignment(ui::TextAlignment::Center);
-            row->setTextColor(ui::Color::hex("#333333"));
-            content_->addSubview(row);
-            rows_.push_back(row);
-        }
+        table_->reloadData();
     }
     paperListLabel_->setText("");
     setNeedsLayout();
@@ -66,12 +65,20 @@ void YCConfirmTestView::setContentWithDataArray(const std::optional<std::vector<
 void YCConfirmTestView::layoutSubviews()
 {
     const ui::Size size = bounds().size;
-    const double height = 20 + kRowHeight * static_cast<double>(rows_.size()) + 20 + kButtonHeight;
+    const double rows = kRowHeight * static_cast<double>(dataArray_.size());
+    const double height = 20 + rows + 20 + kButtonHeight;
     const double width = std::min(kContentWidth, size.width - 40);
     content_->setFrame({(size.width - width) / 2, (size.height - height) / 2, width, height});
     paperListLabel_->setFrame({0, 0, width, 0});
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        rows_[i]->setFrame({10, 20 + kRowHeight * static_cast<double>(i), width - 20, kRowHeight});
+    table_->setFrame({0, 20, width, rows});
     cancel_->setFrame({0, height - kButtonHeight, width / 2, kButtonHeight});
     done_->setFrame({width / 2, height - kButtonHeight, width / 2, kButtonHeight});
+}
+
+std::shared_ptr<ui::TableViewCell> YCConfirmTestView::cellForRow(ui::TableView& table, ui::IndexPath path)
+{
+    auto cell = std::dynamic_pointer_cast<YCConfirmTableViewCell>(table.dequeueReusableCell(YCConfirmTableViewCell::kIdentifier));
+    if (!cell) cell = std::make_shared<YCConfirmTableViewCell>();
+    cell->titleLable().setText(dataArray_[static_cast<std::size_t>(path.row)]);
+    return cell;
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -10,9 +11,9 @@
 #include <string>
 #include <vector>
 
-// The dialog that asks before a test starts: one line per text, Done raising kDoneEvent with {"index": the row
-// of the paper} and Cancel raising kCancelEvent.
-class YCConfirmTestView : public ui::View {
+// The dialog that asks before a test starts: a fixed table with one YCConfirmTableViewCell per text, Done raising
+// kDoneEvent with {"index": the row of the paper} and Cancel raising kCancelEvent.
+class YCConfirmTestView : public ui::View, public ui::TableViewDataSource {
 public:
     static constexpr const char* kDoneEvent = "kRouterEventConfirmTestViewEventNameDone";
     static constexpr const char* kCancelEvent = "kRouterEventConfirmTestViewEventNameCancel";
@@ -25,9 +26,13 @@ public:
     const std::vector<std::string>& dataArray() const { return dataArray_; }
     std::optional<ui::IndexPath> index;
 
+    ui::TableView& tableView() { return *table_; }
     ui::Button& doneButton() { return *done_; }
     ui::Button& cancelButton() { return *cancel_; }
     void layoutSubviews() override;
+
+    int numberOfRows(ui::TableView&, int) override { return static_cast<int>(dataArray_.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
 
 private:
     void build();
@@ -35,6 +40,6 @@ private:
     std::vector<std::string> dataArray_;
     std::shared_ptr<ui::View> content_;
     std::shared_ptr<ui::Label> paperListLabel_;
-    std::vector<std::shared_ptr<ui::Label>> rows_;
+    std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<ui::Button> done_, cancel_;
 };

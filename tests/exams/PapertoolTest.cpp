@@ -83,7 +83,7 @@ TEST_F(PapertoolTest, UnpackedFoldersInspectAsTheirZips) {
     EXPECT_EQ(fromFolder.report["events"]["media"].size(), 0u);
 }
 
-TEST_F(PapertoolTest, DemoPapersAreSupported) {
+TEST_F(PapertoolTest, DemoPapersAreSupportedExceptTheAnswerCard) {
     std::ifstream in(std::string(PARLORA_SOURCE_DIR) + "/tools/democontent/demo.json");
     const Json demo = Json::parse(in);
     std::set<std::string> ids;
@@ -91,10 +91,12 @@ TEST_F(PapertoolTest, DemoPapersAreSupported) {
         const std::string id = recipe["exam"]["examId"];
         ids.insert(id);
         const auto outcome = makeAndInspect(recipe, id);
-        EXPECT_EQ(outcome.report["supported"], true) << id << " " << outcome.refusal.value_or("");
+        // The answer-card paper is there to be refused on the device.
+        const bool card = recipe["exam"]["isAnswerCard"] == "1";
+        EXPECT_EQ(outcome.report["supported"], !card) << id << " " << outcome.refusal.value_or("");
         expectRoundTrip(recipe, outcome.report);
     }
-    EXPECT_EQ(ids, (std::set<std::string>{"3101", "3102"}));
+    EXPECT_EQ(ids, (std::set<std::string>{"3101", "3102", "3103", "3401"}));
 }
 
 } // namespace

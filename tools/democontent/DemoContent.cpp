@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -92,32 +93,23 @@ void DemoContent::writePapers() const
     writeExamBooks();
 }
 
-// The exam books of the timed tests: per exam type the books (webcall/getExamBookList/<type>.json), per book
-// its papers (webcall/getExamList/<bookId>.json) and per paper its package address on the server's own base
-// (webcall/getExamUrl/<examId>.json).
+// The exam books of the timed tests for the school server's exams site (exams.json): each book with its
+// papers' ids, names and exam types; the site answers the book list, the paper list and the package address.
 void DemoContent::writeExamBooks() const
 {
-    std::map<std::string, json> booksByType;
-    std::map<std::string, std::string> names;
-    for (const auto& paper : description_.value("papers", json::array()))
-        names[paper.at("exam").at("examId").get<std::string>()] = paper.at("exam").at("examName").get<std::string>();
-    for (const auto& book : description_.value("examBooks", json::array())) {
-        const std::string bookId = book.at("bookId").get<std::string>();
-        for (const auto& type : book.at("examTypes"))
-            booksByType[type.get<std::string>()].push_back({{"bookId", bookId}, {"bookName", book.at("bookName")}});
-        json papers = json::array();
-        for (const auto& id : book.at("examIds")) {
-            const std::string examId = id.get<std::string>();
-            papers.push_back({{"examId", examId}, {"examName", names[examId]}});
-            writeFile("webcall/getExamUrl/" + examId + ".json",
-                      json{{"status", 0}, {"examUrl", "${base}/papers/" + examId + ".zip"}}.dump(-1, ' ', false));
-        }
-        writeFile("webcall/getExamList/" + bookId + ".json",
-                  json{{"status", 0}, {"bookId", bookId}, {"examList", papers}}.dump(-1, ' ', false));
+    std::map<std::string, json> papers;
+    for (const auto& paper : description_.value("papers", json::array())) {
+        const json& exam = paper.at("exam");
+        papers[exam.at("examId").get<std::string>()] = {
+            {"examId", exam.at("examId")}, {"examName", exam.at("examName")}, {"examType", exam.at("examType")}};
     }
-    for (const auto& [type, books] : booksByType)
-        writeFile("webcall/getExamBookList/" + type + ".json",
-                  json{{"status", 0}, {"examBookList", books}}.dump(-1, ' ', false));
+    json books = json::array();
+    for (const auto& book : description_.value("examBooks", json::array())) {
+        json listed = json::array();
+        for (const auto& id : book.at("examIds")) listed.push_back(papers.at(id.get<std::string>()));
+        books.push_back({{"bookId", book.at("bookId")}, {"bookName", book.at("bookName")}, {"papers", listed}});
+    }
+    writeFile("exams.json", json{{"books", books}}.dump(2, ' ', false) + "\n");
 }
 
 // The answer keys of the card homework, as request 29 answers them (standard JSON, the key as XML text):

@@ -7,7 +7,9 @@
 #include "core/request/RequestManager.h"
 #include "exams/YCConfirmTestView.h"
 #include "exams/YCDataInfo.h"
-#include "exams/YCDeviceCheckScreens.h"
+#include "exams/YCListeningTestViewController.h"
+#include "exams/YCListeningViewController.h"
+#include "exams/YCSpokenViewController.h"
 #include "exams/YCPaperListTableViewCell.h"
 #include "exams/YCPaperListViewController.h"
 #include "exams/YCTestListViewController.h"
@@ -216,6 +218,14 @@ TEST_F(ExamScreensTest, DownloadTapsFollowTheRulesAndACompletedPackageOpensIntoT
     EXPECT_EQ(YCDataInfo::sharedDataInfo().currentExamId, "3101");
     EXPECT_EQ(YCDataInfo::sharedDataInfo().currentPaperName, "It@s me");
     EXPECT_EQ(YCDataInfo::sharedDataInfo().currentHomeWorkId, "h3101");
+
+    // Confirmed before any play, the earphone check hands the same text on to the player.
+    driver().tap(check->confirmBtn());
+    driver().settle();
+    auto* player = dynamic_cast<YCListeningTestViewController*>(driver().topController());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->otherHomeworkId(), "(null)");
+    EXPECT_EQ(player->examId(), "3101");
 }
 
 TEST_F(ExamScreensTest, ASecondTapCancelsAndACutBodyOrMissingPackageLeavesNoZip)

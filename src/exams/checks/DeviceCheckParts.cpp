@@ -1,0 +1,72 @@
+#include "exams/checks/DeviceCheckParts.h"
+
+#include "exams/views/MPUtils.h"
+#include "exams/views/YCHeight.h"
+
+namespace {
+constexpr unsigned kThickness = 4;
+constexpr double kTabletFont = 19;
+} // namespace
+
+std::shared_ptr<RingImageProgressView> DeviceCheckParts::ring(unsigned radius, const std::string& image)
+{
+    const double side = 2.0 * radius + 2.0 * kThickness;
+    auto ring = std::make_shared<RingImageProgressView>(ui::Rect{0, 0, side, side});
+    ring->setRadius(radius);
+    ring->setProgressBorderThickness(kThickness);
+    ring->trackColor = ui::Color::clear();
+    ring->progressColor = ui::Color::hex(kRingColour);
+    ring->setImageToUpload(ui::Image::named(image));
+    ring->needChangeIamge = false;
+    ring->show();
+    return ring;
+}
+
+void DeviceCheckParts::setRingImage(RingImageProgressView& ring, const std::string& image)
+{
+    ring.setImageToUpload(ui::Image::named(image));
+}
+
+std::shared_ptr<ui::Button> DeviceCheckParts::ringButton(const std::string& name)
+{
+    auto button = std::make_shared<ui::Button>();
+    button->setName(name);
+    return button;
+}
+
+void DeviceCheckParts::describe(ui::Label& label, const std::string& text)
+{
+    const bool tablet = MPUtils::deviceIsIpad();
+    if (tablet) label.setFont(ui::Font::system(17));
+    label.setNumberOfLines(0);
+    label.setTextColor(ui::Color::hex("#333333"));
+    label.setAttributedText(YCHeight::YCSpaceingWithSpace(text, tablet ? 10 : 7));
+}
+
+std::shared_ptr<ui::Label> DeviceCheckParts::label(const std::string& name, const std::string& text, double phoneSize)
+{
+    auto label = std::make_shared<ui::Label>();
+    label->setName(name);
+    label->setText(text);
+    label->setTextColor(ui::Color::hex("#333333"));
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setFont(ui::Font::system(MPUtils::deviceIsIpad() ? kTabletFont : phoneSize));
+    return label;
+}
+
+std::shared_ptr<ui::Button> DeviceCheckParts::confirmButton()
+{
+    auto button = std::make_shared<ui::Button>();
+    button->setName("confirmBtn");
+    button->setTitle("开始考试");
+    button->setTitleColor(ui::Color::whiteColor());
+    button->setBackgroundColor(ui::Color::hex("#006cc9"));
+    button->layer().cornerRadius = 20;
+    return button;
+}
+
+void DeviceCheckParts::setConfirmEnabled(ui::Button& button, bool enabled)
+{
+    button.setEnabled(enabled);
+    button.setBackgroundColor(ui::Color::hex(enabled ? "#006cc9" : "#b0bec5"));
+}

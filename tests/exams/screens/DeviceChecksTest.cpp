@@ -1,0 +1,212 @@
+// The earphone and microphone checks before a test: the sample with its ring, the recording, its verdict and
+// what the verdict lets the pupil do, the prompt and the playback, the refused permission and confirming.
+#include "exams/YCListeningTestViewController.h"
+#include "exams/YCListeningViewController.h"
+#include "exams/YCSpokenViewController.h"
+#include "platform/foundation/StorageFolders.h"
+#include "platform/media/MediaDevices.h"
+#include "platform/ui/NavigationController.h"
+#include "support/ScreenTest.h"
+
+#include <cmath>
+
+namespace {
+
+// Six seconds of a steady tone at `level` (RMS, 0..1) at the recorder's 44.1 kHz.
+media::PcmAudio tone(double level)
+{
+    media::PcmAudio audio;
+    audio.sampleRate = 44100;
+    const auto value = static_cast<std::int16_t>(std::lround(level * 32768));
+    for (int i = 0; i < 6 * 44100; ++i) audio.samples.push_back(i % 2 ? value : static_cast<std::int16_t>(-value));
+    return audio;
+}
+
+std::string imageOf(RingImageProgressView& ring) { return ring.imageToUpload() ? ring.imageToUpload()->name : ""; }
+
+class DeviceChecksTest : public testsupport::ScreenTest {
+protected:
+    std::shared_ptr<YCSpokenViewController> showSpoken()
+    {
+        spoken = std::make_shared<YCSpokenViewController>();
+        navigation = driver().showInNavigation(spoken);
+        driver().settle();
+        return spoken;
+    }
+    // Records with `source` as the microphone until the verdict shows.
+    void recordWith(const media::PcmAudio& source)
+    {
+        media().setRecordingSource(source);
+        driver().tap(spoken->recordButton());
+        driver().settle();
+        ASSERT_TRUE(spoken->audioRecorder() && spoken->audioRecorder()->isRecording());
+        EXPECT_TRUE(spoken->remindLabel().isHidden());
+        driver().advance(5.2);
+        ASSERT_TRUE(driver().runUntil([&] { return !spoken->remindLabel().isHidden(); }));
+    }
+    std::string promptPath(const char* name) const
+    {
+        return (fnd::StorageFolders::resourceRoot() / "wavpath" / name).string();
+    }
+
+    std::shared_ptr<YCSpokenViewController> spoken;
+    std::shared_ptr<ui::NavigationController> navigation;
+};
+
+TEST_F(DeviceChecksTest, TheConfirmButtonFollowsTheLatestVerdict)
+{
+    showSpoken();
+    EXPECT_FALSE(spoken->confirmBtn().isEnabled());
+    EXPECT_EQ(imageOf(spoken->recordAudioProgress()), "yc_prepareTest_record_unselected");
+
+    recordWith(tone(0));
+    EXPECT_EQ(spoken->remindLabel().text(), "声音太小");
+    EXPECT_FALSE(spoken->confirmBtn().isEnabled());
+    ASSERT_TRUE(spoken->remindAudio());
+    EXPECT_EQ(spoken->remindAudio()->path(), promptPath("small.mp3"));
+    EXPECT_TRUE(spoken->remindAudio()->isPlaying());
+    EXPECT_EQ(imageOf(spoken->recordAudioProgress()), "yc_prepareTest_record_unselected");
+
+    // The prompt ends, then the recording plays back with the playback button off.
+    driver().advance(spoken->remindAudio()->duration() + 0.1);
+    ASSERT_TRUE(spoken->audioPlayer());
+    EXPECT_TRUE(spoken->audioPlayer()->isPlaying());
+    EXPECT_EQ(spoken->audioPlayer()->path(), YCSpokenViewController::recordingPath().string());
+    EXPECT_FALSE(spoken->playAudioButton().isEnabled());
+    EXPECT_EQ(imageOf(spoken->playAudioProgress()), "yc_prepareTest_stoprecord");
+    driver().advance(1);
+    EXPECT_GT(spoken->playAudioProgress().progress(), 0.1f);
+    driver().advance(6);
+    EXPECT_TRUE(spoken->playAudioButton().isEnabled());
+    EXPECT_EQ(spoken->playAudioProgress().progress(), 0.0f);
+    EXPECT_EQ(imageOf(spoken->playAudioProgress()), "yc_prepareTest_playrecord_unselected");
+
+    recordWith(tone(0.2));
+    EXPECT_EQ(spoken->remindLabel().text(), "声音正常");
+    EXPECT_TRUE(spoken->confirmBtn().isEnabled());
+    EXPECT_EQ(spoken->remindAudio()->path(), promptPath("normal.mp3"));
+
+    driver().advance(15);
+    recordWith(tone(0.6));
+    EXPECT_EQ(spoken->remindLabel().text(), "噪音太大");
+    EXPECT_FALSE(spoken->confirmBtn().isEnabled());
+    EXPECT_EQ(spoken->remindAudio()->path(), promptPath("noisy.mp3"));
+}
+
+TEST_F(DeviceChecksTest, TheRecordingStopsAtTheFirstTickPastFiveSecondsAndASecondTapChangesNothing)
+{
+    showSpoken();
+    media().setRecordingSource(tone(0.2));
+    driver().tap(spoken->recordButton());
+    driver().settle();
+    auto recorder = spoken->audioRecorder();
+    ASSERT_TRUE(recorder);
+    EXPECT_EQ(recorder->settings().sampleRate, 44100);
+    EXPECT_EQ(recorder->settings().channels, 1);
+    EXPECT_EQ(imageOf(spoken->recordAudioProgress()), "yc_prepareTest_record_selected");
+    driver().advance(2.5);
+    EXPECT_NEAR(spoken->recordAudioProgress().progress(), 0.5, 0.011);
+    driver().tap(spoken->recordButton());
+    driver().settle();
+    EXPECT_EQ(spoken->audioRecorder(), recorder);
+    EXPECT_TRUE(recorder->isRecording());
+    driver().advance(2.5);
+    EXPECT_TRUE(recorder->isRecording());
+    driver().advance(0.06);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_GT(spoken->recordAudioProgress().progress(), 1.0f);
+}
+
+TEST_F(DeviceChecksTest, AMissingPromptPlaysTheRecordingAtOnce)
+{
+    showSpoken();
+    media().refuseOpening(promptPath("normal.mp3"));
+    recordWith(tone(0.2));
+    EXPECT_EQ(spoken->remindLabel().text(), "声音正常");
+    EXPECT_TRUE(spoken->confirmBtn().isEnabled());
+    ASSERT_TRUE(spoken->audioPlayer());
+    EXPECT_TRUE(spoken->audioPlayer()->isPlaying());
+}
+
+TEST_F(DeviceChecksTest, ARefusedPermissionShowsItsAlertAndNothingRecords)
+{
+    media::MediaDevices::current()->audioSession().hardwareSetPermissionAnswer(false);
+    showSpoken();
+    driver().tap(spoken->recordButton());
+    driver().settle();
+    ASSERT_NE(driver().topAlert(), nullptr);
+    EXPECT_EQ(driver().topAlert()->title(), "提示");
+    EXPECT_EQ(driver().topAlert()->message(), YCSpokenViewController::kNoMicrophoneMessage);
+    EXPECT_FALSE(spoken->audioRecorder());
+    driver().pressAlertButton(0);
+    driver().settle();
+
+    spoken->confirmAction();
+    driver().settle();
+    ASSERT_NE(driver().topAlert(), nullptr);
+    EXPECT_EQ(driver().topController(), spoken.get());
+}
+
+TEST_F(DeviceChecksTest, ConfirmingWhileRecordingStopsEverySoundAndPushesThePlayer)
+{
+    showSpoken();
+    media().setRecordingSource(tone(0.2));
+    driver().tap(spoken->recordButton());
+    driver().advance(1);
+    auto recorder = spoken->audioRecorder();
+    spoken->confirmAction();
+    driver().settle();
+    EXPECT_FALSE(recorder->isRecording());
+    auto* player = dynamic_cast<YCListeningTestViewController*>(driver().topController());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->otherHomeworkId(), "(null)");
+    driver().advance(2);
+    driver().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(spoken->volumeStr(), "");
+    EXPECT_FALSE(spoken->remindAudio());
+    EXPECT_FALSE(spoken->audioPlayer());
+}
+
+TEST_F(DeviceChecksTest, TheEarphoneSampleRingFollowsThePlaybackAndReturnsToNought)
+{
+    auto check = std::make_shared<YCListeningViewController>("77");
+    driver().showInNavigation(check);
+    driver().settle();
+    EXPECT_EQ(imageOf(check->playAudioProgress()), "yc_prepareTest_playrecord_selected");
+    driver().tap(check->playButton());
+    driver().settle();
+    ASSERT_TRUE(check->audioPlayer());
+    EXPECT_EQ(check->audioPlayer()->path(),
+              (fnd::StorageFolders::resourceRoot() / YCListeningViewController::kSampleFile).string());
+    const double duration = check->audioPlayer()->duration();
+    ASSERT_GT(duration, 0.5);
+    EXPECT_EQ(imageOf(check->playAudioProgress()), "yc_prepareTest_stoprecord");
+    driver().advance(0.5);
+    EXPECT_NEAR(check->playAudioProgress().progress(), 0.5 / duration, 0.051 / duration);
+    driver().tap(check->playButton()); // playing: nothing changes
+    driver().advance(0.5);
+    EXPECT_NEAR(check->playAudioProgress().progress(), 1.0 / duration, 0.051 / duration);
+    driver().advance(duration);
+    EXPECT_FALSE(check->audioPlayer()->isPlaying());
+    EXPECT_EQ(check->playAudioProgress().progress(), 0.0f);
+    EXPECT_EQ(imageOf(check->playAudioProgress()), "yc_prepareTest_play");
+
+    // Earphones taken out while the sample plays stop it.
+    auto& session = media::MediaDevices::current()->audioSession();
+    session.hardwareSetHeadphonesConnected(true);
+    driver().tap(check->playButton());
+    driver().advance(0.3);
+    session.hardwareSetHeadphonesConnected(false);
+    driver().settle();
+    EXPECT_FALSE(check->audioPlayer()->isPlaying());
+    EXPECT_EQ(check->playAudioProgress().progress(), 0.0f);
+
+    driver().tap(check->confirmBtn());
+    driver().settle();
+    auto* player = dynamic_cast<YCListeningTestViewController*>(driver().topController());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->otherHomeworkId(), "77");
+    EXPECT_TRUE(missingPictures().empty());
+}
+
+} // namespace
