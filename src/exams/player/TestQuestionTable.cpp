@@ -8,6 +8,7 @@
 #include "exams/rows/YCVoiceSelectedTableViewCell.h"
 #include "exams/rows/YCVoiceUnselectedTableViewCell.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ std::shared_ptr<ui::TableViewCell> TestQuestionTable::blankCell(ui::TableView& t
         field = &longCell->blankAnsweTextField();
         cell = longCell;
     }
+    field->borderStyle = ui::TextBorderStyle::RoundedRect;  // the pupil sees where the answer goes
     field->setText(blank.blankTextField);
     field->setTag(tag);
     field->setDelegate(fields_);
