@@ -1,5 +1,6 @@
 #include "exams/answers/RecordingConversion.h"
 #include "exams/paper/PaperPackage.h"
+#include "exams/player/TestTimeline.h"
 #include "papertool/PaperWriter.h"
 #include "platform/foundation/TemporaryFolder.h"
 #include "platform/media/PcmAudio.h"
@@ -94,7 +95,25 @@ void BM_UnpackAndReadPaper(benchmark::State& state) {
 
 } // namespace
 
+// One tick of the player over a paper of 1000 events, none of which acts at that second (goal: under 0.2 ms).
+static void BM_TickOverThousandEvents(benchmark::State& state)
+{
+    std::vector<std::shared_ptr<YCEventTimeModel>> events;
+    for (int i = 0; i < 1000; ++i) {
+        auto event = std::make_shared<YCEventTimeModel>();
+        event->eventtype = std::to_string(1 + i % 4);
+        event->start = std::to_string(100 + 3 * i);
+        event->end = std::to_string(102 + 3 * i);
+        events.push_back(event);
+    }
+    const TestTimeline timeline(events);
+    int acted = 0;
+    for (auto _ : state) timeline.tick(10, [&](const TestTimeline::Action&) { ++acted; });
+    benchmark::DoNotOptimize(acted);
+}
+
 BENCHMARK(BM_RecordingToAmr)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordingToMp3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpackAndReadPaper)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickOverThousandEvents)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -1,21 +1,555 @@
 #include "exams/YCListeningTestViewController.h"
 
-#include "core/PlainScreen.h"
+#include "core/AppClock.h"
+#include "core/AppInfo.h"
+#include "core/DataSource.h"
+#include "core/ScreenHelpers.h"
+#include "core/ScreenMakers.h"
+#include "platform/foundation/StorageFolders.h"
 #include "exams/YCDataInfo.h"
+#include "exams/YCPaperListViewController.h"
+#include "exams/answers/AnswerLines.h"
+#include "exams/answers/YCWriteToTxt.h"
+#include "exams/paper/PaperPackage.h"
+#include "exams/paper/PaperValues.h"
+#include "exams/paper/YCResourceXMLParser.h"
+#include "exams/player/AnswerRecorder.h"
+#include "exams/player/RecordingsTable.h"
+#include "exams/player/TestQuestionTable.h"
+#include "exams/player/TestResultFlow.h"
+#include "exams/player/YCListeningProgressView.h"
+#include "exams/player/YCSpokenProgressView.h"
+#include "exams/views/YCTimeInterval.h"
+#include "platform/foundation/Configuration.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/media/MediaDevices.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Hint.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/KitNotifications.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/View.h"
+#include "platform/ui/PlacementSwitch.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kLogTag = "YCListeningTest";
+constexpr double kTitleHeight = 64;
+constexpr double kRowHeight = 44;
+constexpr int kLastScrolledRow = 6;
+constexpr double kFurthestOffset = 264;
+constexpr std::int64_t kDefaultConversionWaitSeconds = 30;
+
+std::chrono::steady_clock::duration seconds(double value)
+{
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(value));
+}
+
+fs::path documents() { return fnd::StorageFolders::documents(); }
+
+} // namespace
 
 YCListeningTestViewController::YCListeningTestViewController(std::string otherHomeworkId)
-    : ui::ViewController("YCListeningTestViewController"),
-      examId_(YCDataInfo::sharedDataInfo().currentExamId),
-      paperName_(YCDataInfo::sharedDataInfo().currentPaperName),
-      otherHomeworkId_(std::move(otherHomeworkId))
+    : ui::ViewController("YCListeningTestViewController"), otherHomeworkId_(std::move(otherHomeworkId))
 {
+}
+
+YCListeningTestViewController::~YCListeningTestViewController()
+{
+    stopObserving();
+    for (auto token : keyboardObservers_) fnd::NotificationCenter::defaultCenter().removeObserver(token);
+    if (timer_) timer_->invalidate();
+}
+
+std::shared_ptr<YCListeningTestViewController> YCListeningTestViewController::self()
+{
+    return std::static_pointer_cast<YCListeningTestViewController>(shared_from_this());
+}
+
+const std::vector<YCGroupTimeModel>& YCListeningTestViewController::groupEventsArray() const
+{
+    return table_->records();
+}
+
+int YCListeningTestViewController::currentRow() const { return table_->currentRow(); }
+
+void YCListeningTestViewController::loadView()
+{
+    const ui::Size screen = ui::Device::current().screenSize();
+    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
+    root->setBackgroundColor(ui::Color::whiteColor());
+    titleView_ = YCTitleView::loaded({0, 0, screen.width, kTitleHeight});
+    const double listeningTop = screen.height - YCListeningProgressView::kHeight;
+    const double spokenTop = screen.height - YCSpokenProgressView::kHeight;
+    tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, kTitleHeight, screen.width, listeningTop - kTitleHeight});
+    listeningStrip_ = YCListeningProgressView::loaded({0, listeningTop, screen.width, YCListeningProgressView::kHeight});
+    spokenStrip_ = YCSpokenProgressView::loaded({0, spokenTop, screen.width, YCSpokenProgressView::kHeight});
+    root->addSubview(titleView_);
+    root->addSubview(tableView_);
+    root->addSubview(listeningStrip_);
+    root->addSubview(spokenStrip_);
+    tablePlacement_ = std::make_unique<ui::PlacementSwitch>(
+        tableView_, ui::Rect{0, kTitleHeight, screen.width, listeningTop - kTitleHeight},
+        ui::Rect{0, kTitleHeight, screen.width, spokenTop - kTitleHeight});
+    setView(root);
 }
 
 void YCListeningTestViewController::viewDidLoad()
 {
-    if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
-    view().setBackgroundColor(ui::Color::whiteColor());
-    PlainScreen::setUp(*this, paperName_);
+    navigationItem().setHidesBackButton(true);
+    titleView_->delegate = self();
+    std::weak_ptr<YCListeningTestViewController> weak = self();
+    table_ = std::make_shared<TestQuestionTable>(
+        weak,
+        [weak](const std::string& groupId, const std::string& itemId, const std::string& answer) {
+            if (auto screen = weak.lock()) screen->getAnswerWithAnswer(groupId, answer, itemId);
+        },
+        [weak] {
+            if (auto screen = weak.lock()) ui::Keyboard::endEditing(screen->view(), true);
+        });
+    tableView_->setDataSource(table_);
+    tableView_->setDelegate(table_);
+    tableView_->separatorColor = ui::Color::clear();
+    const YCWriteToTxt files(documents());
+    for (const char* name : {YCWriteToTxt::kAnswerName, YCWriteToTxt::kResultName}) {
+        files.deleteTxtWithPath(name);
+        files.createTxtWithPath(name);
+    }
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    keyboardObservers_.push_back(center.addObserver(ui::notifications::kKeyboardWillShow, nullptr, [weak](const auto& note) {
+        if (auto screen = weak.lock()) screen->keyboardWillShow(note);
+    }));
+    keyboardObservers_.push_back(center.addObserver(ui::notifications::kKeyboardWillHide, nullptr, [weak](const auto& note) {
+        if (auto screen = weak.lock()) screen->keyboardWillHide(note);
+    }));
+}
+
+void YCListeningTestViewController::viewWillAppear(bool)
+{
+    if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
+    if (started_) return;
+    started_ = true;
+    emptyEvent_ = false;
+    audioEnded_ = false;
+    const YCDataInfo& context = YCDataInfo::sharedDataInfo();
+    examId_ = context.currentExamId;
+    homeWorkId_ = context.currentHomeWorkId;
+    spokenStrip_->setHidden(true);
+    parserExam();
+    startTime_ = AppClock::now();
+    observe("eventType3_end", &YCListeningTestViewController::eventType3_end);
+    observe("eventType1_start", &YCListeningTestViewController::otherHomeworkNoticompletedstart);
+    observe("eventType1_recording", &YCListeningTestViewController::eventType1_recording);
+    observe("eventType1_end", &YCListeningTestViewController::otherHomeworkNoticompletedend);
+    observe("eventType2", &YCListeningTestViewController::otherHomeworkNoti);
+    observe(kEventType2Completed, &YCListeningTestViewController::otherHomeworkNoticompleted);
+    isFirst_ = 0;
+}
+
+void YCListeningTestViewController::viewWillDisappear(bool)
+{
+    if (player_) player_->stop();
+    if (recorder_) recorder_->cancel();
+    if (timer_) timer_->invalidate();
+    stopObserving();
+}
+
+void YCListeningTestViewController::observe(const char* name,
+                                            void (YCListeningTestViewController::*handler)(const fnd::Notification&))
+{
+    std::weak_ptr<YCListeningTestViewController> weak = self();
+    observers_.push_back(fnd::NotificationCenter::defaultCenter().addObserver(name, this, [weak, handler](const auto& note) {
+        if (auto screen = weak.lock()) ((*screen).*handler)(note);
+    }));
+}
+
+void YCListeningTestViewController::stopObserving()
+{
+    for (auto token : observers_) fnd::NotificationCenter::defaultCenter().removeObserver(token);
+    observers_.clear();
+}
+
+void YCListeningTestViewController::post(const char* name, const nlohmann::json& userInfo)
+{
+    fnd::NotificationCenter::defaultCenter().post(name, this, userInfo);
+}
+
+void YCListeningTestViewController::parserExam()
+{
+    hud_ = ui::ProgressHUD::show(&view());
+    hud_->setLabelText("获得试卷");
+    std::weak_ptr<YCListeningTestViewController> weak = self();
+    auto loop = fnd::RunLoop::main();
+    paperQueue_.addOperation([weak, loop, folder = documents(), examId = examId_] {
+        if (const auto refusal = PaperPackage::unpack(folder, examId)) fnd::Log::error(kLogTag, "unSuccess");
+        const fs::path paper = PaperPackage::folderPath(folder, examId);
+        Paper read{YCResourceXMLParser::parserExamXmlWitPath(paper / "exam.xml"),
+                   YCResourceXMLParser::parserEventXmlWithPath(paper / "event.xml")};
+        loop->post([weak, read] {
+            if (auto screen = weak.lock()) screen->paperRead(read);
+        });
+    });
+}
+
+void YCListeningTestViewController::paperRead(const Paper& paper)
+{
+    if (hud_) hud_->hide(true);
+    hud_.reset();
+    exam_ = paper.exam;
+    timeline_ = TestTimeline(paper.events ? paper.events->media : std::vector<std::shared_ptr<YCEventTimeModel>>{});
+    currentGroupIndex_ = 0;
+    if (!exam_ || exam_->groupList.empty() || !openAudio()) {
+        refuse();
+        return;
+    }
+    const AppInfo& info = *DataSource::sharedDataSource()->appInfo();
+    recordings_ = std::make_shared<RecordingsTable>();
+    std::weak_ptr<YCListeningTestViewController> weak = self();
+    recorder_ = std::make_unique<AnswerRecorder>(documents(),
+                                                 exams::AnswerOwner{info.domainId, info.userId, homeWorkId_, examId_},
+                                                 recordings_, [weak] {
+                                                     if (auto screen = weak.lock()) screen->conversionEnded();
+                                                 });
+    const YCDataInfo& context = YCDataInfo::sharedDataInfo();
+    flow_ = std::make_shared<TestResultFlow>(
+        TestResultFlow::Test{documents(), exam_->examId, exam_->examType, context.currentBookName,
+                             context.currentPaperName, info.domainId, info.userId, otherHomeworkId_,
+                             fnd::StorageFolders::caches(), startTime_},
+        [weak] {
+            if (auto screen = weak.lock()) screen->leave();
+        });
+    flow_->setPlayOn([weak] {
+        if (auto screen = weak.lock(); screen && screen->player_ && !screen->audioEnded_) screen->player_->play();
+    });
+    player_->play();
+    changeGoupListAtIndex(-1);
+    titleView_->setTitleLabelWhithText(exam_->examName);
+    timer_ = fnd::Timer::schedule(seconds(kTickSeconds), true, [weak] {
+        if (auto screen = weak.lock()) screen->timerMethod();
+    });
+}
+
+bool YCListeningTestViewController::openAudio()
+{
+    auto devices = media::MediaDevices::current();
+    std::string error;
+    player_ = devices->makeAudioPlayer((PaperPackage::folderPath(documents(), examId_) / "0.mp3").string(), &error);
+    if (!player_) {
+        fnd::Log::error(kLogTag, "初始化播放器过程发生错误,错误信息:" + error);
+        return false;
+    }
+    player_->setDelegate(std::weak_ptr<media::AudioPlayerDelegate>(self()));
+    player_->setNumberOfLoops(0);
+    if (!player_->prepareToPlay() || player_->duration() <= 0) {
+        player_.reset();
+        return false;
+    }
+    devices->audioSession().setCategory(media::AudioSession::Category::Playback);
+    devices->audioSession().overrideOutputToSpeaker(true);
+    devices->audioSession().setActive(true);
+    return true;
+}
+
+void YCListeningTestViewController::refuse()
+{
+    player_.reset();
+    ui::AlertView::make("提示", "试卷无法打开，请重新下载试卷。", "确定")->show();
+    leave();
+}
+
+void YCListeningTestViewController::changeGoupListAtIndex(std::int64_t index)
+{
+    if (index < 0) index = 0;
+    if (timeline_.empty()) {
+        emptyEvent_ = true;
+        group_ = exam_->groupList.front();
+        table_->showAllGroups(exam_);
+    } else {
+        group_ = exam_->groupList[static_cast<std::size_t>(index)];
+        table_->showGroup(group_, YCGroupTimeModel::recordsOfGroup(*group_, timeline_.events()));
+    }
+    eventIndex_ = 0;
+    tableView_->reloadData();
+    changeProgressUI();
+    tableView_->scrollToRow({0, 0}, ui::TableViewScrollPosition::Bottom, false);
+    post(kEventType2Completed);
+}
+
+void YCListeningTestViewController::changeProgressUI()
+{
+    const bool listening = group_->groupType == "1" || group_->groupType == "4";
+    listeningStrip_->setHidden(!listening);
+    spokenStrip_->setHidden(listening);
+    if (listening) tablePlacement_->setPriorities(750, 250);
+    else tablePlacement_->setPriorities(250, 750);
+    tableView_->setNeedsLayout();
+}
+
+void YCListeningTestViewController::timerMethod()
+{
+    if (!player_ || audioEnded_) return;
+    const double currentTime = player_->currentTime();
+    const double duration = player_->duration();
+    updateStrips(currentTime, duration);
+    std::weak_ptr<YCListeningTestViewController> weak = self();
+    timeline_.tick(static_cast<std::int64_t>(std::floor(currentTime)), [weak](const TestTimeline::Action& action) {
+        if (auto screen = weak.lock()) screen->act(action);
+    });
+    if (static_cast<float>(currentTime + 1) / static_cast<float>(duration) >= 1.0f) endOfAudio();
+}
+
+void YCListeningTestViewController::updateStrips(double currentTime, double duration)
+{
+    const double progress = duration > 0 ? currentTime / duration : 0;
+    listeningStrip_->timeLabel().setText(YCTimeInterval::minuteSecondWhitTimeInterval(duration));
+    listeningStrip_->setProgressViewProgress(progress, true, YCTimeInterval::minuteSecondWhitTimeInterval(currentTime));
+    spokenStrip_->setTestProgressViewProgress(progress, true,
+                                              YCTimeInterval::minuteSecondWhitTimeInterval(currentTime) + "/" +
+                                                  YCTimeInterval::minuteSecondWhitTimeInterval(duration));
+    spokenStrip_->setPerpareLabelText("-");
+    spokenStrip_->setPerpareProgressViewProgressHidden(false);
+}
+
+void YCListeningTestViewController::act(const TestTimeline::Action& action)
+{
+    if (action.step == TestTimeline::Step::NextRow) {
+        nextRow();
+        return;
+    }
+    if (action.step == TestTimeline::Step::PreparationStart) ++eventIndex_;
+    post(TestTimeline::notificationName(action.step), action.userInfo);
+}
+
+void YCListeningTestViewController::nextRow()
+{
+    const int old = table_->currentRow();
+    const int next = old + 1;
+    table_->setCurrentRow(next);
+    if (next >= tableView_->numberOfRows(0)) return;
+    tableView_->reloadRows({{0, old}, {0, next}});
+    tableView_->scrollToRow({0, next}, ui::TableViewScrollPosition::Top, true);
+}
+
+void YCListeningTestViewController::eventType3_end(const fnd::Notification&)
+{
+    if (group_ && recorder_) recorder_->prepare(*group_, eventIndex_);
+}
+
+void YCListeningTestViewController::otherHomeworkNoticompletedstart(const fnd::Notification&)
+{
+    spokenStrip_->setPerpareImageViewImageChanged(true);
+    spokenStrip_->setPerpareProgressViewProgressHidden(false);
+    if (recorder_) recorder_->record();
+    media::MediaDevices::current()->audioSession().setCategory(media::AudioSession::Category::PlayAndRecord);
+}
+
+void YCListeningTestViewController::eventType1_recording(const fnd::Notification& note)
+{
+    spokenStrip_->setPerpareProgressViewProgress(note.userInfo.value("recordTime", 0.0), true);
+    spokenStrip_->setPerpareLabelText(std::to_string(note.userInfo.value("countTime", 0)) + "S");
+}
+
+void YCListeningTestViewController::otherHomeworkNoticompletedend(const fnd::Notification&)
+{
+    spokenStrip_->setPerpareProgressViewProgress(1, true);
+    spokenStrip_->setPerpareImageViewImageChanged(false);
+    spokenStrip_->setPerpareProgressViewProgressHidden(false);
+    stopRecording();
+}
+
+void YCListeningTestViewController::stopRecording()
+{
+    if (!recorder_ || !group_) return;
+    const auto groups = static_cast<std::int64_t>(exam_->groupList.size());
+    const auto rows = static_cast<std::int64_t>(table_->records().size());
+    recorder_->stop({currentGroupIndex_, groups, eventIndex_, rows},
+                    static_cast<std::int64_t>(AppClock::now().secondsSince1970));
+}
+
+void YCListeningTestViewController::otherHomeworkNoti(const fnd::Notification&)
+{
+    std::weak_ptr<YCListeningTestViewController> weak = self();
+    fnd::RunLoop::main()->postAfter(seconds(1.0), [weak] {
+        if (auto screen = weak.lock()) screen->registeReventIndexInterger();
+    });
+}
+
+void YCListeningTestViewController::registeReventIndexInterger()
+{
+    if (audioEnded_) return;
+    endEditingUnlessReturned();
+    writeAnswerToFileWithDic();
+    // A type-2 event after the last group keeps the last group on screen.
+    if (currentGroupIndex_ < static_cast<std::int64_t>(exam_->groupList.size())) changeGoupListAtIndex(currentGroupIndex_);
+    media::MediaDevices::current()->audioSession().setCategory(media::AudioSession::Category::Playback);
+}
+
+void YCListeningTestViewController::otherHomeworkNoticompleted(const fnd::Notification&)
+{
+    if (isFirst_ == 1) ++currentGroupIndex_;
+    else ++isFirst_;
+}
+
+void YCListeningTestViewController::endOfAudio()
+{
+    endEditingUnlessReturned();
+    writeAnswerToFileWithDic();
+    writeTestInfo();
+    audioEnded_ = true;
+    if (timer_) timer_->invalidate();
+    stopRecording();
+    if (recordings_->pending() == 0) {
+        finishTest(false);
+        return;
+    }
+    hud_ = ui::ProgressHUD::show(&view());
+    hud_->setLabelText("准备提交");
+    const auto wait = fnd::Configuration::shared()->integer("exams.conversionWaitSeconds", kDefaultConversionWaitSeconds);
+    std::weak_ptr<YCListeningTestViewController> weak = self();
+    fnd::RunLoop::main()->postAfter(seconds(static_cast<double>(wait)), [weak] {
+        if (auto screen = weak.lock()) screen->finishTest(true);
+    });
+}
+
+void YCListeningTestViewController::conversionEnded()
+{
+    if (audioEnded_ && recordings_->pending() == 0) finishTest(false);
+}
+
+void YCListeningTestViewController::finishTest(bool answerLost)
+{
+    if (!flow_ || flow_->zipMade()) return;
+    if (hud_) hud_->hide(true);
+    hud_.reset();
+    if (answerLost && recordings_->pending() > 0) ui::Hint::show("有一个答案未能保存");
+    flow_->finish(recordings_->close());
+}
+
+void YCListeningTestViewController::endEditingUnlessReturned()
+{
+    if (!keyboardIsVisible_) ui::Keyboard::endEditing(view(), true);
+}
+
+void YCListeningTestViewController::writeAnswerToFileWithDic()
+{
+    const YCWriteToTxt files(documents());
+    for (const auto& group : exam_ ? exam_->groupList : std::vector<std::shared_ptr<YCExamGroupModel>>{}) {
+        auto it = answers_.find(group->groupId);
+        if (it == answers_.end()) continue;
+        files.writeAnswerToFileWithString(exams::AnswerLines::groupLines(group->groupId, group->groupType, it->second),
+                                          YCWriteToTxt::kAnswerName);
+        answers_.erase(it);
+    }
+    answers_.clear();
+}
+
+void YCListeningTestViewController::writeTestInfo()
+{
+    const AppInfo& info = *DataSource::sharedDataSource()->appInfo();
+    exams::TestLineValues values{info.domainId, homeWorkId_, info.userId, exam_->examId, exam_->examType,
+                                 startTime_, AppClock::now(), player_ ? player_->duration() : 0.0};
+    YCWriteToTxt(documents()).writeAnswerToFileWithString(exams::AnswerLines::testLine(values), YCWriteToTxt::kResultName);
+}
+
+void YCListeningTestViewController::getAnswerWithAnswer(const std::string& groupId, const std::string& answer,
+                                                        const std::string& titleId)
+{
+    answers_[groupId][titleId] = answer;
+}
+
+bool YCListeningTestViewController::textFieldShouldBeginEditing(ui::TextField& field)
+{
+    if (!emptyEvent_ && !ScreenHelpers::isTablet()) {
+        if (auto path = tableView_->indexPathForRowAtPoint(field.convertPointTo({1, 1}, tableView_.get()))) {
+            const double offset = path->row < kLastScrolledRow ? path->row * kRowHeight + kRowHeight : kFurthestOffset;
+            tableView_->setContentOffset({0, offset}, true);
+        }
+    }
+    keyboardIsVisible_ = false;
+    return true;
+}
+
+void YCListeningTestViewController::textFieldDidEndEditing(ui::TextField& field)
+{
+    ui::Keyboard::endEditing(view(), true);
+    const auto path = tableView_->indexPathForRowAtPoint(field.convertPointTo({1, 1}, tableView_.get()));
+    if (!path || path->row < 1) return;
+    const auto group = table_->groupOfSection(path->section);
+    if (!group || static_cast<std::size_t>(path->row - 1) >= group->blankList.size()) return;
+    auto& blank = group->blankList[static_cast<std::size_t>(path->row - 1)];
+    blank.blankTextField = field.text();
+    answers_[group->groupId][std::to_string(exams::paperInteger(blank.blankId))] = field.text();
+}
+
+bool YCListeningTestViewController::textFieldShouldReturn(ui::TextField&)
+{
+    ui::Keyboard::endEditing(view(), true);
+    keyboardIsVisible_ = true;
+    return true;
+}
+
+void YCListeningTestViewController::keyboardWillShow(const fnd::Notification& note)
+{
+    const ui::Size screen = ui::Device::current().screenSize();
+    const auto begin = note.userInfo.value(ui::notifications::kKeyboardFrameBeginKey, nlohmann::json::array({0, 0, 0, 0}));
+    const double keyboard = begin.size() == 4 ? begin[3].get<double>() : 0.0;
+    view().setFrame({0, 0, screen.width, screen.height - keyboard + YCListeningProgressView::kHeight});
+}
+
+void YCListeningTestViewController::keyboardWillHide(const fnd::Notification&)
+{
+    const ui::Size screen = ui::Device::current().screenSize();
+    view().setFrame({0, 0, screen.width, screen.height});
+}
+
+void YCListeningTestViewController::YCTitleViewBackButtonClick()
+{
+    ui::Keyboard::endEditing(view(), true);
+    if (player_) player_->pause();
+    if (flow_) flow_->showAlert(TestResultFlow::kBack);
+    else leave();
+}
+
+void YCListeningTestViewController::audioPlayerDidFinishPlaying(media::AudioPlayer&, bool)
+{
+    if (!audioEnded_) endOfAudio();
+    media::MediaDevices::current()->audioSession().setActive(false);
+}
+
+void YCListeningTestViewController::audioPlayerBeginInterruption(media::AudioPlayer&)
+{
+    if (player_) player_->pause();
+}
+
+void YCListeningTestViewController::audioPlayerEndInterruption(media::AudioPlayer&)
+{
+    ui::AlertView::make("提示", "测试过程因未知原因终止，请重新开始本次测试。", "确定")->show();
+    if (player_) player_->stop();
+    if (recorder_) recorder_->cancel();
+    if (timer_) timer_->invalidate();
+}
+
+void YCListeningTestViewController::leave()
+{
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    for (const auto& screen : navigation->viewControllers()) {
+        if (dynamic_cast<const YCPaperListViewController*>(screen.get()) || ScreenMakers::isHomeworkHub(*screen)) {
+            navigation->popToViewController(screen.get(), true);
+            return;
+        }
+    }
+    navigation->popViewController(true);
 }

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "exams/answers/RecordingConversion.h"
+#include "exams/answers/RecordingNames.h"
+#include "exams/paper/YCExamGroupModel.h"
+#include "exams/player/RecordingsTable.h"
+#include "platform/foundation/OperationQueue.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace media {
+class AudioRecorder;
+}
+
+// The spoken answers of a test: the recorder of the coming window (made one second before it), its start
+// and stop, and the conversion of each stopped recording on a serial work queue into the recordings table.
+// Per-item recordings are 8000 Hz mono WAV (to AMR), group recordings 44.1 kHz WAV (to MP3). A group
+// recording is moved to a file of its own before it is converted, so the group's next window never writes
+// the file a conversion reads. Main thread, except the conversions.
+class AnswerRecorder {
+public:
+    // Where the group counter and the item stand when a recording stops.
+    struct Position {
+        std::int64_t currentGroupIndex = 0;
+        std::int64_t groupCount = 0;
+        std::int64_t eventIndex = 0;
+        std::int64_t rowRecords = 0;
+    };
+    // Hears each finished conversion on the main run loop.
+    using ConversionEnded = std::function<void()>;
+
+    AnswerRecorder(std::filesystem::path documents, exams::AnswerOwner owner, std::shared_ptr<RecordingsTable> table,
+                   ConversionEnded ended);
+    ~AnswerRecorder();
+    AnswerRecorder(const AnswerRecorder&) = delete;
+    AnswerRecorder& operator=(const AnswerRecorder&) = delete;
+
+    // Makes the recorder for item `itemNumber` (from 1) of the group (creatAudioRecorderWhit:AndType:);
+    // false when the group records nothing or no recorder could be made (the window then has no effect).
+    bool prepare(const YCExamGroupModel& group, std::int64_t itemNumber);
+    void record();
+    // Stops a running recording and queues its conversion; false when nothing was recording.
+    bool stop(const Position& position, std::int64_t nowSecondsSince1970);
+    // Stops without converting (the test is left).
+    void cancel();
+    bool isRecording() const;
+    const std::shared_ptr<media::AudioRecorder>& audioRecorder() const { return recorder_; }
+    const std::optional<exams::RecordingTarget>& target() const { return target_; }
+
+    // Replaces the conversion (tests inject slow or failing ones).
+    using Converter = std::function<std::optional<exams::ConvertedRecording>(
+        const exams::StoppedRecording&, const std::filesystem::path& documents, std::int64_t now)>;
+    void setConverter(Converter converter) { converter_ = std::move(converter); }
+
+private:
+    std::filesystem::path documents_;
+    exams::AnswerOwner owner_;
+    std::shared_ptr<RecordingsTable> table_;
+    ConversionEnded ended_;
+    Converter converter_;
+    std::optional<YCExamGroupModel> group_;
+    std::optional<exams::RecordingTarget> target_;
+    std::shared_ptr<media::AudioRecorder> recorder_;
+    std::int64_t stops_ = 0;
+    fnd::OperationQueue queue_{"exams.conversions", 1};
+};

@@ -1,0 +1,91 @@
+#include "exams/player/TestTimeline.h"
+
+#include "exams/paper/PaperValues.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace {
+
+constexpr int kFinished = 9;
+constexpr std::int64_t kPreparationSeconds = 4;
+
+// One rule: for events of `type` carrying the marks `stat`/`isType`, when `holds` at the tick's second, the
+// marks become `newStat`/`newIsType` and the step acts.
+struct Rule {
+    const char* type;
+    int stat;
+    int isType;
+    bool (*holds)(std::int64_t t, std::int64_t s, std::int64_t e);
+    int newStat;
+    int newIsType;
+    TestTimeline::Step step;
+};
+
+using Step = TestTimeline::Step;
+
+// In the order they are tried; the marks make the rules of one event exclusive except where a time condition
+// tells them apart.
+constexpr std::array<Rule, 8> kRules{{
+    {"1", 2, 0, [](auto t, auto s, auto) { return t >= s; }, 3, 1, Step::RecordingStart},
+    {"1", 3, 1, [](auto t, auto, auto e) { return t >= e; }, 1, kFinished, Step::RecordingEnd},
+    {"2", 0, 0, [](auto t, auto s, auto) { return t >= s; }, 1, kFinished, Step::GroupChange},
+    {"1", 3, 1, [](auto t, auto s, auto) { return t >= s; }, 3, 1, Step::Recording},
+    {"4", 0, 0, [](auto t, auto s, auto) { return t >= s; }, 1, kFinished, Step::NextRow},
+    {"1", 0, 0, [](auto t, auto s, auto) { return t >= s - kPreparationSeconds; }, 1, 0, Step::PreparationStart},
+    {"1", 1, 0, [](auto t, auto s, auto) { return t >= s - 1; }, 2, 0, Step::PreparationEnd},
+    {"1", 1, 0, [](auto t, auto s, auto) { return t >= s - kPreparationSeconds; }, 1, 0, Step::Preparing},
+}};
+
+nlohmann::json valuesOf(Step step, std::int64_t t, std::int64_t s, std::int64_t e)
+{
+    if (step == Step::Preparing)
+        return {{"prepareTime", static_cast<double>(kPreparationSeconds + t - s) / 3.0}, {"countTime", s - t}};
+    if (step == Step::Recording)
+        return {{"recordTime", e > s ? static_cast<double>(t - s) / static_cast<double>(e - s) : 1.0},
+                {"countTime", e - t}};
+    return nullptr;
+}
+
+} // namespace
+
+const char* TestTimeline::notificationName(Step step)
+{
+    switch (step) {
+    case Step::PreparationStart: return "eventType3_start";
+    case Step::Preparing: return "eventType3_tiping";
+    case Step::PreparationEnd: return "eventType3_end";
+    case Step::RecordingStart: return "eventType1_start";
+    case Step::Recording: return "eventType1_recording";
+    case Step::RecordingEnd: return "eventType1_end";
+    case Step::GroupChange: return "eventType2";
+    case Step::NextRow: return "";
+    }
+    return "";
+}
+
+std::vector<std::shared_ptr<YCEventTimeModel>> TestTimeline::ordered(std::vector<std::shared_ptr<YCEventTimeModel>> media)
+{
+    std::stable_sort(media.begin(), media.end(), [](const auto& a, const auto& b) {
+        return exams::paperInteger(a->start) < exams::paperInteger(b->start);
+    });
+    return media;
+}
+
+void TestTimeline::tick(std::int64_t second, const std::function<void(const Action&)>& act) const
+{
+    for (const auto& event : events_) {
+        if (event->isType == kFinished) continue;
+        const std::int64_t s = exams::paperInteger(event->start);
+        const std::int64_t e = exams::paperInteger(event->end);
+        for (const Rule& rule : kRules) {
+            if (event->eventtype != rule.type || event->stat != rule.stat || event->isType != rule.isType) continue;
+            if (!rule.holds(second, s, e)) continue;
+            event->stat = rule.newStat;
+            event->isType = rule.newIsType;
+            act(Action{rule.step, event, valuesOf(rule.step, second, s, e)});
+            break;
+        }
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "exams/paper/YCEventTimeModel.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// The time line of a paper as the player's tick walks it: the events in ascending order of the integer value
+// of their start (ties keep the paper's order), sorted once, and the rules by which an event acts when the
+// audio has reached a whole second. The marks (`stat`, `isType`) live on the shared events, so each stage of
+// an event acts once for the rest of the test.
+//
+// Every stage acts as soon as the tick has reached its second (a stalled loop that jumps over a second still
+// acts, one stage of an event per tick, in order), so a recording window is always opened before it is
+// closed and always closed: a type-1 event (start S, end E) is prepared from S − 4, its recorder made from
+// S − 1, started from S and stopped from E; type-2 and type-4 events act once from S. Type-3 events only feed
+// the row records.
+class TestTimeline {
+public:
+    enum class Step {
+        PreparationStart,  // "eventType3_start"
+        Preparing,         // "eventType3_tiping" {"prepareTime", "countTime"}
+        PreparationEnd,    // "eventType3_end"
+        RecordingStart,    // "eventType1_start"
+        Recording,         // "eventType1_recording" {"recordTime", "countTime"}
+        RecordingEnd,      // "eventType1_end"
+        GroupChange,       // "eventType2"
+        NextRow,           // nothing is posted: the player moves its current row
+    };
+
+    struct Action {
+        Step step;
+        std::shared_ptr<YCEventTimeModel> event;
+        nlohmann::json userInfo;  // null for steps without values
+    };
+
+    // The notification a step posts ("" for NextRow).
+    static const char* notificationName(Step step);
+    // The events in the player's order.
+    static std::vector<std::shared_ptr<YCEventTimeModel>> ordered(std::vector<std::shared_ptr<YCEventTimeModel>> media);
+
+    TestTimeline() = default;
+    explicit TestTimeline(const std::vector<std::shared_ptr<YCEventTimeModel>>& media) : events_(ordered(media)) {}
+
+    const std::vector<std::shared_ptr<YCEventTimeModel>>& events() const { return events_; }
+    bool empty() const { return events_.empty(); }
+
+    // One tick at whole second `second`: every event that is not finished gets the first rule that holds,
+    // its marks are set and `act` runs before the next event is looked at.
+    void tick(std::int64_t second, const std::function<void(const Action&)>& act) const;
+
+private:
+    std::vector<std::shared_ptr<YCEventTimeModel>> events_;
+};

@@ -1,0 +1,473 @@
+// The test player driven through the screen on the virtual clock: whole papers from loading to their upload,
+// typed and chosen answers, papers without events, refused papers, the end that never waits for ever and the
+// alerts after the zip.
+#include "../PaperFixtures.h"
+
+#include "core/AppInfo.h"
+#include "core/DataSource.h"
+#include "core/Result.h"
+#include "core/ScreenMakers.h"
+#include "core/request/RequestManager.h"
+#include "exams/ExamsArchiveClasses.h"
+#include "exams/YCDataInfo.h"
+#include "exams/YCListeningTestViewController.h"
+#include "exams/answers/FinishedHomeworkList.h"
+#include "exams/answers/YCResult.h"
+#include "exams/player/AnswerRecorder.h"
+#include "exams/player/RecordingsTable.h"
+#include "exams/player/TestResultFlow.h"
+#include "exams/player/YCListeningProgressView.h"
+#include "exams/player/YCSpokenProgressView.h"
+#include "exams/rows/YCBlankTitelShotTableViewCell.h"
+#include "exams/rows/YCQuestionTableViewCell.h"
+#include "exams/views/YCAlertView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/StorageFolders.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "schoolserver/HomeworkSite.h"
+#include "speechfixture/SpeechFixture.h"
+#include "support/FileBytes.h"
+#include "support/ScreenTest.h"
+
+#include <minizip/unzip.h>
+
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+using paperfixtures::Json;
+
+const std::set<std::string> kTimeLine{"eventType3_start", "eventType3_tiping", "eventType3_end",
+                                      "eventType1_start", "eventType1_recording", "eventType1_end",
+                                      "eventType2", "eventType2completed"};
+
+Json event(const std::string& group, const std::string& title, const std::string& start, const std::string& end,
+           const std::string& type)
+{
+    return Json{{"groupid", group}, {"titleid", title}, {"start", start}, {"end", end}, {"eventtype", type}};
+}
+
+// The spoken paper with a time line over its whole audio: each group starts with a type-2 event; three
+// per-item windows in the read-aloud group, one window in the one-file read-aloud group, a question and a
+// statement; the last group is a statement (one file).
+Json wholeSpokenPaper()
+{
+    Json recipe = paperfixtures::spokenPaper();
+    recipe["events"] = Json::array({
+        event("5", "0", "0", "2", "2"),
+        event("5", "51", "6", "8", "1"), event("5", "52", "12", "14", "1"), event("5", "53", "18", "20", "1"),
+        event("6", "0", "21", "21", "2"), event("6", "-1", "27", "29", "1"),
+        event("7", "0", "30", "30", "2"), event("7", "71", "31", "34", "3"), event("7", "71", "36", "38", "1"),
+        event("8", "0", "39", "39", "2"), event("8", "81", "45", "48", "1"),
+    });
+    return recipe;
+}
+constexpr double kWholeSpokenSeconds = 51;
+
+std::vector<std::string> zipNames(const fs::path& zip)
+{
+    std::vector<std::string> names;
+    unzFile unz = unzOpen64(zip.c_str());
+    for (int step = unzGoToFirstFile(unz); step == UNZ_OK; step = unzGoToNextFile(unz)) {
+        char name[512];
+        unz_file_info64 info{};
+        unzGetCurrentFileInfo64(unz, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        names.emplace_back(name);
+    }
+    unzClose(unz);
+    return names;
+}
+
+std::set<std::string> answerLines(const std::string& text)
+{
+    std::set<std::string> out;
+    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        out.insert(text.substr(start, end - start));
+    return out;
+}
+
+class PlayerScreenTest : public testsupport::ScreenTest {
+protected:
+    PlayerScreenTest()
+    {
+        net::Reachability::setFixedAnswer(true);
+        ExamsArchiveClasses::registerAll();
+        AppInfo& info = *DataSource::sharedDataSource()->appInfo();
+        info.schoolUrl = server().baseUrl();
+        info.domainId = "parlora";
+        info.userName = "pupil";
+        info.userId = 42;
+        site = schoolserver::HomeworkSite::install(server(), home() / "site", {});
+        hub = std::make_shared<ui::ViewController>("hub");
+        ScreenMakers::setIsHomeworkHub([this](const ui::ViewController& screen) { return &screen == hub.get(); });
+        const auto utterance = speechfixture::SpeechFixture::speak("Good morning, how are you today?", "en-us");
+        media::PcmAudio speech;
+        speech.sampleRate = 8000;
+        speech.samples = utterance.audio.samples;
+        media().setRecordingSource(speech);
+        traceToken = fnd::NotificationCenter::defaultCenter().addObserver("", nullptr, [this](const fnd::Notification& note) {
+            if (kTimeLine.count(note.name)) trace.push_back({note.name, audioSecond(), note.userInfo});
+        });
+    }
+    ~PlayerScreenTest() override
+    {
+        fnd::NotificationCenter::defaultCenter().removeObserver(traceToken);
+        ScreenMakers::reset();
+        RequestManager::releaseInstance();
+        DataSource::releaseInstance();
+        net::Reachability::setFixedAnswer(std::nullopt);
+    }
+
+    struct Posted {
+        std::string name;
+        std::int64_t second;
+        nlohmann::json userInfo;
+    };
+
+    static fs::path documents() { return fnd::StorageFolders::documents(); }
+
+    // The whole second of the paper audio, as the tick reads it.
+    std::int64_t audioSecond()
+    {
+        return screen && screen->audioPlayer() ? static_cast<std::int64_t>(std::floor(screen->audioPlayer()->currentTime())) : -1;
+    }
+
+    // Writes the paper's package, sets the test context and opens the player above the hub.
+    void open(const Json& recipe, double audioSeconds, const std::string& otherHomeworkId = "(null)")
+    {
+        const std::string examId = recipe["exam"]["examId"];
+        fs::create_directories(documents());
+        paperfixtures::writePaper(recipe, documents() / (examId + ".zip"));
+        media().setDuration((documents() / examId / "0.mp3").string(), audioSeconds);
+        YCDataInfo& context = YCDataInfo::sharedDataInfo();
+        context.currentExamId = examId;
+        context.currentBookName = "三年级听力";
+        context.currentPaperName = "第一单元听说测试";
+        context.currentHomeWorkId = "(null)";
+        driver().showInNavigation(hub);
+        screen = std::make_shared<YCListeningTestViewController>(otherHomeworkId);
+        driver().navigation()->pushViewController(screen, false);
+        driver().settle();
+        ASSERT_TRUE(driver().runUntil([&] { return screen->examModel() != nullptr || driver().topController() == hub.get(); }));
+    }
+
+    // Plays the audio to its end and waits for the zip's alert.
+    void playToTheEnd(double audioSeconds)
+    {
+        driver().advance(audioSeconds + 1.5);
+        ASSERT_TRUE(driver().runUntil([&] { return alert("考试结束，请上传考试结果") != nullptr; }, 20));
+    }
+
+    YCAlertView* alert(const std::string& message)
+    {
+        return driver().find<YCAlertView>([&](const YCAlertView& view) {
+            return view.message().value_or(view.title().value_or("")) == message && view.superview() != nullptr;
+        });
+    }
+
+    // Taps a button of the alert on screen and lets the alert close.
+    bool press(const std::string& title)
+    {
+        if (!driver().tap(title)) return false;
+        driver().advance(0.5);
+        return true;
+    }
+
+    std::vector<std::shared_ptr<Result>> results()
+    {
+        auto data = DataSource::sharedDataSource();
+        return data->userResults[data->userKey()];
+    }
+
+    std::string read(const fs::path& path) { return testsupport::readFile(path); }
+
+    std::shared_ptr<schoolserver::HomeworkSite> site;
+    std::shared_ptr<ui::ViewController> hub;
+    std::shared_ptr<YCListeningTestViewController> screen;
+    std::vector<Posted> trace;
+    fnd::ObserverToken traceToken;
+};
+
+TEST_F(PlayerScreenTest, AWholeSpokenPaperIsRecordedZippedUploadedAndKept)
+{
+    std::vector<std::pair<std::int64_t, std::string>> recorders;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserver("eventType3_end", nullptr, [&](const auto&) {
+        driver().loop().post([&, second = audioSecond()] {
+            if (auto* recorder = screen->answerRecorder(); recorder && recorder->target())
+                recorders.emplace_back(second, recorder->target()->baseName);
+        });
+    });
+    open(wholeSpokenPaper(), kWholeSpokenSeconds, "w77");
+    ASSERT_EQ(screen->examModel()->examId, "3102");
+    EXPECT_TRUE(screen->spokenProgressView().isHidden() == false);
+    playToTheEnd(kWholeSpokenSeconds);
+    fnd::NotificationCenter::defaultCenter().removeObserver(token);
+
+    // Groups follow the count of type-2 events; a recorder is made one second before each window.
+    std::vector<std::pair<std::string, std::int64_t>> groups;
+    for (const auto& posted : trace)
+        if (posted.name == "eventType2completed") groups.emplace_back(posted.name, posted.second);
+    EXPECT_EQ(groups.size(), 5u) << "the first group at loading, then one per type-2 event";
+    EXPECT_EQ(recorders, (std::vector<std::pair<std::int64_t, std::string>>{
+                             {5, "551"}, {11, "552"}, {17, "553"}, {26, "6"}, {35, "771"}, {44, "8"}}));
+    std::vector<std::int64_t> starts, ends;
+    for (const auto& posted : trace) {
+        if (posted.name == "eventType1_start") starts.push_back(posted.second);
+        if (posted.name == "eventType1_end") ends.push_back(posted.second);
+    }
+    EXPECT_EQ(starts, (std::vector<std::int64_t>{6, 12, 18, 27, 36, 45}));
+    EXPECT_EQ(ends, (std::vector<std::int64_t>{8, 14, 20, 29, 38, 48}));
+
+    // The zip: the two answer files and every converted recording.
+    const auto recordings = screen->recordings()->recordings();
+    std::set<std::string> endings;
+    for (const auto& [name, file] : recordings) {
+        endings.insert(name.substr(name.rfind('_') + 1));
+        EXPECT_TRUE(fs::exists(file)) << name;
+    }
+    EXPECT_EQ(endings, (std::set<std::string>{"51.amr", "52.amr", "53.amr", "71.amr", "-1.mp3"}));
+    EXPECT_EQ(recordings.size(), 6u) << "one MP3 per one-file group: 6 and 8";
+    const fs::path zip = documents() / screen->resultFlow()->zipName();
+    auto names = zipNames(zip);
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[0], "answer.txt");
+    EXPECT_EQ(names[1], "examResult.txt");
+    EXPECT_EQ(std::set<std::string>(names.begin() + 2, names.end()).size(), recordings.size());
+    const std::string testLine = read(documents() / "examResult.txt");
+    EXPECT_EQ(testLine.rfind("parlora#@#(null)#@#42#@#3102#@#1#@#1#@#2#@#", 0), 0u) << testLine;
+
+    // "立即上传": the progress alert, the accepted reply, the message for a spoken paper.
+    ASSERT_TRUE(press("立即上传"));
+    ASSERT_TRUE(driver().runUntil([&] { return alert("上传成功，预计半小时到一小时后显示成绩。") != nullptr; }, 20));
+    ASSERT_EQ(site->examUploads().size(), 1u);
+    const auto kept = results();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept[0]->resultType, Result::TimedTest);
+    EXPECT_EQ(kept[0]->ycscoreId, "1001");
+    EXPECT_EQ(kept[0]->totalScore, 86);
+    EXPECT_EQ(kept[0]->bookName, "三年级听力");
+    EXPECT_EQ(kept[0]->lessonName, "第一单元听说测试");
+    EXPECT_TRUE(kept[0]->isResultUpload);
+    EXPECT_TRUE(fs::exists(YCResult::archivePath(documents(), "3102")));
+    EXPECT_EQ(exams::FinishedHomeworkList::read(fnd::StorageFolders::caches(), 42), std::vector<std::string>{"w77"});
+    ASSERT_TRUE(press("确定"));
+    driver().advance(1);
+    EXPECT_EQ(driver().topController(), hub.get());
+}
+
+TEST_F(PlayerScreenTest, TypedAndChosenAnswersAreWrittenAtEachGroupChange)
+{
+    open(paperfixtures::listeningPaper(), 20);
+    driver().advance(1.5);
+    EXPECT_EQ(screen->groupModel()->groupId, "1");
+    EXPECT_FALSE(screen->listeningProgressView().isHidden());
+    auto* choice = driver().find<YCQuestionTableViewCell>();
+    ASSERT_NE(choice, nullptr);
+    choice->selectAnswer(101);
+    driver().advance(10.5);
+    EXPECT_EQ(screen->groupModel()->groupId, "2");
+    auto fields = driver().findAll<ui::TextField>();
+    ASSERT_FALSE(fields.empty());
+    ASSERT_TRUE(driver().tap(*fields[0]));
+    fields[0]->setText("seven");
+    fields[0]->endEditingForced();
+    const std::set<std::string> first = answerLines(read(documents() / "answer.txt"));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first.begin()->rfind("1#@#1#@#11#@#", 0), 0u) << *first.begin();
+    playToTheEnd(20);
+    const auto lines = answerLines(read(documents() / "answer.txt"));
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines.count("2#@#4#@#21#@#seven")) << *lines.rbegin();
+    EXPECT_TRUE(screen->recordings()->recordings().empty());
+}
+
+TEST_F(PlayerScreenTest, APaperWithoutEventsShowsEveryGroupAndWritesEachAnswerOnce)
+{
+    open(paperfixtures::noEventsPaper(), 5);
+    EXPECT_TRUE(screen->isEmptyEvent());
+    EXPECT_EQ(screen->tableView().numberOfSections(), 2);
+    auto fields = driver().findAll<ui::TextField>();
+    if (fields.empty()) {
+        screen->tableView().scrollToRow({1, 1}, ui::TableViewScrollPosition::Top, false);
+        driver().settle();
+        fields = driver().findAll<ui::TextField>();
+    }
+    ASSERT_FALSE(fields.empty());
+    ASSERT_TRUE(driver().tap(*fields[0]));
+    fields[0]->setText("one");
+    fields[0]->endEditingForced();
+    for (int i = 0; i < 3; ++i) {
+        screen->tableView().scrollToRow({0, 0}, ui::TableViewScrollPosition::Top, false);
+        screen->tableView().scrollToRow({1, 1}, ui::TableViewScrollPosition::Top, false);
+        driver().settle();
+    }
+    playToTheEnd(5);
+    EXPECT_EQ(answerLines(read(documents() / "answer.txt")), (std::set<std::string>{"2#@#4#@#21#@#one"}));
+    const std::string text = read(documents() / "answer.txt");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+}
+
+TEST_F(PlayerScreenTest, APaperWhoseAudioCannotBePlayedIsNotStarted)
+{
+    media().refuseOpening((documents() / "3101" / "0.mp3").string());
+    driver().showInNavigation(hub);
+    YCDataInfo::sharedDataInfo().currentExamId = "3101";
+    fs::create_directories(documents());
+    paperfixtures::writePaper(paperfixtures::listeningPaper(), documents() / "3101.zip");
+    screen = std::make_shared<YCListeningTestViewController>();
+    driver().navigation()->pushViewController(screen, false);
+    ASSERT_TRUE(driver().runUntil([&] { return driver().topAlert() != nullptr; }));
+    EXPECT_EQ(driver().topAlert()->message(), "试卷无法打开，请重新下载试卷。");
+    driver().advance(1);
+    EXPECT_EQ(driver().topController(), hub.get());
+    EXPECT_EQ(screen->resultFlow(), nullptr);
+}
+
+TEST_F(PlayerScreenTest, ATypeTwoEventMoreThanGroupsKeepsTheLastGroup)
+{
+    Json recipe = paperfixtures::listeningPaper();
+    recipe["events"].push_back(event("2", "0", "15", "16", "2"));
+    open(recipe, 20);
+    driver().advance(17);
+    EXPECT_EQ(screen->groupModel()->groupId, "2");
+    EXPECT_EQ(screen->currentGroupIndex(), 2);
+    playToTheEnd(20);
+}
+
+TEST_F(PlayerScreenTest, ASpokenPaperEndingOnAChoiceGroupStillZipsItsRecordings)
+{
+    Json recipe = wholeSpokenPaper();
+    recipe["groups"].push_back(paperfixtures::listeningPaper()["groups"][0]);
+    recipe["events"].push_back(event("1", "0", "49", "49", "2"));
+    open(recipe, 53);
+    playToTheEnd(53);
+    EXPECT_EQ(screen->groupModel()->groupType, "1");
+    EXPECT_EQ(zipNames(documents() / screen->resultFlow()->zipName()).size(), 2u + 6u);
+}
+
+TEST_F(PlayerScreenTest, AConversionHeldPastTheBoundIsLeftOutWithAHint)
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    // Lets the held conversion go however the test ends, before the player waits for it.
+    struct Release {
+        std::mutex& mutex;
+        std::condition_variable& released;
+        bool& release;
+        ~Release()
+        {
+            {
+                std::lock_guard lock(mutex);
+                release = true;
+            }
+            released.notify_all();
+        }
+    } releaseAtEnd{mutex, released, release};
+    Json recipe = wholeSpokenPaper();
+    recipe["events"] = Json::array({event("5", "0", "0", "2", "2"), event("5", "51", "6", "8", "1")});
+    open(recipe, 10);
+    screen->answerRecorder()->setConverter([&](const exams::StoppedRecording&, const fs::path&, std::int64_t) {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return release; });
+        return std::optional<exams::ConvertedRecording>();
+    });
+    driver().advance(11);
+    EXPECT_EQ(screen->recordings()->pending(), 1u);
+    ASSERT_NE(driver().hud(), nullptr);
+    EXPECT_EQ(driver().hud()->labelText(), "准备提交");
+    EXPECT_EQ(alert("考试结束，请上传考试结果"), nullptr);
+    driver().advance(31);
+    ASSERT_TRUE(driver().runUntil([&] { return alert("考试结束，请上传考试结果") != nullptr; }, 20));
+    EXPECT_TRUE(std::count(driver().hints().begin(), driver().hints().end(), "有一个答案未能保存"));
+}
+
+TEST_F(PlayerScreenTest, AFailingConversionDoesNotHoldTheEnd)
+{
+    Json recipe = wholeSpokenPaper();
+    recipe["events"] = Json::array({event("5", "0", "0", "2", "2"), event("5", "51", "6", "8", "1")});
+    open(recipe, 10);
+    screen->answerRecorder()->setConverter([](const exams::StoppedRecording&, const fs::path&, std::int64_t)
+                                               -> std::optional<exams::ConvertedRecording> {
+        throw std::runtime_error("unreadable");
+    });
+    playToTheEnd(10);
+    EXPECT_EQ(zipNames(documents() / screen->resultFlow()->zipName()).size(), 2u);
+}
+
+TEST_F(PlayerScreenTest, LaterUploadsKeepTheResultAndAbandoningAsksAgain)
+{
+    open(paperfixtures::listeningPaper(), 12);
+    playToTheEnd(12);
+    ASSERT_TRUE(press("不上传"));
+    ASSERT_NE(alert("当前操作会导致本次考试无效，请确认！"), nullptr);
+    ASSERT_TRUE(press("取消"));
+    ASSERT_NE(alert("考试结束，请上传考试结果"), nullptr);
+    ASSERT_TRUE(press("以后上传"));
+    auto later = YCResult::read(documents(), "3101");
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->uploadType, "未上传");
+    ASSERT_TRUE(press("确定"));
+    const auto kept = results();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_FALSE(kept[0]->isResultUpload);
+    EXPECT_EQ(kept[0]->testExamZipPath, screen->resultFlow()->zipName());
+    EXPECT_EQ(kept[0]->examId, "3101");
+    driver().advance(1);
+    EXPECT_EQ(driver().topController(), hub.get());
+    EXPECT_TRUE(site->examUploads().empty());
+}
+
+TEST_F(PlayerScreenTest, AFailedUploadCanBeKeptEvenWithoutItsArchiveOrSentAgain)
+{
+    open(paperfixtures::listeningPaper(), 12);
+    playToTheEnd(12);
+    site->setScriptedExamReply(schoolserver::SchoolServer::Reply{200, R"({"status":1})"});
+    ASSERT_TRUE(press("立即上传"));
+    ASSERT_TRUE(driver().runUntil([&] { return alert("上传失败，请检查网络") != nullptr; }, 20));
+    site->setScriptedExamReply(std::nullopt);
+    ASSERT_TRUE(press("重新上传"));
+    ASSERT_TRUE(driver().runUntil([&] { return alert("上传成功，请到我的成绩页面查看成绩。") != nullptr; }, 20));
+    EXPECT_EQ(results().size(), 1u);
+}
+
+TEST_F(PlayerScreenTest, CancellingAFailedUploadSavesTheResultWhenTheArchiveCannotBeWritten)
+{
+    open(paperfixtures::listeningPaper(), 12);
+    playToTheEnd(12);
+    site->setScriptedExamReply(schoolserver::SchoolServer::Reply{200, R"({"status":1})"});
+    fs::create_directories(YCResult::archivePath(documents(), "3101") / "blocked");
+    ASSERT_TRUE(press("立即上传"));
+    driver().advance(2);  // the hint that the record was not kept goes
+    ASSERT_TRUE(driver().runUntil([&] { return alert("上传失败，请检查网络") != nullptr; }, 20));
+    ASSERT_TRUE(press("取消"));
+    const auto kept = results();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_FALSE(kept[0]->isResultUpload);
+}
+
+TEST_F(PlayerScreenTest, TheBackAlertPlaysOnOrLeavesWithoutSaving)
+{
+    open(paperfixtures::listeningPaper(), 20);
+    driver().advance(2);
+    ASSERT_TRUE(driver().tap(*driver().findByName("backButton")));
+    ASSERT_NE(alert("当前操作会导致本次考试无效，请确认！"), nullptr);
+    ASSERT_TRUE(press("取消"));
+    driver().advance(1);
+    EXPECT_EQ(driver().topController(), screen.get());
+    ASSERT_TRUE(driver().tap(*driver().findByName("backButton")));
+    ASSERT_TRUE(press("确定"));
+    driver().advance(1);
+    EXPECT_EQ(driver().topController(), hub.get());
+    EXPECT_TRUE(results().empty());
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// The player's time line: the order of the events, the stages each one goes through as the tick reaches its
+// seconds, and the values it reports, read against the notifications the player posts.
+#include "exams/player/TestTimeline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+std::shared_ptr<YCEventTimeModel> event(const std::string& type, const std::string& start, const std::string& end,
+                                        const std::string& group = "1", const std::string& title = "11")
+{
+    auto e = std::make_shared<YCEventTimeModel>();
+    e->eventtype = type;
+    e->start = start;
+    e->end = end;
+    e->groupid = group;
+    e->titleid = title;
+    return e;
+}
+
+std::string line(std::int64_t second, const TestTimeline::Action& action)
+{
+    std::ostringstream out;
+    out << second << ' ' << (action.step == TestTimeline::Step::NextRow ? "nextRow" : TestTimeline::notificationName(action.step))
+        << ' ' << action.event->start;
+    if (action.userInfo.is_object()) {
+        for (const auto& [key, value] : action.userInfo.items()) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.3f", value.get<double>());
+            out << ' ' << key << '=' << number;
+        }
+    }
+    return out.str();
+}
+
+// Ticks every `step` seconds (in tenths, so the seconds are exact) from 0 up to `seconds`, and gives the
+// actions in order with repeats of the same line within one second dropped.
+std::vector<std::string> trace(const TestTimeline& timeline, int stepTenths, int seconds)
+{
+    std::vector<std::string> lines;
+    std::set<std::string> seen;
+    for (int tenths = 0; tenths <= seconds * 10; tenths += stepTenths) {
+        const std::int64_t second = tenths / 10;
+        timeline.tick(second, [&](const TestTimeline::Action& action) {
+            const std::string text = line(second, action);
+            if (seen.insert(text).second) lines.push_back(text);
+        });
+    }
+    return lines;
+}
+
+TEST(TestTimelineTest, EventsAreOrderedByTheIntegerOfTheirStartKeepingTheirOrderOnTies)
+{
+    const auto a = event("1", "10.5", "12");
+    const auto b = event("2", "9", "9");
+    const auto c = event("4", "10", "11");
+    const auto d = event("3", "1", "2");
+    const auto ordered = TestTimeline::ordered({a, b, c, d});
+    EXPECT_EQ(ordered, (std::vector<std::shared_ptr<YCEventTimeModel>>{d, b, a, c}));
+}
+
+TEST(TestTimelineTest, ARecordingWindowGoesThroughItsStagesAtTheSecondsOfItsReading)
+{
+    // S = 20, E = 35: preparation from 16, recorder at 19, recording from 20, end at 35.
+    TestTimeline timeline({event("1", "20", "35")});
+    std::vector<std::string> expected{
+        "16 eventType3_start 20",
+        "16 eventType3_tiping 20 countTime=4.000 prepareTime=0.000",
+        "17 eventType3_tiping 20 countTime=3.000 prepareTime=0.333",
+        "18 eventType3_tiping 20 countTime=2.000 prepareTime=0.667",
+        "19 eventType3_end 20",
+        "20 eventType1_start 20",
+    };
+    for (int second = 20; second < 35; ++second) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%d eventType1_recording 20 countTime=%d.000 recordTime=%.3f", second,
+                      35 - second, (second - 20) / 15.0);
+        expected.push_back(text);
+    }
+    expected.push_back("35 eventType1_end 20");
+    EXPECT_EQ(trace(timeline, 3, 40), expected);
+}
+
+TEST(TestTimelineTest, EarlyWindowsArePreparedAtOnceAndAWindowAtZeroIsRecordedToo)
+{
+    TestTimeline timeline({event("1", "2", "4", "1", "11"), event("1", "0", "0", "2", "-1")});
+    EXPECT_EQ(trace(timeline, 3, 5), (std::vector<std::string>{
+                                         "0 eventType3_start 0",
+                                         "0 eventType3_start 2",
+                                         "0 eventType3_end 0",
+                                         "0 eventType3_tiping 2 countTime=2.000 prepareTime=0.667",
+                                         "0 eventType1_start 0",
+                                         "0 eventType1_end 0",
+                                         "1 eventType3_end 2",
+                                         "2 eventType1_start 2",
+                                         "2 eventType1_recording 2 countTime=2.000 recordTime=0.000",
+                                         "3 eventType1_recording 2 countTime=1.000 recordTime=0.500",
+                                         "4 eventType1_end 2",
+                                     }));
+}
+
+TEST(TestTimelineTest, GroupChangesAndNextRowsActOnceFromTheirSecond)
+{
+    TestTimeline timeline({event("2", "0", "3"), event("4", "12", "13"), event("2", "14", "16")});
+    EXPECT_EQ(trace(timeline, 3, 20),
+              (std::vector<std::string>{"0 eventType2 0", "12 nextRow 12", "14 eventType2 14"}));
+}
+
+TEST(TestTimelineTest, JumpsOfTheClockStillActEveryStageOnceAndInOrder)
+{
+    // A stalled loop: the tick sees the audio only every 2.5 s.
+    TestTimeline timeline({event("1", "20", "35"), event("1", "2", "4", "1", "12"), event("4", "12", "13"),
+                           event("2", "7", "7")});
+    std::map<std::string, std::vector<std::string>> stages;
+    for (int tenths = 0; tenths <= 400; tenths += 25) {
+        timeline.tick(tenths / 10, [&](const TestTimeline::Action& action) {
+            const auto name = action.step == TestTimeline::Step::NextRow ? std::string("nextRow")
+                                                                         : TestTimeline::notificationName(action.step);
+            auto& seen = stages[action.event->start];
+            if (seen.empty() || seen.back() != name) seen.push_back(name);
+        });
+    }
+    // The preparation's countdown falls between the jumps; every stage of the window comes, in order.
+    const std::vector<std::string> window{"eventType3_start", "eventType3_end", "eventType1_start",
+                                          "eventType1_recording", "eventType1_end"};
+    EXPECT_EQ(stages["20"], window);
+    // The short window is jumped over by whole seconds: no recording tick, but it opens and closes.
+    EXPECT_EQ(stages["2"], (std::vector<std::string>{"eventType3_start", "eventType3_end", "eventType1_start",
+                                                     "eventType1_end"}));
+    EXPECT_EQ(stages["12"], std::vector<std::string>{"nextRow"});
+    EXPECT_EQ(stages["7"], std::vector<std::string>{"eventType2"});
+    for (const auto& e : timeline.events()) EXPECT_EQ(e->isType, 9) << e->start;
+}
+
+} // namespace
