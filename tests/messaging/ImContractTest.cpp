@@ -31,6 +31,8 @@ struct ServerKind {
     std::function<std::shared_ptr<ImTestServer>()> make;
 };
 
+void PrintTo(const ServerKind& kind, std::ostream* out) { *out << kind.name; }
+
 struct Client {
     std::shared_ptr<svc::ImService> im;
     std::shared_ptr<RecordingImListener> heard = std::make_shared<RecordingImListener>();
