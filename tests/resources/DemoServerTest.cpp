@@ -10,6 +10,7 @@
 #include "core/vocabulary/TwoMinutesInfo.h"
 #include "platform/foundation/Configuration.h"
 #include "schoolserver/DataSite.h"
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,26 @@ TEST_F(DemoServerTest, TheDefaultBooksLessonsAreServedUnderThatBookAndTheDemoPup
     for (std::size_t i = 0; i < book->lessons.size(); ++i)
         EXPECT_EQ(book->lessons[i]->lessonId, 896 + static_cast<std::int64_t>(i));
     EXPECT_EQ(book->lessons[2]->lessonName, "Unit 3 Let's play!");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoServerTest, TheDemoPupilsLoginCarriesTheImPasswordOfTheDataFolderWhichTheDescriptionLacks)
+{
+    const auto accounts = nlohmann::json::parse(testsupport::readFile(data.path() / "accounts.json"));
+    const std::string expected = accounts.at("accounts").at(0).value("imPassword", "");
+    EXPECT_EQ(expected.size(), 16u);
+    auto pupil = std::make_shared<Student>();
+    pupil->domainId = "parlora";
+    pupil->userName = "demo";
+    pupil->passWord = "Lily2026";
+    manager->getLogin(pupil);
+    ASSERT_TRUE(waitForReports(1));
+    EXPECT_EQ(pupil->imPassword, expected);
+    const std::string description = testsupport::readFile(fs::path(PARLORA_SOURCE_DIR) / "tools/democontent/demo.json");
+    EXPECT_EQ(description.find("imPassword"), std::string::npos);
 }
 
 }  // namespace

@@ -67,6 +67,20 @@ TEST_F(DataSiteTest, LoginNeedsTheAccountsPassword)
         EXPECT_EQ(line.find("p1"), std::string::npos) << line;
 }
 
+TEST_F(DataSiteTest, ALoginReplyCarriesTheAccountsOwnImPasswordWhenItIsPlain)
+{
+    writeFile(data / "accounts.json", R"({"accounts": [
+        {"domainId": "d", "userName": "u", "password": "p1", "imPassword": "Im7xQ2", "reply": "{'result':'1'}"},
+        {"domainId": "d", "userName": "v", "password": "p2", "imPassword": "a'b", "reply": "{'result':'1'}"},
+        {"domainId": "d", "userName": "w", "password": "p3", "imPassword": "Im9", "reply": "{ }"}],
+        "refused": "{'result':'0'}"})");
+    EXPECT_EQ(webcall("parloraLogin", {"d", "u", "p1"}), "{'result':'1','imPassword':'Im7xQ2'}");
+    EXPECT_EQ(webcall("parloraLogin", {"d", "v", "p2"}), "{'result':'1'}") << "never one that could break the reply";
+    EXPECT_EQ(webcall("parloraLogin", {"d", "w", "p3"}), "{ 'imPassword':'Im9'}");
+    EXPECT_EQ(webcall("parloraLogin", {"d", "u", "p9"}), "{'result':'0'}");
+    for (const std::string& line : logLines()) EXPECT_EQ(line.find("Im7xQ2"), std::string::npos) << line;
+}
+
 TEST_F(DataSiteTest, FilesNeverComeFromOutsideTheirFolder)
 {
     const fs::path files = data / "files";

@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImListenerList.h"
+#include "platform/services/UnavailableImClient.h"
 
 #include <algorithm>
 #include <functional>
@@ -14,8 +15,9 @@ namespace testsupport {
 
 // A scriptable IM client. It records every call in `calls` (and hands each to `onCall`, so a test can
 // interleave them with its own events); logins wait until the test finishes them with `finishLogin`;
-// conversations and their messages are data the test sets.
-class FakeImClient : public svc::ImClient {
+// conversations and their messages are data the test sets. What it does not script (sending, buddies,
+// fetches) fails as on the desktop.
+class FakeImClient : public svc::UnavailableImClient {
 public:
     struct ScriptedConversation {
         svc::ImConversation conversation;
@@ -75,6 +77,7 @@ public:
         record(enabled ? "autoLogin on" : "autoLogin off");
         autoLoginEnabled = enabled;
     }
+    bool isAutoLoginEnabled() const override { return autoLoginEnabled; }
     std::optional<svc::ImError> importDataToNewDatabase() override
     {
         record("import");

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <map>
+#include <random>
 #include <set>
 #include <stdexcept>
 
@@ -38,6 +39,16 @@ DemoContent::DemoContent(json description, fs::path out, fs::path dataFolder)
     : description_(std::move(description)), out_(std::move(out)), dataFolder_(std::move(dataFolder)),
       work_(out_ / ".work")
 {
+}
+
+std::string DemoContent::randomImPassword()
+{
+    static const std::string letters = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
+    std::string password;
+    for (int i = 0; i < 16; ++i) password += letters[pick(random)];
+    return password;
 }
 
 std::string DemoContent::wireText(const json& value)
@@ -223,6 +234,7 @@ void DemoContent::writeAccounts()
     for (const json& account : description_.at("accounts")) {
         json entry = account;
         entry["reply"] = wireText(account.at("reply"));
+        entry["imPassword"] = randomImPassword();
         accounts.push_back(entry);
     }
     writeFile("accounts.json",

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <ctime>
 #include <fstream>
@@ -30,6 +31,21 @@ const char* const kAboutPage =
     "<!DOCTYPE html><html lang=\"zh\"><head><meta charset=\"utf-8\"><title>关于 Parlora</title></head><body>"
     "<h1>Parlora</h1><p>Parlora 陪小学生练习英语口语：跟读课文并得到发音评分，完成作业，听力、听写、单词、考试和配音。</p>"
     "<p>本页由学校服务器提供。</p></body></html>";
+
+// The login reply with the account's own IM password added ("imPassword"), when the account has one made
+// of letters and digits only (it goes into a single-quoted reply as it is).
+std::string withImPassword(std::string reply, const nlohmann::json& account)
+{
+    const std::string password = account.value("imPassword", "");
+    const bool plain = !password.empty() && std::all_of(password.begin(), password.end(), [](unsigned char c) {
+        return std::isalnum(c) != 0;
+    });
+    const auto end = reply.find_last_of('}');
+    if (!plain || end == std::string::npos) return reply;
+    const bool empty = reply.find_first_not_of(" \t\n", reply.find('{') + 1) == end;
+    reply.insert(end, std::string(empty ? "" : ",") + "'imPassword':'" + password + "'");
+    return reply;
+}
 
 SchoolServer::Reply fileAnswer(std::shared_ptr<const std::string> bytes)
 {
@@ -161,7 +177,7 @@ SchoolServer::Reply DataSite::answerLogin(const SchoolServer::Request& request) 
     for (const nlohmann::json& account : accounts.value("accounts", nlohmann::json::array())) {
         if (account.value("domainId", "") == domain && account.value("userName", "") == user &&
             account.value("password", "") == password && !password.empty())
-            return logged(kLoginAction, {200, replaced(account.value("reply", ""), "${base}", base)});
+            return logged(kLoginAction, {200, withImPassword(replaced(account.value("reply", ""), "${base}", base), account)});
     }
     return logged(std::string(kLoginAction) + " refused", {200, accounts.value("refused", "")});
 }

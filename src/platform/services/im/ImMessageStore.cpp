@@ -13,11 +13,13 @@ constexpr const char* kSchema = R"(
 PRAGMA journal_mode = WAL;
 CREATE TABLE IF NOT EXISTS conversations (chatter TEXT PRIMARY KEY, isGroup INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS messages (messageId TEXT PRIMARY KEY, chatter TEXT NOT NULL, sender TEXT,
-    isRead INTEGER NOT NULL, ext TEXT, text TEXT, timestamp INTEGER NOT NULL);
+    isRead INTEGER NOT NULL, ext TEXT, text TEXT, timestamp INTEGER NOT NULL, groupSender TEXT,
+    isGroup INTEGER NOT NULL DEFAULT 0, bodies TEXT, deliveryState INTEGER NOT NULL DEFAULT 2);
 CREATE INDEX IF NOT EXISTS messagesByChatter ON messages (chatter, timestamp);
 )";
 
-constexpr const char* kColumns = "messageId, sender, isRead, ext, text, timestamp";
+constexpr const char* kColumns =
+    "messageId, sender, isRead, ext, text, timestamp, chatter, groupSender, isGroup, bodies, deliveryState";
 
 bool isPlainComponent(const std::string& name)
 {
@@ -25,12 +27,41 @@ bool isPlainComponent(const std::string& name)
            name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
+std::vector<ImMessageBody> bodiesOf(const std::string& text)
+{
+    std::vector<ImMessageBody> bodies;
+    const nlohmann::json list = fnd::JsonInput::parse(text);
+    if (!list.is_array()) return bodies;
+    for (const auto& body : list)
+        if (body.is_object()) bodies.push_back(ImMessageBody::fromJson(body));
+    return bodies;
+}
+
+std::string bodiesText(const std::vector<ImMessageBody>& bodies)
+{
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& body : bodies) list.push_back(body.toJson());
+    return list.dump();
+}
+
+ImDeliveryState deliveryOf(std::int64_t value)
+{
+    return value >= 1 && value <= 3 ? static_cast<ImDeliveryState>(value) : ImDeliveryState::Failed;
+}
+
 ImMessage messageOf(const SqliteDatabase::Row& row)
 {
-    nlohmann::json ext = fnd::JsonInput::parse(SqliteDatabase::text(row[3]));
+    using Db = SqliteDatabase;
+    nlohmann::json ext = fnd::JsonInput::parse(Db::text(row[3]));
     if (ext.is_discarded()) ext = nullptr;
-    return ImMessage{SqliteDatabase::text(row[0]), SqliteDatabase::text(row[1]), SqliteDatabase::integer(row[2]) != 0,
-                     std::move(ext), SqliteDatabase::text(row[4]), SqliteDatabase::integer(row[5])};
+    ImMessage message{Db::text(row[0]), Db::text(row[1]), Db::integer(row[2]) != 0, std::move(ext), Db::text(row[4]),
+                      Db::integer(row[5])};
+    message.chatter = Db::text(row[6]);
+    message.groupSenderName = Db::text(row[7]);
+    message.isGroup = Db::integer(row[8]) != 0;
+    message.bodies = bodiesOf(Db::text(row[9]));
+    message.deliveryState = deliveryOf(Db::integer(row[10]));
+    return message;
 }
 
 } // namespace
@@ -56,15 +87,40 @@ bool ImMessageStore::save(const ImConversation& conversation, const ImMessage& m
 {
     if (conversation.chatter.empty() || message.messageId.empty()) return false;
     return database_->transaction([&] {
-        return database_->run("INSERT OR IGNORE INTO conversations (chatter, isGroup) VALUES (?, ?)",
-                              {conversation.chatter, std::int64_t{conversation.isGroup ? 1 : 0}}) &&
-               database_->run(std::string("INSERT OR REPLACE INTO messages (chatter, ") + kColumns +
-                                  ") VALUES (?, ?, ?, ?, ?, ?, ?)",
-                              {conversation.chatter, message.messageId, message.from,
-                               std::int64_t{message.isRead ? 1 : 0},
+        return insertConversation(conversation) &&
+               database_->run(std::string("INSERT OR REPLACE INTO messages (") + kColumns +
+                                  ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                              {message.messageId, message.from, std::int64_t{message.isRead ? 1 : 0},
                                message.ext.is_null() ? SqliteDatabase::Value(nullptr) : message.ext.dump(),
-                               message.text, message.timestamp});
+                               message.text, message.timestamp, conversation.chatter, message.groupSenderName,
+                               std::int64_t{conversation.isGroup ? 1 : 0}, bodiesText(message.bodies),
+                               static_cast<std::int64_t>(message.deliveryState)});
     });
+}
+
+bool ImMessageStore::insertConversation(const ImConversation& conversation)
+{
+    return database_->run("INSERT OR IGNORE INTO conversations (chatter, isGroup) VALUES (?, ?)",
+                          {conversation.chatter, std::int64_t{conversation.isGroup ? 1 : 0}});
+}
+
+bool ImMessageStore::addConversation(const ImConversation& conversation)
+{
+    if (conversation.chatter.empty()) return false;
+    bool added = false;
+    database_->transaction([&] {
+        if (!insertConversation(conversation)) return false;
+        added = database_->changes() > 0;
+        return true;
+    });
+    return added;
+}
+
+std::optional<ImMessage> ImMessageStore::message(const std::string& messageId) const
+{
+    auto found = messages("messageId = ?", {messageId});
+    if (found.empty()) return std::nullopt;
+    return found.front();
 }
 
 std::vector<ImConversation> ImMessageStore::conversations() const
@@ -115,16 +171,25 @@ std::vector<ImMessage> ImMessageStore::before(const std::string& chatter, std::i
 
 std::vector<ImMessage> ImMessageStore::all(const std::string& chatter) const { return messages("chatter = ?", {chatter}); }
 
-void ImMessageStore::markRead(const std::string& chatter, const std::string& messageId)
+bool ImMessageStore::markRead(const std::string& chatter, const std::string& messageId)
 {
-    database_->transaction([&] {
-        return database_->run("UPDATE messages SET isRead = 1 WHERE chatter = ? AND messageId = ?", {chatter, messageId});
-    });
+    return changed("UPDATE messages SET isRead = 1 WHERE chatter = ? AND messageId = ? AND isRead = 0", {chatter, messageId});
 }
 
-void ImMessageStore::markAllRead(const std::string& chatter)
+bool ImMessageStore::markAllRead(const std::string& chatter)
 {
-    database_->transaction([&] { return database_->run("UPDATE messages SET isRead = 1 WHERE chatter = ?", {chatter}); });
+    return changed("UPDATE messages SET isRead = 1 WHERE chatter = ? AND isRead = 0", {chatter});
+}
+
+bool ImMessageStore::changed(const std::string& sql, const std::vector<std::string>& texts)
+{
+    bool any = false;
+    database_->transaction([&] {
+        if (!database_->run(sql, SqliteDatabase::Row(texts.begin(), texts.end()))) return false;
+        any = database_->changes() > 0;
+        return true;
+    });
+    return any;
 }
 
 bool ImMessageStore::updateExt(const std::string& messageId, const nlohmann::json& ext)
@@ -142,12 +207,15 @@ void ImMessageStore::removeMessage(const std::string& chatter, const std::string
     });
 }
 
-void ImMessageStore::removeConversation(const std::string& chatter, bool withMessages)
+bool ImMessageStore::removeConversation(const std::string& chatter, bool withMessages)
 {
+    bool existed = false;
     database_->transaction([&] {
-        return database_->run("DELETE FROM conversations WHERE chatter = ?", {chatter}) &&
-               (!withMessages || database_->run("DELETE FROM messages WHERE chatter = ?", {chatter}));
+        if (!database_->run("DELETE FROM conversations WHERE chatter = ?", {chatter})) return false;
+        existed = database_->changes() > 0;
+        return !withMessages || database_->run("DELETE FROM messages WHERE chatter = ?", {chatter});
     });
+    return existed;
 }
 
 } // namespace svc

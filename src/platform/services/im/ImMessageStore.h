@@ -14,7 +14,8 @@ namespace svc {
 class SqliteDatabase;
 
 // The messages of one IM account, in one SQLite file: conversations by chatter, messages with their ext,
-// read flag and time. Every write is one transaction, so a store cut off mid-write opens with every message
+// read flag, time, bodies (with their download states) and delivery state. Every write is one
+// transaction, so a store cut off mid-write opens with every message
 // written before; it may be used from any thread.
 class ImMessageStore {
 public:
@@ -26,21 +27,28 @@ public:
 
     // Keeps the message in the conversation: a new one, or in place of the stored one of its id.
     bool save(const ImConversation& conversation, const ImMessage& message);
+    // Keeps a conversation that has no message yet; whether it is new.
+    bool addConversation(const ImConversation& conversation);
+    std::optional<ImMessage> message(const std::string& messageId) const;
     std::vector<ImConversation> conversations() const;
     std::int64_t unreadCount(const std::string& chatter) const;
     std::optional<ImMessage> latest(const std::string& chatter) const;
     // The newest `count` messages before `beforeMilliseconds`, oldest first.
     std::vector<ImMessage> before(const std::string& chatter, std::int64_t count, std::int64_t beforeMilliseconds) const;
     std::vector<ImMessage> all(const std::string& chatter) const;
-    void markRead(const std::string& chatter, const std::string& messageId);
-    void markAllRead(const std::string& chatter);
+    // Marks unread messages read; whether any was unread.
+    bool markRead(const std::string& chatter, const std::string& messageId);
+    bool markAllRead(const std::string& chatter);
     bool updateExt(const std::string& messageId, const nlohmann::json& ext);
     void removeMessage(const std::string& chatter, const std::string& messageId);
-    // Forgets the conversation, and its messages when asked.
-    void removeConversation(const std::string& chatter, bool withMessages);
+    // Forgets the conversation, and its messages when asked; false when there was no such conversation.
+    bool removeConversation(const std::string& chatter, bool withMessages);
 
 private:
     explicit ImMessageStore(std::unique_ptr<SqliteDatabase> database);
+    bool insertConversation(const ImConversation& conversation);
+    // Runs one update in a transaction; whether it changed a row.
+    bool changed(const std::string& sql, const std::vector<std::string>& texts);
     std::vector<ImMessage> messages(const std::string& where, const std::vector<std::string>& texts,
                                     std::int64_t limit = -1, std::int64_t before = 0) const;
 

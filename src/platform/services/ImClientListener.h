@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/services/ImMessage.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace svc {
+
+// What the IM service reports after a successful sign-in.
+struct ImLoginInfo {
+    std::string userName;
+};
+
+// A failure; `code` is the service's number for it where one exists (1032: a recording never started).
+struct ImError {
+    std::string description;
+    int code = 0;
+};
+
+// One conversation of the signed-in IM user, named by the other side (a user or a group).
+struct ImConversation {
+    std::string chatter;
+    bool isGroup = false;
+};
+
+// Follow states of a buddy: none, the pupil follows them, they follow the pupil, both (friends).
+enum class ImFollowState { None = 0, Following = 1, FollowedBy = 2, Both = 3 };
+
+// One entry of the signed-in user's buddy list; a friend's follow state is not `None`.
+struct ImBuddy {
+    std::string userName;
+    ImFollowState followState = ImFollowState::None;
+};
+
+// Connection states of `didConnectionStateChanged`.
+inline constexpr std::uint64_t kImConnected = 0;
+inline constexpr std::uint64_t kImDisconnected = 1;
+
+// Listener of the IM service's events; every operation is optional. Called on the main loop.
+class ImClientListener {
+public:
+    virtual ~ImClientListener() = default;
+    // Sign-in.
+    virtual void willAutoLogin() {}
+    virtual void didAutoLogin(const std::optional<ImError>&) {}
+    virtual void didLoginWithInfo(const std::optional<ImLoginInfo>&, const std::optional<ImError>&) {}
+    virtual void didLogoff(const std::optional<ImError>&) {}
+    virtual void didBindDeviceWithError(const std::optional<ImError>&) {}
+    virtual void didConnectionStateChanged(std::uint64_t /*state*/) {}
+    virtual void didLoginFromOtherDevice() {}
+    virtual void didRemovedFromServer() {}
+    // Messages and conversations.
+    virtual void didSendMessage(const ImMessage&, const std::optional<ImError>&) {}
+    virtual void didReceiveMessage(const ImConversation&, const ImMessage&) {}
+    virtual void didReceiveCmdMessage(const ImMessage&) {}
+    virtual void didUnreadMessagesCountChanged() {}
+    virtual void willReceiveOfflineMessages() {}
+    virtual void didFinishedReceiveOfflineMessages() {}
+    virtual void didFinishedReceiveOfflineCmdMessages() {}
+    virtual void didUpdateConversationList() {}
+    virtual void didMessageAttachmentsStatusChanged(const ImMessage&, const std::optional<ImError>&) {}
+    // An attachment fetch went on: `progress` from 0 to 1.
+    virtual void didFetchingMessageAttachment(const ImMessage&, double /*progress*/) {}
+    // Buddies. A friend request from `userName`, with its message when it has one.
+    virtual void didReceiveBuddyRequest(const std::string& /*userName*/, const std::optional<std::string>& /*message*/) {}
+    virtual void didUpdateBuddyList(const std::vector<ImBuddy>&) {}
+    virtual void didAcceptedByBuddy(const std::string& /*userName*/) {}
+    virtual void didRejectedByBuddy(const std::string& /*userName*/, const std::string& /*reason*/) {}
+    virtual void didRemovedByBuddy(const std::string& /*userName*/) {}
+    // The device side: a recording cut off (by a call, say), the proximity sensor's state.
+    virtual void didInterruptRecording() {}
+    virtual void proximitySensorChanged(bool /*near*/) {}
+};
+
+} // namespace svc

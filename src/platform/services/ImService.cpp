@@ -1,0 +1,550 @@
+#include "platform/services/ImService.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StorageFolders.h"
+#include "platform/media/MediaDevices.h"
+#include "platform/services/im/ImAccountSettings.h"
+#include "platform/services/im/ImAttachmentFiles.h"
+#include "platform/services/im/ImMessageStore.h"
+#include "platform/services/im/ImVoiceDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace svc {
+namespace {
+
+std::int64_t nowMilliseconds()
+{
+    return static_cast<std::int64_t>(std::llround(fnd::RunLoop::main()->clock()->now() * 1000.0));
+}
+
+void postError(std::function<void(std::optional<ImError>)> done, const std::string& description)
+{
+    if (!done) return;
+    fnd::RunLoop::main()->post([done = std::move(done), description] { done(ImError{description}); });
+}
+
+// The first body that has a file still to go up, or null.
+ImMessageBody* pendingUpload(ImMessage& message)
+{
+    for (auto& body : message.bodies)
+        if (body.hasAttachment() && body.remotePath.empty() && !body.localPath.empty()) return &body;
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<ImService> ImService::make(std::shared_ptr<ImTransport> transport, PasswordLookup passwords)
+{
+    std::shared_ptr<ImService> service(new ImService(std::move(transport), std::move(passwords)));
+    service->transport_->setEvents(std::weak_ptr<ImTransportEvents>(service));
+    return service;
+}
+
+ImService::ImService(std::shared_ptr<ImTransport> transport, PasswordLookup passwords)
+    : transport_(std::move(transport)), passwords_(std::move(passwords))
+{
+}
+
+ImService::~ImService() = default;
+
+// Voice -------------------------------------------------------------------------------------------------
+
+ImVoiceDevice& ImService::voice()
+{
+    if (!voice_) {
+        auto weak = weak_from_this();
+        voice_ = ImVoiceDevice::make(
+            [weak] {
+                if (auto self = weak.lock()) self->notify([](ImClientListener& l) { l.didInterruptRecording(); });
+            },
+            [weak](bool near) {
+                if (auto self = weak.lock()) self->notify([near](ImClientListener& l) { l.proximitySensorChanged(near); });
+            });
+    }
+    return *voice_;
+}
+
+std::optional<ImError> ImService::startRecordingAudio() { return voice().startRecording(); }
+
+void ImService::stopRecordingAudio(RecordCompletion completion)
+{
+    voice().stopRecording(isLoggedIn() ? attachments_ : fnd::StorageFolders::tmp(), std::move(completion));
+}
+
+void ImService::cancelRecordingAudio() { voice().cancelRecording(); }
+
+void ImService::playAudio(const ImMessageBody& body, PlayCompletion completion) { voice().play(body, std::move(completion)); }
+
+void ImService::stopPlayingAudio() { voice().stopPlaying(); }
+
+bool ImService::isPlayingAudio() const { return voice_ && voice_->isPlaying(); }
+
+void ImService::setProximitySensorEnabled(bool on) { voice().setProximityMonitoring(on); }
+
+void ImService::switchAudioOutputDevice(int output) { voice().switchOutput(output); }
+
+void ImService::playNewMessageSound() { media::MediaDevices::current()->playMessageSound(); }
+
+void ImService::playVibration() { media::MediaDevices::current()->vibrate(); }
+
+// Sign-in ---------------------------------------------------------------------------------------------
+
+void ImService::applicationDidFinishLaunching(const nlohmann::json&)
+{
+    const std::string user = ImAccountSettings::autoLoginUser();
+    if (!ImAccountSettings::autoLoginEnabled() || user.empty() || isLoggedIn() || !passwords_) return;
+    const std::string password = passwords_(user);
+    if (password.empty()) return;
+    notify([](ImClientListener& l) { l.willAutoLogin(); });
+    signIn(user, password, [weak = weak_from_this()](std::optional<ImLoginInfo>, std::optional<ImError> error) {
+        if (auto self = weak.lock()) self->notify([&](ImClientListener& l) { l.didAutoLogin(error); });
+    });
+}
+
+void ImService::login(const std::string& userName, const std::string& password, LoginCompletion completion)
+{
+    if (isLoggedIn() && userName == user_ && transport_->isConnected()) {
+        fnd::RunLoop::main()->post([completion = std::move(completion), userName] {
+            if (completion) completion(ImLoginInfo{userName}, std::nullopt);
+        });
+        return;
+    }
+    if (isLoggedIn()) {
+        closeSession();
+        transport_->disconnect(nullptr);
+    }
+    signIn(userName, password, std::move(completion));
+}
+
+void ImService::signIn(const std::string& userName, const std::string& password, LoginCompletion completion)
+{
+    transport_->connect(userName, password, [weak = weak_from_this(), userName, completion](std::optional<ImError> error) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!error) error = self->openSession(userName);
+        const auto info = error ? std::nullopt : std::optional<ImLoginInfo>(ImLoginInfo{userName});
+        if (info && ImAccountSettings::autoLoginEnabled()) ImAccountSettings::setAutoLoginUser(userName);
+        self->notify([&](ImClientListener& l) { l.didLoginWithInfo(info, error); });
+        if (completion) completion(info, error);
+        if (info && self->autoFetchBuddies_) self->fetchBuddyList(nullptr);
+    });
+}
+
+std::optional<ImError> ImService::openSession(const std::string& userName)
+{
+    const auto file = ImMessageStore::fileFor(userName);
+    const auto folder = ImAttachmentFiles::folderFor(userName);
+    if (!file || !folder) return ImError{"not a valid IM user name"};
+    std::shared_ptr<ImMessageStore> store = ImMessageStore::open(*file);
+    if (!store) return ImError{"the message store cannot be opened"};
+    std::lock_guard lock(storeMutex_);
+    user_ = userName;
+    attachments_ = *folder;
+    store_ = std::move(store);
+    return std::nullopt;
+}
+
+void ImService::closeSession()
+{
+    std::lock_guard lock(storeMutex_);
+    user_.clear();
+    store_.reset();
+    buddies_.clear();
+}
+
+std::shared_ptr<ImMessageStore> ImService::store() const
+{
+    std::lock_guard lock(storeMutex_);
+    return store_;
+}
+
+void ImService::setAutoLoginEnabled(bool enabled)
+{
+    ImAccountSettings::setAutoLoginEnabled(enabled);
+    ImAccountSettings::setAutoLoginUser(enabled ? user_ : std::string());
+}
+
+bool ImService::isAutoLoginEnabled() const { return ImAccountSettings::autoLoginEnabled(); }
+
+bool ImService::isConnected() const { return transport_->isConnected(); }
+
+void ImService::logoff(bool, LogoffCompletion completion)
+{
+    closeSession();
+    ImAccountSettings::setAutoLoginUser({});
+    transport_->disconnect([weak = weak_from_this(), completion](std::optional<ImError> error) {
+        if (auto self = weak.lock()) self->notify([&](ImClientListener& l) { l.didLogoff(error); });
+        if (completion) completion(std::nullopt);
+    });
+}
+
+// Conversations -----------------------------------------------------------------------------------------
+
+void ImService::post(const std::function<void(ImClientListener&)>& event)
+{
+    fnd::RunLoop::main()->post([weak = weak_from_this(), event] {
+        if (auto self = weak.lock()) self->notify(event);
+    });
+}
+
+ImConversation ImService::conversationForChatter(const std::string& chatter, bool isGroup)
+{
+    if (auto s = store(); s && s->addConversation({chatter, isGroup}))
+        post([](ImClientListener& l) { l.didUpdateConversationList(); });
+    return {chatter, isGroup};
+}
+
+bool ImService::removeConversation(const std::string& chatter, bool deleteMessages)
+{
+    auto s = store();
+    if (!s || !s->removeConversation(chatter, deleteMessages)) return false;
+    post([](ImClientListener& l) { l.didUpdateConversationList(); });
+    if (deleteMessages) post([](ImClientListener& l) { l.didUnreadMessagesCountChanged(); });
+    return true;
+}
+
+std::vector<ImConversation> ImService::loadAllConversations()
+{
+    auto s = store();
+    return s ? s->conversations() : std::vector<ImConversation>{};
+}
+
+std::int64_t ImService::unreadMessagesCount(const ImConversation& conversation)
+{
+    auto s = store();
+    return s ? s->unreadCount(conversation.chatter) : 0;
+}
+
+std::optional<ImMessage> ImService::latestMessage(const ImConversation& conversation)
+{
+    auto s = store();
+    return s ? s->latest(conversation.chatter) : std::nullopt;
+}
+
+std::vector<ImMessage> ImService::loadMessagesBefore(const ImConversation& conversation, std::int64_t count,
+                                                     std::int64_t beforeMilliseconds)
+{
+    auto s = store();
+    return s ? s->before(conversation.chatter, count, beforeMilliseconds) : std::vector<ImMessage>{};
+}
+
+std::vector<ImMessage> ImService::loadAllMessages(const ImConversation& conversation)
+{
+    auto s = store();
+    return s ? s->all(conversation.chatter) : std::vector<ImMessage>{};
+}
+
+void ImService::markMessageRead(const ImConversation& conversation, const std::string& messageId)
+{
+    if (auto s = store(); s && s->markRead(conversation.chatter, messageId))
+        post([](ImClientListener& l) { l.didUnreadMessagesCountChanged(); });
+}
+
+void ImService::markAllMessagesRead(const ImConversation& conversation)
+{
+    if (auto s = store(); s && s->markAllRead(conversation.chatter))
+        post([](ImClientListener& l) { l.didUnreadMessagesCountChanged(); });
+}
+
+void ImService::removeMessage(const ImConversation& conversation, const std::string& messageId)
+{
+    if (auto s = store()) s->removeMessage(conversation.chatter, messageId);
+    post([](ImClientListener& l) { l.didUnreadMessagesCountChanged(); });
+}
+
+bool ImService::updateMessageExt(const ImMessage& message)
+{
+    auto s = store();
+    return s && s->updateExt(message.messageId, message.ext);
+}
+
+// Sending -----------------------------------------------------------------------------------------------
+
+std::string ImService::newMessageId()
+{
+    static std::mt19937_64 random{std::random_device{}()};
+    return std::to_string(nowMilliseconds()) + "-" + std::to_string(++sent_) + "-" + std::to_string(random() % 1000000007);
+}
+
+ImMessage ImService::sendMessage(const ImMessage& draft)
+{
+    ImMessage message = draft;
+    message.messageId = newMessageId();
+    message.from = user_;
+    message.timestamp = nowMilliseconds();
+    message.isRead = true;
+    message.deliveryState = ImDeliveryState::Sending;
+    if (!message.bodies.empty()) message.text = message.bodies.back().text;
+    if (!isLoggedIn() || message.chatter.empty()) {
+        message.deliveryState = ImDeliveryState::Failed;
+        post([message](ImClientListener& l) { l.didSendMessage(message, ImError{"not signed in"}); });
+        return message;
+    }
+    save(message);
+    deliver(message);
+    return message;
+}
+
+ImMessage ImService::resendMessage(const ImMessage& message)
+{
+    auto s = store();
+    if (!s) return sendMessage(message);
+    ImMessage again = s->message(message.messageId).value_or(message);
+    again.deliveryState = ImDeliveryState::Sending;
+    save(again);
+    deliver(again);
+    return again;
+}
+
+void ImService::save(const ImMessage& message)
+{
+    if (auto s = store()) s->save({message.chatter, message.isGroup}, message);
+}
+
+void ImService::deliver(ImMessage message)
+{
+    auto weak = weak_from_this();
+    const std::string user = user_;
+    if (ImMessageBody* body = pendingUpload(message)) {
+        transport_->upload(body->localPath, nullptr, [weak, user, message](std::string remote, std::optional<ImError> error) {
+            auto self = weak.lock();
+            if (!self || self->user_ != user) return;
+            ImMessage uploaded = self->store()->message(message.messageId).value_or(message);
+            if (ImMessageBody* pending = pendingUpload(uploaded); pending && !error) {
+                pending->remotePath = remote;
+                if (pending->type == ImBodyType::Picture) pending->thumbnailRemotePath = remote;
+                self->save(uploaded);
+                self->deliver(uploaded);
+            } else {
+                self->finishSending(uploaded, error ? error : ImError{"the attachment was lost"});
+            }
+        });
+        return;
+    }
+    transport_->send(message, [weak, user, message](std::optional<ImError> error) {
+        auto self = weak.lock();
+        if (self && self->user_ == user) self->finishSending(message, error);
+    });
+}
+
+void ImService::finishSending(ImMessage message, const std::optional<ImError>& error)
+{
+    if (auto stored = store()->message(message.messageId)) message = *stored;
+    message.deliveryState = error ? ImDeliveryState::Failed : ImDeliveryState::Delivered;
+    save(message);
+    notify([&](ImClientListener& l) { l.didSendMessage(message, error); });
+}
+
+// Receiving and fetching -------------------------------------------------------------------------------
+
+void ImService::transportReceivedMessage(const ImMessage& incoming)
+{
+    auto s = store();
+    if (!s || incoming.messageId.empty() || incoming.from.empty() || incoming.from == user_) return;
+    if (s->message(incoming.messageId)) return; // delivered again
+    ImMessage message = incoming;
+    message.isRead = false;
+    message.deliveryState = ImDeliveryState::Delivered;
+    if (message.isGroup) message.groupSenderName = message.from;
+    if (!message.isGroup || message.chatter.empty()) message.chatter = message.from;
+    for (auto& body : message.bodies) {
+        if (!body.hasAttachment()) continue;
+        body.localPath.clear();
+        body.thumbnailLocalPath.clear();
+        body.attachmentState = ImDownloadState::Downloading;
+        if (body.type != ImBodyType::Voice) body.thumbnailState = ImDownloadState::Downloading;
+    }
+    if (!message.bodies.empty()) message.text = message.bodies.back().text;
+    save(message);
+    const ImConversation conversation{message.chatter, message.isGroup};
+    notify([&](ImClientListener& l) { l.didReceiveMessage(conversation, message); });
+    notify([](ImClientListener& l) { l.didUnreadMessagesCountChanged(); });
+    const ImBodyType type = message.firstBody().type;
+    if (type == ImBodyType::Voice) fetch(message, false, nullptr, nullptr);
+    if (type == ImBodyType::Picture || type == ImBodyType::Video) fetch(message, true, nullptr, nullptr);
+}
+
+void ImService::fetchMessageAttachment(const ImMessage& message, FetchProgress progress, FetchCompletion completion)
+{
+    fetch(message, false, std::move(progress), std::move(completion));
+}
+
+void ImService::fetchMessageThumbnail(const ImMessage& message, FetchCompletion completion)
+{
+    fetch(message, true, nullptr, std::move(completion));
+}
+
+void ImService::fetch(const ImMessage& requested, bool thumbnail, FetchProgress progress, FetchCompletion completion)
+{
+    auto s = store();
+    ImMessage message = s ? s->message(requested.messageId).value_or(requested) : requested;
+    const ImMessageBody body = message.firstBody();
+    const std::string remote = thumbnail && !body.thumbnailRemotePath.empty() ? body.thumbnailRemotePath : body.remotePath;
+    if (!s || !body.hasAttachment() || remote.empty()) {
+        if (completion)
+            fnd::RunLoop::main()->post([completion, message] { completion(message, ImError{"nothing to fetch"}); });
+        return;
+    }
+    const auto destination = thumbnail ? ImAttachmentFiles::thumbnail(attachments_, message)
+                                       : ImAttachmentFiles::attachment(attachments_, message);
+    auto weak = weak_from_this();
+    const std::string user = user_;
+    auto step = [weak, message, progress](double done) {
+        if (auto self = weak.lock()) self->notify([&](ImClientListener& l) { l.didFetchingMessageAttachment(message, done); });
+        if (progress) progress(done);
+    };
+    transport_->download(remote, destination, step, [weak, user, message, thumbnail, completion](std::optional<ImError> error) {
+        auto self = weak.lock();
+        if (self && self->user_ == user) self->finishFetch(message, thumbnail, error, completion);
+    });
+}
+
+void ImService::finishFetch(ImMessage message, bool thumbnail, const std::optional<ImError>& error,
+                            const FetchCompletion& completion)
+{
+    if (auto stored = store()->message(message.messageId)) message = *stored;
+    if (!message.bodies.empty()) {
+        ImMessageBody& body = message.bodies.front();
+        const auto state = error ? ImDownloadState::Failed : ImDownloadState::Downloaded;
+        if (thumbnail) {
+            body.thumbnailState = state;
+            if (!error) body.thumbnailLocalPath = ImAttachmentFiles::thumbnail(attachments_, message).string();
+        } else {
+            body.attachmentState = state;
+            if (!error) body.localPath = ImAttachmentFiles::attachment(attachments_, message).string();
+        }
+        save(message);
+    }
+    notify([&](ImClientListener& l) { l.didMessageAttachmentsStatusChanged(message, error); });
+    if (completion) completion(message, error);
+}
+
+// Buddies -----------------------------------------------------------------------------------------------
+
+ImTransport::Done ImService::buddyDone(BuddyCompletion completion)
+{
+    return [completion = std::move(completion)](std::optional<ImError> error) {
+        if (completion) completion(std::move(error));
+    };
+}
+
+void ImService::fetchBuddyList(BuddyListCompletion completion)
+{
+    if (!isLoggedIn()) {
+        postError([completion](std::optional<ImError> e) { if (completion) completion({}, e); }, "not signed in");
+        return;
+    }
+    transport_->fetchRoster([weak = weak_from_this(), completion](std::vector<ImBuddy> roster, std::optional<ImError> error) {
+        auto self = weak.lock();
+        if (self && !error) self->transportRosterChanged(roster);
+        if (completion) completion(std::move(roster), std::move(error));
+    });
+}
+
+void ImService::addBuddy(const std::string& userName, const std::string& message, BuddyCompletion completion)
+{
+    if (!isLoggedIn() || userName.empty() || userName == user_) return postError(std::move(completion), "cannot add this buddy");
+    transport_->requestBuddy(userName, message, buddyDone(std::move(completion)));
+}
+
+void ImService::acceptBuddyRequest(const std::string& userName, BuddyCompletion completion)
+{
+    if (!isLoggedIn() || userName.empty()) return postError(std::move(completion), "no such request");
+    transport_->acceptBuddy(userName, buddyDone(std::move(completion)));
+}
+
+void ImService::rejectBuddyRequest(const std::string& userName, const std::string& reason, BuddyCompletion completion)
+{
+    if (!isLoggedIn() || userName.empty()) return postError(std::move(completion), "no such request");
+    transport_->rejectBuddy(userName, reason, buddyDone(std::move(completion)));
+}
+
+void ImService::removeBuddy(const std::string& userName, bool removeFromRemote, BuddyCompletion completion)
+{
+    if (!isLoggedIn() || userName.empty()) return postError(std::move(completion), "no such buddy");
+    std::erase_if(buddies_, [&](const ImBuddy& buddy) { return buddy.userName == userName; });
+    if (removeFromRemote) return transport_->removeBuddy(userName, buddyDone(std::move(completion)));
+    fnd::RunLoop::main()->post([completion = std::move(completion)] { if (completion) completion(std::nullopt); });
+}
+
+// Push options --------------------------------------------------------------------------------------------
+
+ImPushOptions ImService::pushOptions() const
+{
+    return isLoggedIn() ? ImAccountSettings::pushOptions(user_) : ImPushOptions{};
+}
+
+void ImService::updatePushOptions(const ImPushOptions& options)
+{
+    if (isLoggedIn()) ImAccountSettings::setPushOptions(user_, options);
+}
+
+std::vector<std::string> ImService::ignoredGroupIds() const
+{
+    return isLoggedIn() ? ImAccountSettings::ignoredGroups(user_) : std::vector<std::string>{};
+}
+
+void ImService::setIgnoredGroupIds(const std::vector<std::string>& groupIds)
+{
+    if (isLoggedIn()) ImAccountSettings::setIgnoredGroups(user_, groupIds);
+}
+
+// Transport events ------------------------------------------------------------------------------------
+
+void ImService::transportConnectionChanged(bool connected)
+{
+    notify([connected](ImClientListener& l) { l.didConnectionStateChanged(connected ? kImConnected : kImDisconnected); });
+}
+
+void ImService::transportOfflineDeliveryBegan()
+{
+    if (isLoggedIn()) notify([](ImClientListener& l) { l.willReceiveOfflineMessages(); });
+}
+
+void ImService::transportOfflineDeliveryEnded()
+{
+    if (isLoggedIn()) notify([](ImClientListener& l) { l.didFinishedReceiveOfflineMessages(); });
+}
+
+void ImService::transportBuddyRequest(const std::string& from, const std::optional<std::string>& message)
+{
+    if (isLoggedIn() && !from.empty()) notify([&](ImClientListener& l) { l.didReceiveBuddyRequest(from, message); });
+}
+
+void ImService::transportBuddyAccepted(const std::string& userName)
+{
+    notify([&](ImClientListener& l) { l.didAcceptedByBuddy(userName); });
+}
+
+void ImService::transportBuddyRejected(const std::string& userName, const std::string& reason)
+{
+    notify([&](ImClientListener& l) { l.didRejectedByBuddy(userName, reason); });
+}
+
+void ImService::transportBuddyRemoved(const std::string& userName)
+{
+    std::erase_if(buddies_, [&](const ImBuddy& buddy) { return buddy.userName == userName; });
+    notify([&](ImClientListener& l) { l.didRemovedByBuddy(userName); });
+}
+
+void ImService::transportRosterChanged(const std::vector<ImBuddy>& roster)
+{
+    if (!isLoggedIn()) return;
+    buddies_ = roster;
+    notify([&](ImClientListener& l) { l.didUpdateBuddyList(roster); });
+}
+
+void ImService::transportLoggedInElsewhere()
+{
+    notify([](ImClientListener& l) { l.didLoginFromOtherDevice(); });
+}
+
+void ImService::transportAccountRemoved()
+{
+    notify([](ImClientListener& l) { l.didRemovedFromServer(); });
+}
+
+} // namespace svc

@@ -1,0 +1,151 @@
+// The IM service beyond the transport contract: the automatic login at launch (by user name, the password
+// from its lookup, never kept by the service), push options and ignored groups per account, and what a
+// service with nobody signed in answers.
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StorageFolders.h"
+#include "platform/foundation/VirtualClock.h"
+#include "platform/services/ImService.h"
+#include "support/FileBytes.h"
+#include "support/TempDir.h"
+#include "support/im/InProcessImServer.h"
+#include "support/im/RecordingImListener.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ImServiceTest : public ::testing::Test {
+protected:
+    ImServiceTest()
+    {
+        fnd::StorageFolders::setHomeRoot(home.path());
+        fnd::RunLoop::setMain(loop);
+        server->addAccount("school_1", "secret-1");
+        server->addAccount("school_2", "secret-2");
+    }
+    ~ImServiceTest() override
+    {
+        fnd::RunLoop::setMain(nullptr);
+        fnd::StorageFolders::setHomeRoot({});
+    }
+    std::shared_ptr<svc::ImService> service(svc::ImService::PasswordLookup passwords = {})
+    {
+        auto made = svc::ImService::make(server->makeTransport(), std::move(passwords));
+        made->addListener(heard);
+        return made;
+    }
+    void settle()
+    {
+        for (int round = 0; round < 1000 && loop->runOnce() > 0; ++round) {
+        }
+    }
+
+    TempDir home;
+    std::shared_ptr<fnd::RunLoop> loop = std::make_shared<fnd::RunLoop>(std::make_shared<fnd::VirtualClock>());
+    std::shared_ptr<testsupport::InProcessImServer> server = testsupport::InProcessImServer::make();
+    std::shared_ptr<testsupport::RecordingImListener> heard = std::make_shared<testsupport::RecordingImListener>();
+};
+
+TEST_F(ImServiceTest, TheAutomaticLoginSignsInTheLastAccountWithItsLookedUpPasswordAndKeepsNoPassword)
+{
+    {
+        auto first = service();
+        first->setAutoLoginEnabled(true);
+        first->login("school_1", "secret-1", nullptr);
+        settle();
+        ASSERT_TRUE(first->isLoggedIn());
+    }
+    heard->events.clear();
+    std::vector<std::string> asked;
+    auto relaunched = service([&](const std::string& user) {
+        asked.push_back(user);
+        return std::string("secret-1");
+    });
+    EXPECT_TRUE(relaunched->isAutoLoginEnabled());
+    relaunched->applicationDidFinishLaunching(nlohmann::json::object());
+    settle();
+    EXPECT_EQ(asked, std::vector<std::string>{"school_1"});
+    EXPECT_TRUE(relaunched->isLoggedIn());
+    EXPECT_EQ(heard->events.front(), "will auto login");
+    EXPECT_TRUE(heard->heard("auto login"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
+        if (entry.is_regular_file())
+            EXPECT_EQ(testsupport::readFile(entry.path()).find("secret-1"), std::string::npos) << entry.path();
+    }
+
+    relaunched->logoff(true, nullptr);
+    settle();
+    auto afterLogoff = service([&](const std::string&) { return std::string("secret-1"); });
+    afterLogoff->applicationDidFinishLaunching(nlohmann::json::object());
+    settle();
+    EXPECT_FALSE(afterLogoff->isLoggedIn()) << "a logged-off account does not come back by itself";
+}
+
+TEST_F(ImServiceTest, AWrongLookedUpPasswordEndsTheAutomaticLoginWithAnError)
+{
+    {
+        auto first = service();
+        first->setAutoLoginEnabled(true);
+        first->login("school_1", "secret-1", nullptr);
+        settle();
+    }
+    auto relaunched = service([](const std::string&) { return std::string("stale"); });
+    relaunched->applicationDidFinishLaunching(nlohmann::json::object());
+    settle();
+    EXPECT_FALSE(relaunched->isLoggedIn());
+    EXPECT_TRUE(heard->heard("auto login failed"));
+}
+
+TEST_F(ImServiceTest, PushOptionsAndIgnoredGroupsBelongToTheirAccount)
+{
+    auto im = service();
+    im->login("school_1", "secret-1", nullptr);
+    settle();
+    svc::ImPushOptions options;
+    options.displayStyle = 1;
+    options.noDisturbing = true;
+    options.noDisturbingStartHour = 21;
+    options.noDisturbingEndHour = 6;
+    im->updatePushOptions(options);
+    im->setIgnoredGroupIds({"g1", "g2"});
+    im->logoff(false, nullptr);
+    settle();
+    EXPECT_TRUE(im->ignoredGroupIds().empty()) << "nobody signed in";
+
+    im->login("school_2", "secret-2", nullptr);
+    settle();
+    EXPECT_FALSE(im->pushOptions().noDisturbing);
+    EXPECT_TRUE(im->ignoredGroupIds().empty());
+    im->logoff(false, nullptr);
+    settle();
+
+    im->login("school_1", "secret-1", nullptr);
+    settle();
+    const auto kept = im->pushOptions();
+    EXPECT_EQ(kept.displayStyle, 1);
+    EXPECT_TRUE(kept.noDisturbing);
+    EXPECT_EQ(kept.noDisturbingStartHour, 21);
+    EXPECT_EQ(kept.noDisturbingEndHour, 6);
+    EXPECT_EQ(im->ignoredGroupIds(), (std::vector<std::string>{"g1", "g2"}));
+}
+
+TEST_F(ImServiceTest, WithNobodySignedInSendsFailAndNothingIsStored)
+{
+    auto im = service();
+    svc::ImMessage draft;
+    draft.chatter = "school_2";
+    draft.bodies = {svc::ImMessageBody::textBody("hi")};
+    const svc::ImMessage sent = im->sendMessage(draft);
+    EXPECT_EQ(sent.deliveryState, svc::ImDeliveryState::Failed);
+    settle();
+    EXPECT_TRUE(heard->heard("sent 3"));
+    EXPECT_TRUE(im->loadAllConversations().empty());
+    std::optional<svc::ImError> refused;
+    im->addBuddy("school_2", "hello", [&](std::optional<svc::ImError> error) { refused = error; });
+    settle();
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(std::filesystem::exists(fnd::StorageFolders::documents() / "IM"));
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/services/ImMessage.h"
+#include "platform/services/im/ImTransport.h"
+
+#include <memory>
+#include <string>
+
+namespace testsupport {
+
+// An IM server that tests run the IM service against, with what the tests need beyond a client's reach:
+// accounts, messages from accounts no client signs in as (the school's notice sender), and faults on
+// demand. Each transport it makes is one client's connection; several may be signed in at once.
+class ImTestServer {
+public:
+    virtual ~ImTestServer() = default;
+
+    virtual void addAccount(const std::string& userName, const std::string& password) = 0;
+    // The signed-in session (if any) hears that it was removed from the server.
+    virtual void deleteAccount(const std::string& userName) = 0;
+    virtual std::shared_ptr<svc::ImTransport> makeTransport() = 0;
+    // Sends `message` (receiver in `chatter`) as `from`, who needs no client of their own.
+    virtual void sendAs(const std::string& from, const svc::ImMessage& message) = 0;
+
+    // Faults: the next message sent, the next upload or the next download fails; the user's connection
+    // drops (messages for them wait until they sign in again).
+    virtual void failNextSend() = 0;
+    virtual void failNextUpload() = 0;
+    virtual void failNextDownload() = 0;
+    virtual void dropConnection(const std::string& userName) = 0;
+};
+
+} // namespace testsupport
