@@ -8,6 +8,7 @@
 #include "dubbing/YCSchoolShareVC.h"
 #include "dubbing/YCTimelineShare.h"
 #include "dubbing/YCVoiceTableViewCell.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Hint.h"
 #include "platform/ui/NavigationController.h"
@@ -132,11 +133,16 @@ void YCLatestViewController::refresh()
 
 void YCLatestViewController::loadMoreAction()
 {
-    // The "没有更多了" button and a pull-up after the last slice ask for nothing.
-    if (slices_.loadMore())
+    // The "没有更多了" button and a pull-up after the last slice ask for nothing; the pull control is let go on
+    // the next turn of the loop, after it has marked itself loading.
+    if (slices_.loadMore()) {
         sendRequest();
-    else
-        pullControls_->endRefreshing();
+        return;
+    }
+    std::weak_ptr<YCLatestViewController> weak = self();
+    fnd::RunLoop::main()->post([weak] {
+        if (auto screen = weak.lock()) screen->pullControls_->endRefreshing();
+    });
 }
 
 void YCLatestViewController::requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData)

@@ -10,6 +10,7 @@
 #include "dubbing/YCSchoolShareVC.h"
 #include "dubbing/YCTimelineShare.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Hint.h"
 #include "platform/ui/NavigationController.h"
@@ -140,10 +141,16 @@ void YCLatestViewController_iPad::refresh()
 
 void YCLatestViewController_iPad::loadMoreiPadAction()
 {
-    if (slices_.loadMore())
+    // The "没有更多了" button and a pull-up after the last slice ask for nothing; the pull control is let go on
+    // the next turn of the loop, after it has marked itself loading.
+    if (slices_.loadMore()) {
         sendRequest();
-    else
-        pullControls_->endRefreshing();
+        return;
+    }
+    std::weak_ptr<YCLatestViewController_iPad> weak = self();
+    fnd::RunLoop::main()->post([weak] {
+        if (auto screen = weak.lock()) screen->pullControls_->endRefreshing();
+    });
 }
 
 void YCLatestViewController_iPad::requestTypeDidFinish(int type, const RequestObject& result,
