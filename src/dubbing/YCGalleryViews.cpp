@@ -2,6 +2,7 @@
 
 #include "core/ScreenHelpers.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
@@ -41,4 +42,19 @@ void YCGalleryViews::pop(ui::ViewController& screen)
 {
     if (auto* navigation = screen.navigationController())
         navigation->popViewController(true);
+}
+
+std::shared_ptr<ui::TableViewCell> YCGalleryViews::loadMoreCell(double width, const std::string& title,
+                                                                std::function<void()> pressed)
+{
+    auto cell = std::make_shared<ui::TableViewCell>();
+    cell->setFrame({0, 0, width, kLoadMoreHeight});
+    auto button = std::make_shared<ui::Button>(ui::Rect{(width - 160) / 2, 10, 160, 40});
+    button->setName("loadMoreButton");
+    button->setTitle(title);
+    button->setTitleColor(ui::Color::whiteColor());
+    button->setBackgroundImage(ui::Image::named("yc_filemVoice_loadmoreBg"));
+    button->addTarget([pressed = std::move(pressed)](ui::Control&) { pressed(); }, ui::TouchUpInside);
+    cell->contentView().addSubview(button);
+    return cell;
 }

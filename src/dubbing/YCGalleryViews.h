@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableViewCell.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,4 +24,8 @@ public:
     // The large cover of a cover address: "_big" before its first ".jpg" (unchanged without one).
     static std::string bigCover(const std::string& imageUrl);
     static void pop(ui::ViewController& screen);
+    // The last row of a paged list: a button titled `title` ("加载更多" or "没有更多了") calling `pressed`.
+    static constexpr double kLoadMoreHeight = 60;
+    static std::shared_ptr<ui::TableViewCell> loadMoreCell(double width, const std::string& title,
+                                                           std::function<void()> pressed);
 };

@@ -2,7 +2,6 @@
 
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
-#include "core/ScreenHelpers.h"
 #include "dubbing/YCFilmVoiceDetailVC.h"
 #include "dubbing/YCGalleryViews.h"
 #include "dubbing/YCRouterEvents.h"
@@ -17,7 +16,6 @@
 namespace {
 
 constexpr double kSegmentHeight = 42;
-constexpr double kLoadMoreHeight = 60;
 constexpr int kPageSize = 10;
 const char* const kTitles[] = {"最热配音", "最新配音", "最佳配音"};
 
@@ -370,15 +368,9 @@ void YCMostViewController::shareToTimeline()
 {
     if (!shareIndexPath_ || static_cast<std::size_t>(shareIndexPath_->row) >= dataArray_.size())
         return;
-    const YCVoiceModel& model = dataArray_[static_cast<std::size_t>(shareIndexPath_->row)];
-    std::string picture = "Icon";
-    if (auto* cell = dynamic_cast<YCVoiceTableViewCell*>(tableView_->cellForRow(*shareIndexPath_))) {
-        const auto& image = cell->vocieImageView().image();
-        if (image && image->pixels)
-            picture = YCGalleryViews::bigCover(model.imageUrl);
-    }
-    YCTimelineShare::share(YCVoiceModel::numberText(model.voiceID),
-                           ScreenHelpers::filled(YCTimelineShare::kShareText, {model.realName}), picture, this);
+    auto* cell = dynamic_cast<YCVoiceTableViewCell*>(tableView_->cellForRow(*shareIndexPath_));
+    const bool loaded = cell && cell->vocieImageView().image() && cell->vocieImageView().image()->pixels;
+    YCTimelineShare::shareWork(dataArray_[static_cast<std::size_t>(shareIndexPath_->row)], loaded, this);
 }
 
 bool YCMostViewController::gestureShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch)
@@ -397,7 +389,7 @@ int YCMostViewController::numberOfRows(ui::TableView&, int)
 
 std::optional<double> YCMostViewController::heightForRow(ui::TableView&, ui::IndexPath path)
 {
-    return static_cast<std::size_t>(path.row) < dataArray_.size() ? YCVoiceTableViewCell::kHeight : kLoadMoreHeight;
+    return static_cast<std::size_t>(path.row) < dataArray_.size() ? YCVoiceTableViewCell::kHeight : YCGalleryViews::kLoadMoreHeight;
 }
 
 std::shared_ptr<ui::TableViewCell> YCMostViewController::cellForRow(ui::TableView& table, ui::IndexPath path)
@@ -415,22 +407,10 @@ std::shared_ptr<ui::TableViewCell> YCMostViewController::cellForRow(ui::TableVie
 
 std::shared_ptr<ui::TableViewCell> YCMostViewController::loadMoreCell()
 {
-    auto cell = std::make_shared<ui::TableViewCell>();
-    const double w = tableView_->bounds().size.width;
-    cell->setFrame({0, 0, w, kLoadMoreHeight});
-    auto button = std::make_shared<ui::Button>(ui::Rect{(w - 160) / 2, 10, 160, 40});
-    button->setName("loadMoreButton");
-    button->setTitle(loadMoreTitle_);
-    button->setTitleColor(ui::Color::whiteColor());
-    button->setBackgroundImage(ui::Image::named("yc_filemVoice_loadmoreBg"));
     std::weak_ptr<YCMostViewController> weak = self();
-    button->addTarget(
-        [weak](ui::Control&) {
-            if (auto screen = weak.lock()) screen->loadMoreAction();
-        },
-        ui::TouchUpInside);
-    cell->contentView().addSubview(button);
-    return cell;
+    return YCGalleryViews::loadMoreCell(tableView_->bounds().size.width, loadMoreTitle_, [weak] {
+        if (auto screen = weak.lock()) screen->loadMoreAction();
+    });
 }
 
 void YCMostViewController::scrollViewDidScroll(ui::ScrollView&) { pullControls_->didScroll(); }

@@ -47,13 +47,14 @@ void YCPraiseSender::enable()
 }
 
 void YCPraiseSender::finished(const RequestObject& result, const RequestObject& userData,
-                              std::vector<YCVoiceModel>& records, const std::string& refusal, const Shower& show)
+                              std::vector<YCVoiceModel>& records, const std::string& refusal, const Shower& show,
+                              const std::string& otherwise)
 {
     enable();
     const nlohmann::json* reply = result.json();
-    const bool counted = reply && reply->is_object() && countOf(reply->value("result", nlohmann::json())) == 1;
-    if (!counted) {
-        ui::Hint::show(refusal);
+    const long long code = reply && reply->is_object() ? countOf(reply->value("result", nlohmann::json())) : 0;
+    if (code != 1) {
+        ui::Hint::show(code != 2 && !otherwise.empty() ? otherwise : refusal);
         return;
     }
     const std::string* id = userData.text();
@@ -67,8 +68,8 @@ void YCPraiseSender::finished(const RequestObject& result, const RequestObject& 
     }
 }
 
-void YCPraiseSender::failed()
+void YCPraiseSender::failed(const std::string& hint)
 {
     enable();
-    ui::Hint::show("网络异常，点赞失败");
+    ui::Hint::show(hint);
 }

@@ -23,10 +23,11 @@ public:
 
     // The praise event's user info; `model` is the record praised.
     void praise(const ui::UserInfo& userInfo, const YCVoiceModel& model);
-    // Reply and failure of request 85. `refusal` is the hint of a praise not counted.
+    // Reply and failure of request 85. `refusal` is the hint of a praise not counted; `otherwise`, when given,
+    // replaces it for results other than 2 (already praised today).
     void finished(const RequestObject& result, const RequestObject& userData, std::vector<YCVoiceModel>& records,
-                  const std::string& refusal, const Shower& show);
-    void failed();
+                  const std::string& refusal, const Shower& show, const std::string& otherwise = {});
+    void failed(const std::string& hint = "网络异常，点赞失败");
 
 private:
     void enable();

@@ -3,12 +3,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
 
-namespace {
-
-constexpr double kGap = 10;
-
-}  // namespace
-
 YCSharePopup::YCSharePopup(ui::View& owner) : owner_(owner), view_(std::make_shared<YCShareView>())
 {
     hide();
@@ -22,14 +16,14 @@ void YCSharePopup::hide()
     view_->setFrame({-YCShareView::kWidth, -YCShareView::kHeight, YCShareView::kWidth, YCShareView::kHeight});
 }
 
-void YCSharePopup::toggle(ui::Rect button, ui::ScrollView* list, const YCVoiceModel& model)
+void YCSharePopup::toggle(ui::Rect button, ui::ScrollView* list, const YCVoiceModel& model, double gap)
 {
     if (isOpen()) {
         hide();
         return;
     }
     const double right = button.origin.x + button.size.width;
-    double top = button.origin.y + button.size.height + kGap;
+    double top = button.origin.y + button.size.height + gap;
     const double bottom = owner_.bounds().size.height;
     const double overflow = top + YCShareView::kHeight - bottom;
     if (overflow > 0) {

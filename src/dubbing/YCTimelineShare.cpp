@@ -2,6 +2,9 @@
 
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
+#include "core/ScreenHelpers.h"
+#include "dubbing/YCGalleryViews.h"
+#include "dubbing/YCVoiceModel.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/services/ShareService.h"
 #include "platform/ui/Hint.h"
@@ -44,4 +47,10 @@ void YCTimelineShare::share(const std::string& reid, const std::string& text, co
         if (code == 200)
             ui::Hint::show("分享成功");
     });
+}
+
+void YCTimelineShare::shareWork(const YCVoiceModel& work, bool coverLoaded, const ui::ViewController* presenter)
+{
+    share(YCVoiceModel::numberText(work.voiceID), ScreenHelpers::filled(kShareText, {work.realName}),
+          coverLoaded ? YCGalleryViews::bigCover(work.imageUrl) : "Icon", presenter);
 }

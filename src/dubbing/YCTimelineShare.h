@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+class YCVoiceModel;
+
 namespace ui {
 class ViewController;
 }
@@ -20,4 +22,7 @@ public:
     // "分享失败" (and no post) when the school address gives no link.
     static void share(const std::string& reid, const std::string& text, const std::string& picture,
                       const ui::ViewController* presenter);
+    // A list row's work: the dubber's name in the text, the large cover when the row's cover has loaded, else
+    // the application picture "Icon".
+    static void shareWork(const YCVoiceModel& work, bool coverLoaded, const ui::ViewController* presenter);
 };

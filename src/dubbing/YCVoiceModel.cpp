@@ -6,9 +6,21 @@ namespace {
 
 const char* const kBlank = "无";
 
-// Percent-escapes what may not stand in a URL (bytes above ASCII, blanks, quotes, brackets, "%"), keeping the
-// URL's own delimiters.
-std::string escapedForUrl(const std::string& text)
+std::string replacedAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+nlohmann::json valueOf(const nlohmann::json& element, const char* key)
+{
+    return element.is_object() && element.contains(key) ? element.at(key) : nlohmann::json();
+}
+
+}  // namespace
+
+std::string YCVoiceModel::escapedForUrl(const std::string& text)
 {
     static const std::string kEscaped = " \"#%<>[\\]^`{|}";
     std::string out;
@@ -24,20 +36,6 @@ std::string escapedForUrl(const std::string& text)
     }
     return out;
 }
-
-std::string replacedAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-nlohmann::json valueOf(const nlohmann::json& element, const char* key)
-{
-    return element.is_object() && element.contains(key) ? element.at(key) : nlohmann::json();
-}
-
-}  // namespace
 
 bool YCVoiceModel::isBlankString(const nlohmann::json& value)
 {

@@ -16,6 +16,9 @@ public:
     static std::string verificationString(const nlohmann::json& value);
     // Absent, null, or a string that is empty once spaces and tabs are trimmed (line breaks stay).
     static bool isBlankString(const nlohmann::json& value);
+    // Percent-escapes (UTF-8) what may not stand in a URL (bytes above ASCII, blanks, quotes, brackets, "%"),
+    // keeping the URL's own delimiters.
+    static std::string escapedForUrl(const std::string& text);
     // A number field as decimal text ("" when it holds nothing).
     static std::string numberText(const nlohmann::json& value);
 

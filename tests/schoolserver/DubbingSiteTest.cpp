@@ -87,6 +87,24 @@ TEST_F(DubbingSiteTest, AWorksRecordAndVideoAddress)
     EXPECT_EQ(found["data"][0]["id"], 105);
     EXPECT_EQ(call("findDubbingRecordForPhone", {"999"})["result"], 0);
     EXPECT_EQ(call("dubbingTranscodingForPhone", {"105"})["data"], server.baseUrl() + "/dubbing/videos/105.webm");
+    EXPECT_EQ(call("dubbingTranscodingForPhone", {"999"})["result"], 0);
+}
+
+TEST_F(DubbingSiteTest, TheVideoAddressServesTheVideosBytes)
+{
+    const std::string bytes("\x1a\x45\xdf\xa3 webm bytes\0 with a nul", 27);
+    fs::create_directories(data / "files" / "dubbing" / "videos");
+    std::ofstream(data / "files" / "dubbing" / "videos" / "105.webm", std::ios::binary) << bytes;
+    const std::string address = call("dubbingTranscodingForPhone", {"105"})["data"].get<std::string>();
+    ASSERT_EQ(address.rfind(server.baseUrl(), 0), 0u) << address;
+    httplib::Client client("127.0.0.1", server.port());
+    const auto reply = client.Get(address.substr(server.baseUrl().size()));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->body, bytes);
+    const auto missing = client.Get("/dubbing/videos/106.webm");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
 }
 
 TEST_F(DubbingSiteTest, APupilPraisesAWorkOnceADay)

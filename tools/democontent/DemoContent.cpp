@@ -2,6 +2,7 @@
 
 #include "cardgen/CardDrawer.h"
 #include "cardgen/CardPng.h"
+#include "democontent/DemoDubbing.h"
 #include "democontent/DemoLesson.h"
 #include "democontent/DemoWords.h"
 #include "papertool/PaperWriter.h"
@@ -89,7 +90,10 @@ void DemoContent::write()
                           .dump(2, ' ', false) +
                       "\n");
     if (description_.contains("dubbing"))
-        writeFile("dubbing.json", description_.at("dubbing").dump(2, ' ', false) + "\n");
+        writeFile("dubbing.json", DemoDubbing(out_, work_ / "dubbing", description_.at("voices").at("reference"))
+                                          .write(description_.at("dubbing"))
+                                          .dump(2, ' ', false) +
+                                      "\n");
     fs::remove_all(work_);
 }
 

@@ -1,17 +1,12 @@
 #include "democontent/DemoWords.h"
 
+#include "democontent/DemoTools.h"
 #include "platform/media/Mp3Encoder.h"
 #include "platform/media/PcmAudio.h"
 #include "speechfixture/SpeechFixture.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fstream>
 #include <stdexcept>
 #include <vector>
-
-extern char** environ;
 
 namespace democontent {
 
@@ -19,14 +14,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-void writeBytes(const fs::path& file, const std::string& bytes)
-{
-    std::ofstream out(file, std::ios::binary);
-    out << bytes;
-    if (!out.flush())
-        throw std::runtime_error("cannot write " + file.string());
-}
 
 // The file name of a word's media: its letters, digits and blanks, blanks made "_".
 std::string fileName(const std::string& word)
@@ -82,16 +69,8 @@ void DemoWords::renderPicture(const std::string& shapes, const fs::path& png) co
     const fs::path svg = work_ / "word.svg";
     writeBytes(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
                     "<rect width=\"100\" height=\"100\" rx=\"10\" fill=\"#fffde7\"/>" + shapes + "</svg>");
-    std::vector<std::string> args = {"rsvg-convert", "-w", "200", "-h", "200", "-o", png.string(), svg.string()};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    int status = 0;
-    if (posix_spawnp(&child, "rsvg-convert", nullptr, nullptr, argv.data(), environ) != 0 ||
-        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("rsvg-convert could not draw " + png.string());
+    runTool({"rsvg-convert", "-w", "200", "-h", "200", "-o", png.string(), svg.string()},
+            "rsvg-convert could not draw " + png.string());
 }
 
 }  // namespace democontent

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCatalog.h"
 #include "platform/ui/CameraPreviewView.h"
+#include "platform/ui/MovieView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -137,6 +138,16 @@ void ContentPainter::cameraPreview(QPainter& p, const ui::CameraPreviewView& pre
     p.setClipRect(target, Qt::IntersectClip);
     p.drawImage(r, picture);
     p.restore();
+}
+
+// The movie's newest picture, scaled to fit the view with its aspect kept; the view's black shows around it.
+void ContentPainter::movie(QPainter& p, const ui::MovieView& view)
+{
+    const auto picture = view.currentPicture();
+    if (!picture || picture->isEmpty()) return;
+    const QImage image(picture->pixels.data(), picture->width, picture->height, picture->bytesPerRow,
+                       QImage::Format_ARGB32_Premultiplied);
+    p.drawImage(qthost::toQt(view.pictureRect(picture->width, picture->height)), image);
 }
 
 void ContentPainter::label(QPainter& p, const ui::Label& l, const ui::Rect& box)
@@ -373,6 +384,7 @@ void ContentPainter::paint(QPainter& p, const ui::View& v)
         return;
     }
     if (auto* preview = dynamic_cast<const ui::CameraPreviewView*>(&v)) return cameraPreview(p, *preview);
+    if (auto* movieView = dynamic_cast<const ui::MovieView*>(&v)) return movie(p, *movieView);
     if (auto* iv = dynamic_cast<const ui::ImageView*>(&v)) {
         if (const auto& img = iv->currentImage()) drawImage(p, *img, iv->bounds(), iv->contentMode());
         return;

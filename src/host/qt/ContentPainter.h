@@ -10,6 +10,7 @@ class ActivityIndicatorView;
 class Button;
 class CameraPreviewView;
 class ImageView;
+class MovieView;
 class Label;
 class NavigationBar;
 class PickerView;
@@ -34,6 +35,7 @@ private:
                               const QRectF& target);
     static void label(QPainter& p, const ui::Label& label, const ui::Rect& box);
     static void cameraPreview(QPainter& p, const ui::CameraPreviewView& preview);
+    static void movie(QPainter& p, const ui::MovieView& view);
     static void layoutText(QPainter& p, const QString& text, const QList<QTextLayout::FormatRange>& formats,
                            const ui::Label& label, double lineSpacing, const QRectF& box);
     static void button(QPainter& p, const ui::Button& button);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/media/CameraFrame.h"
 #include "platform/media/MoviePlayerDelegate.h"
 
 #include <memory>
@@ -33,6 +34,9 @@ public:
     virtual bool isReadyForDisplay() const = 0;
     virtual double duration() const = 0;
     virtual double currentTime() const = 0;
+    /// The newest picture of the movie (the camera's picture format), or nullptr before the first one or
+    /// when the player shows none. Painted by the host on its frame timer.
+    virtual std::shared_ptr<const CameraFrame> currentPicture() const { return nullptr; }
 
 protected:
     explicit MoviePlayer(std::string url) : url_(std::move(url)) {}

@@ -1,6 +1,7 @@
 #include "host/qt/media/QtMoviePlayer.h"
 
 #include "host/qt/media/PostToMain.h"
+#include "host/qt/media/VideoFrameBgra.h"
 
 #include <QUrl>
 #include <QVideoFrame>
@@ -41,9 +42,19 @@ void QtMoviePlayer::connectSignals()
     QObject::connect(&sink_, &QVideoSink::videoFrameChanged, [this](const QVideoFrame& frame) {
         if (!frame.isValid())
             return;
+        if (auto picture = toBgra(frame)) {
+            std::lock_guard lock(pictureMutex_);
+            picture_ = std::move(picture);
+        }
         if (auto me = std::static_pointer_cast<QtMoviePlayer>(weak_from_this().lock()))
             postToMain(me, [](QtMoviePlayer& p) { p.onFirstPicture(); });
     });
+}
+
+std::shared_ptr<const media::CameraFrame> QtMoviePlayer::currentPicture() const
+{
+    std::lock_guard lock(pictureMutex_);
+    return picture_;
 }
 
 void QtMoviePlayer::prepareToPlay()

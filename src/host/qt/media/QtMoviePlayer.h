@@ -6,10 +6,12 @@
 #include <QMediaPlayer>
 #include <QVideoSink>
 
+#include <mutex>
+
 namespace qthost {
 
 // A movie (file or network address) played by Qt Multimedia into a video sink. It is ready
-// for display once the first picture has arrived. Painting the pictures is not done yet.
+// for display once the first picture has arrived; the newest picture is kept for the painter.
 class QtMoviePlayer final : public media::MoviePlayer {
 public:
     explicit QtMoviePlayer(const std::string& url);
@@ -24,6 +26,7 @@ public:
     bool isReadyForDisplay() const override { return ready_; }
     double duration() const override { return double(player_.duration()) / 1000.0; }
     double currentTime() const override { return double(player_.position()) / 1000.0; }
+    std::shared_ptr<const media::CameraFrame> currentPicture() const override;
 
 private:
     void connectSignals();
@@ -35,6 +38,9 @@ private:
     QMediaPlayer player_;
     QAudioOutput output_;
     QVideoSink sink_;
+    // Written on the sink's thread, read on the main thread.
+    mutable std::mutex pictureMutex_;
+    std::shared_ptr<const media::CameraFrame> picture_;
     int loadState_ = LoadUnknown;
     bool ready_ = false;
     bool prepared_ = false;
