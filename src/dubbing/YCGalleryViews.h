@@ -1,6 +1,12 @@
 #pragma once
 
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/SegmentedControl.h"
+
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -22,4 +28,12 @@ public:
     // The large cover of a cover address: "_big" before its first ".jpg" (unchanged without one).
     static std::string bigCover(const std::string& imageUrl);
     static void pop(ui::ViewController& screen);
+    // A label of the system font at `size` in `color`, added to `parent`.
+    static std::shared_ptr<ui::Label> label(ui::View& parent, ui::Rect frame, double size, ui::Color color);
+    // A row's cover picture, added to `parent`: filled and clipped, a tap calls `play`.
+    static std::shared_ptr<ui::ImageView> cover(ui::View& parent, ui::Rect frame, std::function<void()> play);
+    // The hottest list's segments "本月前十名" and "历史前十名", the first selected.
+    static std::shared_ptr<ui::SegmentedControl> topTenSegments(ui::Rect frame);
+    // A white-titled button on "yc_filemVoice_loadmoreBg" ("加载更多" until retitled) calling `action`.
+    static std::shared_ptr<ui::Button> loadMoreButton(ui::Rect frame, std::function<void()> action);
 };
