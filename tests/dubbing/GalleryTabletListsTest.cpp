@@ -40,6 +40,14 @@ protected:
         EXPECT_NE(found, nullptr) << row;
         return *found;
     }
+    YCCustomFooterView& footer(YCMostViewController_iPad& list)
+    {
+        ui::CollectionView& collection = list.collectionView();
+        collection.setContentOffset({0, collection.contentSize().height - collection.bounds().size.height});
+        driver().settle();
+        EXPECT_NE(list.footerView(), nullptr);
+        return *list.footerView();
+    }
     bool nullViewAboveCollection(YCMostViewController_iPad& list)
     {
         const auto& subviews = list.view().subviews();
@@ -64,7 +72,7 @@ TEST_F(GalleryTabletListsTest, TheMenuOpensTheTabletListWithItsOwnTitleBar)
     EXPECT_EQ(list->headerString(), "最热配音");
     EXPECT_EQ(list->titleLabel().text(), "最热配音");
     EXPECT_FALSE(list->segmentView().isHidden());
-    EXPECT_EQ(list->collectionView().numberOfItems(0), 4);
+    EXPECT_EQ(list->numberOfItems(list->collectionView(), 0), 4);
     EXPECT_EQ(card(*list, 0).hotImageView().image()->name, "yc_filemVoice_gold0");
     EXPECT_EQ(card(*list, 3).hotImageView().image()->name, "yc_filemVoice_3");
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
@@ -82,22 +90,20 @@ TEST_F(GalleryTabletListsTest, TheNewestListsFooterOffersPagesUntilAShortOne)
         return schoolserver::SchoolServer::Reply{200, json({{"result", 1}, {"data", data}}).dump()};
     });
     auto list = open(1);
-    ASSERT_NE(list->footerView(), nullptr);
-    EXPECT_EQ(list->footerView()->loadMoreBtn().title(ui::Normal), "加载更多");
-    EXPECT_TRUE(list->footerView()->loadMoreBtn().isEnabled());
     EXPECT_TRUE(card(*list, 0).hotImageView().isHidden()) << "no medal on the newest list";
+    EXPECT_EQ(footer(*list).loadMoreBtn().title(ui::Normal), "加载更多");
+    EXPECT_TRUE(footer(*list).loadMoreBtn().isEnabled());
 
-    ASSERT_TRUE(driver().tap(list->footerView()->loadMoreBtn()));
+    ASSERT_TRUE(driver().tap(footer(*list).loadMoreBtn()));
     settleList(*list);
     EXPECT_EQ(list->dataArray().size(), 13u);
-    ASSERT_NE(list->footerView(), nullptr);
-    EXPECT_EQ(list->footerView()->loadMoreBtn().title(ui::Normal), "没有更多了");
-    EXPECT_FALSE(list->footerView()->loadMoreBtn().isEnabled());
+    EXPECT_EQ(footer(*list).loadMoreBtn().title(ui::Normal), "没有更多了");
+    EXPECT_FALSE(footer(*list).loadMoreBtn().isEnabled());
 
     ASSERT_TRUE(driver().tap(list->refreshButton()));
     settleList(*list);
     EXPECT_EQ(list->dataArray().size(), 10u) << "the refresh button asks for page 1 again";
-    EXPECT_EQ(list->footerView()->loadMoreBtn().title(ui::Normal), "加载更多");
+    EXPECT_EQ(footer(*list).loadMoreBtn().title(ui::Normal), "加载更多");
 }
 
 TEST_F(GalleryTabletListsTest, TheEmptyListViewStandsAboveTheCollectionAndRefreshesByItsOwnEvent)
