@@ -1,8 +1,10 @@
 #include "dubbing/YCFilmVoiceViewController.h"
 
+#include "core/ScreenHelpers.h"
 #include "dubbing/YCFilmVoiceTableViewCell.h"
 #include "dubbing/YCGalleryViews.h"
 #include "dubbing/YCMostViewController.h"
+#include "dubbing/YCMostViewController_iPad.h"
 #include "dubbing/YCRouterEvents.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
@@ -69,7 +71,12 @@ std::shared_ptr<ui::TableViewCell> YCFilmVoiceViewController::cellForRow(ui::Tab
 void YCFilmVoiceViewController::didSelectRow(ui::TableView& table, ui::IndexPath path)
 {
     table.deselectRow(path, false);
-    if (auto* navigation = navigationController())
+    auto* navigation = navigationController();
+    if (!navigation)
+        return;
+    if (ScreenHelpers::isTablet())
+        navigation->pushViewController(std::make_shared<YCMostViewController_iPad>(path.row), true);
+    else
         navigation->pushViewController(std::make_shared<YCMostViewController>(path.row), true);
 }
 

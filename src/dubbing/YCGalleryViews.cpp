@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 
 double YCGalleryViews::titleHeight() { return ScreenHelpers::isTablet() ? 80 : 64; }
@@ -49,12 +50,51 @@ std::shared_ptr<ui::TableViewCell> YCGalleryViews::loadMoreCell(double width, co
 {
     auto cell = std::make_shared<ui::TableViewCell>();
     cell->setFrame({0, 0, width, kLoadMoreHeight});
-    auto button = std::make_shared<ui::Button>(ui::Rect{(width - 160) / 2, 10, 160, 40});
+    auto button = loadMoreButton({(width - 160) / 2, 10, 160, 40}, std::move(pressed));
     button->setName("loadMoreButton");
     button->setTitle(title);
-    button->setTitleColor(ui::Color::whiteColor());
-    button->setBackgroundImage(ui::Image::named("yc_filemVoice_loadmoreBg"));
-    button->addTarget([pressed = std::move(pressed)](ui::Control&) { pressed(); }, ui::TouchUpInside);
     cell->contentView().addSubview(button);
     return cell;
+}
+
+std::shared_ptr<ui::SegmentedControl> YCGalleryViews::topTenSegments(ui::Rect frame)
+{
+    auto segments = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"本月前十名", "历史前十名"}, frame);
+    segments->setName("segmentControl");
+    segments->tintColor = ui::Color::rgb(233, 30, 99);
+    segments->setSelectedSegmentIndex(0);
+    return segments;
+}
+
+std::shared_ptr<ui::Button> YCGalleryViews::loadMoreButton(ui::Rect frame, std::function<void()> action)
+{
+    auto button = std::make_shared<ui::Button>(frame);
+    button->setTitle("加载更多");
+    button->setTitleColor(ui::Color::whiteColor());
+    button->setBackgroundImage(ui::Image::named("yc_filemVoice_loadmoreBg"));
+    button->addTarget([action = std::move(action)](ui::Control&) { action(); }, ui::TouchUpInside);
+    return button;
+}
+
+std::shared_ptr<ui::Label> YCGalleryViews::label(ui::View& parent, ui::Rect frame, double size, ui::Color color)
+{
+    auto made = std::make_shared<ui::Label>(frame);
+    made->setFont(ui::Font::system(size));
+    made->setTextColor(color);
+    parent.addSubview(made);
+    return made;
+}
+
+std::shared_ptr<ui::ImageView> YCGalleryViews::cover(ui::View& parent, ui::Rect frame, std::function<void()> play)
+{
+    auto cover = std::make_shared<ui::ImageView>(frame);
+    cover->setName("cover");
+    cover->setBackgroundColor(ui::Color::rgb(236, 236, 236));
+    cover->setContentMode(ui::ContentMode::AspectFill);
+    cover->setClipsToBounds(true);
+    cover->setUserInteractionEnabled(true);
+    cover->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([play = std::move(play)](ui::GestureRecognizer&) { play(); }));
+    parent.addSubview(cover);
+    return cover;
 }

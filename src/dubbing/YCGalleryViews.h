@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <functional>
@@ -28,4 +32,12 @@ public:
     static constexpr double kLoadMoreHeight = 60;
     static std::shared_ptr<ui::TableViewCell> loadMoreCell(double width, const std::string& title,
                                                            std::function<void()> pressed);
+    // A label of the system font at `size` in `color`, added to `parent`.
+    static std::shared_ptr<ui::Label> label(ui::View& parent, ui::Rect frame, double size, ui::Color color);
+    // A row's cover picture, added to `parent`: filled and clipped, a tap calls `play`.
+    static std::shared_ptr<ui::ImageView> cover(ui::View& parent, ui::Rect frame, std::function<void()> play);
+    // The hottest list's segments "本月前十名" and "历史前十名", the first selected.
+    static std::shared_ptr<ui::SegmentedControl> topTenSegments(ui::Rect frame);
+    // A white-titled button on "yc_filemVoice_loadmoreBg" ("加载更多" until retitled) calling `action`.
+    static std::shared_ptr<ui::Button> loadMoreButton(ui::Rect frame, std::function<void()> action);
 };

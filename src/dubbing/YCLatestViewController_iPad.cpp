@@ -323,6 +323,7 @@ std::shared_ptr<ui::CollectionViewCell> YCLatestViewController_iPad::cellForItem
     auto cell = std::static_pointer_cast<YCMostViewiPadCell>(
         collection.dequeueReusableCell(YCMostViewiPadCell::kIdentifier, path));
     cell->indexPath = path;
+    cell->cellTypeiPad = 1;
     cell->setContentWithModel(record);
     if (refreshBtn_)
         cell->praiseiPadView().praiseBtn().setImage(ui::Image::named("yc_filemVoice_unpraised"));

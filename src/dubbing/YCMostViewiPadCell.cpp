@@ -2,80 +2,56 @@
 
 #include "dubbing/YCGalleryViews.h"
 #include "dubbing/YCRouterEvents.h"
-#include "platform/ui/ImageCache.h"
-#include "platform/ui/TapGestureRecognizer.h"
+#include "dubbing/YCWorkRow.h"
 
 namespace {
 
 const ui::Color kDark = ui::Color::rgb(51, 51, 51), kGrey = ui::Color::rgb(130, 130, 130);
 
-std::shared_ptr<ui::Label> label(ui::View& parent, ui::Rect frame, double size, ui::Color color)
+std::shared_ptr<ui::Button> iconButton(ui::View& parent, ui::Rect frame, const char* name, const char* picture)
 {
-    auto made = std::make_shared<ui::Label>(frame);
-    made->setFont(ui::Font::system(size));
-    made->setTextColor(color);
-    parent.addSubview(made);
-    return made;
+    auto button = std::make_shared<ui::Button>(frame);
+    button->setName(name);
+    button->setImage(ui::Image::named(picture));
+    parent.addSubview(button);
+    return button;
 }
 
 }  // namespace
 
 YCMostViewiPadCell::YCMostViewiPadCell() : ui::CollectionViewCell(kIdentifier)
 {
-    setFrame({0, 0, 345, 320});
+    setFrame({0, 0, kWidth, kHeight});
     ui::View& content = contentView();
     content.setBackgroundColor(ui::Color::whiteColor());
-    filmNameLabel_ = label(content, {10, 6, 220, 28}, 20, kDark);
-    filmNameLabel_->setFont(ui::Font::boldSystem(20));
-    timeLabel_ = label(content, {230, 10, 105, 22}, 13, kGrey);
-    timeLabel_->setTextAlignment(ui::TextAlignment::Right);
-    moveImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 38, 325, 200});
-    moveImageView_->setName("cover");
-    moveImageView_->setBackgroundColor(ui::Color::rgb(236, 236, 236));
-    moveImageView_->setContentMode(ui::ContentMode::AspectFill);
-    moveImageView_->setClipsToBounds(true);
-    moveImageView_->setUserInteractionEnabled(true);
-    moveImageView_->addGestureRecognizer(
-        std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { playAction(); }));
-    content.addSubview(moveImageView_);
-    stuNameLabel_ = label(content, {10, 244, 160, 26}, 18, kDark);
-    gradeAndClassLabel_ = label(content, {175, 246, 160, 24}, 15, kGrey);
+    moveImageView_ = YCGalleryViews::cover(content, {8, 8, kWidth - 16, 200},
+                                           [this] { raise(kRouterEventConfirmHeadEventNameiPadPlay); });
+    hotImageView_ = std::make_shared<ui::ImageView>(ui::Rect{14, 14, 48, 48});
+    hotImageView_->setName("medal");
+    content.addSubview(hotImageView_);
+    filmNameLabel_ = YCGalleryViews::label(content, {10, 214, kWidth - 20, 24}, 18, kDark);
+    filmNameLabel_->setFont(ui::Font::boldSystem(18));
+    stuNameLabel_ = YCGalleryViews::label(content, {10, 242, 160, 22}, 16, kDark);
+    gradeAndClassLabel_ = YCGalleryViews::label(content, {172, 242, kWidth - 182, 22}, 14, kGrey);
     gradeAndClassLabel_->setTextAlignment(ui::TextAlignment::Right);
-    commentButton_ = std::make_shared<ui::Button>(ui::Rect{10, 276, 36, 36});
-    commentButton_->setName("commentButton");
-    commentButton_->setImage(ui::Image::named("yc_filemVoice_comment_iPad"));
-    commentButton_->addTarget([this](ui::Control&) { commentAction(); }, ui::TouchUpInside);
-    content.addSubview(commentButton_);
-    commentNumberLabel_ = label(content, {50, 282, 60, 24}, 16, kGrey);
-    praiseiPadView_ = std::make_shared<YCPraiseView>(ui::Rect{150, 278, 100, 30});
+    timeLabel_ = YCGalleryViews::label(content, {10, 266, kWidth - 20, 18}, 13, kGrey);
+    commentButton_ = iconButton(content, {10, 286, 28, 30}, "commentButton", "yc_filemVoice_comment");
+    commentButton_->addTarget([this](ui::Control&) { raise(kRouterEventConfirmHeadEventNameiPadComment); },
+                              ui::TouchUpInside);
+    commentNumberLabel_ = YCGalleryViews::label(content, {40, 291, 50, 20}, 14, kGrey);
+    praiseiPadView_ = std::make_shared<YCPraiseView>(ui::Rect{120, 286, 80, 30});
     content.addSubview(praiseiPadView_);
-    shareButton_ = std::make_shared<ui::Button>(ui::Rect{295, 274, 40, 40});
-    shareButton_->setName("shareButton");
-    shareButton_->setImage(ui::Image::named("yc_filemVoice_share_iPad"));
-    shareButton_->addTarget([this](ui::Control&) { shareAction(); }, ui::TouchUpInside);
-    content.addSubview(shareButton_);
+    shareButton_ = iconButton(content, {kWidth - 50, 284, 40, 34}, "shareButton", "yc_filemVoice_share");
+    shareButton_->addTarget([this](ui::Control&) { raise(kRouterEventConfirmHeadEventNameiPadShare); },
+                            ui::TouchUpInside);
 }
 
 void YCMostViewiPadCell::raise(const char* name) { routerEvent(name, {{"indexPath", indexPath}}); }
 
-void YCMostViewiPadCell::playAction() { raise(kRouterEventConfirmHeadEventNameiPadPlay); }
-
-void YCMostViewiPadCell::commentAction() { raise(kRouterEventConfirmHeadEventNameiPadComment); }
-
-void YCMostViewiPadCell::shareAction() { raise(kRouterEventConfirmHeadEventNameiPadShare); }
-
 void YCMostViewiPadCell::setContentWithModel(const YCVoiceModel& model)
 {
-    filmNameLabel_->setText(model.cname);
-    timeLabel_->setText(model.createTime);
-    stuNameLabel_->setText(model.realName);
-    gradeAndClassLabel_->setText(model.className);
-    commentNumberLabel_->setText(YCVoiceModel::numberText(model.messageNum));
-    const std::string praise = YCVoiceModel::numberText(model.praiseNum);
-    praiseiPadView_->praiselabel().setText(praise.empty() ? "0" : praise);
-    praiseiPadView_->indexPath = indexPath;
-    if (model.imageUrl.empty() || model.imageUrl == "无")
-        moveImageView_->setImage(ui::Image::named("filewhite_iPad.png"));
-    else
-        ui::ImageCache::shared().setImage(*moveImageView_, YCGalleryViews::bigCover(model.imageUrl), std::nullopt);
+    praiseiPadView_->praiseBtn().setImage(ui::Image::named("yc_filemVoice_unpraised"));
+    YCWorkRow::fill({commentNumberLabel_.get(), timeLabel_.get(), stuNameLabel_.get(), filmNameLabel_.get(),
+                     gradeAndClassLabel_.get(), praiseiPadView_.get(), moveImageView_.get(), hotImageView_.get()},
+                    model, indexPath, cellTypeiPad);
 }

@@ -1,5 +1,6 @@
 #include "dubbing/YCNullView.h"
 
+#include "dubbing/YCGalleryViews.h"
 #include "dubbing/YCRouterEvents.h"
 
 YCNullView::YCNullView(ui::Rect frame) : ui::View(frame)
@@ -11,12 +12,9 @@ YCNullView::YCNullView(ui::Rect frame) : ui::View(frame)
     stateLabel_->setTextAlignment(ui::TextAlignment::Center);
     stateLabel_->setTextColor(ui::Color::rgb(118, 118, 118));
     addSubview(stateLabel_);
-    refreshButton_ = std::make_shared<ui::Button>(ui::Rect{(w - 120) / 2, 125, 120, 40});
+    refreshButton_ = YCGalleryViews::loadMoreButton({(w - 120) / 2, 125, 120, 40}, [this] { refreshAction(); });
     refreshButton_->setName("nullRefresh");
     refreshButton_->setTitle("刷新");
-    refreshButton_->setTitleColor(ui::Color::whiteColor());
-    refreshButton_->setBackgroundImage(ui::Image::named("yc_filemVoice_loadmoreBg"));
-    refreshButton_->addTarget([this](ui::Control&) { refreshAction(); }, ui::TouchUpInside);
     addSubview(refreshButton_);
 }
 

@@ -15,7 +15,7 @@ public:
     ui::Label& stateLabel() { return *stateLabel_; }
     ui::Button& refreshButton() { return *refreshButton_; }
     void setContentWithNullType(int type);
-    void refreshAction();
+    virtual void refreshAction();
 
 private:
     std::shared_ptr<ui::Label> stateLabel_;

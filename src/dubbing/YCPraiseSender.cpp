@@ -1,9 +1,6 @@
 #include "dubbing/YCPraiseSender.h"
 
-#include "core/AppInfo.h"
-#include "core/DataSource.h"
 #include "core/request/RequestManager.h"
-#include "core/request/RequestType.h"
 #include "dubbing/YCPraiseView.h"
 #include "platform/ui/Hint.h"
 
@@ -32,11 +29,9 @@ void YCPraiseSender::praise(const ui::UserInfo& userInfo, const YCVoiceModel& mo
         praiseView_ = (*view)->shared_from_this();
         (*view)->setUserInteractionEnabled(false);
     }
-    // Request 85 as its sender builds it, with the work's id as user data so the reply finds the work again.
+    // The work's id travels as user data so the reply finds the work again.
     const std::string id = YCVoiceModel::numberText(model.voiceID);
-    const std::string pupil = std::to_string(DataSource::sharedDataSource()->appInfo()->userId);
-    RequestManager::sharedRequestManager()->sendRequest(kRequestTypeIfHasPraiseTodayForPhone, {pupil, id},
-                                                        RequestObject(id));
+    RequestManager::sharedRequestManager()->ifHasPraiseTodayForPhone({{"dubbingRecoedId", id}}, RequestObject(id));
 }
 
 void YCPraiseSender::enable()

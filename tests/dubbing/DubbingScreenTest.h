@@ -28,7 +28,8 @@ class BeneathScreen : public ui::ViewController {};
 
 class DubbingScreenTest : public testsupport::ScreenTest {
 protected:
-    DubbingScreenTest()
+    explicit DubbingScreenTest(const testsupport::ScreenEnvironment::Options& options = {})
+        : testsupport::ScreenTest(options)
     {
         hosttest::qtApp();
         net::Reachability::setFixedAnswer(true);

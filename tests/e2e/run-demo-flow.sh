@@ -1,10 +1,10 @@
 #!/bin/sh
-# run-demo-flow.sh FLOW.yaml [--prepare PREPARE.sh] [--check CHECK.sh]
+# run-demo-flow.sh FLOW.yaml [--prepare PREPARE.sh] [--check CHECK.sh] [--device phone|tablet]
 # Runs a flow through the real application on a fresh home against a copy of the demo data: the school
 # server on a free port, every "servers" key of the configuration pointed at it. The flow's folder is copied
 # first, so PREPARE.sh (given the server's address and that copy) can add recordings or pictures that name the
 # server beside the flow. After the flow, CHECK.sh is given the server's data folder and the application's
-# home, to read what the server received and what the application kept.
+# home, to read what the server received and what the application kept. --device runs it on a tablet.
 # The programs and demo data come from $PARLORA_BUILD (default: build/ of this checkout); screenshots go to
 # $SCREENSHOT_DIR when it is set (they are removed with the run otherwise).
 set -u
@@ -12,12 +12,13 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${PARLORA_BUILD:-$root/build}
 flow=$1
 shift
-prepare="" check=""
+prepare="" check="" device=phone
 while [ $# -gt 0 ]; do
     case $1 in
     --prepare) prepare=$2; shift 2 ;;
     --check) check=$2; shift 2 ;;
-    *) echo "usage: run-demo-flow.sh FLOW.yaml [--prepare PREPARE.sh] [--check CHECK.sh]" >&2; exit 2 ;;
+    --device) device=$2; shift 2 ;;
+    *) echo "usage: run-demo-flow.sh FLOW.yaml [--prepare PREPARE.sh] [--check CHECK.sh] [--device phone|tablet]" >&2; exit 2 ;;
     esac
 done
 run=$(mktemp -d "${TMPDIR:-/tmp}/parlora-demo-flow-XXXXXX")
@@ -35,7 +36,7 @@ base="http://127.0.0.1:$port"
 sh "$root/scripts/run-config.sh" "$base" > "$run/config.json" || exit 1
 
 if [ -n "$prepare" ]; then sh "$prepare" "$base" "$run/flow" || { echo "run-demo-flow.sh: $prepare failed" >&2; exit 1; }; fi
-PARLORA_CONFIG="$run/config.json" QT_QPA_PLATFORM=offscreen "$build/bin/parlora" --home "$run/home" \
+PARLORA_CONFIG="$run/config.json" QT_QPA_PLATFORM=offscreen "$build/bin/parlora" --home "$run/home" --device "$device" \
     --flow "$run/flow/$(basename "$flow")" --screenshot-dir "${SCREENSHOT_DIR:-$run/shots}" || exit 1
 if [ -n "$check" ]; then sh "$check" "$run/data" "$run/home" || { echo "run-demo-flow.sh: $check failed" >&2; exit 1; }; fi
 exit 0

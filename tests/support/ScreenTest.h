@@ -9,6 +9,9 @@ namespace testsupport {
 // A GoogleTest fixture holding one ScreenEnvironment (see there) per test, with short accessors.
 class ScreenTest : public ::testing::Test {
 protected:
+    ScreenTest() = default;
+    explicit ScreenTest(const ScreenEnvironment::Options& options) : env_(options) {}
+
     UiDriver& driver() { return env_.driver(); }
     schoolserver::SchoolServer& server() { return env_.server(); }
     media::FakeMediaDevices& media() { return env_.media(); }

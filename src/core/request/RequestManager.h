@@ -189,6 +189,8 @@ public:
     void getReplaytoMessageForPhone(const Dictionary& dictionary);
     void getDubbingRecordMessageForPhone(const Dictionary& dictionary);
     void ifHasPraiseTodayForPhone(const Dictionary& dictionary);
+    // The same request with `userData` handed back with its reply (the praised work's id, say).
+    void ifHasPraiseTodayForPhone(const Dictionary& dictionary, RequestObject userData);
     void findDubbingRecordForPhone(const Dictionary& dictionary);
     void dubbingShareForPhone(const Dictionary& dictionary);
     void findAllShareFriendForPhone(const Dictionary& dictionary);

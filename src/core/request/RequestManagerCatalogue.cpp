@@ -580,7 +580,13 @@ void RequestManager::getDubbingRecordMessageForPhone(const Dictionary& d)
 
 void RequestManager::ifHasPraiseTodayForPhone(const Dictionary& d)
 {
-    sendRequest(kRequestTypeIfHasPraiseTodayForPhone, P().number(appInfo().userId).key(d, "dubbingRecoedId").list());
+    ifHasPraiseTodayForPhone(d, {});
+}
+
+void RequestManager::ifHasPraiseTodayForPhone(const Dictionary& d, RequestObject userData)
+{
+    sendRequest(kRequestTypeIfHasPraiseTodayForPhone, P().number(appInfo().userId).key(d, "dubbingRecoedId").list(),
+                std::move(userData));
 }
 
 void RequestManager::findDubbingRecordForPhone(const Dictionary& d)

@@ -104,9 +104,11 @@ TEST(FlowParserTest, TouchAndCameraStepsAreReadWithTheirDefaults)
                                         "- drag: {on: slider, by: \"200,-10\"}\n"
                                         "- drag: {from: \"10,20\", to: \"30.5,40\", seconds: 2}\n"
                                         "- camera: qr.png\n"
-                                        "- camera: [a.png, b.png]\n");
+                                        "- camera: [a.png, b.png]\n"
+                                        "- scrollUntilVisible: {element: More, on: list, direction: up}\n"
+                                        "- scrollUntilVisible: {element: End, on: list, direction: up, distance: 80, times: 3}\n");
     ASSERT_TRUE(flow.error.empty()) << flow.error;
-    ASSERT_EQ(flow.steps.size(), 8u);
+    ASSERT_EQ(flow.steps.size(), 10u);
     const std::vector<std::string> described = {
         "hold \"Talk\" for 1 s",
         "hold \"Talk\" index 1 for 1.5 s, released outside",
@@ -116,6 +118,8 @@ TEST(FlowParserTest, TouchAndCameraStepsAreReadWithTheirDefaults)
         "drag from 10,20 to 30.5,40 in 2 s",
         "camera qr.png",
         "camera a.png b.png",
+        "scrollUntilVisible \"More\" swiping \"list\" up 300 at most 20 times",
+        "scrollUntilVisible \"End\" swiping \"list\" up 80 at most 3 times",
     };
     for (std::size_t i = 0; i < described.size(); ++i) EXPECT_EQ(flow.steps[i].describe(), described[i]);
     EXPECT_EQ(flow.steps[0].kind, FlowStep::Kind::Hold);
@@ -146,6 +150,9 @@ TEST(FlowParserTest, TouchAndCameraStepsThatCannotBeReadAreRefusedWithTheirLine)
         {"- drag: {by: \"1,2\"}\n", "drag needs {on: \"TEXT\"}"},
         {"- camera: []\n", "camera needs at least one file"},
         {"- camera: {file: a.png}\n", "camera needs a text"},
+        {"- scrollUntilVisible: {on: list, direction: up}\n", "scrollUntilVisible needs {element: \"TEXT\"}"},
+        {"- scrollUntilVisible: {element: More, direction: up}\n", "scrollUntilVisible needs {on: \"TEXT\"}"},
+        {"- scrollUntilVisible: {element: More, on: list}\n", "scrollUntilVisible needs a direction"},
     };
     for (const auto& [step, error] : cases) {
         const auto flow = FlowParser::parse("- back\n" + step);

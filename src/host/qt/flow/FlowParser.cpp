@@ -126,14 +126,28 @@ FlowStep hold(const YAML::Node& value, const YAML::Node& step)
 }
 
 // `swipe: {on: TEXT, direction: left|right|up|down, distance: D}`, 120 points unless said otherwise.
-FlowStep swipe(const YAML::Node& value, const YAML::Node& step)
+FlowStep swipe(const YAML::Node& value, const YAML::Node& step, const std::string& key = "swipe")
 {
-    FlowStep s = touchOn(Kind::Swipe, value, step, "swipe");
-    if (!value["direction"]) throw BadStep(lineOf(step), "swipe needs a direction");
+    FlowStep s = touchOn(Kind::Swipe, value, step, key);
+    if (!value["direction"]) throw BadStep(lineOf(step), key + " needs a direction");
     s.direction = scalar(value["direction"], "direction");
     if (s.direction != "left" && s.direction != "right" && s.direction != "up" && s.direction != "down")
         throw BadStep(lineOf(value["direction"]), "direction is left, right, up or down");
     s.distance = value["distance"] ? number(value["distance"], "distance") : 120;
+    return s;
+}
+
+// `scrollUntilVisible: {element: TEXT, on: VIEW, direction: D, distance: P, times: N}`: swipes on VIEW (300
+// points, at most 20 times unless said otherwise) until TEXT shows.
+FlowStep scrollUntilVisible(const YAML::Node& value, const YAML::Node& step)
+{
+    if (!value.IsMap() || !value["element"]) throw BadStep(lineOf(step), "scrollUntilVisible needs {element: \"TEXT\"}");
+    YAML::Node swiped = YAML::Clone(value);
+    if (!swiped["distance"]) swiped["distance"] = 300;
+    FlowStep s = swipe(swiped, step, "scrollUntilVisible");
+    s.kind = Kind::ScrollUntilVisible;
+    s.element = scalar(value["element"], "element");
+    s.times = value["times"] ? static_cast<int>(number(value["times"], "times")) : 20;
     return s;
 }
 
@@ -171,6 +185,7 @@ FlowStep readStep(const YAML::Node& step)
     if (key == "hold") return hold(value, step);
     if (key == "swipe") return swipe(value, step);
     if (key == "drag") return drag(value, step);
+    if (key == "scrollUntilVisible") return scrollUntilVisible(value, step);
     if (key == "back") return {Kind::Back};
     if (key == "wait") return {Kind::Wait, {}, 0, {}, number(value, "wait")};
     if (key == "takeScreenshot") return {Kind::TakeScreenshot, screenshotName(value)};

@@ -22,6 +22,7 @@ namespace {
 using Kind = FlowStep::Kind;
 constexpr int kStepPauseMs = 100;
 constexpr int kPollMs = 50;
+constexpr int kSettleMs = 500;
 
 std::optional<ScreenQuery::Spot> alertButton(const std::string& title)
 {
@@ -125,32 +126,43 @@ std::vector<std::string> FlowRunner::stepFiles(const FlowStep& step) const
     return paths;
 }
 
-void FlowRunner::stroke(const FlowStep& step, ui::Point start, ui::Rect frame)
+void FlowRunner::stroke(const FlowStep& step, ui::Point start, ui::Rect frame, std::function<void()> done)
 {
     const ui::Rect screen = ui::Application::shared().keyWindow() ? ui::Application::shared().keyWindow()->bounds()
                                                                    : ui::Rect{};
     auto* touch = new TouchStroke(TouchStroke::pathFor(step, start, frame, screen), this);
-    touch->start([this, touch](TouchStroke::Outcome outcome) {
+    touch->start([this, touch, done = std::move(done)](TouchStroke::Outcome outcome) {
         touch->deleteLater();
         if (outcome == TouchStroke::Outcome::Untouched) return failed("nothing on screen takes a touch there");
         if (outcome == TouchStroke::Outcome::Cancelled) std::printf("  (the touch was cancelled: its view left the screen)\n");
-        passed();
+        done ? done() : passed();
     });
 }
 
 // A hold, swipe or drag: on the view that shows the step's text (waiting for it as tapOn does), or from a point.
-void FlowRunner::touchStep(const FlowStep& step)
+void FlowRunner::touchStep(const FlowStep& step, std::function<void()> done)
 {
-    if (step.kind == Kind::DragPoint) return stroke(step, step.point, {step.point.x, step.point.y, 0, 0});
+    if (step.kind == Kind::DragPoint) return stroke(step, step.point, {step.point.x, step.point.y, 0, 0}, done);
     const std::string text = step.text;
     const int index = step.index;
     await([text, index] { return ScreenQuery::showing(text).size() > std::size_t(index); }, kLookSeconds,
-          [this, &step, text, index] {
+          [this, &step, text, index, done] {
               const ScreenQuery::Spot spot = ScreenQuery::showing(text)[std::size_t(index)];
               stroke(step, spot.view->convertPointTo(spot.area.center(), nullptr),
-                     spot.view->convertRectTo(spot.view->bounds(), nullptr));
+                     spot.view->convertRectTo(spot.view->bounds(), nullptr), done);
           },
           [] { return std::string("not on screen"); });
+}
+
+// Swipes until the step's element shows, pausing after each swipe for the list to settle and load.
+void FlowRunner::scrollUntilVisible(const FlowStep& step, int swipesLeft)
+{
+    RunLoopDriver::layOutWindows();
+    if (!ScreenQuery::showing(step.element).empty()) return passed();
+    if (swipesLeft == 0) return failed("\"" + step.element + "\" not on screen after the swipes");
+    touchStep(step, [this, &step, swipesLeft] {
+        QTimer::singleShot(kSettleMs, this, [this, &step, swipesLeft] { scrollUntilVisible(step, swipesLeft - 1); });
+    });
 }
 
 void FlowRunner::run(const FlowStep& step)
@@ -207,6 +219,7 @@ void FlowRunner::run(const FlowStep& step)
     case Kind::Swipe:
     case Kind::Drag:
     case Kind::DragPoint: return touchStep(step);
+    case Kind::ScrollUntilVisible: return scrollUntilVisible(step, step.times);
     case Kind::Alert:
         return await([text] { return alertButton(text).has_value(); }, kLookSeconds,
                      [this, text] { ScreenQuery::tap(*alertButton(text)) ? passed() : failed("the button takes no touch"); },

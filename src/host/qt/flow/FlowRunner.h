@@ -46,8 +46,10 @@ private:
     void poll();
     bool pressKeys(const std::string& text);
     // Holds, swipes or drags from `start`, on the view with `frame` (screen points) if any.
-    void stroke(const FlowStep& step, ui::Point start, ui::Rect frame);
-    void touchStep(const FlowStep& step);
+    // `done` runs when the stroke ends (the step passes unless given).
+    void stroke(const FlowStep& step, ui::Point start, ui::Rect frame, std::function<void()> done = {});
+    void touchStep(const FlowStep& step, std::function<void()> done = {});
+    void scrollUntilVisible(const FlowStep& step, int swipesLeft);
     std::vector<std::string> stepFiles(const FlowStep& step) const;
     // A file named by a step, relative to the flow file the step comes from.
     std::filesystem::path inFlowFolder(const FlowStep& step, const std::string& name) const;

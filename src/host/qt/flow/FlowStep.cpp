@@ -30,6 +30,10 @@ std::string FlowStep::describe() const
         out << "hold " << on << " for " << seconds << " s" << (releaseOutside ? ", released outside" : "");
         break;
     case Kind::Swipe: out << "swipe " << on << " " << direction << " " << distance; break;
+    case Kind::ScrollUntilVisible:
+        out << "scrollUntilVisible \"" << element << "\" swiping " << on << " " << direction << " " << distance
+            << " at most " << times << " times";
+        break;
     case Kind::Drag: out << "drag " << on << " by " << to.x << "," << to.y << " in " << seconds << " s"; break;
     case Kind::DragPoint:
         out << "drag from " << point.x << "," << point.y << " to " << to.x << "," << to.y << " in " << seconds << " s";

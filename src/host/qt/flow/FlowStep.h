@@ -13,7 +13,8 @@ struct FlowStep {
         TapOn, TapPoint, InputText, PressKey, Back, AssertVisible, AssertNotVisible, WaitFor, Wait,
         TakeScreenshot, Microphone, Alert,
         RunFlow, // `runFlow: FILE.yaml`: read files put the included steps in its place
-        Hold, Swipe, Drag, DragPoint, Camera
+        Hold, Swipe, Drag, DragPoint, Camera,
+        ScrollUntilVisible // swipes on a view until a text shows, a given number of times at most
     };
     Kind kind = Kind::Wait;
     std::string text{};   // what to find, type, press, name or open
@@ -27,6 +28,8 @@ struct FlowStep {
     std::string direction{};     // swipe: left, right, up or down
     double distance = 0;         // swipe: points
     ui::Point to{};              // drag: the offset (`by`), or the end point (from `point` to `to`)
+    std::string element{};       // scrollUntilVisible: the text to bring on screen
+    int times = 0;               // scrollUntilVisible: how many swipes at most
 
     // "tapOn \"OK\"" and the like, for the run's report.
     std::string describe() const;

@@ -49,7 +49,8 @@ Path TouchStroke::pathFor(const FlowStep& step, ui::Point start, ui::Rect frame,
         if (step.releaseOutside) moveAlong(path, start, besideView(start, frame, screen), step.seconds, 5 * kFrameSeconds);
         path.push_back({path.back().at + (step.releaseOutside ? kFrameSeconds : step.seconds), path.back().to});
         break;
-    case Kind::Swipe: moveAlong(path, start, swipeEnd(step, start), 0, kSwipeSeconds); break;
+    case Kind::Swipe:
+    case Kind::ScrollUntilVisible: moveAlong(path, start, swipeEnd(step, start), 0, kSwipeSeconds); break;
     case Kind::Drag: moveAlong(path, start, {start.x + step.to.x, start.y + step.to.y}, 0, step.seconds); break;
     case Kind::DragPoint: moveAlong(path, start, step.to, 0, step.seconds); break;
     default: break;

@@ -1,0 +1,167 @@
+#include "dubbing/YCMostViewController_iPad.h"
+
+#include "dubbing/YCGalleryViews.h"
+#include "dubbing/YCMostViewiPadCell.h"
+#include "dubbing/YCRouterEvents.h"
+#include "platform/ui/Device.h"
+
+namespace {
+
+constexpr double kTitleHeight = 60;
+constexpr double kSegmentArea = 50;
+
+std::shared_ptr<ui::Button> titleButton(ui::View& bar, ui::Rect frame, const char* name, const char* picture)
+{
+    auto button = std::make_shared<ui::Button>(frame);
+    button->setName(name);
+    button->setImage(ui::Image::named(picture));
+    bar.addSubview(button);
+    return button;
+}
+
+}  // namespace
+
+YCMostViewController_iPad::YCMostViewController_iPad(int viewType)
+    : YCWorkListController("YCMostViewController_iPad", viewType,
+                           {kRouterEventConfirmHeadEventNameiPadPlay, kRouterEventConfirmHeadEventNameiPadComment,
+                            kRouterEventConfirmHeadEventNameiPadShare, kRouterEventNullRefreshiPad}),
+      headerString_(titleOf(viewType))
+{
+}
+
+std::shared_ptr<YCMostViewController_iPad> YCMostViewController_iPad::self()
+{
+    return std::static_pointer_cast<YCMostViewController_iPad>(shared_from_this());
+}
+
+void YCMostViewController_iPad::loadView()
+{
+    const ui::Size screen = ui::Device::current().screenSize();
+    const double w = screen.width;
+    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, w, screen.height});
+    root->setBackgroundColor(ui::Color::rgb(240, 240, 240));
+    buildTitleBar(*root, w);
+    const double segment = viewType() == 0 ? kSegmentArea : 0;
+    segmentView_ = YCGalleryViews::topTenSegments({w / 4, kTitleHeight + 8, w / 2, 34});
+    segmentView_->setHidden(viewType() != 0);
+    root->addSubview(segmentView_);
+    const ui::Rect listFrame{0, kTitleHeight + segment, w, screen.height - kTitleHeight - segment};
+    nullDataView_ = std::make_shared<YCNullDataView>(listFrame);
+    nullDataView_->setHidden(true);
+    root->addSubview(nullDataView_);
+    ui::CollectionViewFlowLayout layout;
+    layout.itemSize = {YCMostViewiPadCell::kWidth, YCMostViewiPadCell::kHeight};
+    layout.sectionInset = {5, 5, 5, 5};
+    layout.minimumLineSpacing = 10;
+    layout.minimumInteritemSpacing = 10;
+    collectionView_ = std::make_shared<ui::CollectionView>(listFrame, layout);
+    collectionView_->setName("collectionView");
+    collectionView_->registerCell(YCMostViewiPadCell::kIdentifier, [] { return std::make_shared<YCMostViewiPadCell>(); });
+    root->addSubview(collectionView_);
+    setView(root);
+}
+
+void YCMostViewController_iPad::buildTitleBar(ui::View& root, double width)
+{
+    titleHeadView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, width, kTitleHeight});
+    titleHeadView_->setImage(ui::Image::named("Title.png"));
+    titleHeadView_->setUserInteractionEnabled(true);
+    root.addSubview(titleHeadView_);
+    titleLabel_ = YCGalleryViews::label(*titleHeadView_, {width / 4, 10, width / 2, 40}, 24,
+                                        ui::Color::whiteColor());
+    titleLabel_->setFont(ui::Font::boldSystem(24));
+    titleLabel_->setTextAlignment(ui::TextAlignment::Center);
+    titleLabel_->setText(headerString_);
+    backButton_ = titleButton(*titleHeadView_, {10, 8, 44, 44}, "back", "fanhui.png");
+    refreshButton_ = titleButton(*titleHeadView_, {width - 54, 8, 44, 44}, "refresh", "yc_filemVoice_refresh.png");
+}
+
+void YCMostViewController_iPad::viewDidLoad()
+{
+    auto me = self();
+    std::weak_ptr<YCMostViewController_iPad> weak = me;
+    backButton_->addTarget(
+        [weak](ui::Control&) {
+            if (auto screen = weak.lock()) screen->goBack();
+        },
+        ui::TouchUpInside);
+    refreshButton_->addTarget(
+        [weak](ui::Control&) {
+            if (auto screen = weak.lock()) screen->refreshFromTop();
+        },
+        ui::TouchUpInside);
+    segmentView_->addTarget(
+        [weak](ui::Control&) {
+            if (auto screen = weak.lock()) screen->typeSelected();
+        },
+        ui::ValueChanged);
+    collectionView_->setDataSource(me);
+    collectionView_->setDelegate(me);
+    attachList(*collectionView_);
+}
+
+void YCMostViewController_iPad::reloadList()
+{
+    const bool footer = viewType() == 1 && !dataArray().empty();
+    collectionView_->layout().footerReferenceSize = {10, footer ? YCCustomFooterView::kHeight : 0};
+    collectionView_->reloadData();
+}
+
+void YCMostViewController_iPad::scrollToFirstRow() { collectionView_->setContentOffset({0, 0}); }
+
+void YCMostViewController_iPad::showNullView(int type)
+{
+    nullDataView_->setContentWithNullType(type);
+    nullDataView_->setHidden(false);
+    view().insertSubviewAbove(nullDataView_, collectionView_.get());
+}
+
+YCCustomFooterView* YCMostViewController_iPad::footerView()
+{
+    return dynamic_cast<YCCustomFooterView*>(collectionView_->supplementaryViewFor(true, 0));
+}
+
+// ---- collection
+
+int YCMostViewController_iPad::numberOfItems(ui::CollectionView&, int) { return static_cast<int>(dataArray().size()); }
+
+std::shared_ptr<ui::CollectionViewCell> YCMostViewController_iPad::cellForItem(ui::CollectionView& collection,
+                                                                                ui::IndexPath path)
+{
+    auto cell = std::static_pointer_cast<YCMostViewiPadCell>(
+        collection.dequeueReusableCell(YCMostViewiPadCell::kIdentifier, path));
+    cell->indexPath = path;
+    cell->cellTypeiPad = viewType() == 1 ? 1 : 0;
+    cell->setContentWithModel(dataArray()[static_cast<std::size_t>(path.row)]);
+    return cell;
+}
+
+std::shared_ptr<ui::View> YCMostViewController_iPad::supplementaryView(ui::CollectionView& collection, bool footer, int)
+{
+    if (!footer || viewType() != 1 || dataArray().empty())
+        return nullptr;
+    std::weak_ptr<YCMostViewController_iPad> weak = self();
+    auto view = std::make_shared<YCCustomFooterView>(collection.bounds().size.width, [weak] {
+        if (auto screen = weak.lock()) screen->loadMoreAction();
+    });
+    view->setThereIsMore(!isLoadMore());
+    return view;
+}
+
+ui::View* YCMostViewController_iPad::shareButtonAt(ui::IndexPath path)
+{
+    auto* cell = dynamic_cast<YCMostViewiPadCell*>(collectionView_->cellForItem(path));
+    return cell ? &cell->shareButton() : nullptr;
+}
+
+const ui::ImageView* YCMostViewController_iPad::coverAt(ui::IndexPath path)
+{
+    auto* cell = dynamic_cast<YCMostViewiPadCell*>(collectionView_->cellForItem(path));
+    return cell ? &cell->moveImageView() : nullptr;
+}
+
+void YCMostViewController_iPad::showPraise(std::size_t row, long long count)
+{
+    if (auto* cell = dynamic_cast<YCMostViewiPadCell*>(collectionView_->cellForItem({0, static_cast<int>(row)})))
+        cell->praiseiPadView().showPraiseWithNumber(count);
+}
