@@ -86,10 +86,9 @@ void PickerView::touchEnded(Point p)
     if (rows_.empty()) return;
     const bool tapped = std::abs(p.y - startY_) < kRowHeight / 2;
     if (tapped) {
-        // A tap on a row above or below the centre turns the wheel that many rows on from the row it rests on,
-        // or, still turning, from the row it settles on: quick taps one row down move it one row each.
-        const long rows = std::lround((p.y - bounds().midY()) / kRowHeight);
-        return userChose(clampedRow(selected_ + static_cast<int>(rows)));
+        // A tap on a row above or below the centre turns the wheel to it.
+        const int row = clampedRow(static_cast<int>(std::lround(startPosition_ + (p.y - bounds().midY()) / kRowHeight)));
+        return userChose(row);
     }
     touchMoved(p);
     const double runOn = -fingerSpeed() * kRunOnSeconds / kRowHeight;

@@ -15,7 +15,7 @@ namespace ui {
 
 // A one-column wheel of rows. Dragging turns it with the finger; let go, it runs on with the finger's speed,
 // slows down and snaps to a row, which is selected and reported to onSelect at once. A tap on a row above
-// or below the middle turns the wheel to it (counted from the row a turning wheel settles on).
+// or below the middle turns the wheel to it.
 class PickerView : public View {
 public:
     static constexpr double kRowHeight = 32;

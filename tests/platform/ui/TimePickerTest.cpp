@@ -112,28 +112,4 @@ TEST_F(TimePickerTest, ATapOnARowAboveOrBelowTurnsTheWheelToIt)
     EXPECT_EQ(changes, (std::vector<std::string>{"10:30", "9:30", "7:30"}));
 }
 
-TEST_F(TimePickerTest, QuickTapsMoveTheWheelByTheRowsTappedWhileItStillSettles)
-{
-    // Taps a twentieth of a second apart, while the wheel still turns to the row of the tap before: each
-    // counts from the row the wheel settles on, not from where it happens to stand.
-    PickerView& minutes = picker->minuteWheel();
-    const Point middle = minutes.convertPointTo(minutes.bounds().center(), nullptr);
-    struct Case {
-        double rowsBelow;
-        int taps;
-        int minute;
-    };
-    for (const Case& c : {Case{1, 3, 33}, Case{2, 2, 37}, Case{-1, 4, 33}, Case{-2, 1, 31}, Case{0.4, 2, 31}}) {
-        SCOPED_TRACE(c.rowsBelow);
-        for (int i = 0; i < c.taps; ++i) {
-            EXPECT_TRUE(ui.tapAt({middle.x, middle.y + c.rowsBelow * PickerView::kRowHeight}));
-            ui.advance(0.05);
-        }
-        EXPECT_EQ(picker->minute(), c.minute);
-        ui.advance(1);
-        EXPECT_TRUE(settled(minutes));
-        EXPECT_EQ(picker->minute(), c.minute);
-    }
-}
-
 } // namespace
