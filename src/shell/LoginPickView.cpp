@@ -6,12 +6,24 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/Window.h"
 
+namespace {
+const ui::Color kToolbarColor = ui::Color::rgb(247, 247, 247);
+const ui::Color kHairlineColor = ui::Color::rgb(200, 199, 204);
+} // namespace
+
 LoginPickView::LoginPickView(std::vector<std::string> listArray, bool isHaveNavControler)
     : listArray_(std::move(listArray)), isHaveNavControler_(isHaveNavControler)
 {
     const double width = ui::Device::current().screenSize().width;
+    // The strip is a toolbar set apart from the wheel and the screen under it: tinted, with a hairline along
+    // its top and its bottom edge, "完成" standing on it.
     toolbar_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, kStripHeight});
-    toolbar_->setBackgroundColor(ui::Color::whiteColor());
+    toolbar_->setBackgroundColor(kToolbarColor);
+    for (double y : {0.0, kStripHeight - kHairline}) {
+        auto line = std::make_shared<ui::View>(ui::Rect{0, y, width, kHairline});
+        line->setBackgroundColor(kHairlineColor);
+        toolbar_->addSubview(line);
+    }
     doneButton_ = std::make_shared<ui::Button>(ui::Rect{width - 80, 0, 80, kStripHeight}, ui::Button::Type::System);
     doneButton_->setTitle(kDoneTitle);
     doneButton_->addTarget([this](ui::Control&) { doneClick(); }, ui::TouchUpInside);

@@ -13,7 +13,7 @@ class Button;
 class PickerView;
 } // namespace ui
 
-// The bottom sheet of the login screen's directory: a white strip with "完成" above a one-column wheel.
+// The bottom sheet of the login screen's directory: a toolbar strip with "完成" above a one-column wheel.
 // Shown over everything in the key window; only "完成" removes it.
 class LoginPickView : public ui::View {
 public:
@@ -23,6 +23,7 @@ public:
     // How far below the screen's bottom the sheet lies without a navigation container.
     static constexpr double kLoweredBy = 50;
     static constexpr const char* kDoneTitle = "完成";
+    static constexpr double kHairline = 0.5;
 
     // initPickviewWithArray:isHaveNavControler: the rows and the placement flag (true: the sheet's bottom
     // on the screen's bottom; false: 50 points lower).

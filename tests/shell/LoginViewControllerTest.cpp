@@ -501,5 +501,34 @@ TEST(LoginPickViewTest, TheSheetReportsTheRowTheWheelStoppedOnOrNothing)
               env.driver().window().bounds().size.height + LoginPickView::kLoweredBy);
 }
 
+TEST(LoginPickViewTest, TheSheetStandsOnTheScreensBottomWithDoneOnItsToolbarAndTheWheelWhole)
+{
+    for (bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet);
+        testsupport::ScreenEnvironment env(
+            {tablet ? ui::Device::tablet768x1024() : ui::Device::phone320x568(), "Asia/Shanghai"});
+        auto sheet = std::make_shared<LoginPickView>(std::vector<std::string>{"a", "b"}, true);
+        sheet->showWithPickView();
+        env.driver().settle();
+        const ui::Rect screen = env.driver().window().bounds();
+        const ui::Rect wheel = sheet->pickView().convertRectTo(sheet->pickView().bounds(), nullptr);
+        const ui::Rect toolbar = sheet->toolbar().convertRectTo(sheet->toolbar().bounds(), nullptr);
+        EXPECT_EQ(wheel.maxY(), screen.maxY());
+        EXPECT_EQ(wheel.width(), screen.width());
+        EXPECT_EQ(toolbar.maxY(), wheel.minY()) << "the toolbar stands right on the wheel";
+        EXPECT_EQ(toolbar.width(), screen.width());
+        const ui::Rect done = sheet->doneButton().convertRectTo(sheet->doneButton().bounds(), nullptr);
+        EXPECT_TRUE(toolbar.contains(done.center())) << "\"完成\" stands on the toolbar";
+        EXPECT_EQ(done.maxX(), screen.maxX());
+        // Set apart from the white wheel and the white screen: a tinted strip with a hairline on its top.
+        EXPECT_NE(sheet->toolbar().backgroundColor(), sheet->pickView().backgroundColor());
+        bool topLine = false;
+        for (const auto& line : sheet->toolbar().subviews())
+            topLine = topLine || (line->frame().minY() == 0 && line->frame().height() <= 1 &&
+                                  line->frame().width() == toolbar.width());
+        EXPECT_TRUE(topLine);
+    }
+}
+
 } // namespace
 } // namespace shelltest

@@ -18,6 +18,8 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/FontMetrics.h"
+#include "platform/ui/ViewAnimator.h"
 #include "platform/ui/evkit/MyPickView.h"
 #include "shell/AlertPwdViewController.h"
 #include "shell/BindMobileViewController.h"
@@ -163,6 +165,44 @@ TEST_F(SettingScreenTest, SwitchingTheReminderOnWithoutATimeSchedulesTomorrowAtE
     EXPECT_EQ(screen->tableView().numberOfRows(1), 1);
     EXPECT_TRUE(notifications()->scheduledLocalNotifications().empty());
     EXPECT_EQ(notifications()->applicationIconBadgeNumber(), 0);
+}
+
+// The reminder switch stands at the right end of its row in every frame the pupil sees: while the screen slides
+// in, and at once when the switch is turned off and on (its row is built anew), never over "每天".
+TEST_F(SettingScreenTest, TheReminderSwitchStandsAtTheRowsEndFromTheFirstFrame)
+{
+    DataSource::sharedDataSource()->appSetting()->remindStudy = true;
+    container = std::make_shared<ui::SideMenuController>(std::make_shared<ui::ViewController>(),
+                                                         std::make_shared<ui::ViewController>());
+    navigation = driver().showInNavigation(container);
+    screen = std::make_shared<SettingViewController>();
+    const auto atItsPlace = [this](const char* when) {
+        SCOPED_TRACE(when);
+        ui::TableViewCell* row = cell(1, 0);
+        ASSERT_NE(row, nullptr);
+        ui::View* control = row->accessoryView();
+        ASSERT_NE(control, nullptr);
+        const ui::Rect shown = ui::ViewAnimator::shared().presentationFrame(*control);
+        EXPECT_EQ(shown, control->frame()) << "the switch does not travel inside its row";
+        EXPECT_NEAR(shown.maxX(), row->bounds().width() - 15, 0.5);
+        const ui::Label& text = row->textLabel();
+        const double textEnd = text.frame().minX() + ui::FontMetrics::shared().widthOf(text.text(), text.font());
+        EXPECT_GT(shown.minX(), textEnd) << "clear of \"每天提醒我学习\"";
+    };
+    navigation->pushViewController(screen, true);
+    driver().settle();
+    atItsPlace("the first frame of the slide");
+    for (int frame = 0; frame < 30; ++frame) {
+        driver().advance(1.0 / 60);
+        atItsPlace("sliding in");
+    }
+    driver().advance(1);
+    for (bool on : {false, true}) {
+        ASSERT_TRUE(driver().setSwitch(switchOf(1), on));
+        atItsPlace(on ? "switched on" : "switched off");
+        driver().advance(1.0 / 60);
+        atItsPlace("a frame later");
+    }
 }
 
 TEST_F(SettingScreenTest, APickedTimeIsShownStoredAndScheduled)

@@ -27,13 +27,23 @@ void ViewController::setTitle(std::string title)
     title_ = std::move(title);
 }
 
+void ViewController::setPlainViewColor(Color color)
+{
+    plainViewColor_ = color;
+    if (plainView_) view_->setBackgroundColor(color);
+}
+
 View& ViewController::view() { return *viewPtr(); }
 
 std::shared_ptr<View> ViewController::viewPtr()
 {
     if (!view_) {
         loadView();
-        if (!view_) setView(make<View>(Device::current().screenBounds()));
+        if (!view_) {
+            setView(make<View>(Device::current().screenBounds()));
+            plainView_ = true;
+            if (plainViewColor_) view_->setBackgroundColor(*plainViewColor_);
+        }
         viewDidLoad();
     }
     return view_;
@@ -48,6 +58,7 @@ void ViewController::setView(std::shared_ptr<View> view)
 {
     if (view_) view_->controller_ = nullptr;
     view_ = std::move(view);
+    plainView_ = false;
     if (view_) view_->controller_ = this;
 }
 

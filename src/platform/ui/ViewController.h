@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     const std::string& title() const { return title_; }
     // Setting the title also titles the navigation item.
     void setTitle(std::string title);
+    // The background of the plain view the controller makes when neither a layout nor loadView gives one
+    // (a screen that is no more than its title); a plain view already made takes it at once.
+    void setPlainViewColor(Color color);
     // What a navigation bar shows while this controller is on top of its stack.
     NavigationItem& navigationItem() { return navigationItem_; }
     const NavigationItem& navigationItem() const { return navigationItem_; }
@@ -93,6 +97,8 @@ private:
     std::string title_;
     NavigationItem navigationItem_;
     std::shared_ptr<View> view_;
+    bool plainView_ = false;
+    std::optional<Color> plainViewColor_;
     Appearance appearance_ = Appearance::Disappeared;
     bool transitionAnimated_ = false;
     ViewController* parent_ = nullptr;

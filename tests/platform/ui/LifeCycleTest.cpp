@@ -163,4 +163,35 @@ TEST_F(LifeCycleTest, RootSwapFadesOverThreeQuartersOfASecond)
     EXPECT_EQ(take(), (Log{"A.didDisappear+", "B.didAppear+", "A.destroy"}));
 }
 
+// A screen that is only its title asks for the colour of the plain view it makes; a screen that builds its own
+// view keeps that view's colour.
+TEST(PlainViewTest, ThePlainViewTakesItsColourBeforeOrAfterLoadingAndABuiltViewKeepsItsOwn)
+{
+    testsupport::UiDriver ui;
+    const ui::Color white = ui::Color::whiteColor();
+    auto before = std::make_shared<ui::ViewController>();
+    before->setPlainViewColor(white);
+    EXPECT_FALSE(before->isViewLoaded());
+    EXPECT_EQ(before->view().backgroundColor(), white);
+    auto after = std::make_shared<ui::ViewController>();
+    EXPECT_TRUE(after->view().backgroundColor().isClear());
+    after->setPlainViewColor(white);
+    EXPECT_EQ(after->view().backgroundColor(), white);
+
+    struct Built : ui::ViewController {
+        void loadView() override
+        {
+            auto root = ui::make<ui::View>(ui::Rect{0, 0, 320, 568});
+            root->setBackgroundColor(ui::Color::gray());
+            setView(root);
+        }
+    };
+    for (bool loadedFirst : {false, true}) {
+        auto built = std::make_shared<Built>();
+        if (loadedFirst) built->view();
+        built->setPlainViewColor(white);
+        EXPECT_EQ(built->view().backgroundColor(), ui::Color::gray());
+    }
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/ui/PickerView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/evkit/MyPickView.h"
 #include "platform/ui/evkit/SelectionView.h"
@@ -94,6 +95,31 @@ TEST_F(PopupSelectionTest, TimePopupClosesOnTheBackdropOrCancelWithoutReporting)
     ui.advance(0.1);
     EXPECT_EQ(other->superview(), nullptr);
     EXPECT_TRUE(chosen->values.empty());
+}
+
+TEST_F(PopupSelectionTest, TimePopupStandsOnTheBottomOfAViewBelowABarAndItsRowsTakeTheirTaps)
+{
+    // A screen's view below a 44-point bar, as a navigation stack places it: the pop-up covers that view,
+    // the board stands on its bottom edge (the screen's), and a tap two rows below the band moves two rows.
+    auto below = std::make_shared<ui::View>(ui::Rect{0, 44, 320, 568 - 44});
+    screen->view().addSubview(below);
+    auto pick = MyPickView::make();
+    pick->setDelegate(chosen);
+    pick->picker().setTime(20, 0);
+    pick->showInView(*below);
+    ui.advance(0.2);
+    EXPECT_EQ(pick->frame(), below->bounds());
+    EXPECT_EQ(pick->board().frame(), (ui::Rect{0, 568 - 44 - 200, 320, 200}));
+    EXPECT_EQ(pick->board().convertRectTo(pick->board().bounds(), nullptr).maxY(), 568) << "whole on the screen";
+    ui::TimePicker& picker = pick->picker();
+    const ui::Point band = picker.convertPointTo(picker.selectionBand().center(), nullptr);
+    EXPECT_EQ(picker.convertRectTo(picker.bounds(), nullptr).maxY(), 568);
+    const ui::PickerView& minutes = picker.minuteWheel();
+    const double minuteX = minutes.convertPointTo(minutes.bounds().center(), nullptr).x;
+    ASSERT_TRUE(ui.tapAt({minuteX, band.y + 2 * ui::PickerView::kRowHeight}));
+    ui.advance(1);
+    ASSERT_TRUE(ui.tap("确定"));
+    EXPECT_EQ(chosen->values, (std::vector<std::string>{"20:02"}));
 }
 
 } // namespace

@@ -19,9 +19,9 @@ MyPickView::MyPickView(ui::Rect frame) : View(frame) {}
 
 double MyPickView::boardHeight() const { return ui::Device::current().isTablet() ? 300 : 200; }
 
-std::shared_ptr<ui::Button> MyPickView::makeButton(const std::string& title, ui::Rect frame)
+std::shared_ptr<ui::Button> MyPickView::makeButton(const std::string& title)
 {
-    auto button = ui::make<ui::Button>(frame);
+    auto button = ui::make<ui::Button>();
     button->setTitle(title);
     button->setTitleColor(ui::Color::blue());
     if (ui::Device::current().isTablet()) button->titleLabel().setFont(ui::Font::system(26));
@@ -31,32 +31,53 @@ std::shared_ptr<ui::Button> MyPickView::makeButton(const std::string& title, ui:
 
 void MyPickView::initView()
 {
-    const bool tablet = ui::Device::current().isTablet();
-    const double width = tablet ? 768 : 320, height = bounds().height();
-    backdrop_ = ui::make<ui::View>(bounds());
+    backdrop_ = ui::make<ui::View>();
     backdrop_->setBackgroundColor(ui::Color::black().withAlpha(0.5));
     backdrop_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { hide(); }));
     addSubview(backdrop_);
 
-    board_ = ui::make<ui::View>(ui::Rect{0, height, width, boardHeight()});
+    board_ = ui::make<ui::View>();
     board_->setBackgroundColor(ui::Color::whiteColor());
     addSubview(board_);
-    picker_ = ui::make<ui::TimePicker>(tablet ? ui::Rect{0, 50, 768, 250} : ui::Rect{0, 30, 320, 170});
+    picker_ = ui::make<ui::TimePicker>();
     picker_->setTag(kPickerTag);
     const fnd::Date now = fnd::Date::now(*fnd::RunLoop::main()->clock());
     picker_->setTime(std::stoi(fnd::DateFormatter::format(now, "HH")), std::stoi(fnd::DateFormatter::format(now, "mm")));
     board_->addSubview(picker_);
-    const ui::Size buttonSize = tablet ? ui::Size{80, 50} : ui::Size{60, 30};
-    cancel_ = makeButton("取消", {{0, 0}, buttonSize});
-    confirm_ = makeButton("确定", {{tablet ? 688.0 : 260.0, 0}, buttonSize});
+    cancel_ = makeButton("取消");
+    confirm_ = makeButton("确定");
     cancel_->addTarget([this](ui::Control&) { hide(); }, ui::TouchUpInside);
     confirm_->addTarget([this](ui::Control&) { confirmAction(); }, ui::TouchUpInside);
-
-    const ui::Rect shown{0, height - boardHeight(), width, boardHeight()};
-    ui::ViewAnimator::shared().animate(kShowDuration, [this, shown] { board_->setFrame(shown); });
+    place();
 }
 
-void MyPickView::showInView(ui::View& parent) { parent.addSubview(shared_from_this()); }
+ui::Rect MyPickView::shownBoardFrame() const
+{
+    return {0, bounds().height() - boardHeight(), bounds().width(), boardHeight()};
+}
+
+void MyPickView::place()
+{
+    const bool tablet = ui::Device::current().isTablet();
+    const double width = bounds().width(), top = tablet ? 50 : 30;
+    const ui::Size buttonSize = tablet ? ui::Size{80, 50} : ui::Size{60, 30};
+    backdrop_->setFrame(bounds());
+    board_->setFrame(shownBoardFrame().offsetBy(0, boardHeight()));
+    picker_->setFrame({0, top, width, boardHeight() - top});
+    cancel_->setFrame({{0, 0}, buttonSize});
+    confirm_->setFrame({{width - buttonSize.width, 0}, buttonSize});
+}
+
+void MyPickView::showInView(ui::View& parent)
+{
+    // The pop-up covers its parent, not the whole screen: below a navigation bar the board still stands on
+    // the parent's bottom edge, whole and where the wheels' rows are drawn.
+    setFrame(parent.bounds());
+    place();
+    parent.addSubview(shared_from_this());
+    const ui::Rect shown = shownBoardFrame();
+    ui::ViewAnimator::shared().animate(kShowDuration, [this, shown] { board_->setFrame(shown); });
+}
 
 void MyPickView::hide()
 {

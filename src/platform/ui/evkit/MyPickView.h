@@ -8,8 +8,9 @@
 #include <memory>
 #include <string>
 
-// A full-screen pop-up that slides a time picker up from the bottom edge over a dimmed backdrop, with
-// "取消" and "确定" buttons; confirming reports the time as "HH:mm". Tapping the backdrop closes it.
+// A pop-up over the whole of the view it is shown in that slides a time picker up from that view's bottom
+// edge over a dimmed backdrop, with "取消" and "确定" buttons; confirming reports the time as "HH:mm".
+// Tapping the backdrop closes it.
 class MyPickView : public ui::View {
 public:
     static constexpr int kPickerTag = 216;
@@ -26,6 +27,7 @@ public:
     ui::Button& cancelButton() { return *cancel_; }
     ui::Button& confirmButton() { return *confirm_; }
 
+    // Takes the parent's bounds and slides the board up to the parent's bottom edge.
     void showInView(ui::View& parent);
     // Slides the board down and then removes the pop-up; the delegate is not told.
     void hide();
@@ -36,8 +38,12 @@ public:
 
 private:
     void initView();
-    std::shared_ptr<ui::Button> makeButton(const std::string& title, ui::Rect frame);
+    std::shared_ptr<ui::Button> makeButton(const std::string& title);
     double boardHeight() const;
+    // Where the board stands once it has slid up: on the pop-up's bottom edge, its whole width.
+    ui::Rect shownBoardFrame() const;
+    // Places the backdrop over the whole pop-up, the board below its bottom edge and what the board holds.
+    void place();
 
     std::shared_ptr<ui::View> backdrop_, board_;
     std::shared_ptr<ui::TimePicker> picker_;
