@@ -5,14 +5,11 @@
 #include "dubbing/YCGalleryViews.h"
 #include "dubbing/YCOwnerVoiceTableViewCell.h"
 #include "dubbing/YCRouterEvents.h"
-#include "dubbing/YCSchoolShareVC.h"
-#include "dubbing/YCTimelineShare.h"
 #include "dubbing/YCVoiceTableViewCell.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Hint.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TapGestureRecognizer.h"
 
 namespace {
 
@@ -77,13 +74,7 @@ void YCLatestViewController::viewDidLoad()
     tableView_->setDataSource(me);
     tableView_->setDelegate(me);
     tableView_->setTableFooterView(std::make_shared<ui::View>());
-    sharePopup_ = std::make_unique<YCSharePopup>(view());
-    auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-        if (auto screen = weak.lock()) screen->hideShareView();
-    });
-    tap->setCancelsTouchesInView(false);
-    tap->setDelegate(me);
-    view().addGestureRecognizer(tap);
+    rowEvents_.attach(tableView_.get(), me);
     pullControls_ = YCPullControls::attach(
         *tableView_,
         [weak] {
@@ -101,11 +92,8 @@ void YCLatestViewController::viewWillAppear(bool)
         navigation->setNavigationBarHidden(true);
     headerView_->setTitle(slices_.title());
     RequestManager::sharedRequestManager()->addDelegate(self());
-    if (isChangeViewController_) {
-        isChangeViewController_ = false;
-        return;
-    }
-    sendRequest();
+    if (!rowEvents_.takeChangeViewController())
+        sendRequest();
 }
 
 void YCLatestViewController::viewDidDisappear(bool)
@@ -153,7 +141,7 @@ void YCLatestViewController::requestTypeDidFinish(int type, const RequestObject&
     if (type == slices_.requestType()) {
         handleSlice(reply);
     } else if (type == kRequestTypeIfHasPraiseTodayForPhone) {
-        praise_.finished(result, userData, slices_.records(), "您今天已经点过赞了",
+        rowEvents_.praiseFinished(result, userData, slices_.records(),
                          [this](std::optional<std::size_t> row, long long count) {
                              if (row) showPraise(*row, count);
                          });
@@ -187,7 +175,7 @@ void YCLatestViewController::requestTypeDidFailWithError(int type, const Request
         ui::Hint::show("数据加载失败，请检查网络");
         showNullView(1);
     } else if (type == kRequestTypeIfHasPraiseTodayForPhone) {
-        praise_.failed("数据加载失败，请检查网络");
+        rowEvents_.praiseFailed("数据加载失败，请检查网络");
     }
 }
 
@@ -211,7 +199,7 @@ void YCLatestViewController::showPraise(std::size_t row, long long count)
 
 void YCLatestViewController::routerEvent(const std::string& name, const ui::UserInfo& userInfo)
 {
-    if (sharePopup_->isNeedRefuse())
+    if (rowEvents_.isNeedRefuse())
         return;
     if (name == kRouterEventConfirmHeadEventNameBack) {
         YCGalleryViews::hide(hud_);
@@ -220,21 +208,8 @@ void YCLatestViewController::routerEvent(const std::string& name, const ui::User
         refresh();
     } else if (name == kRouterEventConfirmHeadEventNamePlay || name == kRouterEventConfirmHeadEventNameComment) {
         pickWork(userInfo);
-    } else if (name == kRouterEventConfirmHeadEventNameShare) {
-        openShare(userInfo);
-    } else if (name == kRouterEventConfirmShareEventNameSchool) {
-        hideShareView();
-        isChangeViewController_ = true;
-        auto share = std::make_shared<YCSchoolShareVC>();
-        share->setVoiceModel(std::any_cast<YCVoiceModel>(userInfo.at("voiceModel")));
-        navigationController()->pushViewController(share, true);
-    } else if (name == kRouterEventConfirmShareEventNameWeixin) {
-        hideShareView();
-        isChangeViewController_ = true;
-        shareToTimeline();
-    } else if (name == kRouterEventConfirmHeadEventNamePraise) {
-        if (const YCVoiceModel* record = slices_.recordAt(userInfo))
-            praise_.praise(userInfo, *record);
+    } else {
+        rowEvents_.handle(name, userInfo);
     }
 }
 
@@ -248,35 +223,13 @@ void YCLatestViewController::pickWork(const ui::UserInfo& userInfo)
     YCGalleryViews::pop(*this);
 }
 
-void YCLatestViewController::openShare(const ui::UserInfo& userInfo)
-{
-    const YCVoiceModel* record = slices_.recordAt(userInfo);
-    if (!record)
-        return;
-    if (sharePopup_->isOpen()) {
-        sharePopup_->hide();
-        return;
-    }
-    const ui::IndexPath path = std::any_cast<ui::IndexPath>(userInfo.at("indexPath"));
-    shareIndexPath_ = path;
-    ui::Button* button = partsOf(tableView_->cellForRow(path)).share;
-    const ui::Rect anchor = button ? button->convertRectTo(button->bounds(), &view()) : ui::Rect{};
-    sharePopup_->toggle(anchor, tableView_.get(), *record);
-}
+ui::View* YCLatestViewController::shareButtonAt(ui::IndexPath path) { return partsOf(tableView_->cellForRow(path)).share; }
 
-void YCLatestViewController::shareToTimeline()
-{
-    const auto& records = slices_.dataArray();
-    if (!shareIndexPath_ || static_cast<std::size_t>(shareIndexPath_->row) >= records.size())
-        return;
-    const ui::ImageView* cover = partsOf(tableView_->cellForRow(*shareIndexPath_)).cover;
-    const bool loaded = cover && cover->image() && cover->image()->pixels;
-    YCTimelineShare::shareWork(records[static_cast<std::size_t>(shareIndexPath_->row)], loaded, this);
-}
+const ui::ImageView* YCLatestViewController::coverAt(ui::IndexPath path) { return partsOf(tableView_->cellForRow(path)).cover; }
 
 bool YCLatestViewController::gestureShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch)
 {
-    return sharePopup_->shouldReceiveTouch(touch.view);
+    return rowEvents_.shouldReceiveTouch(touch.view);
 }
 
 // ---- table

@@ -2,10 +2,10 @@
 
 #include "core/request/RequestManagerDelegate.h"
 #include "dubbing/YCNullView.h"
-#include "dubbing/YCPraiseSender.h"
 #include "dubbing/YCPullControls.h"
-#include "dubbing/YCSharePopup.h"
 #include "dubbing/YCTitleHeadView.h"
+#include "dubbing/YCRouterEvents.h"
+#include "dubbing/YCWorkRowEvents.h"
 #include "dubbing/YCWorksSlices.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ProgressHUD.h"
@@ -21,7 +21,8 @@ class YCLatestViewController : public ui::ViewController,
                                public RequestManagerDelegate,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
-                               public ui::GestureRecognizerDelegate {
+                               public ui::GestureRecognizerDelegate,
+                               public YCWorkRowEvents::Rows {
 public:
     YCLatestViewController();
     ~YCLatestViewController() override;
@@ -30,17 +31,17 @@ public:
     void setVoiceModel(const YCVoiceDetailModel& model) { slices_.voiceModel = model; }
     const YCWorksSlices& slices() const { return slices_; }
     const std::string& loadMoreTitle() const { return loadMoreTitle_; }
-    bool isChangeViewController() const { return isChangeViewController_; }
+    bool isChangeViewController() const { return rowEvents_.isChangeViewController(); }
     ui::TableView& tableView() { return view(), *tableView_; }
     YCTitleHeadView& headerView() { return view(), *headerView_; }
     YCNullView& nullView() { return view(), *nullView_; }
-    YCSharePopup& sharePopup() { return view(), *sharePopup_; }
+    YCSharePopup& sharePopup() { return view(), rowEvents_.sharePopup(); }
     YCPullControls& pullControls() { return view(), *pullControls_; }
 
     void sendRequest();
     void refresh();
     void loadMoreAction();
-    void hideShareView() { sharePopup_->hide(); }
+    void hideShareView() { rowEvents_.hideShareView(); }
 
     void routerEvent(const std::string& name, const ui::UserInfo& userInfo) override;
     void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
@@ -53,6 +54,9 @@ public:
     void scrollViewWillBeginDragging(ui::ScrollView&) override { hideShareView(); }
     void scrollViewDidEndDragging(ui::ScrollView&, bool) override { pullControls_->didEndDragging(); }
     bool gestureShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch) override;
+    const std::vector<YCVoiceModel>& rowRecords() override { return slices_.dataArray(); }
+    ui::View* shareButtonAt(ui::IndexPath path) override;
+    const ui::ImageView* coverAt(ui::IndexPath path) override;
 
 protected:
     void loadView() override;
@@ -65,19 +69,14 @@ private:
     void handleSlice(const nlohmann::json& reply);
     void showNullView(int type);
     void pickWork(const ui::UserInfo& userInfo);
-    void openShare(const ui::UserInfo& userInfo);
-    void shareToTimeline();
     void showPraise(std::size_t row, long long count);
 
     YCWorksSlices slices_;
-    bool isChangeViewController_ = false;
-    std::optional<ui::IndexPath> shareIndexPath_;
     std::string loadMoreTitle_ = "加载更多";
-    YCPraiseSender praise_;
+    YCWorkRowEvents rowEvents_{*this, *this, kRouterEventConfirmHeadEventNameShare};
     std::shared_ptr<YCTitleHeadView> headerView_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<YCNullView> nullView_;
-    std::unique_ptr<YCSharePopup> sharePopup_;
     std::shared_ptr<YCPullControls> pullControls_;
     std::shared_ptr<ui::ProgressHUD> hud_;
 };

@@ -7,14 +7,11 @@
 #include "dubbing/YCMostViewiPadCell.h"
 #include "dubbing/YCOwnerVoiceiPadCell.h"
 #include "dubbing/YCRouterEvents.h"
-#include "dubbing/YCSchoolShareVC.h"
-#include "dubbing/YCTimelineShare.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Hint.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TapGestureRecognizer.h"
 
 namespace {
 
@@ -84,13 +81,7 @@ void YCLatestViewController_iPad::viewDidLoad()
     collectionView_->setDelegate(me);
     collectionView_->registerCell(YCOwnerVoiceiPadCell::kIdentifier, [] { return std::make_shared<YCOwnerVoiceiPadCell>(); });
     collectionView_->registerCell(YCMostViewiPadCell::kIdentifier, [] { return std::make_shared<YCMostViewiPadCell>(); });
-    sharePopup_ = std::make_unique<YCSharePopup>(view());
-    auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-        if (auto screen = weak.lock()) screen->hideShareView();
-    });
-    tap->setCancelsTouchesInView(false);
-    tap->setDelegate(me);
-    view().addGestureRecognizer(tap);
+    rowEvents_.attach(collectionView_.get(), me);
     pullControls_ = YCPullControls::attach(
         *collectionView_,
         [weak] {
@@ -108,11 +99,8 @@ void YCLatestViewController_iPad::viewWillAppear(bool)
         navigation->setNavigationBarHidden(true);
     titleHeadView_->setTitle(slices_.title());
     RequestManager::sharedRequestManager()->addDelegate(self());
-    if (isChangeViewController_) {
-        isChangeViewController_ = false;
-        return;
-    }
-    sendRequest();
+    if (!rowEvents_.takeChangeViewController())
+        sendRequest();
 }
 
 void YCLatestViewController_iPad::viewDidDisappear(bool)
@@ -162,7 +150,7 @@ void YCLatestViewController_iPad::requestTypeDidFinish(int type, const RequestOb
     if (type == slices_.requestType()) {
         handleSlice(reply);
     } else if (type == kRequestTypeIfHasPraiseTodayForPhone) {
-        praise_.finished(result, userData, slices_.records(), "您今天已经点过赞了",
+        rowEvents_.praiseFinished(result, userData, slices_.records(),
                          [this](std::optional<std::size_t> row, long long count) {
                              if (row) showPraise(*row, count);
                          });
@@ -207,7 +195,7 @@ void YCLatestViewController_iPad::requestTypeDidFailWithError(int type, const Re
         ui::Hint::show("数据加载失败，请检查网络");
         showNullView(1);
     } else if (type == kRequestTypeIfHasPraiseTodayForPhone) {
-        praise_.failed("数据加载失败，请检查网络");
+        rowEvents_.praiseFailed("数据加载失败，请检查网络");
     }
 }
 
@@ -240,21 +228,8 @@ void YCLatestViewController_iPad::routerEvent(const std::string& name, const ui:
         refresh();
     } else if (name == kRouterEventConfirmHeadEventNameiPadPlay || name == kRouterEventConfirmHeadEventNameiPadComment) {
         pickWork(userInfo);
-    } else if (name == kRouterEventConfirmHeadEventNameiPadShare) {
-        openShare(userInfo);
-    } else if (name == kRouterEventConfirmShareEventNameSchool) {
-        hideShareView();
-        isChangeViewController_ = true;
-        auto share = std::make_shared<YCSchoolShareVC>();
-        share->setVoiceModel(std::any_cast<YCVoiceModel>(userInfo.at("voiceModel")));
-        navigationController()->pushViewController(share, true);
-    } else if (name == kRouterEventConfirmShareEventNameWeixin) {
-        hideShareView();
-        isChangeViewController_ = true;
-        shareToTimeline();
-    } else if (name == kRouterEventConfirmHeadEventNamePraise) {
-        if (const YCVoiceModel* record = slices_.recordAt(userInfo))
-            praise_.praise(userInfo, *record);
+    } else {
+        rowEvents_.handle(name, userInfo);
     }
 }
 
@@ -268,36 +243,14 @@ void YCLatestViewController_iPad::pickWork(const ui::UserInfo& userInfo)
     YCGalleryViews::pop(*this);
 }
 
-void YCLatestViewController_iPad::openShare(const ui::UserInfo& userInfo)
-{
-    const YCVoiceModel* record = slices_.recordAt(userInfo);
-    if (!record)
-        return;
-    if (sharePopup_->isOpen()) {
-        sharePopup_->hide();
-        return;
-    }
-    const ui::IndexPath path = std::any_cast<ui::IndexPath>(userInfo.at("indexPath"));
-    shareIndexPath_ = path;
-    ui::Button* button = partsOf(collectionView_->cellForItem(path)).share;
-    const ui::Rect anchor = button ? button->convertRectTo(button->bounds(), &view()) : ui::Rect{};
-    sharePopup_->toggle(anchor, collectionView_.get(), *record);
-}
+ui::View* YCLatestViewController_iPad::shareButtonAt(ui::IndexPath path) { return partsOf(collectionView_->cellForItem(path)).share; }
 
-void YCLatestViewController_iPad::shareToTimeline()
-{
-    const auto& records = slices_.dataArray();
-    if (!shareIndexPath_ || static_cast<std::size_t>(shareIndexPath_->row) >= records.size())
-        return;
-    const ui::ImageView* cover = partsOf(collectionView_->cellForItem(*shareIndexPath_)).cover;
-    const bool loaded = cover && cover->image() && cover->image()->pixels;
-    YCTimelineShare::shareWork(records[static_cast<std::size_t>(shareIndexPath_->row)], loaded, this);
-}
+const ui::ImageView* YCLatestViewController_iPad::coverAt(ui::IndexPath path) { return partsOf(collectionView_->cellForItem(path)).cover; }
 
 bool YCLatestViewController_iPad::gestureShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch)
 {
     // The menu's own filter closes it; tablets never refuse the touch's events.
-    return sharePopup_->shouldReceiveTouch(touch.view);
+    return rowEvents_.shouldReceiveTouch(touch.view);
 }
 
 // ---- tiles

@@ -2,10 +2,10 @@
 
 #include "core/request/RequestManagerDelegate.h"
 #include "dubbing/YCNullView.h"
-#include "dubbing/YCPraiseSender.h"
 #include "dubbing/YCPullControls.h"
-#include "dubbing/YCSharePopup.h"
 #include "dubbing/YCTitleHeadView.h"
+#include "dubbing/YCRouterEvents.h"
+#include "dubbing/YCWorkRowEvents.h"
 #include "dubbing/YCWorksSlices.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -22,7 +22,8 @@ class YCLatestViewController_iPad : public ui::ViewController,
                                     public RequestManagerDelegate,
                                     public ui::CollectionViewDataSource,
                                     public ui::CollectionViewDelegate,
-                                    public ui::GestureRecognizerDelegate {
+                                    public ui::GestureRecognizerDelegate,
+                                    public YCWorkRowEvents::Rows {
 public:
     YCLatestViewController_iPad();
     ~YCLatestViewController_iPad() override;
@@ -33,12 +34,12 @@ public:
     ui::CollectionView& collectionView() { return view(), *collectionView_; }
     YCTitleHeadView& titleHeadView() { return view(), *titleHeadView_; }
     YCNullView& nulliPadView() { return view(), *nulliPadView_; }
-    YCSharePopup& sharePopup() { return view(), *sharePopup_; }
+    YCSharePopup& sharePopup() { return view(), rowEvents_.sharePopup(); }
 
     void sendRequest();
     void refresh();
     void loadMoreiPadAction();
-    void hideShareView() { sharePopup_->hide(); }
+    void hideShareView() { rowEvents_.hideShareView(); }
 
     void routerEvent(const std::string& name, const ui::UserInfo& userInfo) override;
     void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
@@ -51,6 +52,9 @@ public:
     void scrollViewWillBeginDragging(ui::ScrollView&) override { hideShareView(); }
     void scrollViewDidEndDragging(ui::ScrollView&, bool) override { pullControls_->didEndDragging(); }
     bool gestureShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch) override;
+    const std::vector<YCVoiceModel>& rowRecords() override { return slices_.dataArray(); }
+    ui::View* shareButtonAt(ui::IndexPath path) override;
+    const ui::ImageView* coverAt(ui::IndexPath path) override;
 
 protected:
     void loadView() override;
@@ -65,18 +69,14 @@ private:
     void showNullView(int type);
     void reload();
     void pickWork(const ui::UserInfo& userInfo);
-    void openShare(const ui::UserInfo& userInfo);
-    void shareToTimeline();
     void showPraise(std::size_t row, long long count);
 
     YCWorksSlices slices_;
-    bool isChangeViewController_ = false, refreshBtn_ = false;
-    std::optional<ui::IndexPath> shareIndexPath_;
-    YCPraiseSender praise_;
+    bool refreshBtn_ = false;
+    YCWorkRowEvents rowEvents_{*this, *this, kRouterEventConfirmHeadEventNameiPadShare};
     std::shared_ptr<YCTitleHeadView> titleHeadView_;
     std::shared_ptr<ui::CollectionView> collectionView_;
     std::shared_ptr<YCNullView> nulliPadView_;
-    std::unique_ptr<YCSharePopup> sharePopup_;
     std::shared_ptr<YCPullControls> pullControls_;
     std::shared_ptr<ui::ProgressHUD> hud_;
 };

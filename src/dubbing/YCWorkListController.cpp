@@ -5,11 +5,8 @@
 #include "dubbing/YCFilmVoiceDetailVC.h"
 #include "dubbing/YCGalleryViews.h"
 #include "dubbing/YCRouterEvents.h"
-#include "dubbing/YCSchoolShareVC.h"
-#include "dubbing/YCTimelineShare.h"
 #include "platform/ui/Hint.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TapGestureRecognizer.h"
 
 namespace {
 
@@ -43,7 +40,7 @@ bool isListType(int type)
 }  // namespace
 
 YCWorkListController::YCWorkListController(const std::string& layout, int viewType, EventNames names)
-    : ui::ViewController(layout), viewType_(viewType), names_(names)
+    : ui::ViewController(layout), viewType_(viewType), names_(names), rowEvents_(*this, *this, names.share)
 {
 }
 
@@ -65,15 +62,8 @@ std::shared_ptr<YCWorkListController> YCWorkListController::self()
 
 void YCWorkListController::attachList(ui::ScrollView& list)
 {
-    list_ = &list;
     std::weak_ptr<YCWorkListController> weak = self();
-    sharePopup_ = std::make_unique<YCSharePopup>(view());
-    auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-        if (auto screen = weak.lock()) screen->hideShareView();
-    });
-    tap->setCancelsTouchesInView(false);
-    tap->setDelegate(self());
-    view().addGestureRecognizer(tap);
+    rowEvents_.attach(&list, self());
     pullControls_ = YCPullControls::attach(
         list,
         [weak] {
@@ -90,11 +80,8 @@ void YCWorkListController::viewWillAppear(bool)
     if (auto* navigation = navigationController())
         navigation->setNavigationBarHidden(true);
     RequestManager::sharedRequestManager()->addDelegate(self());
-    if (isChangeViewController_) {
-        isChangeViewController_ = false;
-        return;
-    }
-    refresh();
+    if (!rowEvents_.takeChangeViewController())
+        refresh();
 }
 
 void YCWorkListController::viewDidDisappear(bool)
@@ -193,10 +180,9 @@ void YCWorkListController::requestTypeDidFinish(int type, const RequestObject& r
         requestIsProcessing_ = false;
         handleList(type, reply);
     } else if (type == kRequestTypeIfHasPraiseTodayForPhone) {
-        praise_.finished(result, userData, dataArray_, "您今天已经点过赞了",
-                         [this](std::optional<std::size_t> row, long long count) {
-                             if (row) showPraise(*row, count);
-                         });
+        rowEvents_.praiseFinished(result, userData, dataArray_, [this](std::optional<std::size_t> row, long long count) {
+            if (row) showPraise(*row, count);
+        });
         if (resultOf(reply) != 1)
             return;
     }
@@ -265,7 +251,7 @@ void YCWorkListController::requestTypeDidFailWithError(int type, const RequestEr
         ui::Hint::show("数据加载失败，请检查网络");
         emptyListView(1);
     } else if (type == kRequestTypeIfHasPraiseTodayForPhone) {
-        praise_.failed();
+        rowEvents_.praiseFailed();
     }
 }
 
@@ -273,42 +259,21 @@ void YCWorkListController::requestTypeDidFailWithError(int type, const RequestEr
 
 void YCWorkListController::routerEvent(const std::string& name, const ui::UserInfo& userInfo)
 {
-    if (sharePopup_->isNeedRefuse())
+    if (rowEvents_.isNeedRefuse())
         return;
-    if (name == kRouterEventConfirmHeadEventNameBack) {
+    if (name == kRouterEventConfirmHeadEventNameBack)
         goBack();
-    } else if (name == names_.nullRefresh) {
+    else if (name == names_.nullRefresh)
         refreshFromTop();
-    } else if (name == names_.play || name == names_.comment) {
+    else if (name == names_.play || name == names_.comment)
         openWork(userInfo);
-    } else if (name == names_.share) {
-        openShare(userInfo);
-    } else if (name == kRouterEventConfirmShareEventNameSchool) {
-        openSchoolShare(userInfo);
-    } else if (name == kRouterEventConfirmShareEventNameWeixin) {
-        hideShareView();
-        isChangeViewController_ = true;
-        shareToTimeline();
-    } else if (name == kRouterEventConfirmHeadEventNamePraise) {
-        if (const YCVoiceModel* record = recordAt(userInfo))
-            praise_.praise(userInfo, *record);
-    }
-}
-
-const YCVoiceModel* YCWorkListController::recordAt(const ui::UserInfo& userInfo, ui::IndexPath* path) const
-{
-    const auto found = userInfo.find("indexPath");
-    const auto* row = found == userInfo.end() ? nullptr : std::any_cast<ui::IndexPath>(&found->second);
-    if (!row || row->row < 0 || static_cast<std::size_t>(row->row) >= dataArray_.size())
-        return nullptr;
-    if (path)
-        *path = *row;
-    return &dataArray_[static_cast<std::size_t>(row->row)];
+    else
+        rowEvents_.handle(name, userInfo);
 }
 
 void YCWorkListController::openWork(const ui::UserInfo& userInfo)
 {
-    const YCVoiceModel* record = recordAt(userInfo);
+    const YCVoiceModel* record = rowEvents_.recordAt(userInfo);
     if (!record)
         return;
     auto page = std::make_shared<YCFilmVoiceDetailVC>();
@@ -316,42 +281,7 @@ void YCWorkListController::openWork(const ui::UserInfo& userInfo)
     navigationController()->pushViewController(page, true);
 }
 
-void YCWorkListController::openShare(const ui::UserInfo& userInfo)
-{
-    ui::IndexPath path;
-    const YCVoiceModel* record = recordAt(userInfo, &path);
-    if (!record)
-        return;
-    if (sharePopup_->isOpen()) {
-        sharePopup_->hide();
-        return;
-    }
-    shareIndexPath_ = path;
-    ui::View* button = shareButtonAt(path);
-    if (!button)
-        return;
-    sharePopup_->toggle(button->convertRectTo(button->bounds(), &view()), list_, *record);
-}
-
-void YCWorkListController::openSchoolShare(const ui::UserInfo& userInfo)
-{
-    hideShareView();
-    isChangeViewController_ = true;
-    auto share = std::make_shared<YCSchoolShareVC>();
-    share->setVoiceModel(std::any_cast<YCVoiceModel>(userInfo.at("voiceModel")));
-    navigationController()->pushViewController(share, true);
-}
-
-void YCWorkListController::shareToTimeline()
-{
-    if (!shareIndexPath_ || static_cast<std::size_t>(shareIndexPath_->row) >= dataArray_.size())
-        return;
-    const ui::ImageView* cover = coverAt(*shareIndexPath_);
-    const bool loaded = cover && cover->image() && cover->image()->pixels;
-    YCTimelineShare::shareWork(dataArray_[static_cast<std::size_t>(shareIndexPath_->row)], loaded, this);
-}
-
 bool YCWorkListController::gestureShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch)
 {
-    return sharePopup_->shouldReceiveTouch(touch.view);
+    return rowEvents_.shouldReceiveTouch(touch.view);
 }

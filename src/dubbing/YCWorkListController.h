@@ -1,9 +1,8 @@
 #pragma once
 
 #include "core/request/RequestManagerDelegate.h"
-#include "dubbing/YCPraiseSender.h"
 #include "dubbing/YCPullControls.h"
-#include "dubbing/YCSharePopup.h"
+#include "dubbing/YCWorkRowEvents.h"
 #include "dubbing/YCVoiceModel.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -23,7 +22,8 @@
 // menu and the routed events of the rows. A screen gives its list view, its empty-list view and its rows.
 class YCWorkListController : public ui::ViewController,
                              public RequestManagerDelegate,
-                             public ui::GestureRecognizerDelegate {
+                             public ui::GestureRecognizerDelegate,
+                             public YCWorkRowEvents::Rows {
 public:
     static constexpr int kMaxRows = 100;
     static constexpr int kPageSize = 10;
@@ -38,10 +38,9 @@ public:
     const std::vector<YCVoiceModel>& dataArray() const { return dataArray_; }
     int pageNumber() const { return pageNumber_; }
     bool requestIsProcessing() const { return requestIsProcessing_; }
-    bool isChangeViewController() const { return isChangeViewController_; }
     // Whether the newest list has no more pages to offer (its load-more button reads "没有更多了").
     bool isLoadMore() const { return isLoadMore_; }
-    YCSharePopup& sharePopup() { return view(), *sharePopup_; }
+    YCSharePopup& sharePopup() { return view(), rowEvents_.sharePopup(); }
     YCPullControls& pullControls() { return view(), *pullControls_; }
 
     void sendRequest();
@@ -49,7 +48,7 @@ public:
     void loadMoreAction();
     // The segment of the hottest list changed: one request 0.2 s after the last change.
     void typeSelected();
-    void hideShareView() { sharePopup_->hide(); }
+    void hideShareView() { rowEvents_.hideShareView(); }
     // Page 1 again, then the first row at the top (the refresh buttons).
     void refreshFromTop();
     // Hides the loading panel and leaves the list.
@@ -91,9 +90,7 @@ protected:
     virtual void sendNullViewBack() = 0;
     virtual void willSendRequest() {}
     virtual void didReceiveRows() {}
-    // The share button and the cover of the row at `path` when its cell is on screen.
-    virtual ui::View* shareButtonAt(ui::IndexPath path) = 0;
-    virtual const ui::ImageView* coverAt(ui::IndexPath path) = 0;
+    const std::vector<YCVoiceModel>& rowRecords() override { return dataArray_; }
     // A counted praise of the record at `row`.
     virtual void showPraise(std::size_t row, long long count) = 0;
 
@@ -103,23 +100,16 @@ private:
     void fillRows(const nlohmann::json& data);
     void finishReload();
     void emptyListView(int type);
-    const YCVoiceModel* recordAt(const ui::UserInfo& userInfo, ui::IndexPath* path = nullptr) const;
     void openWork(const ui::UserInfo& userInfo);
-    void openShare(const ui::UserInfo& userInfo);
-    void openSchoolShare(const ui::UserInfo& userInfo);
-    void shareToTimeline();
 
     int viewType_;
     EventNames names_;
     std::vector<YCVoiceModel> dataArray_;
     int pageNumber_ = 0;
-    bool isChangeViewController_ = false, scrollToTop_ = false, allowMoreRequest_ = true, requestIsProcessing_ = false;
+    bool scrollToTop_ = false, allowMoreRequest_ = true, requestIsProcessing_ = false;
     bool isLoadMore_ = false;
-    std::optional<ui::IndexPath> shareIndexPath_;
     fnd::RunLoop::TaskId pendingRequest_ = 0;
-    YCPraiseSender praise_;
-    std::unique_ptr<YCSharePopup> sharePopup_;
-    ui::ScrollView* list_ = nullptr;
+    YCWorkRowEvents rowEvents_;
     std::shared_ptr<YCPullControls> pullControls_;
     std::shared_ptr<ui::ProgressHUD> hud_;
 };

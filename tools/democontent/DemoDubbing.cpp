@@ -1,5 +1,6 @@
 #include "democontent/DemoDubbing.h"
 
+#include "core/MarkupText.h"
 #include "democontent/DemoTools.h"
 #include "speechfixture/SpeechFixture.h"
 
@@ -16,21 +17,6 @@ using nlohmann::json;
 namespace {
 
 constexpr int kFramesPerSecond = 25;
-
-std::string xmlEscaped(const std::string& text)
-{
-    std::string out;
-    for (const char ch : text) {
-        switch (ch) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += ch;
-        }
-    }
-    return out;
-}
 
 // A file name inside a pipeline description, quoted.
 std::string quoted(const fs::path& path)
@@ -114,8 +100,8 @@ json DemoDubbing::write(json dubbing) const
 void DemoDubbing::drawCard(const json& work, const fs::path& png) const
 {
     const fs::path svg = work_ / "card.svg";
-    const std::string film = xmlEscaped(textOf(work, "cname"));
-    const std::string actor = xmlEscaped(textOf(work, "actorName"));
+    const std::string film = MarkupText::escaped(textOf(work, "cname"));
+    const std::string actor = MarkupText::escaped(textOf(work, "actorName"));
     writeBytes(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"320\" height=\"240\">"
                     "<rect width=\"320\" height=\"240\" fill=\"" +
                         colourOf(work.value("dubbingInfoId", 0LL)) +

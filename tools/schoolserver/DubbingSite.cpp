@@ -1,5 +1,6 @@
 #include "schoolserver/DubbingSite.h"
 
+#include "core/MarkupText.h"
 #include "schoolserver/SiteData.h"
 
 #include <algorithm>
@@ -56,21 +57,6 @@ std::string replaced(std::string value, const std::string& from, const std::stri
     for (std::size_t at = value.find(from); at != std::string::npos; at = value.find(from, at + to.size()))
         value.replace(at, from.size(), to);
     return value;
-}
-
-std::string htmlEscaped(const std::string& value)
-{
-    std::string out;
-    for (const char ch : value) {
-        switch (ch) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += ch;
-        }
-    }
-    return out;
 }
 
 std::string today()
@@ -242,8 +228,8 @@ SchoolServer::Reply DubbingSite::sharePage(const SchoolServer::Request& request)
     log_(std::string("GET ") + kSharePagePath + (item ? " 200" : " 404"));
     if (!item)
         return {404, "no such work"};
-    const std::string film = htmlEscaped(text(item->value("cname", json())));
-    const std::string dubber = htmlEscaped(text(item->value("realName", json())));
+    const std::string film = MarkupText::escaped(text(item->value("cname", json())));
+    const std::string dubber = MarkupText::escaped(text(item->value("realName", json())));
     SchoolServer::Reply page{200, "<!DOCTYPE html><html lang=\"zh\"><head><meta charset=\"utf-8\"><title>" + film +
                                       "</title></head><body><h1>《" + film + "》</h1><p>" + dubber +
                                       " 的配音作品</p></body></html>"};
