@@ -181,7 +181,7 @@ void YCFilmVoiceDetailVC::recordArrived(const nlohmann::json& reply)
     auto manager = RequestManager::sharedRequestManager();
     manager->dubbingTranscodingForPhone({{"dubbingRecoedId", id}});
     showLoading();
-    sharePopup_->view().setVoiceModel(dataModel_->voiceModel());
+    sharePopup_->view().setVoiceModel(YCVoiceModel::initWithModel(*dataModel_));
     views_->fill(*dataModel_);
     manager->queryHisVoiceForPhone(
         {{"dubbingUserId", YCVoiceModel::numberText(dataModel_->dubbingUserId)}, {"limtNum", "0"}});
@@ -228,7 +228,7 @@ void YCFilmVoiceDetailVC::praiseArrived(const RequestObject& result, const Reque
     // The reply finds its work by the id it carries: a praise of a work no longer shown changes nothing.
     std::vector<YCVoiceModel> shown;
     if (dataModel_) {
-        shown.push_back(dataModel_->voiceModel());
+        shown.push_back(YCVoiceModel::initWithModel(*dataModel_));
         shown[0].praiseNum = dataModel_->praiseNum;
     }
     praise_.finished(
@@ -264,7 +264,7 @@ void YCFilmVoiceDetailVC::routerEvent(const std::string& name, const ui::UserInf
         return;
     if (name == kRouterEventConfirmHeadEventNamePraise) {
         if (dataModel_ && dataModel_->hasId())
-            praise_.praise(userInfo, dataModel_->voiceModel());
+            praise_.praise(userInfo, YCVoiceModel::initWithModel(*dataModel_));
     } else if (name == kRouterEventConfirmShareEventNameSchool) {
         shareToSchool();
     } else if (name == kRouterEventConfirmShareEventNameWeixin) {
@@ -289,7 +289,7 @@ void YCFilmVoiceDetailVC::shareToSchool()
     if (!dataModel_)
         return;
     auto share = std::make_shared<YCSchoolShareVC>();
-    share->setVoiceModel(dataModel_->voiceModel());
+    share->setVoiceModel(YCVoiceModel::initWithModel(*dataModel_));
     navigationController()->pushViewController(share, true);
 }
 
@@ -334,7 +334,7 @@ void YCFilmVoiceDetailVC::shareBtn_Pressed()
         return;
     ui::Button& button = *views_->shareButton;
     const ui::Rect frame = button.convertRectTo(button.bounds(), &view());
-    sharePopup_->toggle(frame, nullptr, dataModel_->voiceModel(), -YCSharePopup::kGap);
+    sharePopup_->toggle(frame, nullptr, YCVoiceModel::initWithModel(*dataModel_), -YCSharePopup::kGap);
 }
 
 void YCFilmVoiceDetailVC::saveDubbingBtn_Pressed() { openList(0); }

@@ -13,8 +13,6 @@ public:
     YCVoiceDetailModel() = default;
     // The first element of a reply's "data".
     static YCVoiceDetailModel initWithDic(const nlohmann::json& element);
-    // The record as the lists and the share menu hold a work.
-    YCVoiceModel voiceModel() const;
     // Whether the record names a work (its id is there).
     bool hasId() const { return !Id.is_null(); }
 

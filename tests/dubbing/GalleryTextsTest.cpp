@@ -3,6 +3,7 @@
 #include "dubbing/EmojiText.h"
 #include "dubbing/HexColor.h"
 #include "dubbing/YCShareMessageRules.h"
+#include "dubbing/YCVoiceDetailModel.h"
 #include "dubbing/YCVoiceModel.h"
 #include "platform/ui/Utf16.h"
 
@@ -72,6 +73,23 @@ TEST(YCVoiceModelTest, ReadsAReplyElementWithItsBlankAndFallbackRules)
     EXPECT_EQ(numbers.voiceID, 3001);
     EXPECT_EQ(YCVoiceModel::numberText(numbers.praiseNum), "7");
     EXPECT_TRUE(YCVoiceModel::initWithDic(json::object()).praiseNum.is_null()) << "a missing count stays empty";
+}
+
+TEST(YCVoiceModelTest, AWorkPagesRecordGivesItsIdNamesAndAddressesOnly)
+{
+    const YCVoiceDetailModel detail = YCVoiceDetailModel::initWithDic(
+        {{"id", 3005}, {"actorName", "熊猫"}, {"className", "三年级一班"}, {"cname", "功夫熊猫"},
+         {"createTime", "2026-11-01"}, {"videoUrl", "http://h/v.webm"}, {"dubbingUserId", 905},
+         {"userName", "李雷"}, {"praiseNum", 9}, {"imgUrl", "http://h/5.jpg"}});
+    const YCVoiceModel model = YCVoiceModel::initWithModel(detail);
+    EXPECT_EQ(model.voiceID, 3005);
+    EXPECT_EQ(model.dubbingUserId, 905);
+    EXPECT_EQ(model.realName, "李雷");
+    EXPECT_EQ(model.cname, "功夫熊猫");
+    EXPECT_EQ(model.className, "三年级一班");
+    EXPECT_EQ(model.videoUrl, "http://h/v.webm");
+    EXPECT_TRUE(model.praiseNum.is_null()) << "only the named fields are copied";
+    EXPECT_TRUE(model.imageUrl.empty());
 }
 
 TEST(EmojiTextTest, DisableEmojiKeepsTheAllowedSet)

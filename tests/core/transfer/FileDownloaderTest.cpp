@@ -245,7 +245,7 @@ TEST_F(FileDownloaderTest, EveryFailedListeningDownloadMarksItsLessonMissing)
     struct Case {
         const char* name;
         std::function<void(schoolserver::FileServer::File&)> serve;
-        std::int64_t bookIndexID;  // -1: no save path can be chosen
+        std::int64_t bookIndexID;  // beyond 32 bits: no save path can be chosen
         bool blockTarget;          // a folder where the file should go: it cannot take its name
     };
     const std::vector<Case> cases = {
@@ -257,7 +257,7 @@ TEST_F(FileDownloaderTest, EveryFailedListeningDownloadMarksItsLessonMissing)
              f = closeDelimited(f.bytes, std::to_string(f.bytes.size()));
              f.cutAfter = 1000;
          }, 8, false},
-        {"no save path", [](schoolserver::FileServer::File&) {}, -1, false},
+        {"no save path", [](schoolserver::FileServer::File&) {}, std::int64_t{1} << 40, false},
         {"cannot be installed", [](schoolserver::FileServer::File&) {}, 9, true},
     };
     for (const Case& c : cases) {
