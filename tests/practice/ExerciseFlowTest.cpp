@@ -594,9 +594,14 @@ TEST_F(ExerciseUploadTest, RecitationTellsTheUploadsOutcomeInAlerts)
     };
     for (const auto& outcome : cases) {
         SCOPED_TRACE(outcome.message);
-        server().setReply("multiScore", {200, "{'result':1}"});
-        server().setUpload(FileUploader::kUploadPath, [](const auto&) { return uploadReply("success"); });
-        if (!outcome.serverUp) server().stop();
+        // A server that drops its connections stands for one that cannot be reached: stopping it would free
+        // its port for another test's server.
+        const bool up = outcome.serverUp;
+        server().setReply("multiScore", up ? schoolserver::SchoolServer::Reply{200, "{'result':1}"}
+                                           : schoolserver::SchoolServer::Reply{200, "{'result':1}", false, false, true});
+        server().setUpload(FileUploader::kUploadPath, [up](const auto&) {
+            return up ? uploadReply("success") : schoolserver::SchoolServer::Reply{200, "success", false, false, true};
+        });
         practiseRound(practice::mode::kRecitation);
         ASSERT_TRUE(driver().runUntil(
             [&] { return driver().topAlert() && driver().topAlert()->message() == outcome.message; }, 20));

@@ -8,6 +8,7 @@
 #include "vocabulary/ErrorWordCell.h"
 #include "vocabulary/WordHighlight.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -180,7 +181,9 @@ TEST_F(WordReviewTest, AddingEveryWordLeavesNothingForAddAll)
         EXPECT_FALSE(row(*screen, i).status().isEnabled());
     }
     ASSERT_TRUE(waitForSent("getAddNotepadResult", 2));
-    EXPECT_EQ(addRequests(), (std::vector<std::string>{"1", "2"}));
+    std::vector<std::string> added = addRequests();  // two connections: either may reach the server first
+    std::sort(added.begin(), added.end());
+    EXPECT_EQ(added, (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(sent("getAddNotepadResult")[0].paras[0], "42");
     ASSERT_TRUE(driver().tap(screen->addAllButton()));
     EXPECT_EQ(alertMessage(), "单词列表为空，无法添加");
