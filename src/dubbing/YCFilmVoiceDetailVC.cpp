@@ -19,16 +19,6 @@ namespace {
 
 constexpr const char* kLoadFailed = "数据加载失败，请检查网络";
 
-int resultOf(const nlohmann::json& reply)
-{
-    if (!reply.is_object() || !reply.contains("result"))
-        return 0;
-    const nlohmann::json& result = reply["result"];
-    if (result.is_number())
-        return result.get<int>();
-    return result.is_string() && result.get<std::string>() == "1" ? 1 : 0;
-}
-
 nlohmann::json replyOf(const RequestObject& result) { return result.json() ? *result.json() : nlohmann::json(); }
 
 }  // namespace
@@ -162,7 +152,7 @@ void YCFilmVoiceDetailVC::recordArrived(const nlohmann::json& reply)
     hideLoading();
     const nlohmann::json* data = reply.is_object() && reply.contains("data") ? &reply["data"] : nullptr;
     // A success without a record is the failure it amounts to.
-    if (resultOf(reply) != 1 || !data || !data->is_array() || data->empty() || !(*data)[0].is_object()) {
+    if (YCGalleryViews::resultOf(reply) != 1 || !data || !data->is_array() || data->empty() || !(*data)[0].is_object()) {
         ui::Hint::show(kLoadFailed);
         showFailure();
         requestIsProcessing_ = false;
@@ -203,7 +193,7 @@ void YCFilmVoiceDetailVC::fetchShareImage(const std::string& address)
 void YCFilmVoiceDetailVC::addressArrived(const nlohmann::json& reply)
 {
     hideLoading();
-    if (resultOf(reply) == 1 && dataModel_ && reply.contains("data") && reply["data"].is_string())
+    if (YCGalleryViews::resultOf(reply) == 1 && dataModel_ && reply.contains("data") && reply["data"].is_string())
         dataModel_->videoUrl = reply["data"].get<std::string>();
     else
         ui::Hint::show(kLoadFailed);
@@ -212,7 +202,7 @@ void YCFilmVoiceDetailVC::addressArrived(const nlohmann::json& reply)
 void YCFilmVoiceDetailVC::sameDubberArrived(const nlohmann::json& reply)
 {
     requestIsProcessing_ = false;
-    if (resultOf(reply) != 1) {
+    if (YCGalleryViews::resultOf(reply) != 1) {
         ui::Hint::show(kLoadFailed);
         return;
     }

@@ -98,3 +98,13 @@ std::shared_ptr<ui::ImageView> YCGalleryViews::cover(ui::View& parent, ui::Rect 
     parent.addSubview(cover);
     return cover;
 }
+
+int YCGalleryViews::resultOf(const nlohmann::json& reply)
+{
+    if (!reply.is_object() || !reply.contains("result"))
+        return 0;
+    const nlohmann::json& result = reply["result"];
+    if (result.is_number())
+        return result.get<int>();
+    return result.is_string() && result.get<std::string>() == "1" ? 1 : 0;
+}

@@ -7,6 +7,8 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +30,8 @@ public:
     // The large cover of a cover address: "_big" before its first ".jpg" (unchanged without one).
     static std::string bigCover(const std::string& imageUrl);
     static void pop(ui::ViewController& screen);
+    // A reply's "result" as a number ("1" as text counts as 1); 0 when the reply has none.
+    static int resultOf(const nlohmann::json& reply);
     // The last row of a paged list: a button titled `title` ("加载更多" or "没有更多了") calling `pressed`.
     static constexpr double kLoadMoreHeight = 60;
     static std::shared_ptr<ui::TableViewCell> loadMoreCell(double width, const std::string& title,

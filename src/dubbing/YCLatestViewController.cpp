@@ -13,14 +13,6 @@
 
 namespace {
 
-bool succeeded(const nlohmann::json& reply)
-{
-    if (!reply.is_object() || !reply.contains("result"))
-        return false;
-    const nlohmann::json& result = reply["result"];
-    return result.is_number() ? result.get<int>() == 1 : result.is_string() && result.get<std::string>() == "1";
-}
-
 // The share button and cover of a row of either kind.
 struct RowParts {
     ui::Button* share = nullptr;
@@ -146,7 +138,7 @@ void YCLatestViewController::requestTypeDidFinish(int type, const RequestObject&
                              if (row) showPraise(*row, count);
                          });
     }
-    if (succeeded(reply))
+    if (YCGalleryViews::resultOf(reply) == 1)
         view().sendSubviewToBack(nullView_.get());
 }
 

@@ -15,14 +15,6 @@
 
 namespace {
 
-bool succeeded(const nlohmann::json& reply)
-{
-    if (!reply.is_object() || !reply.contains("result"))
-        return false;
-    const nlohmann::json& result = reply["result"];
-    return result.is_number() ? result.get<int>() == 1 : result.is_string() && result.get<std::string>() == "1";
-}
-
 // The share button and cover of a tile of either kind.
 struct TileParts {
     ui::Button* share = nullptr;
@@ -155,7 +147,7 @@ void YCLatestViewController_iPad::requestTypeDidFinish(int type, const RequestOb
                              if (row) showPraise(*row, count);
                          });
     }
-    if (succeeded(reply))
+    if (YCGalleryViews::resultOf(reply) == 1)
         view().sendSubviewToBack(nulliPadView_.get());
 }
 

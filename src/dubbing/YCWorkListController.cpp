@@ -10,16 +10,6 @@
 
 namespace {
 
-int resultOf(const nlohmann::json& reply)
-{
-    if (!reply.is_object() || !reply.contains("result"))
-        return 0;
-    const nlohmann::json& result = reply["result"];
-    if (result.is_number())
-        return result.get<int>();
-    return result.is_string() && result.get<std::string>() == "1" ? 1 : 0;
-}
-
 const char* emptyHint(int type)
 {
     switch (type) {
@@ -183,16 +173,16 @@ void YCWorkListController::requestTypeDidFinish(int type, const RequestObject& r
         rowEvents_.praiseFinished(result, userData, dataArray_, [this](std::optional<std::size_t> row, long long count) {
             if (row) showPraise(*row, count);
         });
-        if (resultOf(reply) != 1)
+        if (YCGalleryViews::resultOf(reply) != 1)
             return;
     }
-    if (resultOf(reply) == 1)
+    if (YCGalleryViews::resultOf(reply) == 1)
         sendNullViewBack();
 }
 
 void YCWorkListController::handleList(int type, const nlohmann::json& reply)
 {
-    if (resultOf(reply) == 0)
+    if (YCGalleryViews::resultOf(reply) == 0)
         emptyListView(1);
     if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_array()) {
         pullControls_->endRefreshing();
