@@ -280,7 +280,7 @@ bool ZipArchive::extractCurrentEntry(const std::string& folder, bool keepNames, 
     }
     if (!withinLimits(entry.storedName, info.uncompressed_size)) return false;
     const int opened = openCurrentEntry((info.flag & kEncryptedFlag) != 0, static_cast<uint32_t>(info.crc),
-                                        info.compression_method);
+                                        info.uncompressed_size, info.compression_method);
     if (opened != UNZ_OK) {
         closeCurrentEntry();
         outputErrorMessage("Error occurs");
@@ -333,22 +333,28 @@ bool ZipArchive::withinLimits(const std::string& name, std::uint64_t declaredSiz
 }
 
 // UNZ_OK, or minizip's error code.
-int ZipArchive::openCurrentEntry(bool encrypted, uint32_t crc, unsigned long method) {
+int ZipArchive::openCurrentEntry(bool encrypted, uint32_t crc, std::uint64_t size, unsigned long method) {
+    readCheck_ = ReadCheck{crc, size};
     if (password_.empty() || !encrypted) return unzOpenCurrentFile(asUnz(unzFile_));
     decrypter_ = std::make_unique<ZipEntryDecrypter>(unzFile_, password_, crc, method);
     return decrypter_->open() ? UNZ_OK : kWrongPassword;
 }
 
 int ZipArchive::readCurrentEntry(char* buffer, size_t size) {
-    if (decrypter_) return decrypter_->read(buffer, size);
-    return unzReadCurrentFile(asUnz(unzFile_), buffer, static_cast<unsigned>(size));
+    const int read = decrypter_ ? decrypter_->read(buffer, size)
+                                : unzReadCurrentFile(asUnz(unzFile_), buffer, static_cast<unsigned>(size));
+    if (read > 0) {
+        readCheck_.crc = static_cast<std::uint32_t>(crc32(readCheck_.crc, reinterpret_cast<const Bytef*>(buffer),
+                                                          static_cast<uInt>(read)));
+        readCheck_.bytes += static_cast<std::uint64_t>(read);
+    }
+    return read;
 }
 
 // False when an entry read to its end failed its checksum.
 bool ZipArchive::closeCurrentEntry() {
-    const bool readToEnd = std::exchange(readToEnd_, false);
-    if (!decrypter_) return unzCloseCurrentFile(asUnz(unzFile_)) != UNZ_CRCERROR;
-    const bool intact = !readToEnd || decrypter_->finishedIntact();
+    const bool intact = std::exchange(readCheck_, ReadCheck{}).intact();
+    if (!decrypter_) return unzCloseCurrentFile(asUnz(unzFile_)) != UNZ_CRCERROR && intact;
     decrypter_->close();
     decrypter_.reset();
     return intact;
@@ -375,7 +381,7 @@ bool ZipArchive::writeEntryFile(const Entry& entry) {
              std::fwrite(buffer, 1, static_cast<size_t>(read), out) == static_cast<size_t>(read);
     }
     extractedBytes_ += written;
-    readToEnd_ = ok && read == 0;
+    readCheck_.toEnd = ok && read == 0;
     ok = std::fclose(out) == 0 && ok;
     if (read < 0 || !ok) {
         outputErrorMessage("Failed to reading zip file");

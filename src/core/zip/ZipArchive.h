@@ -59,7 +59,7 @@ private:
     bool extractCurrentEntry(const std::string& folder, bool keepNames, int counter, bool overWrite);
     bool writeEntryFile(const Entry& entry);
     bool withinLimits(const std::string& name, std::uint64_t entryBytes);
-    int openCurrentEntry(bool encrypted, uint32_t crc, unsigned long method);
+    int openCurrentEntry(bool encrypted, uint32_t crc, std::uint64_t size, unsigned long method);
     int readCurrentEntry(char* buffer, size_t size);
     bool closeCurrentEntry();
     void outputErrorMessage(const std::string& message);
@@ -71,7 +71,17 @@ private:
     std::shared_ptr<ZipArchiveDelegate> delegate_;
     std::vector<std::string> refusedEntries_;
     std::unique_ptr<ZipEntryDecrypter> decrypter_;
-    bool readToEnd_ = false;
+    // What the open entry declares and what was read of it: an entry read to its end is whole only
+    // when both its checksum and its length match (the inflater can end early on damaged data).
+    struct ReadCheck {
+        std::uint32_t expectedCrc = 0;
+        std::uint64_t expectedBytes = 0;
+        std::uint32_t crc = 0;
+        std::uint64_t bytes = 0;
+        bool toEnd = false;
+        bool intact() const { return !toEnd || (crc == expectedCrc && bytes == expectedBytes); }
+    };
+    ReadCheck readCheck_;
     ZipLimits limits_ = ZipLimits::configured();
     std::uint64_t extractedBytes_ = 0;
 };

@@ -60,8 +60,6 @@ int ZipEntryDecrypter::read(char* buffer, size_t size) {
     const int produced = method_ == kDeflated ? inflateInto(buffer, size) : readRaw(buffer, size);
     if (produced < 0) return produced;
     if (produced == 0) finished_ = true;
-    actualCrc_ = static_cast<uint32_t>(
-        crc32(actualCrc_, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(produced)));
     return produced;
 }
 

@@ -10,7 +10,7 @@
 
 // Reads the current entry of an open zip that is protected with traditional
 // zip encryption: the entry's raw bytes are decrypted with the password and,
-// when deflated, inflated; the checksum is verified at the end.
+// when deflated, inflated; the caller checks the plain bytes against the entry's checksum.
 class ZipEntryDecrypter {
 public:
     // unz: the zip being read, positioned on the entry; crc and method from the entry's information.
@@ -23,8 +23,6 @@ public:
     bool open();
     // Up to size plain bytes: the count, 0 at the end, negative on damage.
     int read(char* buffer, size_t size);
-    // True when everything was read and the checksum of the plain bytes matches.
-    bool finishedIntact() const { return finished_ && actualCrc_ == expectedCrc_; }
     // Closes the raw entry; false when closing failed.
     bool close();
 
@@ -34,7 +32,6 @@ private:
 
     void* unz_;
     uint32_t expectedCrc_;
-    uint32_t actualCrc_ = 0;
     unsigned long method_;
     ZipCrypto crypto_;
     z_stream stream_{};

@@ -198,6 +198,25 @@ TEST_F(ZipArchiveTest, DamagedEntryFailsWithoutLeavingAFile) {
     EXPECT_FALSE(delegate->messages.empty());
 }
 
+// The reader stops where the entry's data stops; the checksum alone was never compared when that
+// came before the declared length, so a damaged stream that ended early passed as whole.
+TEST_F(ZipArchiveTest, AnEntryEndingBeforeItsDeclaredLengthFails) {
+    const std::string zip = dir.file("short.zip");
+    writeRawZip(zip, {{"bad", "payload"}});
+    std::string bytes = readWholeFile(zip);
+    const auto growDeclaredLength = [&bytes](const std::string& signature, size_t offset) {
+        const size_t at = bytes.find(signature) + offset;
+        ASSERT_EQ(bytes[at], 7);
+        bytes[at] = 8;
+    };
+    growDeclaredLength(std::string("PK\x03\x04", 4), 22);
+    growDeclaredLength(std::string("PK\x01\x02", 4), 24);
+    writeWholeFile(zip, bytes);
+    EXPECT_FALSE(extract(zip, "zip", true));
+    EXPECT_TRUE(filesBelow(out).empty());
+    EXPECT_FALSE(delegate->messages.empty());
+}
+
 TEST_F(ZipArchiveTest, ReadingFailsForEmptyMissingOrUnopenedArchives) {
     const std::string zip = dir.file("empty.zip");
     {
