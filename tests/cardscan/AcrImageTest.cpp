@@ -231,3 +231,20 @@ TEST(AcrImage, DocumentBackgroundRemovesInkAndKeepsPaper) {
     EXPECT_FALSE(own(getDocBackgroundAcrImage(gray(2, 300, 1).get(), 3))) << "a reduction of zero width";
     EXPECT_TRUE(own(getDocBackgroundAcrImage(gray(2, 2, 1).get(), 0))) << "factor below 1 counts as 1";
 }
+
+// The paper estimate's reach is the same share of the picture at every size, so a blot of a given
+// share of the card is closed over (or kept) alike at 720 × 1280 and at 1080 × 1920.
+TEST(AcrImage, DocumentBackgroundReachesTheSameShareAtEverySize) {
+    struct Case { double share; bool closed; };
+    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1080, 1920}})
+        for (const Case& c : {Case{0.012, true}, Case{0.025, false}}) {
+            ImagePtr image = gray(width, height, 220);
+            const int side = int(c.share * height), left = width / 2 - side / 2, top = height / 2 - side / 2;
+            for (int y = top; y < top + side; ++y)
+                for (int x = left; x < left + side; ++x) set(*image, x, y, 20);
+            ImagePtr background = own(getDocBackgroundAcrImage(image.get(), 3));
+            ASSERT_TRUE(background);
+            EXPECT_EQ(at(*background, width / 2, height / 2) == 220, c.closed)
+                << width << "x" << height << ", a blot of " << side << " pixels";
+        }
+}

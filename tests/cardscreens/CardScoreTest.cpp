@@ -1,6 +1,7 @@
 // Scoring, the answer key's reading, keeping and binding, and the reading of camera pictures, as tables.
 #include "cardscreens/CardScanScreenTest.h"
 
+#include "cardscan/reader/AcrImage.h"
 #include "cardscan/screens/CardKeyStore.h"
 #include "cardscan/screens/CardScore.h"
 #include "cardscan/screens/CardSnapshot.h"
@@ -187,6 +188,25 @@ TEST(CardSnapshotTest, MasksBecomeTexts)
     const std::uint8_t answers[] = {0, 5, 15, 2};
     EXPECT_EQ(CardSnapshot::decodeAnswerToString(answers, 4), (std::vector<std::string>{"", "AC", "ABCD", "B"}));
     EXPECT_TRUE(CardSnapshot::decodeAnswerToString(answers, 0).empty());
+}
+
+TEST(CardSnapshotTest, ThePictureForTheReaderIsGrayWithItsShorterSideAt720)
+{
+    const struct {
+        int width, height, outWidth, outHeight;
+    } sizes[] = {{1080, 1920, 720, 1280}, {1920, 1080, 1280, 720}, {1000, 1501, 720, 1081}, {600, 900, 720, 1080}};
+    for (const auto& c : sizes) {
+        const std::vector<std::uint8_t> bgra(std::size_t(c.width) * c.height * 4, 200);
+        const std::unique_ptr<acr::AcrImage, void (*)(acr::AcrImage*)> picture(
+            acr::createAcrImage(32, c.width, c.height, bgra.data()), acr::deleteAcrImage);
+        ASSERT_TRUE(picture);
+        const auto scaled = CardSnapshot::readerPicture(*picture);
+        ASSERT_TRUE(scaled);
+        EXPECT_EQ(scaled->bitsPerPixel, 8u);
+        EXPECT_EQ(scaled->width, c.outWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(scaled->height, c.outHeight) << c.width << "x" << c.height;
+        EXPECT_EQ(scaled->data[std::size_t(scaled->bytesPerRow) * 10 + 10], 200);
+    }
 }
 
 class CardReadingTest : public CardScanScreenTest {

@@ -1,7 +1,8 @@
 // cardeval [--scan] DIR
 // Reads every PNG of DIR that has a sidecar (CARD.png + CARD.json), compares the reading with the
 // sidecar and prints one line per family. With --scan each picture takes the scan screen's path
-// first: made gray and resampled so that its shorter side is 720 pixels (families get "-scan").
+// first (CardSnapshot::readerPicture: gray, its shorter side resampled to 720 pixels; families get
+// "-scan").
 //   FAMILY: exact N, refused N, misread N, mean MS ms, worst MS ms
 // and a last line "total: exact N, refused N, misread N". A misread is a result returned that
 // differs from the sidecar (for a card that must be refused: any result). Exits 1 when a card that
@@ -9,6 +10,7 @@
 #include "acrread/AcrPicture.h"
 #include "cardgen/CardPng.h"
 #include "cardscan/reader/AcrReader.h"
+#include "cardscan/screens/CardSnapshot.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,15 +51,9 @@ Outcome evaluate(const acr::AcrImage& image, const nlohmann::json& side, double&
     return same ? Outcome::exact : Outcome::misread;
 }
 
-// The picture as the scan screen hands it to the reader: gray, its shorter side 720 pixels.
+// The picture as the scan screen hands it to the reader.
 acrread::AcrImagePtr scanned(acrread::AcrImagePtr picture) {
-    if (!picture) return picture;
-    acrread::AcrImagePtr gray(acr::getGrayAcrImage(picture.get()), acr::deleteAcrImage);
-    const double f = 720.0 / std::min(picture->width, picture->height);
-    if (!gray || f >= 1.0) return gray;
-    return acrread::AcrImagePtr(
-        acr::getStretchGrayAcrImage(gray.get(), int32_t(picture->width * f), int32_t(picture->height * f)),
-        acr::deleteAcrImage);
+    return picture ? CardSnapshot::readerPicture(*picture) : std::move(picture);
 }
 
 void print(const std::string& family, const Tally& t) {

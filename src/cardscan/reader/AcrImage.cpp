@@ -287,7 +287,11 @@ AcrImage* getDocBackgroundAcrImage(const AcrImage* image, int32_t factor) {
         deleteAcrImage(first);
         return nullptr;
     }
-    const int32_t n = std::max(int32_t(reducedW * 0.00004 * reducedH), 1);
+    // n passes reach 3n pixels of the full picture, about a hundredth of its longer side: the reach
+    // grows with the side, not the area, so it spans the same share of the card at every size
+    // (n = 3 for a 240 × 320 reduction, 4 for 720 × 1280, 6 for 1080 × 1920). Ink up to twice the
+    // reach across is closed over.
+    const int32_t n = std::max(std::max(reducedW, reducedH) / 100, 1);
     std::vector<uint8_t> across;
     for (int32_t pass = 0; pass < 2 * n; ++pass) {
         rankPass(*first, *second, pass < n, across);

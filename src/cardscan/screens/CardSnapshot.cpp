@@ -52,14 +52,8 @@ std::optional<CardReading> CardSnapshot::read(const media::CameraFrame* frame)
 
 std::optional<CardReading> CardSnapshot::readUnguarded(const media::CameraFrame& frame)
 {
-    ImagePtr picture = readerImage(frame);
-    if (picture) picture = ImagePtr(acr::getGrayAcrImage(picture.get()), acr::deleteAcrImage);
-    if (!picture) return failed("44识别失败！");
-    // The shorter side becomes 720, the longer one in proportion, rounded (1080 × 1920 becomes 720 × 1280).
-    const long shorter = std::min(frame.width, frame.height);
-    const auto scaledSide = [&](long side) { return static_cast<int32_t>((side * kShorterSide + shorter / 2) / shorter); };
-    ImagePtr scaled(acr::getStretchGrayAcrImage(picture.get(), scaledSide(frame.width), scaledSide(frame.height)),
-                    acr::deleteAcrImage);
+    const ImagePtr picture = readerImage(frame);
+    const ImagePtr scaled = picture ? readerPicture(*picture) : ImagePtr(nullptr, acr::deleteAcrImage);
     if (!scaled) return failed("44识别失败！");
     std::vector<std::uint16_t> number(kNumberCapacity);
     std::vector<std::uint8_t> answers(kAnswerCapacity);
@@ -69,6 +63,16 @@ std::optional<CardReading> CardSnapshot::readUnguarded(const media::CameraFrame&
         return failed("55识别失败！");
     return CardReading{decodeNumberToString(number.data(), std::min(information.numberBytes, kNumberCapacity * 2)),
                        decodeAnswerToString(answers.data(), std::min(information.answerBytes, kAnswerCapacity))};
+}
+
+ImagePtr CardSnapshot::readerPicture(const acr::AcrImage& picture)
+{
+    ImagePtr gray(acr::getGrayAcrImage(&picture), acr::deleteAcrImage);
+    if (!gray) return gray;
+    const long shorter = std::min(picture.width, picture.height);
+    const auto scaledSide = [&](long side) { return static_cast<int32_t>((side * kShorterSide + shorter / 2) / shorter); };
+    return ImagePtr(acr::getStretchGrayAcrImage(gray.get(), scaledSide(picture.width), scaledSide(picture.height)),
+                    acr::deleteAcrImage);
 }
 
 std::string CardSnapshot::decodeNumberToString(const std::uint16_t* masks, int byteSize)

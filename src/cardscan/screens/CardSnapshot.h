@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+namespace acr {
+struct AcrImage;
+}
 namespace media {
 struct CameraFrame;
 }
@@ -28,6 +32,9 @@ public:
     static constexpr int kAnswerCapacity = 1024;
 
     static std::optional<CardReading> read(const media::CameraFrame* frame);
+    // A picture as this screen hands it to the reader: gray, its shorter side scaled to 720 and the longer
+    // one in proportion, rounded (1080 × 1920 becomes 720 × 1280); nothing when it cannot be made.
+    static std::unique_ptr<acr::AcrImage, void (*)(acr::AcrImage*)> readerPicture(const acr::AcrImage& picture);
 
     // The blank, then for each of `byteSize` / 2 masks the index of its lowest set bit among bits 0..9 (a
     // mask without one adds nothing); nothing without masks.
