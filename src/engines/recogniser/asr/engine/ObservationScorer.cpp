@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "engines/recogniser/asr/ComponentDistance.h"
-
 namespace asr {
 namespace {
 
@@ -55,7 +53,12 @@ std::int16_t ObservationScorer::componentScore(const std::int16_t* features, int
   const int dim = models_->dim();
   const std::int16_t* mu = models_->means.data() + m * static_cast<std::size_t>(dim);
   const std::int16_t* iv = models_->variances.data() + static_cast<std::size_t>(variance) * static_cast<std::size_t>(dim);
-  const std::int64_t sum = ComponentDistance::of(features, mu, iv, dim);
+  std::int64_t sum = 0;
+  for (int j = 0; j < dim; ++j) {
+    const std::int32_t d = sat16(std::int32_t{features[j]} - mu[j]);
+    const std::int32_t q = (d * d + 16384) >> 15;
+    sum -= std::int64_t{q} * iv[j];
+  }
   const std::int16_t s = sat16((((sum + 512) >> 10) - models_->gconsts[static_cast<std::size_t>(variance)]) >> 1);
   cacheStamp_[m] = stamp_;
   cacheVariance_[m] = static_cast<std::int16_t>(variance);
