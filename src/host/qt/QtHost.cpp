@@ -25,6 +25,7 @@
 #include "platform/ui/ImageCodec.h"
 
 #include <QApplication>
+#include <QAbstractEventDispatcher>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -163,11 +164,10 @@ int QtHost::run(int argc, char** argv, const std::function<void()>& start)
         return code;
     }
     window.show();
-    QTimer exitWatch;
-    QObject::connect(&exitWatch, &QTimer::timeout, [&] {
+    // Checked whenever Qt is about to wait for events, after every input and every turn: no polling.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &qt, [&] {
         if (ui::Application::shared().exitRequested()) qt.exit(ui::Application::shared().exitCode());
     });
-    exitWatch.start(100);
     const int code = qt.exec();
     endApplication();
     return code;

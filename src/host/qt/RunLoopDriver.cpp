@@ -3,6 +3,8 @@
 #include "host/qt/FrameLog.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/LayerAnimation.h"
+#include "platform/ui/ViewAnimator.h"
 #include "platform/ui/Window.h"
 
 #include <QMetaObject>
@@ -20,13 +22,13 @@ RunLoopDriver::RunLoopDriver(std::shared_ptr<fnd::RunLoop> loop, std::function<v
 {
     next_.setSingleShot(true);
     connect(&next_, &QTimer::timeout, this, [this] { process(); });
-    connect(&frame_, &QTimer::timeout, this, [this] { if (repaint_) repaint_(); });
-    frame_.start(kFrameMilliseconds);
+    connect(&frame_, &QTimer::timeout, this, [this] { frame(); });
     QPointer<RunLoopDriver> self(this);
     loop_->setWakeUpHandler([self] {
         QMetaObject::invokeMethod(self, [self] { if (self) self->process(); }, Qt::QueuedConnection);
     });
     scheduleNext();
+    requestFrame();
 }
 
 RunLoopDriver::~RunLoopDriver() { loop_->setWakeUpHandler({}); }
@@ -37,7 +39,26 @@ void RunLoopDriver::process()
     loop_->processDue();
     layOutWindows();
     FrameLog::turnEnded(began);
+    ++turns_;
     scheduleNext();
+    requestFrame();
+}
+
+void RunLoopDriver::requestFrame()
+{
+    if (repaint_) repaint_();
+    if (animationsRunning() && !frame_.isActive()) frame_.start(kFrameMilliseconds);
+}
+
+void RunLoopDriver::frame()
+{
+    if (repaint_) repaint_();
+    if (!animationsRunning()) frame_.stop();
+}
+
+bool RunLoopDriver::animationsRunning()
+{
+    return ui::ViewAnimator::shared().animating() || ui::LayerAnimation::runningCount() > 0;
 }
 
 void RunLoopDriver::layOutWindows()

@@ -10,8 +10,9 @@
 namespace qthost {
 
 // Drives the application's main run loop from Qt's event loop: posted tasks run at once, timed tasks when
-// their time comes, every window is laid out after each turn, and the screen is repainted after every step
-// and while animations run.
+// their time comes, every window is laid out after each turn, and the screen is repainted after every turn
+// and on the frame clock while view or layer animations run. With nothing due and nothing animating, the
+// driver holds no armed timer: the idle application is not woken at all.
 class RunLoopDriver : public QObject {
 public:
     RunLoopDriver(std::shared_ptr<fnd::RunLoop> loop, std::function<void()> repaint);
@@ -21,15 +22,24 @@ public:
     // after every input event and before every paint, so a change made in a touch handler that posts
     // nothing is laid out all the same.
     static void layOutWindows();
+    // True while a view or layer animation runs, so that frames are painted.
+    static bool animationsRunning();
+
+    // The turns of the loop run so far, and whether frames are painted on the frame clock.
+    int turns() const { return turns_; }
+    bool framesRunning() const { return frame_.isActive(); }
 
 private:
     void process();
     void scheduleNext();
+    void requestFrame();
+    void frame();
 
     std::shared_ptr<fnd::RunLoop> loop_;
     std::function<void()> repaint_;
     QTimer next_;
     QTimer frame_;
+    int turns_ = 0;
 };
 
 } // namespace qthost

@@ -42,10 +42,19 @@ std::shared_ptr<LayerAnimation> LayerAnimation::transition(std::string type, std
 
 double LayerAnimation::totalDuration() const { return duration_ * repeatCount * (autoreverses ? 2 : 1); }
 
+int LayerAnimation::runningCount_ = 0;
+
+LayerAnimation::~LayerAnimation()
+{
+    if (counted_) --runningCount_;
+}
+
 void LayerAnimation::start(Layer& layer, double modelValue)
 {
     layer_ = &layer;
     ended_ = false;
+    if (!counted_) ++runningCount_;
+    counted_ = true;
     startTime_ = mainclock::now();
     if (fromModel_ && !values_.empty()) values_.front() = modelValue;
     startTask_ = mainclock::after(0, [this] {
@@ -63,6 +72,8 @@ void LayerAnimation::start(Layer& layer, double modelValue)
 
 void LayerAnimation::stop(bool finished, bool notify)
 {
+    if (counted_) --runningCount_;
+    counted_ = false;
     mainclock::cancel(endTask_);
     endTask_ = 0;
     const bool started = startTask_ == 0;

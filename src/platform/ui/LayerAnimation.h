@@ -43,6 +43,12 @@ public:
     // The animated value at monotonic time `now`, or nothing when the animation shows no value then.
     std::optional<double> valueAt(double now, double modelValue) const;
     bool isRunning() const { return layer_ != nullptr && !ended_; }
+    // How many layer animations run now, on every layer: the host paints frames only while some do.
+    static int runningCount() { return runningCount_; }
+
+    ~LayerAnimation();
+    LayerAnimation(const LayerAnimation&) = delete;
+    LayerAnimation& operator=(const LayerAnimation&) = delete;
 
 private:
     friend class Layer;
@@ -62,6 +68,8 @@ private:
     double startTime_ = 0;
     bool ended_ = false;
     fnd::RunLoop::TaskId startTask_ = 0, endTask_ = 0;
+    bool counted_ = false; // counted in runningCount_
+    static int runningCount_; // main thread only
 };
 
 } // namespace ui

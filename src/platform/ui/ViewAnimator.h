@@ -44,6 +44,8 @@ public:
     AffineTransform presentationTransform(const View& view) const;
     Color presentationBackground(const View& view) const;
     bool isAnimating(const View& view) const;
+    // True while any view animates: the host paints frames only then.
+    bool animating() const { return !running_.empty(); }
     // Stops the view's animations at their end values; their completions report finished = false.
     void removeAnimations(const View& view);
 

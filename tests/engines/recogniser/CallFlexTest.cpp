@@ -4,6 +4,7 @@
 
 #include "CompilerFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -266,4 +267,28 @@ TEST(GramlenTest, CountsTheWordsOfTheLongestAlternative) {
   }
   EXPECT_EQ(gramlen("start(_S). _S --->  a b c.", "/no/such/folder"), 3);
 }
+}  // namespace
+
+namespace {
+
+// A grammar compiled again into its folder leaves the files that would not change alone (a pupil's
+// repeated attempt rewrites nothing), and a different grammar rewrites those that differ.
+TEST_F(CallFlexTest, CompilingAgainRewritesOnlyTheFilesThatDiffer) {
+  ASSERT_EQ(compile(grammarOf("my friend likes to read books")), 0);
+  auto stamps = [&] {
+    std::vector<std::pair<std::string, fs::file_time_type>> out;
+    for (const auto& entry : fs::directory_iterator(out_)) out.emplace_back(entry.path().filename(), entry.last_write_time());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto first = stamps();
+  const std::string words = wordList();
+  ASSERT_EQ(compile(grammarOf("my friend likes to read books")), 0);
+  EXPECT_EQ(stamps(), first);
+  ASSERT_EQ(compile(grammarOf("we walk to the park")), 0);
+  EXPECT_NE(wordList(), words);
+  EXPECT_NE(stamps(), first);
+  EXPECT_EQ(stamps().size(), first.size()) << "no temporary file is left beside them";
+}
+
 }  // namespace

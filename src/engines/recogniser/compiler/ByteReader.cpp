@@ -51,17 +51,24 @@ uint8_t ByteReader::u8() {
   return bytes_[pos_++];
 }
 
+// The values are checked against the file's length once, then composed in one pass.
 std::vector<int16_t> ByteReader::i16s(int64_t count) {
-  need(count * 2);
+  const std::span<const uint8_t> in = view(count * 2);
   std::vector<int16_t> out(static_cast<size_t>(count));
-  for (auto& v : out) v = i16();
+  for (size_t i = 0; i < out.size(); ++i) {
+    out[i] = static_cast<int16_t>(static_cast<uint16_t>(in[2 * i] | (in[2 * i + 1] << 8)));
+  }
   return out;
 }
 
 std::vector<int32_t> ByteReader::i32s(int64_t count) {
-  need(count * 4);
+  const std::span<const uint8_t> in = view(count * 4);
   std::vector<int32_t> out(static_cast<size_t>(count));
-  for (auto& v : out) v = i32();
+  for (size_t i = 0; i < out.size(); ++i) {
+    uint32_t v = 0;
+    for (size_t b = 0; b < 4; ++b) v |= static_cast<uint32_t>(in[4 * i + b]) << (8 * b);
+    out[i] = static_cast<int32_t>(v);
+  }
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engines/recogniser/compiler/GrammarParser.h"
+#include "engines/recogniser/compiler/LoadedLanguages.h"
 
 namespace {
 bool isSilenceWord(const std::string& name) { return name.compare(0, 4, "_SIL") == 0; }
@@ -15,10 +16,17 @@ int CRecoFlex::LoadLanguage(const std::string& dataFolder, const std::string& la
                             int byteOrder, int dictFlags) {
   engines::console("start reading model ");
   engines::console("11  %s   %s  %s\n", language.c_str(), dataFolder.c_str(), dictFolder.c_str());
-  models_ = ModelSet();
   byteOrder_ = byteOrder;
-  if (dict_.LoadDictionary(dataFolder, language, dictFolder, dictFlags) != 0) return 2;
-  return models_.load(dataFolder + "/" + language + "/" + modelsFolder);
+  int status = 0;
+  const auto loaded =
+      LoadedLanguages::get(dataFolder, language, dictFolder, modelsFolder, dictFlags, status);
+  if (!loaded) {
+    models_ = std::make_shared<const ModelSet>();
+    return status;
+  }
+  dict_ = loaded->dictionary;
+  models_ = std::shared_ptr<const ModelSet>(loaded, &loaded->models);
+  return 0;
 }
 
 int CRecoFlex::ParseGrammar(const std::string& text, unsigned maxProns, int predictionFlag,
@@ -107,7 +115,7 @@ int CRecoFlex::createHmms() {
 
 CRecoFlex::HmmEntry CRecoFlex::entryFor(const Pronunciation& pron, size_t i) const {
   HmmEntry entry{pron[i], kSilencePhone, kSilencePhone};
-  if (!models_.monophone()) {
+  if (!models_->monophone()) {
     const int32_t boundary = dict_.GetPhoneCount();
     entry.left = i > 0 ? pron[i - 1] : boundary;
     entry.right = i + 1 < pron.size() ? pron[i + 1] : boundary;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,8 @@
 #include "engines/recogniser/compiler/ModelSet.h"
 
 // The grammar compiler of one CallFlex call: the language (dictionary, letter-to-sound trees,
-// model set), and the network compiled from a grammar text.
+// model set; read once per process, see LoadedLanguages), and the network compiled from a
+// grammar text.
 class CRecoFlex {
  public:
   static constexpr uint8_t kSilencePhone = 255;
@@ -33,7 +35,7 @@ class CRecoFlex {
   int ParseGrammar(const std::string& text, unsigned maxProns, int predictionFlag, int autoSilence);
 
   int byteOrder() const { return byteOrder_; }
-  const ModelSet& models() const { return models_; }
+  const ModelSet& models() const { return *models_; }
   const CRecoDict& dictionary() const { return dict_; }
   const std::vector<std::string>& words() const { return graph_.words(); }
   const std::vector<Pronunciation>& pronunciations() const { return prons_; }
@@ -53,7 +55,7 @@ class CRecoFlex {
   void createSymbols(int32_t state);
 
   CRecoDict dict_;
-  ModelSet models_;
+  std::shared_ptr<const ModelSet> models_ = std::make_shared<const ModelSet>();
   int byteOrder_ = 1;
   GrammarGraph graph_;
   unsigned maxProns_ = 2;

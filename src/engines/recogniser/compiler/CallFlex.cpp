@@ -51,7 +51,7 @@ int32_t gramlen(const char* grammar, const char* outFolder) {
   const auto v = static_cast<uint32_t>(longest);
   const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
                          static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
-  AtomicFileWriter::write(path, std::string(bytes, 4));
+  AtomicFileWriter::writeIfChanged(path, std::string(bytes, 4));
   engines::console("max word len %d %s\n", longest, path.c_str());
   return longest;
 }

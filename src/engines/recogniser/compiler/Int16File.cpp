@@ -31,5 +31,5 @@ void Int16File::set(size_t index, int64_t value) {
 
 bool Int16File::save(const std::string& path) const {
   if (!ok_) return false;
-  return AtomicFileWriter::write(path, std::string(bytes_.begin(), bytes_.end()));
+  return AtomicFileWriter::writeIfChanged(path, std::string(bytes_.begin(), bytes_.end()));
 }

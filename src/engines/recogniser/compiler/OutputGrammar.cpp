@@ -13,7 +13,7 @@ namespace {
 bool writeWordList(const CRecoFlex& flex, const std::string& path) {
   std::string text;
   for (const auto& w : flex.words()) text += w + '\n';
-  return AtomicFileWriter::write(path, text);
+  return AtomicFileWriter::writeIfChanged(path, text);
 }
 
 void putList(Int16File& f, const std::vector<int32_t>& list) {

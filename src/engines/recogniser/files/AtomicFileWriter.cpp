@@ -30,7 +30,25 @@ bool writeNew(const std::string& temporary, const std::string& bytes) {
   return false;
 }
 
+// True when the regular file at `path` holds exactly `bytes`.
+bool holds(const std::string& path, const std::string& bytes) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error) || std::filesystem::file_size(path, error) != bytes.size() || error) {
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  std::string present(bytes.size(), '\0');
+  const bool read = std::fread(present.data(), 1, present.size(), file) == present.size();
+  std::fclose(file);
+  return read && present == bytes;
+}
+
 }  // namespace
+
+bool AtomicFileWriter::writeIfChanged(const std::string& path, const std::string& bytes) {
+  return holds(path, bytes) || write(path, bytes);
+}
 
 bool AtomicFileWriter::write(const std::string& path, const std::string& bytes) {
   const std::string temporary = temporaryName(path);

@@ -205,7 +205,13 @@ void FlowRunner::run(const FlowStep& step)
         const auto file = screenshotFolder_ / (text.ends_with(".png") ? text : text + ".png");
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
-        return hooks_.screenshot && hooks_.screenshot(file.string()) ? passed() : failed("cannot write " + file.string());
+        // The screen at rest: running animations (a push, the side menu closing) get up to kSettleMs to end.
+        return await([this] { return !RunLoopDriver::animationsRunning() || waiting_.elapsed() >= kSettleMs; },
+                     kLookSeconds, [this, file] {
+                         if (hooks_.screenshot && hooks_.screenshot(file.string())) return passed();
+                         failed("cannot write " + file.string());
+                     },
+                     [] { return std::string("animations still running"); });
     }
     case Kind::Microphone: {
         std::string error = "no microphone to replace";

@@ -1,0 +1,108 @@
+"""Runs the measures of bench/run.sh and prints their table: report.py BUILD_FOLDER RUNS."""
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def benchmark(binary, name, runs, fresh_process=False):
+    """CPU milliseconds of one iteration of benchmark `name`, once per run (each in a process of its own when
+    `fresh_process`: the first call of a process is what it measures)."""
+    def run(repetitions):
+        with tempfile.NamedTemporaryFile(suffix=".json") as out:  # the engines write traces on standard output
+            command = [binary, "--benchmark_filter=^%s(/.*)?$" % name, "--benchmark_out=" + out.name,
+                       "--benchmark_out_format=json", "--benchmark_repetitions=%d" % repetitions]
+            subprocess.run(command, check=True, capture_output=True)
+            report = json.load(open(out.name))
+        rows = [r for r in report["benchmarks"] if r.get("run_type", "iteration") == "iteration"]
+        if not rows or any(r.get("error_occurred") for r in rows):
+            raise ValueError("the benchmark reported an error")
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+        return [r["cpu_time"] * scale[r["time_unit"]] for r in rows]
+    if fresh_process:
+        return [value for _ in range(runs) for value in run(1)]
+    return run(runs)
+
+
+def prepared_home(parlora, work):
+    """A home on which the application starts straight on the home screen (the start-up benchmark's flow)."""
+    home = os.path.join(work, "prepared")
+    os.makedirs(os.path.join(work, "shots"))
+    subprocess.run([parlora, "--home", home, "--flow", os.path.join(HERE, "startup", "auto-login.yaml"),
+                    "--screenshot-dir", os.path.join(work, "shots")], check=True, capture_output=True,
+                   env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    return home
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS  # utime + stime
+
+
+def idle_cpu(parlora, runs):
+    """CPU milliseconds per second of the application resting on the home screen: one two-second window per
+    run, starting five seconds after launch."""
+    work = tempfile.mkdtemp(prefix="bench-idle-")
+    try:
+        home = prepared_home(parlora, work)
+        child = subprocess.Popen([parlora, "--home", home, "--headless", "--frame-log", "--after", str(6 + 2 * runs)],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                 env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        try:
+            time.sleep(5)
+            values = []
+            for _ in range(runs):
+                began, cpu = time.monotonic(), cpu_seconds(child.pid)
+                time.sleep(2)
+                values.append(1000 * (cpu_seconds(child.pid) - cpu) / (time.monotonic() - began))
+            return values
+        finally:
+            child.kill()
+            child.wait()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    build, runs = sys.argv[1], int(sys.argv[2])
+    def at(name):
+        return os.path.join(build, "bin", name)
+    measures = [
+        ("grammar compile, 12 words, resources/Data, same sentence again", "<= 3 ms",
+         lambda: benchmark(at("bench_grammar_compiler"), "BM_CompileApplicationData", runs)),
+        ("grammar compile, 12 words, resources/Data, a new sentence", "<= 3 ms",
+         lambda: benchmark(at("bench_grammar_compiler"), "BM_CompileApplicationDataNewSentence", runs)),
+        ("grammar compile, first of a process", "reported",
+         lambda: benchmark(at("bench_grammar_compiler"), "BM_FirstCompileApplicationData",
+                           runs, fresh_process=True)),
+        ("recognise 5 s (trained model)", "<= 8 ms (aim 5)",
+         lambda: benchmark(at("bench_recogniser"), "BM_SoundDetectFiveSeconds", runs)),
+        ("assess 5 s", "<= 5 ms",
+         lambda: benchmark(at("bench_diagnose"), "BM_AssessSentence", runs)),
+        ("log-mel 10 s", "<= 1.5 ms",
+         lambda: benchmark(at("bench_assessment"), "BM_MfccTenSeconds", runs)),
+        ("idle application, CPU ms per s", "< 1 ms",
+         lambda: idle_cpu(os.path.join(build, "bin", "parlora"), runs)),
+    ]
+    print("| measure | target | min | median | max |")
+    print("|---|---|---|---|---|")
+    for name, target, measure in measures:
+        try:
+            values = measure()
+            cells = ["%.2f" % v for v in (min(values), statistics.median(values), max(values))]
+        except (subprocess.CalledProcessError, OSError, KeyError, ValueError) as error:
+            print("%s failed: %s" % (name, error), file=sys.stderr)
+            cells = ["failed"] * 3
+        print("| %s | %s | %s |" % (name, target, " | ".join(cells)), flush=True)
+
+
+if __name__ == "__main__":
+    main()
