@@ -2,33 +2,15 @@
 
 #include "core/ReplyValue.h"
 #include "dubbing/YCGalleryViews.h"
+#include "dubbing/YCOwnerVoiceRow.h"
 #include "dubbing/YCRouterEvents.h"
 #include "platform/ui/ImageCache.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewAnimator.h"
 
 namespace {
 
 const ui::Color kDark = ui::Color::rgb(51, 51, 51), kGrey = ui::Color::rgb(130, 130, 130);
 const ui::Point kAddFrom{191, 205}, kAddTo{191, 230};
-
-std::shared_ptr<ui::Label> label(ui::View& parent, ui::Rect frame, double size, ui::Color color)
-{
-    auto made = std::make_shared<ui::Label>(frame);
-    made->setFont(ui::Font::system(size));
-    made->setTextColor(color);
-    parent.addSubview(made);
-    return made;
-}
-
-std::shared_ptr<ui::Button> button(ui::View& parent, ui::Rect frame, const char* name, const char* picture)
-{
-    auto made = std::make_shared<ui::Button>(frame);
-    made->setName(name);
-    made->setImage(ui::Image::named(picture));
-    parent.addSubview(made);
-    return made;
-}
 
 }  // namespace
 
@@ -37,31 +19,23 @@ YCOwnerVoiceTableViewCell::YCOwnerVoiceTableViewCell() : ui::TableViewCell(ui::T
     setFrame({0, 0, 320, kHeight});
     ui::View& content = contentView();
     content.setBackgroundColor(ui::Color::whiteColor());
-    cnameLabel_ = label(content, {12, 8, 200, 24}, 17, kDark);
+    cnameLabel_ = YCGalleryViews::label(content, {12, 8, 200, 24}, 17, kDark);
     cnameLabel_->setFont(ui::Font::boldSystem(17));
-    creatTimeLabel_ = label(content, {212, 10, 96, 20}, 12, kGrey);
+    creatTimeLabel_ = YCGalleryViews::label(content, {212, 10, 96, 20}, 12, kGrey);
     creatTimeLabel_->setTextAlignment(ui::TextAlignment::Right);
-    vocieImageView_ = std::make_shared<ui::ImageView>(ui::Rect{12, 38, 296, 190});
-    vocieImageView_->setName("cover");
-    vocieImageView_->setBackgroundColor(ui::Color::rgb(236, 236, 236));
-    vocieImageView_->setContentMode(ui::ContentMode::AspectFill);
-    vocieImageView_->setClipsToBounds(true);
-    vocieImageView_->setUserInteractionEnabled(true);
-    vocieImageView_->addGestureRecognizer(
-        std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { playAction(); }));
-    content.addSubview(vocieImageView_);
-    commentButton_ = button(content, {12, 236, 28, 30}, "commentButton", "yc_filemVoice_comment");
+    vocieImageView_ = YCGalleryViews::cover(content, {12, 38, 296, 190}, [this] { playAction(); });
+    commentButton_ = YCOwnerVoiceRow::button(content, {12, 236, 28, 30}, "commentButton", "yc_filemVoice_comment");
     commentButton_->addTarget([this](ui::Control&) { commentAction(); }, ui::TouchUpInside);
-    commentLabel_ = label(content, {42, 241, 50, 20}, 13, kGrey);
-    praiseButton_ = button(content, {150, 236, 28, 30}, "praiseButton", "yc_filemVoice_unpraised");
+    commentLabel_ = YCGalleryViews::label(content, {42, 241, 50, 20}, 13, kGrey);
+    praiseButton_ = YCOwnerVoiceRow::button(content, {150, 236, 28, 30}, "praiseButton", "yc_filemVoice_unpraised");
     praiseButton_->addTarget([this](ui::Control&) { praiseAction(); }, ui::TouchUpInside);
-    praiselabel_ = label(content, {180, 241, 50, 20}, 13, kGrey);
-    addLabel_ = label(content, {0, 0, 24, 14}, 12, ui::Color::rgb(233, 30, 99));
+    praiselabel_ = YCGalleryViews::label(content, {180, 241, 50, 20}, 13, kGrey);
+    addLabel_ = YCGalleryViews::label(content, {0, 0, 24, 14}, 12, ui::Color::rgb(233, 30, 99));
     addLabel_->setText("+1");
     addLabel_->setFont(ui::Font::boldSystem(12));
     addLabel_->setCenter(kAddFrom);
     addLabel_->setHidden(true);
-    shareButton_ = button(content, {268, 234, 40, 34}, "shareButton", "yc_filemVoice_share");
+    shareButton_ = YCOwnerVoiceRow::button(content, {268, 234, 40, 34}, "shareButton", "yc_filemVoice_share");
     shareButton_->addTarget([this](ui::Control&) { shareAction(); }, ui::TouchUpInside);
 }
 
@@ -77,11 +51,7 @@ void YCOwnerVoiceTableViewCell::shareAction() { raise(kRouterEventConfirmHeadEve
 
 void YCOwnerVoiceTableViewCell::setContentWithModel(const YCVoiceModel& model)
 {
-    commentLabel_->setText(YCVoiceModel::numberText(model.messageNum));
-    creatTimeLabel_->setText(model.createTime);
-    const std::string praise = YCVoiceModel::numberText(model.praiseNum);
-    praiselabel_->setText(praise.empty() ? "0" : praise);
-    cnameLabel_->setText(model.cname);
+    YCOwnerVoiceRow::fill({commentLabel_.get(), creatTimeLabel_.get(), praiselabel_.get(), cnameLabel_.get()}, model);
     if (model.imageUrl.empty() || model.imageUrl == "无")
         vocieImageView_->setImage(ui::Image::named("filewhite.png"));
     else

@@ -1,33 +1,16 @@
 #include "dubbing/YCOwnerVoiceiPadCell.h"
 
 #include "core/ReplyValue.h"
+#include "dubbing/YCGalleryViews.h"
+#include "dubbing/YCOwnerVoiceRow.h"
 #include "dubbing/YCRouterEvents.h"
 #include "platform/ui/ImageCache.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewAnimator.h"
 
 namespace {
 
 const ui::Color kDark = ui::Color::rgb(51, 51, 51), kGrey = ui::Color::rgb(130, 130, 130);
 constexpr double kAddTop = 262, kAddHeight = 21;
-
-std::shared_ptr<ui::Label> label(ui::View& parent, ui::Rect frame, double size, ui::Color color)
-{
-    auto made = std::make_shared<ui::Label>(frame);
-    made->setFont(ui::Font::system(size));
-    made->setTextColor(color);
-    parent.addSubview(made);
-    return made;
-}
-
-std::shared_ptr<ui::Button> button(ui::View& parent, ui::Rect frame, const char* name, const char* picture)
-{
-    auto made = std::make_shared<ui::Button>(frame);
-    made->setName(name);
-    made->setImage(ui::Image::named(picture));
-    parent.addSubview(made);
-    return made;
-}
 
 }  // namespace
 
@@ -36,29 +19,21 @@ YCOwnerVoiceiPadCell::YCOwnerVoiceiPadCell() : ui::CollectionViewCell(kIdentifie
     setFrame({0, 0, 345, 320});
     ui::View& content = contentView();
     content.setBackgroundColor(ui::Color::whiteColor());
-    cnameLabel_ = label(content, {10, 8, 220, 30}, 20, kDark);
+    cnameLabel_ = YCGalleryViews::label(content, {10, 8, 220, 30}, 20, kDark);
     cnameLabel_->setFont(ui::Font::boldSystem(20));
-    creatTimeLabel_ = label(content, {230, 12, 105, 24}, 14, kGrey);
+    creatTimeLabel_ = YCGalleryViews::label(content, {230, 12, 105, 24}, 14, kGrey);
     creatTimeLabel_->setTextAlignment(ui::TextAlignment::Right);
-    vocieImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 44, 325, 220});
-    vocieImageView_->setName("cover");
-    vocieImageView_->setBackgroundColor(ui::Color::rgb(236, 236, 236));
-    vocieImageView_->setContentMode(ui::ContentMode::AspectFill);
-    vocieImageView_->setClipsToBounds(true);
-    vocieImageView_->setUserInteractionEnabled(true);
-    vocieImageView_->addGestureRecognizer(
-        std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { playAction(); }));
-    content.addSubview(vocieImageView_);
-    commentButton_ = button(content, {10, 274, 36, 36}, "commentButton", "yc_filemVoice_comment_iPad");
+    vocieImageView_ = YCGalleryViews::cover(content, {10, 44, 325, 220}, [this] { playAction(); });
+    commentButton_ = YCOwnerVoiceRow::button(content, {10, 274, 36, 36}, "commentButton", "yc_filemVoice_comment_iPad");
     commentButton_->addTarget([this](ui::Control&) { commentAction(); }, ui::TouchUpInside);
-    commentLabel_ = label(content, {50, 280, 60, 24}, 16, kGrey);
-    praiseButton_ = button(content, {150, 274, 36, 36}, "praiseButton", "yc_filemVoice_unpraised_iPad");
+    commentLabel_ = YCGalleryViews::label(content, {50, 280, 60, 24}, 16, kGrey);
+    praiseButton_ = YCOwnerVoiceRow::button(content, {150, 274, 36, 36}, "praiseButton", "yc_filemVoice_unpraised_iPad");
     praiseButton_->addTarget([this](ui::Control&) { praiseiPadAction(); }, ui::TouchUpInside);
-    praiselabel_ = label(content, {190, 280, 60, 24}, 16, kGrey);
-    addLabel_ = label(content, {150, kAddTop, 36, 0}, 14, ui::Color::rgb(233, 30, 99));
+    praiselabel_ = YCGalleryViews::label(content, {190, 280, 60, 24}, 16, kGrey);
+    addLabel_ = YCGalleryViews::label(content, {150, kAddTop, 36, 0}, 14, ui::Color::rgb(233, 30, 99));
     addLabel_->setText("+1");
     addLabel_->setClipsToBounds(true);
-    shareButton_ = button(content, {295, 272, 40, 40}, "shareButton", "yc_filemVoice_share_iPad");
+    shareButton_ = YCOwnerVoiceRow::button(content, {295, 272, 40, 40}, "shareButton", "yc_filemVoice_share_iPad");
     shareButton_->addTarget([this](ui::Control&) { shareAction(); }, ui::TouchUpInside);
 }
 
@@ -74,11 +49,7 @@ void YCOwnerVoiceiPadCell::shareAction() { raise(kRouterEventConfirmHeadEventNam
 
 void YCOwnerVoiceiPadCell::setContentWithModel(const YCVoiceModel& model)
 {
-    commentLabel_->setText(YCVoiceModel::numberText(model.messageNum));
-    creatTimeLabel_->setText(model.createTime);
-    const std::string praise = YCVoiceModel::numberText(model.praiseNum);
-    praiselabel_->setText(praise.empty() ? "0" : praise);
-    cnameLabel_->setText(model.cname);
+    YCOwnerVoiceRow::fill({commentLabel_.get(), creatTimeLabel_.get(), praiselabel_.get(), cnameLabel_.get()}, model);
     if (!model.urlPath.empty() && model.urlPath != "无")
         ui::ImageCache::shared().setImage(*vocieImageView_, model.urlPath, std::nullopt);
 }

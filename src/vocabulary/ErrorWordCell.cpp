@@ -33,6 +33,12 @@ ErrorWordCell::ErrorWordCell(std::string reuseIdentifier)
 
 double ErrorWordCell::width() const { return ui::Device::current().screenSize().width; }
 
+double ErrorWordCell::phoneSentenceWidth()
+{
+    // The example runs beside the add button (x = width − 60), which reaches below its first line.
+    return ui::Device::current().screenSize().width - kPhoneSentenceX - 65;
+}
+
 void ErrorWordCell::initView()
 {
     const bool tablet = ScreenHelpers::isTablet();
@@ -48,7 +54,7 @@ void ErrorWordCell::initView()
         order_ = clearLabel({20, 12, 25, 15}, "order", ui::Font::system(16));
         wordEn_ = clearLabel({55, 0, w / 2, 33.3}, "wordEn", ui::Font::boldSystem(20));
         wordCn_ = clearLabel({55, 33.3, w / 2, 18}, "wordCn", ui::Font::system(14));
-        sentence_ = clearLabel({55, 51.3, w - 55 - 10, 17}, "sentence", ui::Font::system(14));
+        sentence_ = clearLabel({kPhoneSentenceX, 51.3, phoneSentenceWidth(), 17}, "sentence", ui::Font::system(14));
         marker_ = clearLabel({20, 52.3, 25, 15}, "marker", ui::Font::system(12));
         status_ = std::make_shared<ui::Button>(ui::Rect{w - 60, 10, 45, 48});
     }
@@ -91,5 +97,5 @@ double ErrorWordCell::resizeCellHeightWithModel(const ErrorWord& word)
         if (word.sentence.empty()) return 100;
         return ui::TextMetrics().heightAtWidth(word.sentence, ui::Font::system(20), 600) + 75;
     }
-    return ui::TextMetrics().heightAtWidth(word.sentence, ui::Font::system(14), 255) + 70;
+    return ui::TextMetrics().heightAtWidth(word.sentence, ui::Font::system(14), phoneSentenceWidth()) + 70;
 }

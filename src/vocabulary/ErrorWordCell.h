@@ -30,8 +30,12 @@ public:
     ui::Button& status() { return *status_; }
 
 private:
+    static constexpr double kPhoneSentenceX = 55;
+
     void initView();
     double width() const;
+    // The width of the example on a phone, clear of the add button.
+    static double phoneSentenceWidth();
 
     std::shared_ptr<ui::Label> order_, wordEn_, wordCn_, sentence_, marker_;
     std::shared_ptr<ui::Button> status_;

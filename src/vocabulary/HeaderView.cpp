@@ -1,7 +1,10 @@
 #include "vocabulary/HeaderView.h"
 
 #include "core/ScreenHelpers.h"
+#include "platform/ui/FontMetrics.h"
 #include "vocabulary/VocabularyViews.h"
+
+#include <algorithm>
 
 HeaderView::HeaderView(ui::Rect frame) : ui::View(frame)
 {
@@ -29,9 +32,13 @@ void HeaderView::layoutSubviews()
     ui::View::layoutSubviews();
     const double w = bounds().size.width, h = bounds().size.height;
     const double wordWidth = VocabularyViews::size(300, 120), countWidth = VocabularyViews::size(160, 80);
-    const double reviewWidth = VocabularyViews::size(60, 35), lastWidth = VocabularyViews::size(280, 100);
+    // The review column keeps its title whole and off the screen's edge.
+    const double edge = VocabularyViews::size(12, 8);
+    const double title = ui::FontMetrics::shared().widthOf(review_->text(), review_->font());
+    const double reviewWidth = std::max(VocabularyViews::size(60, 35), title + 4);
+    const double lastWidth = VocabularyViews::size(280, 100);
     word_->setFrame({0, 0, wordWidth, h});
     reviewCount_->setFrame({wordWidth, 0, countWidth, h});
-    review_->setFrame({w - reviewWidth, 0, reviewWidth, h});
-    lastReview_->setFrame({w - reviewWidth - 10 - lastWidth, 0, lastWidth, h});
+    review_->setFrame({w - edge - reviewWidth, 0, reviewWidth, h});
+    lastReview_->setFrame({w - edge - reviewWidth - 10 - lastWidth, 0, lastWidth, h});
 }

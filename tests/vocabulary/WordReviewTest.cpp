@@ -297,11 +297,22 @@ TEST_F(WordReviewTest, TheWordIsRedOnlyAsAWholeWordTakenLiterally)
     EXPECT_EQ(WordHighlight::find("abc", "a.c"), std::nullopt);
 }
 
+TEST_F(WordReviewTest, ALongExampleWrapsBesideTheAddButton)
+{
+    const std::string sentence = "The tiger is sleeping under the tall green tree beside the river all afternoon.";
+    auto screen = openRound(json::array({wrongWord("1", "tiger", sentence)}));
+    ErrorWordCell& cell = row(*screen, 0);
+    EXPECT_LE(cell.sentence().frame().maxX(), cell.status().frame().minX()) << "the button covers no word";
+    EXPECT_LE(cell.sentence().frame().maxY(), screen->tableView().rectForRow({0, 0}).height())
+        << "all its lines fit the row";
+}
+
 TEST_F(WordReviewTest, RowHeightsFollowTheExampleOnPhoneAndTablet)
 {
     ui::FontMetrics::install(std::make_shared<HalfWidthMetrics>());
     ErrorWord word;
-    // Ten words of four letters: seven fit 255 points at 7 points a character, all fit 600 at 10.
+    // Ten words of four letters: five fit the phone's 200 points beside the add button at 7 points a
+    // character, all fit 600 at 10.
     word.sentence = "abcd abcd abcd abcd abcd abcd abcd abcd abcd abcd";
     EXPECT_DOUBLE_EQ(ErrorWordCell::resizeCellHeightWithModel(word), 2 * 18 + 70);
     ErrorWord empty;

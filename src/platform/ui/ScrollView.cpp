@@ -100,7 +100,15 @@ bool ScrollView::scrollsVertically() const
 void ScrollView::pan(PanGestureRecognizer& recognizer)
 {
     if (!scrollEnabled) return;
-    if (recognizer.state() == GestureRecognizer::State::Began) yielding_ = innerScrollViewIsDragging(recognizer);
+    if (recognizer.state() == GestureRecognizer::State::Began) {
+        // A stroke across the only way this view scrolls is not a drag of it (a row's swipe in a list, a
+        // vertical stroke over a horizontal strip): it neither moves nor tells its delegate.
+        const Point t = recognizer.translation();
+        const bool sideways = std::abs(t.x) > std::abs(t.y);
+        const bool across = sideways ? !scrollsHorizontally() && scrollsVertically()
+                                     : !scrollsVertically() && scrollsHorizontally();
+        yielding_ = across || innerScrollViewIsDragging(recognizer);
+    }
     if (yielding_) return;
     switch (recognizer.state()) {
     case GestureRecognizer::State::Began:

@@ -1,8 +1,15 @@
 #include "platform/ui/SwipeGestureRecognizer.h"
 
+#include "platform/ui/View.h"
+
 #include <cmath>
 
 namespace ui {
+
+Point SwipeGestureRecognizer::startLocationInView(const View* view) const
+{
+    return view ? view->convertPointFrom(touch().startLocation, nullptr) : touch().startLocation;
+}
 
 void SwipeGestureRecognizer::touchEnded(const Touch& touch)
 {

@@ -13,6 +13,8 @@ public:
     SwipeGestureRecognizer(Direction direction, Action action)
         : GestureRecognizer(std::move(action)), direction_(direction) {}
     Direction direction() const { return direction_; }
+    // Where the stroke began, in `view`'s coordinates: what was swiped.
+    Point startLocationInView(const View* view) const;
 
     void touchEnded(const Touch& touch) override;
 

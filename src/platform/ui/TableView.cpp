@@ -14,8 +14,11 @@ TableView::TableView(Rect frame, TableViewStyle style) : ScrollView(frame), styl
     alwaysBounceVertical = true;
     setBackgroundColor(style == TableViewStyle::Grouped ? Color::rgb(239, 239, 244) : Color::whiteColor());
     using Direction = SwipeGestureRecognizer::Direction;
+    // The swiped row is the one the finger came down on: a swipe that begins near the left edge ends beside
+    // the table.
     addGestureRecognizer(std::make_shared<SwipeGestureRecognizer>(Direction::Left, [this](GestureRecognizer& g) {
-        if (auto path = indexPathForRowAtPoint(g.locationInView(this))) revealActions(*path);
+        const auto& swipe = static_cast<SwipeGestureRecognizer&>(g);
+        if (auto path = indexPathForRowAtPoint(swipe.startLocationInView(this))) revealActions(*path);
     }));
     addGestureRecognizer(std::make_shared<SwipeGestureRecognizer>(Direction::Right, [this](GestureRecognizer&) {
         hideActions();

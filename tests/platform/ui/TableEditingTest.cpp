@@ -14,6 +14,7 @@ struct Notebook : ui::TableViewDataSource, ui::TableViewDelegate {
     std::vector<std::string> words{"apple", "banana", "cherry", "date"};
     std::optional<int> expanded;
     std::vector<std::string> actions;
+    int drags = 0, dragEnds = 0;
 
     int numberOfRows(ui::TableView&, int) override { return int(words.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& t, IndexPath p) override
@@ -39,6 +40,8 @@ struct Notebook : ui::TableViewDataSource, ui::TableViewDelegate {
         if (old && *old != p.row) changed.push_back({0, *old});
         t.reloadRows(changed, ui::TableViewRowAnimation::Fade);
     }
+    void scrollViewWillBeginDragging(ui::ScrollView&) override { ++drags; }
+    void scrollViewDidEndDragging(ui::ScrollView&, bool) override { ++dragEnds; }
     std::vector<ui::TableViewRowAction> editActionsForRow(ui::TableView&, IndexPath p) override
     {
         return {{"掌握", ui::Color::gray(), [this, p] { actions.push_back("know " + words[p.row]); }},
@@ -101,6 +104,26 @@ TEST_F(TableEditingTest, SwipedRowShowsCustomButtonsAndATapElsewhereClosesThem)
     EXPECT_FALSE(cherry->isShowingActions());
     EXPECT_FALSE(book->expanded.has_value());
     EXPECT_DOUBLE_EQ(cherry->contentView().frame().minX(), 0);
+}
+
+TEST_F(TableEditingTest, ASwipeFromTheLeftEdgeOpensTheRowItBeganOnThoughItEndsBesideTheTable)
+{
+    // As a finger swipes a word near the row's left edge: 120 points to the left, through several moves.
+    ui::TableViewCell* cherry = table->cellForRow({0, 2});
+    const ui::Point down = cherry->convertPointTo({30, 22}, nullptr);
+    ASSERT_TRUE(ui.window().touchDown(down));
+    for (int step = 1; step <= 8; ++step) ui.window().touchMove({down.x - 15 * step, down.y});
+    ui.window().touchUp({down.x - 120, down.y});
+    ASSERT_TRUE(cherry->isShowingActions());
+    EXPECT_EQ(cherry->actionButtons().size(), 2u);
+    EXPECT_FALSE(table->cellForRow({0, 1})->isShowingActions());
+    // The sideways stroke was no drag of the list: a load-more footer, which acts when a drag of a short list
+    // ends, would have reloaded the rows and closed the buttons.
+    EXPECT_EQ(book->drags, 0);
+    EXPECT_EQ(book->dragEnds, 0);
+    ASSERT_TRUE(ui.drag(*table, {160, 200}, {160, 120}));
+    EXPECT_EQ(book->drags, 1) << "an upward stroke still drags the list";
+    EXPECT_EQ(book->dragEnds, 1);
 }
 
 TEST_F(TableEditingTest, ATableInsideACellTakesItsOwnTaps)
