@@ -43,10 +43,6 @@ std::string WordVoiceInput::levelPicture(float peakPowerDb)
 void WordVoiceInput::prepare()
 {
     fnd::StorageFolders::ensureFolder(fnd::StorageFolders::tmp());
-    media::RecorderSettings settings = media::RecorderSettings::speech();
-    settings.meteringEnabled = true;
-    recorder_ = media::MediaDevices::current()->makeAudioRecorder(recordingPath().string(), settings);
-    if (recorder_) recorder_->setMeteringEnabled(true);
     overlay_->setHidden(true);
 }
 
@@ -55,6 +51,11 @@ void WordVoiceInput::press()
     overlay_->setHidden(false);
     std::error_code ignored;
     std::filesystem::remove(recordingPath(), ignored);  // never the previous attempt's recording
+    // A recorder for every press, on the input there is now (a headset plugged in since the last one).
+    media::RecorderSettings settings = media::RecorderSettings::speech();
+    settings.meteringEnabled = true;
+    recorder_ = media::MediaDevices::current()->makeAudioRecorder(recordingPath().string(), settings);
+    if (recorder_) recorder_->setMeteringEnabled(true);
     recording_ = recorder_ && recorder_->prepareToRecord() && recorder_->record();
     showLevel();
     if (recording_) levelClock_.start();

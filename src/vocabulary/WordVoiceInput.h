@@ -34,7 +34,7 @@ public:
     // The overlay picture for a peak power in decibels: "record_animate_01" (silence, or no number) to "_14".
     static std::string levelPicture(float peakPowerDb);
 
-    // Makes the recorder (once, when the round's view loads).
+    // Readies the temporary folder and hides the overlay (once, when the round's view loads).
     void prepare();
     void press();
     Release releaseInside();
