@@ -229,3 +229,56 @@ TEST_F(WordRoundTest, GameResultShowsTimeScorePictureAndRankOrTheChallenge)
 
 } // namespace
 } // namespace vocabularytest
+
+namespace vocabularytest {
+namespace {
+
+TEST_F(WordRoundTest, TwelveWordsOverTheFullTwoMinutesFillTheRecord)
+{
+    // 3 review words (2 right first time), 9 new words (7 right first time), the last one new and answered after
+    // the time ran out.
+    startRound({1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2});
+    for (int i = 0; i < 11; ++i) {
+        if (i == 2 || i == 10) {
+            ASSERT_TRUE(tapWrong()) << i;
+            driver().advance(1);
+        }
+        ASSERT_TRUE(tapRight()) << i;
+        driver().advance(1);
+    }
+    EXPECT_EQ(text("translationContent"), "[12] 词11");
+    driver().advance(120);
+    EXPECT_FALSE(round->isCountingDown());
+    ASSERT_TRUE(tapWrong());
+    driver().advance(1);
+    ASSERT_TRUE(tapRight());
+    driver().advance(1);
+    ASSERT_EQ(top(), "PracticeResultController");
+    const StudyGameResult& result = *round->loadResult();
+    EXPECT_EQ(result.totalCount, "9");
+    EXPECT_EQ(result.errorCount, "2");
+    EXPECT_EQ(result.addCount, "9");
+    EXPECT_EQ(result.useTime, "120000");
+    EXPECT_EQ(result.correctWordIds, "id0,id1");
+    EXPECT_EQ(result.wrongWordIds, "id2,id10,id11");
+}
+
+TEST_F(WordRoundTest, AnEmptyFirstPageOrWordsRunningOutBeforeTheListEndsAreSaid)
+{
+    startRound({});
+    EXPECT_EQ(alertMessage(), "访问网络失败或网络状态不好,请退出重试");
+    EXPECT_EQ(text("translationContent"), "") << "no word is shown";
+    ASSERT_TRUE(driver().pressAlertButton(0));
+
+    info()->isListCompleted = false;  // more pages were expected
+    startRound({2, 2});
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(tapRight());
+        driver().advance(1);
+    }
+    EXPECT_EQ(alertMessage(), "单词下载失败,请退出重试");
+    EXPECT_EQ(top(), "PracticeResultController") << "the round still ends";
+}
+
+} // namespace
+} // namespace vocabularytest
