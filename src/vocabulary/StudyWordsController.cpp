@@ -17,9 +17,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/ViewAnimator.h"
+#include "speech/RealSpeechEngines.h"
 #include "vocabulary/ChallengeResultViewController.h"
 #include "vocabulary/PracticeResultController.h"
-#include "speech/RealSpeechEngines.h"
 #include "vocabulary/ShouYeViewController.h"
 #include "vocabulary/SpokenWordRecogniser.h"
 #include "vocabulary/VocabularyViews.h"
@@ -135,6 +135,7 @@ void StudyWordsController::viewWillDisappear(bool)
     RequestManager::sharedRequestManager()->removeDelegate(self());
     RequestManager::sharedRequestManager()->cancelAllTwoMinutesRequest();
     acceptChallenge_.clear();
+    voice_->stop();
     if (hud_) hud_->hide(false);
     hud_.reset();
 }

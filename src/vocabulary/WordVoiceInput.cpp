@@ -100,6 +100,12 @@ void WordVoiceInput::replay()
     if (replay_ && replay_->prepareToPlay()) replay_->play();
 }
 
+void WordVoiceInput::stop()
+{
+    releaseOutside();
+    if (replay_) replay_->stop();
+}
+
 bool WordVoiceInput::isReplaying() const { return replay_ && replay_->isPlaying(); }
 
 void WordVoiceInput::showLevel()

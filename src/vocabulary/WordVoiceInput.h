@@ -42,6 +42,8 @@ public:
     // Replays the last recording, or stops the replay that is playing.
     void replay();
     bool isReplaying() const;
+    // Leaving the round: a recording is thrown away, the replay stops.
+    void stop();
 
 private:
     void stopRecording();
