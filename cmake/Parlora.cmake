@@ -6,7 +6,7 @@ find_package(nlohmann_json 3 REQUIRED)
 # The source folders, lower layers first; tests/ mirrors them.
 set(PARLORA_FOLDERS
   platform/foundation platform/net platform/media platform/ui platform/services
-  engines/recogniser engines/assessment
+  engines/recogniser engines/assessment speech
   core
   practice shell vocabulary listening exams cardscan dubbing messaging
   host/qt)

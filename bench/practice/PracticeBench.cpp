@@ -8,8 +8,8 @@
 #include "platform/foundation/StorageFolders.h"
 #include "platform/media/Mp3Encoder.h"
 #include "practice/AttemptScorer.h"
-#include "practice/GrammarText.h"
-#include "practice/RealSpeechEngines.h"
+#include "speech/GrammarText.h"
+#include "speech/RealSpeechEngines.h"
 #include "speechfixture/SpeechFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -85,7 +85,7 @@ void BM_EncodeMp3(benchmark::State& state) {
 
 void BM_Assess(benchmark::State& state) {
     Attempt attempt;
-    practice::RealSpeechEngines engines;
+    speech::RealSpeechEngines engines;
     const std::string prompts = (fnd::StorageFolders::resourceRoot() / "wavpath").string() + "/";
     int code = 0;
     for (auto _ : state)
@@ -96,8 +96,8 @@ void BM_Assess(benchmark::State& state) {
 
 void BM_CompileGrammar(benchmark::State& state) {
     Attempt attempt;
-    practice::RealSpeechEngines engines;
-    const std::string grammar = practice::offScriptGrammar(kSentence, 0);
+    speech::RealSpeechEngines engines;
+    const std::string grammar = speech::offScriptGrammar(kSentence, 0);
     int code = 0;
     for (auto _ : state) code = engines.compileGrammar(attempt.dataFolder(), grammar, attempt.grammarFolder(), "Lang");
     state.counters["status"] = code;
@@ -105,8 +105,8 @@ void BM_CompileGrammar(benchmark::State& state) {
 
 void BM_Recognise(benchmark::State& state) {
     Attempt attempt;
-    practice::RealSpeechEngines engines;
-    engines.compileGrammar(attempt.dataFolder(), practice::offScriptGrammar(kSentence, 0), attempt.grammarFolder(), "Lang");
+    speech::RealSpeechEngines engines;
+    engines.compileGrammar(attempt.dataFolder(), speech::offScriptGrammar(kSentence, 0), attempt.grammarFolder(), "Lang");
     const std::string jac = (fnd::StorageFolders::tmp() / "recosession.jac").string();
     bool filler = false;
     for (auto _ : state) {
@@ -121,7 +121,7 @@ void BM_Recognise(benchmark::State& state) {
 
 void BM_ScoreAttemptEndToEnd(benchmark::State& state) {
     Attempt attempt;
-    const practice::AttemptScorer scorer(std::make_shared<practice::RealSpeechEngines>(), {0, 75, false});
+    const practice::AttemptScorer scorer(std::make_shared<speech::RealSpeechEngines>(), {0, 75, false});
     Result result;
     practice::AttemptScorer::RecordingPaths recordings;
     practice::AttemptOutcome outcome;

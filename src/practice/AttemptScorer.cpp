@@ -10,7 +10,7 @@
 #include "platform/foundation/StorageFolders.h"
 #include "platform/media/Mp3Encoder.h"
 #include "platform/ui/Device.h"
-#include "practice/GrammarText.h"
+#include "speech/GrammarText.h"
 #include "practice/SentenceDisplays.h"
 #include "practice/SpainModify.h"
 
@@ -177,7 +177,7 @@ AttemptScorer::Settings AttemptScorer::Settings::current() {
     return {setting->strictDegree, setting->passScore, ui::Device::current().isTablet()};
 }
 
-AttemptScorer::AttemptScorer(std::shared_ptr<SpeechEngines> engines, Settings settings)
+AttemptScorer::AttemptScorer(std::shared_ptr<speech::SpeechEngines> engines, Settings settings)
     : engines_(std::move(engines)), settings_(settings) {}
 
 std::string AttemptScorer::mp3Name(std::int64_t sentenceIndex) {
@@ -247,7 +247,7 @@ bool AttemptScorer::isOffScript(const Attempt& attempt, const assess::AResult& r
     const fs::path grammarFolder = fnd::StorageFolders::tmp() / "Data" / "Gram8dir2";
     std::error_code error;
     fs::create_directories(grammarFolder, error);
-    const std::string grammar = offScriptGrammar(attempt.sentence->contentString, record.wordNum);
+    const std::string grammar = speech::offScriptGrammar(attempt.sentence->contentString, record.wordNum);
     if (engines_->compileGrammar(resource("Data").string(), grammar, grammarFolder.string() + "/", "Lang") != 0) {
         fnd::Log::info(kLogTag, "the off-script grammar did not compile");
         return false;

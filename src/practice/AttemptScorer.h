@@ -2,7 +2,7 @@
 
 #include "engines/assessment/AResult.h"
 #include "practice/AttemptOutcome.h"
-#include "practice/SpeechEngines.h"
+#include "speech/SpeechEngines.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -42,7 +42,7 @@ public:
     static constexpr std::uintmax_t kMinAudioBytes = 2000;
     static constexpr std::uintmax_t kMinModelBytes = 20;
 
-    AttemptScorer(std::shared_ptr<SpeechEngines> engines, Settings settings);
+    AttemptScorer(std::shared_ptr<speech::SpeechEngines> engines, Settings settings);
 
     // Checks the files, scores, encodes the recording to MP3 and checks the attempt against the
     // script, then saveResult. An attempt refused by the checks leaves the earlier MP3 as it was.
@@ -66,7 +66,7 @@ private:
     bool isOffScript(const Attempt& attempt, const assess::AResult& record) const;
     std::string recogniserCopy(const std::string& recordingPath) const;
 
-    std::shared_ptr<SpeechEngines> engines_;
+    std::shared_ptr<speech::SpeechEngines> engines_;
     Settings settings_;
 };
 

@@ -52,7 +52,7 @@
 #include "practice/LessonNavigation.h"
 #include "practice/ManualModeHint.h"
 #include "practice/PracticeMode.h"
-#include "practice/RealSpeechEngines.h"
+#include "speech/RealSpeechEngines.h"
 #include "practice/RecordingsZip.h"
 #include "listening/ResultAlertView.h"
 #include "listening/ResultButton.h"
@@ -87,7 +87,7 @@ media::AudioSession& ExerciseViewController::session()
 }
 
 ExerciseViewController::ExerciseViewController(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson,
-                                               std::shared_ptr<practice::SpeechEngines> engines)
+                                               std::shared_ptr<speech::SpeechEngines> engines)
     : ui::ViewController(ui::LayoutRegistry::variant("ExerciseViewController", "_iPad", "_2", "_2")),
       book_(std::move(book)), lesson_(std::move(lesson)), engines_(std::move(engines)),
       tablet_(ScreenHelpers::isTablet()),
@@ -98,7 +98,7 @@ ExerciseViewController::ExerciseViewController(std::shared_ptr<Book> book, std::
       roundEnd_(std::make_unique<practice::ExerciseRoundEnd>(*this)),
       steps_(std::make_unique<practice::ExerciseSteps>(*this)), round_(std::make_unique<practice::SentenceRound>(*this))
 {
-    if (!engines_) engines_ = std::make_shared<practice::RealSpeechEngines>();
+    if (!engines_) engines_ = std::make_shared<speech::RealSpeechEngines>();
     result_ = newResult();
     setMode();
     exerciseMode_ = setting().readMode;

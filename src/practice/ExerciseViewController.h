@@ -50,8 +50,10 @@ class ExerciseRoundEnd;
 class ExerciseSentenceList;
 class ExerciseSteps;
 class SentenceRound;
-class SpeechEngines;
 }  // namespace practice
+namespace speech {
+class SpeechEngines;
+}  // namespace speech
 
 // The follow-read screen of one lesson: lists the sentences, plays each sentence and the prompts,
 // records the pupil, has the recording scored, and takes the sentence through the steps of the
@@ -89,7 +91,7 @@ public:
 
     // The screen of `lesson` of `book`; the scoring uses `engines` (the real engines when null).
     ExerciseViewController(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson,
-                           std::shared_ptr<practice::SpeechEngines> engines = nullptr);
+                           std::shared_ptr<speech::SpeechEngines> engines = nullptr);
     ~ExerciseViewController() override;
 
     // Resets a stored mode the screen does not know to the smart mode.
@@ -247,7 +249,7 @@ private:
 
     std::shared_ptr<Book> book_;
     std::shared_ptr<Lesson> lesson_;
-    std::shared_ptr<practice::SpeechEngines> engines_;
+    std::shared_ptr<speech::SpeechEngines> engines_;
     std::shared_ptr<Result> result_;
     std::shared_ptr<Result> resultRepeatUpload_;
     // The stored round whose report waits for its zip and the lesson-end prompt, and the upload

@@ -17,11 +17,14 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/ViewAnimator.h"
+#include "speech/RealSpeechEngines.h"
 #include "vocabulary/ChallengeResultViewController.h"
 #include "vocabulary/PracticeResultController.h"
 #include "vocabulary/ShouYeViewController.h"
+#include "vocabulary/SpokenWordRecogniser.h"
 #include "vocabulary/VocabularyViews.h"
 #include "vocabulary/WordRoundLayout.h"
+#include "vocabulary/WordVoiceInput.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -51,7 +54,12 @@ std::string chosenWord(const ui::Button& button)
 
 } // namespace
 
-StudyWordsController::StudyWordsController() = default;
+StudyWordsController::StudyWordsController(std::shared_ptr<speech::SpeechEngines> engines)
+    : recogniser_(std::make_unique<SpokenWordRecogniser>(engines ? std::move(engines)
+                                                                 : std::make_shared<speech::RealSpeechEngines>()))
+{
+}
+
 StudyWordsController::~StudyWordsController()
 {
     stopObserving();
@@ -99,6 +107,7 @@ void StudyWordsController::viewDidLoad()
         option->addTarget([weak](ui::Control& control) {
             if (auto screen = weak.lock()) screen->answerBtnClick(static_cast<ui::Button&>(control));
         }, ui::TouchUpInside);
+    initSpeakVoice();
     layout_->referenceLabel->setText(TwoMinutesInfo::sharedInstance()->currentWordList);
     TwoMinutesInfo::sharedInstance()->isConsolidate = false;
     hud_ = ui::ProgressHUD::show(&view());
@@ -110,6 +119,7 @@ void StudyWordsController::viewWillAppear(bool)
     const bool voice = isVoiceMode_ && mode() != TwoMinutesInfo::TwoMinutesModeGame;
     layout_->btn->setHidden(!voice);
     layout_->selectModeBtn->setHidden(!voice);
+    layout_->playRecord->setHidden(!voice);
     if (voice) {
         auto defaults = fnd::UserDefaults::standard();
         setHandleMode(!defaults->contains(kRightHandKey) || defaults->boolean(kRightHandKey));
@@ -125,6 +135,7 @@ void StudyWordsController::viewWillDisappear(bool)
     RequestManager::sharedRequestManager()->removeDelegate(self());
     RequestManager::sharedRequestManager()->cancelAllTwoMinutesRequest();
     acceptChallenge_.clear();
+    voice_->stop();
     if (hud_) hud_->hide(false);
     hud_.reset();
 }
@@ -168,6 +179,7 @@ void StudyWordsController::startRound()
     ContinuousCount_ = 0;
     isRight_ = false;
     Answerflag_ = false;
+    attempts_.reset();
     consolidating_ = round_->isConsolidate;
     consolidateWords_.clear();
     if (consolidating_) {
@@ -302,10 +314,18 @@ void StudyWordsController::studyMode(ui::Button& button, bool right)
         showChange(kGreen);
         layout_->scoreLabel->setAlpha(1);
     }
+    if (word.type != 2) ++tally_.consolidateCount;
+    finishWord();
+}
+
+// The word on screen is done: the next position, and the word's own sound (else the right chime) before the
+// next word.
+void StudyWordsController::finishWord()
+{
+    const std::string own = WordMediaPreloader::soundFile(*round_, currentWord());
     isRight_ = true;
     Answerflag_ = false;
-    if (word.type != 2) ++tally_.consolidateCount;
-    const std::string own = WordMediaPreloader::soundFile(*round_, word);
+    attempts_.reset();
     ++tally_.position;
     rightPlayer_ = player(own, 1.0f);
     if (!rightPlayer_) rightPlayer_ = player(sound("right.mp3"), 1.0f);
@@ -333,6 +353,7 @@ void StudyWordsController::gameMode(ui::Button& button, bool right)
         button.setTitleColor(kGreen);
         isRight_ = true;
         Answerflag_ = false;
+        attempts_.reset();
     } else {
         isRight_ = false;
         Answerflag_ = true;
@@ -494,6 +515,104 @@ void StudyWordsController::endRound()
     VocabularyViews::push(*this, std::make_shared<ChallengeResultViewController>(loadResult_));
 }
 
+// Spoken answers ------------------------------------------------------------------------------------
+
+void StudyWordsController::initSpeakVoice()
+{
+    voice_ = std::make_unique<WordVoiceInput>(layout_->voiceBG, layout_->imageView);
+    voice_->prepare();
+    std::weak_ptr<StudyWordsController> weak = self();
+    auto run = [weak](void (StudyWordsController::*action)()) {
+        return [weak, action](ui::Control&) {
+            if (auto screen = weak.lock()) ((*screen).*action)();
+        };
+    };
+    layout_->btn->addTarget(run(&StudyWordsController::btnDown), ui::TouchDown);
+    layout_->btn->addTarget(run(&StudyWordsController::btnUp), ui::TouchUpInside);
+    layout_->btn->addTarget(run(&StudyWordsController::btnDragUp), ui::TouchUpOutside);
+    layout_->playRecord->addTarget(run(&StudyWordsController::playRecordSound), ui::TouchUpInside);
+}
+
+void StudyWordsController::btnDown() { voice_->press(); }
+
+void StudyWordsController::btnDragUp() { voice_->releaseOutside(); }
+
+void StudyWordsController::playRecordSound() { voice_->replay(); }
+
+void StudyWordsController::btnUp()
+{
+    if (voice_->releaseInside() != WordVoiceInput::Release::Recognise) return;
+    // Like a tap, an answer counts only while the word on screen waits for one (not during its sounds).
+    if (!isClicked_ || !wordRemains()) return;
+    isClicked_ = false;
+    checkAnswerWithVoice(recogniser_->recognise(currentWord().options, WordVoiceInput::recordingPath().string()));
+}
+
+void StudyWordsController::checkAnswerWithVoice(const std::optional<std::string>& heard)
+{
+    if (!wordRemains()) return;
+    const Word& word = currentWord();
+    const auto verdict = attempts_.judge(SpokenWordRecogniser::names(heard, word.wordEN), tally_.totalScore);
+    if (verdict.outcome == SpokenAttempts::Outcome::Failed) {
+        spokenAttemptFailed();
+        return;
+    }
+    perScore_ = verdict.points;
+    const bool right = verdict.outcome == SpokenAttempts::Outcome::Right;
+    if (right && word.type == 2) {
+        ++tally_.rightCount;
+    } else if (right) {
+        ++tally_.consolidateRightCount;
+        ++tally_.consolidateCount;
+        appendId(tally_.rightWordIds);
+    } else {
+        if (word.type != 2) ++tally_.consolidateCount;
+        appendId(tally_.errorWordIds);
+    }
+    tally_.totalScore += perScore_;
+    spokenWordFinished(right ? kGreen : kRed);
+}
+
+// The word is done by voice: the change shown, the option naming the word coloured, the others gone.
+void StudyWordsController::spokenWordFinished(ui::Color colour)
+{
+    showChange(colour);
+    layout_->scoreLabel->setAlpha(perScore_ != 0 ? 1 : 0);
+    ui::Button* named = optionOfWord();
+    for (const auto& option : layout_->answerButtons) {
+        if (option.get() == named) option->setTitleColor(colour);
+        else option->setAlpha(0);
+    }
+    finishWord();
+}
+
+void StudyWordsController::spokenAttemptFailed()
+{
+    isRight_ = false;
+    std::vector<std::shared_ptr<ui::Button>> shown;
+    for (const auto& option : layout_->answerButtons) {
+        if (!option->isEnabled()) continue;  // an option faded by a wrong tap stays faded
+        option->setTitleColor(kRed);
+        shown.push_back(option);
+    }
+    ui::ViewAnimator::shared().animate(0.4, [&] {
+        for (const auto& option : shown) option->setAlpha(0);
+    }, [shown](bool) {
+        for (const auto& option : shown) {
+            option->setTitleColor(ui::Color::black());
+            option->setAlpha(1);
+        }
+    });
+    play(errorPlayer_, sound("error.mp3"), effectVolume());
+}
+
+ui::Button* StudyWordsController::optionOfWord()
+{
+    for (const auto& option : layout_->answerButtons)
+        if (chosenWord(*option) == currentWord().wordEN) return option.get();
+    return nullptr;
+}
+
 // Quitting and failures ----------------------------------------------------------------------------
 
 void StudyWordsController::backBtnClick()
@@ -559,12 +678,16 @@ void StudyWordsController::setHandleMode(bool rightHand)
     ui::Rect buttonFrame = layout_->selectModeBtn->frame();
     buttonFrame.origin.x = centreX - buttonFrame.size.width / 2;
     layout_->selectModeBtn->setFrame(buttonFrame);
+    ui::Rect replayFrame = layout_->playRecord->frame();
+    replayFrame.origin.x = centreX - replayFrame.size.width / 2;
+    layout_->playRecord->setFrame(replayFrame);
 }
 
 void StudyWordsController::selectMode()
 {
     auto defaults = fnd::UserDefaults::standard();
-    const bool rightHand = !(defaults->contains(kRightHandKey) && defaults->boolean(kRightHandKey));
+    const bool wasRightHand = !defaults->contains(kRightHandKey) || defaults->boolean(kRightHandKey);
+    const bool rightHand = !wasRightHand;
     setHandleMode(rightHand);
     defaults->setValue(kRightHandKey, rightHand);
     defaults->synchronize();

@@ -9,14 +9,21 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ViewController.h"
+#include "vocabulary/SpokenAttempts.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class SpokenWordRecogniser;
 class TwoMinutesInfo;
 class Word;
 class WordRoundLayout;
+class WordVoiceInput;
+namespace speech {
+class SpeechEngines;
+}
 namespace media {
 class AudioPlayer;
 }
@@ -28,7 +35,9 @@ class Button;
 // ("isCompleted"), shows a word's picture and meaning with four English options, counts 120 seconds down,
 // scores tapped answers (study: the word's own sound after a right answer, the next word when it ends; game
 // modes: a streak of five stars worth five more seconds), and at the end fills the round's result and
-// opens the study or the game result screen.
+// opens the study or the game result screen. In a study round with spoken answers the pupil may also hold the
+// microphone, say an option and let go: the recording is recognised among the four options (10, 5 or 0 points
+// by attempt; the fourth failed attempt gives the word up).
 class StudyWordsController : public ui::ViewController,
                              public RequestManagerDelegate,
                              public media::AudioPlayerDelegate,
@@ -38,7 +47,8 @@ public:
     static constexpr int kRoundSeconds = 120;
     static constexpr const char* kRightHandKey = "isRightHandMode";
 
-    StudyWordsController();
+    // `engines` recognise spoken answers (the application's own when none are given).
+    explicit StudyWordsController(std::shared_ptr<speech::SpeechEngines> engines = nullptr);
     ~StudyWordsController() override;
 
     // Spoken answers in a study round (the study start screen's switch).
@@ -55,6 +65,7 @@ public:
     int perScore() const { return perScore_; }
     std::int64_t indexOfWords() const { return tally_.position; }
     bool isCountingDown() const { return countDownTimer_ != nullptr; }
+    int spokenFailures() const { return attempts_.failures(); }
     const std::shared_ptr<StudyGameResult>& loadResult() const { return loadResult_; }
 
     void requestTypeDidFinish(int, const RequestObject&, const RequestObject&) override {}
@@ -95,6 +106,16 @@ private:
     void endRound();
     void backBtnClick();
     void leaveToHub(bool fromBottom);
+    void initSpeakVoice();
+    void btnDown();
+    void btnUp();
+    void btnDragUp();
+    void playRecordSound();
+    void checkAnswerWithVoice(const std::optional<std::string>& heard);
+    void spokenWordFinished(ui::Color colour);
+    void spokenAttemptFailed();
+    void finishWord();
+    ui::Button* optionOfWord();
     void setHandleMode(bool rightHand);
     void selectMode();
     void networkFailure();
@@ -120,6 +141,9 @@ private:
     std::shared_ptr<StudyGameResult> loadResult_;
 
     std::unique_ptr<WordRoundLayout> layout_;
+    std::unique_ptr<SpokenWordRecogniser> recogniser_;
+    std::unique_ptr<WordVoiceInput> voice_;
+    SpokenAttempts attempts_;
     std::shared_ptr<fnd::Timer> countDownTimer_;
     std::shared_ptr<media::AudioPlayer> rightPlayer_, errorPlayer_, fivePlayer_;
     std::shared_ptr<ui::ProgressHUD> hud_;

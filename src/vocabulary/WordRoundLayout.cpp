@@ -129,6 +129,10 @@ void WordRoundLayout::buildVoice(double k)
     btn->setImage(picture("record_gray_start"));
     selectModeBtn = VocabularyViews::button({10 * k, iconCentreY + side / 2 + 6 * k, 76 * k, 26 * k}, "selectMode",
                                             "左手模式", ui::Color::rgb(30, 136, 229), 12 * k);
+    const double replaySide = 30 * k;
+    playRecord = std::make_shared<ui::Button>(ui::Rect{0, iconCentreY - side / 2 - replaySide - 6 * k, replaySide, replaySide});
+    playRecord->setName("playRecord");
+    playRecord->setImage(picture("play_gray_start", {replaySide, replaySide}));
     const double overlay = 120 * k;
     const ui::Size screen = root->bounds().size;
     voiceBG = std::make_shared<ui::View>(
@@ -143,6 +147,7 @@ void WordRoundLayout::buildVoice(double k)
     voiceBG->addSubview(imageView);
     root->addSubview(btn);
     root->addSubview(selectModeBtn);
+    root->addSubview(playRecord);
     root->addSubview(voiceBG);
 }
 

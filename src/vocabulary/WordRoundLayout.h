@@ -12,7 +12,7 @@
 
 // The views of the word round: list title, countdown text and bar, the word's picture and meaning, four
 // options, the last change and the total, the right and practised counters, the study label (or five stars
-// in the game modes), the microphone and hand-mode buttons and the recording overlay.
+// in the game modes), the microphone, replay and hand-mode buttons and the recording overlay.
 class WordRoundLayout {
 public:
     static constexpr int kOptionTagBase = 300;  // options A to D carry 300 to 303
@@ -33,7 +33,7 @@ public:
     std::shared_ptr<ui::ImageView> wordIcon;
     std::array<std::shared_ptr<ui::Button>, 4> answerButtons;
     std::vector<std::shared_ptr<ui::Button>> starsArray;
-    std::shared_ptr<ui::Button> btn, selectModeBtn;
+    std::shared_ptr<ui::Button> btn, selectModeBtn, playRecord;
     std::shared_ptr<ui::View> voiceBG;
     std::shared_ptr<ui::ImageView> imageView;
 

@@ -1,4 +1,4 @@
-#include "ScriptedSpeechEngines.h"
+#include "support/ScriptedSpeechEngines.h"
 
 #include "core/DataSource.h"
 #include "core/Result.h"

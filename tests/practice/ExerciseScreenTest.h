@@ -4,7 +4,7 @@
 // scripted engines (or the real ones) and recorded analytics; helpers that run the clock and note the
 // sounds the screen plays.
 
-#include "ScriptedSpeechEngines.h"
+#include "support/ScriptedSpeechEngines.h"
 #include "core/AppInfo.h"
 #include "core/AppSetting.h"
 #include "core/CoreServices.h"

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Configuration.h"
 #include "platform/media/SoundFile.h"
-#include "practice/RealSpeechEngines.h"
+#include "speech/RealSpeechEngines.h"
 #include "practice/ResultCell.h"
 #include "practice/ResultViewController.h"
 #include "schoolserver/DataSite.h"
@@ -18,7 +18,7 @@ namespace {
 using namespace practicetest;
 
 // The real engines, noting every assessment with the length of the recording it scored.
-class NotingEngines : public practice::RealSpeechEngines {
+class NotingEngines : public speech::RealSpeechEngines {
 public:
     struct Call {
         std::string reference;

@@ -8,7 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StorageFolders.h"
 #include "practice/AttemptScorer.h"
-#include "practice/RealSpeechEngines.h"
+#include "speech/RealSpeechEngines.h"
 #include "speechfixture/SpeechFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using practice::AttemptScorer;
 
 // The application's engines, counting the recogniser's runs.
-class CountingEngines : public practice::RealSpeechEngines {
+class CountingEngines : public speech::RealSpeechEngines {
 public:
     std::optional<std::string> recognise(const std::string& grammarFolder, std::int32_t memorySize,
                                          const std::string& audioPath, const std::string& jacPath,

@@ -1,4 +1,4 @@
-#include "ScriptedSpeechEngines.h"
+#include "support/ScriptedSpeechEngines.h"
 
 #include "core/Result.h"
 #include "core/Sentence.h"

@@ -5,7 +5,7 @@
 #include "platform/ui/evkit/CircularProgress.h"
 #include "practice/ExerciseControls.h"
 #include "practice/ExerciseViewController.h"
-#include "practice/ScriptedSpeechEngines.h"
+#include "support/ScriptedSpeechEngines.h"
 #include "shell/LessonsViewController.h"
 #include "support/TableDriver.h"
 

@@ -219,11 +219,11 @@ bool UiDriver::tapAt(ui::Point p)
     return true;
 }
 
-bool UiDriver::touchDownUpOutside(ui::View& view)
+bool UiDriver::touchDownUpOutside(ui::View& view, double holdSeconds)
 {
     const ui::Point p = centerInWindow(view);
     const ui::Point outside{p.x, p.y + view.bounds().height() / 2 + 200};
-    return touchSequence(view, p, {outside}, outside);
+    return touchSequence(view, p, {outside}, outside, holdSeconds);
 }
 
 bool UiDriver::longPress(ui::View& view, double seconds)

@@ -94,7 +94,8 @@ public:
     bool tap(ui::View& view);
     bool tap(const std::string& text);
     bool tapAt(ui::Point windowPoint);
-    bool touchDownUpOutside(ui::View& view);
+    // Down on the view, held `holdSeconds`, moved away and lifted outside it.
+    bool touchDownUpOutside(ui::View& view, double holdSeconds = 0);
     bool longPress(ui::View& view, double seconds = 0.6);
     bool swipe(ui::View& view, ui::SwipeGestureRecognizer::Direction direction, double distance = 100);
     bool drag(ui::View& view, ui::Point from, ui::Point to);

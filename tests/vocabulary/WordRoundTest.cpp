@@ -1,7 +1,6 @@
 // The word round with tapped answers, its countdown and streak, and the study and game result screens.
-#include "VocabularyScreenTest.h"
+#include "WordRoundScreenTest.h"
 
-#include "core/vocabulary/Word.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressView.h"
@@ -13,73 +12,13 @@
 namespace vocabularytest {
 namespace {
 
-// Word i answers "word<i>", the option at i % 4.
-std::shared_ptr<Word> makeWord(int i, std::uint64_t type)
-{
-    auto word = std::make_shared<Word>();
-    word->wordID = "id" + std::to_string(i);
-    word->wordEN = "word" + std::to_string(i);
-    word->wordCN = "词" + std::to_string(i);
-    word->type = type;
-    word->options = {"other a", "other b", "other c", "other d"};
-    word->options[static_cast<std::size_t>(i % 4)] = word->wordEN;
-    return word;
-}
-
-class WordRoundTest : public VocabularyScreenTest {
-protected:
-    WordRoundTest()
-    {
-        reply("getFinishGameResult", {{"msid", "ms9"}, {"mostTop", 3}});
-        reply("saveChallengeResult", json::object());
-        info()->currentWordList = "Unit 1";
-        info()->isListCompleted = true;
-    }
-
-    static std::shared_ptr<TwoMinutesInfo> info() { return TwoMinutesInfo::sharedInstance(); }
-
-    // A round of the given word types in `mode`, pushed with its words ready.
-    std::shared_ptr<StudyWordsController> startRound(std::vector<std::uint64_t> types,
-                                                     std::uint64_t mode = TwoMinutesInfo::TwoMinutesModeStudy)
-    {
-        info()->currentMode = mode;
-        info()->wordsArray.clear();
-        for (std::size_t i = 0; i < types.size(); ++i) info()->wordsArray.push_back(makeWord(static_cast<int>(i), types[i]));
-        info()->setIsCompleted(true);
-        round = show(std::make_shared<StudyWordsController>());
-        driver().settle();
-        return round;
-    }
-
-    ui::Button& option(int index) { return *dynamic_cast<ui::Button*>(driver().findByName(std::string("option") + static_cast<char>('A' + index))); }
-    int rightOption() const { return static_cast<int>(round->indexOfWords() % 4); }
-    int wrongOption() const { return (rightOption() + 1) % 4; }
-    bool tapRight() { return driver().tap(option(rightOption())); }
-    bool tapWrong() { return driver().tap(option(wrongOption())); }
-    std::string text(const std::string& name)
-    {
-        auto* label = dynamic_cast<ui::Label*>(driver().findByName(name));
-        return label ? label->text() : "(none)";
-    }
-    ui::Button& star(int i) { return *dynamic_cast<ui::Button*>(driver().findByName("star" + std::to_string(i))); }
-    int selectedStars()
-    {
-        int count = 0;
-        for (int i = 0; i < 5; ++i) count += star(i).isSelected() ? 1 : 0;
-        return count;
-    }
-    std::string top() { return className(navigation->topViewController()); }
-
-    std::shared_ptr<StudyWordsController> round;
-};
-
 TEST_F(WordRoundTest, StudyRoundScoresTappedAnswersAndEndsWhenItsWordsAreUsed)
 {
     startRound({2, 1, 2});
     EXPECT_EQ(text("translationContent"), "[1] 词0");
     EXPECT_EQ(text("referenceLabel"), "Unit 1");
     EXPECT_EQ(text("StrengthenMemLabel"), "正常学习");
-    EXPECT_EQ(option(0).title(ui::Normal), "A. word0");
+    EXPECT_EQ(option(0).title(ui::Normal), "A. worda");
 
     ASSERT_TRUE(tapRight());
     EXPECT_EQ(round->perScore(), 10);
@@ -286,6 +225,59 @@ TEST_F(WordRoundTest, GameResultShowsTimeScorePictureAndRankOrTheChallenge)
     EXPECT_EQ(challenge->text(), "李雷挑战你的分数是:90");
     ASSERT_TRUE(challenge->attributedText().has_value());
     EXPECT_EQ(challenge->attributedText()->runs().size(), 2u);
+}
+
+} // namespace
+} // namespace vocabularytest
+
+namespace vocabularytest {
+namespace {
+
+TEST_F(WordRoundTest, TwelveWordsOverTheFullTwoMinutesFillTheRecord)
+{
+    // 3 review words (2 right first time), 9 new words (7 right first time), the last one new and answered after
+    // the time ran out.
+    startRound({1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2});
+    for (int i = 0; i < 11; ++i) {
+        if (i == 2 || i == 10) {
+            ASSERT_TRUE(tapWrong()) << i;
+            driver().advance(1);
+        }
+        ASSERT_TRUE(tapRight()) << i;
+        driver().advance(1);
+    }
+    EXPECT_EQ(text("translationContent"), "[12] 词11");
+    driver().advance(120);
+    EXPECT_FALSE(round->isCountingDown());
+    ASSERT_TRUE(tapWrong());
+    driver().advance(1);
+    ASSERT_TRUE(tapRight());
+    driver().advance(1);
+    ASSERT_EQ(top(), "PracticeResultController");
+    const StudyGameResult& result = *round->loadResult();
+    EXPECT_EQ(result.totalCount, "9");
+    EXPECT_EQ(result.errorCount, "2");
+    EXPECT_EQ(result.addCount, "9");
+    EXPECT_EQ(result.useTime, "120000");
+    EXPECT_EQ(result.correctWordIds, "id0,id1");
+    EXPECT_EQ(result.wrongWordIds, "id2,id10,id11");
+}
+
+TEST_F(WordRoundTest, AnEmptyFirstPageOrWordsRunningOutBeforeTheListEndsAreSaid)
+{
+    startRound({});
+    EXPECT_EQ(alertMessage(), "访问网络失败或网络状态不好,请退出重试");
+    EXPECT_EQ(text("translationContent"), "") << "no word is shown";
+    ASSERT_TRUE(driver().pressAlertButton(0));
+
+    info()->isListCompleted = false;  // more pages were expected
+    startRound({2, 2});
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(tapRight());
+        driver().advance(1);
+    }
+    EXPECT_EQ(alertMessage(), "单词下载失败,请退出重试");
+    EXPECT_EQ(top(), "PracticeResultController") << "the round still ends";
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "practice/RealSpeechEngines.h"
+#include "speech/RealSpeechEngines.h"
 
 #include "engines/assessment/Assessment.h"
 #include "engines/recogniser/asr/session/SoundDetect.h"
@@ -6,7 +6,7 @@
 #include "engines/recogniser/compiler/CallFlex.h"
 #include "platform/foundation/Log.h"
 
-namespace practice {
+namespace speech {
 
 namespace {
 
@@ -50,4 +50,4 @@ std::optional<std::string> RealSpeechEngines::recognise(const std::string& gramm
     return text;
 }
 
-}  // namespace practice
+}  // namespace speech

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace practice {
+namespace speech {
 
 // The two speech engines as the scoring of an attempt uses them. The engines keep global state:
 // call them on the main thread only.
@@ -28,4 +28,4 @@ public:
                                                  const std::string& treePath) = 0;
 };
 
-}  // namespace practice
+}  // namespace speech

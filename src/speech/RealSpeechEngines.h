@@ -1,8 +1,8 @@
 #pragma once
 
-#include "practice/SpeechEngines.h"
+#include "speech/SpeechEngines.h"
 
-namespace practice {
+namespace speech {
 
 // The engines of the application: the assessment engine, the grammar compiler and the recogniser.
 class RealSpeechEngines : public SpeechEngines {
@@ -16,4 +16,4 @@ public:
                                          const std::string& treePath) override;
 };
 
-}  // namespace practice
+}  // namespace speech

@@ -1,9 +1,9 @@
-#include "practice/GrammarText.h"
+#include "speech/GrammarText.h"
 
 #include <cctype>
 #include <vector>
 
-namespace practice {
+namespace speech {
 
 namespace {
 
@@ -64,4 +64,18 @@ std::string offScriptGrammar(const std::string& contentString, std::int64_t word
     return "start(_S). _S --->  " + grammarWords(contentString, wordNum) + " | _FILL.";
 }
 
-}  // namespace practice
+std::string choiceGrammar(const std::vector<std::string>& choices) {
+    std::string alternatives = " ";
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        alternatives += (i > 0 ? " | " : "") + grammarWords(choices[i], 0);
+    return "start(_S). _S --->  " + alternatives + "  | _FILL.";
+}
+
+std::string recognisedForm(const std::string& choice) {
+    std::string joined;
+    for (char c : grammarWords(choice, 0))
+        if (c != ' ') joined += c;
+    return joined;
+}
+
+}  // namespace speech

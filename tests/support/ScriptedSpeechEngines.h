@@ -1,6 +1,6 @@
 #pragma once
 
-#include "practice/SpeechEngines.h"
+#include "speech/SpeechEngines.h"
 
 #include <cstring>
 #include <optional>
@@ -9,7 +9,7 @@
 #include <vector>
 
 // Speech engines that answer from a script and remember how they were called.
-class ScriptedSpeechEngines : public practice::SpeechEngines {
+class ScriptedSpeechEngines : public speech::SpeechEngines {
 public:
     struct Syllable {
         const char* text;

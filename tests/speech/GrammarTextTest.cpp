@@ -1,10 +1,13 @@
 #include "engines/recogniser/compiler/CallFlex.h"
-#include "practice/GrammarText.h"
+#include "speech/GrammarText.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,8 +40,8 @@ TEST(GrammarTextTest, SentenceTextBecomesTheGrammarsWords)
         {"", 0, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(practice::grammarWords(c.text, c.wordNum), c.words) << c.text << " / " << c.wordNum;
-    EXPECT_EQ(practice::offScriptGrammar("Hello, Tom!", 2), "start(_S). _S --->  Hello  Tom | _FILL.");
+        EXPECT_EQ(speech::grammarWords(c.text, c.wordNum), c.words) << c.text << " / " << c.wordNum;
+    EXPECT_EQ(speech::offScriptGrammar("Hello, Tom!", 2), "start(_S). _S --->  Hello  Tom | _FILL.");
 }
 
 TEST(GrammarTextTest, GrammarLanguageCharactersCompileAsPlainWords)
@@ -47,11 +50,40 @@ TEST(GrammarTextTest, GrammarLanguageCharactersCompileAsPlainWords)
     const std::string data = std::string(PARLORA_RESOURCES_DIR) + "/Data";
     const std::string folder = out.path().string() + "/";
     for (const char* text : {"Yes | no.", "Look (at) [me].", "It is -> start.", "Tom. _S ---> FILL"}) {
-        const std::string grammar = practice::offScriptGrammar(text, 2);
+        const std::string grammar = speech::offScriptGrammar(text, 2);
         EXPECT_EQ(CallFlex(data.c_str(), grammar.c_str(), folder.c_str(), "Lang"), 0) << grammar;
         // The compiled grammar has the sentence's words as one path and the filler as the other.
         EXPECT_EQ(alternativeWordCounts(grammar).size(), 2u) << grammar;
     }
+}
+
+TEST(GrammarTextTest, ChoicesBecomeFourAlternativesAndTheFiller)
+{
+    EXPECT_EQ(speech::choiceGrammar({"apple", "Mr. Smith", "ice-cream", "table."}),
+              "start(_S). _S --->   apple | Mr  Smith | ice cream | table  | _FILL.");
+    TempDir out;
+    const std::string data = std::string(PARLORA_RESOURCES_DIR) + "/Data";
+    const std::string folder = out.path().string() + "/";
+    // Choices written in the grammar language stay four plain alternatives beside the filler.
+    const std::vector<std::vector<std::string>> sets = {
+        {"red | blue", "start(_S)", "green ---> _FILL.", "{yellow}+"},
+        {"apple", "table", "river", "pencil"},
+        {"good morning", "a.m.", "don't", "Tom's cat"},
+    };
+    for (const auto& choices : sets) {
+        const std::string grammar = speech::choiceGrammar(choices);
+        EXPECT_EQ(CallFlex(data.c_str(), grammar.c_str(), folder.c_str(), "Lang"), 0) << grammar;
+        EXPECT_EQ(alternativeWordCounts(grammar).size(), 5u) << grammar;
+    }
+}
+
+TEST(GrammarTextTest, AChoiceIsRecognisedAsItsWordsWithoutBlanks)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"apple", "apple"}, {"ice cream", "icecream"}, {"ice-cream.", "icecream"}, {"Mr. Smith", "MrSmith"},
+        {"a.m.", "am"}, {"start", "Start"}, {"", ""},
+    };
+    for (const auto& [choice, form] : cases) EXPECT_EQ(speech::recognisedForm(choice), form) << choice;
 }
 
 }  // namespace
