@@ -17,13 +17,15 @@ wait_seconds=${IM_WAIT_SECONDS:-20}
 
 die() { echo "im-server.sh: $*" >&2; exit 1; }
 
-# A port from a random start in 20000-59999 that nothing listens on now.
+# Whether something accepts connections on the loopback port (bash's /dev/tcp; no other tools needed).
+listening() { (exec 3<> "/dev/tcp/127.0.0.1/$1") 2> /dev/null; }
+
+# A random port in 20000-59999 that nothing listens on now (prosody's start is retried if it is taken meanwhile).
 free_port() {
-  local taken port
-  taken=$(ss -Htan 2>/dev/null | awk '{print $4}' | sed 's/.*://' | sort -u)
+  local port
   for _ in $(seq 1 200); do
     port=$((20000 + RANDOM % 40000))
-    if ! grep -qx "$port" <<< "$taken" && [ "$port" != "${1:-}" ]; then echo "$port"; return; fi
+    if [ "$port" != "${1:-}" ] && ! listening "$port"; then echo "$port"; return; fi
   done
   die "no free port"
 }
@@ -82,7 +84,7 @@ wait_for_port() {
   local pid=$1 port=$2 deadline=$((SECONDS + wait_seconds))
   while [ $SECONDS -lt "$deadline" ]; do
     kill -0 "$pid" 2>/dev/null || return 1
-    ss -Hltn "sport = :$port" 2>/dev/null | grep -q . && return 0
+    listening "$port" && return 0
     sleep 0.1
   done
   return 1
@@ -116,11 +118,13 @@ launch() {
 }
 
 restart() {
-  local dir=$1 c2s
+  local dir=$1 c2s pid
   [ -f "$dir/prosody.cfg.lua" ] || die "no IM server was started in $dir"
   stop "$dir"
   c2s=$(sed -n 's/^c2s_ports = { \([0-9]*\) }$/\1/p' "$dir/prosody.cfg.lua")
-  launch "$dir" "$c2s" > /dev/null || die "prosody did not start again (see $dir/prosody.log)"
+  # (In a command substitution, as at the start: a redirected function call would leave bash's copy of the
+  # caller's standard output open in prosody and the watcher.)
+  pid=$(launch "$dir" "$c2s") || die "prosody did not start again (see $dir/prosody.log)"
 }
 
 start() {

@@ -118,7 +118,14 @@ void ProsodyServer::settle(fnd::RunLoop& loop)
     }
 }
 
-void ProsodyServer::restart() { runProcess({kScript, "restart", (dir_.path() / "im").string()}, kCommandTimeout); }
+void ProsodyServer::restart()
+{
+    const auto log = (dir_.path() / "im-server.log").string();
+    if (runProcess({"env", "IM_SERVER_OWNER=" + std::to_string(::getpid()), kScript, "restart", (dir_.path() / "im").string()},
+                   kCommandTimeout, log)
+            .status != 0)
+        throw std::runtime_error("the IM server did not start again; see " + log);
+}
 
 void ProsodyServer::failNextSend() { throw std::logic_error("a real server takes no send faults"); }
 void ProsodyServer::failNextUpload() { throw std::logic_error("a real server takes no upload faults"); }

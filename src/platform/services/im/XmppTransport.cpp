@@ -3,6 +3,10 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/im/XmppSession.h"
 
+#include <csignal>
+
+#include <pthread.h>
+
 namespace svc {
 
 namespace {
@@ -57,6 +61,11 @@ void XmppTransport::start()
         return static_cast<std::int64_t>((loop ? loop->clock()->now() : 0.0) * 1000.0);
     };
     worker_ = std::thread([this, outbox = std::move(outbox)]() mutable {
+        // A write to a stream the server has closed must fail with EPIPE here, not end the process.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         XmppSession session(settings_, std::move(outbox));
         std::unique_lock lock(mutex_);
         while (!stopping_) {
