@@ -4,7 +4,6 @@
 #include "messaging/ImContractFixture.h"
 #include "messaging/ImNoticePolicy.h"
 #include "platform/foundation/Configuration.h"
-#include "platform/services/im/XmppTransport.h"
 #include "support/im/ProsodyServer.h"
 
 namespace imcontract {
@@ -48,14 +47,14 @@ TEST_P(XmppTransportTest, AServerCertificateFromAnotherCaRefusesTheConnection)
 {
     svc::XmppSettings settings = prosody().settings();
     settings.caFile.clear(); // the system's CAs, which never signed the throwaway server certificate
-    Client lucy{svc::ImService::make(svc::XmppTransport::make(settings))};
+    Client lucy{svc::ImService::make(prosody().makeTransport(settings))};
     lucy.im->addListener(lucy.heard);
     EXPECT_TRUE(login(lucy, "school_1", accounts.at("school_1")));
     EXPECT_FALSE(lucy.im->isConnected());
 
     settings.allowPlain = true; // allowed only on loopback, and the server still demands TLS
     settings.caFile = prosody().settings().caFile;
-    Client trusting{svc::ImService::make(svc::XmppTransport::make(settings))};
+    Client trusting{svc::ImService::make(prosody().makeTransport(settings))};
     trusting.im->addListener(trusting.heard);
     EXPECT_FALSE(login(trusting, "school_1", accounts.at("school_1"))) << "the right CA";
 }

@@ -17,7 +17,7 @@ namespace {
 const std::string kScript = std::string(PARLORA_SOURCE_DIR) + "/scripts/im-server.sh";
 constexpr std::chrono::seconds kCommandTimeout{60};
 // How long the clients must be idle and the loop quiet before the server counts as settled.
-constexpr auto kQuiet = std::chrono::milliseconds(150);
+constexpr auto kQuiet = std::chrono::milliseconds(250);
 constexpr auto kLongestSettle = std::chrono::seconds(20);
 
 std::string valueOf(const std::string& output, const std::string& key)
@@ -77,9 +77,9 @@ void ProsodyServer::deleteAccount(const std::string& userName)
     passwords_.erase(userName);
 }
 
-std::shared_ptr<svc::ImTransport> ProsodyServer::makeTransport()
+std::shared_ptr<svc::ImTransport> ProsodyServer::makeTransport(const svc::XmppSettings& settings)
 {
-    auto transport = svc::XmppTransport::make(settings_);
+    auto transport = svc::XmppTransport::make(settings);
     clients_.push_back(transport);
     return transport;
 }

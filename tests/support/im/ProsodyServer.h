@@ -22,7 +22,9 @@ public:
 
     void addAccount(const std::string& userName, const std::string& password) override;
     void deleteAccount(const std::string& userName) override;
-    std::shared_ptr<svc::ImTransport> makeTransport() override;
+    std::shared_ptr<svc::ImTransport> makeTransport() override { return makeTransport(settings_); }
+    // A client with other settings (another CA, plain allowed), waited for by `settle` like the others.
+    std::shared_ptr<svc::ImTransport> makeTransport(const svc::XmppSettings& settings);
     void sendAs(const std::string& from, const svc::ImMessage& message) override;
     // Runs the main loop until every client is idle and nothing has come for a moment (real I/O).
     void settle(fnd::RunLoop& loop) override;
