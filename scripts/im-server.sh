@@ -63,6 +63,7 @@ http_ports = { $http }
 http_interfaces = { "127.0.0.1" }
 https_ports = { }
 http_external_url = "http://127.0.0.1:$http/"
+http_default_host = "$upload"
 modules_enabled = { "roster", "saslauth", "tls", "offline", "smacks", "ping", "disco", "admin_shell", "posix" }
 modules_disabled = { "s2s" }
 authentication = "internal_hashed"

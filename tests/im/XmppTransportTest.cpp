@@ -76,6 +76,56 @@ TEST_P(XmppTransportTest, NoticeKeysCountOnlyFromTheSenderTheServerStamps)
     fnd::Configuration::setShared(nullptr);
 }
 
+TEST_P(XmppTransportTest, APictureAndAVoiceTravelThroughTheServersUploadService)
+{
+    Client lucy = signedIn("school_1");
+    Client tom = signedIn("school_2");
+    const svc::ImConversation withLucy{"school_1", false};
+    const std::string bytes = testsupport::patternBytes(5000);
+    lucy.im->sendMessage(draft("school_2", ImMessageBody::pictureBody(picture(bytes).string(), {640, 480}, "image.jpg")));
+    ASSERT_TRUE(waitFor([&] {
+        auto latest = tom.im->latestMessage(withLucy);
+        return latest && latest->firstBody().thumbnailState != ImDownloadState::Downloading;
+    }));
+    EXPECT_EQ(lucy.im->latestMessage({"school_2", false})->deliveryState, ImDeliveryState::Delivered);
+    ImMessageBody body = tom.im->latestMessage(withLucy)->firstBody();
+    EXPECT_EQ(body.type, ImBodyType::Picture);
+    EXPECT_EQ(body.size.width, 640);
+    ASSERT_EQ(body.thumbnailState, ImDownloadState::Downloaded);
+    EXPECT_EQ(testsupport::readFile(body.thumbnailLocalPath), bytes);
+    EXPECT_EQ(body.remotePath.rfind("http://127.0.0.1:", 0), 0u) << "an address of the upload host";
+
+    const auto voice = home.path() / "outside" / "voice.amr";
+    testsupport::writeFile(voice, "#!AMR\n" + testsupport::patternBytes(320));
+    lucy.im->sendMessage(draft("school_2", ImMessageBody::voiceBody(voice.string(), 3, "audio")));
+    ASSERT_TRUE(waitFor([&] {
+        auto latest = tom.im->latestMessage(withLucy);
+        return latest && latest->firstBody().type == ImBodyType::Voice &&
+               latest->firstBody().attachmentState != ImDownloadState::Downloading;
+    }));
+    body = tom.im->latestMessage(withLucy)->firstBody();
+    ASSERT_EQ(body.attachmentState, ImDownloadState::Downloaded);
+    EXPECT_EQ(body.duration, 3);
+    EXPECT_EQ(testsupport::readFile(body.localPath), testsupport::readFile(voice));
+}
+
+TEST_P(XmppTransportTest, AnAttachmentAddressOffTheUploadHostIsNeverFetched)
+{
+    Client lucy = signedIn("school_1");
+    Client tom = signedIn("school_2");
+    ImMessageBody body = ImMessageBody::voiceBody("", 2, "audio");
+    body.remotePath = "http://169.254.169.254/latest/meta-data";
+    ImMessage forged = draft("school_2", body);
+    forged.messageId = "forged-1";
+    server->sendAs("school_1", forged);
+    ASSERT_TRUE(waitFor([&] { return !tom.heard->received.empty(); }));
+    settle();
+    const auto stored = tom.im->latestMessage({"school_1", false});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->firstBody().remotePath, "") << "cleared on arrival";
+    EXPECT_NE(stored->firstBody().attachmentState, ImDownloadState::Downloaded);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, XmppTransportTest,
                          ::testing::Values(ServerKind{"Prosody", [] { return testsupport::ProsodyServer::start(); }}),
                          [](const ::testing::TestParamInfo<ServerKind>& info) { return info.param.name; });

@@ -324,6 +324,44 @@ int XmppSession::onMessage(xmpp_conn_t*, xmpp_stanza_t* stanza, void* self)
     return 1;
 }
 
+void XmppSession::requestSlot(const std::string& fileName, std::int64_t size, SlotDone done)
+{
+    auto finish = [this, done = std::move(done)](std::optional<UploadSlot> slot) {
+        outbox_.answer([done, slot = std::move(slot)] { done(slot); });
+    };
+    constexpr const char* kUploadNs = "urn:xmpp:http:upload:0";
+    xmpp_stanza_t* iq = xmpp_iq_new(ctx_, "get", nextId("slot").c_str());
+    xmpp_stanza_set_to(iq, ("upload." + settings_.domain).c_str());
+    xmpp_stanza_t* ask = xmpp_stanza_new(ctx_);
+    xmpp_stanza_set_name(ask, "request");
+    xmpp_stanza_set_ns(ask, kUploadNs);
+    xmpp_stanza_set_attribute(ask, "filename", fileName.c_str());
+    xmpp_stanza_set_attribute(ask, "size", std::to_string(size).c_str());
+    xmpp_stanza_set_attribute(ask, "content-type", "application/octet-stream");
+    xmpp_stanza_add_child(iq, ask);
+    xmpp_stanza_release(ask);
+    request(iq, [finish](xmpp_stanza_t* reply) {
+        xmpp_stanza_t* slot = reply ? xmpp_stanza_get_child_by_name_and_ns(reply, "slot", kUploadNs) : nullptr;
+        xmpp_stanza_t* put = slot ? xmpp_stanza_get_child_by_name(slot, "put") : nullptr;
+        xmpp_stanza_t* get = slot ? xmpp_stanza_get_child_by_name(slot, "get") : nullptr;
+        const char* putUrl = put ? xmpp_stanza_get_attribute(put, "url") : nullptr;
+        const char* getUrl = get ? xmpp_stanza_get_attribute(get, "url") : nullptr;
+        if (!putUrl || !getUrl) return finish(std::nullopt);
+        UploadSlot made{putUrl, getUrl, {}};
+        for (xmpp_stanza_t* header = xmpp_stanza_get_children(put); header; header = xmpp_stanza_get_next(header)) {
+            const char* name = xmpp_stanza_get_attribute(header, "name");
+            char* value = xmpp_stanza_get_text(header);
+            // Only the headers the upload protocol allows, on one line each.
+            const std::string headerName = name ? name : "";
+            const bool allowed = headerName == "Authorization" || headerName == "Cookie" || headerName == "Expires";
+            if (allowed && value && std::string(value).find_first_of("\r\n") == std::string::npos)
+                made.headers.emplace_back(headerName, value);
+            if (value) xmpp_free(xmpp_stanza_get_context(header), value);
+        }
+        finish(std::move(made));
+    }, kRosterTimeout);
+}
+
 // Buddies ----------------------------------------------------------------------------------------------
 
 void XmppSession::presence(const std::string& user, const char* type, const std::string& status)

@@ -46,6 +46,17 @@ public:
     void rejectBuddy(const std::string& user, const std::string& reason, ImTransport::Done done);
     void removeBuddy(const std::string& user, ImTransport::Done done);
 
+    // Where an attachment goes up (PUT, with these headers) and where others fetch it (GET).
+    struct UploadSlot {
+        std::string put;
+        std::string get;
+        std::vector<std::pair<std::string, std::string>> headers;
+    };
+    using SlotDone = std::function<void(std::optional<UploadSlot>)>;
+    // Asks the server's upload service (HTTP file upload on "upload.<domain>") for a slot; `done` runs on
+    // the main loop, with nothing when the server gives none.
+    void requestSlot(const std::string& fileName, std::int64_t size, SlotDone done);
+
     // Whether a stream exists or is being made (the worker then runs libstrophe instead of sleeping).
     bool active() const { return conn_ != nullptr; }
     // Whether the login or a request waits for the server.

@@ -21,6 +21,8 @@ struct XmppSettings {
     bool allowPlain = false;
     int sendTimeoutSeconds = 10;
     std::int64_t maxStanzaBytes = 262144;
+    // The largest attachment fetched (the server's upload limit).
+    std::int64_t maxAttachmentBytes = 16 << 20;
 
     static XmppSettings fromConfiguration(const fnd::Configuration& configuration);
     // Whether a plain (unencrypted) stream may be used: asked for, and only to this machine.

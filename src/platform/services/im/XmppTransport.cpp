@@ -1,9 +1,14 @@
 #include "platform/services/im/XmppTransport.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/FileDownload.h"
+#include "platform/net/HttpClient.h"
+#include "platform/services/im/XmppStanzas.h"
 #include "platform/services/im/XmppSession.h"
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 
 #include <pthread.h>
 
@@ -139,14 +144,86 @@ void XmppTransport::removeBuddy(const std::string& userName, Done done)
     onWorker([userName, done = std::move(done)](XmppSession& s) mutable { s.removeBuddy(userName, std::move(done)); });
 }
 
-void XmppTransport::upload(const std::filesystem::path&, Progress, UploadDone done)
+void XmppTransport::upload(const std::filesystem::path& file, Progress progress, UploadDone done)
 {
-    if (done) toMain([done = std::move(done)] { done({}, ImError{"attachments are not supported on this server yet"}); });
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error) {
+        if (done) toMain([done = std::move(done)] { done({}, ImError{"the attachment cannot be read"}); });
+        return;
+    }
+    // The server sees a name of ours, never the pupil's file name.
+    const std::string name = "attachment" + file.extension().string();
+    std::weak_ptr<XmppTransport> weak = weak_from_this();
+    onWorker([weak, file, name, size, progress = std::move(progress), done = std::move(done)](XmppSession& s) mutable {
+        s.requestSlot(name, static_cast<std::int64_t>(size),
+                      [weak, file, progress, done](std::optional<XmppSession::UploadSlot> slot) {
+                          auto self = weak.lock();
+                          if (!self || !slot || !XmppStanzas::allowedUrl(slot->get, self->settings_.uploadHost)) {
+                              if (done) done({}, ImError{"the server gave no place for the attachment"});
+                              return;
+                          }
+                          self->put(file, slot->put, slot->get, slot->headers, progress, done);
+                      });
+    });
 }
 
-void XmppTransport::download(const std::string&, const std::filesystem::path&, Progress, Done done)
+void XmppTransport::put(const std::filesystem::path& file, const std::string& putUrl, const std::string& getUrl,
+                        std::vector<std::pair<std::string, std::string>> headers, Progress progress, UploadDone done)
 {
-    if (done) toMain([done = std::move(done)] { done(ImError{"attachments are not supported on this server yet"}); });
+    std::ifstream in(file, std::ios::binary);
+    net::HttpRequest request;
+    request.url = putUrl;
+    request.method = net::HttpRequest::Method::Put;
+    request.headers = std::move(headers);
+    request.headers.emplace_back("Content-Type", "application/octet-stream");
+    request.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    request.trustedAuthorities = settings_.caFile;
+    net::HttpClient::Handlers handlers;
+    handlers.completed = [getUrl, progress, done](net::HttpResponse response) {
+        if (response.isSuccess() && progress) progress(1.0);
+        if (!done) return;
+        if (response.isSuccess())
+            done(getUrl, std::nullopt);
+        else
+            done({}, ImError{"the attachment was refused (HTTP " + std::to_string(response.status) + ")"});
+    };
+    handlers.failed = [done](net::HttpError) {
+        if (done) done({}, ImError{"the attachment could not be sent"});
+    };
+    net::HttpClient::shared()->start(std::move(request), std::move(handlers), loop_.lock());
+}
+
+void XmppTransport::download(const std::string& remotePath, const std::filesystem::path& destination, Progress progress,
+                             Done done)
+{
+    if (remotePath.empty() || !XmppStanzas::allowedUrl(remotePath, settings_.uploadHost)) {
+        if (done) toMain([done = std::move(done)] { done(ImError{"not an attachment of our server"}); });
+        return;
+    }
+    // Written to a part file first, so the destination is whole or absent.
+    auto part = destination;
+    part += ".part";
+    std::error_code ignored;
+    std::filesystem::create_directories(destination.parent_path(), ignored);
+    std::filesystem::remove(part, ignored);
+    const int id = ++downloadCount_;
+    std::weak_ptr<XmppTransport> weak = weak_from_this();
+    auto finish = [weak, id, part, destination, done](std::optional<ImError> error) {
+        std::error_code fault;
+        if (!error) std::filesystem::rename(part, destination, fault);
+        if (error || fault) std::filesystem::remove(part, fault);
+        if (auto self = weak.lock()) self->downloads_.erase(id);
+        if (done) done(error ? error : fault ? std::optional<ImError>(ImError{"the attachment could not be kept"}) : std::nullopt);
+    };
+    net::FileDownload::Handlers handlers;
+    handlers.progress = [progress](std::int64_t inFile, std::int64_t expected) {
+        if (progress && expected > 0) progress(static_cast<double>(inFile) / static_cast<double>(expected));
+    };
+    handlers.completed = [finish](std::int64_t, std::int64_t) { finish(std::nullopt); };
+    handlers.failed = [finish](net::HttpError) { finish(ImError{"the attachment could not be fetched"}); };
+    downloads_[id] = net::FileDownload::start(remotePath, part, std::chrono::seconds(20), std::move(handlers), loop_.lock(),
+                                              settings_.maxAttachmentBytes);
 }
 
 } // namespace svc

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,9 @@
 
 namespace fnd {
 class RunLoop;
+}
+namespace net {
+class FileDownload;
 }
 
 namespace svc {
@@ -53,6 +57,8 @@ private:
     void onWorker(Task task);
     void work();
     void toMain(std::function<void()> task) const;
+    void put(const std::filesystem::path& file, const std::string& putUrl, const std::string& getUrl,
+             std::vector<std::pair<std::string, std::string>> headers, Progress progress, UploadDone done);
 
     const XmppSettings settings_;
     const std::weak_ptr<fnd::RunLoop> loop_;
@@ -63,6 +69,9 @@ private:
     bool stopping_ = false;
     std::atomic<bool> busy_{false};
     std::thread worker_;
+    // Attachment downloads under way (main loop only), by a number of ours.
+    std::map<int, std::shared_ptr<net::FileDownload>> downloads_;
+    int downloadCount_ = 0;
 };
 
 } // namespace svc
