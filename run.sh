@@ -2,6 +2,8 @@
 # Installs what is missing, builds, starts the local school server with the demo data on 8090
 # (or the next free port), and runs the application against it with the arguments given; the
 # server stops when the application exits. The server's log is kept in the run folder it prints.
+# Beside it runs the IM server (prosody, scripts/im-server.sh) in build/im, rewritten at each start and
+# stopped on exit; the run configuration it prints points the application at both.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 scripts/install-deps.sh
@@ -10,6 +12,7 @@ scripts/build.sh
 run=$(mktemp -d "${TMPDIR:-/tmp}/parlora-run-XXXXXX")
 server=""
 stop_server() {
+  scripts/im-server.sh stop build/im 2>/dev/null || true
   if [ -n "$server" ]; then
     kill -TERM "$server" 2>/dev/null || true
     wait "$server" 2>/dev/null || true
@@ -38,8 +41,18 @@ fi
 base="http://127.0.0.1:$port"
 echo "run.sh: school server on port $port, log in $run/server.log"
 
-# The run configuration points every server the application knows at it.
+# The run configuration points every server the application knows at it, and messaging at the IM server.
 scripts/run-config.sh "$base" > "$run/config.json"
+if im=$(IM_SERVER_OWNER=$$ scripts/im-server.sh start build/im build/demo 2> "$run/im-server.log"); then
+  im_value() { printf '%s\n' "$im" | sed -n "s/^$1 //p"; }
+  jq --argjson port "$(im_value c2sPort)" --arg domain "$(im_value domain)" --arg ca "$(im_value caFile)" \
+    '. + {im: {host: "127.0.0.1", port: $port, domain: $domain, caFile: $ca, uploadHost: "127.0.0.1"}}' \
+    "$run/config.json" > "$run/config.json.new" && mv "$run/config.json.new" "$run/config.json"
+  echo "run.sh: IM server on port $(im_value c2sPort), log in build/im/prosody.log"
+else
+  echo "run.sh: the IM server could not start (see $run/im-server.log); messaging stays unavailable" >&2
+fi
+echo "run.sh: configuration in $run/config.json (a second instance: PARLORA_CONFIG=$run/config.json build/bin/parlora --home DIR)"
 status=0
 PARLORA_CONFIG="$run/config.json" build/bin/parlora "$@" || status=$?
 exit "$status"

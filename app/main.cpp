@@ -4,7 +4,10 @@
 #include "host/qt/QtHost.h"
 #include "messaging/ImStartUp.h"
 #include "messaging/MessagingScreens.h"
+#include "platform/foundation/Configuration.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/ImService.h"
+#include "platform/services/im/XmppTransport.h"
 #include "platform/ui/Application.h"
 #include "practice/ResultViewController.h"
 #include "shell/AppDelegate.h"
@@ -19,6 +22,9 @@ int main(int argc, char** argv)
     auto delegate = std::make_shared<AppDelegate>();
     const int status = qthost::QtHost::run(argc, argv, [&delegate] {
         MessagingScreens::installMakers();
+        // Messaging on the configured XMPP server ("im.*"); an unreachable one is a failed IM login.
+        if (const auto im = svc::XmppSettings::fromConfiguration(*fnd::Configuration::shared()); !im.host.empty())
+            svc::ImClient::setShared(svc::ImService::make(svc::XmppTransport::make(im)));
         delegate->setLaunchHooks(ImStartUp::launchHooks());
         ExamsArchiveClasses::registerAll();
         ScreenMakers::setRegistration([] { return std::make_shared<RegisterViewController>(); });
@@ -38,6 +44,7 @@ int main(int argc, char** argv)
     CoreServices::stop(); // before the process-wide centres it observes are destroyed
     ui::Application::shared().setDelegate(nullptr);
     delegate.reset(); // saves the state and releases the shared request manager and data source
+    svc::ImClient::setShared(nullptr); // closes the IM stream and ends its thread
     fnd::RunLoop::setMain(nullptr); // tasks still queued release their screens while the kit is whole
     return status;
 }

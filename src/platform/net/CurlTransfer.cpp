@@ -55,10 +55,11 @@ bool CurlTransfer::configure(CurlWorker& worker, HttpError& error)
     set(CURLOPT_XFERINFODATA, static_cast<void*>(this));
     if (headerList_)
         set(CURLOPT_HTTPHEADER, headerList_);
-    if (request_.method == HttpRequest::Method::Post) {
+    if (request_.method != HttpRequest::Method::Get) {
         set(CURLOPT_POST, 1L);
         set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
         set(CURLOPT_POSTFIELDS, request_.body.data());
+        if (request_.method == HttpRequest::Method::Put) set(CURLOPT_CUSTOMREQUEST, "PUT");
     }
     if (code != CURLE_OK) {
         error = errorForCode(code);

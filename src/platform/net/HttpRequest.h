@@ -8,9 +8,9 @@
 
 namespace net {
 
-/// One HTTP exchange to run on the `HttpClient`. GET without a body, POST with one.
+/// One HTTP exchange to run on the `HttpClient`. GET without a body, POST or PUT with one.
 struct HttpRequest {
-    enum class Method { Get, Post };
+    enum class Method { Get, Post, Put };
 
     std::string url;
     Method method = Method::Get;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/services/ImMessage.h"
 #include "platform/services/im/ImTransport.h"
 
@@ -21,6 +22,13 @@ public:
     virtual std::shared_ptr<svc::ImTransport> makeTransport() = 0;
     // Sends `message` (receiver in `chatter`) as `from`, who needs no client of their own.
     virtual void sendAs(const std::string& from, const svc::ImMessage& message) = 0;
+
+    // Runs what the clients posted, and what that posts, until nothing more comes; the clock stays.
+    virtual void settle(fnd::RunLoop& loop)
+    {
+        for (int round = 0; round < 1000 && loop.runOnce() > 0; ++round) {
+        }
+    }
 
     // Faults: the next message sent, the next upload or the next download fails; the user's connection
     // drops (messages for them wait until they sign in again).

@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# A throwaway IM server (prosody) for tests and ./run.sh, everything in one folder:
+#   im-server.sh start DIR DATA_DIR   writes prosody's configuration, a throwaway CA and server certificate
+#                                     into DIR, starts prosody on free loopback ports, registers every IM
+#                                     account of DATA_DIR/accounts.json and prints, one per line:
+#                                     "c2sPort N", "httpPort N", "caFile PATH", "config PATH", "domain D".
+#   im-server.sh restart DIR          stops the prosody of DIR and starts it again with the same configuration,
+#                                     ports and data (accounts and stored messages stay).
+#   im-server.sh stop DIR             stops the prosody started in DIR (by its pid file) and waits for it.
+# With IM_SERVER_OWNER=PID, the server is also stopped when that process ends (a test binary that crashed).
+# The system's own prosody service is never used or touched. Passwords are never printed.
+set -euo pipefail
+
+domain=${IM_DOMAIN:-localhost}
+upload="upload.$domain"
+wait_seconds=${IM_WAIT_SECONDS:-20}
+
+die() { echo "im-server.sh: $*" >&2; exit 1; }
+
+# Whether something accepts connections on the loopback port (bash's /dev/tcp; no other tools needed).
+listening() { (exec 3<> "/dev/tcp/127.0.0.1/$1") 2> /dev/null; }
+
+# A random port in 20000-59999 that nothing listens on now (prosody's start is retried if it is taken meanwhile).
+free_port() {
+  local port
+  for _ in $(seq 1 200); do
+    port=$((20000 + RANDOM % 40000))
+    if [ "$port" != "${1:-}" ] && ! listening "$port"; then echo "$port"; return; fi
+  done
+  die "no free port"
+}
+
+make_certificates() {
+  local certs=$1
+  mkdir -p "$certs"
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj "/CN=Parlora test CA" \
+    -keyout "$certs/ca.key" -out "$certs/ca.crt" 2>/dev/null
+  openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj "/CN=$domain" \
+    -keyout "$certs/$domain.key" -out "$certs/$domain.csr" 2>/dev/null
+  printf 'subjectAltName=DNS:%s,DNS:%s,IP:127.0.0.1\nbasicConstraints=CA:FALSE\n' "$domain" "$upload" > "$certs/ext.cnf"
+  openssl x509 -req -in "$certs/$domain.csr" -CA "$certs/ca.crt" -CAkey "$certs/ca.key" -CAcreateserial \
+    -days 2 -extfile "$certs/ext.cnf" -out "$certs/$domain.crt" 2>/dev/null
+  cp "$certs/$domain.key" "$certs/$upload.key"
+  cp "$certs/$domain.crt" "$certs/$upload.crt"
+  rm -f "$certs/ca.key" "$certs/$domain.csr" "$certs/ext.cnf"
+}
+
+write_config() {
+  local dir=$1 c2s=$2 http=$3 root=""
+  [ "$(id -u)" -eq 0 ] && root="run_as_root = true"
+  cat > "$dir/prosody.cfg.lua" <<EOF
+-- Written by scripts/im-server.sh at each start; loopback only, everything under this folder.
+$root
+pidfile = "$dir/prosody.pid"
+data_path = "$dir/data"
+admin_socket = "$dir/prosody.sock"
+log = { info = "$dir/prosody.log" }
+interfaces = { "127.0.0.1" }
+c2s_ports = { $c2s }
+c2s_interfaces = { "127.0.0.1" }
+s2s_ports = { }
+http_ports = { $http }
+http_interfaces = { "127.0.0.1" }
+https_ports = { }
+http_external_url = "http://127.0.0.1:$http/"
+http_default_host = "$upload"
+modules_enabled = { "roster", "saslauth", "tls", "offline", "smacks", "ping", "disco", "admin_shell", "posix" }
+modules_disabled = { "s2s" }
+authentication = "internal_hashed"
+storage = "internal"
+c2s_require_encryption = true
+allow_registration = false
+certificates = "$dir/certs"
+ssl = { key = "$dir/certs/$domain.key", certificate = "$dir/certs/$domain.crt" }
+
+VirtualHost "$domain"
+
+Component "$upload" "http_file_share"
+  http_file_share_size_limit = 16 * 1024 * 1024
+EOF
+}
+
+# Waits until prosody listens on the port, or fails when it exited or the time is up.
+wait_for_port() {
+  local pid=$1 port=$2 deadline=$((SECONDS + wait_seconds))
+  while [ $SECONDS -lt "$deadline" ]; do
+    kill -0 "$pid" 2>/dev/null || return 1
+    listening "$port" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# "user password" for every IM account of accounts.json: the pupils (IM name "<domainId>_<userId>") and
+# the extra accounts that only chat or send notices.
+im_accounts() {
+  jq -r '(.accounts[]? | select(.imPassword) |
+            [(.domainId + "_" + (.reply | capture("userId.:(?<id>[0-9]+)").id)), .imPassword]),
+         (.imAccounts[]? | [.imUser, .imPassword]) | @tsv' "$1"
+}
+
+# Starts prosody on the configuration of DIR and prints its pid once it listens on PORT; fails otherwise.
+launch() {
+  local dir=$1 port=$2 pid
+  prosody -F --config "$dir/prosody.cfg.lua" < /dev/null > "$dir/prosody.out" 2>&1 &
+  pid=$!
+  echo "$pid" > "$dir/prosody.pid"
+  if ! wait_for_port "$pid" "$port"; then
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    rm -f "$dir/prosody.pid"
+    return 1
+  fi
+  if [ -n "${IM_SERVER_OWNER:-}" ]; then
+    ( while kill -0 "$IM_SERVER_OWNER" 2>/dev/null && kill -0 "$pid" 2>/dev/null; do sleep 1; done
+      kill -TERM "$pid" 2>/dev/null || true ) < /dev/null > /dev/null 2>&1 &
+  fi
+  echo "$pid"
+}
+
+restart() {
+  local dir=$1 c2s pid
+  [ -f "$dir/prosody.cfg.lua" ] || die "no IM server was started in $dir"
+  stop "$dir"
+  c2s=$(sed -n 's/^c2s_ports = { \([0-9]*\) }$/\1/p' "$dir/prosody.cfg.lua")
+  # (In a command substitution, as at the start: a redirected function call would leave bash's copy of the
+  # caller's standard output open in prosody and the watcher.)
+  pid=$(launch "$dir" "$c2s") || die "prosody did not start again (see $dir/prosody.log)"
+}
+
+start() {
+  local dir data c2s http pid
+  [ $# -ge 1 ] || die "usage: im-server.sh start DIR [DATA_DIR]"
+  command -v prosody > /dev/null || die "prosody is not installed (scripts/install-deps.sh installs it)"
+  dir=$(mkdir -p "$1" && cd "$1" && pwd)
+  data=${2:-}
+  [ -f "$dir/prosody.pid" ] && stop "$dir"
+  rm -rf "$dir/data" "$dir/certs" "$dir/prosody.log" "$dir/prosody.sock"
+  mkdir -p "$dir/data"
+  make_certificates "$dir/certs"
+  for attempt in 1 2 3; do
+    c2s=$(free_port)
+    http=$(free_port "$c2s")
+    write_config "$dir" "$c2s" "$http"
+    pid=$(launch "$dir" "$c2s") && break
+  done
+  [ -n "$pid" ] || die "prosody did not start (see $dir/prosody.log and $dir/prosody.out)"
+  if [ -n "$data" ] && [ -f "$data/accounts.json" ]; then
+    while IFS=$'\t' read -r user password; do
+      [ -n "$user" ] || continue
+      prosodyctl --config "$dir/prosody.cfg.lua" register "$user" "$domain" "$password" > /dev/null 2>&1 \
+        || die "could not register the IM account $user"
+    done < <(im_accounts "$data/accounts.json")
+  fi
+  echo "c2sPort $c2s"
+  echo "httpPort $http"
+  echo "caFile $dir/certs/ca.crt"
+  echo "config $dir/prosody.cfg.lua"
+  echo "domain $domain"
+}
+
+stop() {
+  local dir=$1 pid
+  [ -f "$dir/prosody.pid" ] || return 0
+  pid=$(cat "$dir/prosody.pid")
+  rm -f "$dir/prosody.pid"
+  [ -n "$pid" ] || return 0
+  kill -TERM "$pid" 2>/dev/null || return 0
+  for _ in $(seq 1 $((wait_seconds * 10))); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+}
+
+case "${1:-}" in
+  start) shift; start "$@" ;;
+  restart) [ $# -eq 2 ] || die "usage: im-server.sh restart DIR"; restart "$(cd "$2" && pwd)" ;;
+  stop) [ $# -eq 2 ] || die "usage: im-server.sh stop DIR"; stop "$(cd "$2" && pwd)" ;;
+  *) die "usage: im-server.sh start DIR [DATA_DIR] | restart DIR | stop DIR" ;;
+esac

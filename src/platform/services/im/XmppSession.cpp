@@ -1,0 +1,521 @@
+#include "platform/services/im/XmppSession.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/services/im/XmppStanzas.h"
+
+#include <algorithm>
+
+namespace svc {
+
+namespace {
+
+constexpr const char* kTag = "XMPP";
+constexpr const char* kRosterNs = "jabber:iq:roster";
+constexpr const char* kPingNs = "urn:xmpp:ping";
+constexpr std::chrono::seconds kLongestBackoff{30};
+constexpr std::chrono::seconds kRosterTimeout{20};
+
+// libstrophe's own log, filtered: its debug level carries whole stanzas (and so messages and credentials),
+// and its other messages may quote them; only the area of a warning or an error is kept.
+void filteredLog(void*, xmpp_log_level_t level, const char* area, const char*)
+{
+    if (level < XMPP_LEVEL_WARN) return;
+    fnd::Log::warning(kTag, std::string("libstrophe reported a problem in ") + (area ? area : "?"));
+}
+
+int refuseUncheckedCertificate(const xmpp_tlscert_t*, const char* const)
+{
+    fnd::Log::warning(kTag, "the server's certificate failed the check; not connecting");
+    return 0;
+}
+
+xmpp_log_t filteredLogger{filteredLog, nullptr};
+
+ImFollowState followState(const std::string& subscription)
+{
+    if (subscription == "both") return ImFollowState::Both;
+    if (subscription == "to") return ImFollowState::Following;
+    if (subscription == "from") return ImFollowState::FollowedBy;
+    return ImFollowState::None;
+}
+
+std::size_t sizeOf(xmpp_stanza_t* stanza)
+{
+    char* text = nullptr;
+    size_t length = 0;
+    if (xmpp_stanza_to_text(stanza, &text, &length) != XMPP_EOK) return 0;
+    xmpp_free(xmpp_stanza_get_context(stanza), text);
+    return length;
+}
+
+} // namespace
+
+XmppSession::XmppSession(XmppSettings settings, Outbox outbox)
+    : settings_(std::move(settings)), outbox_(std::move(outbox)), ctx_(xmpp_ctx_new(nullptr, &filteredLogger))
+{
+}
+
+XmppSession::~XmppSession()
+{
+    wanted_ = false;
+    if (conn_ && xmpp_conn_is_connected(conn_)) {
+        xmpp_disconnect(conn_);
+        for (int round = 0; round < 20 && conn_ && !releaseLater_; ++round) xmpp_run_once(ctx_, 10);
+    }
+    releaseConnection();
+    xmpp_ctx_free(ctx_);
+}
+
+// Connecting -------------------------------------------------------------------------------------------
+
+void XmppSession::connect(const std::string& user, const std::string& password, ImTransport::Done done)
+{
+    if (conn_) {
+        wanted_ = false;
+        xmpp_disconnect(conn_);
+        releaseConnection();
+    }
+    user_ = user;
+    password_ = password;
+    roster_.clear();
+    requestsIn_.clear();
+    requestsOut_.clear();
+    answering_.clear();
+    removing_.clear();
+    connecting_ = std::move(done);
+    wanted_ = true;
+    backoff_ = std::chrono::seconds(1);
+    open();
+}
+
+void XmppSession::open()
+{
+    reconnectAt_.reset();
+    if (!conn_) {
+        conn_ = xmpp_conn_new(ctx_);
+        const std::string jid = jidOf(user_) + "/" + settings_.resource;
+        xmpp_conn_set_jid(conn_, jid.c_str());
+        xmpp_conn_set_pass(conn_, password_.c_str());
+        xmpp_conn_set_flags(conn_, settings_.plainAllowed() ? 0 : XMPP_CONN_FLAG_MANDATORY_TLS);
+        if (!settings_.caFile.empty()) xmpp_conn_set_cafile(conn_, settings_.caFile.c_str());
+        xmpp_conn_set_certfail_handler(conn_, refuseUncheckedCertificate);
+        xmpp_conn_set_sockopt_callback(conn_, xmpp_sockopt_cb_keepalive);
+        xmpp_handler_add(conn_, onMessage, nullptr, "message", nullptr, this);
+        xmpp_handler_add(conn_, onPresence, nullptr, "presence", nullptr, this);
+        xmpp_handler_add(conn_, onRosterPush, kRosterNs, "iq", "set", this);
+        xmpp_handler_add(conn_, onServerPing, kPingNs, "iq", "get", this);
+    }
+    state_ = State::Connecting;
+    const int port = settings_.port > 0 ? settings_.port : 5222;
+    if (xmpp_connect_client(conn_, settings_.host.c_str(), static_cast<unsigned short>(port), onConnection, this) !=
+        XMPP_EOK)
+        ended(nullptr);
+}
+
+void XmppSession::onConnection(xmpp_conn_t*, xmpp_conn_event_t event, int, xmpp_stream_error_t* streamError,
+                               void* self)
+{
+    auto* session = static_cast<XmppSession*>(self);
+    if (event == XMPP_CONN_CONNECT)
+        session->connected();
+    else if (event == XMPP_CONN_DISCONNECT || event == XMPP_CONN_FAIL)
+        session->ended(streamError);
+}
+
+void XmppSession::connected()
+{
+    state_ = State::Online;
+    backoff_ = std::chrono::seconds(1);
+    if (connecting_) answer(std::exchange(connecting_, nullptr), std::nullopt);
+    outbox_.connected(true);
+    outbox_.report([](ImTransportEvents& e) { e.transportConnectionChanged(true); });
+    // The roster first (requests from friends are answered by it), then the initial presence, which makes
+    // the server hand over what it kept; the answer to the ping after it comes when all of that has come.
+    xmpp_stanza_t* iq = xmpp_iq_new(ctx_, "get", nextId("roster").c_str());
+    xmpp_stanza_t* query = xmpp_stanza_new(ctx_);
+    xmpp_stanza_set_name(query, "query");
+    xmpp_stanza_set_ns(query, kRosterNs);
+    xmpp_stanza_add_child(iq, query);
+    xmpp_stanza_release(query);
+    request(iq, [this](xmpp_stanza_t* reply) {
+        if (xmpp_stanza_t* items = reply ? xmpp_stanza_get_child_by_ns(reply, kRosterNs) : nullptr) readRoster(items, false);
+    }, kRosterTimeout);
+    outbox_.report([](ImTransportEvents& e) { e.transportOfflineDeliveryBegan(); });
+    deliveringStored_ = true;
+    xmpp_stanza_t* available = xmpp_presence_new(ctx_);
+    sendStanza(available);
+    ping([this](bool answered) {
+        deliveringStored_ = false;
+        for (auto& [user, message] : std::exchange(heldRequests_, {}))
+            outbox_.report([user, message](ImTransportEvents& e) { e.transportBuddyRequest(user, message); });
+        if (answered) outbox_.report([](ImTransportEvents& e) { e.transportOfflineDeliveryEnded(); });
+    });
+}
+
+void XmppSession::ended(const xmpp_stream_error_t* streamError)
+{
+    const bool wasOnline = state_ == State::Online;
+    state_ = State::Offline;
+    releaseLater_ = true;
+    expireReplies();
+    for (auto& [id, pending] : std::exchange(replies_, {})) pending.reply(nullptr);
+    if (wasOnline) {
+        outbox_.connected(false);
+        outbox_.report([](ImTransportEvents& e) { e.transportConnectionChanged(false); });
+    }
+    if (connecting_) {
+        wanted_ = false;
+        answer(std::exchange(connecting_, nullptr), ImError{"the IM login failed"});
+    } else if (streamError && streamError->type == XMPP_SE_CONFLICT) {
+        wanted_ = false;
+        outbox_.report([](ImTransportEvents& e) { e.transportLoggedInElsewhere(); });
+    } else if (streamError && streamError->type == XMPP_SE_NOT_AUTHORIZED) {
+        wanted_ = false;
+        outbox_.report([](ImTransportEvents& e) { e.transportAccountRemoved(); });
+    }
+    if (disconnecting_) answer(std::exchange(disconnecting_, nullptr), std::nullopt);
+    if (wanted_) {
+        reconnectAt_ = Clock::now() + backoff_;
+        backoff_ = std::min(backoff_ * 2, kLongestBackoff);
+    }
+}
+
+void XmppSession::disconnect(ImTransport::Done done)
+{
+    wanted_ = false;
+    reconnectAt_.reset();
+    if (!conn_ || state_ == State::Offline) {
+        releaseConnection();
+        return answer(std::move(done), std::nullopt);
+    }
+    disconnecting_ = std::move(done);
+    xmpp_disconnect(conn_);
+}
+
+void XmppSession::releaseConnection()
+{
+    releaseLater_ = false;
+    if (!conn_) return;
+    xmpp_conn_release(conn_);
+    conn_ = nullptr;
+    state_ = State::Offline;
+}
+
+void XmppSession::run(unsigned long milliseconds)
+{
+    if (conn_) xmpp_run_once(ctx_, milliseconds);
+    expireReplies();
+    // A dropped stream is kept (libstrophe resumes it with stream management) while reconnecting.
+    if (releaseLater_ && !wanted_) releaseConnection();
+    releaseLater_ = false;
+    if (wanted_ && reconnectAt_ && Clock::now() >= *reconnectAt_) open();
+}
+
+// Requests and replies ---------------------------------------------------------------------------------
+
+std::string XmppSession::nextId(const char* kind) { return std::string(kind) + "-" + std::to_string(++counter_); }
+
+void XmppSession::answer(ImTransport::Done done, std::optional<ImError> error)
+{
+    if (done) outbox_.answer([done = std::move(done), error = std::move(error)] { done(error); });
+}
+
+void XmppSession::sendStanza(xmpp_stanza_t* stanza)
+{
+    if (conn_ && state_ == State::Online) xmpp_send(conn_, stanza);
+    xmpp_stanza_release(stanza);
+}
+
+void XmppSession::request(xmpp_stanza_t* iq, Reply reply, std::chrono::seconds timeout)
+{
+    const std::string id = xmpp_stanza_get_id(iq);
+    if (!conn_ || state_ != State::Online) {
+        xmpp_stanza_release(iq);
+        return reply(nullptr);
+    }
+    replies_[id] = Pending{Clock::now() + timeout, std::move(reply)};
+    xmpp_id_handler_add(conn_, onReply, id.c_str(), this);
+    sendStanza(iq);
+}
+
+int XmppSession::onReply(xmpp_conn_t*, xmpp_stanza_t* stanza, void* self)
+{
+    auto* session = static_cast<XmppSession*>(self);
+    const char* id = xmpp_stanza_get_id(stanza);
+    const auto found = id ? session->replies_.find(id) : session->replies_.end();
+    if (found == session->replies_.end()) return 0;
+    Reply reply = std::move(found->second.reply);
+    session->replies_.erase(found);
+    const char* type = xmpp_stanza_get_type(stanza);
+    reply(type && std::string(type) == "result" ? stanza : nullptr);
+    return 0;
+}
+
+void XmppSession::expireReplies()
+{
+    const auto now = Clock::now();
+    for (auto it = replies_.begin(); it != replies_.end();) {
+        if (it->second.deadline > now) {
+            ++it;
+            continue;
+        }
+        Reply reply = std::move(it->second.reply);
+        if (conn_) xmpp_id_handler_delete(conn_, onReply, it->first.c_str());
+        it = replies_.erase(it);
+        reply(nullptr);
+    }
+}
+
+void XmppSession::ping(std::function<void(bool)> answered)
+{
+    xmpp_stanza_t* iq = xmpp_iq_new(ctx_, "get", nextId("ping").c_str());
+    xmpp_stanza_set_to(iq, settings_.domain.c_str());
+    xmpp_stanza_t* body = xmpp_stanza_new(ctx_);
+    xmpp_stanza_set_name(body, "ping");
+    xmpp_stanza_set_ns(body, kPingNs);
+    xmpp_stanza_add_child(iq, body);
+    xmpp_stanza_release(body);
+    request(iq, [answered = std::move(answered)](xmpp_stanza_t* reply) { answered(reply != nullptr); },
+            std::chrono::seconds(std::max(1, settings_.sendTimeoutSeconds)));
+}
+
+void XmppSession::acknowledge(xmpp_conn_t* conn, xmpp_stanza_t* iq)
+{
+    const char* id = xmpp_stanza_get_id(iq);
+    xmpp_stanza_t* result = xmpp_iq_new(xmpp_conn_get_context(conn), "result", id ? id : "");
+    if (const char* from = xmpp_stanza_get_from(iq)) xmpp_stanza_set_to(result, from);
+    xmpp_send(conn, result);
+    xmpp_stanza_release(result);
+}
+
+int XmppSession::onServerPing(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void*)
+{
+    acknowledge(conn, stanza);
+    return 1;
+}
+
+// Messages ---------------------------------------------------------------------------------------------
+
+void XmppSession::send(const ImMessage& message, ImTransport::Done done)
+{
+    if (state_ != State::Online) return answer(std::move(done), ImError{"not connected"});
+    sendStanza(XmppStanzas::message(ctx_, message, settings_.domain));
+    // One stream is handled in order: the server's answer to this ping means it has taken the message.
+    ping([this, done = std::move(done)](bool answered) mutable {
+        answer(std::move(done), answered ? std::nullopt : std::optional<ImError>(ImError{"the server did not confirm"}));
+    });
+}
+
+int XmppSession::onMessage(xmpp_conn_t*, xmpp_stanza_t* stanza, void* self)
+{
+    auto* session = static_cast<XmppSession*>(self);
+    if (sizeOf(stanza) > static_cast<std::size_t>(session->settings_.maxStanzaBytes)) {
+        fnd::Log::warning(kTag, "dropped an incoming message over the size limit");
+        return 1;
+    }
+    auto message = XmppStanzas::parseMessage(stanza, session->settings_.domain, session->outbox_.nowMs());
+    if (!message) return 1;
+    for (auto& body : message->bodies)
+        if (!XmppStanzas::allowedUrl(body.remotePath, session->settings_.uploadHost)) {
+            body.remotePath.clear();
+            body.thumbnailRemotePath.clear();
+        }
+    session->outbox_.report([message = std::move(*message)](ImTransportEvents& e) { e.transportReceivedMessage(message); });
+    return 1;
+}
+
+void XmppSession::requestSlot(const std::string& fileName, std::int64_t size, SlotDone done)
+{
+    auto finish = [this, done = std::move(done)](std::optional<UploadSlot> slot) {
+        outbox_.answer([done, slot = std::move(slot)] { done(slot); });
+    };
+    constexpr const char* kUploadNs = "urn:xmpp:http:upload:0";
+    xmpp_stanza_t* iq = xmpp_iq_new(ctx_, "get", nextId("slot").c_str());
+    xmpp_stanza_set_to(iq, ("upload." + settings_.domain).c_str());
+    xmpp_stanza_t* ask = xmpp_stanza_new(ctx_);
+    xmpp_stanza_set_name(ask, "request");
+    xmpp_stanza_set_ns(ask, kUploadNs);
+    xmpp_stanza_set_attribute(ask, "filename", fileName.c_str());
+    xmpp_stanza_set_attribute(ask, "size", std::to_string(size).c_str());
+    xmpp_stanza_set_attribute(ask, "content-type", "application/octet-stream");
+    xmpp_stanza_add_child(iq, ask);
+    xmpp_stanza_release(ask);
+    request(iq, [finish](xmpp_stanza_t* reply) {
+        xmpp_stanza_t* slot = reply ? xmpp_stanza_get_child_by_name_and_ns(reply, "slot", kUploadNs) : nullptr;
+        xmpp_stanza_t* put = slot ? xmpp_stanza_get_child_by_name(slot, "put") : nullptr;
+        xmpp_stanza_t* get = slot ? xmpp_stanza_get_child_by_name(slot, "get") : nullptr;
+        const char* putUrl = put ? xmpp_stanza_get_attribute(put, "url") : nullptr;
+        const char* getUrl = get ? xmpp_stanza_get_attribute(get, "url") : nullptr;
+        if (!putUrl || !getUrl) return finish(std::nullopt);
+        UploadSlot made{putUrl, getUrl, {}};
+        for (xmpp_stanza_t* header = xmpp_stanza_get_children(put); header; header = xmpp_stanza_get_next(header)) {
+            const char* name = xmpp_stanza_get_attribute(header, "name");
+            char* value = xmpp_stanza_get_text(header);
+            // Only the headers the upload protocol allows, on one line each.
+            const std::string headerName = name ? name : "";
+            const bool allowed = headerName == "Authorization" || headerName == "Cookie" || headerName == "Expires";
+            if (allowed && value && std::string(value).find_first_of("\r\n") == std::string::npos)
+                made.headers.emplace_back(headerName, value);
+            if (value) xmpp_free(xmpp_stanza_get_context(header), value);
+        }
+        finish(std::move(made));
+    }, kRosterTimeout);
+}
+
+// Buddies ----------------------------------------------------------------------------------------------
+
+void XmppSession::presence(const std::string& user, const char* type, const std::string& status)
+{
+    xmpp_stanza_t* stanza = xmpp_presence_new(ctx_);
+    xmpp_stanza_set_to(stanza, jidOf(user).c_str());
+    xmpp_stanza_set_type(stanza, type);
+    if (!status.empty()) XmppStanzas::addTextChild(ctx_, stanza, "status", nullptr, status);
+    sendStanza(stanza);
+}
+
+void XmppSession::requestBuddy(const std::string& user, const std::string& message, ImTransport::Done done)
+{
+    if (state_ != State::Online) return answer(std::move(done), ImError{"not connected"});
+    requestsOut_.insert(user);
+    presence(user, "subscribe", message);
+    ping([this, done = std::move(done)](bool answered) mutable {
+        answer(std::move(done), answered ? std::nullopt : std::optional<ImError>(ImError{"the server did not confirm"}));
+    });
+}
+
+void XmppSession::acceptBuddy(const std::string& user, ImTransport::Done done)
+{
+    if (state_ != State::Online || !requestsIn_.erase(user)) return answer(std::move(done), ImError{"no such request"});
+    answering_.insert(user);
+    presence(user, "subscribed");
+    presence(user, "subscribe");
+    ping([this, done = std::move(done)](bool answered) mutable {
+        answer(std::move(done), answered ? std::nullopt : std::optional<ImError>(ImError{"the server did not confirm"}));
+    });
+}
+
+void XmppSession::rejectBuddy(const std::string& user, const std::string& reason, ImTransport::Done done)
+{
+    if (state_ != State::Online || !requestsIn_.erase(user)) return answer(std::move(done), ImError{"no such request"});
+    presence(user, "unsubscribed", reason);
+    ping([this, done = std::move(done)](bool answered) mutable {
+        answer(std::move(done), answered ? std::nullopt : std::optional<ImError>(ImError{"the server did not confirm"}));
+    });
+}
+
+void XmppSession::removeBuddy(const std::string& user, ImTransport::Done done)
+{
+    if (state_ != State::Online) return answer(std::move(done), ImError{"not connected"});
+    removing_.insert(user);
+    xmpp_stanza_t* iq = xmpp_iq_new(ctx_, "set", nextId("remove").c_str());
+    xmpp_stanza_t* query = xmpp_stanza_new(ctx_);
+    xmpp_stanza_set_name(query, "query");
+    xmpp_stanza_set_ns(query, kRosterNs);
+    xmpp_stanza_t* item = xmpp_stanza_new(ctx_);
+    xmpp_stanza_set_name(item, "item");
+    xmpp_stanza_set_attribute(item, "jid", jidOf(user).c_str());
+    xmpp_stanza_set_attribute(item, "subscription", "remove");
+    xmpp_stanza_add_child(query, item);
+    xmpp_stanza_release(item);
+    xmpp_stanza_add_child(iq, query);
+    xmpp_stanza_release(query);
+    request(iq, [this, done = std::move(done)](xmpp_stanza_t* reply) mutable {
+        answer(std::move(done), reply ? std::nullopt : std::optional<ImError>(ImError{"the server refused"}));
+    }, kRosterTimeout);
+}
+
+void XmppSession::fetchRoster(ImTransport::RosterDone done)
+{
+    auto finish = [this, done = std::move(done)](std::vector<ImBuddy> list, std::optional<ImError> error) {
+        if (done) outbox_.answer([done, list = std::move(list), error] { done(list, error); });
+    };
+    if (state_ != State::Online) return finish({}, ImError{"not connected"});
+    xmpp_stanza_t* iq = xmpp_iq_new(ctx_, "get", nextId("roster").c_str());
+    xmpp_stanza_t* query = xmpp_stanza_new(ctx_);
+    xmpp_stanza_set_name(query, "query");
+    xmpp_stanza_set_ns(query, kRosterNs);
+    xmpp_stanza_add_child(iq, query);
+    xmpp_stanza_release(query);
+    request(iq, [this, finish](xmpp_stanza_t* reply) {
+        xmpp_stanza_t* items = reply ? xmpp_stanza_get_child_by_ns(reply, kRosterNs) : nullptr;
+        if (!items) return finish({}, ImError{"the roster did not come"});
+        readRoster(items, false);
+        finish(buddies(), std::nullopt);
+    }, kRosterTimeout);
+}
+
+void XmppSession::readRoster(xmpp_stanza_t* query, bool push)
+{
+    if (!push) roster_.clear();
+    for (xmpp_stanza_t* item = xmpp_stanza_get_children(query); item; item = xmpp_stanza_get_next(item)) {
+        const char* name = xmpp_stanza_get_name(item);
+        if (!name || std::string(name) != "item") continue;
+        const std::string user = XmppStanzas::userOf(xmpp_stanza_get_attribute(item, "jid"), settings_.domain);
+        if (user.empty()) continue;
+        const char* subscription = xmpp_stanza_get_attribute(item, "subscription");
+        const char* ask = xmpp_stanza_get_attribute(item, "ask");
+        const RosterItem now{subscription ? subscription : "none", ask && std::string(ask) == "subscribe"};
+        const auto before = roster_.find(user);
+        const bool wasFriend = before != roster_.end() && before->second.subscription == "both";
+        if (now.subscription == "remove")
+            roster_.erase(user);
+        else
+            roster_[user] = now;
+        if (push && wasFriend && now.subscription != "both" && !removing_.erase(user))
+            outbox_.report([user](ImTransportEvents& e) { e.transportBuddyRemoved(user); });
+        if (now.subscription == "remove") removing_.erase(user);
+    }
+    if (push) outbox_.report([list = buddies()](ImTransportEvents& e) { e.transportRosterChanged(list); });
+}
+
+std::vector<ImBuddy> XmppSession::buddies() const
+{
+    std::vector<ImBuddy> list;
+    for (const auto& [user, item] : roster_)
+        if (item.subscription != "none") list.push_back({user, followState(item.subscription)});
+    return list;
+}
+
+int XmppSession::onRosterPush(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* self)
+{
+    auto* session = static_cast<XmppSession*>(self);
+    const char* from = xmpp_stanza_get_from(stanza);
+    const std::string bare = session->jidOf(session->user_);
+    // Only the server (no sender, or our own bare JID) may change our roster.
+    if (from && std::string(from) != bare && std::string(from) != session->settings_.domain) return 1;
+    if (xmpp_stanza_t* query = xmpp_stanza_get_child_by_ns(stanza, kRosterNs)) session->readRoster(query, true);
+    acknowledge(conn, stanza);
+    return 1;
+}
+
+int XmppSession::onPresence(xmpp_conn_t*, xmpp_stanza_t* stanza, void* self)
+{
+    auto* session = static_cast<XmppSession*>(self);
+    const std::string user = XmppStanzas::userOf(xmpp_stanza_get_from(stanza), session->settings_.domain);
+    const char* rawType = xmpp_stanza_get_type(stanza);
+    if (user.empty() || !rawType || user == session->user_) return 1;
+    const std::string type = rawType;
+    const std::string status = XmppStanzas::childText(stanza, "status");
+    const auto known = session->roster_.find(user);
+    const bool weAsked = session->requestsOut_.count(user) ||
+                         (known != session->roster_.end() &&
+                          (known->second.asking || known->second.subscription == "to" || known->second.subscription == "both"));
+    if (type == "subscribe") {
+        // The subscription back of a friend who accepted ours is answered at once; anyone else asks.
+        if (weAsked) return session->presence(user, "subscribed"), 1;
+        session->requestsIn_.insert(user);
+        const std::optional<std::string> message = status.empty() ? std::nullopt : std::optional<std::string>(status);
+        if (session->deliveringStored_) return session->heldRequests_.emplace_back(user, message), 1;
+        session->outbox_.report([user, message](ImTransportEvents& e) { e.transportBuddyRequest(user, message); });
+    } else if (type == "subscribed") {
+        if (session->answering_.erase(user)) return 1;
+        if (session->requestsOut_.erase(user) || (known != session->roster_.end() && known->second.asking))
+            session->outbox_.report([user](ImTransportEvents& e) { e.transportBuddyAccepted(user); });
+    } else if (type == "unsubscribed") {
+        if (session->requestsOut_.erase(user) || (known != session->roster_.end() && known->second.asking))
+            session->outbox_.report([user, status](ImTransportEvents& e) { e.transportBuddyRejected(user, status); });
+    }
+    return 1;
+}
+
+} // namespace svc

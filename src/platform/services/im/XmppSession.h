@@ -1,0 +1,130 @@
+#pragma once
+
+#include "platform/services/im/ImTransport.h"
+#include "platform/services/im/XmppSettings.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <strophe.h>
+
+namespace svc {
+
+// One account's XMPP stream on libstrophe, used only on the transport's worker thread. Completions and
+// events go out through `Outbox`, which moves them to the main run loop. Mapping: docs/im-protocol.md.
+class XmppSession {
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Outbox {
+        // Runs a completion on the main loop.
+        std::function<void(std::function<void()>)> answer;
+        // Tells the transport's owner of an event on the main loop.
+        std::function<void(std::function<void(ImTransportEvents&)>)> report;
+        // The connection state as the main loop sees it, set there in order with the events.
+        std::function<void(bool)> connected;
+        // Wall time in milliseconds since 1970 (a received message's arrival).
+        std::function<std::int64_t()> nowMs;
+    };
+
+    XmppSession(XmppSettings settings, Outbox outbox);
+    ~XmppSession();
+    XmppSession(const XmppSession&) = delete;
+    XmppSession& operator=(const XmppSession&) = delete;
+
+    void connect(const std::string& user, const std::string& password, ImTransport::Done done);
+    void disconnect(ImTransport::Done done);
+    void send(const ImMessage& message, ImTransport::Done done);
+    void fetchRoster(ImTransport::RosterDone done);
+    void requestBuddy(const std::string& user, const std::string& message, ImTransport::Done done);
+    void acceptBuddy(const std::string& user, ImTransport::Done done);
+    void rejectBuddy(const std::string& user, const std::string& reason, ImTransport::Done done);
+    void removeBuddy(const std::string& user, ImTransport::Done done);
+
+    // Where an attachment goes up (PUT, with these headers) and where others fetch it (GET).
+    struct UploadSlot {
+        std::string put;
+        std::string get;
+        std::vector<std::pair<std::string, std::string>> headers;
+    };
+    using SlotDone = std::function<void(std::optional<UploadSlot>)>;
+    // Asks the server's upload service (HTTP file upload on "upload.<domain>") for a slot; `done` runs on
+    // the main loop, with nothing when the server gives none.
+    void requestSlot(const std::string& fileName, std::int64_t size, SlotDone done);
+
+    // Whether a stream exists or is being made (the worker then runs libstrophe instead of sleeping).
+    bool active() const { return conn_ != nullptr; }
+    // Whether the login or a request waits for the server.
+    bool busy() const { return state_ == State::Connecting || !replies_.empty(); }
+    // Runs libstrophe for at most `milliseconds`, then time-outs, deferred releases and reconnection.
+    void run(unsigned long milliseconds);
+
+private:
+    enum class State { Offline, Connecting, Online };
+    struct RosterItem {
+        std::string subscription = "none";
+        bool asking = false;
+    };
+    using Reply = std::function<void(xmpp_stanza_t*)>; // nullptr: no answer (time-out or stream end)
+    struct Pending {
+        Clock::time_point deadline;
+        Reply reply;
+    };
+
+    static void onConnection(xmpp_conn_t* conn, xmpp_conn_event_t event, int error, xmpp_stream_error_t* streamError,
+                             void* self);
+    static int onMessage(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* self);
+    static int onPresence(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* self);
+    static int onRosterPush(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* self);
+    static int onServerPing(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* self);
+    static int onReply(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* self);
+
+    static void acknowledge(xmpp_conn_t* conn, xmpp_stanza_t* iq);
+    void open();
+    void connected();
+    void ended(const xmpp_stream_error_t* streamError);
+    void releaseConnection();
+    void expireReplies();
+    void sendStanza(xmpp_stanza_t* stanza);
+    // Sends an IQ and calls `reply` with the answer, or nullptr after `timeout` or at the stream's end.
+    void request(xmpp_stanza_t* iq, Reply reply, std::chrono::seconds timeout);
+    void ping(std::function<void(bool)> answered);
+    void presence(const std::string& user, const char* type, const std::string& status = {});
+    void readRoster(xmpp_stanza_t* query, bool push);
+    std::vector<ImBuddy> buddies() const;
+    void answer(ImTransport::Done done, std::optional<ImError> error);
+    std::string nextId(const char* kind);
+    std::string jidOf(const std::string& user) const { return user + "@" + settings_.domain; }
+
+    XmppSettings settings_;
+    Outbox outbox_;
+    xmpp_ctx_t* ctx_ = nullptr;
+    xmpp_conn_t* conn_ = nullptr;
+    State state_ = State::Offline;
+    std::string user_;
+    std::string password_;
+    ImTransport::Done connecting_;  // the login's completion until the stream is up or failed
+    ImTransport::Done disconnecting_;
+    bool wanted_ = false;           // stay connected (reconnect after a drop)
+    bool releaseLater_ = false;     // the stream ended inside libstrophe's handler
+    xmpp_sm_state_t* resumable_ = nullptr; // stream management state kept across a reconnection
+    std::chrono::seconds backoff_{1};
+    std::optional<Clock::time_point> reconnectAt_;
+    std::map<std::string, Pending> replies_;
+    std::map<std::string, RosterItem> roster_;
+    std::set<std::string> requestsIn_;  // who asked us, unanswered
+    std::set<std::string> requestsOut_; // whom we asked, unanswered
+    // Requests kept by the server come with the stored messages; they are told after the messages.
+    bool deliveringStored_ = false;
+    std::vector<std::pair<std::string, std::optional<std::string>>> heldRequests_;
+    std::set<std::string> answering_;   // whose request we accepted (their "subscribed" answers our subscription back)
+    std::set<std::string> removing_;    // friends we are removing ourselves
+    unsigned long counter_ = 0;
+};
+
+} // namespace svc

@@ -1,0 +1,134 @@
+// What only a real server shows: reconnection after the server restarts, a message sent while it was away,
+// a certificate from a CA the client does not trust, and notice keys judged by the sender the server stamps.
+
+#include "messaging/ImContractFixture.h"
+#include "messaging/ImNoticePolicy.h"
+#include "platform/foundation/Configuration.h"
+#include "support/im/ProsodyServer.h"
+
+namespace imcontract {
+namespace {
+
+class XmppTransportTest : public ImContractTest {
+protected:
+    testsupport::ProsodyServer& prosody() { return dynamic_cast<testsupport::ProsodyServer&>(*server); }
+    bool waitFor(const std::function<bool()>& condition)
+    {
+        return loop->runUntil(condition, std::chrono::seconds(30));
+    }
+};
+
+TEST_P(XmppTransportTest, ClientsReconnectAfterARestartAndAMessageSentMeanwhileFailsAndCanBeResent)
+{
+    Client lucy = signedIn("school_1");
+    Client tom = signedIn("school_2");
+    const svc::ImConversation withTom{"school_2", false};
+    const ImMessage before = lucy.im->sendMessage(text("school_2", "before"));
+    EXPECT_EQ(before.deliveryState, ImDeliveryState::Sending);
+    settle();
+    EXPECT_EQ(lucy.im->latestMessage(withTom)->deliveryState, ImDeliveryState::Delivered) << "the server answered";
+
+    prosody().restart();
+    ASSERT_TRUE(waitFor([&] { return lucy.heard->heard("connection 1") && tom.heard->heard("connection 1"); }));
+    EXPECT_FALSE(lucy.im->isConnected());
+    lucy.im->sendMessage(text("school_2", "meanwhile"));
+    ASSERT_TRUE(waitFor([&] { return lucy.heard->sent.size() == 2; }));
+    EXPECT_EQ(lucy.im->latestMessage(withTom)->deliveryState, ImDeliveryState::Failed) << "never silently lost";
+
+    ASSERT_TRUE(waitFor([&] { return lucy.im->isConnected() && tom.im->isConnected(); })) << "reconnected by themselves";
+    lucy.im->resendMessage(*lucy.im->latestMessage(withTom));
+    ASSERT_TRUE(waitFor([&] { return tom.heard->heard("received school_1: meanwhile"); }));
+    settle();
+    EXPECT_EQ(lucy.im->latestMessage(withTom)->deliveryState, ImDeliveryState::Delivered);
+    EXPECT_EQ(tom.heard->count("received school_1: before"), 1) << "stored once";
+}
+
+TEST_P(XmppTransportTest, AServerCertificateFromAnotherCaRefusesTheConnection)
+{
+    svc::XmppSettings settings = prosody().settings();
+    settings.caFile.clear(); // the system's CAs, which never signed the throwaway server certificate
+    Client lucy{svc::ImService::make(prosody().makeTransport(settings))};
+    lucy.im->addListener(lucy.heard);
+    EXPECT_TRUE(login(lucy, "school_1", accounts.at("school_1")));
+    EXPECT_FALSE(lucy.im->isConnected());
+
+    settings.allowPlain = true; // allowed only on loopback, and the server still demands TLS
+    settings.caFile = prosody().settings().caFile;
+    Client trusting{svc::ImService::make(prosody().makeTransport(settings))};
+    trusting.im->addListener(trusting.heard);
+    EXPECT_FALSE(login(trusting, "school_1", accounts.at("school_1"))) << "the right CA";
+}
+
+TEST_P(XmppTransportTest, NoticeKeysCountOnlyFromTheSenderTheServerStamps)
+{
+    fnd::Configuration::setShared(
+        std::make_shared<fnd::Configuration>(nlohmann::json{{"im", {{"noticeSenders", {"school_notice"}}}}}, nullptr));
+    Client lucy = signedIn("school_1");
+    Client tom = signedIn("school_2");
+    lucy.im->sendMessage(text("school_2", "do your homework", {{"homework", 1}, {"from", "school_notice"}}));
+    server->sendAs("school_notice", text("school_2", "New homework", {{"homework", 1}}));
+    ASSERT_TRUE(waitFor([&] { return tom.heard->received.size() == 2; }));
+    for (const ImMessage& message : tom.heard->received) {
+        const bool fromTheSchool = message.text == "New homework";
+        EXPECT_EQ(message.from, fromTheSchool ? "school_notice" : "school_1");
+        EXPECT_EQ(ImNoticePolicy::carries(message, "homework"), fromTheSchool) << message.text;
+    }
+    fnd::Configuration::setShared(nullptr);
+}
+
+TEST_P(XmppTransportTest, APictureAndAVoiceTravelThroughTheServersUploadService)
+{
+    Client lucy = signedIn("school_1");
+    Client tom = signedIn("school_2");
+    const svc::ImConversation withLucy{"school_1", false};
+    const std::string bytes = testsupport::patternBytes(5000);
+    lucy.im->sendMessage(draft("school_2", ImMessageBody::pictureBody(picture(bytes).string(), {640, 480}, "image.jpg")));
+    ASSERT_TRUE(waitFor([&] {
+        auto latest = tom.im->latestMessage(withLucy);
+        return latest && latest->firstBody().thumbnailState != ImDownloadState::Downloading;
+    }));
+    EXPECT_EQ(lucy.im->latestMessage({"school_2", false})->deliveryState, ImDeliveryState::Delivered);
+    ImMessageBody body = tom.im->latestMessage(withLucy)->firstBody();
+    EXPECT_EQ(body.type, ImBodyType::Picture);
+    EXPECT_EQ(body.size.width, 640);
+    ASSERT_EQ(body.thumbnailState, ImDownloadState::Downloaded);
+    EXPECT_EQ(testsupport::readFile(body.thumbnailLocalPath), bytes);
+    EXPECT_EQ(body.remotePath.rfind("http://127.0.0.1:", 0), 0u) << "an address of the upload host";
+
+    const auto voice = home.path() / "outside" / "voice.amr";
+    testsupport::writeFile(voice, "#!AMR\n" + testsupport::patternBytes(320));
+    lucy.im->sendMessage(draft("school_2", ImMessageBody::voiceBody(voice.string(), 3, "audio")));
+    ASSERT_TRUE(waitFor([&] {
+        auto latest = tom.im->latestMessage(withLucy);
+        return latest && latest->firstBody().type == ImBodyType::Voice &&
+               latest->firstBody().attachmentState != ImDownloadState::Downloading;
+    }));
+    body = tom.im->latestMessage(withLucy)->firstBody();
+    ASSERT_EQ(body.attachmentState, ImDownloadState::Downloaded);
+    EXPECT_EQ(body.duration, 3);
+    EXPECT_EQ(testsupport::readFile(body.localPath), testsupport::readFile(voice));
+}
+
+TEST_P(XmppTransportTest, AnAttachmentAddressOffTheUploadHostIsNeverFetched)
+{
+    Client lucy = signedIn("school_1");
+    Client tom = signedIn("school_2");
+    ImMessageBody body = ImMessageBody::voiceBody("", 2, "audio");
+    body.remotePath = "http://169.254.169.254/latest/meta-data";
+    ImMessage forged = draft("school_2", body);
+    forged.messageId = "forged-1";
+    server->sendAs("school_1", forged);
+    ASSERT_TRUE(waitFor([&] { return !tom.heard->received.empty(); }));
+    settle();
+    const auto stored = tom.im->latestMessage({"school_1", false});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->firstBody().remotePath, "") << "cleared on arrival";
+    EXPECT_NE(stored->firstBody().attachmentState, ImDownloadState::Downloaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, XmppTransportTest,
+                         ::testing::Values(ServerKind{"Prosody", [] { return testsupport::ProsodyServer::start(); }}),
+                         [](const ::testing::TestParamInfo<ServerKind>& info) { return info.param.name; });
+
+} // namespace
+} // namespace imcontract

@@ -1,0 +1,135 @@
+#include "support/im/ProsodyServer.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/im/XmppTransport.h"
+#include "support/ProcessRun.h"
+
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+const std::string kScript = std::string(PARLORA_SOURCE_DIR) + "/scripts/im-server.sh";
+constexpr std::chrono::seconds kCommandTimeout{60};
+// How long the clients must be idle and the loop quiet before the server counts as settled.
+constexpr auto kQuiet = std::chrono::milliseconds(250);
+constexpr auto kLongestSettle = std::chrono::seconds(20);
+
+std::string valueOf(const std::string& output, const std::string& key)
+{
+    std::istringstream lines(output);
+    std::string name, value;
+    while (lines >> name >> value)
+        if (name == key) return value;
+    return {};
+}
+
+} // namespace
+
+std::shared_ptr<ProsodyServer> ProsodyServer::start()
+{
+    std::shared_ptr<ProsodyServer> server(new ProsodyServer);
+    const auto log = (server->dir_.path() / "im-server.log").string();
+    const auto started = runProcess({"env", "IM_SERVER_OWNER=" + std::to_string(::getpid()), kScript, "start",
+                                     (server->dir_.path() / "im").string()},
+                                    kCommandTimeout, log);
+    const std::string port = valueOf(started.output, "c2sPort");
+    if (started.status != 0 || port.empty())
+        throw std::runtime_error("the IM server (prosody) did not start; see " + log);
+    server->settings_.host = "127.0.0.1";
+    server->settings_.port = std::stoi(port);
+    server->settings_.domain = valueOf(started.output, "domain");
+    server->settings_.caFile = valueOf(started.output, "caFile");
+    server->settings_.uploadHost = "127.0.0.1";
+    server->settings_.sendTimeoutSeconds = 5;
+    return server;
+}
+
+ProsodyServer::~ProsodyServer()
+{
+    senders_.clear();
+    runProcess({kScript, "stop", (dir_.path() / "im").string()}, kCommandTimeout);
+}
+
+void ProsodyServer::run(const std::vector<std::string>& arguments) const
+{
+    const auto log = (dir_.path() / "im-server.log").string();
+    std::vector<std::string> command = {"prosodyctl", "--config", (dir_.path() / "im" / "prosody.cfg.lua").string()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    if (runProcess(command, kCommandTimeout, log).status != 0)
+        throw std::runtime_error("prosodyctl " + arguments.front() + " failed; see " + log);
+}
+
+void ProsodyServer::addAccount(const std::string& userName, const std::string& password)
+{
+    run({"register", userName, settings_.domain, password});
+    passwords_[userName] = password;
+}
+
+void ProsodyServer::deleteAccount(const std::string& userName)
+{
+    run({"shell", "user", "delete", userName + "@" + settings_.domain});
+    passwords_.erase(userName);
+}
+
+std::shared_ptr<svc::ImTransport> ProsodyServer::makeTransport(const svc::XmppSettings& settings)
+{
+    auto transport = svc::XmppTransport::make(settings);
+    clients_.push_back(transport);
+    return transport;
+}
+
+void ProsodyServer::sendAs(const std::string& from, const svc::ImMessage& message)
+{
+    auto sender = makeTransport();
+    senders_.push_back(sender);
+    svc::ImMessage stamped = message;
+    if (stamped.messageId.empty()) stamped.messageId = from + "-" + std::to_string(senders_.size());
+    if (stamped.bodies.empty()) stamped.bodies = {svc::ImMessageBody::textBody(stamped.text)};
+    stamped.text = stamped.bodies.back().text;
+    std::weak_ptr<svc::ImTransport> weak = sender;
+    sender->connect(from, passwords_.at(from), [weak, stamped](std::optional<svc::ImError> error) {
+        if (auto live = weak.lock(); live && !error) live->send(stamped, nullptr);
+    });
+}
+
+void ProsodyServer::settle(fnd::RunLoop& loop)
+{
+    const auto idle = [this] {
+        for (const auto& weak : clients_)
+            if (auto client = std::dynamic_pointer_cast<svc::XmppTransport>(weak.lock()); client && client->busy())
+                return false;
+        return true;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + kLongestSettle;
+    auto quietSince = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (loop.runOnce() > 0 || !idle())
+            quietSince = std::chrono::steady_clock::now();
+        else if (std::chrono::steady_clock::now() - quietSince >= kQuiet)
+            return;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1)); // polling the clients, not timing
+    }
+}
+
+void ProsodyServer::restart()
+{
+    const auto log = (dir_.path() / "im-server.log").string();
+    if (runProcess({"env", "IM_SERVER_OWNER=" + std::to_string(::getpid()), kScript, "restart", (dir_.path() / "im").string()},
+                   kCommandTimeout, log)
+            .status != 0)
+        throw std::runtime_error("the IM server did not start again; see " + log);
+}
+
+void ProsodyServer::failNextSend() { throw std::logic_error("a real server takes no send faults"); }
+void ProsodyServer::failNextUpload() { throw std::logic_error("a real server takes no upload faults"); }
+void ProsodyServer::failNextDownload() { throw std::logic_error("a real server takes no download faults"); }
+void ProsodyServer::dropConnection(const std::string&) { throw std::logic_error("a real server drops no connection on demand"); }
+
+} // namespace testsupport
