@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr double kSide = 10, kTop = 12;
+constexpr double kSide = 10, kTop = 28;
 
 }  // namespace
 

@@ -147,7 +147,8 @@ void YCWorkComments::avoidKeyboard()
 {
     ui::TextView& field = commentView_->textView();
     const ui::Rect frame = field.superview()->convertRectTo(field.frame(), views_.contentView.get());
-    const double overlap = frame.maxY() - (ui::Device::current().screenSize().height - kKeyboardHeight);
+    // The keyboard's room: 258 points on a phone, none on the desktop.
+    const double overlap = frame.maxY() - (ui::Device::current().screenSize().height - ui::Keyboard::shared().height());
     if (overlap > 0)
         views_.scrollView->setContentOffset({0, overlap});
 }

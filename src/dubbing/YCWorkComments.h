@@ -18,7 +18,6 @@
 class YCWorkComments {
 public:
     static constexpr const char* kEmptyComment = "不能发表空评论";
-    static constexpr double kKeyboardHeight = 258;
 
     // What the page lends: its progress indicator, its record and a reload of the work.
     struct Page {

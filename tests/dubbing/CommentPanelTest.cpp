@@ -271,3 +271,23 @@ TEST_F(CommentPanelTest, AThreadsRepliesArrivingAfterAReorderedReloadLandOnTheir
 
 }  // namespace
 }  // namespace dubbingtest
+
+namespace dubbingtest {
+namespace {
+
+TEST_F(CommentPanelTest, TheCommentFieldIsKeptAboveTheKeyboard)
+{
+    setPages({comments(1, 2)});
+    openPanel();
+    ui::TextView& field = panel().textView();
+    const ui::Rect frame = field.superview()->convertRectTo(field.frame(), page->views().contentView.get());
+    ASSERT_TRUE(driver().tap(field));
+    driver().advance(0.5);
+    const double overlap = frame.maxY() - (ui::Device::current().screenSize().height - 258);
+    EXPECT_DOUBLE_EQ(page->views().scrollView->contentOffset().y, std::max(0.0, overlap));
+    type(field, "It's great");
+    EXPECT_DOUBLE_EQ(page->views().scrollView->contentOffset().y, std::max(0.0, overlap)) << "one line: no growth";
+}
+
+}  // namespace
+}  // namespace dubbingtest
