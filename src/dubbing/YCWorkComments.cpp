@@ -68,8 +68,10 @@ void YCWorkComments::commentBtn_Pressed()
 
 void YCWorkComments::pageWillDisappear()
 {
+    // A panel hidden with its page raises no close event: the page scrolls again when it comes back.
     if (commentView_->isShown())
         commentView_->hide();
+    views_.scrollView->scrollEnabled = true;
 }
 
 bool YCWorkComments::handle(const std::string& name, const ui::UserInfo& userInfo)

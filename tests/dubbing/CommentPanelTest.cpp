@@ -38,7 +38,7 @@ protected:
         EXPECT_TRUE(settleAfter("getDubbingRecordMessageForPhone", before + 1));
     }
 
-    // The footer's button through the pages of the Part's edge cases.
+    // The footer's button through short, full, failed and empty pages.
     void checkPaging()
     {
         setPages({comments(1, 4)});
@@ -287,6 +287,24 @@ TEST_F(CommentPanelTest, TheCommentFieldIsKeptAboveTheKeyboard)
     EXPECT_DOUBLE_EQ(page->views().scrollView->contentOffset().y, std::max(0.0, overlap));
     type(field, "It's great");
     EXPECT_DOUBLE_EQ(page->views().scrollView->contentOffset().y, std::max(0.0, overlap)) << "one line: no growth";
+}
+
+}  // namespace
+}  // namespace dubbingtest
+
+namespace dubbingtest {
+namespace {
+
+TEST_F(CommentPanelTest, APanelHiddenWithItsPageLetsThePageScrollWhenItComesBack)
+{
+    setPages({comments(1, 2)});
+    openPanel();
+    navigation->pushViewController(std::make_shared<BeneathScreen>(), false);
+    driver().settle();
+    navigation->popViewController(false);
+    driver().advance(0.5);
+    EXPECT_TRUE(panel().isHidden());
+    EXPECT_TRUE(page->views().scrollView->scrollEnabled);
 }
 
 }  // namespace
