@@ -58,12 +58,22 @@ void YCFilmVoiceDetailVC::viewDidLoad()
     v.shareButton->addTarget(action(&YCFilmVoiceDetailVC::shareBtn_Pressed), ui::TouchUpInside);
     v.saveDubbingButton->addTarget(action(&YCFilmVoiceDetailVC::saveDubbingBtn_Pressed), ui::TouchUpInside);
     v.moreButton->addTarget(action(&YCFilmVoiceDetailVC::moreBtn_Pressed), ui::TouchUpInside);
+    v.commentButton->addTarget(action(&YCFilmVoiceDetailVC::commentBtn_Pressed), ui::TouchUpInside);
     auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
         if (auto page = weak.lock()) page->hideShareView();
     });
     tap->setCancelsTouchesInView(false);
     tap->setDelegate(me);
     view().addGestureRecognizer(tap);
+    comments_ = std::make_unique<YCWorkComments>(
+        v, YCWorkComments::Page{[weak](const std::string& text) { if (auto page = weak.lock()) page->showLoading(text); },
+                                [weak] { if (auto page = weak.lock()) page->hideLoading(); },
+                                [weak]() -> const YCVoiceDetailModel* {
+                                    auto page = weak.lock();
+                                    return page && page->dataModel_ ? &*page->dataModel_ : nullptr;
+                                },
+                                [weak] { if (auto page = weak.lock()) page->loadData(); }});
+    comments_->attach(view());
     sharePopup_ = std::make_unique<YCSharePopup>(view());
     v.headerView->setTitle("当老王来敲门");
     observer_ = fnd::NotificationCenter::defaultCenter().addObserver(
@@ -82,6 +92,8 @@ void YCFilmVoiceDetailVC::viewWillAppear(bool)
     RequestManager::sharedRequestManager()->addDelegate(self());
 }
 
+void YCFilmVoiceDetailVC::viewWillDisappear(bool) { comments_->pageWillDisappear(); }
+
 void YCFilmVoiceDetailVC::viewDidDisappear(bool)
 {
     auto manager = RequestManager::sharedRequestManager();
@@ -93,12 +105,11 @@ void YCFilmVoiceDetailVC::viewDidDisappear(bool)
 
 // ---- loading
 
-void YCFilmVoiceDetailVC::showLoading()
+void YCFilmVoiceDetailVC::showLoading(const std::string& text)
 {
-    if (hud_)
-        return;
-    hud_ = ui::ProgressHUD::show(&view(), ui::ProgressHUD::Mode::Indeterminate, views_->scrollView->frame());
-    hud_->setLabelText("加载中");
+    if (!hud_)
+        hud_ = ui::ProgressHUD::show(&view(), ui::ProgressHUD::Mode::Indeterminate, views_->scrollView->frame());
+    hud_->setLabelText(text);
 }
 
 void YCFilmVoiceDetailVC::hideLoading()
@@ -143,7 +154,7 @@ void YCFilmVoiceDetailVC::requestTypeDidFinish(int type, const RequestObject& re
     case kRequestTypeDubbingTranscodingForPhone: addressArrived(replyOf(result)); break;
     case kRequestTypeQueryHisVoiceForPhone: sameDubberArrived(replyOf(result)); break;
     case kRequestTypeIfHasPraiseTodayForPhone: praiseArrived(result, userData); break;
-    default: break;
+    default: comments_->finished(type, result); break;
     }
 }
 
@@ -168,6 +179,7 @@ void YCFilmVoiceDetailVC::recordArrived(const nlohmann::json& reply)
                                        {name.is_string() ? name.get<std::string>() : YCVoiceModel::numberText(name)});
     dataModel_ = YCVoiceDetailModel::initWithDic(record);
     const std::string id = YCVoiceModel::numberText(dataModel_->Id);
+    comments_->workLoaded(id);
     auto manager = RequestManager::sharedRequestManager();
     manager->dubbingTranscodingForPhone({{"dubbingRecoedId", id}});
     showLoading();
@@ -242,7 +254,7 @@ void YCFilmVoiceDetailVC::requestTypeDidFailWithError(int type, const RequestErr
         break;
     case kRequestTypeIfHasPraiseTodayForPhone: praise_.failed(kLoadFailed); break;
     case kRequestTypeDubbingTranscodingForPhone: ui::Hint::show(kLoadFailed); break;
-    default: break;
+    default: comments_->failed(type); break;
     }
 }
 
@@ -250,7 +262,7 @@ void YCFilmVoiceDetailVC::requestTypeDidFailWithError(int type, const RequestErr
 
 void YCFilmVoiceDetailVC::routerEvent(const std::string& name, const ui::UserInfo& userInfo)
 {
-    if (sharePopup_->isNeedRefuse())
+    if (sharePopup_->isNeedRefuse() || comments_->handle(name, userInfo))
         return;
     if (name == kRouterEventConfirmHeadEventNamePraise) {
         if (dataModel_ && dataModel_->hasId())
@@ -325,6 +337,14 @@ void YCFilmVoiceDetailVC::shareBtn_Pressed()
     ui::Button& button = *views_->shareButton;
     const ui::Rect frame = button.convertRectTo(button.bounds(), &view());
     sharePopup_->toggle(frame, nullptr, YCVoiceModel::initWithModel(*dataModel_), -YCSharePopup::kGap);
+}
+
+void YCFilmVoiceDetailVC::commentBtn_Pressed()
+{
+    if (!canAct())
+        return;
+    hideShareView();
+    comments_->commentBtn_Pressed();
 }
 
 void YCFilmVoiceDetailVC::saveDubbingBtn_Pressed() { openList(0); }

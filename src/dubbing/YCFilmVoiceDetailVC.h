@@ -7,6 +7,7 @@
 #include "dubbing/YCSharePopup.h"
 #include "dubbing/YCVoiceDetailModel.h"
 #include "dubbing/YCVoiceModel.h"
+#include "dubbing/YCWorkComments.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ProgressHUD.h"
@@ -21,7 +22,8 @@
 // The work page: loads a work's record (86), its playable address (89) and the dubber's other works (78);
 // shows the film, stars, praise, comment count, the dubber and a row of up to six of the dubber's works;
 // plays the work full screen, shares it, praises it and opens the dubber's and the same film's lists.
-// Another work is shown when a tile or one of those lists ("selectDubbingID") picks it.
+// Another work is shown when a tile or one of those lists ("selectDubbingID") picks it. The comment button opens
+// the work's comments below its header (YCWorkComments).
 class YCFilmVoiceDetailVC : public ui::ViewController,
                             public RequestManagerDelegate,
                             public YCMPMoviePlayerControllerDelegate,
@@ -42,6 +44,7 @@ public:
     const std::optional<std::string>& shareImage() const { return shareImage_; }
     YCFilmVoiceDetailViews& views() { return view(), *views_; }
     YCSharePopup& sharePopup() { return view(), *sharePopup_; }
+    YCWorkComments& comments() { return view(), *comments_; }
 
     void loadData();
     void playBtn_Pressed();
@@ -49,6 +52,7 @@ public:
     void saveDubbingBtn_Pressed();
     void moreBtn_Pressed();
     void backBtn_Pressed();
+    void commentBtn_Pressed();
     void hideShareView() { sharePopup_->hide(); }
 
     void routerEvent(const std::string& name, const ui::UserInfo& userInfo) override;
@@ -62,12 +66,13 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
 private:
     std::shared_ptr<YCFilmVoiceDetailVC> self();
     bool canAct() const;
-    void showLoading();
+    void showLoading(const std::string& text = "加载中");
     void hideLoading();
     void showFailure();
     void recordArrived(const nlohmann::json& reply);
@@ -89,6 +94,7 @@ private:
     YCPraiseSender praise_;
     std::unique_ptr<YCFilmVoiceDetailViews> views_;
     std::unique_ptr<YCSharePopup> sharePopup_;
+    std::unique_ptr<YCWorkComments> comments_;
     std::shared_ptr<ui::ProgressHUD> hud_;
     fnd::ObserverToken observer_{};
 };

@@ -110,6 +110,7 @@ YCFilmVoiceDetailViews::YCFilmVoiceDetailViews(ui::View& root)
     commentCountLabel = label(content, {w - side - praiseWidth + 28, y - 1, praiseWidth - 28, 20},
                               ui::Font::system(m.small), kGrey);
     commentCountLabel->setName("commentCountLabel");
+    commentButton = button(content, {w - side - praiseWidth, y - 6, praiseWidth, 30}, "commentButton");
     y += (tablet ? 32 : 18) + m.gap;
 
     headImageView = std::make_shared<ui::ImageView>(ui::Rect{side, y, m.head, m.head});
@@ -137,8 +138,8 @@ YCFilmVoiceDetailViews::YCFilmVoiceDetailViews(ui::View& root)
     content.addSubview(moreScrollView);
     y += tile.height + m.gap;
 
-    // Tablets keep at least a screen of content.
-    const double height = tablet ? std::max(y, screen.height) : y;
+    // Tablets keep at least a screen of content, phones the visible area (where the comment panel ends).
+    const double height = std::max(y, tablet ? screen.height : screen.height - top);
     contentView->setFrame({0, 0, w, height});
     scrollView->setContentSize({w, height});
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 // The views of the work page, laid out for phones or tablets: title bar, the scrolling content (film picture
-// with the play button, name, stars, praise, comment count, share button, the dubber's head picture, name
+// with the play button, name, stars, praise, comment count and button, share button, the dubber's head picture, name
 // and time, the same-film button, the same-dubber row with its "more" button) and the empty view.
 class YCFilmVoiceDetailViews {
 public:
@@ -37,7 +37,7 @@ public:
     static std::string dubberText(const YCVoiceDetailModel& model);
 
     std::shared_ptr<YCTitleHeadView> headerView;
-    std::shared_ptr<ui::Button> backButton, playButton, shareButton, saveDubbingButton, moreButton;
+    std::shared_ptr<ui::Button> backButton, playButton, shareButton, saveDubbingButton, moreButton, commentButton;
     std::shared_ptr<ui::ScrollView> scrollView, moreScrollView;
     std::shared_ptr<ui::View> contentView;
     std::shared_ptr<ui::ImageView> filmImageView, headImageView;

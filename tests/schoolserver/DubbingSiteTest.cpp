@@ -26,12 +26,27 @@ json works(int count)
     return list;
 }
 
+// Eight comments on work 101, the third with two replies.
+json comments()
+{
+    json list = json::array();
+    for (int i = 1; i <= 8; ++i) {
+        json item = {{"id", 900 + i}, {"senderId", 1000 + i}, {"senderName", "学生"}, {"content", "第" + std::to_string(i)}};
+        if (i == 3)
+            item["replies"] = {{{"id", 951}, {"senderId", 1001}, {"content", "回复一"}},
+                               {{"id", 952}, {"senderId", 1002}, {"content", "回复二"}}};
+        list.push_back(item);
+    }
+    return list;
+}
+
 class DubbingSiteTest : public SiteFixture {
 protected:
     DubbingSiteTest()
     {
         fs::create_directories(data);
-        const json file = {{"works", works(23)},
+        const json file = {{"comments", {{"101", comments()}}},
+                           {"works", works(23)},
                            {"monthTop", {103, 101, 102}},
                            {"historyTop", {110, 111}},
                            {"best", {123}},
@@ -40,10 +55,10 @@ protected:
         start();
     }
 
-    json call(const std::string& action, const std::vector<std::string>& paras)
+    json call(const std::string& action, const std::vector<std::string>& paras, const std::string& device = {})
     {
         int status = 0;
-        const std::string body = webcall(action, paras, &status);
+        const std::string body = webcall(action, paras, &status, device);
         EXPECT_EQ(status, 200) << action;
         return json::parse(body, nullptr, false);
     }
@@ -139,3 +154,61 @@ TEST_F(DubbingSiteTest, SharesAreKeptAndTheSharePageNamesTheWork)
 }
 
 } // namespace
+
+TEST_F(DubbingSiteTest, CommentsComeInPagesWithTheirThreads)
+{
+    EXPECT_EQ(ids(call("getDubbingRecordMessageForPhone", {"101", "parlora", "1", "6"})),
+              (std::vector<int>{901, 902, 903, 904, 905, 906}));
+    const json second = call("getDubbingRecordMessageForPhone", {"101", "parlora", "2", "6"});
+    EXPECT_EQ(ids(second), (std::vector<int>{907, 908}));
+    EXPECT_EQ(second["data"][0]["dubbingRecoedId"], 101);
+    const json first = call("getDubbingRecordMessageForPhone", {"101", "parlora", "1", "6"});
+    EXPECT_EQ(first["data"][2]["replayto"], -2);
+    EXPECT_EQ(first["data"][0]["replayto"], 0);
+    EXPECT_FALSE(first["data"][2].contains("replies"));
+    EXPECT_TRUE(ids(call("getDubbingRecordMessageForPhone", {"102", "parlora", "1", "6"})).empty());
+    EXPECT_EQ(ids(call("getReplaytoMessageForPhone", {"903", "parlora"})), (std::vector<int>{951, 952}));
+    EXPECT_TRUE(ids(call("getReplaytoMessageForPhone", {"901", "parlora"})).empty());
+    EXPECT_EQ(call("findDubbingRecordForPhone", {"101"})["data"][0]["messageNum"], 8) << "the comments counted";
+}
+
+TEST_F(DubbingSiteTest, ACommentAndAReplyAreKeptAndOnlyTheirDeviceDeletesThem)
+{
+    EXPECT_EQ(call("saveCommentsForPhone", {"parlora", "It`s great", "42", "pupil7", "7", "101", "-1", "电影"}, "dev-a")
+                  .value("result", 0), 1);
+    const json first = call("getDubbingRecordMessageForPhone", {"101", "parlora", "1", "6"});
+    ASSERT_EQ(first["data"].size(), 6u);
+    EXPECT_EQ(first["data"][0]["content"], "It`s great") << "the newest first";
+    EXPECT_EQ(first["data"][0]["senderId"], 42);
+    EXPECT_FALSE(first["data"][0].contains("device"));
+    const std::string comment = std::to_string(first["data"][0]["id"].get<int>());
+    EXPECT_EQ(call("saveReplyMessageForPhone",
+                   {"parlora", "回复@学生:好", "42", "pupil7", "1001", "101", "903", "电影", "学生", "-1"}, "dev-a")
+                  .value("result", 0), 1);
+    const std::vector<int> thread = ids(call("getReplaytoMessageForPhone", {"903", "parlora"}));
+    ASSERT_EQ(thread.size(), 3u);
+    EXPECT_EQ(call("saveReplyMessageForPhone", {"parlora", "x", "42", "p", "1", "101", "999", "电影", "学生", "-1"})
+                  .value("result", 1), 0) << "a reply to no comment";
+
+    EXPECT_EQ(call("deleteDubbingMessageForPhone", {comment}, "dev-b").value("result", 1), 0) << "another device";
+    EXPECT_EQ(call("deleteDubbingMessageForPhone", {std::to_string(thread[2])}, "dev-b").value("result", 1), 0);
+    EXPECT_EQ(ids(call("getDubbingRecordMessageForPhone", {"101", "parlora", "1", "6"})).front(), std::stoi(comment));
+    EXPECT_EQ(call("deleteDubbingMessageForPhone", {std::to_string(thread[2])}, "dev-a").value("result", 0), 1);
+    EXPECT_EQ(call("deleteDubbingMessageForPhone", {comment}, "dev-a").value("result", 0), 1);
+    EXPECT_EQ(ids(call("getDubbingRecordMessageForPhone", {"101", "parlora", "1", "6"})).front(), 901);
+    EXPECT_EQ(ids(call("getReplaytoMessageForPhone", {"903", "parlora"})), (std::vector<int>{951, 952}));
+    EXPECT_EQ(call("deleteDubbingMessageForPhone", {"951"}, "dev-b").value("result", 0), 1)
+        << "a seeded record names no device";
+
+    std::ifstream kept(data / "received" / "dubbing" / "comments.jsonl");
+    std::vector<json> lines;
+    for (std::string line; std::getline(kept, line);)
+        lines.push_back(json::parse(line));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0]["action"], "saveCommentsForPhone");
+    EXPECT_EQ(lines[0]["content"], "It`s great");
+    EXPECT_EQ(lines[0]["device"], "dev-a");
+    EXPECT_EQ(lines[1]["action"], "saveReplyMessageForPhone");
+    EXPECT_EQ(lines[1]["parentId"], 903);
+    EXPECT_EQ(lines[2]["action"], "deleteDubbingMessageForPhone");
+}

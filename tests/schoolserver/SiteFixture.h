@@ -22,10 +22,14 @@ protected:
         server.start();
     }
 
-    // The body of a webcall of `action` with `paras`, sent as the application sends it.
-    std::string webcall(const std::string& action, const std::vector<std::string>& paras, int* status = nullptr)
+    // The body of a webcall of `action` with `paras`, sent as the application sends it (from `device` when given).
+    std::string webcall(const std::string& action, const std::vector<std::string>& paras, int* status = nullptr,
+                        const std::string& device = {})
     {
-        std::string text = nlohmann::json({{"action", action}, {"paras", paras}}).dump();
+        nlohmann::json envelope = {{"action", action}, {"paras", paras}};
+        if (!device.empty())
+            envelope["device"] = device;
+        std::string text = envelope.dump();
         std::replace(text.begin(), text.end(), '"', '\'');
         httplib::Client client("127.0.0.1", server.port());
         auto reply = client.Get("/webinterface/webcall.action?msg=" + RequestEnvelope::queryValue(fnd::Base64::encode(text)));

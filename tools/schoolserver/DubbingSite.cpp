@@ -19,7 +19,9 @@ const char* const kActions[] = {"dubbingDsListMonthForPhone", "dubbingDsListHist
                                 "ifHasPraiseTodayForPhone",   "dubbingShareForPhone",
                                 "findAllShareFriendForPhone", "queryHisVoiceForPhone",
                                 "querySameVoiceForPhone",     "findDubbingRecordForPhone",
-                                "dubbingTranscodingForPhone"};
+                                "dubbingTranscodingForPhone", "getDubbingRecordMessageForPhone",
+                                "getReplaytoMessageForPhone", "saveCommentsForPhone",
+                                "saveReplyMessageForPhone", "deleteDubbingMessageForPhone"};
 constexpr std::size_t kSlice = 6;
 
 std::string text(const json& value)
@@ -59,14 +61,31 @@ std::string replaced(std::string value, const std::string& from, const std::stri
     return value;
 }
 
-std::string today()
+std::string now(const char* format)
 {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t clock = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
-    char day[16];
-    std::strftime(day, sizeof day, "%Y-%m-%d", &local);
-    return day;
+    localtime_r(&clock, &local);
+    char text[32];
+    std::strftime(text, sizeof text, format, &local);
+    return text;
+}
+
+std::string today() { return now("%Y-%m-%d"); }
+
+// A record as the replies show it: without its replies and the device that wrote it.
+json listed(const json& message)
+{
+    json copy = message;
+    copy.erase("replies");
+    copy.erase("device");
+    return copy;
+}
+
+long long idOf(const json& message)
+{
+    const json id = message.value("id", json());
+    return id.is_number_integer() ? id.get<long long>() : 0;
 }
 
 std::string queryValue(const std::string& query, const std::string& key)
@@ -102,18 +121,37 @@ DubbingSite::DubbingSite(fs::path folder, json data, Base base, Log log)
 {
     if (!data_.contains("works") || !data_["works"].is_array())
         data_["works"] = json::array();
+    if (!data_.contains("comments") || !data_["comments"].is_object())
+        data_["comments"] = json::object();
+    for (auto& [work, list] : data_["comments"].items())
+        for (const json& item : list) {
+            nextMessageId_ = std::max(nextMessageId_, idOf(item) + 1);
+            for (const json& reply : item.value("replies", json::array()))
+                nextMessageId_ = std::max(nextMessageId_, idOf(reply) + 1);
+        }
 }
 
 SchoolServer::Reply DubbingSite::answer(const SchoolServer::Request& request)
 {
     std::lock_guard lock(mutex_);
-    const json body = reply(request.action, request.paras);
+    const json device = request.envelope.is_object() ? request.envelope.value("device", json()) : json();
+    const json body = reply(request.action, request.paras, text(device));
     log_(request.action + " 200");
     return {200, body.dump()};
 }
 
-json DubbingSite::reply(const std::string& action, const json& paras)
+json DubbingSite::reply(const std::string& action, const json& paras, const std::string& device)
 {
+    if (action == "getDubbingRecordMessageForPhone")
+        return {{"result", 1}, {"data", comments(paras)}};
+    if (action == "getReplaytoMessageForPhone")
+        return {{"result", 1}, {"data", replies(paras)}};
+    if (action == "saveCommentsForPhone")
+        return saveComment(paras, device);
+    if (action == "saveReplyMessageForPhone")
+        return saveReply(paras, device);
+    if (action == "deleteDubbingMessageForPhone")
+        return deleteMessage(paras, device);
     if (action == "dubbingDsListMonthForPhone")
         return {{"result", 1}, {"data", ranked("monthTop", paras)}};
     if (action == "dubbingDsListHistoryForPhone")
@@ -157,6 +195,10 @@ json DubbingSite::shown(const json& item) const
     for (auto& [key, value] : copy.items())
         if (value.is_string())
             value = replaced(value.get<std::string>(), "${base}", base);
+    // A work with comments here counts them.
+    const std::string id = text(item.value("id", json()));
+    if (data_["comments"].contains(id) && data_["comments"][id].is_array())
+        copy["messageNum"] = data_["comments"][id].size();
     return copy;
 }
 
@@ -219,6 +261,134 @@ json DubbingSite::share(const json& paras) const
     std::ofstream(kept / "shares.jsonl", std::ios::app) << record.dump(-1, ' ', false, json::error_handler_t::replace)
                                                         << '\n';
     return {{"result", 1}};
+}
+
+json DubbingSite::comments(const json& paras) const
+{
+    json page = json::array();
+    const std::string work = parameter(paras, 0);
+    if (!data_["comments"].contains(work))
+        return page;
+    for (const json& item : data_["comments"][work]) {
+        json shown = listed(item);
+        shown["dubbingRecoedId"] = item.value("dubbingRecoedId", json(number(work, 0)));
+        shown["replayto"] = item.value("replies", json::array()).empty() ? 0 : -2;
+        page.push_back(shown);
+    }
+    const std::size_t index = std::max<std::size_t>(number(parameter(paras, 2), 1), 1);
+    const std::size_t size = number(parameter(paras, 3), kSlice);
+    return slice(page, (index - 1) * size, size);
+}
+
+json* DubbingSite::comment(const std::string& id)
+{
+    for (auto& [work, list] : data_["comments"].items())
+        for (json& item : list)
+            if (text(item.value("id", json())) == id)
+                return &item;
+    return nullptr;
+}
+
+json DubbingSite::replies(const json& paras) const
+{
+    json list = json::array();
+    for (const auto& [work, items] : data_["comments"].items())
+        for (const json& item : items)
+            if (text(item.value("id", json())) == parameter(paras, 0))
+                for (const json& reply : item.value("replies", json::array()))
+                    list.push_back(listed(reply));
+    return list;
+}
+
+json DubbingSite::newMessage(const json& paras, const std::string& device)
+{
+    const std::string sender = parameter(paras, 2);
+    std::string classRoom;
+    for (const auto& [work, items] : data_["comments"].items())
+        for (const json& item : items)
+            if (text(item.value("senderId", json())) == sender)
+                classRoom = item.value("classRoom", "");
+    return {{"id", nextMessageId_++},
+            {"content", parameter(paras, 1)},
+            {"senderId", number(sender, 0)},
+            {"senderName", parameter(paras, 3)},
+            {"classRoom", classRoom},
+            {"createTime", now("%Y-%m-%d %H:%M:%S")},
+            {"isPrivacy", ""},
+            {"device", device}};
+}
+
+json DubbingSite::saveComment(const json& paras, const std::string& device)
+{
+    const std::string work = parameter(paras, 5);
+    json message = newMessage(paras, device);
+    message["dubbingRecoedId"] = number(work, 0);
+    keep("saveCommentsForPhone", message);
+    json& list = data_["comments"][work];
+    if (!list.is_array())
+        list = json::array();
+    list.insert(list.begin(), message);
+    return {{"result", 1}};
+}
+
+json DubbingSite::saveReply(const json& paras, const std::string& device)
+{
+    json* parent = comment(parameter(paras, 6));
+    if (!parent)
+        return {{"result", 0}};
+    json message = newMessage(paras, device);
+    message["dubbingRecoedId"] = number(parameter(paras, 5), 0);
+    message["receiverId"] = number(parameter(paras, 4), 0);
+    message["receiverName"] = parameter(paras, 8);
+    message["parentId"] = idOf(*parent);
+    keep("saveReplyMessageForPhone", message);
+    if (!parent->contains("replies") || !(*parent)["replies"].is_array())
+        (*parent)["replies"] = json::array();
+    (*parent)["replies"].push_back(message);
+    return {{"result", 1}};
+}
+
+json DubbingSite::deleteMessage(const json& paras, const std::string& device)
+{
+    const std::string id = parameter(paras, 0);
+    const auto mayDelete = [&](const json& message) {
+        const std::string writer = message.value("device", "");
+        return writer.empty() || writer == device;
+    };
+    for (auto& [work, list] : data_["comments"].items()) {
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (text(it->value("id", json())) == id) {
+                if (!mayDelete(*it))
+                    return {{"result", 0}};
+                keep("deleteDubbingMessageForPhone", {{"messageId", id}, {"device", device}});
+                list.erase(it);
+                return {{"result", 1}};
+            }
+            json& replies = (*it)["replies"];
+            if (!replies.is_array())
+                continue;
+            for (auto reply = replies.begin(); reply != replies.end(); ++reply)
+                if (text(reply->value("id", json())) == id) {
+                    if (!mayDelete(*reply))
+                        return {{"result", 0}};
+                    keep("deleteDubbingMessageForPhone", {{"messageId", id}, {"device", device}});
+                    replies.erase(reply);
+                    return {{"result", 1}};
+                }
+        }
+    }
+    return {{"result", 0}};
+}
+
+void DubbingSite::keep(const std::string& action, const json& record) const
+{
+    std::error_code ec;
+    const fs::path kept = folder_ / "received" / "dubbing";
+    fs::create_directories(kept, ec);
+    json line = record;
+    line["action"] = action;
+    std::ofstream(kept / "comments.jsonl", std::ios::app) << line.dump(-1, ' ', false, json::error_handler_t::replace)
+                                                          << '\n';
 }
 
 SchoolServer::Reply DubbingSite::sharePage(const SchoolServer::Request& request)

@@ -29,6 +29,17 @@ namespace schoolserver {
 ///                          film from the offset limtNum
 ///   findDubbingRecordForPhone  [id]: "data" [the work's record], or "result" 0 for an unknown id
 ///   dubbingTranscodingForPhone [id]: "data" the work's video address
+/// and the comments of "comments" ({"WORKID": [comment with its "replies"...]}), held in memory:
+/// (a work with comments there counts them as its "messageNum"):
+///   getDubbingRecordMessageForPhone [workId, domain, page, pageSize]: that page of the work's comments, newest
+///                          first, "replayto" -2 on those with replies
+///   getReplaytoMessageForPhone [parentId, domain]: the comment's replies, oldest first
+///   saveCommentsForPhone   [domain, content, senderId, senderName, dubbingUserId, workId, messageId, cname]
+///   saveReplyMessageForPhone [domain, content, senderId, senderName, receiverId, workId, messageId, cname,
+///                          receiverName, messageType]: a reply to the comment messageId ("result" 0 without it)
+///   deleteDubbingMessageForPhone [messageId]: names no writer, so only the device that wrote a record may delete
+///                          it ("result" 0 from another; seeded records name none and any device may)
+/// Each write is kept as one line of received/dubbing/comments.jsonl with the envelope's "device".
 /// and serves the share page "/shareDubbingAction.action?reid=ID&domainUrl=..." as a small HTML page naming
 /// the work. Every list reply is {"result": 1, "data": [...]}.
 class DubbingSite {
@@ -48,13 +59,21 @@ public:
     SchoolServer::Reply sharePage(const SchoolServer::Request& request);
 
 private:
-    nlohmann::json reply(const std::string& action, const nlohmann::json& paras);
+    nlohmann::json reply(const std::string& action, const nlohmann::json& paras, const std::string& device);
     nlohmann::json ranked(const char* list, const nlohmann::json& paras) const;
     nlohmann::json newest(const nlohmann::json& paras) const;
     nlohmann::json matching(const char* key, const std::string& value, const std::string& otherThanDubber,
                             const std::string& offset) const;
     nlohmann::json praise(const nlohmann::json& paras);
     nlohmann::json share(const nlohmann::json& paras) const;
+    nlohmann::json comments(const nlohmann::json& paras) const;
+    nlohmann::json replies(const nlohmann::json& paras) const;
+    nlohmann::json saveComment(const nlohmann::json& paras, const std::string& device);
+    nlohmann::json saveReply(const nlohmann::json& paras, const std::string& device);
+    nlohmann::json deleteMessage(const nlohmann::json& paras, const std::string& device);
+    nlohmann::json* comment(const std::string& id);
+    nlohmann::json newMessage(const nlohmann::json& paras, const std::string& device);
+    void keep(const std::string& action, const nlohmann::json& record) const;
     const nlohmann::json* work(const std::string& id) const;
     nlohmann::json shown(const nlohmann::json& work) const;
 
@@ -64,6 +83,7 @@ private:
     Log log_;
     std::mutex mutex_;
     std::set<std::string> praisedToday_;
+    long long nextMessageId_ = 1;
 };
 
 }  // namespace schoolserver

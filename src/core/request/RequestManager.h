@@ -188,6 +188,11 @@ public:
     void deleteDubbingMessageForPhone(const Dictionary& dictionary);
     void getReplaytoMessageForPhone(const Dictionary& dictionary);
     void getDubbingRecordMessageForPhone(const Dictionary& dictionary);
+    // The same requests with `userData` handed back with their replies (the comment a reply, deletion or thread
+    // concerns).
+    void saveReplyMessageForPhone(const Dictionary& dictionary, RequestObject userData);
+    void deleteDubbingMessageForPhone(const Dictionary& dictionary, RequestObject userData);
+    void getReplaytoMessageForPhone(const Dictionary& dictionary, RequestObject userData);
     void ifHasPraiseTodayForPhone(const Dictionary& dictionary);
     // The same request with `userData` handed back with its reply (the praised work's id, say).
     void ifHasPraiseTodayForPhone(const Dictionary& dictionary, RequestObject userData);

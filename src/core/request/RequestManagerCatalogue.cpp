@@ -541,13 +541,16 @@ void RequestManager::querySameVoiceForPhone(const Dictionary& d)
                                                         .list());
 }
 
-void RequestManager::saveReplyMessageForPhone(const Dictionary& d)
+void RequestManager::saveReplyMessageForPhone(const Dictionary& d) { saveReplyMessageForPhone(d, {}); }
+
+void RequestManager::saveReplyMessageForPhone(const Dictionary& d, RequestObject userData)
 {
     sendRequest(kRequestTypeSaveReplyMessageForPhone,
                 domainThen(appInfo(), d,
                            {"content", "senderId", "senderName", "receiverId", "dubbingRecoedId", "messageId", "cname",
                             "receiverName", "messageType"})
-                    .list());
+                    .list(),
+                std::move(userData));
 }
 
 void RequestManager::saveCommentsForPhone(const Dictionary& d)
@@ -558,14 +561,19 @@ void RequestManager::saveCommentsForPhone(const Dictionary& d)
                     .list());
 }
 
-void RequestManager::deleteDubbingMessageForPhone(const Dictionary& d)
+void RequestManager::deleteDubbingMessageForPhone(const Dictionary& d) { deleteDubbingMessageForPhone(d, {}); }
+
+void RequestManager::deleteDubbingMessageForPhone(const Dictionary& d, RequestObject userData)
 {
-    sendRequest(kRequestTypeDeleteDubbingMessageForPhone, P().key(d, "messageId").list());
+    sendRequest(kRequestTypeDeleteDubbingMessageForPhone, P().key(d, "messageId").list(), std::move(userData));
 }
 
-void RequestManager::getReplaytoMessageForPhone(const Dictionary& d)
+void RequestManager::getReplaytoMessageForPhone(const Dictionary& d) { getReplaytoMessageForPhone(d, {}); }
+
+void RequestManager::getReplaytoMessageForPhone(const Dictionary& d, RequestObject userData)
 {
-    sendRequest(kRequestTypeGetReplaytoMessageForPhone, P().key(d, "parentId").account(appInfo().domainId).list());
+    sendRequest(kRequestTypeGetReplaytoMessageForPhone, P().key(d, "parentId").account(appInfo().domainId).list(),
+                std::move(userData));
 }
 
 void RequestManager::getDubbingRecordMessageForPhone(const Dictionary& d)

@@ -151,6 +151,9 @@ void ViewPainter::paint(QPainter& p, const ui::View& v)
         p.setClipPath(circle, Qt::IntersectClip);
     }
     paintLayerBox(p, layer, local, toQt(animator.presentationBackground(v)));
+    // The border lies outside the view's own clip but inside its ancestors' (a field scrolled out of a list).
+    const bool outerClipping = p.hasClipping();
+    const QPainterPath outerClip = outerClipping ? p.clipPath() : QPainterPath();
     if (v.clipsToBounds() || layer.masksToBounds)
         p.setClipPath(rounded(local, layer.cornerRadius), Qt::IntersectClip);
     ContentPainter::paint(p, v);
@@ -161,7 +164,10 @@ void ViewPainter::paint(QPainter& p, const ui::View& v)
     for (const auto& child : v.subviews()) paint(p, *child);
     p.restore();
     if (layer.borderWidth > 0) {
-        p.setClipping(false);
+        if (outerClipping)
+            p.setClipPath(outerClip);
+        else
+            p.setClipping(false);
         p.setPen(QPen(toQt(layer.borderColor), layer.borderWidth));
         p.setBrush(Qt::NoBrush);
         const double inset = layer.borderWidth / 2;
