@@ -247,6 +247,8 @@ void ExerciseViewController::viewDidLoad()
     tableView_->setBackgroundColor(ui::Color::rgb(232, 232, 232));
     tableView_->separatorColor = ui::Color::rgb(51, 51, 51);
     handFreeSwitchButton_->setBackgroundImage(ui::Image::named(tablet_ ? "ModeSelect@2x.png" : "ModeSelect.png"));
+    settingBtn_->setImage(ui::Image::named(tablet_ ? "ExerciseSetting_iPad.png" : "ExerciseSetting.png"));
+    replayButton_->setImage(ui::Image::named(tablet_ ? "ExerciseReplay_iPad.png" : "ExerciseReplay.png"));
     tableView_->addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
         ui::SwipeGestureRecognizer::Direction::Right, [weak](ui::GestureRecognizer&) {
             if (auto screen = weak.lock()) screen->backAction();
