@@ -19,6 +19,7 @@
 #include "practice/SentenceTableCell.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace practice {
@@ -88,7 +89,11 @@ void ExerciseSentenceList::refreshTableViewCell(SentenceTableCell& cell, int row
         !(stored->isReturnCodePositive && stored->currentScore >= ExerciseViewController::setting().passScore) &&
         stored->exerciseCount < 2;
     if (!masked) refreshTexts(cell, *sentence, stored.get(), current);
-    if (current) attachControls(cell, stored != nullptr);
+    if (current) {
+        // Named after its sentence, so that a reader of the screen (and a flow) can tell which sentence is current.
+        screen_.controls_->panel().setName("第" + std::to_string(row + 1) + "句");
+        attachControls(cell, stored != nullptr);
+    }
 }
 
 void ExerciseSentenceList::refreshTexts(SentenceTableCell& cell, const Sentence& sentence, const SentenceResult* stored,

@@ -242,9 +242,13 @@ void ExerciseViewController::viewDidLoad()
     tableView_->setDataSource(list_);
     tableView_->setDelegate(list_);
     tableView_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{}));
+    // Room under the last row: its controls, scrolled as far as they go, stand clear of the bar of controls.
+    tableView_->setContentInset({0, 0, tablet_ ? 30.0 : 20.0, 0});
     tableView_->setBackgroundColor(ui::Color::rgb(232, 232, 232));
     tableView_->separatorColor = ui::Color::rgb(51, 51, 51);
     handFreeSwitchButton_->setBackgroundImage(ui::Image::named(tablet_ ? "ModeSelect@2x.png" : "ModeSelect.png"));
+    settingBtn_->setImage(ui::Image::named(tablet_ ? "ExerciseSetting_iPad.png" : "ExerciseSetting.png"));
+    replayButton_->setImage(ui::Image::named(tablet_ ? "ExerciseReplay_iPad.png" : "ExerciseReplay.png"));
     tableView_->addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
         ui::SwipeGestureRecognizer::Direction::Right, [weak](ui::GestureRecognizer&) {
             if (auto screen = weak.lock()) screen->backAction();

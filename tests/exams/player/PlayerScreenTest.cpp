@@ -38,6 +38,8 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <set>
 
 namespace {
@@ -355,29 +357,32 @@ TEST_F(PlayerScreenTest, ASpokenPaperEndingOnAChoiceGroupStillZipsItsRecordings)
 
 TEST_F(PlayerScreenTest, AConversionHeldPastTheBoundIsLeftOutWithAHint)
 {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
+    // The gate the held conversion waits at. The conversion's thread shares it, since it may still be
+    // leaving the wait when the test ends.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool release = false;
+    };
+    const auto gate = std::make_shared<Gate>();
     // Lets the held conversion go however the test ends, before the player waits for it.
     struct Release {
-        std::mutex& mutex;
-        std::condition_variable& released;
-        bool& release;
+        std::shared_ptr<Gate> gate;
         ~Release()
         {
             {
-                std::lock_guard lock(mutex);
-                release = true;
+                std::lock_guard lock(gate->mutex);
+                gate->release = true;
             }
-            released.notify_all();
+            gate->released.notify_all();
         }
-    } releaseAtEnd{mutex, released, release};
+    } releaseAtEnd{gate};
     Json recipe = wholeSpokenPaper();
     recipe["events"] = Json::array({event("5", "0", "0", "2", "2"), event("5", "51", "6", "8", "1")});
     open(recipe, 10);
-    screen->answerRecorder()->setConverter([&](const exams::StoppedRecording&, const fs::path&, std::int64_t) {
-        std::unique_lock lock(mutex);
-        released.wait(lock, [&] { return release; });
+    screen->answerRecorder()->setConverter([gate](const exams::StoppedRecording&, const fs::path&, std::int64_t) {
+        std::unique_lock lock(gate->mutex);
+        gate->released.wait(lock, [&] { return gate->release; });
         return std::optional<exams::ConvertedRecording>();
     });
     driver().advance(11);
