@@ -1,8 +1,10 @@
 #include "dubbing/YCGalleryViews.h"
 
 #include "core/ScreenHelpers.h"
+#include "dubbing/YCTitleHeadView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
@@ -97,6 +99,16 @@ std::shared_ptr<ui::ImageView> YCGalleryViews::cover(ui::View& parent, ui::Rect 
         std::make_shared<ui::TapGestureRecognizer>([play = std::move(play)](ui::GestureRecognizer&) { play(); }));
     parent.addSubview(cover);
     return cover;
+}
+
+std::shared_ptr<ui::View> YCGalleryViews::titledPage(std::shared_ptr<YCTitleHeadView>& header)
+{
+    const ui::Size screen = ui::Device::current().screenSize();
+    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
+    root->setBackgroundColor(ui::Color::rgb(240, 240, 240));
+    header = std::make_shared<YCTitleHeadView>(ui::Rect{0, 0, screen.width, titleHeight()});
+    root->addSubview(header);
+    return root;
 }
 
 int YCGalleryViews::resultOf(const nlohmann::json& reply)

@@ -16,6 +16,7 @@
 namespace ui {
 class ViewController;
 }
+class YCTitleHeadView;
 
 // What the gallery's screens share of their looks: the title bar's height, the loading panel below the title
 // area and the cover address of a row.
@@ -30,6 +31,8 @@ public:
     // The large cover of a cover address: "_big" before its first ".jpg" (unchanged without one).
     static std::string bigCover(const std::string& imageUrl);
     static void pop(ui::ViewController& screen);
+    // A list page of the screen's size on the gallery's grey, with its title bar (`header`) at the top.
+    static std::shared_ptr<ui::View> titledPage(std::shared_ptr<YCTitleHeadView>& header);
     // A reply's "result" as a number ("1" as text counts as 1); 0 when the reply has none.
     static int resultOf(const nlohmann::json& reply);
     // The last row of a paged list: a button titled `title` ("加载更多" or "没有更多了") calling `pressed`.

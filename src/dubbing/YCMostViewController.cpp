@@ -27,10 +27,7 @@ void YCMostViewController::loadView()
 {
     const ui::Size screen = ui::Device::current().screenSize();
     const double w = screen.width, top = YCGalleryViews::titleHeight();
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, w, screen.height});
-    root->setBackgroundColor(ui::Color::rgb(240, 240, 240));
-    headerView_ = std::make_shared<YCTitleHeadView>(ui::Rect{0, 0, w, top});
-    root->addSubview(headerView_);
+    auto root = YCGalleryViews::titledPage(headerView_);
     const double segment = viewType() == 0 ? kSegmentHeight : 0;
     segmentView_ = std::make_shared<ui::View>(ui::Rect{0, top, w, segment});
     segmentView_->setBackgroundColor(ui::Color::whiteColor());

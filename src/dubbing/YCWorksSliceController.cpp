@@ -26,10 +26,7 @@ void YCWorksSliceController::loadView()
 {
     const ui::Size screen = ui::Device::current().screenSize();
     const double w = screen.width, top = YCGalleryViews::titleHeight();
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, w, screen.height});
-    root->setBackgroundColor(ui::Color::rgb(240, 240, 240));
-    headerView_ = std::make_shared<YCTitleHeadView>(ui::Rect{0, 0, w, top});
-    root->addSubview(headerView_);
+    auto root = YCGalleryViews::titledPage(headerView_);
     const ui::Rect listFrame{0, top, w, screen.height - top};
     nullView_ = std::make_shared<YCNullView>(listFrame);
     list_ = makeList(listFrame);
