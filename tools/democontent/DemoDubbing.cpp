@@ -106,12 +106,12 @@ void DemoDubbing::drawCard(const json& work, const fs::path& png) const
                     "<rect width=\"320\" height=\"240\" fill=\"" +
                         colourOf(work.value("dubbingInfoId", 0LL)) +
                         "\"/>"
-                        "<rect x=\"20\" y=\"70\" width=\"280\" height=\"100\" rx=\"12\" fill=\"#ffffff\" "
+                        "<rect x=\"20\" y=\"160\" width=\"280\" height=\"48\" rx=\"12\" fill=\"#ffffff\" "
                         "fill-opacity=\"0.85\"/>"
-                        "<text x=\"160\" y=\"118\" font-family=\"WenQuanYi Micro Hei\" font-size=\"34\" "
+                        "<text x=\"160\" y=\"186\" font-family=\"WenQuanYi Micro Hei\" font-size=\"26\" "
                         "text-anchor=\"middle\" fill=\"#212121\">" +
                         film +
-                        "</text><text x=\"160\" y=\"152\" font-family=\"Liberation Sans\" font-size=\"18\" "
+                        "</text><text x=\"160\" y=\"203\" font-family=\"Liberation Sans\" font-size=\"13\" "
                         "text-anchor=\"middle\" fill=\"#424242\">" +
                         actor + "</text></svg>");
     runTool({"rsvg-convert", "-w", std::to_string(kWidth), "-h", std::to_string(kHeight), "-o", png.string(),
