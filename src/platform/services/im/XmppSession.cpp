@@ -146,8 +146,10 @@ void XmppSession::connected()
     sendStanza(available);
     ping([this](bool answered) {
         deliveringStored_ = false;
-        for (auto& [user, message] : std::exchange(heldRequests_, {}))
-            outbox_.report([user, message](ImTransportEvents& e) { e.transportBuddyRequest(user, message); });
+        for (auto& held : std::exchange(heldRequests_, {}))
+            outbox_.report([user = held.first, message = held.second](ImTransportEvents& e) {
+                e.transportBuddyRequest(user, message);
+            });
         if (answered) outbox_.report([](ImTransportEvents& e) { e.transportOfflineDeliveryEnded(); });
     });
 }

@@ -112,7 +112,6 @@ private:
     ImTransport::Done disconnecting_;
     bool wanted_ = false;           // stay connected (reconnect after a drop)
     bool releaseLater_ = false;     // the stream ended inside libstrophe's handler
-    xmpp_sm_state_t* resumable_ = nullptr; // stream management state kept across a reconnection
     std::chrono::seconds backoff_{1};
     std::optional<Clock::time_point> reconnectAt_;
     std::map<std::string, Pending> replies_;
