@@ -7,16 +7,6 @@
 
 namespace {
 
-nlohmann::json valueOf(const nlohmann::json& element, const char* key)
-{
-    return element.is_object() && element.contains(key) ? element.at(key) : nlohmann::json();
-}
-
-std::string text(const nlohmann::json& element, const char* key)
-{
-    return YCVoiceModel::verificationString(valueOf(element, key));
-}
-
 std::string swapped(std::string text, char from, char to)
 {
     std::replace(text.begin(), text.end(), from, to);
@@ -28,20 +18,20 @@ std::string swapped(std::string text, char from, char to)
 YCDubbingRecordMessageModel YCDubbingRecordMessageModel::initWithDic(const nlohmann::json& element)
 {
     YCDubbingRecordMessageModel model;
-    model.classRoom = text(element, "classRoom");
-    model.content = text(element, "content");
-    model.createTime = text(element, "createTime");
-    model.isEffective = text(element, "isEffective");
-    const std::string address = text(element, "isPrivacy");
+    model.classRoom = YCVoiceModel::textOf(element, "classRoom");
+    model.content = YCVoiceModel::textOf(element, "content");
+    model.createTime = YCVoiceModel::textOf(element, "createTime");
+    model.isEffective = YCVoiceModel::textOf(element, "isEffective");
+    const std::string address = YCVoiceModel::textOf(element, "isPrivacy");
     if (address != "无")
         model.isPrivacy = address;
-    model.receiverName = text(element, "receiverName");
-    model.senderName = text(element, "senderName");
-    model.dubbingRecoedId = valueOf(element, "dubbingRecoedId");
-    model.Id = valueOf(element, "id");
-    model.receiverId = valueOf(element, "receiverId");
-    model.senderId = valueOf(element, "senderId");
-    model.type = valueOf(element, "type");
+    model.receiverName = YCVoiceModel::textOf(element, "receiverName");
+    model.senderName = YCVoiceModel::textOf(element, "senderName");
+    model.dubbingRecoedId = YCVoiceModel::valueOf(element, "dubbingRecoedId");
+    model.Id = YCVoiceModel::valueOf(element, "id");
+    model.receiverId = YCVoiceModel::valueOf(element, "receiverId");
+    model.senderId = YCVoiceModel::valueOf(element, "senderId");
+    model.type = YCVoiceModel::valueOf(element, "type");
     model.replayto = element.is_object() && element.contains("replayto") &&
                      ReplyValue::integer(element, "replayto") == -2;
     return model;

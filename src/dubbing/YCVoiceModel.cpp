@@ -15,12 +15,17 @@ std::string replacedAll(std::string text, const std::string& from, const std::st
     return text;
 }
 
-nlohmann::json valueOf(const nlohmann::json& element, const char* key)
+}  // namespace
+
+nlohmann::json YCVoiceModel::valueOf(const nlohmann::json& element, const char* key)
 {
     return element.is_object() && element.contains(key) ? element.at(key) : nlohmann::json();
 }
 
-}  // namespace
+std::string YCVoiceModel::textOf(const nlohmann::json& element, const char* key)
+{
+    return verificationString(valueOf(element, key));
+}
 
 std::string YCVoiceModel::escapedForUrl(const std::string& text)
 {
@@ -67,15 +72,15 @@ YCVoiceModel YCVoiceModel::initWithDic(const nlohmann::json& element)
 {
     YCVoiceModel model;
     model.voiceID = valueOf(element, "id");
-    model.actorName = verificationString(valueOf(element, "actorName"));
-    model.className = verificationString(valueOf(element, "className"));
-    model.cname = verificationString(valueOf(element, "cname"));
-    model.realName = verificationString(valueOf(element, "realName"));
+    model.actorName = textOf(element, "actorName");
+    model.className = textOf(element, "className");
+    model.cname = textOf(element, "cname");
+    model.realName = textOf(element, "realName");
     if (!element.is_object() || !element.contains("realName"))
-        model.realName = verificationString(valueOf(element, "userName"));
-    model.createTime = verificationString(valueOf(element, "createTime"));
-    model.videoUrl = verificationString(valueOf(element, "videoUrl"));
-    model.urlPath = verificationString(valueOf(element, "urlPath"));
+        model.realName = textOf(element, "userName");
+    model.createTime = textOf(element, "createTime");
+    model.videoUrl = textOf(element, "videoUrl");
+    model.urlPath = textOf(element, "urlPath");
     const nlohmann::json image = valueOf(element, "imgUrl");
     model.imageUrl = image.is_string() ? verificationString(escapedForUrl(image.get<std::string>())) : kBlank;
     model.urlPath = replacedAll(model.urlPath, ".xml", ".jpg");

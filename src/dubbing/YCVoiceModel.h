@@ -19,6 +19,10 @@ public:
 
     // "无" for a blank value, else the value's text.
     static std::string verificationString(const nlohmann::json& value);
+    // What a reply's `element` holds under `key` (null when it is no object or lacks the key).
+    static nlohmann::json valueOf(const nlohmann::json& element, const char* key);
+    // verificationString of that value.
+    static std::string textOf(const nlohmann::json& element, const char* key);
     // Absent, null, or a string that is empty once spaces and tabs are trimmed (line breaks stay).
     static bool isBlankString(const nlohmann::json& value);
     // Percent-escapes (UTF-8) what may not stand in a URL (bytes above ASCII, blanks, quotes, brackets, "%"),
