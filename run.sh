@@ -24,7 +24,8 @@ trap 'exit 130' INT TERM
 # The first port from 8090 up that the server can bind.
 port=""
 for candidate in $(seq 8090 8110); do
-  build/bin/school-server --data build/demo --port "$candidate" > "$run/server.out" 2> "$run/server.log" &
+  build/bin/school-server --data build/demo --port "$candidate" --im-config "$PWD/build/im/prosody.cfg.lua" \
+    > "$run/server.out" 2> "$run/server.log" &
   server=$!
   while kill -0 "$server" 2>/dev/null && [ ! -s "$run/server.out" ]; do sleep 0.05; done
   if [ -s "$run/server.out" ]; then

@@ -178,8 +178,9 @@ start() {
   if [ -n "$data" ] && [ -f "$data/accounts.json" ]; then
     while IFS=$'\t' read -r user password; do
       [ -n "$user" ] || continue
-      prosodyctl --config "$dir/prosody.cfg.lua" register "$user" "$domain" "$password" > /dev/null 2>&1 \
-        || die "could not register the IM account $user"
+      # The password goes through a pipe from the shell's own printf, never on a command line.
+      printf '%s\n%s\n' "$password" "$password" | prosodyctl --config "$dir/prosody.cfg.lua" adduser "$user@$domain" \
+        > /dev/null 2>&1 || die "could not register the IM account $user"
     done < <(im_accounts "$data/accounts.json")
     write_run_config "$dir/imtool.json" "$c2s" "$dir/certs/ca.crt"
     while IFS=$'\t' read -r a b; do

@@ -34,7 +34,7 @@ cleanup() {
 trap cleanup EXIT
 mkdir "$run/flow" && cp -R "$build/demo" "$run/data" && cp -R "$(dirname "$flow")/." "$run/flow" || exit 1
 
-"$build/bin/school-server" --data "$run/data" > "$run/server.out" 2> "$run/server.log" &
+"$build/bin/school-server" --data "$run/data" --im-config "$run/im/prosody.cfg.lua" > "$run/server.out" 2> "$run/server.log" &
 pid=$!
 while kill -0 "$pid" 2>/dev/null && [ ! -s "$run/server.out" ]; do sleep 0.05; done
 port=$(sed -n 's/.* port \([0-9]*\)$/\1/p' "$run/server.out")

@@ -7,12 +7,12 @@
 #include "democontent/DemoWords.h"
 #include "papertool/PaperWriter.h"
 #include "platform/media/Mp3Encoder.h"
+#include "schoolserver/ImRegistrar.h"
 #include "speechfixture/SpeechFixture.h"
 
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <random>
 #include <set>
 #include <stdexcept>
 
@@ -39,16 +39,6 @@ DemoContent::DemoContent(json description, fs::path out, fs::path dataFolder)
     : description_(std::move(description)), out_(std::move(out)), dataFolder_(std::move(dataFolder)),
       work_(out_ / ".work")
 {
-}
-
-std::string DemoContent::randomImPassword()
-{
-    static const std::string letters = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    std::random_device random;
-    std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
-    std::string password;
-    for (int i = 0; i < 16; ++i) password += letters[pick(random)];
-    return password;
 }
 
 std::string DemoContent::wireText(const json& value)
@@ -237,13 +227,13 @@ void DemoContent::writeAccounts()
     for (const json& account : description_.at("accounts")) {
         json entry = account;
         entry["reply"] = wireText(account.at("reply"));
-        entry["imPassword"] = randomImPassword();
+        entry["imPassword"] = schoolserver::ImRegistrar::randomPassword();
         accounts.push_back(entry);
     }
     // Accounts that only chat or send notices: an IM user and its password, no school login.
     json imAccounts = json::array();
     for (const json& account : description_.value("imAccounts", json::array()))
-        imAccounts.push_back({{"imUser", account.at("imUser")}, {"imPassword", randomImPassword()}});
+        imAccounts.push_back({{"imUser", account.at("imUser")}, {"imPassword", schoolserver::ImRegistrar::randomPassword()}});
     writeFile("accounts.json", json({{"accounts", accounts},
                                      {"imAccounts", imAccounts},
                                      {"imFriends", description_.value("imFriends", json::array())},

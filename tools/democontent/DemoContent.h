@@ -21,8 +21,6 @@ public:
 
     /// Server texts: single quotes in place of double quotes.
     static std::string wireText(const nlohmann::json& value);
-    /// A fresh IM password for one account (16 letters and digits), written only to the data folder.
-    static std::string randomImPassword();
 
 private:
     void checkLessonIds() const;

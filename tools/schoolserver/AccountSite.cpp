@@ -53,15 +53,15 @@ bool isMobileNumber(const std::string& text)
 
 }  // namespace
 
-void AccountSite::install(SchoolServer& server, const fs::path& folder, Log log)
+void AccountSite::install(SchoolServer& server, const fs::path& folder, Log log, std::shared_ptr<const ImRegistrar> im)
 {
-    auto site = std::make_shared<AccountSite>(folder, std::move(log));
+    auto site = std::make_shared<AccountSite>(folder, std::move(log), std::move(im));
     for (const auto& [action, handler] : handlers())
         server.setHandler(action, [site](const SchoolServer::Request& request) { return site->answer(request); });
 }
 
-AccountSite::AccountSite(fs::path folder, Log log)
-    : folder_(std::move(folder)), log_(log ? std::move(log) : [](const std::string&) {})
+AccountSite::AccountSite(fs::path folder, Log log, std::shared_ptr<const ImRegistrar> im)
+    : folder_(std::move(folder)), log_(log ? std::move(log) : [](const std::string&) {}), im_(std::move(im))
 {
 }
 
@@ -152,8 +152,16 @@ SchoolServer::Reply AccountSite::quickRegister(const SchoolServer::Request& requ
                         {"realName", ""},     {"domain", domain},       {"domainName", "Parlora"},
                         {"domainType", "1"},  {"parentsTelephone", "0"}, {"schoolType", "0"},
                         {"cls", ""}};
-    accounts["accounts"].push_back(
-        {{"domainId", domain}, {"userName", user}, {"password", password}, {"reply", singleQuoted(reply)}});
+    json account = {{"domainId", domain}, {"userName", user}, {"password", password}, {"reply", singleQuoted(reply)}};
+    if (im_) {
+        const std::string imPassword = ImRegistrar::randomPassword();
+        if (!im_->registerAccount(domain + "_" + std::to_string(id), imPassword)) {
+            log_("quickRegister: the IM account was not made");
+            return {200, json({{"result", -1}}).dump()};
+        }
+        account["imPassword"] = imPassword;
+    }
+    accounts["accounts"].push_back(account);
     save(accounts);
     return {200, json({{"result", 1}, {"studentId", id}}).dump()};
 }

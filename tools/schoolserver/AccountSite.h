@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schoolserver/ImRegistrar.h"
 #include "schoolserver/SchoolServer.h"
 
 #include <nlohmann/json.hpp>
@@ -16,7 +17,9 @@ namespace schoolserver {
 /// The account actions of the local school server, kept in the data folder's accounts.json (the file the
 /// login action reads, so a registered or changed account logs in at once):
 ///   getFeedbackOfPatriarch  a feedback, kept under received/feedback (result 1)
-///   quickRegister           a new account in the domain (result 1 and its "studentId"; 0 when the name is taken)
+///   quickRegister           a new account in the domain (result 1 and its "studentId"; 0 when the name is taken);
+///                           with an IM registrar, also the pupil's IM account "<domainId>_<studentId>" with a
+///                           fresh password kept as the account's "imPassword" (result -1 when it cannot be made)
 ///   getParentsPhoneByAlias  the parent phone of an account ("success"; "fail" with errorCode 2 for no such
 ///                           account, 3 for no phone bound)
 ///   sendSmsVerifyCode       no SMS leaves the machine: the reply carries the fixed demo code `kDemoCode`
@@ -28,9 +31,10 @@ public:
     using Log = std::function<void(const std::string& line)>;
 
     /// Registers the actions above with `server`; they share one state that lives as long as the handlers.
-    static void install(SchoolServer& server, const std::filesystem::path& folder, Log log);
+    static void install(SchoolServer& server, const std::filesystem::path& folder, Log log,
+                        std::shared_ptr<const ImRegistrar> im = nullptr);
 
-    AccountSite(std::filesystem::path folder, Log log);
+    AccountSite(std::filesystem::path folder, Log log, std::shared_ptr<const ImRegistrar> im = nullptr);
 
     SchoolServer::Reply answer(const SchoolServer::Request& request);
 
@@ -51,6 +55,7 @@ private:
 
     std::filesystem::path folder_;
     Log log_;
+    std::shared_ptr<const ImRegistrar> im_;
     std::mutex mutex_;
 };
 

@@ -118,7 +118,7 @@ void DataSite::install(SchoolServer& server)
     about.contentType = "text/html; charset=utf-8";
     server.setFile(kAboutPath, about);
     server.setSpoolFolder(folder_ / "received" / ".incoming");
-    AccountSite::install(server, folder_, log_);
+    AccountSite::install(server, folder_, log_, im_);
     HomeworkSite::install(server, folder_, log_);
     VocabularySite::install(server, folder_, log_);
     ExamsSite::install(server, folder_, log_);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "schoolserver/FileCache.h"
+#include "schoolserver/ImRegistrar.h"
 #include "schoolserver/SchoolServer.h"
 #include "schoolserver/UploadReceiver.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -36,6 +38,8 @@ public:
 
     /// Registers the folder's actions, files and the upload with `server`.
     void install(SchoolServer& server);
+    /// Before `install`: quick registrations also make the pupil's IM account through `im`.
+    void setImRegistrar(std::shared_ptr<const ImRegistrar> im) { im_ = std::move(im); }
 
     /// The file below `root` that a request path or name names, or nullopt when it would leave
     /// `root` or is not a regular file.
@@ -57,6 +61,7 @@ private:
     mutable FileCache files_;
     Log log_;
     std::function<std::string()> base_;
+    std::shared_ptr<const ImRegistrar> im_;
 };
 
 }  // namespace schoolserver

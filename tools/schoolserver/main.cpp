@@ -1,8 +1,10 @@
-// school-server --data DIR [--port N]
+// school-server --data DIR [--port N] [--im-config PROSODY_CFG]
 //
 // The local school and central server for the application and the demo: answers the webcalls,
 // files and uploads of a data folder (written by democontent) on 127.0.0.1. Port 0 (the
 // default) takes a free port; the port is printed on the first line. Stops on SIGINT or SIGTERM.
+// With --im-config (the configuration scripts/im-server.sh writes for its prosody), a quick
+// registration also makes the new pupil's IM account on that server, on the domain "im.domain".
 #include "platform/foundation/Configuration.h"
 #include "schoolserver/DataSite.h"
 #include "schoolserver/SchoolServer.h"
@@ -19,7 +21,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: school-server --data DIR [--port N]\n");
+    std::fprintf(stderr, "usage: school-server --data DIR [--port N] [--im-config PROSODY_CFG]\n");
     return 2;
 }
 
@@ -27,13 +29,15 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    std::filesystem::path data;
+    std::filesystem::path data, imConfig;
     int port = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--data") == 0)
             data = argv[i + 1];
         else if (std::strcmp(argv[i], "--port") == 0)
             port = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--im-config") == 0)
+            imConfig = argv[i + 1];
         else
             return usage();
     }
@@ -57,6 +61,9 @@ int main(int argc, char** argv)
                                     std::lock_guard lock(logMutex);
                                     std::cerr << "school-server: " << line << std::endl;
                                 });
+    if (!imConfig.empty())
+        site.setImRegistrar(std::make_shared<const schoolserver::ImRegistrar>(
+            imConfig, fnd::Configuration::shared()->string("im.domain", "localhost")));
     schoolserver::SchoolServer server;
     server.setRecording(false);
     site.install(server);

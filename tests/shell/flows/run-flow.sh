@@ -7,7 +7,7 @@ set -u
 app=$1 server=$2 demo=$3 flow=$4
 shift 4
 run=$(mktemp -d "${TMPDIR:-/tmp}/parlora-flow-XXXXXX")
-"$server" --data "$demo" > "$run/server.out" 2> "$run/server.log" &
+"$server" --data "$demo" --im-config "$run/im/prosody.cfg.lua" > "$run/server.out" 2> "$run/server.log" &
 pid=$!
 scripts=$(cd "$(dirname "$0")/../../../scripts" && pwd)
 cleanup() {

@@ -59,7 +59,7 @@ ProsodyServer::~ProsodyServer()
 void ProsodyServer::run(const std::vector<std::string>& arguments) const
 {
     const auto log = (dir_.path() / "im-server.log").string();
-    std::vector<std::string> command = {"prosodyctl", "--config", (dir_.path() / "im" / "prosody.cfg.lua").string()};
+    std::vector<std::string> command = {"prosodyctl", "--config", configFile()};
     command.insert(command.end(), arguments.begin(), arguments.end());
     if (runProcess(command, kCommandTimeout, log).status != 0)
         throw std::runtime_error("prosodyctl " + arguments.front() + " failed; see " + log);

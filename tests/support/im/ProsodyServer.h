@@ -39,7 +39,7 @@ public:
     // Connection settings for a client of this server.
     svc::XmppSettings settings() const { return settings_; }
     const std::filesystem::path& folder() const { return dir_.path(); }
-    std::string configFile() const { return (dir_.path() / "prosody.cfg.lua").string(); }
+    std::string configFile() const { return (dir_.path() / "im" / "prosody.cfg.lua").string(); }
 
 private:
     ProsodyServer() = default;

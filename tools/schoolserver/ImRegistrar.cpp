@@ -1,0 +1,96 @@
+#include "schoolserver/ImRegistrar.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <random>
+#include <vector>
+
+extern char** environ;
+
+namespace schoolserver {
+
+namespace {
+
+bool plainName(const std::string& name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+}
+
+// Writes all of `text` to the pipe; false when the reader went away (without the process dying of SIGPIPE:
+// the signal is held for this thread and a pending one taken back).
+bool writeAll(int fd, const std::string& text)
+{
+    sigset_t pipeSignal, before;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+    bool whole = true;
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            whole = false;
+            const timespec now{};
+            sigtimedwait(&pipeSignal, nullptr, &now);
+            break;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return whole;
+}
+
+}  // namespace
+
+ImRegistrar::ImRegistrar(std::filesystem::path prosodyConfig, std::string domain)
+    : config_(std::move(prosodyConfig)), domain_(std::move(domain))
+{
+}
+
+std::string ImRegistrar::randomPassword()
+{
+    static const std::string letters = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
+    std::string password;
+    for (int i = 0; i < 16; ++i) password += letters[pick(random)];
+    return password;
+}
+
+bool ImRegistrar::registerAccount(const std::string& imUser, const std::string& password) const
+{
+    if (!plainName(imUser) || password.empty() || password.find('\n') != std::string::npos) return false;
+    std::vector<std::string> args = {"prosodyctl", "--config", config_.string(), "adduser", imUser + "@" + domain_};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    int input[2];
+    if (::pipe(input) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const bool started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    // The password and its confirmation, as prosodyctl asks for them.
+    const bool written = started && writeAll(input[1], password + "\n" + password + "\n");
+    ::close(input[1]);
+    int status = 0;
+    if (!started) return false;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    return written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace schoolserver
