@@ -71,6 +71,15 @@ def idle_cpu(parlora, runs):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def im_rounds(binary, runs, cache={}):
+    """The rounds of bench_im (one prosody for all RUNS rounds), each a dict with "medianRoundTripMs" and
+    "messagesPerSecond"; a round that lost a text or changed their order fails the measure."""
+    if binary not in cache:
+        done = subprocess.run([binary, str(runs)], check=True, capture_output=True, text=True)
+        cache[binary] = [json.loads(line) for line in done.stdout.splitlines() if line.startswith("{")]
+    return cache[binary]
+
+
 def main():
     build, runs = sys.argv[1], int(sys.argv[2])
     def at(name):
@@ -91,6 +100,10 @@ def main():
          lambda: benchmark(at("bench_assessment"), "BM_MfccTenSeconds", runs)),
         ("idle application, CPU ms per s", "< 1 ms",
          lambda: idle_cpu(os.path.join(build, "bin", "parlora"), runs)),
+        ("IM round trip, median of 1000 texts, loopback prosody, ms", "< 20 ms",
+         lambda: [r["medianRoundTripMs"] for r in im_rounds(at("bench_im"), runs)]),
+        ("IM texts per second, 1000 in a row, no loss, in order", "reported",
+         lambda: [r["messagesPerSecond"] for r in im_rounds(at("bench_im"), runs)]),
     ]
     print("| measure | target | min | median | max |")
     print("|---|---|---|---|---|")

@@ -3,6 +3,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/services/im/XmppStanzas.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 
 namespace svc {
@@ -21,6 +25,15 @@ void filteredLog(void*, xmpp_log_level_t level, const char* area, const char*)
 {
     if (level < XMPP_LEVEL_WARN) return;
     fnd::Log::warning(kTag, std::string("libstrophe reported a problem in ") + (area ? area : "?"));
+}
+
+// libstrophe's keepalive, and no Nagle delay: a message and the ping behind it are small writes in a row, and
+// waiting for the first one's (delayed) acknowledgement would add tens of milliseconds to every message.
+int tuneSocket(xmpp_conn_t* conn, void* sock)
+{
+    const int on = 1;
+    if (::setsockopt(*static_cast<int*>(sock), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) return -1;
+    return xmpp_sockopt_cb_keepalive(conn, sock);
 }
 
 int refuseUncheckedCertificate(const xmpp_tlscert_t*, const char* const)
@@ -99,7 +112,7 @@ void XmppSession::open()
         xmpp_conn_set_flags(conn_, settings_.plainAllowed() ? 0 : XMPP_CONN_FLAG_MANDATORY_TLS);
         if (!settings_.caFile.empty()) xmpp_conn_set_cafile(conn_, settings_.caFile.c_str());
         xmpp_conn_set_certfail_handler(conn_, refuseUncheckedCertificate);
-        xmpp_conn_set_sockopt_callback(conn_, xmpp_sockopt_cb_keepalive);
+        xmpp_conn_set_sockopt_callback(conn_, tuneSocket);
         xmpp_handler_add(conn_, onMessage, nullptr, "message", nullptr, this);
         xmpp_handler_add(conn_, onPresence, nullptr, "presence", nullptr, this);
         xmpp_handler_add(conn_, onRosterPush, kRosterNs, "iq", "set", this);
