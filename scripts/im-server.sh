@@ -184,7 +184,8 @@ start() {
     done < <(im_accounts "$data/accounts.json")
     write_run_config "$dir/imtool.json" "$c2s" "$dir/certs/ca.crt"
     while IFS=$'\t' read -r a b; do
-      [ -n "$a" ] && befriend "$dir" "$data" "$a" "$b"
+      [ -n "$a" ] || continue
+      befriend "$dir" "$data" "$a" "$b"
     done < <(im_friends "$data/accounts.json")
   fi
   [ -z "${3:-}" ] || write_run_config "$3" "$c2s" "$dir/certs/ca.crt"
