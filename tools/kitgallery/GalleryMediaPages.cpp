@@ -2,12 +2,14 @@
 
 #include "GalleryPictures.h"
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TemporaryFolder.h"
 #include "platform/media/FakeMediaDevices.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/CameraPickerViewController.h"
 #include "platform/ui/MoviePlayerViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PhotoPickerCell.h"
 #include "platform/ui/PhotoBrowserViewController.h"
 #include "platform/ui/PhotoPickerViewController.h"
 #include "platform/ui/chatkit/LocationViewController.h"
@@ -31,6 +33,12 @@ std::vector<std::string> photos(GalleryStage& s, int count, std::filesystem::pat
     return GalleryPictures::writePhotos(place->path(), count);
 }
 
+// Lets the pictures that worker threads read arrive (real time, at most a few seconds).
+void awaitPictures(const std::function<bool()>& arrived)
+{
+    fnd::RunLoop::main()->runUntil(arrived, std::chrono::seconds(5));
+}
+
 } // namespace
 
 void GalleryMediaPages::photoPicker(GalleryStage& s)
@@ -41,6 +49,13 @@ void GalleryMediaPages::photoPicker(GalleryStage& s)
                                                                   media::PhotoAlbum(folder));
     showScreen(s, picker);
     for (std::size_t index : {2, 0, 5}) picker->togglePick(index);
+    awaitPictures([&] {
+        for (const auto& path : picker->collectionView().indexPathsForVisibleItems()) {
+            auto* cell = dynamic_cast<ui::PhotoPickerCell*>(picker->collectionView().cellForItem(path));
+            if (cell && !cell->pictureView().image()) return false;
+        }
+        return true;
+    });
 }
 
 void GalleryMediaPages::cameraPicker(GalleryStage& s)
@@ -55,7 +70,9 @@ void GalleryMediaPages::cameraPicker(GalleryStage& s)
 
 void GalleryMediaPages::photoBrowser(GalleryStage& s)
 {
-    showScreen(s, std::make_shared<ui::PhotoBrowserViewController>(photos(s, 3), 1));
+    auto browser = std::make_shared<ui::PhotoBrowserViewController>(photos(s, 3), 1);
+    showScreen(s, browser);
+    awaitPictures([&] { return browser->photoView().image().has_value(); });
 }
 
 void GalleryMediaPages::moviePlayer(GalleryStage& s)

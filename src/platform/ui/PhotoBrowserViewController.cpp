@@ -13,6 +13,8 @@ namespace {
 
 constexpr const char* kFileScheme = "file://";
 
+constexpr std::size_t kPicturesKept = 5;
+
 std::string fileOf(const std::string& photo)
 {
     return photo.rfind(kFileScheme, 0) == 0 ? photo.substr(std::char_traits<char>::length(kFileScheme)) : photo;
@@ -41,6 +43,9 @@ std::string PhotoBrowserViewController::currentPhoto() const
 void PhotoBrowserViewController::loadView()
 {
     const Size screen = Device::current().screenSize();
+    const double scale = Device::current().scale();
+    pictures_ = std::make_unique<PictureFileLoader>(static_cast<int>(std::max(screen.width, screen.height) * scale),
+                                                    kPicturesKept, scale);
     auto root = make<View>(Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(Color::black());
     photo_ = make<ImageView>(root->bounds());
@@ -48,7 +53,10 @@ void PhotoBrowserViewController::loadView()
     photo_->setContentMode(ContentMode::AspectFit);
     photo_->setClipsToBounds(true);
     root->addSubview(photo_);
-    page_ = make<Label>(Rect{0, screen.height - 44, screen.width, 24});
+    page_ = make<Label>(Rect{(screen.width - 80) / 2, screen.height - 44, 80, 24});
+    page_->setBackgroundColor(Color::black().withAlpha(0.45));
+    page_->layer().cornerRadius = 12;
+    page_->setClipsToBounds(true);
     page_->setName("pageLabel");
     page_->setFont(Font::system(15));
     page_->setTextColor(Color::whiteColor());
@@ -68,7 +76,15 @@ void PhotoBrowserViewController::viewWillAppear(bool) { closing_ = false; }
 void PhotoBrowserViewController::show()
 {
     const std::string photo = currentPhoto();
-    photo_->setImage(photo.empty() ? std::nullopt : std::optional<Image>(Image::fromFile(photo)));
+    photo_->setImage(photo.empty() ? std::nullopt : pictures_->cached(photo));
+    if (!photo.empty() && !photo_->image()) {
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        pictures_->load(photo, [weak, this, photo](std::optional<Image> picture) {
+            if (weak.lock() && currentPhoto() == photo) photo_->setImage(std::move(picture));
+        });
+    }
+    for (std::size_t neighbour : {current_ + 1, current_ - 1})
+        if (neighbour < photos_.size()) pictures_->load(photos_[neighbour], {});
     page_->setHidden(photos_.size() < 2);
     page_->setText(std::to_string(current_ + 1) + " / " + std::to_string(photos_.size()));
 }

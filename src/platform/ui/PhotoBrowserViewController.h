@@ -2,6 +2,7 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PictureFileLoader.h"
 #include "platform/ui/ViewController.h"
 
 #include <functional>
@@ -12,7 +13,8 @@
 namespace ui {
 
 // The photo browser: one picture at a time over the whole screen, fitted on black, with "n / count" below
-// while there is more than one. A swipe to the left shows the next picture, to the right the one before
+// while there is more than one. Pictures are read off the main thread at the screen's size (black until
+// then), the neighbours of the one on show ahead of time. A swipe to the left shows the next picture, to the right the one before
 // (the ends stay where they are); a tap closes the browser.
 //
 // Present it with picture files (plain paths or "file://" URLs; the caller downloads pictures first):
@@ -51,6 +53,7 @@ private:
 
     std::vector<std::string> photos_;
     std::size_t current_ = 0;
+    std::unique_ptr<PictureFileLoader> pictures_;
     std::function<void()> closed_;
     std::shared_ptr<ImageView> photo_;
     std::shared_ptr<Label> page_;

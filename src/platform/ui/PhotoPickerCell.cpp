@@ -1,5 +1,7 @@
 #include "platform/ui/PhotoPickerCell.h"
 
+#include "platform/ui/PictureFileLoader.h"
+
 #include <filesystem>
 
 namespace ui {
@@ -23,15 +25,25 @@ PhotoPickerCell::PhotoPickerCell()
     badge_->layer().borderColor = Color::whiteColor();
     badge_->setClipsToBounds(true);
     contentView().addSubview(badge_);
-    show({}, 0);
+    veil_->setHidden(true);
+    badge_->setHidden(true);
 }
 
-void PhotoPickerCell::show(const std::string& path, std::size_t pickNumber)
+void PhotoPickerCell::show(const std::string& path, std::size_t pickNumber, PictureFileLoader& loader)
 {
-    path_ = path;
+    if (path != path_) {
+        path_ = path;
+        setName(std::filesystem::path(path).filename().string());
+        picture_->setImage(loader.cached(path));
+        if (!picture_->image()) {
+            std::weak_ptr<PhotoPickerCell> weak = std::static_pointer_cast<PhotoPickerCell>(shared_from_this());
+            loader.load(path, [weak, path](std::optional<Image> picture) {
+                auto cell = weak.lock();
+                if (cell && cell->path_ == path) cell->picture_->setImage(std::move(picture));
+            });
+        }
+    }
     pickNumber_ = pickNumber;
-    setName(std::filesystem::path(path).filename().string());
-    picture_->setImage(path.empty() ? std::nullopt : std::optional<Image>(Image::fromFile(path)));
     veil_->setHidden(pickNumber == 0);
     badge_->setHidden(pickNumber == 0);
     badge_->setText(pickNumber == 0 ? std::string() : std::to_string(pickNumber));

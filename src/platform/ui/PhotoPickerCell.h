@@ -9,9 +9,11 @@
 
 namespace ui {
 
-// One picture of the album picker: the picture filling the square, and while picked a veil and a green disc
+// One picture of the album picker: the picture filling the square (a grey square while it is read), and while picked a veil and a green disc
 // in the top right corner with the pick's number (1 for the first pick). The cell is named after the
 // picture's file name, so tests and flows find it by name.
+class PictureFileLoader;
+
 class PhotoPickerCell : public CollectionViewCell {
 public:
     static constexpr const char* kIdentifier = "PhotoPickerCell";
@@ -19,10 +21,12 @@ public:
 
     PhotoPickerCell();
 
-    // Shows the picture at `path`; `pickNumber` 0 when it is not picked.
-    void show(const std::string& path, std::size_t pickNumber);
+    // Shows the picture at `path` as `loader` delivers it (blank until then); `pickNumber` 0 when it is not
+    // picked.
+    void show(const std::string& path, std::size_t pickNumber, PictureFileLoader& loader);
     const std::string& picturePath() const { return path_; }
     std::size_t pickNumber() const { return pickNumber_; }
+    const ImageView& pictureView() const { return *picture_; }
 
     void layoutSubviews() override;
     std::string describe() const override;

@@ -14,6 +14,7 @@ namespace ui {
 namespace {
 
 constexpr double kSpacing = 3;
+constexpr std::size_t kThumbnailsKept = 120;
 
 } // namespace
 
@@ -36,6 +37,9 @@ void PhotoPickerViewController::loadView()
     CollectionViewFlowLayout layout;
     const double side = std::floor((screen.width - kSpacing * (columns + 1)) / columns);
     layout.itemSize = {side, side};
+    const double scale = Device::current().scale();
+    // Twice the square's pixels on the longer side keep a photo of up to 2:1 sharp where it fills the square.
+    thumbnails_ = std::make_unique<PictureFileLoader>(static_cast<int>(2 * side * scale), kThumbnailsKept, scale);
     layout.minimumInteritemSpacing = kSpacing;
     layout.minimumLineSpacing = kSpacing;
     layout.sectionInset = {kSpacing, kSpacing, kSpacing, kSpacing};
@@ -68,7 +72,7 @@ std::shared_ptr<CollectionViewCell> PhotoPickerViewController::cellForItem(Colle
     auto cell = std::static_pointer_cast<PhotoPickerCell>(grid.dequeueReusableCell(PhotoPickerCell::kIdentifier, path));
     const std::string& picture = pictures_[static_cast<std::size_t>(path.row)];
     const auto at = std::find(picks_.begin(), picks_.end(), picture);
-    cell->show(picture, at == picks_.end() ? 0 : static_cast<std::size_t>(at - picks_.begin()) + 1);
+    cell->show(picture, at == picks_.end() ? 0 : static_cast<std::size_t>(at - picks_.begin()) + 1, *thumbnails_);
     return cell;
 }
 

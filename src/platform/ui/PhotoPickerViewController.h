@@ -4,6 +4,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/PictureFileLoader.h"
 #include "platform/ui/ViewController.h"
 
 #include <functional>
@@ -64,6 +65,7 @@ private:
     media::PhotoAlbum album_;
     std::vector<std::string> pictures_;
     std::vector<std::string> picks_;
+    std::unique_ptr<PictureFileLoader> thumbnails_;
     std::shared_ptr<NavigationBar> bar_;
     std::shared_ptr<CollectionView> grid_;
     std::shared_ptr<Label> emptyLabel_;

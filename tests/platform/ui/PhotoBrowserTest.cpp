@@ -17,11 +17,15 @@ protected:
             paths.push_back(picture(home() / "pictures" / (std::to_string(i) + ".png"), 0x202020u * i));
         return paths;
     }
-    std::string shown(ui::PhotoBrowserViewController& browser)
+    // The colour (0xRRGGBB) of the picture on show, once it has been read.
+    std::uint32_t shownColour(ui::PhotoBrowserViewController& browser)
     {
         const auto& image = browser.photoView().image();
-        return image ? image->path : std::string();
+        if (!driver().runUntil([&] { return image && image->pixels; })) return 0xDEAD;
+        const auto& bgra = image->pixels->bgra;
+        return std::uint32_t(bgra[2]) << 16 | std::uint32_t(bgra[1]) << 8 | bgra[0];
     }
+    static std::uint32_t colourOf(std::size_t index) { return 0x202020u * std::uint32_t(index + 1); }
 };
 
 TEST_F(PhotoBrowserTest, SwipesPageBetweenThePicturesAndStopAtTheEnds)
@@ -38,7 +42,8 @@ TEST_F(PhotoBrowserTest, SwipesPageBetweenThePicturesAndStopAtTheEnds)
     for (const auto& step : steps) {
         ASSERT_TRUE(driver().swipe(page, step.swipe));
         EXPECT_EQ(browser->currentIndex(), step.index);
-        EXPECT_EQ(shown(*browser), paths[step.index]);
+        EXPECT_EQ(browser->currentPhoto(), paths[step.index]);
+        EXPECT_EQ(shownColour(*browser), colourOf(step.index));
         EXPECT_EQ(browser->pageLabel().text(), std::to_string(step.index + 1) + " / 3");
     }
     EXPECT_TRUE(presenting()) << "a swipe does not close";
@@ -52,7 +57,8 @@ TEST_F(PhotoBrowserTest, ATapClosesItAndItCanBeShownAgainWithOtherPictures)
     auto browser = std::make_shared<ui::PhotoBrowserViewController>(std::vector<std::string>{"file://" + paths[0]});
     browser->setCloseHandler([&] { ++closed; });
     present(browser);
-    EXPECT_EQ(shown(*browser), paths[0]) << "a file URL shows its file";
+    EXPECT_EQ(browser->currentPhoto(), paths[0]) << "a file URL shows its file";
+    EXPECT_EQ(shownColour(*browser), colourOf(0));
     EXPECT_TRUE(browser->pageLabel().isHidden()) << "no page count for one picture";
     ASSERT_TRUE(driver().tap(browser->view()));
     driver().tap(browser->view());  // a second tap while it leaves
@@ -63,7 +69,7 @@ TEST_F(PhotoBrowserTest, ATapClosesItAndItCanBeShownAgainWithOtherPictures)
     browser->setPhotos(paths, 7);
     present(browser);
     EXPECT_EQ(browser->currentIndex(), 2u) << "a start beyond the end shows the last";
-    EXPECT_EQ(shown(*browser), paths[2]);
+    EXPECT_EQ(shownColour(*browser), colourOf(2));
     ASSERT_TRUE(driver().tap(browser->view()));
     driver().advance(1);
     EXPECT_FALSE(presenting());

@@ -51,6 +51,9 @@ TEST_F(PhotoPickerTest, TapsPickInOrderAndDoneHandsThePicksOverAfterTheDismissal
     EXPECT_EQ(picker->pictures(), paths);
     ASSERT_NE(cell("p1.png"), nullptr) << driver().dumpTree();
     EXPECT_EQ(cell("p3.png")->picturePath(), paths[2]);
+    const ui::ImageView& square = cell("p3.png")->pictureView();
+    EXPECT_TRUE(driver().runUntil([&] { return square.image() && square.image()->pixels; }))
+        << "the picture is read off the main thread";
     ASSERT_TRUE(driver().findByText("完成"));
     EXPECT_FALSE(driver().tap("完成")) << "nothing picked yet";
 
