@@ -123,6 +123,8 @@ void LocationViewController::loadView()
     auto place = label({margin, y, w - 2 * margin, 0}, address_.empty() ? "未知地点" : address_,
                        ui::Font::boldSystem(17), ui::Color::black());
     place->setName("address");
+    // An address from a message may be long: five lines at most, the rest cut off.
+    place->setNumberOfLines(5);
     place->setFrame({margin, y, w - 2 * margin, place->sizeThatFits({w - 2 * margin, 0}).height});
     root->addSubview(place);
     y += place->frame().height() + 8;
