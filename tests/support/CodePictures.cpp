@@ -1,6 +1,7 @@
 #include "support/CodePictures.h"
 
 #include "platform/media/FrameDecoder.h"
+#include "platform/media/FrameEncoder.h"
 
 #include <array>
 #include <cstdlib>
@@ -45,15 +46,10 @@ void writeRgbaPng(const std::filesystem::path& png, int width, int height, const
 
 void writeFramePng(const std::filesystem::path& png, const media::CameraFrame& frame)
 {
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(std::size_t(frame.width) * std::size_t(frame.height) * 4);
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x) {
-            const std::uint32_t argb = frame.argb(x, y);
-            for (int shift : {16, 8, 0, 24})
-                rgba.push_back(std::uint8_t(argb >> shift));
-        }
-    writeRgbaPng(png, frame.width, frame.height, rgba.data());
+    const std::string bytes = media::FrameEncoder::png(frame);
+    std::ofstream out(png, std::ios::binary);
+    if (bytes.empty() || !(out << bytes) || !out.flush())
+        throw std::runtime_error("cannot write " + png.string());
 }
 
 media::CameraFrame whiteFrame(int width, int height)
