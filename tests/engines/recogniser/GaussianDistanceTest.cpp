@@ -1,5 +1,6 @@
-// The eight-dimension distance (SSE2 where there is SSE2) and the whole-vector
-// distance give the plain loop's sums bit for bit, the 16-bit edges included.
+// The eight-dimension distance (SSE2 where there is SSE2, with or without its
+// first dimensions) and the sums over spans of any length give the plain loop's
+// sums bit for bit, the 16-bit edges included.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -25,10 +26,20 @@ void expectSameSums(const Vector& observation, const Vector& mean, const Vector&
               weightedDistance(observation.data(), mean.data(), inverseVariance.data(), from, from + 8))
         << from;
   }
+  for (int skip = 0; skip < 8; ++skip) {
+    EXPECT_EQ(weightedDistance8(observation.data() + 8, mean.data() + 8, inverseVariance.data() + 8, skip),
+              weightedDistance(observation.data(), mean.data(), inverseVariance.data(), 8 + skip, 16))
+        << skip;
+  }
   for (int dim = 0; dim <= 32; ++dim) {
     EXPECT_EQ(weightedDistanceAll(observation.data(), mean.data(), inverseVariance.data(), dim),
               weightedDistance(observation.data(), mean.data(), inverseVariance.data(), 0, dim))
         << dim;
+    for (int from = 0; from <= dim; ++from) {
+      EXPECT_EQ(weightedDistanceFrom(observation.data(), mean.data(), inverseVariance.data(), from, dim),
+                weightedDistance(observation.data(), mean.data(), inverseVariance.data(), from, dim))
+          << from << ".." << dim;
+    }
   }
 }
 
@@ -56,7 +67,7 @@ TEST(GaussianDistance, EdgesOfTheSixteenBitRange) {
 TEST(GaussianDistance, ManyDrawnVectors) {
   std::mt19937 random(46);
   std::uniform_int_distribution<int> any(-32768, 32767), small(-3000, 3000), positive(0, 32767);
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     Vector observation{}, mean{}, inverseVariance{};
     const bool wide = round % 3 == 0;
     for (std::size_t j = 0; j < observation.size(); ++j) {

@@ -27,17 +27,19 @@ inline std::int64_t weightedDistance(const std::int16_t* observation, const std:
   return sum;
 }
 
-// The same sum over the eight dimensions from the pointers on. With SSE2 (every x86-64): a
-// saturating 16-bit difference, its square in 32 bits, and the products with the inverse
-// variances added in pairs (pmaddwd); a square that rounds to 2^15 (a difference of -32768)
-// does not fit that product and takes the plain loop.
+// The same sum over the eight dimensions from the pointers on, leaving out the first `skip` of
+// them. With SSE2 (every x86-64): a saturating 16-bit difference, its square in 32 bits, and the
+// products with the inverse variances added in pairs (pmaddwd); a square that rounds to 2^15 (a
+// difference of -32768) does not fit that product and takes the plain loop.
 inline std::int64_t weightedDistance8(const std::int16_t* observation, const std::int16_t* mean,
-                                      const std::int16_t* inverseVariance) {
+                                      const std::int16_t* inverseVariance, int skip = 0) {
 #if defined(__SSE2__)
-  const __m128i d = _mm_subs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(observation)),
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(mean)));
+  alignas(16) static constexpr std::int16_t kKeep[16] = {0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
+  const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 8 - skip));
+  const __m128i d = _mm_and_si128(keep, _mm_subs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(observation)),
+                                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(mean))));
   if (_mm_movemask_epi8(_mm_cmpeq_epi16(d, _mm_set1_epi16(-32768))) != 0) {
-    return weightedDistance(observation, mean, inverseVariance, 0, 8);
+    return weightedDistance(observation, mean, inverseVariance, skip, 8);
   }
   const __m128i low = _mm_mullo_epi16(d, d), high = _mm_mulhi_epi16(d, d);
   const __m128i half = _mm_set1_epi32(16384);
@@ -47,21 +49,30 @@ inline std::int64_t weightedDistance8(const std::int16_t* observation, const std
                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(inverseVariance)));
   const __m128i sign = _mm_srai_epi32(pairs, 31);
   const __m128i sums = _mm_add_epi64(_mm_unpacklo_epi32(pairs, sign), _mm_unpackhi_epi32(pairs, sign));
-  alignas(16) std::int64_t lanes[2];
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sums);
-  return lanes[0] + lanes[1];
+  return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
 #else
-  return weightedDistance(observation, mean, inverseVariance, 0, 8);
+  return weightedDistance(observation, mean, inverseVariance, skip, 8);
 #endif
 }
 
-// The whole sum over `dim` dimensions: eight at a time, the rest one by one.
+// The sum over dimensions [from, dim) in spans of eight; a last part shorter than eight is the
+// span ending at `dim` without its first dimensions (no vector needs more than 8 values).
+inline std::int64_t weightedDistanceFrom(const std::int16_t* observation, const std::int16_t* mean,
+                                         const std::int16_t* inverseVariance, int from, int dim) {
+  if (dim < 8) return weightedDistance(observation, mean, inverseVariance, from, dim);
+  std::int64_t sum = 0;
+  for (; from + 8 <= dim; from += 8) sum += weightedDistance8(observation + from, mean + from, inverseVariance + from);
+  if (from < dim) {
+    const int last = dim - 8;
+    sum += weightedDistance8(observation + last, mean + last, inverseVariance + last, from - last);
+  }
+  return sum;
+}
+
+// The whole sum over `dim` dimensions.
 inline std::int64_t weightedDistanceAll(const std::int16_t* observation, const std::int16_t* mean,
                                         const std::int16_t* inverseVariance, int dim) {
-  std::int64_t sum = 0;
-  int from = 0;
-  for (; from + 8 <= dim; from += 8) sum += weightedDistance8(observation + from, mean + from, inverseVariance + from);
-  return sum + weightedDistance(observation, mean, inverseVariance, from, dim);
+  return weightedDistanceFrom(observation, mean, inverseVariance, 0, dim);
 }
 
 // The Q6 log-likelihood of a component before its weight: the distance scaled by 2^-10

@@ -53,7 +53,7 @@ bool FillerScorer::mayBeat(const std::int16_t* features, const Component& c, std
       distance += weightedDistance8(features + from, mu + from, iv + from);
       if (distance >= limit) return false;
     }
-    distance += weightedDistance(features, mu, iv, from, dim);
+    distance += weightedDistanceFrom(features, mu, iv, from, dim);
   } else {
     distance = weightedDistanceAll(features, mu, iv, dim);
   }

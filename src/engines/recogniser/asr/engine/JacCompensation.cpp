@@ -2,6 +2,7 @@
 #include "engines/EngineConsole.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -54,12 +55,10 @@ std::uint16_t shareOf(std::int32_t u) {
 
 std::int16_t scaleByWeight(std::int16_t delta, std::uint16_t w) {
   if (delta == 0) return 0;
-  std::int64_t m = delta < 0 ? -std::int64_t{delta} : delta;
-  int z = 0;
-  while (m < (std::int64_t{1} << 30)) {
-    m <<= 1;
-    ++z;
-  }
+  // Normalised so that bit 30 is the highest set bit, z the shift.
+  const std::int64_t magnitude = delta < 0 ? -std::int64_t{delta} : delta;
+  const int z = 31 - static_cast<int>(std::bit_width(static_cast<std::uint64_t>(magnitude)));
+  const std::int64_t m = magnitude << z;
   const std::int64_t product = ((m >> 16) * w) << 1;
   const std::int64_t r = product >> z;
   return sat16(delta < 0 ? -r : r);
