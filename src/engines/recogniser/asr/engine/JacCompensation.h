@@ -59,6 +59,8 @@ class JacCompensation {
   // frameCount the analysed-frame count, onset true on the frame speech was detected.
   void perFrame(const std::int16_t* v, int frameCount, const CepstrumRing& ring, bool speechDetected, bool onset,
                 std::int16_t switchWord, RecoModels& models);
+  // Compensates one mean now with the current noise.
+  void jac_one_mean(RecoModels& models, int mean) const { jac_one_mean(models, mean, noiseLogMel); }
   // Computes the mean now if its compensation is due.
   void settle(RecoModels& models, int mean) {
     const auto m = static_cast<std::size_t>(mean);
