@@ -47,11 +47,41 @@ TEST_F(FramePassTest, EarlySpeechCompensatesEveryMeanAtTheOnset) {
   ASSERT_NE(mem_.detector.SpeechDetected(), 0);
   EXPECT_EQ(mem_.jac.passes, 0);
   EXPECT_EQ(mem_.jac.cursor, mem_.models.meanCount);
+  mem_.jac.settleAll(mem_.models);
   EXPECT_NE(mem_.models.means, mem_.models.baseMeans);
   EXPECT_GT(mem_.searched, 0);
   // The search lags the analysis by eleven frames at most; speech started within the first frames.
   EXPECT_GE(mem_.searched, mem_.analysed - 11);
   EXPECT_EQ(std::count(statuses.begin(), statuses.end(), eRecoEngineSuccess), static_cast<long>(statuses.size()));
+}
+
+TEST_F(FramePassTest, MeansSettledWhenFirstScoredAreThoseCompensatedInTheirFrame) {
+  // A few means a frame, so that the means are scheduled over many frames of changing noise and
+  // several passes before the onset; the reference settles every mean in the frame it is scheduled.
+  SearchMemory eager;
+  ASSERT_EQ(OpenASR(grammar_->string(), 80000, eager), 100);
+  OpenSearchEngine(eager);
+  SetRecoJacRate(eager, 3);
+  SetRecoJacRate(mem_, 3);
+  testing::Samples samples = ToneModel::faintNoise(160 * 30, 5, 200);
+  const testing::Samples noise = ToneModel::faintNoise(160 * 30, 9, 40);
+  samples.insert(samples.end(), noise.begin(), noise.end());
+  const testing::Samples speech = model_->sequence("ace bad");
+  samples.insert(samples.end(), speech.begin(), speech.end());
+  bool someMeanWasDue = false;
+  for (std::size_t at = 0; at + 160 <= samples.size(); at += 160) {
+    ASSERT_EQ(CallSearchEngine(samples.data() + at, mem_, 0, 1), CallSearchEngine(samples.data() + at, eager, 0, 1));
+    someMeanWasDue = someMeanWasDue || mem_.jac.dueCount() > 0;
+    eager.jac.settleAll(eager.models);
+    ASSERT_EQ(mem_.search.best(), eager.search.best()) << at / 160;
+    ASSERT_EQ(mem_.search.normaliser(), eager.search.normaliser()) << at / 160;
+  }
+  ASSERT_NE(mem_.detector.SpeechDetected(), 0);
+  EXPECT_GT(mem_.jac.passes, 1);
+  EXPECT_TRUE(someMeanWasDue);
+  mem_.jac.settleAll(mem_.models);
+  EXPECT_EQ(mem_.jac.dueCount(), 0);
+  EXPECT_EQ(mem_.models.means, eager.models.means);
 }
 
 TEST_F(FramePassTest, TheFrameLimitStopsTheSearch) {

@@ -130,27 +130,37 @@ void fft_spectrum_to_mfcc(const std::int16_t* re, const std::int16_t* im, std::i
   inverse_cos_transform(logMel, cepstrum, settings);
 }
 
+// Both transforms round every product on its own. With the scales of the tables (0..8) a term
+// and every sum fit 32 bits: a product of two 16-bit values is at most 2^30, its rounding adds at
+// most 2^20, and 26 terms after their shift of 9 or more stay below 2^27. So the loops work in
+// 32 bits, which the compiler vectorises.
+constexpr bool scalesFit32(const std::array<std::int16_t, 6>& scales) {
+  return std::all_of(scales.begin(), scales.end(), [](std::int16_t s) { return s >= 0 && s <= 8; });
+}
+static_assert(scalesFit32(kMuScaleStatic) && scalesFit32(kMuScaleDelta));
+
 void inverse_cos_transform(const std::int16_t* logMel, std::int16_t* cepstrum, const FrontEndSettings& settings) {
   for (int i = 0; i < settings.n; ++i) {
     const int sigma = settings.scale[i];
     const std::int16_t* row = settings.cosRows[i];
-    std::int64_t sum = 0;
-    for (int j = 0; j < settings.filterCount; ++j)
-      sum += (std::int64_t{row[j]} * logMel[j] + (std::int64_t{1} << (sigma + 12))) >> (sigma + 13);
+    const std::int32_t round = std::int32_t{1} << (sigma + 12);
+    std::int32_t sum = 0;
+    for (int j = 0; j < settings.filterCount; ++j) sum += (std::int32_t{row[j]} * logMel[j] + round) >> (sigma + 13);
     cepstrum[i] = low16(sum);
   }
 }
 
 void cos_transform(const std::int16_t* cepstrum, std::int16_t* logMel, const FrontEndSettings& settings) {
-  for (int j = 0; j < settings.filterCount; ++j) {
-    std::int64_t sum = 0;
-    for (int i = 0; i < settings.n; ++i) {
-      const int sigma = settings.scale[i];
-      const std::int64_t c = i == 0 ? cepstrum[0] / 2 : cepstrum[i];
-      sum += (settings.cosRows[i][j] * c + (std::int64_t{1} << (16 - sigma))) >> (17 - sigma);
-    }
-    logMel[j] = low16(sum / settings.filterCount * 2);
+  std::array<std::int32_t, kMaxFilters> sums{};
+  const int filters = settings.filterCount;
+  for (int i = 0; i < settings.n; ++i) {
+    const int sigma = settings.scale[i];
+    const std::int32_t c = i == 0 ? cepstrum[0] / 2 : cepstrum[i];
+    const std::int32_t round = std::int32_t{1} << (16 - sigma);
+    const std::int16_t* row = settings.cosRows[i];
+    for (int j = 0; j < filters; ++j) sums[static_cast<std::size_t>(j)] += (row[j] * c + round) >> (17 - sigma);
   }
+  for (int j = 0; j < filters; ++j) logMel[j] = low16(sums[static_cast<std::size_t>(j)] / filters * 2);
 }
 
 void compute_regression(int slot, int kind, std::int16_t* delta, int n, const std::int16_t* scale,

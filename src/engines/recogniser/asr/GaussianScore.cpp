@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engines/recogniser/asr/FixedPointMath.h"
+#include "engines/recogniser/asr/GaussianDistance.h"
 
 namespace asr {
 namespace {
@@ -14,12 +15,7 @@ std::int64_t componentScore(const std::int16_t* observation, const std::int16_t*
   const std::int16_t weight = record[0];
   const std::int16_t* mean = m.means.data() + static_cast<std::size_t>(record[1]) * dim;
   const std::int16_t* variance = m.variances.data() + static_cast<std::size_t>(record[2]) * dim;
-  std::int64_t sum = 0;
-  for (int j = 0; j < dim; ++j) {
-    const std::int32_t d = saturate16(std::int32_t{observation[j]} - mean[j]);
-    sum -= std::int64_t{(d * d + 16384) >> 15} * variance[j];
-  }
-  return ((((sum + 512) >> 10) - m.gconsts[record[2]]) >> 1) + weight;
+  return distanceScore(weightedDistanceAll(observation, mean, variance, dim), m.gconsts[record[2]]) + weight;
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ int OpenASR(const std::string& folder, std::int32_t memoryWords, SearchMemory& m
 int Init_Search(SearchMemory& mem, const std::int16_t* means) {
   mem.switchWord = 2;
   mem.scorer.attach(&mem.models);
+  mem.scorer.settleMeansWith(&mem.jac, &mem.models);
   mem.scorer.forgetFiller();
   mem.scorer.setFillerLevel(0);
   mem.result = TraceResult{};
@@ -142,12 +143,14 @@ std::int16_t SpeechEnded(const SearchMemory& mem) { return mem.detector.SpeechEn
 std::int16_t SADState(const SearchMemory& mem) { return mem.detector.SADState(); }
 
 int JAC_load(const std::string& path, SearchMemory& mem, const std::string&, const std::string&) {
+  mem.jac.settleAll(mem.models);  // due means keep the channel offset they were scheduled with
   return mem.jac.JAC_load(path, mem.cm, mem.switchWord);
 }
 
 int JAC_save(const std::string& path, SearchMemory& mem) { return mem.jac.JAC_save(path, mem.cm); }
 
 int JAC_clear(SearchMemory& mem) {
+  mem.jac.settleAll(mem.models);
   mem.jac.JAC_clear(mem.switchWord);
   return 0;
 }

@@ -2,6 +2,7 @@
 #include "engines/EngineConsole.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -54,12 +55,10 @@ std::uint16_t shareOf(std::int32_t u) {
 
 std::int16_t scaleByWeight(std::int16_t delta, std::uint16_t w) {
   if (delta == 0) return 0;
-  std::int64_t m = delta < 0 ? -std::int64_t{delta} : delta;
-  int z = 0;
-  while (m < (std::int64_t{1} << 30)) {
-    m <<= 1;
-    ++z;
-  }
+  // Normalised so that bit 30 is the highest set bit, z the shift.
+  const std::int64_t magnitude = delta < 0 ? -std::int64_t{delta} : delta;
+  const int z = 31 - static_cast<int>(std::bit_width(static_cast<std::uint64_t>(magnitude)));
+  const std::int64_t m = magnitude << z;
   const std::int64_t product = ((m >> 16) * w) << 1;
   const std::int64_t r = product >> z;
   return sat16(delta < 0 ? -r : r);
@@ -75,6 +74,14 @@ void JacCompensation::configure(const FrontEndSettings& frontEnd) {
   }
   filters_ = frontEnd.filterCount;
   n_ = frontEnd.n;
+  forgetDue();  // the models were loaded anew
+}
+
+void JacCompensation::forgetDue() {
+  due_.clear();
+  dueNoises_.clear();
+  frameNoiseKept_ = false;
+  dueCount_ = 0;
 }
 
 void JacCompensation::JAC_set_default_params() {
@@ -171,10 +178,15 @@ std::int16_t JacCompensation::pmc_log_add(std::int16_t x, std::int16_t y, std::u
 void JacCompensation::log_spectral_compensation(const std::int16_t* staticIn, const std::int16_t* deltaIn,
                                                 std::int16_t* staticOut, std::int16_t* deltaOut,
                                                 std::uint16_t* weights) const {
+  compensate(staticIn, deltaIn, staticOut, deltaOut, weights, noiseLogMel);
+}
+
+void JacCompensation::compensate(const std::int16_t* staticIn, const std::int16_t* deltaIn, std::int16_t* staticOut,
+                                 std::int16_t* deltaOut, std::uint16_t* weights, const LogMel& noise) const {
   for (int i = 0; i < filters_; ++i) {
     const std::int32_t a = sat16(std::int32_t{staticIn[i]} + channel[static_cast<std::size_t>(i)]);
     const std::int16_t x = sat16((a * kLog2e + 4096) >> 13);
-    const std::int16_t y = sat16((std::int32_t{kLog2e} * noiseLogMel[static_cast<std::size_t>(i)] + 4096) >> 13);
+    const std::int16_t y = sat16((std::int32_t{kLog2e} * noise[static_cast<std::size_t>(i)] + 4096) >> 13);
     std::uint16_t w = 0;
     const std::int32_t s = pmc_log_add(x, y, w);
     staticOut[i] = sat16((((s * 9864 + 16384) >> 15) * 18863 + 4096) >> 13);
@@ -191,14 +203,54 @@ void JacCompensation::startUtterance() {
   passes = 0;
 }
 
-void JacCompensation::jac_one_mean(RecoModels& models, int mean) const {
+void JacCompensation::schedule(int mean) {
+  if (!frameNoiseKept_) {
+    if (dueNoises_.size() >= kKeptNoises) compactNoises();
+    dueNoises_.push_back(noiseLogMel);
+    frameNoiseKept_ = true;
+  }
+  std::int32_t& slot = due_[static_cast<std::size_t>(mean)];
+  if (slot < 0) ++dueCount_;
+  slot = static_cast<std::int32_t>(dueNoises_.size() - 1);
+}
+
+void JacCompensation::compactNoises() {
+  std::vector<std::int32_t> moved(dueNoises_.size(), -1);
+  std::vector<LogMel> kept;
+  for (std::int32_t& slot : due_) {
+    if (slot < 0) continue;
+    std::int32_t& to = moved[static_cast<std::size_t>(slot)];
+    if (to < 0) {
+      to = static_cast<std::int32_t>(kept.size());
+      kept.push_back(dueNoises_[static_cast<std::size_t>(slot)]);
+    }
+    slot = to;
+  }
+  dueNoises_ = std::move(kept);
+}
+
+void JacCompensation::settleDue(RecoModels& models, int mean) {
+  std::int32_t& slot = due_[static_cast<std::size_t>(mean)];
+  jac_one_mean(models, mean, dueNoises_[static_cast<std::size_t>(slot)]);
+  slot = -1;
+  if (--dueCount_ == 0) {
+    dueNoises_.clear();
+    frameNoiseKept_ = false;
+  }
+}
+
+void JacCompensation::settleAll(RecoModels& models) {
+  for (int m = 0; m < static_cast<int>(due_.size()) && dueCount_ > 0; ++m) settle(models, m);
+}
+
+void JacCompensation::jac_one_mean(RecoModels& models, int mean, const LogMel& noise) const {
   const int dim = 2 * n_;
   const std::int16_t* clean = models.baseMeans.data() + static_cast<std::size_t>(mean) * static_cast<std::size_t>(dim);
   std::int16_t* out = models.means.data() + static_cast<std::size_t>(mean) * static_cast<std::size_t>(dim);
   std::array<std::int16_t, kMaxFilters> logStatic{}, logDelta{}, outStatic{}, outDelta{};
   cos_transform(clean, logStatic.data(), static_);
   cos_transform(clean + n_, logDelta.data(), delta_);
-  log_spectral_compensation(logStatic.data(), logDelta.data(), outStatic.data(), outDelta.data(), nullptr);
+  compensate(logStatic.data(), logDelta.data(), outStatic.data(), outDelta.data(), nullptr, noise);
   inverse_cos_transform(outStatic.data(), out, static_);
   inverse_cos_transform(outDelta.data(), out + n_, delta_);
 }
@@ -216,7 +268,12 @@ void JacCompensation::perFrame(const std::int16_t* v, int frameCount, const Ceps
   }
   if ((switchWord & 2) == 0) return;
   cos_transform(noiseCepstrum.data(), noiseLogMel.data(), static_);
+  frameNoiseKept_ = false;
   const int means = models.meanCount;
+  if (due_.size() != static_cast<std::size_t>(means)) {
+    forgetDue();
+    due_.assign(static_cast<std::size_t>(means), -1);
+  }
   int count = std::min<int>(means, settings[0]);
   if (onset && passes == 0) count = std::max(0, means - cursor);
   if (frameCount <= 9 && !speechDetected) return;
@@ -225,7 +282,7 @@ void JacCompensation::perFrame(const std::int16_t* v, int frameCount, const Ceps
       cursor = 0;
       ++passes;
     }
-    jac_one_mean(models, cursor);
+    schedule(cursor);
     ++cursor;
   }
 }

@@ -3,7 +3,14 @@
 // Before speech the noise cepstrum is estimated from the frames that precede
 // it, and every Gaussian mean is recomputed as it would look with that noise
 // added and the stored log mel channel offset applied (parallel model
-// combination in the log mel domain), a few hundred means per frame. The
+// combination in the log mel domain), a few hundred means per frame.
+//
+// A mean's compensation is only scheduled in its frame: the frame's noise is
+// kept, and the mean is computed with it when it is first read (settle), so a
+// mean that the search never scores, or that a later pass schedules again
+// before speech, costs nothing. The values are those of computing every mean in
+// its frame. Anything that reads the means other than the search's scorer, and
+// anything that changes the channel offset, settles every mean first. The
 // channel offset, its statistics and the confidence measure's adaptation
 // state persist between recognitions in a ".jac" file (all little-endian):
 // filter count, feature dimension (int16), channel offset (F int16),
@@ -14,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engines/recogniser/asr/FeatureFrontEnd.h"
 #include "engines/recogniser/asr/RecoModels.h"
@@ -51,7 +59,16 @@ class JacCompensation {
   // frameCount the analysed-frame count, onset true on the frame speech was detected.
   void perFrame(const std::int16_t* v, int frameCount, const CepstrumRing& ring, bool speechDetected, bool onset,
                 std::int16_t switchWord, RecoModels& models);
-  void jac_one_mean(RecoModels& models, int mean) const;
+  // Compensates one mean now with the current noise.
+  void jac_one_mean(RecoModels& models, int mean) const { jac_one_mean(models, mean, noiseLogMel); }
+  // Computes the mean now if its compensation is due.
+  void settle(RecoModels& models, int mean) {
+    const auto m = static_cast<std::size_t>(mean);
+    if (m < due_.size() && due_[m] >= 0) settleDue(models, mean);
+  }
+  // Computes every mean whose compensation is due.
+  void settleAll(RecoModels& models);
+  int dueCount() const { return dueCount_; }
 
   // Log-domain compensation of one static (and delta) log mel vector; with a
   // weight array no delta output is made and each filter's speech weight is stored.
@@ -77,11 +94,27 @@ class JacCompensation {
  private:
   // A filter count, a dimension and a size that make a compensation file.
   static bool wellFormed(std::int64_t filters, std::int64_t dim, std::size_t size);
+  using LogMel = std::array<std::int16_t, kMaxFilters>;
+  static constexpr std::size_t kKeptNoises = 64;  // kept noises before those no mean names are dropped
+  void compensate(const std::int16_t* staticIn, const std::int16_t* deltaIn, std::int16_t* staticOut,
+                  std::int16_t* deltaOut, std::uint16_t* weights, const LogMel& noise) const;
+  void jac_one_mean(RecoModels& models, int mean, const LogMel& noise) const;
+  // Marks the mean due with the noise of the current frame.
+  void schedule(int mean);
+  void settleDue(RecoModels& models, int mean);
+  // Drops the kept noises no due mean names any more.
+  void compactNoises();
+  // Nothing is due (the means belong to models loaded anew).
+  void forgetDue();
 
   FrontEndSettings static_;
   FrontEndSettings delta_;
   int filters_ = 0;
   int n_ = 0;
+  std::vector<std::int32_t> due_;  // per mean: its noise in dueNoises_, -1 when not due
+  std::vector<LogMel> dueNoises_;  // noises of the frames that scheduled means
+  bool frameNoiseKept_ = false;    // the current frame's noise is dueNoises_.back()
+  int dueCount_ = 0;
 };
 
 }  // namespace asr

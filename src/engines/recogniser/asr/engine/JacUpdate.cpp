@@ -360,6 +360,7 @@ int JacUpdate::scoreSegment(SearchMemory& mem, const Segment& s, std::vector<std
 
 std::int32_t JacUpdate::run(SearchMemory& mem) {
   engines::console("IIInsde jacupdate!\n");
+  mem.jac.settleAll(mem.models);  // the alignment reads the means, and the channel offset changes below
   mem.phoneConfidenceCount = 0;
   const int frames = mem.searched;
   if (frames > SearchMemory::kMaxFrames || mem.result.startFrame == 0 || frames < 2) return 9;

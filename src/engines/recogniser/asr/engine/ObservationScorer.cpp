@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engines/recogniser/asr/GaussianDistance.h"
+
 namespace asr {
 namespace {
 
@@ -26,12 +28,22 @@ void ObservationScorer::attach(const RecoModels* models) {
   cacheVariance_.assign(means, -1);
   cacheStamp_.assign(means, 0);
   stamp_ = 0;
+  fillerStamp_ = 0;
+  filler_.forget();
+  jac_ = nullptr;
+  writableModels_ = nullptr;
+}
+
+void ObservationScorer::settleMeansWith(JacCompensation* jac, RecoModels* models) {
+  jac_ = jac;
+  writableModels_ = models;
 }
 
 void ObservationScorer::startFrame(int frame) {
   frame_ = frame;
   if (++stamp_ == 0) {  // wrapped: clear the stamps once
     std::fill(cacheStamp_.begin(), cacheStamp_.end(), 0);
+    fillerStamp_ = 0;
     stamp_ = 1;
   }
 }
@@ -49,17 +61,13 @@ int ObservationScorer::components(int density) const {
 
 std::int16_t ObservationScorer::componentScore(const std::int16_t* features, int mean, int variance) {
   const std::size_t m = static_cast<std::size_t>(mean);
-  if (cacheStamp_[m] == stamp_ && cacheVariance_[m] == variance) return cacheScore_[m];
+  if (cached(mean, variance)) return cacheScore_[m];
+  settle(mean);
   const int dim = models_->dim();
   const std::int16_t* mu = models_->means.data() + m * static_cast<std::size_t>(dim);
   const std::int16_t* iv = models_->variances.data() + static_cast<std::size_t>(variance) * static_cast<std::size_t>(dim);
-  std::int64_t sum = 0;
-  for (int j = 0; j < dim; ++j) {
-    const std::int32_t d = sat16(std::int32_t{features[j]} - mu[j]);
-    const std::int32_t q = (d * d + 16384) >> 15;
-    sum -= std::int64_t{q} * iv[j];
-  }
-  const std::int16_t s = sat16((((sum + 512) >> 10) - models_->gconsts[static_cast<std::size_t>(variance)]) >> 1);
+  const std::int16_t s = sat16(distanceScore(weightedDistanceAll(features, mu, iv, dim),
+                                             models_->gconsts[static_cast<std::size_t>(variance)]));
   cacheStamp_[m] = stamp_;
   cacheVariance_[m] = static_cast<std::int16_t>(variance);
   cacheScore_[m] = s;
@@ -75,21 +83,31 @@ std::int16_t ObservationScorer::fillerScore(std::int16_t raw) const {
   return sat16(r + lengthBonus(grammarLength_));
 }
 
+std::int16_t ObservationScorer::fillerRaw(const std::int16_t* features, int density) {
+  if (fillerStamp_ == stamp_ && filler_.density() == density) return fillerRawScore_;
+  if (filler_.density() != density) filler_.prepare(*models_, density);
+  if (jac_ != nullptr && jac_->dueCount() > 0) filler_.settle(*jac_, *writableModels_);
+  fillerRawScore_ = filler_.best(features);
+  fillerStamp_ = stamp_;
+  return fillerRawScore_;
+}
+
 std::int16_t ObservationScorer::score(const std::int16_t* features, int density, int modelCode) {
   if (features == nullptr) return kNoFeatures;
   const std::int16_t* record = models_->mixtures.data() + models_->densityPositions[static_cast<std::size_t>(density)];
   const int count = record[0];
+  if (count > kFillerComponents) {
+    const std::int16_t raw = fillerRaw(features, density);
+    fillerDensity_ = density;
+    fillerModelCode_ = modelCode;
+    return fillerScore(raw);
+  }
   std::int32_t best = -32768;
   for (int k = 0; k < count; ++k) {
     const std::int16_t* c = record + 1 + 3 * k;
     best = std::max<std::int32_t>(best, componentScore(features, c[1], c[2]) + c[0]);
   }
   const std::int16_t s = sat16(best);
-  if (count > kFillerComponents) {
-    fillerDensity_ = density;
-    fillerModelCode_ = modelCode;
-    return fillerScore(s);
-  }
   if (count >= 36) {
     secondDensity_ = density;
     secondModelCode_ = modelCode;

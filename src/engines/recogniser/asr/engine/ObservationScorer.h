@@ -5,6 +5,10 @@
 // in a cache keyed by its mean and its variance together: two densities that
 // share a mean but not a variance never share a score.
 //
+// A filler density is scored once per frame by a FillerScorer (the same score
+// as trying every component in full). Means are settled with the noise
+// compensation (when one is given) the first time they are scored.
+//
 // A density of more than 40 components is a filler density: its score is
 // lowered by 150, capped at -2330 during the first 35 frames, floored at
 // -3300 from frame 36 on, shifted by 5 + 40 x filler level and raised by a
@@ -15,6 +19,8 @@
 #include <vector>
 
 #include "engines/recogniser/asr/RecoModels.h"
+#include "engines/recogniser/asr/engine/FillerScorer.h"
+#include "engines/recogniser/asr/engine/JacCompensation.h"
 
 namespace asr {
 
@@ -24,6 +30,8 @@ class ObservationScorer {
   static constexpr int kNoFeatures = -10000;
 
   void attach(const RecoModels* models);
+  // Means are compensated lazily by `jac`: `models` is the same set as attached, writable.
+  void settleMeansWith(JacCompensation* jac, RecoModels* models);
   // Starts a frame: every cached score becomes unknown.
   void startFrame(int frame);
 
@@ -48,8 +56,22 @@ class ObservationScorer {
 
  private:
   std::int16_t componentScore(const std::int16_t* features, int mean, int variance);
+  bool cached(int mean, int variance) const {
+    const auto m = static_cast<std::size_t>(mean);
+    return cacheStamp_[m] == stamp_ && cacheVariance_[m] == variance;
+  }
+  void settle(int mean) {
+    if (jac_ != nullptr) jac_->settle(*writableModels_, mean);
+  }
+  // The raw (unadjusted) score of a filler density, once per frame.
+  std::int16_t fillerRaw(const std::int16_t* features, int density);
 
   const RecoModels* models_ = nullptr;
+  JacCompensation* jac_ = nullptr;
+  RecoModels* writableModels_ = nullptr;
+  FillerScorer filler_;
+  std::uint32_t fillerStamp_ = 0;  // the frame of fillerRawScore_
+  std::int16_t fillerRawScore_ = 0;
   int frame_ = 0;
   std::uint32_t stamp_ = 0;
   std::vector<std::int16_t> cacheScore_;

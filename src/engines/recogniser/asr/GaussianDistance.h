@@ -1,0 +1,84 @@
+// The weighted squared distance of an observation to a Gaussian mean, shared by
+// every scorer: per dimension the difference saturated to 16 bits, squared in
+// Q15 with rounding, times the scaled inverse variance, added up in 64 bits.
+// weightedDistance is the plain definition; weightedDistance8 gives the same sum
+// for eight dimensions with SSE2 where there is SSE2. A span lets a caller stop
+// early once a component is out of reach.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace asr {
+
+// Sum over dimensions [from, to) of ((sat16(o - mu)^2 + 2^14) >> 15) * iv. Every term is
+// non-negative when the inverse variances are.
+inline std::int64_t weightedDistance(const std::int16_t* observation, const std::int16_t* mean,
+                                     const std::int16_t* inverseVariance, int from, int to) {
+  std::int64_t sum = 0;
+  for (int j = from; j < to; ++j) {
+    const std::int32_t d = std::clamp<std::int32_t>(std::int32_t{observation[j]} - mean[j], -32768, 32767);
+    sum += std::int64_t{(d * d + 16384) >> 15} * inverseVariance[j];
+  }
+  return sum;
+}
+
+// The same sum over the eight dimensions from the pointers on, leaving out the first `skip` of
+// them. With SSE2 (every x86-64): a saturating 16-bit difference, its square in 32 bits, and the
+// products with the inverse variances added in pairs (pmaddwd); a square that rounds to 2^15 (a
+// difference of -32768) does not fit that product and takes the plain loop.
+inline std::int64_t weightedDistance8(const std::int16_t* observation, const std::int16_t* mean,
+                                      const std::int16_t* inverseVariance, int skip = 0) {
+#if defined(__SSE2__)
+  alignas(16) static constexpr std::int16_t kKeep[16] = {0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
+  const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 8 - skip));
+  const __m128i d = _mm_and_si128(keep, _mm_subs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(observation)),
+                                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(mean))));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(d, _mm_set1_epi16(-32768))) != 0) {
+    return weightedDistance(observation, mean, inverseVariance, skip, 8);
+  }
+  const __m128i low = _mm_mullo_epi16(d, d), high = _mm_mulhi_epi16(d, d);
+  const __m128i half = _mm_set1_epi32(16384);
+  const __m128i q0 = _mm_srai_epi32(_mm_add_epi32(_mm_unpacklo_epi16(low, high), half), 15);
+  const __m128i q1 = _mm_srai_epi32(_mm_add_epi32(_mm_unpackhi_epi16(low, high), half), 15);
+  const __m128i pairs = _mm_madd_epi16(_mm_packs_epi32(q0, q1),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(inverseVariance)));
+  const __m128i sign = _mm_srai_epi32(pairs, 31);
+  const __m128i sums = _mm_add_epi64(_mm_unpacklo_epi32(pairs, sign), _mm_unpackhi_epi32(pairs, sign));
+  return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+#else
+  return weightedDistance(observation, mean, inverseVariance, skip, 8);
+#endif
+}
+
+// The sum over dimensions [from, dim) in spans of eight; a last part shorter than eight is the
+// span ending at `dim` without its first dimensions (no vector needs more than 8 values).
+inline std::int64_t weightedDistanceFrom(const std::int16_t* observation, const std::int16_t* mean,
+                                         const std::int16_t* inverseVariance, int from, int dim) {
+  if (dim < 8) return weightedDistance(observation, mean, inverseVariance, from, dim);
+  std::int64_t sum = 0;
+  for (; from + 8 <= dim; from += 8) sum += weightedDistance8(observation + from, mean + from, inverseVariance + from);
+  if (from < dim) {
+    const int last = dim - 8;
+    sum += weightedDistance8(observation + last, mean + last, inverseVariance + last, from - last);
+  }
+  return sum;
+}
+
+// The whole sum over `dim` dimensions.
+inline std::int64_t weightedDistanceAll(const std::int16_t* observation, const std::int16_t* mean,
+                                        const std::int16_t* inverseVariance, int dim) {
+  return weightedDistanceFrom(observation, mean, inverseVariance, 0, dim);
+}
+
+// The Q6 log-likelihood of a component before its weight: the distance scaled by 2^-10
+// with rounding, less the Gaussian constant, halved (not saturated).
+inline std::int64_t distanceScore(std::int64_t distance, std::int16_t gconst) {
+  return (((-distance + 512) >> 10) - gconst) >> 1;
+}
+
+}  // namespace asr

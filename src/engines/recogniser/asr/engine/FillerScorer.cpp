@@ -1,0 +1,81 @@
+#include "engines/recogniser/asr/engine/FillerScorer.h"
+
+#include <algorithm>
+
+#include "engines/recogniser/asr/GaussianDistance.h"
+
+namespace asr {
+namespace {
+
+std::int16_t sat16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
+
+constexpr int kSpan = 8;  // dimensions added up between two looks at the limit
+
+}  // namespace
+
+void FillerScorer::prepare(const RecoModels& models, int density) {
+  models_ = &models;
+  density_ = density;
+  lead_ = 0;
+  distancesGrow_ = std::none_of(models.variances.begin(), models.variances.end(), [](std::int16_t v) { return v < 0; });
+  const std::int16_t* record = models.mixtures.data() + models.densityPositions[static_cast<std::size_t>(density)];
+  components_.resize(static_cast<std::size_t>(record[0]));
+  for (std::size_t k = 0; k < components_.size(); ++k) {
+    const std::int16_t* c = record + 1 + 3 * k;
+    Component& out = components_[k];
+    out.weight = c[0];
+    out.mean = c[1];
+    out.variance = c[2];
+    out.gconst = models.gconsts[static_cast<std::size_t>(c[2])];
+    // weight + sat16(distanceScore(D)) <= best exactly when distanceScore(D) <= best - weight
+    // (for best - weight within the 16-bit range), that is when
+    // D >= 513 - (2 (best - weight) + 2 + gconst) x 1024.
+    out.limitBase = 513 - (2 - 2 * std::int64_t{c[0]} + out.gconst) * 1024;
+  }
+}
+
+void FillerScorer::settle(JacCompensation& jac, RecoModels& models) const {
+  for (const Component& c : components_) jac.settle(models, c.mean);
+}
+
+bool FillerScorer::mayBeat(const std::int16_t* features, const Component& c, std::int32_t best,
+                           std::int32_t& score) const {
+  const std::int32_t room = best - c.weight;
+  if (room >= 32767) return false;
+  const int dim = models_->dim();
+  const std::int16_t* mu = models_->means.data() + static_cast<std::size_t>(c.mean) * static_cast<std::size_t>(dim);
+  const std::int16_t* iv = models_->variances.data() + static_cast<std::size_t>(c.variance) * static_cast<std::size_t>(dim);
+  std::int64_t distance = 0;
+  if (distancesGrow_ && room >= -32768) {
+    const std::int64_t limit = c.limitBase - 2048 * std::int64_t{best};
+    int from = 0;
+    for (; from + kSpan <= dim; from += kSpan) {
+      distance += weightedDistance8(features + from, mu + from, iv + from);
+      if (distance >= limit) return false;
+    }
+    distance += weightedDistanceFrom(features, mu, iv, from, dim);
+  } else {
+    distance = weightedDistanceAll(features, mu, iv, dim);
+  }
+  score = sat16(distanceScore(distance, c.gconst)) + c.weight;
+  return true;
+}
+
+std::int16_t FillerScorer::best(const std::int16_t* features) {
+  const int count = static_cast<int>(components_.size());
+  const int start = lead_ < count ? lead_ : 0;
+  std::int32_t best = -32768;
+  int lead = start;
+  for (int i = 0; i < count; ++i) {
+    const int k = i == 0 ? start : (i <= start ? i - 1 : i);
+    std::int32_t score = 0;
+    if (mayBeat(features, components_[static_cast<std::size_t>(k)], best, score) && score > best) {
+      best = score;
+      lead = k;
+    }
+  }
+  lead_ = lead;
+  return sat16(best);
+}
+
+}  // namespace asr

@@ -1,0 +1,50 @@
+// The raw score of a filler density for one frame: the best of its many
+// components (max over components of weight + sat16(component score)),
+// saturated to 16 bits.
+//
+// The same value as scoring every component in full, found with less work:
+// the search begins with the previous frame's best component, and leaves each
+// other component as soon as the distance over its first dimensions shows it
+// cannot do better (the inverse variances are never negative, so the distance
+// only grows with more dimensions). Models with a negative inverse variance are
+// scored in full.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engines/recogniser/asr/RecoModels.h"
+#include "engines/recogniser/asr/engine/JacCompensation.h"
+
+namespace asr {
+
+class FillerScorer {
+ public:
+  // Binds to `density` of `models` (kept for the frames that follow).
+  void prepare(const RecoModels& models, int density);
+  int density() const { return density_; }
+  void forget() { density_ = -1; }
+  // Settles the compensation of every mean of the density that is due.
+  void settle(JacCompensation& jac, RecoModels& models) const;
+  std::int16_t best(const std::int16_t* features);
+
+ private:
+  struct Component {
+    std::int32_t mean = 0;
+    std::int32_t variance = 0;
+    // A component whose distance reaches limitBase - 2048 x best cannot score above best.
+    std::int64_t limitBase = 0;
+    std::int16_t weight = 0;
+    std::int16_t gconst = 0;
+  };
+  // Whether component k can score above `best`; its weighted score is then in `score`.
+  bool mayBeat(const std::int16_t* features, const Component& c, std::int32_t best, std::int32_t& score) const;
+
+  const RecoModels* models_ = nullptr;
+  std::vector<Component> components_;
+  int density_ = -1;
+  int lead_ = 0;  // the previous frame's best component
+  bool distancesGrow_ = false;
+};
+
+}  // namespace asr

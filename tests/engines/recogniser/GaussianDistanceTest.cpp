@@ -1,0 +1,84 @@
+// The eight-dimension distance (SSE2 where there is SSE2, with or without its
+// first dimensions) and the sums over spans of any length give the plain loop's
+// sums bit for bit, the 16-bit edges included.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <random>
+
+#include "engines/recogniser/asr/GaussianDistance.h"
+
+namespace asr {
+namespace {
+
+using Vector = std::array<std::int16_t, 32>;
+
+Vector filled(std::int16_t value) {
+  Vector v{};
+  v.fill(value);
+  return v;
+}
+
+void expectSameSums(const Vector& observation, const Vector& mean, const Vector& inverseVariance) {
+  for (int from = 0; from + 8 <= 32; from += 8) {
+    EXPECT_EQ(weightedDistance8(observation.data() + from, mean.data() + from, inverseVariance.data() + from),
+              weightedDistance(observation.data(), mean.data(), inverseVariance.data(), from, from + 8))
+        << from;
+  }
+  for (int skip = 0; skip < 8; ++skip) {
+    EXPECT_EQ(weightedDistance8(observation.data() + 8, mean.data() + 8, inverseVariance.data() + 8, skip),
+              weightedDistance(observation.data(), mean.data(), inverseVariance.data(), 8 + skip, 16))
+        << skip;
+  }
+  for (int dim = 0; dim <= 32; ++dim) {
+    EXPECT_EQ(weightedDistanceAll(observation.data(), mean.data(), inverseVariance.data(), dim),
+              weightedDistance(observation.data(), mean.data(), inverseVariance.data(), 0, dim))
+        << dim;
+    for (int from = 0; from <= dim; ++from) {
+      EXPECT_EQ(weightedDistanceFrom(observation.data(), mean.data(), inverseVariance.data(), from, dim),
+                weightedDistance(observation.data(), mean.data(), inverseVariance.data(), from, dim))
+          << from << ".." << dim;
+    }
+  }
+}
+
+TEST(GaussianDistance, EdgesOfTheSixteenBitRange) {
+  // Differences that saturate either way (a difference of -32768 squares to 2^15 after rounding),
+  // the largest squares and inverse variances, negative inverse variances, and zeros.
+  const struct {
+    std::int16_t observation, mean, inverseVariance;
+  } cases[] = {
+      {-32768, 32767, 32767}, {32767, -32768, 32767}, {-32768, 0, 32767},   {0, -32768, 32767},
+      {32767, -1, 32767},     {-1, 32767, -32768},    {-32768, 1, -32768},  {12345, -23456, -1},
+      {0, 0, 32767},          {1, 0, 1},              {-181, 0, 32767},     {32767, 32767, 0},
+  };
+  for (const auto& c : cases) {
+    expectSameSums(filled(c.observation), filled(c.mean), filled(c.inverseVariance));
+    // The same values in one lane among ordinary ones.
+    Vector observation = filled(300), mean = filled(-200), inverseVariance = filled(4000);
+    observation[13] = c.observation;
+    mean[13] = c.mean;
+    inverseVariance[13] = c.inverseVariance;
+    expectSameSums(observation, mean, inverseVariance);
+  }
+}
+
+TEST(GaussianDistance, ManyDrawnVectors) {
+  std::mt19937 random(46);
+  std::uniform_int_distribution<int> any(-32768, 32767), small(-3000, 3000), positive(0, 32767);
+  for (int round = 0; round < 1000; ++round) {
+    Vector observation{}, mean{}, inverseVariance{};
+    const bool wide = round % 3 == 0;
+    for (std::size_t j = 0; j < observation.size(); ++j) {
+      observation[j] = static_cast<std::int16_t>(wide ? any(random) : small(random));
+      mean[j] = static_cast<std::int16_t>(wide ? any(random) : small(random));
+      inverseVariance[j] = static_cast<std::int16_t>(round % 5 == 0 ? any(random) : positive(random));
+    }
+    expectSameSums(observation, mean, inverseVariance);
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace asr
