@@ -43,8 +43,10 @@ export MODEL
 find "$WORK" -mindepth 1 -maxdepth 1 -type d -print0 | xargs -0 -P "$THREADS" -n 1 bash -c 'recognise "$1"' job
 
 for d in "$WORK"/g*; do
-  # a hypothesis line: words, then "(ID SCORE)"; nothing recognised leaves only the parenthesis
-  awk -F'\t' 'FNR == NR { line = $0; sub(/ *\([^(]*\)$/, "", line); id = $0; sub(/.*\(/, "", id); sub(/ .*/, "", id)
+  # a hypothesis line: words, then "(ID SCORE)"; nothing recognised leaves only the parenthesis.
+  # A grammar pocketsphinx could not search fails its cases.
+  [ -f "$d/hyp" ] || { awk -F'\t' '{ print $2 "\t0" }' "$d/cases"; echo "pocketsphinx failed on $d/grammar.gram" >&2; continue; }
+  awk -F'\t' 'FILENAME == ARGV[1] { line = $0; sub(/ *\([^(]*\)$/, "", line); id = $0; sub(/.*\(/, "", id); sub(/ .*/, "", id)
                           hyp[id] = tolower(line); next }
               { h = ($1 in hyp) ? hyp[$1] : ""
                 ok = ($3 == "accept") ? (h == tolower($4)) : (h == "")

@@ -439,7 +439,8 @@ if [ "$REDUCED" = 0 ]; then  # the committed model set and the teacher itself on
   "$BIN/amtrain" eval --data "$WORK/committed/Data" --language Lang --cases cases.tsv --names application \
     2> committed-failures.log | tee committed-eval.txt
   if command -v pocketsphinx_batch > /dev/null; then
-    "$ROOT/scripts/teacher-recognition.sh" --threads "$THREADS" cases.tsv | tee teacher-eval.txt
+    "$ROOT/scripts/teacher-recognition.sh" --threads "$THREADS" cases.tsv > teacher-eval.txt || echo "pocketsphinx failed" >&2
+    cat teacher-eval.txt
   fi
 fi
 if [ "$TEACHER" = 1 ]; then
