@@ -484,7 +484,7 @@ if [ "$REDUCED" = 1 ]; then
                      exit !($4 < $3 && $5 < $4) }' "$WORK/teacher.log"
   language_folder "$WORK/teacher"
   "$BIN/amtrain" eval --data "$WORK/teacher/Data" --language Lang --cases cases.tsv --names application \
-    --min synthetic-sentence/accept=45 --min nonspeech/refuse=80 2>/dev/null
+    --min accept=35 --min refuse=60 --min nonspeech/refuse=80 2>/dev/null
   "$BIN/amtrain" eval --data "$WORK/Data" --language Lang --cases cases.tsv \
     --min synthetic-digits/accept=50 --min synthetic-words/accept=50 --min accept=45 --min refuse=60 \
     --min nonspeech/refuse=95

@@ -91,9 +91,11 @@ int usage() {
   return 64;
 }
 
-// Calibrates the model sets on the held-out recordings and writes them to OUT (see `train`).
+// Calibrates the model sets on the held-out recordings and writes them to OUT (see `train`), the
+// models file's comment saying how they were made (`made`, followed by the number of recordings).
 void calibrateAndWrite(const std::vector<amtrain::AcousticTrainer>& sets, const amtrain::TrainingCorpus& corpus,
-                       const amtrain::TrainingCorpus& heldOut, const Arguments& a, const std::string& out) {
+                       const amtrain::TrainingCorpus& heldOut, const Arguments& a, const std::string& out,
+                       const std::string& made) {
   const std::string data = a.single.at("--data");
   const std::string language = a.single.at("--language");
   const int threads = number(a, "--threads", amtrain::TrainingOptions{}.threads);
@@ -104,7 +106,7 @@ void calibrateAndWrite(const std::vector<amtrain::AcousticTrainer>& sets, const 
                                                         acceptTarget};
   const auto calibration = amtrain::RecogniserCalibration::refine(sets, replayed, heldOut, setting, std::cerr);
   std::filesystem::remove_all(setting.workFolder);
-  const std::string comment = "Acoustic model set trained by amtrain on " + std::to_string(corpus.utterances().size()) +
+  const std::string comment = "Acoustic model set " + made + " " + std::to_string(corpus.utterances().size()) +
                               " recordings; score shift " + std::to_string(calibration.scoreShift) +
                               ", filler offset " + std::to_string(calibration.fillerOffset) + ".";
   amtrain::ModelSetExport::write(sets, calibration, a.single.at("--description"), out, comment);
@@ -144,7 +146,7 @@ int train(const Arguments& a) {
   const int setCount = std::max(1, number(a, "--sets", kSets));
   const auto sets =
       amtrain::SpeakerSets::train(trainer, corpus, setCount, options.compensatedRounds, options.threads, std::cerr);
-  calibrateAndWrite(sets, corpus, heldOut, a, a.single.at("--out"));
+  calibrateAndWrite(sets, corpus, heldOut, a, a.single.at("--out"), "trained by amtrain on");
   return 0;
 }
 
@@ -176,12 +178,15 @@ int teacher(const Arguments& a) {
   amtrain::TeacherModelSet::form(unchanged, model, amtrain::TeacherMapping::unchanged(kStaticCount, offset), phoneMap,
                                  components);
   if (formed + 1 < mapped.modelCount()) throw std::runtime_error("the phone map leaves phones without models");
-  if (a.single.count("--mapped-out") != 0) calibrateAndWrite({mapped}, corpus, heldOut, a, a.single.at("--mapped-out"));
+  const std::string teacherName = "formed by amtrain from the teacher model " + a.single.at("--teacher");
+  if (a.single.count("--mapped-out") != 0) {
+    calibrateAndWrite({mapped}, corpus, heldOut, a, a.single.at("--mapped-out"), teacherName + ", its mean offset from");
+  }
   amtrain::AcousticTrainer adapted = mapped;
   adapted.fitToCompensation(corpus, options.compensatedRounds, std::cerr);
   amtrain::TeacherModelSet::comparePhoneMeans({{"unchanged", &unchanged}, {"mapped", &mapped}, {"adapted", &adapted}},
                                               mapped, corpus, options.threads, std::cerr);
-  calibrateAndWrite({adapted}, corpus, heldOut, a, a.single.at("--out"));
+  calibrateAndWrite({adapted}, corpus, heldOut, a, a.single.at("--out"), teacherName + ", adapted on");
   return 0;
 }
 
