@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Trains the English acoustic model set of the recogniser and evaluates it.
 #
-#   scripts/train-acoustic-model.sh [--reduced] [--bin DIR] [--data DIR] [--work DIR] [--threads N]
+#   scripts/train-acoustic-model.sh [--reduced] [--teacher] [--bin DIR] [--data DIR] [--work DIR] [--threads N]
 #                                   [--install] [--to-resources]
 #
 # The full run installs the Debian packages that hold its speech (real telephone prompts, the
@@ -11,6 +11,12 @@
 # WORK/english-models.json is then the model set to commit as resources/Data/english-models.json;
 # --to-resources puts it there (with the language description naming it and MODEL-CARD.md) and
 # writes resources/Data/Lang again, before the evaluation.
+#
+# --teacher forms the model set from the teacher model of Debian's pocketsphinx-en-us instead
+# (`amtrain teacher`: its context-independent phones mapped into our features, then adapted to the
+# training recordings; festival's voices are left out of them) and evaluates the mapped models
+# before adaptation too. The full run also evaluates the committed model set and, when Debian's
+# pocketsphinx is installed, the teacher itself on the same cases (scripts/teacher-recognition.sh).
 #
 # --reduced is the test suite's run: espeak-ng voices only, few sentences, a small model, two
 # held-out voices and lower thresholds; without --work it uses a temporary folder of its own and
@@ -28,16 +34,19 @@ THREADS=4
 REDUCED=0
 INSTALL=0
 TO_RESOURCES=0
+TEACHER=0
+TEACHER_MODEL=/usr/share/pocketsphinx/model/en-us/en-us
 while [ $# -gt 0 ]; do
   case "$1" in
     --reduced) REDUCED=1; shift ;;
     --install) INSTALL=1; shift ;;
+    --teacher) TEACHER=1; shift ;;
     --to-resources) TO_RESOURCES=1; shift ;;
     --bin) BIN="$2"; shift 2 ;;
     --data) DATA="$2"; shift 2 ;;
     --work) WORK="$2"; shift 2 ;;
     --threads) THREADS="$2"; shift 2 ;;
-    *) echo "usage: $0 [--reduced] [--bin DIR] [--data DIR] [--work DIR] [--threads N] [--install] [--to-resources]" >&2; exit 64 ;;
+    *) echo "usage: $0 [--reduced] [--teacher] [--bin DIR] [--data DIR] [--work DIR] [--threads N] [--install] [--to-resources]" >&2; exit 64 ;;
   esac
 done
 BIN="$(cd "$BIN" && pwd)"
@@ -49,7 +58,7 @@ PROMPT_TEXTS=/usr/share/doc/asterisk-core-sounds-en/core-sounds-en.txt.gz
 READINGS=/usr/share/pocketsphinx/test/data  # pocketsphinx-testdata: sentences read by three speakers
 FULL_PACKAGES="espeak-ng sox pocketsphinx-en-us asterisk-core-sounds-en-wav asterisk-core-sounds-en flite
   festival festvox-kallpc8k festvox-kdlpc8k festvox-us-slt-hts klettres-data alsa-utils vorbis-tools
-  pocketsphinx-testdata"
+  pocketsphinx-testdata saytime pocketsphinx"
 
 if [ "$INSTALL" = 1 ]; then
   # shellcheck disable=SC2086
@@ -115,6 +124,16 @@ else
   CONTEXT_LEAVES=800  # tied states of phones in their word context, per set
   LEAF_COMPONENTS=12
 fi
+TEACHER_COMPONENTS=12  # components of a state formed from the teacher's
+PRIOR_FRAMES=20         # frames' worth of weight the teacher's means keep in the adaptation
+if [ "$REDUCED" = 1 ]; then TEACHER_COMPONENTS=2; fi
+if [ "$TEACHER" = 1 ] && [ "$REDUCED" = 0 ]; then
+  # the teacher brings the phones: its adaptation takes the real prompts and a third of the voices
+  FESTIVAL_VOICES=""
+  read -r -a voices <<< "$TRAIN_VOICES"
+  TRAIN_VOICES="${voices[*]:0:10}"
+  VARIED=""
+fi
 
 # speak VOICE RATE PITCH OUT TEXT [SOX EFFECTS...]: one 8000 Hz mono 16-bit recording. A voice
 # "festival:NAME" is festival's (its own rate and pitch), any other espeak-ng's.
@@ -155,7 +174,8 @@ run_jobs() {
 utterance() {  # LIST VOICE RATE PITCH TEXT [EFFECTS]
   local list="$1" voice="$2" rate="$3" pitch="$4" text="$5" effects="${6:-}"
   local key
-  key="$(printf '%s|' "$voice" "$rate" "$pitch" "$text" "$effects" | cksum | cut -d' ' -f1)"
+  key="$(cksum <<< "$voice|$rate|$pitch|$text|$effects|")"
+  key="${key%% *}"
   local name="${voice//+/_}"
   local wav="$WORK/wav/u$key-${name//:/_}.wav"
   echo "speak|$voice|$rate|$pitch|$wav|$text${effects:+|}${effects// /|}" >> jobs.txt
@@ -248,6 +268,13 @@ nonspeech sweep synth 2 sine 200-3000 vol 0.4
 nonspeech crowd synth 2 pinknoise band 500 400 tremolo 4 80 vol 0.9
 for n in pink tone1000 crowd; do printf '%s\t\n' "$WORK/wav/nonspeech-$n.wav" >> calibration.tsv; done
 
+# saytime_word NUMBER: the word saytime's clip of a number says
+saytime_word() {
+  local ones=(zero one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen
+    seventeen eighteen nineteen) tens=([2]=twenty [3]=thirty [4]=forty [5]=fifty)
+  if [ "$1" -lt 20 ]; then echo "${ones[$1]}"; else echo "${tens[$(($1 / 10))]}"; fi
+}
+
 # --- evaluation cases -----------------------------------------------------------------------
 case_line() { printf '%s\t%s\t%s\t%s\t%s\n' "$@" >> cases.tsv; }
 options_from() {  # WORD OFFSET LIST...: four words of the list from OFFSET places after WORD
@@ -333,6 +360,29 @@ if [ "$REDUCED" = 0 ]; then
     case_line real-dev accept "$out" "$(printf '%s\n' "${DEV_SET[@]}" | paste -sd'|' | sed 's/|/ | /g')" "$w"
     case_line real-dev refuse "$out" "$(options_from "$w" 1 "${DEV_SET[@]}")"
   done
+  # four-option grammars of real single words: klettres-data's words and saytime's number and time
+  # words (one real speaker at 8 kHz; never trained on), padded with the silence a held button
+  # records where they are cut tight
+  WORD_CLIPS=()
+  while IFS=$'\t' read -r id w f; do
+    case "$id" in *-syllab-*) ;; *) continue ;; esac
+    out="$WORK/dev/word-$id.wav"
+    [ -s "$out" ] || sox -R "$f" -r 8000 -c 1 -b 16 "$out" pad 0.4 0.4 2>/dev/null || continue
+    WORD_CLIPS+=("$w	$out")
+  done < <(klettres_recordings)
+  for f in /usr/share/saytime/*.au; do
+    w="$(basename "$f" .au)"
+    case "$w" in the_time_is) continue ;; oclock) w="o'clock" ;; [0-9]*) w="$(saytime_word "$w")" ;; esac
+    out="$WORK/dev/word-saytime-$(basename "$f" .au).wav"
+    [ -s "$out" ] || sox -R -t ul -r 8000 -c 1 "$f" -b 16 "$out" pad 0.4 0.4 2>/dev/null || continue  # headerless mu-law
+    WORD_CLIPS+=("$w	$out")
+  done
+  mapfile -t WORD_SET < <(printf '%s\n' "${WORD_CLIPS[@]}" | cut -f1 | sort -u)
+  for entry in "${WORD_CLIPS[@]}"; do
+    IFS=$'\t' read -r w out <<< "$entry"
+    case_line real-words accept "$out" "$(options_from "$w" 0 "${WORD_SET[@]}")" "$w"
+    case_line real-words refuse "$out" "$(options_from "$w" 1 "${WORD_SET[@]}")"
+  done
   for f in /usr/share/sounds/alsa/*.wav; do
     out="$WORK/dev/alsa-$(basename "$f")"
     [ -s "$out" ] || sox -R "$f" -r 8000 -c 1 -b 16 "$out" remix - 2>/dev/null || continue
@@ -376,10 +426,39 @@ echo "synthesising $(wc -l < jobs.txt) recordings" >&2
 run_jobs jobs.txt
 
 # --- training and evaluation ----------------------------------------------------------------
-"$BIN/amtrain" train --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
-  --description "$ROOT/resources/Data/english-language.json" --out "$WORK" \
-  --components "$COMPONENTS" --rounds "$ROUNDS" --variance-floor "$VARIANCE_FLOOR" --accept-target "$ACCEPT_TARGET" \
-  --context-leaves "$CONTEXT_LEAVES" --leaf-components "$LEAF_COMPONENTS" --threads "$THREADS"
+# language_folder OUT_DIR: the language folder of the model set in OUT_DIR, with the full dictionary
+language_folder() {
+  rm -rf "$1/Data/Lang"
+  "$BIN/langkit" write "$1/english-language.json" "$1/Data/Lang"
+  "$BIN/langkit" dict "$DICTIONARY" "$1/Data/Lang/Dict" --language "$1/english-language.json"
+}
+if [ "$REDUCED" = 0 ]; then  # the committed model set and the teacher itself on the same cases
+  mkdir -p "$WORK/committed"
+  cp "$ROOT/resources/Data/english-language.json" "$ROOT/resources/Data/english-models.json" "$WORK/committed/"
+  language_folder "$WORK/committed"
+  "$BIN/amtrain" eval --data "$WORK/committed/Data" --language Lang --cases cases.tsv --names application \
+    2> committed-failures.log | tee committed-eval.txt
+  if command -v pocketsphinx_batch > /dev/null; then
+    "$ROOT/scripts/teacher-recognition.sh" --threads "$THREADS" cases.tsv > teacher-eval.txt || echo "pocketsphinx failed" >&2
+    cat teacher-eval.txt
+  fi
+fi
+if [ "$TEACHER" = 1 ]; then
+  "$BIN/amtrain" teacher --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
+    --description "$ROOT/resources/Data/english-language.json" --out "$WORK" --mapped-out "$WORK/mapped" \
+    --teacher "$TEACHER_MODEL" --phone-map "$ROOT/tools/amtrain/teacher-phones.txt" \
+    --components "$TEACHER_COMPONENTS" --prior-frames "$PRIOR_FRAMES" --variance-floor "$VARIANCE_FLOOR" \
+    --accept-target "$ACCEPT_TARGET" --threads "$THREADS"
+  language_folder "$WORK/mapped"
+  echo "the teacher's models mapped, before adaptation:"
+  "$BIN/amtrain" eval --data "$WORK/mapped/Data" --language Lang --cases cases.tsv --names application \
+    2> mapped-failures.log | tee mapped-eval.txt
+else
+  "$BIN/amtrain" train --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
+    --description "$ROOT/resources/Data/english-language.json" --out "$WORK" \
+    --components "$COMPONENTS" --rounds "$ROUNDS" --variance-floor "$VARIANCE_FLOOR" --accept-target "$ACCEPT_TARGET" \
+    --context-leaves "$CONTEXT_LEAVES" --leaf-components "$LEAF_COMPONENTS" --threads "$THREADS"
+fi
 cp "$ROOT/tools/amtrain/MODEL-CARD.md" "$WORK/MODEL-CARD.md"
 if [ "$TO_RESOURCES" = 1 ]; then
   for f in english-models.json english-language.json MODEL-CARD.md; do cp "$WORK/$f" "$ROOT/resources/Data/$f"; done
@@ -395,6 +474,17 @@ if [ "$REDUCED" = 1 ]; then
     --components "$COMPONENTS" --rounds "$ROUNDS" --variance-floor "$VARIANCE_FLOOR" --context-leaves 0 --sets 1 \
     --threads "$THREADS" 2> "$WORK/independent.log"
   "$BIN/langkit" write "$WORK/independent/english-language.json" "$WORK/independent/Lang"
+  # The teacher's phones mapped into our features (two components a state) and adapted: the map
+  # must bring its means nearer to our features' than its coefficients taken unchanged.
+  "$BIN/amtrain" teacher --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
+    --description "$ROOT/resources/Data/english-language.json" --out "$WORK/teacher" \
+    --teacher "$TEACHER_MODEL" --phone-map "$ROOT/tools/amtrain/teacher-phones.txt" --components 2 \
+    --compensated-rounds 1 --prior-frames "$PRIOR_FRAMES" --threads "$THREADS" 2> "$WORK/teacher.log"
+  awk '$1 == "all" { print "per-phone distance from our features: unchanged " $3 ", mapped " $4 ", adapted " $5
+                     exit !($4 < $3 && $5 < $4) }' "$WORK/teacher.log"
+  language_folder "$WORK/teacher"
+  "$BIN/amtrain" eval --data "$WORK/teacher/Data" --language Lang --cases cases.tsv --names application \
+    --min accept=35 --min refuse=60 --min nonspeech/refuse=80 2>/dev/null
   "$BIN/amtrain" eval --data "$WORK/Data" --language Lang --cases cases.tsv \
     --min synthetic-digits/accept=50 --min synthetic-words/accept=50 --min accept=45 --min refuse=60 \
     --min nonspeech/refuse=95
@@ -420,10 +510,10 @@ if [ "$REDUCED" = 1 ]; then
     exit 1
   fi
 else
-  "$BIN/amtrain" eval --data "$WORK/Data" --language Lang --cases cases.tsv \
+  "$BIN/amtrain" eval --data "$WORK/Data" --language Lang --cases cases.tsv --names application \
     --min synthetic-sentence/accept=95 --min synthetic-sentence/refuse=95 --min nonspeech/refuse=99 \
     --min synthetic-digits/accept=95 --min synthetic-yesno/accept=95 --min synthetic-words/accept=95 \
     --min synthetic-words/refuse=90 --min prompts/accept=95 --min prompts/refuse=95 \
     --min real-dev/accept=85 --min real-dev/refuse=90 --min real-sentences/accept=95 \
-    --min real-sentences/refuse=95
+    --min real-sentences/refuse=95 --min real-words/accept=80 --min real-words/refuse=80
 fi

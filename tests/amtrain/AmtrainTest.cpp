@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +18,10 @@
 #include "amtrain/FeatureReader.h"
 #include "amtrain/MeanCompensation.h"
 #include "amtrain/ScoreCalibration.h"
+#include "amtrain/TeacherMapping.h"
+#include "amtrain/TeacherModel.h"
 #include "amtrain/TrainingCorpus.h"
+#include "engines/recogniser/asr/FeatureFrontEnd.h"
 
 namespace fs = std::filesystem;
 
@@ -299,4 +304,110 @@ TEST(ContextTreesTest, NoSplitLeavesASideWithFewerFramesThanAsked) {
   EXPECT_EQ(trees.leafCount(), 1);
   EXPECT_EQ(trees.leaf(0, 0, 2, 4), trees.leaf(0, 0, 1, 4));
   EXPECT_EQ(trees.treeJson(0, 0, [](int leaf) { return leaf; }), 0);
+}
+
+namespace {
+
+double melOf(double hz) { return 2595 * std::log10(1 + hz / 700); }
+
+// A smooth log-mel spectrum (natural-log units) that the teacher's 13 cepstra hold exactly, as a
+// function of the position on its scale of 25 bands (band j's centre at j); below the first centre
+// it is the first band's, as the map takes it.
+double spectrum(double mel) {
+  const double low = melOf(130);
+  const double step = (melOf(6800) - low) / 26;
+  const double x = std::max(0.0, (mel - low) / step - 1);
+  double f = 3.0;
+  for (int i : {1, 3, 6, 9, 12}) f += (2.0 / i) * std::cos(std::numbers::pi * i * (x + 0.5) / 25);
+  return f;
+}
+
+}  // namespace
+
+TEST(TeacherMappingTest, ASpectrumsTeacherCepstraMapToWhatOurFrontEndMakesOfIt) {
+  // the teacher's 13 liftered cepstra of the spectrum over its 25 bands (orthonormal DCT-II)
+  const double low = melOf(130);
+  const double step = (melOf(6800) - low) / 26;
+  std::vector<double> cepstra(13, 0.0);
+  for (int i = 0; i < 13; ++i) {
+    for (int j = 0; j < 25; ++j) cepstra[i] += spectrum(low + (j + 1) * step) * std::cos(std::numbers::pi * i * (j + 0.5) / 25);
+    cepstra[i] *= std::sqrt((i == 0 ? 1.0 : 2.0) / 25) * (1 + 11 * std::sin(std::numbers::pi * i / 22));
+  }
+  // our front end's cepstra of the same spectrum at our band centres, in its 512 log10 units
+  asr::FrontEndSettings settings;
+  asr::dim_p2_init(10, settings);
+  std::vector<std::int16_t> logMel;
+  for (int j = 0; j < 20; ++j) {
+    const double hz = j < 11 ? (j + 1) * 1000.0 / 11 : 1000.0 * std::pow(4.0, (j - 10) / 10.0);
+    logMel.push_back(static_cast<std::int16_t>(std::lround(512 / std::numbers::ln10 * spectrum(melOf(hz)))));
+  }
+  std::vector<std::int16_t> ours(asr::kMaxCepstra);
+  asr::inverse_cos_transform(logMel.data(), ours.data(), settings);
+  const std::vector<double> offset(10, 100.0);
+  const auto mapped = amtrain::TeacherMapping(10, offset).mean(cepstra, std::vector<double>(13, 0.0));
+  ASSERT_EQ(mapped.size(), 20u);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_NEAR(mapped[i] - offset[i], ours[i], 4 + 0.04 * std::abs(ours[i])) << "cepstrum " << i;
+    EXPECT_EQ(mapped[10 + i], 0.0) << "no change, no delta";
+  }
+  // the coefficients taken unchanged are far off: the map is what brings them together
+  const auto unchanged = amtrain::TeacherMapping::unchanged(10, offset).mean(cepstra, std::vector<double>(13, 0.0));
+  EXPECT_GT(std::abs(unchanged[0] - offset[0] - ours[0]), 10 * std::abs(mapped[0] - offset[0] - ours[0]) + 50);
+}
+
+TEST(TeacherMappingTest, VariancesFollowTheMapAndDeltasItsRatioOfFrameRates) {
+  const std::vector<double> zero(10, 0.0);
+  const amtrain::TeacherMapping map(10, zero);
+  std::vector<double> unit(13, 0.0);
+  unit[1] = 1.0;
+  const auto mean = map.mean(unit, unit);
+  const auto variance = map.variance(unit, unit);
+  for (int i = 0; i < 20; ++i) EXPECT_NEAR(variance[i], mean[i] * mean[i], 1e-9 * (1 + mean[i] * mean[i])) << i;
+  // a straight trajectory: the teacher's delta spans 4 of its frames (2 of ours); our regression
+  // gives 2^(static - delta exponent) per frame of slope
+  asr::FrontEndSettings settings;
+  asr::dim_p2_init(10, settings);
+  for (int i = 0; i < 10; ++i) {
+    if (mean[i] == 0) continue;
+    EXPECT_NEAR(mean[10 + i] / mean[i], std::ldexp(1.0, settings.scale[i] - settings.scale[10 + i]) / 2, 1e-9) << i;
+  }
+}
+
+TEST(TeacherModelTest, ReadsTheInstalledModelsPhonesCodebooksAndWeights) {
+  const std::string folder = "/usr/share/pocketsphinx/model/en-us/en-us";
+  if (!fs::exists(folder + "/sendump")) GTEST_SKIP() << "pocketsphinx-en-us is not installed";
+  const auto model = amtrain::TeacherModel::load(folder);
+  EXPECT_EQ(model.phones().size(), 42u);
+  for (const char* phone : {"AA", "ZH", "SIL"}) EXPECT_GE(model.phone(phone), 0) << phone;
+  EXPECT_EQ(model.phone("fil"), -1);
+  EXPECT_EQ(model.streams(), 3);
+  ASSERT_EQ(model.codewords(), 128);
+  const int aa = model.phone("AA");
+  for (int k = 0; k < 3; ++k) {
+    for (int s = 0; s < 3; ++s) {
+      double total = 0;
+      double top = 0;
+      for (int c = 0; c < 128; ++c) {
+        total += model.weight(aa, k, s, c);
+        top = std::max(top, model.weight(aa, k, s, c));
+      }
+      EXPECT_NEAR(total, 1.0, 1e-9);
+      EXPECT_GT(top, 2.0 / 128) << "the weights are not flat";
+    }
+  }
+  for (int c = 0; c < 128; ++c) {
+    for (double v : model.gaussian(aa, 0, c).variance) EXPECT_GT(v, 0.0);
+  }
+  EXPECT_THROW(amtrain::TeacherModel::load("/nonexistent-teacher"), std::runtime_error);
+}
+
+TEST(EvaluationTest, RecordingsTakeTheNamesTheApplicationGivesThem) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> table = {
+      {{"yes", "no"}, "wordRecord.wav"},
+      {{"red", "green", "blue", "black"}, "wordRecord.wav"},
+      {{"good morning"}, "NrecordedFile.wav"},
+      {{"red"}, "NrecordedFile.wav"},
+      {{"front left", "good"}, "NrecordedFile.wav"},
+  };
+  for (const auto& [options, name] : table) EXPECT_EQ(amtrain::Evaluation::applicationName(options), name);
 }

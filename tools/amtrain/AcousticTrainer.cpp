@@ -149,6 +149,12 @@ void AcousticTrainer::limitVariances(const TrainingCorpus& corpus) {
   for (auto& s : states_) s.setLimits(floor_, ceiling_);
 }
 
+void AcousticTrainer::setState(int model, int k, std::vector<DiagonalMixture::Component> components) {
+  auto& state = states_[index(model, k)];
+  state.setLimits(floor_, ceiling_);
+  state.assign(std::move(components));
+}
+
 void AcousticTrainer::flatStart(const TrainingCorpus& corpus) {
   std::vector<std::vector<const std::int16_t*>> frames(states_.size());
   for (const auto& u : corpus.utterances()) {
@@ -331,7 +337,8 @@ void AcousticTrainer::fitToCompensation(const TrainingCorpus& corpus, int rounds
     parallelFor(static_cast<int>(states_.size()), options_.threads, [&](int s) {
       auto& mixture = states_[static_cast<std::size_t>(s)];
       for (std::size_t k = 0; k < mixture.components().size(); ++k) {
-        fitComponent(mixture, static_cast<int>(k), byState[static_cast<std::size_t>(s)][k], corpus, compensation);
+        fitComponent(mixture, static_cast<int>(k), byState[static_cast<std::size_t>(s)][k], corpus, compensation,
+                     options_.priorFrames);
       }
     });
     for (auto& s : states_) s.heaviestFirst();
@@ -341,10 +348,14 @@ void AcousticTrainer::fitToCompensation(const TrainingCorpus& corpus, int rounds
 
 void AcousticTrainer::fitComponent(DiagonalMixture& mixture, int k, const std::vector<std::pair<int, int>>& frames,
                                    const TrainingCorpus& corpus,
-                                   const std::vector<MeanCompensation>& compensation) {
+                                   const std::vector<MeanCompensation>& compensation, double priorFrames) {
   if (frames.empty()) return;
   const auto& utts = corpus.utterances();
-  std::vector<double> mean = mixture.components()[static_cast<std::size_t>(k)].mean;
+  const auto& prior = mixture.components()[static_cast<std::size_t>(k)];
+  std::vector<double> mean = prior.mean;
+  // With a prior, the mean balances the frames' residual against its distance from the prior's
+  // mean, weighted by priorFrames, and the variance mixes the prior's with the frames' spread.
+  const double n = static_cast<double>(frames.size());
   std::vector<double> squares(mean.size(), 0.0);
   for (int pass = 0; pass <= kCompensationPasses; ++pass) {
     std::vector<double> residual(mean.size(), 0.0);
@@ -359,9 +370,11 @@ void AcousticTrainer::fitComponent(DiagonalMixture& mixture, int k, const std::v
       }
     }
     if (pass == kCompensationPasses) break;
-    for (std::size_t j = 0; j < mean.size(); ++j) mean[j] += residual[j] / static_cast<double>(frames.size());
+    for (std::size_t j = 0; j < mean.size(); ++j) {
+      mean[j] += (residual[j] - priorFrames * (mean[j] - prior.mean[j])) / (n + priorFrames);
+    }
   }
-  for (double& v : squares) v /= static_cast<double>(frames.size());
+  for (std::size_t j = 0; j < squares.size(); ++j) squares[j] = (squares[j] + priorFrames * prior.variance[j]) / (n + priorFrames);
   mixture.reshape(k, mean, squares);
 }
 

@@ -27,6 +27,9 @@ struct TrainingOptions {
   int leafComponents = 8;       // largest component count of a tied state
   int contextRounds = 2;        // rounds of the tied states once they have all their components
   double minLeafFrames = 100;   // the fewest frames a tied state is grown from
+  // Frames' worth of weight the models' own means and variances keep in the compensated rounds
+  // (0: the frames alone decide): models taken from elsewhere are adapted, not replaced.
+  double priorFrames = 0;
 };
 
 // Context-independent phone HMMs (three emitting states, left to right) and a three-state
@@ -44,6 +47,12 @@ class AcousticTrainer {
   AcousticTrainer(std::vector<std::string> phoneNames, int fillerPhone, int dim, TrainingOptions options);
 
   void train(const TrainingCorpus& corpus, std::ostream& log);
+  // Sets the variance limits from the corpus's spread of each coefficient (see
+  // TrainingOptions::varianceFloor); train() starts with it.
+  void limitVariances(const TrainingCorpus& corpus);
+  // Gives state k of model m these components (within the variance limits), for models formed
+  // elsewhere; the trainer's options and transitions stay.
+  void setState(int model, int k, std::vector<DiagonalMixture::Component> components);
   // Rounds of training for the recogniser's compensation (MeanCompensation): each recording is
   // aligned with the models as compensated for its own noise, and every component's mean becomes
   // the one whose compensated forms fit its frames best, its variance the frames' spread around
@@ -116,10 +125,9 @@ class AcousticTrainer {
   double realign(const TrainingCorpus& corpus, int components);
   void growContextTrees(const TrainingCorpus& corpus, std::ostream& log);
   void reestimate(const std::vector<std::vector<const std::int16_t*>>& frames, int components);
-  void limitVariances(const TrainingCorpus& corpus);
   static void fitComponent(DiagonalMixture& mixture, int k, const std::vector<std::pair<int, int>>& frames,
                            const TrainingCorpus& corpus,
-                           const std::vector<MeanCompensation>& compensation);
+                           const std::vector<MeanCompensation>& compensation, double priorFrames);
   // A state and its best component.
   struct Assignment {
     int state;

@@ -33,6 +33,15 @@ void DiagonalMixture::reshape(int k, const std::vector<double>& mean, const std:
   normalise(c);
 }
 
+void DiagonalMixture::assign(std::vector<Component> components) {
+  components_ = std::move(components);
+  for (auto& c : components_) {
+    for (std::size_t j = 0; j < c.variance.size(); ++j) c.variance[j] = limited(c.variance[j], j);
+    normalise(c);
+  }
+  heaviestFirst();
+}
+
 void DiagonalMixture::heaviestFirst() {
   std::stable_sort(components_.begin(), components_.end(),
                    [](const Component& a, const Component& b) { return a.weight > b.weight; });

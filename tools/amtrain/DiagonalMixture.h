@@ -39,6 +39,8 @@ class DiagonalMixture {
   // Splits the heaviest components (mean +- 0.2 standard deviations) until `count` are reached.
   void split(int count);
 
+  // Replaces the components (variances within the limits, heaviest first).
+  void assign(std::vector<Component> components);
   // Gives component k a new mean and variance (within the limits), keeping its weight.
   void reshape(int k, const std::vector<double>& mean, const std::vector<double>& variance);
 

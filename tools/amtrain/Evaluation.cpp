@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "amtrain/Evaluation.h"
 
 #include <cctype>
@@ -88,8 +89,18 @@ std::string Evaluation::grammarOf(const std::vector<std::string>& options) {
   return "start(_S). _S --->  " + alternatives + "_FILL.";
 }
 
-Evaluation::Evaluation(std::string dataFolder, std::string language, std::string workFolder)
-    : dataFolder_(std::move(dataFolder)), language_(std::move(language)), workFolder_(std::move(workFolder)) {}
+Evaluation::Evaluation(std::string dataFolder, std::string language, std::string workFolder, bool applicationNames)
+    : dataFolder_(std::move(dataFolder)),
+      language_(std::move(language)),
+      workFolder_(std::move(workFolder)),
+      applicationNames_(applicationNames) {}
+
+std::string Evaluation::applicationName(const std::vector<std::string>& options) {
+  const bool words = options.size() > 1 && std::none_of(options.begin(), options.end(), [](const std::string& o) {
+                       return o.find(' ') != std::string::npos;
+                     });
+  return words ? "wordRecord.wav" : "NrecordedFile.wav";
+}
 
 std::string Evaluation::compiled(const std::string& grammar) {
   auto found = grammarFolders_.find(grammar);
@@ -108,7 +119,14 @@ bool Evaluation::passes(const Case& c, int& confidence, std::string& recognised)
   std::filesystem::remove(jac);
   std::optional<std::string> text;
   std::int16_t conf = 0;
-  quietly([&] { asr::sound_detect(folder, kRecogniserMemory, c.wav, jac, "hlrtree.bin_nouse", text, conf); });
+  std::string wav = c.wav;
+  if (applicationNames_) {
+    const auto named = std::filesystem::path(workFolder_) / "recording";
+    std::filesystem::create_directories(named);
+    wav = (named / applicationName(c.options)).string();
+    std::filesystem::copy_file(c.wav, wav, std::filesystem::copy_options::overwrite_existing);
+  }
+  quietly([&] { asr::sound_detect(folder, kRecogniserMemory, wav, jac, "hlrtree.bin_nouse", text, conf); });
   confidence = conf;
   const bool refused = !text || text->find("FILL") != std::string::npos;
   recognised = text.value_or("");

@@ -35,7 +35,11 @@ class Evaluation {
   static std::vector<Case> readCases(const std::string& path);
   static std::string grammarOf(const std::vector<std::string>& options);
 
-  Evaluation(std::string dataFolder, std::string language, std::string workFolder);
+  // With `applicationNames`, each recording is recognised under the name the application gives it
+  // (its letters choose the recogniser's filler level): "wordRecord.wav" when every option is one
+  // word (a spoken word answer), else "NrecordedFile.wav" (follow-reading at the default strictness).
+  Evaluation(std::string dataFolder, std::string language, std::string workFolder, bool applicationNames = false);
+  static std::string applicationName(const std::vector<std::string>& options);
   // Runs every case; the tallies are kept by "GROUP/KIND" and by "KIND" (all groups).
   void run(const std::vector<Case>& cases, std::ostream& failures);
   const std::map<std::string, Tally>& tallies() const { return tallies_; }
@@ -50,6 +54,7 @@ class Evaluation {
   std::string dataFolder_;
   std::string language_;
   std::string workFolder_;
+  bool applicationNames_;
   std::map<std::string, std::string> grammarFolders_;
   std::map<std::string, Tally> tallies_;
 };

@@ -11,8 +11,19 @@
 //       OUT_DIR/english-language.json (the language part of LANGUAGE.json with the trained models),
 //       ready for `langkit write`. With --context-leaves, the phones' states are tied in their
 //       contexts by trees of that many leaves per set, each a mixture of up to --leaf-components.
-//   amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--min KEY=PERCENT]...
+//   amtrain teacher --data DIR --language LANG --train LIST --held-out LIST --description LANGUAGE.json
+//                   --out OUT_DIR --teacher MODEL_DIR --phone-map FILE [--components N]
+//                   [--compensated-rounds N] [--prior-frames N] [--variance-floor PERCENT]
+//                   [--accept-target PERCENT] [--mapped-out DIR] [--threads N]
+//       Forms context-independent models from a teacher model (TeacherModel, mapped into our
+//       features by TeacherMapping, phones named by the map FILE), prints how far our features'
+//       per-phone means on LIST lie from the teacher's unchanged and mapped, adapts the mapped
+//       models to LIST in compensated rounds with the teacher as prior, and calibrates and writes
+//       them as `train` does; with --mapped-out, the mapped models before adaptation too.
+//   amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--names application|as-given]
+//                [--min KEY=PERCENT]...
 //       Recognises every case as the practice screen does and prints the table; see Evaluation.h.
+//       With --names application, under the recording names the application uses.
 //
 // Exit status: 0 done, 1 failed or a threshold not met, 64 wrong arguments.
 #include <algorithm>
@@ -30,6 +41,9 @@
 #include "amtrain/RecogniserCalibration.h"
 #include "amtrain/ScoreCalibration.h"
 #include "amtrain/SpeakerSets.h"
+#include "amtrain/TeacherMapping.h"
+#include "amtrain/TeacherModel.h"
+#include "amtrain/TeacherModelSet.h"
 #include "amtrain/TrainingCorpus.h"
 #include "platform/foundation/TemporaryFolder.h"
 
@@ -68,14 +82,37 @@ int usage() {
                "LANGUAGE.json --out OUT_DIR [--components N] [--rounds N] [--compensated-rounds N] [--sets N] "
                "[--variance-floor PERCENT] [--accept-target PERCENT] [--context-leaves N] [--leaf-components N] "
                "[--threads N]\n"
-               "       amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--min KEY=PERCENT]...\n";
+               "       amtrain teacher --data DIR --language LANG --train LIST --held-out LIST --description "
+               "LANGUAGE.json --out OUT_DIR --teacher MODEL_DIR --phone-map FILE [--components N] "
+               "[--compensated-rounds N] [--prior-frames N] [--variance-floor PERCENT] [--accept-target PERCENT] "
+               "[--mapped-out DIR] [--threads N]\n"
+               "       amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--names application|as-given] "
+               "[--min KEY=PERCENT]...\n";
   return 64;
 }
 
-int train(const Arguments& a) {
-  for (const char* key : {"--data", "--language", "--train", "--held-out", "--description", "--out"}) {
-    if (a.single.count(key) == 0) return usage();
-  }
+// Calibrates the model sets on the held-out recordings and writes them to OUT (see `train`), the
+// models file's comment saying how they were made (`made`, followed by the number of recordings).
+void calibrateAndWrite(const std::vector<amtrain::AcousticTrainer>& sets, const amtrain::TrainingCorpus& corpus,
+                       const amtrain::TrainingCorpus& heldOut, const Arguments& a, const std::string& out,
+                       const std::string& made) {
+  const std::string data = a.single.at("--data");
+  const std::string language = a.single.at("--language");
+  const int threads = number(a, "--threads", amtrain::TrainingOptions{}.threads);
+  const double acceptTarget = number(a, "--accept-target", 0) / 100.0;
+  const auto replayed = amtrain::ScoreCalibration::calibrate(sets, heldOut, acceptTarget, threads, std::cerr);
+  const amtrain::RecogniserCalibration::Setting setting{data, language, a.single.at("--description"),
+                                                        (std::filesystem::path(out) / "calibration").string(),
+                                                        acceptTarget};
+  const auto calibration = amtrain::RecogniserCalibration::refine(sets, replayed, heldOut, setting, std::cerr);
+  std::filesystem::remove_all(setting.workFolder);
+  const std::string comment = "Acoustic model set " + made + " " + std::to_string(corpus.utterances().size()) +
+                              " recordings; score shift " + std::to_string(calibration.scoreShift) +
+                              ", filler offset " + std::to_string(calibration.fillerOffset) + ".";
+  amtrain::ModelSetExport::write(sets, calibration, a.single.at("--description"), out, comment);
+}
+
+amtrain::TrainingOptions trainingOptions(const Arguments& a) {
   amtrain::TrainingOptions options;
   options.components = number(a, "--components", options.components);
   options.rounds = number(a, "--rounds", options.rounds);
@@ -84,6 +121,15 @@ int train(const Arguments& a) {
   options.threads = number(a, "--threads", options.threads);
   options.contextLeaves = number(a, "--context-leaves", options.contextLeaves);
   options.leafComponents = number(a, "--leaf-components", options.leafComponents);
+  options.priorFrames = number(a, "--prior-frames", 0);
+  return options;
+}
+
+int train(const Arguments& a) {
+  for (const char* key : {"--data", "--language", "--train", "--held-out", "--description", "--out"}) {
+    if (a.single.count(key) == 0) return usage();
+  }
+  const auto options = trainingOptions(a);
   const std::string data = a.single.at("--data");
   const std::string language = a.single.at("--language");
   const auto corpus = amtrain::TrainingCorpus::load(a.single.at("--train"), data, language, kStaticCount, options.threads);
@@ -100,18 +146,47 @@ int train(const Arguments& a) {
   const int setCount = std::max(1, number(a, "--sets", kSets));
   const auto sets =
       amtrain::SpeakerSets::train(trainer, corpus, setCount, options.compensatedRounds, options.threads, std::cerr);
-  const double acceptTarget = number(a, "--accept-target", 0) / 100.0;
-  const auto replayed = amtrain::ScoreCalibration::calibrate(sets, heldOut, acceptTarget, options.threads, std::cerr);
-  const std::string out = a.single.at("--out");
-  const amtrain::RecogniserCalibration::Setting setting{data, language, a.single.at("--description"),
-                                                        (std::filesystem::path(out) / "calibration").string(),
-                                                        acceptTarget};
-  const auto calibration = amtrain::RecogniserCalibration::refine(sets, replayed, heldOut, setting, std::cerr);
-  std::filesystem::remove_all(setting.workFolder);
-  const std::string comment = "Acoustic model set trained by amtrain on " + std::to_string(corpus.utterances().size()) +
-                              " recordings; score shift " + std::to_string(calibration.scoreShift) +
-                              ", filler offset " + std::to_string(calibration.fillerOffset) + ".";
-  amtrain::ModelSetExport::write(sets, calibration, a.single.at("--description"), out, comment);
+  calibrateAndWrite(sets, corpus, heldOut, a, a.single.at("--out"), "trained by amtrain on");
+  return 0;
+}
+
+int teacher(const Arguments& a) {
+  for (const char* key : {"--data", "--language", "--train", "--held-out", "--description", "--out", "--teacher",
+                          "--phone-map"}) {
+    if (a.single.count(key) == 0) return usage();
+  }
+  const auto options = trainingOptions(a);
+  const std::string data = a.single.at("--data");
+  const std::string language = a.single.at("--language");
+  const auto corpus = amtrain::TrainingCorpus::load(a.single.at("--train"), data, language, kStaticCount, options.threads);
+  const auto heldOut =
+      amtrain::TrainingCorpus::load(a.single.at("--held-out"), data, language, kStaticCount, options.threads);
+  std::cerr << "adapting on " << corpus.utterances().size() << " recordings (" << corpus.skipped()
+            << " skipped), calibrating on " << heldOut.utterances().size() << "\n";
+  const auto& names = corpus.phoneNames();
+  const auto filler = std::find(names.begin(), names.end(), "fil");
+  if (filler == names.end()) throw std::runtime_error("the language has no filler phone \"fil\"");
+  const auto model = amtrain::TeacherModel::load(a.single.at("--teacher"));
+  const auto phoneMap = amtrain::TeacherModelSet::readPhoneMap(a.single.at("--phone-map"), model);
+  const auto offset = amtrain::TeacherMapping::recordingMean(corpus, kStaticCount);
+  amtrain::AcousticTrainer mapped(names, static_cast<int>(filler - names.begin()), 2 * kStaticCount, options);
+  mapped.limitVariances(corpus);
+  amtrain::AcousticTrainer unchanged = mapped;
+  const int components = number(a, "--components", 12);
+  const int formed = amtrain::TeacherModelSet::form(mapped, model, amtrain::TeacherMapping(kStaticCount, offset),
+                                                    phoneMap, components);
+  amtrain::TeacherModelSet::form(unchanged, model, amtrain::TeacherMapping::unchanged(kStaticCount, offset), phoneMap,
+                                 components);
+  if (formed + 1 < mapped.modelCount()) throw std::runtime_error("the phone map leaves phones without models");
+  const std::string teacherName = "formed by amtrain from the teacher model " + a.single.at("--teacher");
+  if (a.single.count("--mapped-out") != 0) {
+    calibrateAndWrite({mapped}, corpus, heldOut, a, a.single.at("--mapped-out"), teacherName + ", its mean offset from");
+  }
+  amtrain::AcousticTrainer adapted = mapped;
+  adapted.fitToCompensation(corpus, options.compensatedRounds, std::cerr);
+  amtrain::TeacherModelSet::comparePhoneMeans({{"unchanged", &unchanged}, {"mapped", &mapped}, {"adapted", &adapted}},
+                                              mapped, corpus, options.threads, std::cerr);
+  calibrateAndWrite({adapted}, corpus, heldOut, a, a.single.at("--out"), teacherName + ", adapted on");
   return 0;
 }
 
@@ -127,7 +202,10 @@ int eval(const Arguments& a) {
   } else {
     work = own.emplace("amtrain").path().string();
   }
-  amtrain::Evaluation evaluation(a.single.at("--data"), a.single.at("--language"), work);
+  const auto names = a.single.find("--names");
+  if (names != a.single.end() && names->second != "application" && names->second != "as-given") return usage();
+  amtrain::Evaluation evaluation(a.single.at("--data"), a.single.at("--language"), work,
+                                 names != a.single.end() && names->second == "application");
   evaluation.run(amtrain::Evaluation::readCases(a.single.at("--cases")), std::cerr);
   evaluation.printTable(std::cout);
   return evaluation.checkThresholds(a.thresholds, std::cout) == 0 ? 0 : 1;
@@ -148,8 +226,16 @@ int main(int argc, char** argv) {
       }
       return train(args);
     }
+    if (command == "teacher") {
+      if (!parse(argc, argv, {"--data", "--language", "--train", "--held-out", "--description", "--out", "--teacher",
+                              "--phone-map", "--components", "--compensated-rounds", "--prior-frames",
+                              "--variance-floor", "--accept-target", "--mapped-out", "--threads"}, args)) {
+        return usage();
+      }
+      return teacher(args);
+    }
     if (command == "eval") {
-      if (!parse(argc, argv, {"--data", "--language", "--cases", "--work"}, args)) return usage();
+      if (!parse(argc, argv, {"--data", "--language", "--cases", "--work", "--names"}, args)) return usage();
       return eval(args);
     }
   } catch (const std::exception& e) {

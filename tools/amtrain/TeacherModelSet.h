@@ -1,0 +1,39 @@
+#pragma once
+
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "amtrain/AcousticTrainer.h"
+#include "amtrain/TeacherMapping.h"
+#include "amtrain/TeacherModel.h"
+
+namespace amtrain {
+
+// Our context-independent phone and silence models formed from the teacher's: each state from
+// the teacher's senone of that phone and state, its components the products of the heaviest
+// codewords of the cepstrum stream and of the delta stream (the accelerations, which our features
+// lack, are left out), weights multiplied, the heaviest `components` kept, mapped into our
+// features. The filler pools them as it pools trained states.
+class TeacherModelSet {
+ public:
+  // Phone names map: one "OURS TEACHER" pair a line ("sil" for our silence); throws
+  // std::runtime_error for an unreadable file or a teacher phone the model lacks.
+  static std::map<std::string, std::string> readPhoneMap(const std::string& path, const TeacherModel& teacher);
+
+  // `trainer`: context-independent, its variance limits set; every phone of the map (and the
+  // silence) gets its states. Returns how many phones were formed.
+  static int form(AcousticTrainer& trainer, const TeacherModel& teacher, const TeacherMapping& mapping,
+                  const std::map<std::string, std::string>& phoneMap, int components);
+
+  // The per-phone distance between the mean of our features on the frames `aligner` assigns to
+  // each phone and each model's mean there (the component-weighted means of its three states, as
+  // the recogniser compensates them for each recording's noise), in standard deviations of each coefficient over all frames, root mean square over the
+  // coefficients; one line per phone, then the frame-weighted average per model.
+  static void comparePhoneMeans(const std::vector<std::pair<std::string, const AcousticTrainer*>>& models,
+                                const AcousticTrainer& aligner, const TrainingCorpus& corpus, int threads,
+                                std::ostream& log);
+};
+
+}  // namespace amtrain
