@@ -1,5 +1,6 @@
 #include "GalleryPages.h"
 
+#include "GalleryMediaPages.h"
 #include "GalleryTable.h"
 
 #include "platform/ui/ActionSheet.h"
@@ -72,7 +73,10 @@ std::vector<GalleryPages::Page> GalleryPages::all()
             {"09-rings", rings},           {"10-tab-bar", tabBar},
             {"11-pull-to-refresh", pullToRefresh}, {"12-pickers", pickers},
             {"13-segmented-control", segmentedControls}, {"14-navigation-push", navigationPush},
-            {"15-labels", labels}};
+            {"15-labels", labels},
+            {"16-photo-picker", GalleryMediaPages::photoPicker}, {"17-camera-picker", GalleryMediaPages::cameraPicker},
+            {"18-photo-browser", GalleryMediaPages::photoBrowser}, {"19-movie-player", GalleryMediaPages::moviePlayer},
+            {"20-location", GalleryMediaPages::location}};
 }
 
 void GalleryPages::alert(GalleryStage& s)

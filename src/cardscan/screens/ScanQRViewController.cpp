@@ -1,6 +1,5 @@
 #include "cardscan/screens/ScanQRViewController.h"
 
-#include "cardscan/screens/CameraPreviewSource.h"
 #include "platform/foundation/Timer.h"
 #include "platform/media/Camera.h"
 #include "platform/media/MediaDevices.h"
@@ -34,7 +33,7 @@ void ScanQRViewController::loadView()
     viewPreview_ = std::make_shared<ui::View>(ui::Rect{0, kBarHeight, screen.width, screen.height - kBarHeight});
     viewPreview_->setName("viewPreview");
     viewPreview_->setBackgroundColor(ui::Color::black());
-    auto preview = std::make_shared<ui::CameraPreviewView>(viewPreview_->bounds(), CameraPreviewSource::of(camera_));
+    auto preview = std::make_shared<ui::CameraPreviewView>(viewPreview_->bounds(), ui::CameraPreviewView::sourceOf(camera_));
     preview->setName("cameraPreview");
     viewPreview_->addSubview(preview);
     root->addSubview(viewPreview_);

@@ -1,6 +1,5 @@
 #include "cardscan/screens/scanViewController.h"
 
-#include "cardscan/screens/CameraPreviewSource.h"
 #include "cardscan/screens/CardSnapshot.h"
 #include "cardscan/screens/ScanResultController.h"
 #include "core/PlainScreen.h"
@@ -51,7 +50,7 @@ void scanViewController::loadView()
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, size.width, size.height});
     root->setBackgroundColor(ui::Color{0.9, 0.9, 0.9, 1});
     camera_ = media::MediaDevices::current()->camera();
-    auto preview = std::make_shared<ui::CameraPreviewView>(root->bounds(), CameraPreviewSource::of(camera_));
+    auto preview = std::make_shared<ui::CameraPreviewView>(root->bounds(), ui::CameraPreviewView::sourceOf(camera_));
     preview->setName("cameraPreview");
     preview->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     root->addSubview(preview);

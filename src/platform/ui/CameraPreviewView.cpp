@@ -1,5 +1,6 @@
 #include "platform/ui/CameraPreviewView.h"
 
+#include "platform/media/Camera.h"
 #include "platform/ui/Color.h"
 
 namespace ui {
@@ -8,6 +9,17 @@ CameraPreviewView::CameraPreviewView(Rect frame, Source source) : View(frame), s
 {
     setBackgroundColor(Color::black());
     setClipsToBounds(true);
+}
+
+CameraPreviewView::Source CameraPreviewView::sourceOf(std::weak_ptr<media::Camera> camera)
+{
+    return [camera] {
+        auto shown = camera.lock();
+        auto frame = shown ? shown->latestFrame() : nullptr;
+        if (!frame || frame->isEmpty()) return Frame{};
+        return Frame{frame->width, frame->height, frame->bytesPerRow,
+                     std::shared_ptr<const std::uint8_t>(frame, frame->pixels.data())};
+    };
 }
 
 std::string CameraPreviewView::describe() const

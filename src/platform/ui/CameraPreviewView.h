@@ -6,6 +6,10 @@
 #include <functional>
 #include <memory>
 
+namespace media {
+class Camera;
+}
+
 namespace ui {
 
 // Shows the camera's newest picture, filling the view with the picture's aspect kept (the overflow is cut
@@ -24,6 +28,8 @@ public:
     using Source = std::function<Frame()>;
 
     explicit CameraPreviewView(Rect frame = {}, Source source = {});
+    // A source showing the camera's newest picture, kept alive while it is painted; empty once the camera is gone.
+    static Source sourceOf(std::weak_ptr<media::Camera> camera);
 
     void setSource(Source source) { source_ = std::move(source); }
     // The picture to show now (empty without a source or before the first picture).
