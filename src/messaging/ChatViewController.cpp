@@ -4,6 +4,7 @@
 #include "core/request/RequestManager.h"
 #include "messaging/AccountDefaults.h"
 #include "messaging/ImStrings.h"
+#include "messaging/MyTextColor.h"
 #include "messaging/chat/ChatComposer.h"
 #include "messaging/chat/ChatMessageActions.h"
 #include "messaging/chat/ChatRowCell.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-const ui::Color kPage = ui::Color::hex("#e8e8e8");
+const ui::Color kPage = MyTextColor::colorWithHexString("#e8e8e8");
 
 svc::ImClient& im() { return svc::ImClient::shared(); }
 
@@ -63,7 +64,7 @@ void ChatViewController::loadView()
 
 void ChatViewController::viewDidLoad()
 {
-    ui::ViewController::viewDidLoad();
+    BFBaseViewController::viewDidLoad();
     observeApplication();
     view().setBackgroundColor(kPage);
     im().removeListener(this);
@@ -133,7 +134,7 @@ void ChatViewController::layoutTable()
 
 void ChatViewController::viewWillAppear(bool animated)
 {
-    ui::ViewController::viewWillAppear(animated);
+    BFBaseViewController::viewWillAppear(animated);
     if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true);
     titleBar_->titleLabel().setText(title());
     isCurrentView_ = true;
@@ -146,7 +147,7 @@ void ChatViewController::viewWillAppear(bool animated)
 
 void ChatViewController::viewWillDisappear(bool animated)
 {
-    ui::ViewController::viewWillDisappear(animated);
+    BFBaseViewController::viewWillDisappear(animated);
     isCurrentView_ = false;
     keyBoardHidden();
     markAllRead();

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/request/RequestManagerDelegate.h"
+#include "messaging/BFBaseViewController.h"
 #include "messaging/chat/ChatMorePanelView.h"
 #include "messaging/chat/ChatRows.h"
 #include "messaging/chat/ChatToolBarDelegate.h"
 #include "platform/foundation/ObserverToken.h"
 #include "platform/services/ImClientListener.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
 #include "platform/ui/evkit/EVTableExtendLoadViewDelegate.h"
 
 #include <memory>
@@ -33,7 +33,7 @@ class OperationQueue;
 // attachment arrives, offers copy and delete on a long press, and marks the conversation read as it goes.
 // Sending lives in `ChatComposer`, the row actions in `ChatMessageActions`. The history is read and rows
 // are formatted on the screen's own serial queue; only the main loop changes the rows and the table.
-class ChatViewController : public ui::ViewController,
+class ChatViewController : public BFBaseViewController,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate,
                            public svc::ImClientListener,

@@ -7,6 +7,7 @@
 #include "messaging/ChatViewController.h"
 #include "messaging/ImStrings.h"
 #include "messaging/NoticeStore.h"
+#include "messaging/PersonalViewController.h"
 #include "messaging/chat/ChallengePayload.h"
 #include "messaging/chat/ChatRouterEvents.h"
 #include "messaging/chat/ChatRowCell.h"
@@ -208,7 +209,14 @@ void ChatMessageActions::showFriend(const MessageModel& model)
 {
     if (model.isSender) return;
     if (model.isPK && ChallengePayload::resultOrZero(model.message.ext) == 3) return;
-    if (!chat_.navigationController() || !chat_.isFriend()) return;
+    auto* navigation = chat_.navigationController();
+    if (!navigation || !chat_.isFriend()) return;
+    chat_.setScrollToBottom(false);
+    auto page = std::make_shared<PersonalViewController>();
+    page->setUserId(chat_.chatter());
+    page->setIsComeFromeChat(true);
+    page->setUserName(chat_.title());
+    navigation->pushViewController(page, true);
 }
 
 // Challenges -------------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "core/ReplyValue.h"
 #include "core/ScreenHelpers.h"
+#include "messaging/MyTextColor.h"
 #include "messaging/chat/ChatTitleBar.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageCache.h"
@@ -10,11 +11,11 @@
 namespace {
 
 constexpr double kHead = 80;
-const ui::Color kPage = ui::Color::hex("#e8e8e8");
+const ui::Color kPage = MyTextColor::colorWithHexString("#e8e8e8");
 
 } // namespace
 
-RefuseChallengeViewController::RefuseChallengeViewController() : ui::ViewController("RefuseChallengeViewController") {}
+RefuseChallengeViewController::RefuseChallengeViewController() : BFBaseViewController("RefuseChallengeViewController") {}
 
 std::shared_ptr<ui::Label> RefuseChallengeViewController::addLabel(const char* name, ui::Rect frame, ui::Font font,
                                                                   ui::Color colour)
@@ -82,7 +83,7 @@ void RefuseChallengeViewController::loadView()
 
 void RefuseChallengeViewController::viewWillAppear(bool animated)
 {
-    ui::ViewController::viewWillAppear(animated);
+    BFBaseViewController::viewWillAppear(animated);
     if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true);
     fill();
 }

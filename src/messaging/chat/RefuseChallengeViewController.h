@@ -1,10 +1,10 @@
 #pragma once
 
+#include "messaging/BFBaseViewController.h"
 #include "messaging/NoticeRecord.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ class ChatTitleBar;
 // their head pictures and names, and for a result both scores and the winner's mark. Filled anew each time
 // it appears from the record (the payload of a stored challenge: "fromName", "toName", "bookName",
 // "fromScore", "toScore", "result", ...); it changes nothing.
-class RefuseChallengeViewController : public ui::ViewController {
+class RefuseChallengeViewController : public BFBaseViewController {
 public:
     RefuseChallengeViewController();
 
