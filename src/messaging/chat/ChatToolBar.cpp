@@ -33,6 +33,7 @@ void ChatToolBar::build()
     input_->returnKeyType = ui::ReturnKeyType::Send;
     input_->font = ui::Font::system(16);
     input_->setBackgroundColor(ui::Color::whiteColor());
+    input_->setDelegate(inputDelegate_);
     addSubview(input_);
     record_ = std::make_shared<ui::Button>();
     record_->setName("recordButton");
@@ -135,13 +136,13 @@ void ChatToolBar::cancelTouchRecord()
     if (auto d = delegate()) d->didCancelRecordingVoiceAction();
 }
 
-void ChatToolBar::textFieldDidBeginEditing(ui::TextField&)
+void ChatToolBar::textEditingBegan()
 {
     showPanel(Panel::None);
     if (auto d = delegate()) d->inputTextViewWillBeginEditing();
 }
 
-bool ChatToolBar::textFieldShouldReturn(ui::TextField&)
+bool ChatToolBar::returnPressed()
 {
     const std::string text = input_->text();
     if (auto d = delegate()) d->didSendText(text);

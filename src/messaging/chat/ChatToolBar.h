@@ -15,7 +15,7 @@ class ChatRecordView;
 // The chat's input bar across the bottom: the switch between typing and hold-to-talk, the text field (the
 // return key sends), the emoji and more buttons, and below them the emoji panel or the more panel. It keeps
 // its bottom edge where it is when its height changes and tells its delegate the new height.
-class ChatToolBar : public ui::View, public ui::TextFieldDelegate, public std::enable_shared_from_this<ChatToolBar> {
+class ChatToolBar : public ui::View {
 public:
     static constexpr double kBarHeight = 46;
 
@@ -34,10 +34,19 @@ public:
     void cancelTouchRecord();
     void layoutSubviews() override;
 
-    void textFieldDidBeginEditing(ui::TextField&) override;
-    bool textFieldShouldReturn(ui::TextField&) override;
-
 private:
+    // The text field's delegate: editing begins, the return key sends.
+    class InputDelegate : public ui::TextFieldDelegate {
+    public:
+        explicit InputDelegate(ChatToolBar& bar) : bar_(bar) {}
+        void textFieldDidBeginEditing(ui::TextField&) override { bar_.textEditingBegan(); }
+        bool textFieldShouldReturn(ui::TextField&) override { return bar_.returnPressed(); }
+
+    private:
+        ChatToolBar& bar_;
+    };
+    void textEditingBegan();
+    bool returnPressed();
     enum class Panel { None, Emoji, More };
     void build();
     std::shared_ptr<ui::Button> addButton(const char* name, const char* picture, void (ChatToolBar::*action)());
@@ -55,6 +64,7 @@ private:
     std::weak_ptr<ChatToolBarDelegate> delegate_;
     std::shared_ptr<ui::Button> style_, face_, more_, record_;
     std::shared_ptr<ui::TextField> input_;
+    std::shared_ptr<InputDelegate> inputDelegate_ = std::make_shared<InputDelegate>(*this);
     std::shared_ptr<ChatEmojiPanel> emojiPanel_;
     std::shared_ptr<ChatMorePanelView> moreView_;
     std::shared_ptr<ChatRecordView> recordView_;
