@@ -19,9 +19,10 @@ class ChatScreenTest : public testsupport::ScreenTest {
 protected:
     ChatScreenTest()
     {
-        for (const char* user : {kMe, kLucy, kSystem}) server->addAccount(user, std::string(user) + "-pw");
+        for (const char* user : {kMe, kLucy, kSystem}) imServer->addAccount(user, std::string(user) + "-pw");
         useNoticeSender(kSystem);
         setAccountName(kAccount);
+        DataSource::sharedDataSource()->appInfo()->schoolUrl = server().baseUrl();
         NoticeStore::setShared(notices);
         lily = signIn(kMe);
         lucy = signIn(kLucy);
@@ -37,7 +38,7 @@ protected:
 
     std::shared_ptr<svc::ImService> signIn(const std::string& user)
     {
-        auto client = svc::ImService::make(server->makeTransport());
+        auto client = svc::ImService::make(imServer->makeTransport());
         bool done = false;
         client->login(user, user + "-pw", [&](auto, auto) { done = true; });
         EXPECT_TRUE(driver().runUntil([&] { return done; }));
@@ -45,8 +46,8 @@ protected:
     }
     void befriend()
     {
-        server->requestBuddy(kMe, kLucy, "");
-        server->acceptBuddy(kLucy, kMe);
+        imServer->requestBuddy(kMe, kLucy, "");
+        imServer->acceptBuddy(kLucy, kMe);
         bool fetched = false;
         lily->fetchBuddyList([&](auto, auto) { fetched = true; });
         ASSERT_TRUE(driver().runUntil([&] { return fetched; }));
@@ -57,7 +58,7 @@ protected:
     {
         auto message = messageFrom(kSystem, svc::ImMessageBody::textBody(text), std::move(ext), "");
         message.chatter = kMe;
-        server->sendAs(kSystem, message);
+        imServer->sendAs(kSystem, message);
     }
 
     // Lucy sends a text to the pupil; it is stored on the pupil's side once this returns.
@@ -115,7 +116,7 @@ protected:
         return nullptr;
     }
 
-    std::shared_ptr<testsupport::InProcessImServer> server = testsupport::InProcessImServer::make();
+    std::shared_ptr<testsupport::InProcessImServer> imServer = testsupport::InProcessImServer::make();
     std::shared_ptr<testsupport::RecordingNoticeStore> notices = std::make_shared<testsupport::RecordingNoticeStore>();
     std::shared_ptr<svc::ImService> lily, lucy;
     std::shared_ptr<ChatViewController> chat;

@@ -108,7 +108,7 @@ TEST_F(ChatScreenTest, TextWithAnEmojiGoesOutAsItsCodeAndAFailedOneIsResent)
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(received.back().text, "Hello Lucy [(F)]");
 
-    server->failNextSend();
+    imServer->failNextSend();
     chat->composer().sendTextMessage("again");
     ASSERT_TRUE(driver().runUntil([&] { return lastModel()->content == "again" && lastModel()->status == 3; }));
     auto* cell = cellOf(lastModel());
@@ -126,7 +126,7 @@ TEST_F(ChatScreenTest, BlankTextAndALostFriendshipGiveTheirAlertsAndSendNothing)
     ASSERT_NE(driver().topAlert(), nullptr);
     EXPECT_NE(driver().findByText("不能发送空白消息!"), nullptr);
     driver().pressAlertButton(0);
-    server->removeBuddy(kMe, kLucy);
+    imServer->removeBuddy(kMe, kLucy);
     bool fetched = false;
     lily->fetchBuddyList([&](auto, auto) { fetched = true; });
     ASSERT_TRUE(driver().runUntil([&] { return fetched; }));
