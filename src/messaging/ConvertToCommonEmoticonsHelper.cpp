@@ -45,3 +45,10 @@ std::string ConvertToCommonEmoticonsHelper::convertToSystemEmoticons(const nlohm
     for (const auto& row : kEmoticons) replaceAll(converted, row.code, row.emoji);
     return converted;
 }
+
+std::vector<std::string> ConvertToCommonEmoticonsHelper::emoticons()
+{
+    std::vector<std::string> all;
+    for (const auto& row : kEmoticons) all.emplace_back(row.emoji);
+    return all;
+}

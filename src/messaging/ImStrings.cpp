@@ -19,6 +19,13 @@ const std::map<std::string, std::string>& texts()
         {"login.endAutoLogin", "自动登录结束"},
         {"loginAtOtherDevice", "你的账号已在其他地方登录"},
         {"loginUserRemoveFromServer", "你的账号已被从服务器端移除"},
+        {"message.image1", "[图片]"},
+        {"message.vidio1", "[视频]"},
+        {"message.location1", "[位置]"},
+        {"message.voice1", "[语音]"},
+        {"message.beginReceiveOffine", "开始接收离线消息"},
+        {"message.endReceiveOffine", "离线消息接收完毕"},
+        {"message.yesterday", "昨天"},
     };
     return table;
 }

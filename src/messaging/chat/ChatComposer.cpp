@@ -1,0 +1,163 @@
+#include "messaging/chat/ChatComposer.h"
+
+#include "core/ScreenHelpers.h"
+#include "messaging/ChatSendHelper.h"
+#include "messaging/ChatViewController.h"
+#include "messaging/ImStrings.h"
+#include "messaging/chat/ChatToolBar.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/MediaDevices.h"
+#include "platform/media/PhotoAlbum.h"
+#include "platform/services/ImClient.h"
+#include "platform/ui/CameraPickerViewController.h"
+#include "platform/ui/Hint.h"
+#include "platform/ui/ImageCodec.h"
+#include "platform/ui/PhotoPickerViewController.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kNotFriendsChat = "你们当前还不是好友，不能聊天";
+constexpr const char* kNotFriendsPicture = "你们当前还不是好友，不能发送图片";
+
+svc::ImClient& im() { return svc::ImClient::shared(); }
+
+bool isBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
+
+std::optional<ui::Bitmap> readPicture(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return ui::ImageCodec::shared().decode(bytes.str());
+}
+
+} // namespace
+
+ChatComposer::ChatComposer(ChatViewController& chat)
+    : chat_(chat), pictures_(std::make_shared<fnd::OperationQueue>("chat.pictures", 1))
+{
+}
+
+ChatComposer::~ChatComposer() { pictures_->waitUntilAllOperationsAreFinished(); }
+
+bool ChatComposer::checkFriend(const char* notFriendText)
+{
+    if (chat_.isFriend()) return true;
+    ScreenHelpers::showAlert("", notFriendText, "确定");
+    return false;
+}
+
+void ChatComposer::sendTextMessage(const std::string& text)
+{
+    if (isBlank(text)) {
+        ScreenHelpers::showAlert("", "不能发送空白消息!", "确定");
+        return;
+    }
+    if (!checkFriend(kNotFriendsChat)) return;
+    chat_.addMessage(ChatSendHelper::sendTextMessageWithString(text, chat_.chatter(), chat_.isChatGroup(), false, nullptr));
+}
+
+void ChatComposer::sendImageMessage(const ui::Bitmap& picture)
+{
+    if (!checkFriend(kNotFriendsChat)) return;
+    chat_.addMessage(ChatSendHelper::sendImageMessageWithImage(picture, chat_.chatter(), chat_.isChatGroup(), false, nullptr));
+}
+
+void ChatComposer::sendAudioMessage(const svc::ImMessageBody& voice)
+{
+    if (!checkFriend(kNotFriendsChat)) return;
+    chat_.addMessage(ChatSendHelper::sendVoice(voice, chat_.chatter(), chat_.isChatGroup(), false, nullptr));
+}
+
+// Voice ------------------------------------------------------------------------------------------------------
+
+bool ChatComposer::canRecord()
+{
+    struct Answer {
+        bool given = false, granted = true;
+    };
+    auto answer = std::make_shared<Answer>();
+    media::MediaDevices::current()->audioSession().requestRecordPermission([answer](bool granted) {
+        answer->given = true;
+        answer->granted = granted;
+    });
+    return !answer->given || answer->granted;
+}
+
+void ChatComposer::startRecording(ui::View& recordView)
+{
+    if (!canRecord()) return;
+    const ui::Size size = chat_.view().bounds().size;
+    recordView.setCenter({size.width / 2, size.height / 2});
+    chat_.view().addSubview(recordView.shared_from_this());
+    chat_.view().bringSubviewToFront(&recordView);
+    if (const auto error = im().startRecordingAudio()) fnd::Log::info("chat", ImStrings::text("message.startRecordFail"));
+}
+
+void ChatComposer::finishRecording()
+{
+    const std::weak_ptr<ui::ViewController> weak = chat_.shared_from_this();
+    im().stopRecordingAudio([weak](std::optional<svc::ImMessageBody> voice, std::optional<svc::ImError> error) {
+        auto screen = std::dynamic_pointer_cast<ChatViewController>(weak.lock());
+        if (!screen) return;
+        if (!error && voice) return screen->composer().sendAudioMessage(*voice);
+        if (error && error->code == 1032) {
+            auto hint = ui::Hint::show("录音没有开始");
+            hint->setCenter({hint->center().x, hint->center().y - kHintRaise});
+        } else {
+            ui::Hint::show("录音时间过短");
+        }
+    });
+}
+
+// Pictures ---------------------------------------------------------------------------------------------------
+
+void ChatComposer::pickFromAlbum()
+{
+    chat_.keyBoardHidden();
+    if (!checkFriend(kNotFriendsPicture)) return;
+    const std::weak_ptr<ui::ViewController> weak = chat_.shared_from_this();
+    auto picker = std::make_shared<ui::PhotoPickerViewController>([weak](std::vector<std::string> picked) {
+        auto screen = std::dynamic_pointer_cast<ChatViewController>(weak.lock());
+        if (!screen) return;
+        for (const auto& path : picked) screen->composer().sendPictureFile(path);
+    });
+    chat_.presentViewController(picker, true);
+}
+
+void ChatComposer::sendPictureFile(const std::string& path)
+{
+    const std::weak_ptr<ui::ViewController> weak = chat_.shared_from_this();
+    pictures_->addOperation([weak, path] {
+        auto picture = readPicture(path);
+        if (!picture) {
+            fnd::Log::info("chat", "UIImagePickerControllerReferenceURL = " + path);
+            return;
+        }
+        fnd::RunLoop::main()->post([weak, picture = std::move(*picture)] {
+            if (auto screen = std::dynamic_pointer_cast<ChatViewController>(weak.lock()))
+                screen->composer().sendImageMessage(picture);
+        });
+    });
+}
+
+void ChatComposer::takePicture()
+{
+    chat_.keyBoardHidden();
+    if (!checkFriend(kNotFriendsPicture)) return;
+    const std::weak_ptr<ui::ViewController> weak = chat_.shared_from_this();
+    auto camera = std::make_shared<ui::CameraPickerViewController>([weak](std::optional<std::string> shot) {
+        if (!shot) return;
+        media::PhotoAlbum::standard().save(*shot);
+        auto screen = std::dynamic_pointer_cast<ChatViewController>(weak.lock());
+        if (!screen) return;
+        if (auto picture = readPicture(*shot)) screen->composer().sendImageMessage(*picture);
+    });
+    chat_.presentViewController(camera, true);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+// The overlay while the pupil holds the talk button: a microphone and the hint to slide away to cancel
+// (or to let go to cancel once the finger has left the button).
+class ChatRecordView : public ui::View {
+public:
+    static constexpr double kSide = 140;
+
+    ChatRecordView();
+
+    void setWillCancel(bool willCancel);
+    ui::Label& textLabel() { return *text_; }
+
+private:
+    std::shared_ptr<ui::ImageView> microphone_;
+    std::shared_ptr<ui::Label> text_;
+};

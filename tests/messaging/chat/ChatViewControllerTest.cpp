@@ -1,0 +1,198 @@
+// The chat screen over two clients of the in-process IM server: history windows, time rows, incoming
+// messages while shown and covered, sending, the edit menu and leaving.
+
+#include "messaging/chat/ChatScreenFixture.h"
+#include "messaging/chat/ChatComposer.h"
+#include "messaging/chat/ChatToolBar.h"
+#include "platform/ui/EditMenu.h"
+#include "platform/ui/Pasteboard.h"
+
+namespace chattest {
+namespace {
+
+TEST_F(ChatScreenTest, HistoryComesInWindowsOfTwentyWithOlderRowsAbove)
+{
+    for (int i = 1; i <= 45; ++i) lucySays("m" + std::to_string(i));
+    open(kLucy, 21);
+    auto messages = shape();
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(), [](auto& s) { return s != "T"; }), 20);
+    EXPECT_EQ(messages.back(), "m45");
+    EXPECT_EQ(chat->messages().front().text, "m26");
+
+    chat->loadMoreMessages();
+    ASSERT_TRUE(driver().runUntil([&] { return chat->messages().size() == 40; }));
+    settle();
+    messages = shape();
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(), [](auto& s) { return s != "T"; }), 40);
+    EXPECT_EQ(chat->messages().front().text, "m6");
+    EXPECT_EQ(messages.back(), "m45");
+}
+
+TEST_F(ChatScreenTest, APullWhenEverythingIsHeldRebuildsWithoutScrolling)
+{
+    for (int i = 1; i <= 3; ++i) lucySays("m" + std::to_string(i));
+    open(kLucy, 4);
+    const auto before = shape();
+    const double offset = chat->tableView().contentOffset().y;
+    chat->loadMoreMessages();
+    settle();
+    // The same messages, rebuilt; the last time row made is carried over, so no time row starts them now.
+    EXPECT_EQ(before, (std::vector<std::string>{"T", "m1", "m2", "m3"}));
+    EXPECT_EQ(shape(), (std::vector<std::string>{"m1", "m2", "m3"}));
+    EXPECT_EQ(chat->tableView().contentOffset().y, offset);
+}
+
+TEST_F(ChatScreenTest, TimeRowsGoBeforeMessagesMoreThanAMinuteApart)
+{
+    lucySays("a");
+    driver().advance(30);
+    lucySays("b");
+    driver().advance(30);
+    lucySays("c");
+    driver().advance(120);
+    lucySays("d");
+    open(kLucy, 6);
+    EXPECT_EQ(shape(), (std::vector<std::string>{"T", "a", "b", "c", "T", "d"}));
+}
+
+TEST_F(ChatScreenTest, OpeningMarksReadAndAMessageWhileShownIsReadAtOnce)
+{
+    lucySays("earlier");
+    EXPECT_EQ(lily->unreadMessagesCount(lily->conversationForChatter(kLucy, false)), 1);
+    open(kLucy, 2);
+    EXPECT_EQ(lily->unreadMessagesCount(lily->conversationForChatter(kLucy, false)), 0);
+    lucySays("now");
+    ASSERT_TRUE(driver().runUntil([&] { return shape().back() == "now"; }));
+    EXPECT_EQ(lily->unreadMessagesCount(lily->conversationForChatter(kLucy, false)), 0);
+}
+
+TEST_F(ChatScreenTest, WhileCoveredAMessageStaysUnreadAndAPupilsPkIsPlainText)
+{
+    open(kLucy, 0);
+    navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+    driver().settle();
+    lucySays("while away");
+    ASSERT_TRUE(driver().runUntil([&] { return !shape().empty() && shape().back() == "while away"; }));
+    EXPECT_EQ(lily->unreadMessagesCount(lily->conversationForChatter(kLucy, false)), 1);
+
+    lucySays("pk", challengeExt(-2));
+    settle();
+    EXPECT_NE(shape().back(), "pk");
+    lucySays("plain");
+    ASSERT_TRUE(driver().runUntil([&] { return shape().back() == "plain"; }));
+}
+
+TEST_F(ChatScreenTest, ANoticeSendersChatWhileCoveredShowsChallengesOnly)
+{
+    open(kSystem, 0);
+    settle();
+    navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+    driver().settle();
+    noticeSays("news", {{"system", 1}});
+    noticeSays("pk", challengeExt(-2));
+    ASSERT_TRUE(driver().runUntil([&] { return lastModel() != nullptr; }));
+    settle();
+    ASSERT_EQ(shape().back(), "pk");
+    EXPECT_TRUE(lastModel()->isPK);
+    const auto rows = shape();
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "news"), 0);
+}
+
+TEST_F(ChatScreenTest, TextWithAnEmojiGoesOutAsItsCodeAndAFailedOneIsResent)
+{
+    open(kLucy, 0);
+    chat->composer().sendTextMessage("Hello Lucy 🌹");
+    ASSERT_TRUE(driver().runUntil([&] { return lastModel() && lastModel()->status == 2; }));
+    EXPECT_EQ(lastModel()->content, "Hello Lucy 🌹");
+    const auto received = lucy->loadAllMessages(lucy->conversationForChatter(kMe, false));
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back().text, "Hello Lucy [(F)]");
+
+    imServer->failNextSend();
+    chat->composer().sendTextMessage("again");
+    ASSERT_TRUE(driver().runUntil([&] { return lastModel()->content == "again" && lastModel()->status == 3; }));
+    auto* cell = cellOf(lastModel());
+    ASSERT_NE(cell, nullptr);
+    ASSERT_FALSE(cell->retryButton()->isHidden());
+    ASSERT_TRUE(driver().tap(*cell->retryButton()));
+    ASSERT_TRUE(driver().runUntil([&] { return lastModel()->status == 2; }));
+    EXPECT_EQ(lucy->loadAllMessages(lucy->conversationForChatter(kMe, false)).back().text, "again");
+}
+
+TEST_F(ChatScreenTest, BlankTextAndALostFriendshipGiveTheirAlertsAndSendNothing)
+{
+    open(kLucy, 0);
+    chat->composer().sendTextMessage(" \n\t ");
+    ASSERT_NE(driver().topAlert(), nullptr);
+    EXPECT_NE(driver().findByText("不能发送空白消息!"), nullptr);
+    driver().pressAlertButton(0);
+    imServer->removeBuddy(kMe, kLucy);
+    bool fetched = false;
+    lily->fetchBuddyList([&](auto, auto) { fetched = true; });
+    ASSERT_TRUE(driver().runUntil([&] { return fetched; }));
+    chat->composer().sendTextMessage("hi");
+    EXPECT_NE(driver().findByText("你们当前还不是好友，不能聊天"), nullptr);
+    driver().pressAlertButton(0);
+    chat->moreViewPhotoAction(*chat->chatToolBar().moreView());
+    EXPECT_NE(driver().findByText("你们当前还不是好友，不能发送图片"), nullptr);
+    settle();
+    EXPECT_EQ(storedCount(kLucy), 0u);
+}
+
+TEST_F(ChatScreenTest, CopyAndDeleteWorkOnEveryRowAndTakeALoneTimeRowWithThem)
+{
+    lucySays("first");
+    driver().advance(300);
+    lucySays("second");
+    open(kLucy, 4);
+    ASSERT_EQ(shape(), (std::vector<std::string>{"T", "first", "T", "second"}));
+    chat->showMenuForRow(1);
+    EXPECT_EQ(ui::EditMenu::shared().titles().size(), 2u);
+    ASSERT_TRUE(ui::EditMenu::shared().choose(ui::EditMenu::shared().titles().front()));
+    EXPECT_EQ(ui::Pasteboard::general().string(), "first");
+    EXPECT_FALSE(chat->longPressRow());
+
+    chat->showMenuForRow(3);
+    ASSERT_TRUE(ui::EditMenu::shared().choose(ui::EditMenu::shared().titles().back()));
+    EXPECT_EQ(shape(), (std::vector<std::string>{"T", "first"}));
+    EXPECT_EQ(storedCount(kLucy), 1u);
+}
+
+TEST_F(ChatScreenTest, RowZeroCanBeDeletedWhenItIsAMessage)
+{
+    lucySays("only");
+    open(kLucy, 2);
+    chat->reloadData();
+    ASSERT_TRUE(driver().runUntil([&] { return shape() == std::vector<std::string>{"only"}; }));
+    chat->showMenuForRow(0);
+    ASSERT_TRUE(ui::EditMenu::shared().choose(ui::EditMenu::shared().titles().back()));
+    EXPECT_TRUE(shape().empty());
+    EXPECT_EQ(storedCount(kLucy), 0u);
+}
+
+TEST_F(ChatScreenTest, AChallengeOffersOnlyDelete)
+{
+    open(kSystem, 0);
+    noticeSays("pk", challengeExt(-2));
+    ASSERT_TRUE(driver().runUntil([&] { return lastModel() != nullptr; }));
+    settle();
+    chat->showMenuForRow(chat->dataSource().size() - 1);
+    EXPECT_EQ(ui::EditMenu::shared().titles().size(), 1u);
+}
+
+TEST_F(ChatScreenTest, LeavingAnEmptyConversationRemovesIt)
+{
+    navigation = driver().showInNavigation(std::make_shared<ui::ViewController>());
+    chat = std::make_shared<ChatViewController>(kLucy, false);
+    navigation->pushViewController(chat, false);
+    driver().settle();
+    settle();
+    ASSERT_EQ(lily->loadAllConversations().size(), 1u);
+    ASSERT_TRUE(driver().tap(*driver().findByName("back")));
+    driver().advance(1);
+    EXPECT_TRUE(lily->loadAllConversations().empty());
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+} // namespace
+} // namespace chattest
