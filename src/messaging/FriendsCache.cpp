@@ -85,7 +85,8 @@ json FriendsCache::record(const std::string& userId) const
 std::vector<std::string> FriendsCache::pendingDeletions() const
 {
     std::vector<std::string> pending;
-    for (const auto& value : defaults_.value(kPendingDeletions).asArray()) pending.push_back(value.toString());
+    const fnd::ArchiveValue stored = defaults_.value(kPendingDeletions);
+    for (const auto& value : stored.asArray()) pending.push_back(value.toString());
     return pending;
 }
 

@@ -123,6 +123,29 @@ public:
         for (auto& message : find(conversation).messages)
             if (message.messageId == messageId) message.isRead = true;
     }
+    std::optional<svc::ImMessage> latestMessage(const svc::ImConversation& conversation) override
+    {
+        const auto& messages = find(conversation).messages;
+        if (messages.empty()) return std::nullopt;
+        return messages.back();
+    }
+    void removeMessage(const svc::ImConversation& conversation, const std::string& messageId) override
+    {
+        record("removeMessage " + messageId);
+        auto& messages = find(conversation).messages;
+        messages.erase(std::remove_if(messages.begin(), messages.end(),
+                                      [&](const svc::ImMessage& m) { return m.messageId == messageId; }),
+                       messages.end());
+    }
+    bool removeConversation(const std::string& chatter, bool deleteMessages) override
+    {
+        record(std::string("removeConversation ") + chatter + (deleteMessages ? " with messages" : ""));
+        const auto before = conversations.size();
+        conversations.erase(std::remove_if(conversations.begin(), conversations.end(),
+                                           [&](const ScriptedConversation& c) { return c.conversation.chatter == chatter; }),
+                            conversations.end());
+        return conversations.size() != before;
+    }
     // Whether the scripted message is still unread.
     bool isUnread(const std::string& messageId) const
     {
