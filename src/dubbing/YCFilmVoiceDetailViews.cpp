@@ -101,16 +101,19 @@ YCFilmVoiceDetailViews::YCFilmVoiceDetailViews(ui::View& root)
     starRatingView = std::make_shared<ui::StarRatingView>(ui::Rect{side, y, tablet ? 180 : 100, tablet ? 32 : 18});
     starRatingView->setUserInteractionEnabled(false);
     content.addSubview(starRatingView);
+    // The praise view's heart, raised by its picture inset, starts at the view's top and its count 5 points
+    // lower: the comment picture and count stand the same way, all from the stars' top, where the comment
+    // panel starts on phones (nothing of the row peeks above it).
     const double praiseWidth = tablet ? 120 : 80;
-    praiseView = std::make_shared<YCPraiseView>(ui::Rect{w - side - 2 * praiseWidth, y - 6, praiseWidth, 30});
+    praiseView = std::make_shared<YCPraiseView>(ui::Rect{w - side - 2 * praiseWidth, y, praiseWidth, 30});
     content.addSubview(praiseView);
-    auto commentIcon = std::make_shared<ui::ImageView>(ui::Rect{w - side - praiseWidth, y - 1, 24, 20});
+    auto commentIcon = std::make_shared<ui::ImageView>(ui::Rect{w - side - praiseWidth, y, 24, 20});
     commentIcon->setImage(ui::Image::named("yc_filemVoice_comment"));
     content.addSubview(commentIcon);
-    commentCountLabel = label(content, {w - side - praiseWidth + 28, y - 1, praiseWidth - 28, 20},
+    commentCountLabel = label(content, {w - side - praiseWidth + 28, y + 5, praiseWidth - 28, 20},
                               ui::Font::system(m.small), kGrey);
     commentCountLabel->setName("commentCountLabel");
-    commentButton = button(content, {w - side - praiseWidth, y - 6, praiseWidth, 30}, "commentButton");
+    commentButton = button(content, {w - side - praiseWidth, y, praiseWidth, 30}, "commentButton");
     y += (tablet ? 32 : 18) + m.gap;
 
     headImageView = std::make_shared<ui::ImageView>(ui::Rect{side, y, m.head, m.head});

@@ -1,12 +1,12 @@
 #include "dubbing/YCOwnerVoiceRow.h"
 
-void YCOwnerVoiceRow::fill(const Labels& labels, const YCVoiceModel& model)
+void YCOwnerVoiceRow::fillLabels(const YCVoiceModel& model)
 {
-    labels.comments->setText(YCVoiceModel::numberText(model.messageNum));
-    labels.time->setText(model.createTime);
+    commentLabel_->setText(YCVoiceModel::numberText(model.messageNum));
+    creatTimeLabel_->setText(model.createTime);
     const std::string praise = YCVoiceModel::numberText(model.praiseNum);
-    labels.praise->setText(praise.empty() ? "0" : praise);
-    labels.film->setText(model.cname);
+    praiselabel_->setText(praise.empty() ? "0" : praise);
+    cnameLabel_->setText(model.cname);
 }
 
 std::shared_ptr<ui::Button> YCOwnerVoiceRow::button(ui::View& parent, ui::Rect frame, const char* name,

@@ -2,7 +2,6 @@
 
 #include "core/ReplyValue.h"
 #include "dubbing/YCGalleryViews.h"
-#include "dubbing/YCOwnerVoiceRow.h"
 #include "dubbing/YCRouterEvents.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ViewAnimator.h"
@@ -24,10 +23,10 @@ YCOwnerVoiceTableViewCell::YCOwnerVoiceTableViewCell() : ui::TableViewCell(ui::T
     creatTimeLabel_ = YCGalleryViews::label(content, {212, 10, 96, 20}, 12, kGrey);
     creatTimeLabel_->setTextAlignment(ui::TextAlignment::Right);
     vocieImageView_ = YCGalleryViews::cover(content, {12, 38, 296, 190}, [this] { playAction(); });
-    commentButton_ = YCOwnerVoiceRow::button(content, {12, 236, 28, 30}, "commentButton", "yc_filemVoice_comment");
+    commentButton_ = button(content, {12, 236, 28, 30}, "commentButton", "yc_filemVoice_comment");
     commentButton_->addTarget([this](ui::Control&) { commentAction(); }, ui::TouchUpInside);
     commentLabel_ = YCGalleryViews::label(content, {42, 241, 50, 20}, 13, kGrey);
-    praiseButton_ = YCOwnerVoiceRow::button(content, {150, 236, 28, 30}, "praiseButton", "yc_filemVoice_unpraised");
+    praiseButton_ = button(content, {150, 236, 28, 30}, "praiseButton", "yc_filemVoice_unpraised");
     praiseButton_->addTarget([this](ui::Control&) { praiseAction(); }, ui::TouchUpInside);
     praiselabel_ = YCGalleryViews::label(content, {180, 241, 50, 20}, 13, kGrey);
     addLabel_ = YCGalleryViews::label(content, {0, 0, 24, 14}, 12, ui::Color::rgb(233, 30, 99));
@@ -35,7 +34,7 @@ YCOwnerVoiceTableViewCell::YCOwnerVoiceTableViewCell() : ui::TableViewCell(ui::T
     addLabel_->setFont(ui::Font::boldSystem(12));
     addLabel_->setCenter(kAddFrom);
     addLabel_->setHidden(true);
-    shareButton_ = YCOwnerVoiceRow::button(content, {268, 234, 40, 34}, "shareButton", "yc_filemVoice_share");
+    shareButton_ = button(content, {268, 234, 40, 34}, "shareButton", "yc_filemVoice_share");
     shareButton_->addTarget([this](ui::Control&) { shareAction(); }, ui::TouchUpInside);
 }
 
@@ -51,7 +50,7 @@ void YCOwnerVoiceTableViewCell::shareAction() { raise(kRouterEventConfirmHeadEve
 
 void YCOwnerVoiceTableViewCell::setContentWithModel(const YCVoiceModel& model)
 {
-    YCOwnerVoiceRow::fill({commentLabel_.get(), creatTimeLabel_.get(), praiselabel_.get(), cnameLabel_.get()}, model);
+    fillLabels(model);
     if (model.imageUrl.empty() || model.imageUrl == "无")
         vocieImageView_->setImage(ui::Image::named("filewhite.png"));
     else

@@ -2,7 +2,6 @@
 
 #include "core/ReplyValue.h"
 #include "dubbing/YCGalleryViews.h"
-#include "dubbing/YCOwnerVoiceRow.h"
 #include "dubbing/YCRouterEvents.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ViewAnimator.h"
@@ -24,16 +23,16 @@ YCOwnerVoiceiPadCell::YCOwnerVoiceiPadCell() : ui::CollectionViewCell(kIdentifie
     creatTimeLabel_ = YCGalleryViews::label(content, {230, 12, 105, 24}, 14, kGrey);
     creatTimeLabel_->setTextAlignment(ui::TextAlignment::Right);
     vocieImageView_ = YCGalleryViews::cover(content, {10, 44, 325, 220}, [this] { playAction(); });
-    commentButton_ = YCOwnerVoiceRow::button(content, {10, 274, 36, 36}, "commentButton", "yc_filemVoice_comment_iPad");
+    commentButton_ = button(content, {10, 274, 36, 36}, "commentButton", "yc_filemVoice_comment_iPad");
     commentButton_->addTarget([this](ui::Control&) { commentAction(); }, ui::TouchUpInside);
     commentLabel_ = YCGalleryViews::label(content, {50, 280, 60, 24}, 16, kGrey);
-    praiseButton_ = YCOwnerVoiceRow::button(content, {150, 274, 36, 36}, "praiseButton", "yc_filemVoice_unpraised_iPad");
+    praiseButton_ = button(content, {150, 274, 36, 36}, "praiseButton", "yc_filemVoice_unpraised_iPad");
     praiseButton_->addTarget([this](ui::Control&) { praiseiPadAction(); }, ui::TouchUpInside);
     praiselabel_ = YCGalleryViews::label(content, {190, 280, 60, 24}, 16, kGrey);
     addLabel_ = YCGalleryViews::label(content, {150, kAddTop, 36, 0}, 14, ui::Color::rgb(233, 30, 99));
     addLabel_->setText("+1");
     addLabel_->setClipsToBounds(true);
-    shareButton_ = YCOwnerVoiceRow::button(content, {295, 272, 40, 40}, "shareButton", "yc_filemVoice_share_iPad");
+    shareButton_ = button(content, {295, 272, 40, 40}, "shareButton", "yc_filemVoice_share_iPad");
     shareButton_->addTarget([this](ui::Control&) { shareAction(); }, ui::TouchUpInside);
 }
 
@@ -49,7 +48,7 @@ void YCOwnerVoiceiPadCell::shareAction() { raise(kRouterEventConfirmHeadEventNam
 
 void YCOwnerVoiceiPadCell::setContentWithModel(const YCVoiceModel& model)
 {
-    YCOwnerVoiceRow::fill({commentLabel_.get(), creatTimeLabel_.get(), praiselabel_.get(), cnameLabel_.get()}, model);
+    fillLabels(model);
     if (!model.urlPath.empty() && model.urlPath != "无")
         ui::ImageCache::shared().setImage(*vocieImageView_, model.urlPath, std::nullopt);
 }

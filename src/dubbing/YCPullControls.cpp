@@ -1,5 +1,7 @@
 #include "dubbing/YCPullControls.h"
 
+#include "core/LoadViewTexts.h"
+
 #include <algorithm>
 
 std::shared_ptr<YCPullControls> YCPullControls::attach(ui::ScrollView& list, Action pullDown, Action pullUp)
@@ -21,6 +23,7 @@ YCPullControls::YCPullControls(ui::ScrollView& list, Action pullDown, Action pul
     for (auto* view : {header_.get(), footer_.get()}) {
         view->setBackgroundColor(ui::Color::clear());
         view->setArrowColor(EVTableExtendLoadView::kArrowGray);
+        LoadViewTexts::apply(*view);
     }
     footer_->setHidden(true);
     list.addSubview(header_);

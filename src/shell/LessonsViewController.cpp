@@ -120,8 +120,7 @@ void LessonsViewController::viewDidLoad()
     deleteBookButton_->addTarget([weak](ui::Control&) {
         if (auto screen = weak.lock()) screen->deleteBookAction();
     }, ui::TouchUpInside);
-    headerLoadView_ = ShelfViews::makeLoadView(*tableView_, EVTableExtendLoadView::kStyleHeader,
-                                                  {"松开即可刷新...", "下拉刷新...", "正在加载..."});
+    headerLoadView_ = ShelfViews::makeLoadView(*tableView_, EVTableExtendLoadView::kStyleHeader);
     headerLoadView_->setDelegate(self());
 }
 

@@ -131,12 +131,10 @@ void MainBookListViewController::viewDidLoad()
         }));
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
-    footerLoadView_ = ShelfViews::makeLoadView(*tableView_, EVTableExtendLoadView::kStyleFooter,
-                                               {"松开即可加载新一页...", "上拉加载新一页...", "正在加载..."});
+    footerLoadView_ = ShelfViews::makeLoadView(*tableView_, EVTableExtendLoadView::kStyleFooter);
     footerLoadView_->setDelegate(self());
     footerLoadView_->setHidden(bookType_ == 0);
-    headerLoadView_ = ShelfViews::makeLoadView(*tableView_, EVTableExtendLoadView::kStyleHeader,
-                                               {"松开即可刷新...", "下拉刷新...", "正在加载..."});
+    headerLoadView_ = ShelfViews::makeLoadView(*tableView_, EVTableExtendLoadView::kStyleHeader);
     headerLoadView_->setDelegate(self());
     const ui::Size size = ScreenHelpers::isTablet() ? ui::Size{300, 46} : ui::Size{210, 30};
     const ui::Rect holder = segmentHolder_->bounds();

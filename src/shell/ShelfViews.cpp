@@ -1,6 +1,6 @@
 #include "shell/ShelfViews.h"
 
-#include "core/AppClock.h"
+#include "core/LoadViewTexts.h"
 #include "core/ScreenHelpers.h"
 #include "core/transfer/EVImageCache.h"
 #include "platform/ui/Device.h"
@@ -16,16 +16,12 @@ ui::Image ShelfViews::defaultCover()
     return ui::Image::named(name);
 }
 
-std::shared_ptr<EVTableExtendLoadView> ShelfViews::makeLoadView(ui::TableView& table, int style,
-                                                                const std::array<std::string, 3>& titles)
+std::shared_ptr<EVTableExtendLoadView> ShelfViews::makeLoadView(ui::TableView& table, int style)
 {
     const ui::Size size = table.bounds().size;
     auto view = std::make_shared<EVTableExtendLoadView>(ui::Rect{0, -size.height, size.width, size.height}, style);
     view->setBackgroundColor(ui::Color::clear());
-    view->setLastUpdateDate(AppClock::now());
-    for (int state : {EVTableExtendLoadView::kStatePulling, EVTableExtendLoadView::kStateNormal,
-                      EVTableExtendLoadView::kStateLoading})
-        view->setTitle(titles[static_cast<std::size_t>(state)], state);
+    LoadViewTexts::apply(*view);
     for (ui::Label* label : {&view->titleLabel(), &view->detailLabel()}) {
         label->setFont(ui::Font::system(13));
         label->setTextColor(ui::Color::black());

@@ -2,9 +2,7 @@
 
 #include "platform/ui/Image.h"
 
-#include <array>
 #include <memory>
-#include <string>
 
 class EVTableExtendLoadView;
 namespace ui {
@@ -18,10 +16,9 @@ public:
     // "DefaultBookImage.png" on phones), looked up through the shared image cache.
     static ui::Image defaultCover();
     // A pull-to-refresh (header style) or load-more (footer style) view with the table's size, placed against
-    // the table's content and added to it: clear background, last update now, titles for the pulling, normal
-    // and loading states, 13-point black labels, white arrow.
-    static std::shared_ptr<EVTableExtendLoadView> makeLoadView(ui::TableView& table, int style,
-                                                               const std::array<std::string, 3>& titles);
+    // the table's content and added to it: clear background, the application's titles and
+    // last update now (`LoadViewTexts`), 13-point black labels, white arrow.
+    static std::shared_ptr<EVTableExtendLoadView> makeLoadView(ui::TableView& table, int style);
     // Puts a load-more view directly below the table's content.
     static void placeBelowContent(EVTableExtendLoadView& view, ui::TableView& table);
 };

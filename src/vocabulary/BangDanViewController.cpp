@@ -3,6 +3,7 @@
 #include "core/ScreenHelpers.h"
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
+#include "core/LoadViewTexts.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "platform/ui/BarButtonItem.h"
@@ -102,6 +103,7 @@ void BangDanViewController::viewDidLoad()
     loadMore_ = std::make_shared<EVTableExtendLoadView>(ui::Rect{0, size.height, size.width, size.height},
                                                         EVTableExtendLoadView::kStyleFooter);
     loadMore_->setBackgroundColor(ui::Color::clear());
+    LoadViewTexts::apply(*loadMore_);
     loadMore_->setDelegate(self());
     tableView_->addSubview(loadMore_);
     sendRequest();

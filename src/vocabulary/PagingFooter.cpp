@@ -1,5 +1,7 @@
 #include "vocabulary/PagingFooter.h"
 
+#include "core/LoadViewTexts.h"
+
 #include <algorithm>
 
 PagingFooter::PagingFooter(std::function<void()> load) : load_(std::move(load)) {}
@@ -11,6 +13,7 @@ void PagingFooter::attach(ui::TableView& table)
         view_ = std::make_shared<EVTableExtendLoadView>(table.bounds(), EVTableExtendLoadView::kStyleFooter);
         view_->setName("loadMore");
         view_->setBackgroundColor(ui::Color::clear());
+        LoadViewTexts::apply(*view_);
         view_->setDelegate(weak_from_this());
     }
     if (view_->superview() != &table) table.addSubview(view_);

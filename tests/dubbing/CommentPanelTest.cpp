@@ -110,6 +110,11 @@ TEST_F(CommentPanelTest, TheCommentButtonSlidesThePanelInAndTheCloseButtonOut)
     openPanel();
     EXPECT_DOUBLE_EQ(panel().frame().minY(), 220);
     EXPECT_FALSE(panel().isHidden());
+    // The counts row lies wholly under the panel: the praise heart, raised to its view's top, peeks out nowhere.
+    const YCFilmVoiceDetailViews& views = page->views();
+    const ui::View* counts[] = {views.praiseView.get(), views.commentButton.get()};
+    for (const ui::View* view : counts)
+        EXPECT_GE(view->frame().minY(), panel().frame().minY());
     EXPECT_DOUBLE_EQ(panel().commentHeaderView().frame().minY(), 0);
     EXPECT_DOUBLE_EQ(panel().tableView().frame().minY(), 40);
     EXPECT_FALSE(page->views().scrollView->scrollEnabled);

@@ -120,6 +120,17 @@ TEST_F(WorksListsTest, ThirteenWorksEndAfterTheThirdSliceAndAPullDownStartsAgain
     EXPECT_EQ(list->loadMoreTitle(), "加载更多");
 }
 
+TEST_F(WorksListsTest, ThePullControlsSpeakChineseAsEveryListDoes)
+{
+    answerSlices("queryHisVoiceForPhone", 13);
+    auto list = open(1);
+    ASSERT_TRUE(list->pullControls().isPullUpEnabled());
+    EXPECT_NE(driver().findByText("下拉刷新..."), nullptr) << "above the first work";
+    EXPECT_NE(driver().findByText("上拉加载新一页..."), nullptr) << "below the last work";
+    EXPECT_EQ(driver().findByText("Pull down to refresh..."), nullptr);
+    EXPECT_EQ(driver().findByText("最后更新: None"), nullptr) << "the last update is known";
+}
+
 TEST_F(WorksListsTest, AnEmptyOrFailedFirstSliceShowsTheEmptyView)
 {
     reply("querySameVoiceForPhone", {{"result", 1}, {"data", json::array()}});

@@ -170,6 +170,7 @@ TEST_F(BangDanViewControllerTest, TheMastersFallIntoTheSchoolsAndTheGradesSectio
         EXPECT_FALSE(board->typeTwo().isHidden());
         EXPECT_FALSE(board->typeTwoIcon().isHidden());
         EXPECT_FALSE(board->loadMoreView().isHidden());
+        EXPECT_EQ(board->loadMoreView().titleLabel().text(), "上拉加载新一页...");
         EXPECT_EQ(board->tableView().numberOfRows(0), 3);
     }
 }

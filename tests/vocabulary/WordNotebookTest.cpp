@@ -125,6 +125,7 @@ TEST_F(WordNotebookTest, PagesComeUntilAnEmptyOneAndOnlyTheFirstShowsTheHud)
     EXPECT_EQ(first.reviewCountLabel().text(), "1") << "numbers become their text";
     EXPECT_EQ(first.contentImageView().image()->name, "down_os7");
     EXPECT_EQ(notebook->wordGroups()->front()->notepadId, "1");
+    EXPECT_NE(driver().findByText("上拉加载新一页..."), nullptr) << "the footer speaks as every list does";
 
     notebook->loadMoreData();
     driver().settle();

@@ -4,6 +4,7 @@
 #include "host/qt/FrameLog.h"
 #include "host/qt/RunLoopDriver.h"
 #include "host/qt/ViewPainter.h"
+#include "host/qt/WheelStroke.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/KeyPress.h"
@@ -39,7 +40,7 @@ ui::KeyPress toKeyPress(const QKeyEvent& e)
 }
 } // namespace
 
-HostWindow::HostWindow(QWidget* parent) : QWidget(parent), editor_(new NativeTextEditor(this))
+HostWindow::HostWindow(QWidget* parent) : QWidget(parent), editor_(new NativeTextEditor(this)), wheel_(new WheelStroke(this))
 {
     const ui::Size s = ui::Device::current().screenSize();
     setFixedSize(static_cast<int>(s.width), static_cast<int>(s.height));
@@ -75,6 +76,7 @@ void HostWindow::afterInput()
 
 void HostWindow::mousePressEvent(QMouseEvent* e)
 {
+    wheel_->end();
     const QPointF pt = toPoints(e->position());
     ui::Window* w = ui::Application::shared().windowForTouch(pt.x(), pt.y());
     tracking_.reset();
@@ -101,16 +103,9 @@ void HostWindow::mouseReleaseEvent(QMouseEvent* e)
 
 void HostWindow::wheelEvent(QWheelEvent* e)
 {
-    // A wheel turn drags the content under the pointer the same distance, then lets go with a cancel, so
-    // scrolling content moves but no button or tap fires.
-    const QPointF pt = toPoints(e->position());
-    const double dy = e->angleDelta().y() / 8.0;
-    ui::Window* w = ui::Application::shared().windowForTouch(pt.x(), pt.y());
-    if (!w || w->isTracking()) return;
-    w->touchDown({pt.x(), pt.y()});
-    w->touchMove({pt.x(), pt.y() + dy / 2});
-    w->touchMove({pt.x(), pt.y() + dy});
-    w->touchCancel();
+    // A notch (15 degrees, 120 eighths) drags 15 points; sideways turns drag sideways.
+    const QPointF by = QPointF(e->angleDelta()) / 8.0;
+    wheel_->turn(toPoints(e->position()), by, e->phase() == Qt::ScrollEnd);
     afterInput();
 }
 

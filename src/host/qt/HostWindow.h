@@ -10,6 +10,7 @@ class View;
 namespace qthost {
 
 class NativeTextEditor;
+class WheelStroke;
 
 // The on-screen window: paints the application's windows at the device's size in points, turns mouse,
 // wheel and keyboard input into the kit's touches and key presses, and turns activation, minimising and
@@ -39,6 +40,7 @@ private:
 
     std::weak_ptr<ui::View> tracking_; // the window that took the current mouse press
     NativeTextEditor* editor_;          // over the first responder's text input, owned by this widget
+    WheelStroke* wheel_;                // the wheel's running stroke, owned by this widget
 };
 
 } // namespace qthost

@@ -11,19 +11,29 @@ Point SwipeGestureRecognizer::startLocationInView(const View* view) const
     return view ? view->convertPointFrom(touch().startLocation, nullptr) : touch().startLocation;
 }
 
+double SwipeGestureRecognizer::along(const Touch& touch) const
+{
+    const double dx = touch.location.x - touch.startLocation.x, dy = touch.location.y - touch.startLocation.y;
+    const bool horizontal = std::abs(dx) > std::abs(dy);
+    switch (direction_) {
+    case Direction::Right: return horizontal ? dx : 0;
+    case Direction::Left: return horizontal ? -dx : 0;
+    case Direction::Down: return horizontal ? 0 : dy;
+    case Direction::Up: return horizontal ? 0 : -dy;
+    }
+    return 0;
+}
+
+void SwipeGestureRecognizer::touchMoved(const Touch& touch)
+{
+    GestureRecognizer::touchMoved(touch);
+    if (state() == State::Possible && along(touch) >= kMinimumDistance) transition(State::Ended);
+}
+
 void SwipeGestureRecognizer::touchEnded(const Touch& touch)
 {
     GestureRecognizer::touchEnded(touch);
-    const double dx = touch.location.x - touch.startLocation.x, dy = touch.location.y - touch.startLocation.y;
-    const bool horizontal = std::abs(dx) > std::abs(dy);
-    double along = 0;
-    switch (direction_) {
-    case Direction::Right: along = horizontal ? dx : 0; break;
-    case Direction::Left: along = horizontal ? -dx : 0; break;
-    case Direction::Down: along = horizontal ? 0 : dy; break;
-    case Direction::Up: along = horizontal ? 0 : -dy; break;
-    }
-    transition(along >= kMinimumDistance ? State::Ended : State::Failed);
+    if (state() == State::Possible) transition(along(touch) >= kMinimumDistance ? State::Ended : State::Failed);
 }
 
 } // namespace ui

@@ -2,6 +2,7 @@
 #include "host/qt/HostWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "support/UiDriver.h"
 
 #include "QtTestApp.h"
@@ -44,6 +45,40 @@ TEST(HostInputTest, MouseClicksBecomeTapsAndDragsLeaveButtons)
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(&window, &wheel);
     EXPECT_EQ(events.size(), 2u) << "turning the wheel over a button does not press it";
+}
+
+void wheel(QWidget& w, QPointF at, QPoint eighths, Qt::ScrollPhase phase)
+{
+    QWheelEvent e(at, w.mapToGlobal(at), {}, eighths, Qt::NoButton, Qt::NoModifier, phase, false);
+    QApplication::sendEvent(&w, &e);
+}
+
+TEST(HostInputTest, ASidewaysWheelGestureSwipesAsOneStrokeAndPressesNothing)
+{
+    hosttest::qtApp();
+    testsupport::UiDriver ui;
+    auto row = ui::make<ui::Button>(ui::Rect{0, 100, 320, 50});
+    int swipes = 0, presses = 0;
+    row->addTarget([&](ui::Control&) { ++presses; }, ui::TouchUpInside);
+    row->addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
+        ui::SwipeGestureRecognizer::Direction::Left, [&](ui::GestureRecognizer&) { ++swipes; }));
+    ui.window().addSubview(row);
+    qthost::HostWindow window;
+
+    // Notches to the right (15 points each, less than a swipe alone) add up to one stroke: 30 points swipe.
+    wheel(window, {200, 125}, {-120, 0}, Qt::ScrollBegin);
+    EXPECT_EQ(swipes, 0);
+    wheel(window, {200, 125}, {-120, 0}, Qt::ScrollUpdate);
+    wheel(window, {200, 125}, {-120, 0}, Qt::ScrollUpdate);
+    EXPECT_EQ(swipes, 1);
+    wheel(window, {200, 125}, {0, 0}, Qt::ScrollEnd);
+    EXPECT_FALSE(ui.window().isTracking()) << "the gesture's end lets go";
+    // A wheel stroke still running gives way to a mouse press.
+    wheel(window, {200, 125}, {-120, 0}, Qt::NoScrollPhase);
+    mouse(window, QEvent::MouseButtonPress, {200, 125});
+    mouse(window, QEvent::MouseButtonRelease, {200, 125});
+    EXPECT_EQ(swipes, 1);
+    EXPECT_EQ(presses, 1) << "only the click pressed the row";
 }
 
 TEST(HostInputTest, KeysGoToTheFirstResponder)
