@@ -19,6 +19,12 @@ const std::map<std::string, std::string>& texts()
         {"login.endAutoLogin", "自动登录结束"},
         {"loginAtOtherDevice", "你的账号已在其他地方登录"},
         {"loginUserRemoveFromServer", "你的账号已被从服务器端移除"},
+        {"open", "打开"},
+        {"receiveMessage", "你有一条新消息"},
+        {"message.image", "[图片]"},
+        {"message.vidio", "[视频]"},
+        {"message.location", "[位置]"},
+        {"message.voice", "[语音]"},
     };
     return table;
 }

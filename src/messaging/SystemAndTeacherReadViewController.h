@@ -1,18 +1,28 @@
 #pragma once
 
 #include "messaging/NoticeRows.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
 
-// The system and teacher notice list, one for the process. Not built yet as a screen: a title and a back
-// button; it keeps the system news and the teachers' marking notices of the signed-in IM user, over the
-// notice store.
-class SystemAndTeacherReadViewController : public ui::ViewController {
+class NoticeListPage;
+
+// The system news and the teachers' marking notices of the signed-in IM user, one keeper for the process
+// over the notice store, and the screen that shows one of the two lists ("系统动态" or "老师批阅"): the
+// newest 200 rows, the empty-list view when there are none. Showing a list marks it read, on appearing and
+// again on leaving, so the other list keeps its unread count.
+class SystemAndTeacherReadViewController : public ui::ViewController,
+                                           public ui::TableViewDataSource,
+                                           public ui::TableViewDelegate {
 public:
+    static constexpr int kMaximumRows = 200;
+
     static std::shared_ptr<SystemAndTeacherReadViewController> shareController();
 
     SystemAndTeacherReadViewController();
+    ~SystemAndTeacherReadViewController() override;
 
     const NoticeRows& dataSystemSource() const { return dataSystemSource_; }
     const NoticeRows& dataTeachersSource() const { return dataTeachersSource_; }
@@ -25,7 +35,30 @@ public:
     // Empties the rows; stored notices stay.
     void clear();
 
+    // Which list the screen shows: the news (true) or the marking notices.
+    bool isSystemDynamic() const { return isSystemDynamic_; }
+    void setIsSystemDynamic(bool systemDynamic) { isSystemDynamic_ = systemDynamic; }
+    ui::TableView& tableView();
+    NoticeListPage& page();
+
+    // Table
+    int numberOfRows(ui::TableView&, int) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
+    std::optional<double> heightForRow(ui::TableView&, ui::IndexPath path) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
 private:
+    NoticeRows& shownList() { return isSystemDynamic_ ? dataSystemSource_ : dataTeachersSource_; }
+    void markShownListRead();
+    void reloadTable();
+
     NoticeRows dataSystemSource_{NoticeStore::Kind::SystemNotices};
     NoticeRows dataTeachersSource_{NoticeStore::Kind::TeacherNotices};
+    bool isSystemDynamic_ = true;
+    std::unique_ptr<NoticeListPage> page_;
 };

@@ -1,8 +1,85 @@
 #include "messaging/SystemMessageViewController.h"
 
-#include "core/PlainScreen.h"
+#include "messaging/ApplyFriendViewController.h"
+#include "messaging/NoticeListPage.h"
+#include "messaging/SystemAndTeacherReadViewController.h"
+#include "messaging/SystemMessageTableViewCell.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 
-SystemMessageViewController::SystemMessageViewController(std::string layoutName) : ui::ViewController(std::move(layoutName))
+SystemMessageViewController::SystemMessageViewController(std::string layoutName) : ui::ViewController(std::move(layoutName)) {}
+
+SystemMessageViewController::~SystemMessageViewController()
 {
-    PlainScreen::setUp(*this, "系统消息");
+    fnd::NotificationCenter::defaultCenter().removeObserver(reloadObserver_);
+}
+
+ui::TableView& SystemMessageViewController::tableView() { return view(), page_->tableView(); }
+
+void SystemMessageViewController::loadView()
+{
+    page_ = std::make_unique<NoticeListPage>(*this, "系统消息", "");
+    setView(page_->root());
+}
+
+void SystemMessageViewController::viewDidLoad()
+{
+    auto self = std::static_pointer_cast<SystemMessageViewController>(shared_from_this());
+    page_->tableView().setDataSource(self);
+    page_->tableView().setDelegate(self);
+    auto weak = std::weak_ptr<SystemMessageViewController>(self);
+    reloadObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        "systemMessageReloadTableView", nullptr,
+        [weak](const fnd::Notification&) {
+            if (auto menu = weak.lock()) menu->reloadTableView();
+        },
+        fnd::NotificationCenter::Delivery::MainRunLoop);
+}
+
+void SystemMessageViewController::viewWillAppear(bool) { reloadTableView(); }
+
+void SystemMessageViewController::reloadTableView()
+{
+    if (page_) page_->tableView().reloadData();
+}
+
+std::int64_t SystemMessageViewController::unreadCount(int row) const
+{
+    auto notices = SystemAndTeacherReadViewController::shareController();
+    switch (row) {
+    case kFriendRequestsRow: return ApplyFriendViewController::shareController()->untreatedCount();
+    case kTeachersRow: return notices->dataTeachersSource().unreadCount();
+    case kSystemRow: return notices->dataSystemSource().unreadCount();
+    default: return 0;
+    }
+}
+
+std::shared_ptr<ui::TableViewCell> SystemMessageViewController::cellForRow(ui::TableView& table, ui::IndexPath path)
+{
+    auto cell = std::dynamic_pointer_cast<SystemMessageTableViewCell>(
+        table.dequeueReusableCell(SystemMessageTableViewCell::kReuseIdentifier));
+    if (!cell) cell = std::make_shared<SystemMessageTableViewCell>();
+    cell->titleLable().setText(titleArray_.at(path.row));
+    cell->setContent(unreadCount(path.row));
+    return cell;
+}
+
+std::optional<double> SystemMessageViewController::heightForRow(ui::TableView&, ui::IndexPath)
+{
+    return SystemMessageTableViewCell::kRowHeight;
+}
+
+void SystemMessageViewController::didSelectRow(ui::TableView& table, ui::IndexPath path)
+{
+    table.deselectRow(path, false);
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    if (path.row == kFriendRequestsRow) {
+        navigation->pushViewController(ApplyFriendViewController::shareController(), true);
+        return;
+    }
+    auto notices = SystemAndTeacherReadViewController::shareController();
+    notices->setIsSystemDynamic(path.row == kSystemRow);
+    navigation->pushViewController(notices, true);
 }
