@@ -1,0 +1,89 @@
+// The challenge result screen: what a refusal and a result show, and whose winner mark stands.
+
+#include "messaging/chat/RefuseChallengeViewController.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "support/ScreenTest.h"
+
+namespace chattest {
+namespace {
+
+NoticeRecord challenge(nlohmann::json result, int fromScore, int toScore)
+{
+    NoticeRecord record;
+    record.id = "88";
+    record.content = {{"fromName", "Lucy"}, {"toName", "Lily"},           {"bookName", "七年级上"},
+                      {"fromScore", fromScore}, {"toScore", toScore}, {"fromHeadUrl", ""}, {"toHeadUrl", ""}};
+    if (!result.is_null()) record.content["result"] = std::move(result);
+    return record;
+}
+
+class RefuseChallengeViewControllerTest : public testsupport::ScreenTest {
+protected:
+    std::shared_ptr<RefuseChallengeViewController> show(bool refuse, NoticeRecord record)
+    {
+        auto screen = std::make_shared<RefuseChallengeViewController>();
+        screen->setIsRefuse(refuse);
+        screen->setEntity(std::move(record));
+        driver().showInNavigation(screen);
+        driver().settle();
+        return screen;
+    }
+    std::string text(const char* name) { return dynamic_cast<ui::Label&>(*driver().findByName(name)).text(); }
+    bool hidden(const char* name) { return driver().findByName(name)->isHidden(); }
+};
+
+TEST_F(RefuseChallengeViewControllerTest, ARefusalShowsNamesAndWordListButNoScoresOrMarks)
+{
+    show(true, challenge(-2, 70, 60));
+    EXPECT_NE(driver().findByText("拒绝挑战"), nullptr);
+    EXPECT_NE(driver().findByText("已拒绝挑战"), nullptr);
+    EXPECT_EQ(text("challengeNameLable"), "七年级上");
+    EXPECT_EQ(text("leftChallengerNameLable"), "Lucy");
+    EXPECT_EQ(text("rightChallengerNameLable"), "Lily");
+    EXPECT_TRUE(hidden("leftScoreLable"));
+    EXPECT_TRUE(hidden("rightScoreLable"));
+    EXPECT_TRUE(hidden("leftWinImageView"));
+    EXPECT_TRUE(hidden("rightWinImageView"));
+    const auto& middle = dynamic_cast<ui::ImageView&>(*driver().findByName("middleImageView"));
+    EXPECT_EQ(middle.image()->name, "challenge_refuse_icon.png");
+}
+
+TEST_F(RefuseChallengeViewControllerTest, TheWinnerMarkFollowsScoresThenTheResult)
+{
+    struct Case {
+        const char* what;
+        nlohmann::json result;
+        int fromScore, toScore;
+        bool leftWins;
+    };
+    const std::vector<Case> cases = {
+        {"result 1, equal scores: the challenged pupil", 1, 80, 80, false},
+        {"result 0, equal scores: the challenger", 0, 80, 80, true},
+        {"result 0, the challenged pupil scored more", 0, 60, 95, false},
+        {"result 1, the challenger scored more", 1, 95, 60, true},
+        {"refusal confirmed from the list, equal scores", -1, 0, 0, false},
+        {"result as text", "0", 50, 50, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        show(false, challenge(c.result, c.fromScore, c.toScore));
+        EXPECT_NE(driver().findByText("挑战结果"), nullptr);
+        EXPECT_NE(driver().findByText("挑战完成"), nullptr);
+        EXPECT_EQ(hidden("leftWinImageView"), !c.leftWins);
+        EXPECT_EQ(hidden("rightWinImageView"), c.leftWins);
+        EXPECT_EQ(text("leftScoreLable"), std::to_string(c.fromScore) + "分");
+        EXPECT_EQ(text("rightScoreLable"), std::to_string(c.toScore) + "分");
+    }
+}
+
+TEST_F(RefuseChallengeViewControllerTest, ARecordWithoutResultLeavesTheMarksAlone)
+{
+    show(false, challenge(nullptr, 90, 10));
+    EXPECT_TRUE(hidden("leftWinImageView"));
+    EXPECT_TRUE(hidden("rightWinImageView"));
+    EXPECT_FALSE(hidden("leftScoreLable"));
+}
+
+} // namespace
+} // namespace chattest
