@@ -5,6 +5,7 @@
 #include "core/request/RequestType.h"
 #include "messaging/ChallengeState.h"
 #include "messaging/NoticeListPage.h"
+#include "messaging/chat/RefuseChallengeViewController.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/JsonInput.h"
 #include "platform/net/Reachability.h"
@@ -199,7 +200,10 @@ void MineChallengeViewController::push(std::shared_ptr<ui::ViewController> scree
     if (auto* navigation = navigationController()) navigation->pushViewController(std::move(screen), true);
 }
 
-void MineChallengeViewController::openResult(const NoticeRecord&, bool)
+void MineChallengeViewController::openResult(const NoticeRecord& challenge, bool isRefuse)
 {
-    // The result screen comes with the chat's challenge screens.
+    auto screen = std::make_shared<RefuseChallengeViewController>();
+    screen->setIsRefuse(isRefuse);
+    screen->setEntity(challenge);
+    push(screen);
 }
