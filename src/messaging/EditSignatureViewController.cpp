@@ -28,6 +28,11 @@ const ui::Color kPlaceholderColour = ui::Color::rgb(170, 170, 170);
 EditSignatureViewController::EditSignatureViewController(std::string layoutName)
     : ui::ViewController(std::move(layoutName)), mySigntureString_(SignatureRules::kPlaceholder)
 {
+    setTitle("心情吐槽");
+    ui::ViewController* screen = this;
+    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [screen](ui::BarButtonItem&) {
+        static_cast<EditSignatureViewController*>(screen)->backAction();
+    }));
 }
 
 std::shared_ptr<EditSignatureViewController> EditSignatureViewController::self()
@@ -43,11 +48,7 @@ bool EditSignatureViewController::isSmallScreen()
 
 void EditSignatureViewController::loadView()
 {
-    setTitle("心情吐槽");
     ui::ViewController* screen = this;
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [screen](ui::BarButtonItem&) {
-        static_cast<EditSignatureViewController*>(screen)->backAction();
-    }));
     const ui::Size size = ui::Device::current().screenSize();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, size.width, size.height});
     root->setBackgroundColor(NoticeListPage::grey());

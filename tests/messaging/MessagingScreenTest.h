@@ -22,6 +22,7 @@ protected:
         auto values = fnd::Configuration::shared()->values();
         values["im"]["noticeSenders"] = {"teacher_1"};
         fnd::Configuration::setShared(std::make_shared<fnd::Configuration>(values, nlohmann::json::object()));
+        DataSource::sharedDataSource()->appInfo()->passWord = "secret7";
         signInIm("school3_42");
     }
     ~MessagingScreenTest() override
@@ -52,6 +53,7 @@ protected:
     std::shared_ptr<ui::NavigationController> show(std::shared_ptr<ui::ViewController> screen)
     {
         navigation = driver().showInNavigation(std::move(screen));
+        navigation->setNavigationBarHidden(false);
         driver().advance(1);
         return navigation;
     }
