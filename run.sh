@@ -43,12 +43,8 @@ echo "run.sh: school server on port $port, log in $run/server.log"
 
 # The run configuration points every server the application knows at it, and messaging at the IM server.
 scripts/run-config.sh "$base" > "$run/config.json"
-if im=$(IM_SERVER_OWNER=$$ scripts/im-server.sh start build/im build/demo 2> "$run/im-server.log"); then
-  im_value() { printf '%s\n' "$im" | sed -n "s/^$1 //p"; }
-  jq --argjson port "$(im_value c2sPort)" --arg domain "$(im_value domain)" --arg ca "$(im_value caFile)" \
-    '. + {im: {host: "127.0.0.1", port: $port, domain: $domain, caFile: $ca, uploadHost: "127.0.0.1"}}' \
-    "$run/config.json" > "$run/config.json.new" && mv "$run/config.json.new" "$run/config.json"
-  echo "run.sh: IM server on port $(im_value c2sPort), log in build/im/prosody.log"
+if im=$(IM_SERVER_OWNER=$$ scripts/im-server.sh start build/im build/demo "$run/config.json" 2> "$run/im-server.log"); then
+  echo "run.sh: IM server on port $(printf '%s\n' "$im" | sed -n 's/^c2sPort //p'), log in build/im/prosody.log"
 else
   echo "run.sh: the IM server could not start (see $run/im-server.log); messaging stays unavailable" >&2
 fi

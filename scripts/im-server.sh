@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # A throwaway IM server (prosody) for tests and ./run.sh, everything in one folder:
-#   im-server.sh start DIR DATA_DIR   writes prosody's configuration, a throwaway CA and server certificate
+#   im-server.sh start DIR [DATA_DIR [RUN_CONFIG]]
+#                                     writes prosody's configuration, a throwaway CA and server certificate
 #                                     into DIR, starts prosody on free loopback ports, registers every IM
-#                                     account of DATA_DIR/accounts.json and prints, one per line:
+#                                     account of DATA_DIR/accounts.json (pupils and "imAccounts"), makes the
+#                                     pairs of its "imFriends" mutual friends, and prints, one per line:
 #                                     "c2sPort N", "httpPort N", "caFile PATH", "config PATH", "domain D".
+#                                     With RUN_CONFIG (an application configuration file, as $PARLORA_CONFIG
+#                                     names it), the im.* keys that reach this server are written into it.
 #   im-server.sh restart DIR          stops the prosody of DIR and starts it again with the same configuration,
 #                                     ports and data (accounts and stored messages stay).
 #   im-server.sh stop DIR             stops the prosody started in DIR (by its pid file) and waits for it.
@@ -99,6 +103,32 @@ im_accounts() {
          (.imAccounts[]? | [.imUser, .imPassword]) | @tsv' "$1"
 }
 
+# "a b" for every pair of IM users of accounts.json that are friends from the start.
+im_friends() {
+  jq -r '.imFriends[]? | select(length == 2) | @tsv' "$1"
+}
+
+# Makes A and B mutual friends with imtool ($IMTOOL, else build/bin/imtool of this checkout), through the
+# running server, as the application itself would.
+befriend() {
+  local dir=$1 data=$2 a=$3 b=$4
+  local imtool=${IMTOOL:-"$(dirname "${BASH_SOURCE[0]}")/../build/bin/imtool"}
+  [ -x "$imtool" ] || die "imtool is needed to make $a and $b friends (build it, or name it in \$IMTOOL)"
+  "$imtool" --data "$data" --config "$dir/imtool.json" befriend "$a" "$b" > /dev/null \
+    || die "could not make $a and $b friends"
+}
+
+# Adds the im.* keys of this server (and the notice senders of the defaults) to the run configuration FILE.
+write_run_config() {
+  local file=$1 port=$2 ca=$3 defaults senders
+  defaults="$(dirname "${BASH_SOURCE[0]}")/../resources/config/defaults.json"
+  senders=$(jq -c '.im.noticeSenders // []' "$defaults")
+  [ -s "$file" ] || echo '{}' > "$file"
+  jq --argjson port "$port" --arg domain "$domain" --arg ca "$ca" --argjson senders "$senders" \
+    '.im = ((.im // {}) + {host: "127.0.0.1", port: $port, domain: $domain, caFile: $ca, uploadHost: "127.0.0.1",
+                            noticeSenders: $senders})' "$file" > "$file.new" && mv "$file.new" "$file"
+}
+
 # Starts prosody on the configuration of DIR and prints its pid once it listens on PORT; fails otherwise.
 launch() {
   local dir=$1 port=$2 pid
@@ -130,7 +160,7 @@ restart() {
 
 start() {
   local dir data c2s http pid
-  [ $# -ge 1 ] || die "usage: im-server.sh start DIR [DATA_DIR]"
+  [ $# -ge 1 ] || die "usage: im-server.sh start DIR [DATA_DIR [RUN_CONFIG]]"
   command -v prosody > /dev/null || die "prosody is not installed (scripts/install-deps.sh installs it)"
   dir=$(mkdir -p "$1" && cd "$1" && pwd)
   data=${2:-}
@@ -151,7 +181,12 @@ start() {
       prosodyctl --config "$dir/prosody.cfg.lua" register "$user" "$domain" "$password" > /dev/null 2>&1 \
         || die "could not register the IM account $user"
     done < <(im_accounts "$data/accounts.json")
+    write_run_config "$dir/imtool.json" "$c2s" "$dir/certs/ca.crt"
+    while IFS=$'\t' read -r a b; do
+      [ -n "$a" ] && befriend "$dir" "$data" "$a" "$b"
+    done < <(im_friends "$data/accounts.json")
   fi
+  [ -z "${3:-}" ] || write_run_config "$3" "$c2s" "$dir/certs/ca.crt"
   echo "c2sPort $c2s"
   echo "httpPort $http"
   echo "caFile $dir/certs/ca.crt"
@@ -177,5 +212,5 @@ case "${1:-}" in
   start) shift; start "$@" ;;
   restart) [ $# -eq 2 ] || die "usage: im-server.sh restart DIR"; restart "$(cd "$2" && pwd)" ;;
   stop) [ $# -eq 2 ] || die "usage: im-server.sh stop DIR"; stop "$(cd "$2" && pwd)" ;;
-  *) die "usage: im-server.sh start DIR [DATA_DIR] | restart DIR | stop DIR" ;;
+  *) die "usage: im-server.sh start DIR [DATA_DIR [RUN_CONFIG]] | restart DIR | stop DIR" ;;
 esac

@@ -1,9 +1,12 @@
 #!/bin/sh
 # run-demo-flow.sh FLOW.yaml [--prepare PREPARE.sh] [--check CHECK.sh] [--device phone|tablet]
 # Runs a flow through the real application on a fresh home against a copy of the demo data: the school
-# server on a free port, every "servers" key of the configuration pointed at it. The flow's folder is copied
+# server on a free port, every "servers" key of the configuration pointed at it, and the IM server (prosody,
+# scripts/im-server.sh) with the demo IM accounts, the im.* keys pointed at it. The flow's folder is copied
 # first, so PREPARE.sh (given the server's address and that copy) can add recordings or pictures that name the
-# server beside the flow. After the flow, CHECK.sh is given the server's data folder and the application's
+# server beside the flow; it runs with $PARLORA_CONFIG (the run configuration), $PARLORA_DATA (the data
+# folder) and $PARLORA_BUILD set, so `"$PARLORA_BUILD/bin/imtool" --data "$PARLORA_DATA" --as USER ...` can
+# send to the demo pupil before the flow. After the flow, CHECK.sh is given the server's data folder and the application's
 # home, to read what the server received and what the application kept. --device runs it on a tablet.
 # The programs and demo data come from $PARLORA_BUILD (default: build/ of this checkout); screenshots go to
 # $SCREENSHOT_DIR when it is set (they are removed with the run otherwise).
@@ -23,7 +26,11 @@ while [ $# -gt 0 ]; do
 done
 run=$(mktemp -d "${TMPDIR:-/tmp}/parlora-demo-flow-XXXXXX")
 pid=""
-cleanup() { [ -z "$pid" ] || { kill -TERM "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }; rm -rf "$run"; }
+cleanup() {
+    [ -z "$pid" ] || { kill -TERM "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
+    "$root/scripts/im-server.sh" stop "$run/im" 2>/dev/null
+    rm -rf "$run"
+}
 trap cleanup EXIT
 mkdir "$run/flow" && cp -R "$build/demo" "$run/data" && cp -R "$(dirname "$flow")/." "$run/flow" || exit 1
 
@@ -34,8 +41,13 @@ port=$(sed -n 's/.* port \([0-9]*\)$/\1/p' "$run/server.out")
 if [ -z "$port" ]; then cat "$run/server.log" >&2; exit 1; fi
 base="http://127.0.0.1:$port"
 sh "$root/scripts/run-config.sh" "$base" > "$run/config.json" || exit 1
+IM_SERVER_OWNER=$$ IMTOOL="$build/bin/imtool" "$root/scripts/im-server.sh" start "$run/im" "$run/data" "$run/config.json" > /dev/null \
+    2> "$run/im-server.log" || { cat "$run/im-server.log" >&2; exit 1; }
 
-if [ -n "$prepare" ]; then sh "$prepare" "$base" "$run/flow" || { echo "run-demo-flow.sh: $prepare failed" >&2; exit 1; }; fi
+if [ -n "$prepare" ]; then
+    PARLORA_CONFIG="$run/config.json" PARLORA_DATA="$run/data" PARLORA_BUILD="$build" sh "$prepare" "$base" "$run/flow" ||
+        { echo "run-demo-flow.sh: $prepare failed" >&2; exit 1; }
+fi
 PARLORA_CONFIG="$run/config.json" QT_QPA_PLATFORM=offscreen "$build/bin/parlora" --home "$run/home" --device "$device" \
     --flow "$run/flow/$(basename "$flow")" --screenshot-dir "${SCREENSHOT_DIR:-$run/shots}" || exit 1
 if [ -n "$check" ]; then sh "$check" "$run/data" "$run/home" || { echo "run-demo-flow.sh: $check failed" >&2; exit 1; }; fi

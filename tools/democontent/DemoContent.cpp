@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <map>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -241,8 +240,16 @@ void DemoContent::writeAccounts()
         entry["imPassword"] = randomImPassword();
         accounts.push_back(entry);
     }
-    writeFile("accounts.json",
-              json({{"accounts", accounts}, {"refused", wireText(description_.at("loginRefused"))}}).dump(2) + "\n");
+    // Accounts that only chat or send notices: an IM user and its password, no school login.
+    json imAccounts = json::array();
+    for (const json& account : description_.value("imAccounts", json::array()))
+        imAccounts.push_back({{"imUser", account.at("imUser")}, {"imPassword", randomImPassword()}});
+    writeFile("accounts.json", json({{"accounts", accounts},
+                                     {"imAccounts", imAccounts},
+                                     {"imFriends", description_.value("imFriends", json::array())},
+                                     {"refused", wireText(description_.at("loginRefused"))}})
+                                       .dump(2) +
+                                   "\n");
 }
 
 void DemoContent::writeCannedReplies()

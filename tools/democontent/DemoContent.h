@@ -9,7 +9,8 @@ namespace democontent {
 
 /// The demo content of one description, written into the local school server's data folder:
 /// the catalogue of books and lessons, lesson packages (plain and locked in turn), analysis
-/// archives, accounts and the other canned replies; and below "share/" what the application
+/// archives, accounts (each with a fresh IM password; the chat-only IM accounts and the IM friendships
+/// in "imAccounts" and "imFriends" of accounts.json) and the other canned replies; and below "share/" what the application
 /// ships: the default book ("yuzhuang.txt", one book whose lessons are 896, 897, ...) with its
 /// first lesson's package ready. Throws std::runtime_error naming what is wrong.
 class DemoContent {

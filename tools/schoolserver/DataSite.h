@@ -16,7 +16,7 @@ namespace schoolserver {
 ///   webcall/ACTION/PARA.json    the reply to ACTION when its last parameter is PARA (the book
 ///                               of a lesson list, the lesson of a package)
 ///   webcall/ACTION/PARA.bin     a file answer to ACTION for PARA, honouring "Range" (packages)
-///   accounts.json               {"accounts": [{"domainId", "userName", "password", "reply"}],
+///   accounts.json               {"accounts": [{"domainId", "userName", "password", "reply", "imPassword"}],
 ///                               "refused": reply}: the login action "parloraLogin"
 ///   files/PATH                  plain files by path (covers, banners, analysis archives)
 ///   received/                   uploads (below the device and zip name) and score reports

@@ -1,0 +1,78 @@
+#include "imtool/ImToolSession.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/ImService.h"
+#include "platform/services/im/XmppTransport.h"
+
+#include <algorithm>
+
+namespace imtool {
+
+std::shared_ptr<ImToolSession> ImToolSession::signIn(const svc::XmppSettings& settings, const std::string& user,
+                                                     const std::string& password, Seconds timeout)
+{
+    std::shared_ptr<ImToolSession> session(new ImToolSession);
+    session->user_ = user;
+    session->im_ = svc::ImService::make(svc::XmppTransport::make(settings));
+    session->im_->addListener(session);
+    std::optional<std::optional<svc::ImError>> outcome;
+    session->im_->login(user, password, [&outcome](std::optional<svc::ImLoginInfo>, std::optional<svc::ImError> error) {
+        outcome = error;
+    });
+    if (!waitFor([&] { return outcome.has_value(); }, timeout))
+        throw ImToolError(user + " could not sign in: the IM server did not answer");
+    if (*outcome) throw ImToolError(user + " could not sign in: " + (*outcome)->description);
+    return session;
+}
+
+ImToolSession::~ImToolSession()
+{
+    if (im_) im_->removeListener(this);
+}
+
+bool ImToolSession::waitFor(const std::function<bool()>& condition, Seconds timeout)
+{
+    return fnd::RunLoop::main()->runUntil(condition, timeout);
+}
+
+svc::ImMessage ImToolSession::sendAndWait(const svc::ImMessage& draft, Seconds timeout)
+{
+    const svc::ImMessage message = im_->sendMessage(draft);
+    const auto answered = [&]() -> const svc::ImMessage* {
+        const auto found = std::find_if(sent_.begin(), sent_.end(), [&](const svc::ImMessage& sent) {
+            return sent.messageId == message.messageId && sent.deliveryState != svc::ImDeliveryState::Sending;
+        });
+        return found == sent_.end() ? nullptr : &*found;
+    };
+    if (message.deliveryState != svc::ImDeliveryState::Failed) waitFor([&] { return answered() != nullptr; }, timeout);
+    const svc::ImMessage* done = answered();
+    if (!done || done->deliveryState != svc::ImDeliveryState::Delivered)
+        throw ImToolError("the message to " + draft.chatter + " was not delivered to the IM server");
+    return *done;
+}
+
+void ImToolSession::buddyOperation(const std::function<void(std::function<void(std::optional<svc::ImError>)>)>& operation,
+                                   const std::string& what, Seconds timeout)
+{
+    std::optional<std::optional<svc::ImError>> outcome;
+    operation([&outcome](std::optional<svc::ImError> error) { outcome = error; });
+    if (!waitFor([&] { return outcome.has_value(); }, timeout)) throw ImToolError(what + ": the IM server did not answer");
+    if (*outcome) throw ImToolError(what + ": " + (*outcome)->description);
+}
+
+void ImToolSession::didSendMessage(const svc::ImMessage& message, const std::optional<svc::ImError>&)
+{
+    sent_.push_back(message);
+}
+
+void ImToolSession::didReceiveMessage(const svc::ImConversation&, const svc::ImMessage& message)
+{
+    received.push_back(message);
+}
+
+void ImToolSession::didReceiveBuddyRequest(const std::string& userName, const std::optional<std::string>& message)
+{
+    requests.push_back({userName, message});
+}
+
+} // namespace imtool
