@@ -164,8 +164,11 @@ void QMSideViewController::scanConversation(const svc::ImConversation& conversat
 {
     auto& client = svc::ImClient::shared();
     const bool userKnown = !client.loginUserName().empty();
-    const auto nowMilliseconds = static_cast<std::int64_t>(AppClock::now().secondsSince1970 * 1000);
-    const auto messages = client.loadMessagesBefore(conversation, client.unreadMessagesCount(conversation), nowMilliseconds);
+    // Every unread message of the conversation. Not only the newest as many as are unread: a notice marked
+    // read by an earlier scan would push an older unread one out of that window, and a message stamped by a
+    // server whose clock runs ahead of the device's is no less unread.
+    if (client.unreadMessagesCount(conversation) == 0) return;
+    const auto messages = client.loadAllMessages(conversation);
     for (const auto& message : messages) {
         const nlohmann::json ext = ImNoticePolicy::noticeExt(message);
         if (!ext.is_object() || ext.empty()) {
@@ -179,9 +182,9 @@ void QMSideViewController::scanConversation(const svc::ImConversation& conversat
             client.markMessageRead(conversation, message.messageId);
             SystemAndTeacherReadViewController::shareController()->addNewTeachersSource(NoticeRouter::teacherRecord(message));
         } else if (has(ext, "pk")) {
-            ++unreadMessageCout_;
             auto record = NoticeRouter::challengeRecord(message);
             if (!record) continue;
+            ++unreadMessageCout_;
             MineChallengeViewController::shareController()->addNewChallengeSource(std::move(*record));
         } else if (has(ext, "system")) {
             if (!userKnown) continue;

@@ -160,7 +160,11 @@ std::vector<RecountCase> recountCases()
         // A broken challenge is skipped alone: the rest of its conversation still counts.
         {"pk that does not parse",
          {{{"a", false}, {message("1", {{"pk", "{not json"}}), message("2")}}, {{"b", false}, {message("3")}}},
-         {"3", "", "", ""}, 1, 0, {}},
+         {"2", "", "", ""}, 1, 0, {}},
+        {"homework, check, broken pk and plain",
+         {{{"a", false}, {message("1", {{"homework", "u"}}), message("2", {{"check", "c"}}),
+                          message("3", {{"pk", "{not json"}}), message("4")}}},
+         {"1", "", "1", "1"}, 1, 1, {"2"}},
         {"system", {{{"a", false}, {message("1", {{"system", "news"}})}}}, {"", "", "", "1"}, 1, 0, {"1"}},
         {"read ones", {{{"a", false}, {message("1", nullptr, true), message("2", {{"homework", "x"}}, true)}}},
          {"", "", "", ""}, 0, 0, {}},
