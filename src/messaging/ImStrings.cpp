@@ -25,6 +25,13 @@ const std::map<std::string, std::string>& texts()
         {"message.vidio", "[视频]"},
         {"message.location", "[位置]"},
         {"message.voice", "[语音]"},
+        {"message.image1", "[图片]"},
+        {"message.vidio1", "[视频]"},
+        {"message.location1", "[位置]"},
+        {"message.voice1", "[语音]"},
+        {"message.beginReceiveOffine", "开始接收离线消息"},
+        {"message.endReceiveOffine", "离线消息接收完毕"},
+        {"message.yesterday", "昨天"},
     };
     return table;
 }

@@ -170,10 +170,11 @@ public:
     void getLoginTaskWhithUserId(const std::string& userId);
     void moodSpitWithMoodContent(const std::string& content);
     void showClassesAndTeachers();
-    void addFriendWhitUserId(const std::string& friendId);
+    // 63 and 66 carry `userData` (the friend asked about) back with their outcome.
+    void addFriendWhitUserId(const std::string& friendId, RequestObject userData = {});
     void showMyFriends();
     void sendFlowers(const std::string& receiverId);
-    void delFriend(const std::string& friendId);
+    void delFriend(const std::string& friendId, RequestObject userData = {});
     void getInviteResult(const std::string& answer, const std::string& challengeId);
     void getFriendByKey(const std::string& key);
     // Dubbing gallery: each takes the dictionary the gallery screens build.

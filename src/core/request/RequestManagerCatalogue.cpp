@@ -459,9 +459,9 @@ void RequestManager::showClassesAndTeachers()
     sendRequest(kRequestTypeShowClassesAndTeachers, credentials(appInfo()).list());
 }
 
-void RequestManager::addFriendWhitUserId(const std::string& friendId)
+void RequestManager::addFriendWhitUserId(const std::string& friendId, RequestObject userData)
 {
-    sendRequest(kRequestTypeAddFriend, credentials(appInfo()).text(friendId).list());
+    sendRequest(kRequestTypeAddFriend, credentials(appInfo()).text(friendId).list(), std::move(userData));
 }
 
 void RequestManager::showMyFriends()
@@ -474,9 +474,9 @@ void RequestManager::sendFlowers(const std::string& receiverId)
     sendRequest(kRequestTypeSendFlowers, credentials(appInfo()).number(appInfo().userId).text(receiverId).list());
 }
 
-void RequestManager::delFriend(const std::string& friendId)
+void RequestManager::delFriend(const std::string& friendId, RequestObject userData)
 {
-    sendRequest(kRequestTypeDelFriend, credentials(appInfo()).text(friendId).list());
+    sendRequest(kRequestTypeDelFriend, credentials(appInfo()).text(friendId).list(), std::move(userData));
 }
 
 void RequestManager::getInviteResult(const std::string& answer, const std::string& challengeId)

@@ -1,0 +1,340 @@
+#include "messaging/AddNewFriendViewController.h"
+
+#include "core/AppInfo.h"
+#include "core/DataSource.h"
+#include "core/ReplyValue.h"
+#include "core/ScreenHelpers.h"
+#include "core/request/RequestManager.h"
+#include "core/request/RequestType.h"
+#include "messaging/AccountDefaults.h"
+#include "messaging/AddNewFriendTableViewCell.h"
+#include "messaging/ApplyFriendViewController.h"
+#include "messaging/MyTextColor.h"
+#include "messaging/NullDataView.h"
+#include "messaging/SendRequsetAddfriend.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Hint.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+
+#include <cmath>
+
+namespace {
+
+using nlohmann::json;
+
+constexpr double kSearchBar = 44;
+constexpr double kHeaderHeight = 30;
+constexpr int kGoToRequests = 1;
+const char* const kNoClassmates = "暂时没有同学";
+const char* const kNoResult = "没有找到这位同学";
+
+} // namespace
+
+AddNewFriendViewController::AddNewFriendViewController() : BFBaseViewController("AddNewFriendViewController") {}
+
+AddNewFriendViewController::~AddNewFriendViewController() = default;
+
+std::shared_ptr<AddNewFriendViewController> AddNewFriendViewController::self()
+{
+    return std::static_pointer_cast<AddNewFriendViewController>(shared_from_this());
+}
+
+void AddNewFriendViewController::loadView()
+{
+    BFBaseViewController::loadView();
+    const ui::Rect bounds = view().bounds();
+    searchTextField_ = std::make_shared<ui::TextField>(ui::Rect{10, 7, bounds.size.width - 20, kSearchBar - 14});
+    searchTextField_->setName("searchTextField");
+    searchTextField_->placeholder = "输入同学的名字";
+    searchTextField_->borderStyle = ui::TextBorderStyle::RoundedRect;
+    searchTextField_->setBackgroundColor(ui::Color::whiteColor());
+    searchTextField_->setAutoresizingMask(ui::FlexibleWidth);
+    view().addSubview(searchTextField_);
+    tableView_ = addTableView();
+    tableView_->setFrame({0, kSearchBar, bounds.size.width, bounds.size.height - kSearchBar});
+    nullDataView_ = addNullDataView(kNoClassmates);
+    nullDataView_->setFrame(tableView_->frame());
+}
+
+void AddNewFriendViewController::viewDidLoad()
+{
+    BFBaseViewController::viewDidLoad();
+    setTitle("添加好友");
+    std::weak_ptr<AddNewFriendViewController> weak = self();
+    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
+        auto screen = weak.lock();
+        if (auto* navigation = screen ? screen->navigationController() : nullptr) navigation->popViewController(true);
+    }));
+    tableView_->setDataSource(self());
+    tableView_->setDelegate(self());
+    searchTextField_->setDelegate(self());
+}
+
+void AddNewFriendViewController::viewWillAppear(bool animated)
+{
+    BFBaseViewController::viewWillAppear(animated);
+    searchTextField_->setRightView(rightView());
+    searchTextField_->rightViewMode = ui::TextFieldViewMode::Always;
+    RequestManager::sharedRequestManager()->addDelegate(self());
+    studentsArray_ = json::array();
+    teachersArray_ = json::array();
+    loadClassmates();
+    nullDataView_->show(false);
+}
+
+void AddNewFriendViewController::viewWillDisappear(bool animated)
+{
+    BFBaseViewController::viewWillDisappear(animated);
+    removeNetworkConnectedView();
+    RequestManager::sharedRequestManager()->removeDelegate(self());
+    hideHud();
+}
+
+void AddNewFriendViewController::loadClassmates()
+{
+    RequestManager::sharedRequestManager()->showClassesAndTeachers();
+    showHud("加载中...", tableView_.get());
+}
+
+std::shared_ptr<ui::View> AddNewFriendViewController::rightView()
+{
+    auto holder = std::make_shared<ui::View>(ui::Rect{0, 0, 40, 30});
+    auto button = std::make_shared<ui::Button>(ui::Rect{5, 0, 35, 30});
+    button->setName("searchButton");
+    button->setImage(ui::Image::named(ScreenHelpers::isTablet() ? "newfriend_search_icon_iPad.png" : "newfriend_search_icon.png",
+                                      {22, 22}));
+    std::weak_ptr<AddNewFriendViewController> weak = self();
+    button->addTarget(
+        [weak](ui::Control&) {
+            if (auto screen = weak.lock()) screen->searchAction();
+        },
+        ui::TouchUpInside);
+    auto line = std::make_shared<ui::View>(ui::Rect{0, 5, 1, 20});
+    line->setBackgroundColor(ui::Color::white(0.8));
+    holder->addSubview(line);
+    holder->addSubview(button);
+    return holder;
+}
+
+void AddNewFriendViewController::showHud(const std::string& text, ui::View* over)
+{
+    hideHud();
+    hud_ = ui::ProgressHUD::show(over);
+    hud_->setLabelText(text);
+}
+
+void AddNewFriendViewController::hideHud()
+{
+    if (hud_) hud_->hide(true);
+    hud_.reset();
+}
+
+// ---- searching
+
+void AddNewFriendViewController::searchAction()
+{
+    searchTextField_->resignFirstResponder();
+    const std::string key = searchTextField_->text();
+    if (key.empty()) return;
+    showHud("搜索中...", &view());
+    RequestManager::sharedRequestManager()->getFriendByKey(key);
+}
+
+void AddNewFriendViewController::leaveSearchWhenEmpty(const ui::TextField& field)
+{
+    if (!field.text().empty()) return;
+    isSearching_ = false;
+    tableView_->reloadData();
+    setNullDataViewShow();
+}
+
+void AddNewFriendViewController::textFieldDidBeginEditing(ui::TextField& field) { leaveSearchWhenEmpty(field); }
+
+void AddNewFriendViewController::textFieldDidEndEditing(ui::TextField& field) { leaveSearchWhenEmpty(field); }
+
+bool AddNewFriendViewController::textFieldShouldChangeCharacters(ui::TextField&, ui::TextRange, const std::string& text)
+{
+    return text.find('\n') == std::string::npos;
+}
+
+bool AddNewFriendViewController::textFieldShouldReturn(ui::TextField& field)
+{
+    field.resignFirstResponder();
+    leaveSearchWhenEmpty(field);
+    return true;
+}
+
+// ---- replies
+
+void AddNewFriendViewController::requestTypeDidFinish(int type, const RequestObject& result, const RequestObject&)
+{
+    const json* reply = result.json();
+    if (type == kRequestTypeShowClassesAndTeachers) {
+        if (reply && reply->is_object()) {
+            removeNetworkConnectedView();
+            const json& students = reply->contains("students") ? (*reply)["students"] : json();
+            const json& teachers = reply->contains("teachers") ? (*reply)["teachers"] : json();
+            studentsArray_ = students.is_array() ? students : json::array();
+            teachersArray_ = teachers.is_array() ? teachers : json::array();
+            tableView_->reloadData();
+        }
+        hideHud();
+    } else if (type == kRequestTypeFindPersonByKey) {
+        searchTextField_->resignFirstResponder();
+        if (reply && reply->is_array()) {
+            isSearching_ = true;
+            searchResults_ = *reply;
+            tableView_->reloadData();
+        }
+        hideHud();
+    }
+    setNullDataViewShow();
+}
+
+void AddNewFriendViewController::requestTypeDidFailWithError(int type, const RequestErrorPtr&, const RequestObject&)
+{
+    if (type == kRequestTypeShowClassesAndTeachers) {
+        hideHud();
+        didConnectionStateChanged();
+    } else if (type == kRequestTypeFindPersonByKey) {
+        hideHud();
+        searchTextField_->resignFirstResponder();
+        ui::Hint::show("无结果，请检查网络");
+    }
+}
+
+void AddNewFriendViewController::setNullDataViewShow()
+{
+    if (isSearching_) {
+        nullDataView_->setText(kNoResult);
+        nullDataView_->show(searchResults_.empty());
+    } else {
+        nullDataView_->setText(kNoClassmates);
+        nullDataView_->show(studentsArray_.empty() && !networkConnectedView());
+    }
+}
+
+// ---- table
+
+const json& AddNewFriendViewController::shownList() const { return isSearching_ ? searchResults_ : studentsArray_; }
+
+int AddNewFriendViewController::numberOfRows(ui::TableView&, int)
+{
+    if (networkConnectedView()) return 0;
+    if (!isSearching_ && !isStudentShow_) return 0;
+    return static_cast<int>(shownList().size());
+}
+
+std::shared_ptr<ui::TableViewCell> AddNewFriendViewController::cellForRow(ui::TableView& table, ui::IndexPath path)
+{
+    auto cell = std::dynamic_pointer_cast<AddNewFriendTableViewCell>(table.dequeueReusableCell(AddNewFriendTableViewCell::kIdentifier));
+    if (!cell) cell = std::make_shared<AddNewFriendTableViewCell>();
+    cell->setDelegate(self());
+    cell->indexPath = path;
+    const json& list = shownList();
+    if (path.row >= 0 && static_cast<std::size_t>(path.row) < list.size())
+        cell->setcontent(getDictionaryByDic(list[static_cast<std::size_t>(path.row)]));
+    return cell;
+}
+
+std::optional<double> AddNewFriendViewController::heightForRow(ui::TableView&, ui::IndexPath)
+{
+    return AddNewFriendTableViewCell::kRowHeight;
+}
+
+std::optional<double> AddNewFriendViewController::heightForHeader(ui::TableView&, int)
+{
+    return isSearching_ ? 0 : kHeaderHeight;
+}
+
+std::shared_ptr<ui::View> AddNewFriendViewController::viewForHeader(ui::TableView& table, int section)
+{
+    if (isSearching_) return nullptr;
+    auto header = std::make_shared<ui::View>(ui::Rect{0, 0, table.bounds().size.width, kHeaderHeight});
+    header->setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8"));
+    auto button = std::make_shared<ui::Button>(header->bounds());
+    button->setName("classmatesHeader");
+    button->setTag(kStudentsHeaderTag + section);
+    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{10, 8, 14, 14}, ui::Image::named(
+        ScreenHelpers::isTablet() ? "newfriend_header_arrow_iPad.png" : "newfriend_header_arrow.png", {14, 14}));
+    arrow->setName("headerArrow");
+    // A quarter turn while the classmates are unfolded.
+    if (isStudentShow_) arrow->setTransform(ui::AffineTransform::rotation(M_PI / 2));
+    auto title = std::make_shared<ui::Label>(ui::Rect{34, 0, 200, kHeaderHeight});
+    title->setText("同学");
+    title->setFont(ui::Font::system(15));
+    title->setTextColor(ui::Color::black());
+    title->setUserInteractionEnabled(false);
+    std::weak_ptr<AddNewFriendViewController> weak = self();
+    button->addTarget(
+        [weak](ui::Control& control) {
+            if (auto screen = weak.lock()) screen->headBtnClick(control.tag());
+        },
+        ui::TouchUpInside);
+    header->addSubview(button);
+    header->addSubview(arrow);
+    header->addSubview(title);
+    arrow->setUserInteractionEnabled(false);
+    return header;
+}
+
+void AddNewFriendViewController::headBtnClick(int tag)
+{
+    if (tag == kStudentsHeaderTag) isStudentShow_ = !isStudentShow_;
+    if (tag == kTeachersHeaderTag) isTeacherShow_ = !isTeacherShow_;
+    tableView_->reloadData();
+}
+
+json AddNewFriendViewController::getDictionaryByDic(const json& person) const
+{
+    json row = person;
+    if (person.is_object() && AccountDefaults::current().hasSentRequest(ReplyValue::text(person, "userId")))
+        row["isSend"] = true;
+    return row;
+}
+
+const NoticeRecord* AddNewFriendViewController::loadDataSourceFromLocalDB(const std::string& applicant) const
+{
+    return ApplyFriendViewController::shareController()->loadDataSourceFromLocalDB(applicant);
+}
+
+// ---- asking
+
+void AddNewFriendViewController::addNewFriendAtIndexPath(ui::IndexPath path)
+{
+    const json& list = shownList();
+    if (path.row < 0 || static_cast<std::size_t>(path.row) >= list.size()) return;
+    const std::string userId = ReplyValue::text(list[static_cast<std::size_t>(path.row)], "userId");
+    if (const NoticeRecord* open = loadDataSourceFromLocalDB(userId); open && !open->isRead) {
+        auto alert = ui::AlertView::make("", "有此好友尚未处理的请求", "取消", {"去处理"});
+        std::weak_ptr<AddNewFriendViewController> weak = self();
+        alert->showWithCompletion([weak](int index) {
+            auto screen = weak.lock();
+            if (index != kGoToRequests || !screen) return;
+            if (auto* navigation = screen->navigationController())
+                navigation->pushViewController(ApplyFriendViewController::shareController(), true);
+        });
+        return;
+    }
+    std::weak_ptr<AddNewFriendViewController> weak = self();
+    SendRequsetAddfriend::sendCallByUserName(userId, self(), DataSource::sharedDataSource()->appInfo()->userName,
+                                             [weak](bool) {
+                                                 if (auto screen = weak.lock()) screen->tableView_->reloadData();
+                                             });
+}
+
+// ---- offline
+
+void AddNewFriendViewController::didConnectionStateChanged()
+{
+    coverWithNetworkConnectedView(tableView_->frame());
+    tableView_->reloadData();
+    nullDataView_->show(false);
+}
+
+void AddNewFriendViewController::reloadButtonClicked() { loadClassmates(); }

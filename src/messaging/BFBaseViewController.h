@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class NetworkConnectedView;
+class NullDataView;
+namespace ui {
+class TableView;
+}
+
+// The base of the messaging screens: the grey page ("#e8e8e8"), the navigation bar shown and the status bar
+// hidden, and a reachability probe of `servers.probeHost` at every appearance. The probe answers on the
+// main loop; an answer that arrives after the screen has left (or appeared again) is ignored. When the
+// host is unreachable the screen hears `didConnectionStateChanged`, which does nothing here.
+//
+// The offline pattern, for the screens that have an offline view: their `didConnectionStateChanged` calls
+// `coverWithNetworkConnectedView` with the frame of their content, which lays one `NetworkConnectedView`
+// over it (never two) with the screen as its delegate; the screen's `reloadButtonClicked` either sends its
+// request again or calls `reloadWhenReachable`.
+class BFBaseViewController : public ui::ViewController {
+public:
+    explicit BFBaseViewController(std::string layoutName = {});
+    ~BFBaseViewController() override;
+
+    virtual void didConnectionStateChanged() {}
+    bool prefersStatusBarHidden() const { return true; }
+
+    // The offline view while it is shown.
+    NetworkConnectedView* networkConnectedView() const { return networkConnectedView_.get(); }
+
+    // The plain user id of an IM user name: the part after the first "_" (the whole name without one).
+    static std::string plainUserId(const std::string& imUserName);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // Probes `servers.probeHost`; `answer` runs on the main loop while this screen is still in the appearance
+    // that asked.
+    void probe(std::function<void(bool reachable)> answer);
+    // Lays the offline view over `frame` and brings it to the front, once; the screen is its delegate when
+    // it is a NetworkConnectedDelegate.
+    void coverWithNetworkConnectedView(ui::Rect frame);
+    void removeNetworkConnectedView();
+    // The reload button's probe: reachable, the offline view goes and `reload` runs; unreachable,
+    // `didConnectionStateChanged` (the view stays).
+    void reloadWhenReachable(std::function<void()> reload);
+
+    // The people screens' page: a table over all of it, without separators, and the empty-list view with
+    // `text` above it (hidden); both follow the page's size.
+    std::shared_ptr<ui::TableView> addTableView();
+    std::shared_ptr<NullDataView> addNullDataView(std::string text);
+
+private:
+    std::shared_ptr<NetworkConnectedView> networkConnectedView_;
+    std::uint64_t appearance_ = 0;
+};

@@ -1,0 +1,66 @@
+#include "messaging/ChatListTableViewCell.h"
+
+#include "core/ReplyValue.h"
+#include "messaging/ConversationRows.h"
+#include "messaging/HeadPicture.h"
+
+namespace {
+
+constexpr double kBadge = 20;
+const ui::Color kBadgeRed = ui::Color::rgb(229, 57, 53);
+
+} // namespace
+
+ChatListTableViewCell::ChatListTableViewCell() : PersonTableViewCell(kIdentifier, kRowHeight)
+{
+    const double width = rowWidth();
+    userNameLable().setFrame({64, 8, width - 150, 22});
+    detail_ = std::make_shared<ui::Label>(ui::Rect{64, 30, width - 110, 18});
+    detail_->setName("detailLable");
+    detail_->setFont(ui::Font::system(13));
+    detail_->setTextColor(ui::Color::rgb(117, 117, 117));
+    time_ = std::make_shared<ui::Label>(ui::Rect{width - 112, 8, 100, 18});
+    time_->setName("timeLabel");
+    time_->setFont(ui::Font::system(12));
+    time_->setTextAlignment(ui::TextAlignment::Right);
+    time_->setTextColor(ui::Color::rgb(158, 158, 158));
+    unread_ = std::make_shared<ui::Label>(ui::Rect{width - 12 - kBadge, 30, kBadge, kBadge});
+    unread_->setName("unreadLabel");
+    unread_->setTextAlignment(ui::TextAlignment::Center);
+    unread_->setTextColor(ui::Color::whiteColor());
+    unread_->setBackgroundColor(kBadgeRed);
+    unread_->setClipsToBounds(true);
+    unread_->layer().cornerRadius = kBadge / 2;
+    unread_->setHidden(true);
+    for (const auto& label : {detail_, time_, unread_}) contentView().addSubview(label);
+}
+
+void ChatListTableViewCell::setContentWithDictionary(const nlohmann::json& row)
+{
+    HeadPicture::show(headImageView(), ReplyValue::text(row, "headUrl"), HeadPicture::kListAge);
+    const bool named = row.is_object() && row.contains("realname") && !row["realname"].is_null();
+    userNameLable().setText(named ? ReplyValue::text(row, "realname") : "你的同学");
+    detail_->setText(ReplyValue::text(row, "detailMsg"));
+    time_->setText(ReplyValue::text(row, "time"));
+    const std::int64_t count = ReplyValue::integer(row, "unreadCount");
+    if (count < 1) {
+        unread_->setHidden(true);
+        return;
+    }
+    unread_->setFont(ui::Font::system(ConversationRows::badgeFontSize(count)));
+    unread_->setText(std::to_string(count));
+    unread_->setHidden(false);
+    contentView().bringSubviewToFront(unread_.get());
+}
+
+void ChatListTableViewCell::setSelected(bool selected, bool animated)
+{
+    PersonTableViewCell::setSelected(selected, animated);
+    unread_->setBackgroundColor(kBadgeRed);
+}
+
+void ChatListTableViewCell::setHighlighted(bool highlighted, bool animated)
+{
+    PersonTableViewCell::setHighlighted(highlighted, animated);
+    unread_->setBackgroundColor(kBadgeRed);
+}

@@ -1,0 +1,32 @@
+#include "messaging/NullDataView.h"
+
+#include "messaging/MyTextColor.h"
+#include "platform/ui/Label.h"
+
+NullDataView::NullDataView(ui::Rect frame, std::string text) : ui::View(frame)
+{
+    setName("nullDataView");
+    setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8"));
+    label_ = std::make_shared<ui::Label>(ui::Rect{0, 80, frame.size.width, 30});
+    label_->setTextAlignment(ui::TextAlignment::Center);
+    label_->setFont(ui::Font::system(16));
+    label_->setTextColor(ui::Color::rgb(117, 117, 117));
+    label_->setText(std::move(text));
+    addSubview(label_);
+    setHidden(true);
+}
+
+void NullDataView::setText(std::string text) { label_->setText(std::move(text)); }
+
+const std::string& NullDataView::text() const { return label_->text(); }
+
+void NullDataView::show(bool shown)
+{
+    setHidden(!shown);
+    if (auto* parent = superview()) {
+        if (shown)
+            parent->bringSubviewToFront(this);
+        else
+            parent->sendSubviewToBack(this);
+    }
+}

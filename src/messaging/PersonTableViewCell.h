@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <memory>
+#include <string>
+
+// What the rows of the people screens share: a grey content, a round head picture with a light-grey ring on
+// the left, the name beside it, no selection style, and the index path the row stands for.
+class PersonTableViewCell : public ui::TableViewCell {
+public:
+    PersonTableViewCell(std::string reuseIdentifier, double rowHeight);
+
+    ui::ImageView& headImageView() { return *head_; }
+    ui::Label& userNameLable() { return *name_; }
+    ui::IndexPath indexPath;
+
+protected:
+    // The width of a row.
+    static double rowWidth();
+    // A small bordered button on the right of the row, `fromRight` points from the edge.
+    std::shared_ptr<ui::Button> rowButton(const std::string& title, const std::string& name, double fromRight);
+    double rowHeight() const { return rowHeight_; }
+
+private:
+    double rowHeight_;
+    std::shared_ptr<ui::ImageView> head_;
+    std::shared_ptr<ui::Label> name_;
+};
