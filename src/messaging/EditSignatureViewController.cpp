@@ -3,7 +3,7 @@
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
-#include "messaging/NoticeListPage.h"
+#include "messaging/MyTextColor.h"
 #include "messaging/SignatureRules.h"
 #include "platform/foundation/JsonInput.h"
 #include "platform/foundation/Timer.h"
@@ -26,7 +26,7 @@ const ui::Color kPlaceholderColour = ui::Color::rgb(170, 170, 170);
 } // namespace
 
 EditSignatureViewController::EditSignatureViewController(std::string layoutName)
-    : ui::ViewController(std::move(layoutName)), mySigntureString_(SignatureRules::kPlaceholder)
+    : BFBaseViewController(std::move(layoutName)), mySigntureString_(SignatureRules::kPlaceholder)
 {
     setTitle("心情吐槽");
     ui::ViewController* screen = this;
@@ -51,7 +51,7 @@ void EditSignatureViewController::loadView()
     ui::ViewController* screen = this;
     const ui::Size size = ui::Device::current().screenSize();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, size.width, size.height});
-    root->setBackgroundColor(NoticeListPage::grey());
+    root->setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8"));
     signatureTextView_ = std::make_shared<ui::TextView>(ui::Rect{16, kTop, size.width - 32, kTextHeight});
     signatureTextView_->layer().cornerRadius = 8;
     signatureTextView_->setClipsToBounds(true);
@@ -77,8 +77,9 @@ void EditSignatureViewController::loadView()
     setView(root);
 }
 
-void EditSignatureViewController::viewWillAppear(bool)
+void EditSignatureViewController::viewWillAppear(bool animated)
 {
+    BFBaseViewController::viewWillAppear(animated);
     RequestManager::sharedRequestManager()->addDelegate(self());
     signatureTextView_->setDelegate(self());
     const bool placeholder = mySigntureString_ == SignatureRules::kPlaceholder;
@@ -89,7 +90,11 @@ void EditSignatureViewController::viewWillAppear(bool)
     alertStringLable_->setText(std::to_string(placeholder ? SignatureRules::kLimit : SignatureRules::charactersLeft(mySigntureString_)));
 }
 
-void EditSignatureViewController::viewWillDisappear(bool) { RequestManager::sharedRequestManager()->removeDelegate(self()); }
+void EditSignatureViewController::viewWillDisappear(bool animated)
+{
+    BFBaseViewController::viewWillDisappear(animated);
+    RequestManager::sharedRequestManager()->removeDelegate(self());
+}
 
 // ---- editing
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/request/RequestManagerDelegate.h"
+#include "messaging/BFBaseViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TextViewDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -18,7 +19,7 @@ class TextView;
 // "请编辑你的吐槽" in light grey while the text is empty, publishing with request 61 ("吐槽成功", or the
 // alerts of SignatureRules' refusals and of a failure), and leaving with a question when a change is not
 // published. On a 640×960 screen the text moves up while it is edited.
-class EditSignatureViewController : public ui::ViewController,
+class EditSignatureViewController : public BFBaseViewController,
                                     public ui::TextViewDelegate,
                                     public ui::AlertViewDelegate,
                                     public RequestManagerDelegate {

@@ -1,16 +1,18 @@
 #include "messaging/MineChallengeViewController.h"
 
+#include "core/PlainScreen.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "messaging/ChallengeState.h"
-#include "messaging/NoticeListPage.h"
+#include "messaging/MyTextColor.h"
+#include "messaging/NetworkConnectedView.h"
+#include "messaging/NullDataView.h"
 #include "messaging/chat/RefuseChallengeViewController.h"
-#include "platform/foundation/Configuration.h"
 #include "platform/foundation/JsonInput.h"
-#include "platform/net/Reachability.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/TableView.h"
 #include "vocabulary/ShouYeViewController.h"
 
@@ -24,7 +26,7 @@ std::shared_ptr<MineChallengeViewController> MineChallengeViewController::shareC
     return list;
 }
 
-MineChallengeViewController::MineChallengeViewController() = default;
+MineChallengeViewController::MineChallengeViewController() { PlainScreen::setUp(*this, "我的挑战"); }
 MineChallengeViewController::~MineChallengeViewController() = default;
 
 std::shared_ptr<MineChallengeViewController> MineChallengeViewController::self()
@@ -32,32 +34,51 @@ std::shared_ptr<MineChallengeViewController> MineChallengeViewController::self()
     return std::static_pointer_cast<MineChallengeViewController>(shared_from_this());
 }
 
-ui::TableView& MineChallengeViewController::tableView() { return view(), page_->tableView(); }
-NoticeListPage& MineChallengeViewController::page() { return view(), *page_; }
+ui::TableView& MineChallengeViewController::tableView() { return view(), *tableView_; }
+NullDataView& MineChallengeViewController::nullDataView() { return view(), *nullDataView_; }
 
 void MineChallengeViewController::loadView()
 {
-    page_ = std::make_unique<NoticeListPage>(*this, "我的挑战", "还没有挑战");
-    setView(page_->root());
+    setView(std::make_shared<ui::View>(ui::Device::current().screenBounds()));
+    tableView_ = addTableView();
+    nullDataView_ = addNullDataView("还没有挑战");
 }
 
 void MineChallengeViewController::viewDidLoad()
 {
-    page_->tableView().setDataSource(self());
-    page_->tableView().setDelegate(self());
+    BFBaseViewController::viewDidLoad();
+    tableView_->setDataSource(self());
+    tableView_->setDelegate(self());
 }
 
-void MineChallengeViewController::viewWillAppear(bool)
+void MineChallengeViewController::viewWillAppear(bool animated)
 {
-    page_->tableView().reloadData();
+    BFBaseViewController::viewWillAppear(animated);
+    reloadTable();
     RequestManager::sharedRequestManager()->addDelegate(self());
 }
 
-void MineChallengeViewController::viewWillDisappear(bool) { RequestManager::sharedRequestManager()->removeDelegate(self()); }
+void MineChallengeViewController::viewWillDisappear(bool animated)
+{
+    BFBaseViewController::viewWillDisappear(animated);
+    removeNetworkConnectedView();
+    RequestManager::sharedRequestManager()->removeDelegate(self());
+}
 
 void MineChallengeViewController::reloadTable()
 {
-    if (page_) page_->tableView().reloadData();
+    if (tableView_) tableView_->reloadData();
+}
+
+void MineChallengeViewController::didConnectionStateChanged()
+{
+    coverWithNetworkConnectedView(tableView_->frame());
+    reloadTable();
+}
+
+void MineChallengeViewController::reloadButtonClicked()
+{
+    reloadWhenReachable([this] { reloadTable(); });
 }
 
 // ---- the lists
@@ -95,7 +116,8 @@ void MineChallengeViewController::clear()
 
 int MineChallengeViewController::numberOfRows(ui::TableView&, int section)
 {
-    page_->showEmpty(mineChallengeSource_.rows().empty() && mineAcceptChallengeSource_.rows().empty());
+    if (networkConnectedView()) return 0;
+    nullDataView_->show(mineChallengeSource_.rows().empty() && mineAcceptChallengeSource_.rows().empty());
     return static_cast<int>(listOf(section).rows().size());
 }
 
@@ -120,7 +142,7 @@ std::shared_ptr<ui::View> MineChallengeViewController::viewForHeader(ui::TableVi
     auto header = std::make_shared<ui::View>(ui::Rect{0, 0, table.frame().size.width, kHeaderHeight});
     header->setBackgroundColor(ui::Color::whiteColor());
     auto band = std::make_shared<ui::View>(ui::Rect{0, 7.5, table.frame().size.width, 30});
-    band->setBackgroundColor(NoticeListPage::grey());
+    band->setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8"));
     auto label = std::make_shared<ui::Label>(ui::Rect{15, 0, 200, 30});
     label->setText(section == kReceivedSection ? "被挑战" : "主动挑战");
     label->setFont(ui::Font::system(15));
@@ -190,7 +212,7 @@ void MineChallengeViewController::requestTypeDidFailWithError(int type, const Re
 {
     if (type != kRequestTypeGetInviteResult) return;
     refusingChallengeId_.reset();
-    net::Reachability::probe(fnd::Configuration::shared()->string("servers.probeHost"), [](bool reachable) {
+    probe([](bool reachable) {
         if (!reachable) ScreenHelpers::showAlert("", "请检查网络", "确定");
     });
 }

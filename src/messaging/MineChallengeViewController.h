@@ -1,27 +1,29 @@
 #pragma once
 
 #include "core/request/RequestManagerDelegate.h"
+#include "messaging/BFBaseViewController.h"
 #include "messaging/MineChallengeTableViewCell.h"
+#include "messaging/NetworkConnectedDelegate.h"
 #include "messaging/NoticeRows.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
-class NoticeListPage;
+class NullDataView;
 
 // The challenges of the signed-in IM user, one keeper for the process over the notice store, and the screen
 // that lists them: "被挑战" (received) and "主动挑战" (sent), newest first. From a row the pupil checks in
 // (the vocabulary hub opens with the challenge, which is then accepted here), refuses (request 67; while it
 // is on its way the same challenge is not refused again) or views the result.
-class MineChallengeViewController : public ui::ViewController,
+class MineChallengeViewController : public BFBaseViewController,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate,
                                     public MineChallengeTableViewCellDelegate,
-                                    public RequestManagerDelegate {
+                                    public RequestManagerDelegate,
+                                    public NetworkConnectedDelegate {
 public:
     static constexpr int kReceivedSection = 0, kSentSection = 1;
     static constexpr double kHeaderHeight = 45;
@@ -44,7 +46,7 @@ public:
     void clear();
 
     ui::TableView& tableView();
-    NoticeListPage& page();
+    NullDataView& nullDataView();
     // The id of the challenge whose refusal is on its way, if any.
     const std::optional<std::string>& refusingChallengeId() const { return refusingChallengeId_; }
 
@@ -56,7 +58,7 @@ public:
     void beginChallengeAction();
 
     // Table
-    int numberOfSections(ui::TableView&) override { return 2; }
+    int numberOfSections(ui::TableView&) override { return networkConnectedView() ? 1 : 2; }
     int numberOfRows(ui::TableView&, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
     std::optional<double> heightForRow(ui::TableView&, ui::IndexPath) override;
@@ -66,6 +68,10 @@ public:
     // Request 67
     void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
     void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
+
+    // Offline
+    void didConnectionStateChanged() override;
+    void reloadButtonClicked() override;
 
 protected:
     void loadView() override;
@@ -87,5 +93,6 @@ private:
     // The challenge refused last from this list: its section and id.
     std::optional<std::pair<int, std::string>> middleEntity_;
     std::optional<std::string> refusingChallengeId_;
-    std::unique_ptr<NoticeListPage> page_;
+    std::shared_ptr<ui::TableView> tableView_;
+    std::shared_ptr<NullDataView> nullDataView_;
 };

@@ -1,8 +1,11 @@
 #include "messaging/SystemAndTeacherReadViewController.h"
 
-#include "messaging/NoticeListPage.h"
+#include "core/PlainScreen.h"
+#include "messaging/NetworkConnectedView.h"
+#include "messaging/NullDataView.h"
 #include "messaging/SystemDynamicTableViewCell.h"
 #include "messaging/TeacherReadTableViewCell.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
@@ -18,39 +21,58 @@ std::shared_ptr<SystemAndTeacherReadViewController> SystemAndTeacherReadViewCont
     return list;
 }
 
-SystemAndTeacherReadViewController::SystemAndTeacherReadViewController() = default;
+SystemAndTeacherReadViewController::SystemAndTeacherReadViewController() { PlainScreen::setUp(*this, "系统动态"); }
 SystemAndTeacherReadViewController::~SystemAndTeacherReadViewController() = default;
 
-ui::TableView& SystemAndTeacherReadViewController::tableView() { return view(), page_->tableView(); }
-NoticeListPage& SystemAndTeacherReadViewController::page() { return view(), *page_; }
+ui::TableView& SystemAndTeacherReadViewController::tableView() { return view(), *tableView_; }
+NullDataView& SystemAndTeacherReadViewController::nullDataView() { return view(), *nullDataView_; }
 
 void SystemAndTeacherReadViewController::loadView()
 {
-    page_ = std::make_unique<NoticeListPage>(*this, isSystemDynamic_ ? "系统动态" : "老师批阅", "暂无消息");
-    setView(page_->root());
+    setView(std::make_shared<ui::View>(ui::Device::current().screenBounds()));
+    tableView_ = addTableView();
+    nullDataView_ = addNullDataView("暂无消息");
 }
 
 void SystemAndTeacherReadViewController::viewDidLoad()
 {
+    BFBaseViewController::viewDidLoad();
     auto self = std::static_pointer_cast<SystemAndTeacherReadViewController>(shared_from_this());
-    page_->tableView().setDataSource(self);
-    page_->tableView().setDelegate(self);
+    tableView_->setDataSource(self);
+    tableView_->setDelegate(self);
 }
 
-void SystemAndTeacherReadViewController::viewWillAppear(bool)
+void SystemAndTeacherReadViewController::viewWillAppear(bool animated)
 {
+    BFBaseViewController::viewWillAppear(animated);
     setTitle(isSystemDynamic_ ? "系统动态" : "老师批阅");
-    page_->tableView().reloadData();
+    reloadTable();
     markShownListRead();
 }
 
-void SystemAndTeacherReadViewController::viewWillDisappear(bool) { markShownListRead(); }
+void SystemAndTeacherReadViewController::viewWillDisappear(bool animated)
+{
+    BFBaseViewController::viewWillDisappear(animated);
+    markShownListRead();
+    removeNetworkConnectedView();
+}
 
 void SystemAndTeacherReadViewController::markShownListRead() { shownList().markAllRead(); }
 
 void SystemAndTeacherReadViewController::reloadTable()
 {
-    if (page_) page_->tableView().reloadData();
+    if (tableView_) tableView_->reloadData();
+}
+
+void SystemAndTeacherReadViewController::didConnectionStateChanged()
+{
+    coverWithNetworkConnectedView(tableView_->frame());
+    reloadTable();
+}
+
+void SystemAndTeacherReadViewController::reloadButtonClicked()
+{
+    reloadWhenReachable([this] { reloadTable(); });
 }
 
 void SystemAndTeacherReadViewController::loadDataTeachersSourceFromLocalDB()
@@ -86,8 +108,8 @@ void SystemAndTeacherReadViewController::clear()
 
 int SystemAndTeacherReadViewController::numberOfRows(ui::TableView&, int)
 {
-    const int count = static_cast<int>(std::min<std::size_t>(shownList().rows().size(), kMaximumRows));
-    page_->showEmpty(count == 0);
+    const int count = networkConnectedView() ? 0 : static_cast<int>(std::min<std::size_t>(shownList().rows().size(), kMaximumRows));
+    nullDataView_->show(!networkConnectedView() && count == 0);
     return count;
 }
 

@@ -1,21 +1,24 @@
 #pragma once
 
+#include "messaging/BFBaseViewController.h"
+#include "messaging/NetworkConnectedDelegate.h"
 #include "messaging/NoticeRows.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/ViewController.h"
 
 #include <memory>
 
-class NoticeListPage;
+class NullDataView;
 
 // The system news and the teachers' marking notices of the signed-in IM user, one keeper for the process
 // over the notice store, and the screen that shows one of the two lists ("系统动态" or "老师批阅"): the
 // newest 200 rows, the empty-list view when there are none. Showing a list marks it read, on appearing and
-// again on leaving, so the other list keeps its unread count.
-class SystemAndTeacherReadViewController : public ui::ViewController,
+// again on leaving, so the other list keeps its unread count. Offline, the offline view covers the table
+// and no rows show.
+class SystemAndTeacherReadViewController : public BFBaseViewController,
                                            public ui::TableViewDataSource,
-                                           public ui::TableViewDelegate {
+                                           public ui::TableViewDelegate,
+                                           public NetworkConnectedDelegate {
 public:
     static constexpr int kMaximumRows = 200;
 
@@ -39,12 +42,16 @@ public:
     bool isSystemDynamic() const { return isSystemDynamic_; }
     void setIsSystemDynamic(bool systemDynamic) { isSystemDynamic_ = systemDynamic; }
     ui::TableView& tableView();
-    NoticeListPage& page();
+    NullDataView& nullDataView();
 
     // Table
     int numberOfRows(ui::TableView&, int) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
     std::optional<double> heightForRow(ui::TableView&, ui::IndexPath path) override;
+
+    // Offline
+    void didConnectionStateChanged() override;
+    void reloadButtonClicked() override;
 
 protected:
     void loadView() override;
@@ -60,5 +67,6 @@ private:
     NoticeRows dataSystemSource_{NoticeStore::Kind::SystemNotices};
     NoticeRows dataTeachersSource_{NoticeStore::Kind::TeacherNotices};
     bool isSystemDynamic_ = true;
-    std::unique_ptr<NoticeListPage> page_;
+    std::shared_ptr<ui::TableView> tableView_;
+    std::shared_ptr<NullDataView> nullDataView_;
 };

@@ -1,33 +1,39 @@
 #include "messaging/SystemMessageViewController.h"
 
 #include "messaging/ApplyFriendViewController.h"
-#include "messaging/NoticeListPage.h"
+#include "core/PlainScreen.h"
 #include "messaging/SystemAndTeacherReadViewController.h"
 #include "messaging/SystemMessageTableViewCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/TableView.h"
 
-SystemMessageViewController::SystemMessageViewController(std::string layoutName) : ui::ViewController(std::move(layoutName)) {}
+SystemMessageViewController::SystemMessageViewController(std::string layoutName)
+    : BFBaseViewController(std::move(layoutName))
+{
+    PlainScreen::setUp(*this, "系统消息");
+}
 
 SystemMessageViewController::~SystemMessageViewController()
 {
     fnd::NotificationCenter::defaultCenter().removeObserver(reloadObserver_);
 }
 
-ui::TableView& SystemMessageViewController::tableView() { return view(), page_->tableView(); }
+ui::TableView& SystemMessageViewController::tableView() { return view(), *tableView_; }
 
 void SystemMessageViewController::loadView()
 {
-    page_ = std::make_unique<NoticeListPage>(*this, "系统消息", "");
-    setView(page_->root());
+    setView(std::make_shared<ui::View>(ui::Device::current().screenBounds()));
+    tableView_ = addTableView();
 }
 
 void SystemMessageViewController::viewDidLoad()
 {
+    BFBaseViewController::viewDidLoad();
     auto self = std::static_pointer_cast<SystemMessageViewController>(shared_from_this());
-    page_->tableView().setDataSource(self);
-    page_->tableView().setDelegate(self);
+    tableView_->setDataSource(self);
+    tableView_->setDelegate(self);
     auto weak = std::weak_ptr<SystemMessageViewController>(self);
     reloadObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
         "systemMessageReloadTableView", nullptr,
@@ -37,11 +43,15 @@ void SystemMessageViewController::viewDidLoad()
         fnd::NotificationCenter::Delivery::MainRunLoop);
 }
 
-void SystemMessageViewController::viewWillAppear(bool) { reloadTableView(); }
+void SystemMessageViewController::viewWillAppear(bool animated)
+{
+    BFBaseViewController::viewWillAppear(animated);
+    reloadTableView();
+}
 
 void SystemMessageViewController::reloadTableView()
 {
-    if (page_) page_->tableView().reloadData();
+    if (tableView_) tableView_->reloadData();
 }
 
 std::int64_t SystemMessageViewController::unreadCount(int row) const

@@ -1,21 +1,20 @@
 #pragma once
 
+#include "messaging/BFBaseViewController.h"
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/ViewController.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class NoticeListPage;
 
 // The system-messages menu: "好友请求", "老师批阅" and "系统动态", each with its unread count (untreated
 // friend requests, unread marking notices, unread news), opening the friend-request list or the notice list
 // with the kind chosen. It reloads on appearing and on "systemMessageReloadTableView".
-class SystemMessageViewController : public ui::ViewController,
+class SystemMessageViewController : public BFBaseViewController,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate {
 public:
@@ -43,6 +42,6 @@ protected:
 
 private:
     std::array<std::string, 3> titleArray_{"好友请求", "老师批阅", "系统动态"};
-    std::unique_ptr<NoticeListPage> page_;
+    std::shared_ptr<ui::TableView> tableView_;
     fnd::ObserverToken reloadObserver_;
 };

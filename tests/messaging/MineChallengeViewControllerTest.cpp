@@ -5,7 +5,7 @@
 #include "messaging/ChallengeState.h"
 #include "messaging/MineChallengeTableViewCell.h"
 #include "messaging/MineChallengeViewController.h"
-#include "messaging/NoticeListPage.h"
+#include "messaging/NullDataView.h"
 #include "messaging/NoticeRouter.h"
 #include "messaging/QMSideViewController.h"
 #include "messaging/chat/RefuseChallengeViewController.h"
@@ -150,9 +150,9 @@ TEST_F(MineChallengeTest, ADeclinedRefusalAlertsAndCanBeSentAgain)
 TEST_F(MineChallengeTest, AFailedRefusalOfflineSaysSoAndCanBeSentAgain)
 {
     server().setReply("getInviteResult", {500, "down"});
-    net::Reachability::setFixedAnswer(false);
     list->addNewChallengeSource(challenge(0, "pk-1"));
     show(list);
+    net::Reachability::setFixedAnswer(false);
     ASSERT_TRUE(driver().tap(row(0, 0)->refuseButton()));
     ASSERT_TRUE(driver().runUntil([&] { return driver().findByText("请检查网络") != nullptr; }));
     ASSERT_TRUE(driver().pressAlertButton(0));
@@ -182,7 +182,7 @@ TEST_F(MineChallengeTest, AnotherPupilSeesOnlyTheirChallengesAndAnEmptyListShows
     show(list);
     EXPECT_EQ(list->tableView().numberOfRows(0), 0);
     EXPECT_EQ(list->tableView().numberOfRows(1), 0);
-    EXPECT_FALSE(list->page().nullDataView().isHidden());
+    EXPECT_FALSE(list->nullDataView().isHidden());
     signInIm("school3_42");
     EXPECT_EQ(list->mineAcceptChallengeSource().rows().size(), 1u);
 }

@@ -3,10 +3,10 @@
 #include "MessagingScreenTest.h"
 
 #include "messaging/ApplyFriendViewController.h"
-#include "messaging/NoticeListPage.h"
 #include "messaging/NoticeRouter.h"
 #include "messaging/QMSideViewController.h"
 #include "messaging/SystemAndTeacherReadViewController.h"
+#include "messaging/NullDataView.h"
 #include "messaging/SystemDynamicTableViewCell.h"
 #include "messaging/SystemMessageTableViewCell.h"
 #include "messaging/SystemMessageViewController.h"
@@ -65,7 +65,7 @@ TEST_F(NoticeListsTest, Of250NewsTheNewest200AreShownAndAll250CountAsUnread)
     auto* first = dynamic_cast<SystemDynamicTableViewCell*>(notices->tableView().cellForRow({0, 0}));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->dynamicDescriptionLable().text(), "news 249");
-    EXPECT_TRUE(notices->page().nullDataView().isHidden());
+    EXPECT_TRUE(notices->nullDataView().isHidden());
 
     notices->clear();
     notices->loadDataSystemSourceFromLocalDB();
@@ -118,7 +118,7 @@ TEST_F(NoticeListsTest, TheMenuReloadsWhenTheHubAsksAndAnEmptyListShowsTheEmptyV
     navigation->pushViewController(notices, false);
     driver().advance(1);
     EXPECT_EQ(notices->tableView().numberOfRows(0), 0);
-    EXPECT_FALSE(notices->page().nullDataView().isHidden());
+    EXPECT_FALSE(notices->nullDataView().isHidden());
 }
 
 TEST_F(NoticeListsTest, ARowIsAtLeast56HighAndGrowsWithItsText)
@@ -148,6 +148,30 @@ TEST_F(NoticeListsTest, AfterALogoutAndALoginAsAnotherPupilOnlyThatPupilsNotices
     signInIm("school3_77");
     ASSERT_EQ(notices->dataSystemSource().rows().size(), 1u);
     EXPECT_EQ(notices->dataSystemSource().rows()[0].id, "b1");
+}
+
+} // namespace
+} // namespace messagingtest
+
+namespace messagingtest {
+namespace {
+
+TEST_F(NoticeListsTest, OfflineTheListShowsTheOfflineViewAndNoRowsUntilTheNetworkIsBack)
+{
+    addNews(3);
+    net::Reachability::setFixedAnswer(false);
+    notices->setIsSystemDynamic(true);
+    show(notices);
+    ASSERT_TRUE(driver().runUntil([&] { return notices->networkConnectedView() != nullptr; }));
+    EXPECT_NE(driver().findByText("无网络"), nullptr);
+    EXPECT_EQ(notices->tableView().numberOfRows(0), 0);
+    ASSERT_TRUE(driver().tap("重新加载"));
+    driver().runUntil([] { return false; }, 0.2);
+    EXPECT_NE(notices->networkConnectedView(), nullptr) << "still offline";
+    net::Reachability::setFixedAnswer(true);
+    ASSERT_TRUE(driver().tap("重新加载"));
+    ASSERT_TRUE(driver().runUntil([&] { return notices->networkConnectedView() == nullptr; }));
+    EXPECT_EQ(notices->tableView().numberOfRows(0), 3);
 }
 
 } // namespace
