@@ -88,6 +88,8 @@ void DemoContent::write()
                           .write(description_.at("vocabulary"))
                           .dump(2, ' ', false) +
                       "\n");
+    if (description_.contains("friends"))
+        writeFile("friends.json", description_.at("friends").dump(2, ' ', false) + "\n");
     if (description_.contains("dubbing"))
         writeFile("dubbing.json", DemoDubbing(out_, work_ / "dubbing", description_.at("voices").at("reference"))
                                           .write(description_.at("dubbing"))

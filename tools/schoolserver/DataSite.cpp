@@ -3,6 +3,7 @@
 #include "schoolserver/AccountSite.h"
 #include "schoolserver/DubbingSite.h"
 #include "schoolserver/ExamsSite.h"
+#include "schoolserver/FriendsSite.h"
 #include "schoolserver/HomeworkSite.h"
 #include "schoolserver/VocabularySite.h"
 
@@ -122,6 +123,7 @@ void DataSite::install(SchoolServer& server)
     HomeworkSite::install(server, folder_, log_);
     VocabularySite::install(server, folder_, log_);
     ExamsSite::install(server, folder_, log_);
+    FriendsSite::install(server, folder_, log_);
     if (auto dubbing = DubbingSite::install(server, folder_, log_))
         server.setFileSource([this, dubbing](const SchoolServer::Request& request) {
             return request.path == DubbingSite::kSharePagePath ? dubbing->sharePage(request) : answerFile(request);
