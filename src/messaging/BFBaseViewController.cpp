@@ -6,6 +6,7 @@
 #include "platform/foundation/Configuration.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
@@ -17,6 +18,12 @@ std::string BFBaseViewController::plainUserId(const std::string& imUserName)
 {
     const auto split = imUserName.find('_');
     return split == std::string::npos ? imUserName : imUserName.substr(split + 1);
+}
+
+void BFBaseViewController::loadView()
+{
+    ui::ViewController::loadView();
+    if (!isViewLoaded()) setView(std::make_shared<ui::View>(ui::Device::current().screenBounds()));
 }
 
 void BFBaseViewController::viewDidLoad() { view().setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8")); }

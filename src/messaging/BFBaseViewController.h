@@ -37,6 +37,8 @@ public:
     static std::string plainUserId(const std::string& imUserName);
 
 protected:
+    // The registered layout of the screen, else a page of the screen's size for the subclass to fill.
+    void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -12,7 +12,6 @@
 #include "platform/foundation/JsonInput.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Device.h"
 #include "platform/ui/TableView.h"
 #include "vocabulary/ShouYeViewController.h"
 
@@ -39,7 +38,7 @@ NullDataView& MineChallengeViewController::nullDataView() { return view(), *null
 
 void MineChallengeViewController::loadView()
 {
-    setView(std::make_shared<ui::View>(ui::Device::current().screenBounds()));
+    BFBaseViewController::loadView();
     tableView_ = addTableView();
     nullDataView_ = addNullDataView("还没有挑战");
 }

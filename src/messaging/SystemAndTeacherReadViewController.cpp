@@ -5,7 +5,6 @@
 #include "messaging/NullDataView.h"
 #include "messaging/SystemDynamicTableViewCell.h"
 #include "messaging/TeacherReadTableViewCell.h"
-#include "platform/ui/Device.h"
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
@@ -29,7 +28,7 @@ NullDataView& SystemAndTeacherReadViewController::nullDataView() { return view()
 
 void SystemAndTeacherReadViewController::loadView()
 {
-    setView(std::make_shared<ui::View>(ui::Device::current().screenBounds()));
+    BFBaseViewController::loadView();
     tableView_ = addTableView();
     nullDataView_ = addNullDataView("暂无消息");
 }

@@ -6,7 +6,6 @@
 #include "messaging/SystemMessageTableViewCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Device.h"
 #include "platform/ui/TableView.h"
 
 SystemMessageViewController::SystemMessageViewController(std::string layoutName)
@@ -24,7 +23,7 @@ ui::TableView& SystemMessageViewController::tableView() { return view(), *tableV
 
 void SystemMessageViewController::loadView()
 {
-    setView(std::make_shared<ui::View>(ui::Device::current().screenBounds()));
+    BFBaseViewController::loadView();
     tableView_ = addTableView();
 }
 
