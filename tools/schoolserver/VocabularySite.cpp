@@ -140,7 +140,7 @@ json VocabularySite::reply(const std::string& action, const json& paras)
         return {{"status", "1"}};
     if (action == "getInviteResult") {
         removeChallenge(text(paras, 1));
-        return {{"status", "1"}};
+        return {{"status", "1"}, {"result", 1}};
     }
     return {{"score", data_.value("targetScore", json("300"))}};
 }

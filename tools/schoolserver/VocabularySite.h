@@ -30,7 +30,8 @@ namespace schoolserver {
 ///   getPractiseMess        [practice]
 ///   getMyFrindsMess        the friends
 ///   getSaveChallengeResult {"status": "1"}; the challenge is kept in its parameter file
-///   getInviteResult        {"status": "1"}; the named challenge is taken off the list
+///   getInviteResult        {"status": "1", "result": 1} (the vocabulary hub reads the one, the messaging
+///                          challenge list the other); the named challenge is taken off the list
 ///   getTargetScore         {"score": targetScore}
 ///   getErrorWordsMess      the pupil's wrong words of the rounds it finished (ids from getFinishGameResult)
 ///   getWrongWordsMess      the words of the ids (joined with ","), as wrong words
