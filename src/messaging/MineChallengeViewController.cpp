@@ -19,7 +19,6 @@ std::shared_ptr<MineChallengeViewController> MineChallengeViewController::shareC
 {
     static const auto list = [] {
         auto made = std::make_shared<MineChallengeViewController>();
-        made->loadChallengeSourceFromLocalDB();
         return made;
     }();
     return list;

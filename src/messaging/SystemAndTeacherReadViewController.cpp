@@ -13,8 +13,6 @@ std::shared_ptr<SystemAndTeacherReadViewController> SystemAndTeacherReadViewCont
 {
     static const auto list = [] {
         auto made = std::make_shared<SystemAndTeacherReadViewController>();
-        made->loadDataSystemSourceFromLocalDB();
-        made->loadDataTeachersSourceFromLocalDB();
         return made;
     }();
     return list;
