@@ -19,6 +19,7 @@ void NoticeRows::load()
 
 bool NoticeRows::add(NoticeRecord record)
 {
+    if (signedInUser().empty()) return false;
     auto known = std::find_if(rows_.begin(), rows_.end(), [&](const NoticeRecord& row) { return row.id == record.id; });
     if (known != rows_.end()) {
         if (record.time != 0 && known->time != record.time) {
@@ -38,6 +39,27 @@ void NoticeRows::put(NoticeRecord record)
                 rows_.end());
     store(record);
     rows_.insert(rows_.begin(), std::move(record));
+}
+
+bool NoticeRows::replace(NoticeRecord record)
+{
+    auto known = std::find_if(rows_.begin(), rows_.end(), [&](const NoticeRecord& row) { return row.id == record.id; });
+    if (known == rows_.end()) return false;
+    *known = std::move(record);
+    store(*known);
+    return true;
+}
+
+int NoticeRows::markAllRead()
+{
+    int changed = 0;
+    for (auto& row : rows_) {
+        if (row.isRead) continue;
+        row.isRead = true;
+        store(row);
+        ++changed;
+    }
+    return changed;
 }
 
 void NoticeRows::remove(const std::string& id)

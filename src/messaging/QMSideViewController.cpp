@@ -3,12 +3,17 @@
 #include "core/AppClock.h"
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
+#include "core/request/RequestManager.h"
+#include "core/request/RequestType.h"
+#include "messaging/AccountDefaults.h"
 #include "messaging/ApplyFriendViewController.h"
 #include "messaging/ImNoticePolicy.h"
+#include "messaging/EditSignatureViewController.h"
 #include "messaging/MineChallengeViewController.h"
 #include "messaging/MineFriendViewController.h"
 #include "messaging/MineMessageViewController.h"
 #include "messaging/NoticeRouter.h"
+#include "messaging/SideProfileCard.h"
 #include "messaging/SideTableViewCell.h"
 #include "messaging/SystemAndTeacherReadViewController.h"
 #include "messaging/SystemMessageViewController.h"
@@ -30,11 +35,27 @@
 
 namespace {
 
-constexpr double kTableTop = 120;
+constexpr double kTableTop = SideProfileCard::kHeight + 8;
+constexpr double kPanelWidth = 250;
 
 bool has(const nlohmann::json& ext, const char* key) { return ext.is_object() && ext.contains(key); }
 
 using Delivery = fnd::NotificationCenter::Delivery;
+
+// A friend record of the friends reply as the friends cache keeps it: texts and whole numbers by key.
+fnd::ArchiveValue archivedFriend(const nlohmann::json& record)
+{
+    fnd::ArchiveDictionary fields;
+    for (const auto& [key, value] : record.items()) {
+        if (value.is_string())
+            fields[key] = value.get<std::string>();
+        else if (value.is_number_integer())
+            fields[key] = fnd::ArchiveValue(value.get<long long>());
+        else if (!value.is_null())
+            fields[key] = value.dump();
+    }
+    return fnd::ArchiveValue(std::move(fields));
+}
 
 } // namespace
 
@@ -49,7 +70,7 @@ QMSideViewController::QMSideViewController()
 QMSideViewController::~QMSideViewController()
 {
     auto& center = fnd::NotificationCenter::defaultCenter();
-    for (auto token : {recountObserver_, openMenuObserver_, homeworkObserver_}) center.removeObserver(token);
+    for (auto token : {recountObserver_, openMenuObserver_, homeworkObserver_, applyObserver_}) center.removeObserver(token);
     svc::ImClient::shared().removeListener(this);
 }
 
@@ -59,19 +80,17 @@ std::shared_ptr<QMSideViewController> QMSideViewController::self()
 }
 
 ui::TableView& QMSideViewController::tableView() { return view(), *tableView_; }
+SideProfileCard& QMSideViewController::profileCard() { return view(), *profileCard_; }
 
 void QMSideViewController::loadView()
 {
     const ui::Size screen = ui::Device::current().screenSize();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::rgb(38, 50, 72));
-    nameLabel_ = std::make_shared<ui::Label>(ui::Rect{16, 60, screen.width * 0.7, 30});
-    nameLabel_->setFont(ui::Font::boldSystem(18));
-    nameLabel_->setTextColor(ui::Color::whiteColor());
-    nameLabel_->setName("sideName");
+    profileCard_ = std::make_shared<SideProfileCard>(kPanelWidth);
     tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, kTableTop, 240, SideTableViewCell::kRowHeight * kRowCount});
     tableView_->setBackgroundColor(ui::Color::clear());
-    root->addSubview(nameLabel_);
+    root->addSubview(profileCard_);
     root->addSubview(tableView_);
     setView(root);
 }
@@ -80,9 +99,11 @@ void QMSideViewController::viewDidLoad()
 {
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
-    refreshHeader();
     svc::ImClient::shared().addListener(self());
     auto weak = std::weak_ptr<QMSideViewController>(self());
+    profileCard_->setSignatureAction([weak] {
+        if (auto hub = weak.lock()) hub->changeSignatureAction();
+    });
     forcedLogout_ = std::make_shared<ForcedLogoutHandler>([weak]() -> ui::NavigationController* {
         auto hub = weak.lock();
         return hub ? hub->navigationController() : nullptr;
@@ -97,7 +118,10 @@ void QMSideViewController::viewDidLoad()
         if (auto hub = weak.lock()) hub->setupUnreadMessageCount();
     }, Delivery::MainRunLoop);
     openMenuObserver_ = center.addObserver(HomeNotifications::kOpenMenu, nullptr, [weak](const fnd::Notification&) {
-        if (auto hub = weak.lock()) hub->refreshHeader();
+        if (auto hub = weak.lock()) hub->profileCard_->setupAttentionLable();
+    }, Delivery::MainRunLoop);
+    applyObserver_ = center.addObserver("setupUntreatedApplyCount", nullptr, [weak](const fnd::Notification&) {
+        if (auto hub = weak.lock()) hub->setupUntreatedApplyCount();
     }, Delivery::MainRunLoop);
     view().addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
         ui::SwipeGestureRecognizer::Direction::Left, [weak](ui::GestureRecognizer&) {
@@ -117,14 +141,13 @@ void QMSideViewController::viewWillAppear(bool)
         hub->unreadHomeworkCount_ = fnd::JsonInput::integer(note.userInfo, HomeNotifications::kUnreadCountKey);
         hub->setSystemUnreadCount();
     }, Delivery::MainRunLoop);
+    RequestManager::sharedRequestManager()->addDelegate(self());
     setSystemUnreadCount();
+    RequestManager::sharedRequestManager()->getLoginTaskWhithUserId(std::to_string(DataSource::sharedDataSource()->appInfo()->userId));
+    RequestManager::sharedRequestManager()->showMyFriends();
 }
 
-void QMSideViewController::refreshHeader()
-{
-    const AppInfo& info = *DataSource::sharedDataSource()->appInfo();
-    nameLabel_->setText(info.realName.empty() ? info.userName : info.realName);
-}
+void QMSideViewController::viewWillDisappear(bool) { RequestManager::sharedRequestManager()->removeDelegate(self()); }
 
 // ---- counting
 
@@ -137,11 +160,15 @@ void QMSideViewController::setupUnreadMessageCount()
     setSystemUnreadCount();
 }
 
-bool QMSideViewController::scanConversation(const svc::ImConversation& conversation)
+void QMSideViewController::scanConversation(const svc::ImConversation& conversation)
 {
     auto& client = svc::ImClient::shared();
-    const auto nowMilliseconds = static_cast<std::int64_t>(AppClock::now().secondsSince1970 * 1000);
-    const auto messages = client.loadMessagesBefore(conversation, client.unreadMessagesCount(conversation), nowMilliseconds);
+    const bool userKnown = !client.loginUserName().empty();
+    // Every unread message of the conversation. Not only the newest as many as are unread: a notice marked
+    // read by an earlier scan would push an older unread one out of that window, and a message stamped by a
+    // server whose clock runs ahead of the device's is no less unread.
+    if (client.unreadMessagesCount(conversation) == 0) return;
+    const auto messages = client.loadAllMessages(conversation);
     for (const auto& message : messages) {
         const nlohmann::json ext = ImNoticePolicy::noticeExt(message);
         if (!ext.is_object() || ext.empty()) {
@@ -151,21 +178,22 @@ bool QMSideViewController::scanConversation(const svc::ImConversation& conversat
         } else if (has(ext, "homework")) {
             ++unreadHomeworkCount_;
         } else if (has(ext, "check")) {
+            if (!userKnown) continue;
             client.markMessageRead(conversation, message.messageId);
             SystemAndTeacherReadViewController::shareController()->addNewTeachersSource(NoticeRouter::teacherRecord(message));
         } else if (has(ext, "pk")) {
-            ++unreadMessageCout_;
             auto record = NoticeRouter::challengeRecord(message);
-            if (!record) return false;
+            if (!record) continue;
+            ++unreadMessageCout_;
             MineChallengeViewController::shareController()->addNewChallengeSource(std::move(*record));
         } else if (has(ext, "system")) {
+            if (!userKnown) continue;
             client.markMessageRead(conversation, message.messageId);
             SystemAndTeacherReadViewController::shareController()->addNewSystemSource(NoticeRouter::systemRecord(message));
         } else {
             ++unreadMessageCout_;
         }
     }
-    return true;
 }
 
 void QMSideViewController::setSystemUnreadCount()
@@ -255,4 +283,68 @@ void QMSideViewController::push(std::shared_ptr<ui::ViewController> screen)
 void QMSideViewController::swipeGesture()
 {
     if (auto* container = dynamic_cast<ui::SideMenuController*>(parentViewController())) container->hideMenu(true);
+}
+
+// ---- IM events
+
+void QMSideViewController::didReceiveMessage(const svc::ImConversation&, const svc::ImMessage& message)
+{
+    setupUnreadMessageCount();
+    announcer_.announceMessage(message);
+}
+
+void QMSideViewController::didReceiveBuddyRequest(const std::string& userName, const std::optional<std::string>&)
+{
+    announcer_.announceFriendRequest(userName);
+}
+
+void QMSideViewController::didUpdateBuddyList(const std::vector<svc::ImBuddy>&)
+{
+    RequestManager::sharedRequestManager()->showMyFriends();
+}
+
+void QMSideViewController::didRemovedByBuddy(const std::string& userName)
+{
+    auto& client = svc::ImClient::shared();
+    if (!client.loginUserName().empty()) AccountDefaults::current().removeSentRequest(userName);
+    client.removeConversation(userName, true);
+    fnd::NotificationCenter::defaultCenter().post("setUpBuddyList");
+    ApplyFriendViewController::shareController()->deleteEntityWithUserName(userName);
+}
+
+void QMSideViewController::didRejectedByBuddy(const std::string& userName, const std::string&)
+{
+    if (!svc::ImClient::shared().loginUserName().empty()) AccountDefaults::current().removeSentRequest(userName);
+}
+
+// ---- the profile card
+
+void QMSideViewController::changeSignatureAction()
+{
+    auto editor = std::make_shared<EditSignatureViewController>("EditSignatureViewController");
+    editor->setMySigntureString(profileCard_->signature());
+    push(std::move(editor));
+}
+
+void QMSideViewController::requestTypeDidFinish(int type, const RequestObject& result, const RequestObject&)
+{
+    const nlohmann::json* reply = result.json();
+    if (type == kRequestTypePersonalMsg) {
+        if (reply && reply->is_object())
+            profileCard_->showProfile(*reply);
+        else
+            profileCard_->showCachedProfile();
+    } else if (type == kRequestTypeShowMyFriends && reply && reply->is_array()) {
+        fnd::ArchiveDictionary friends;
+        for (const auto& record : *reply) {
+            const std::string userId = record.is_object() ? fnd::JsonInput::text(record, "userId") : std::string();
+            if (!userId.empty()) friends[userId] = archivedFriend(record);
+        }
+        AccountDefaults::current().setValue(AccountDefaults::kFriends, fnd::ArchiveValue(std::move(friends)));
+    }
+}
+
+void QMSideViewController::requestTypeDidFailWithError(int type, const RequestErrorPtr&, const RequestObject&)
+{
+    if (type == kRequestTypePersonalMsg) profileCard_->showCachedProfile();
 }

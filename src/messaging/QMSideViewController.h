@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/request/RequestManagerDelegate.h"
+#include "messaging/NewMessageAnnouncer.h"
 #include "platform/foundation/ObserverToken.h"
 #include "platform/services/ImClient.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -17,16 +19,20 @@ class TableView;
 } // namespace ui
 
 class ForcedLogoutHandler;
+class SideProfileCard;
 
 // The messaging hub, the menu of the main container: six rows (friends, messages, challenges, homework,
 // system messages, settings) with unread badges. It recounts the unread messages of every IM conversation
 // when it loads, on "setupUnreadMessageCount" and on the IM client's message events, imports the notices it
 // finds into the notice lists, and tells the home screen its red dots ("mainViewShowRedIcom",
-// "mainHonmworkShowRed"). A swipe to the left closes the menu.
+// "mainHonmworkShowRed"). New messages and friend requests are announced (NewMessageAnnouncer); buddy
+// events keep the friend cache, the sent requests and the conversations in step. Above the rows sits the
+// pupil's profile card (SideProfileCard), refreshed on each appearance. A swipe to the left closes the menu.
 class QMSideViewController : public ui::ViewController,
                              public ui::TableViewDataSource,
                              public ui::TableViewDelegate,
-                             public svc::ImClientListener {
+                             public svc::ImClientListener,
+                             public RequestManagerDelegate {
 public:
     static constexpr int kRowCount = 6;
     static constexpr int kFriendsRow = 0, kMessagesRow = 1, kChallengesRow = 2, kHomeworkRow = 3, kSystemRow = 4,
@@ -49,6 +55,12 @@ public:
     void setupUnreadMessageCount();
     // The badges and the home screen's red dots from the counts.
     void setSystemUnreadCount();
+    // The friend requests changed: the badges again.
+    void setupUntreatedApplyCount() { setSystemUnreadCount(); }
+    SideProfileCard& profileCard();
+    // The signature editor with the card's signature (the placeholder when there is none).
+    void changeSignatureAction();
+    const NewMessageAnnouncer& announcer() const { return announcer_; }
     void selectRow(int row);
     void swipeGesture();
 
@@ -59,21 +71,32 @@ public:
     void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
 
     // IM events
-    void didReceiveMessage(const svc::ImConversation&, const svc::ImMessage&) override { setupUnreadMessageCount(); }
+    void didReceiveMessage(const svc::ImConversation&, const svc::ImMessage& message) override;
     void didUnreadMessagesCountChanged() override { setupUnreadMessageCount(); }
     void didFinishedReceiveOfflineMessages() override { setupUnreadMessageCount(); }
+    void didFinishedReceiveOfflineCmdMessages() override { setupUnreadMessageCount(); }
+    void didReceiveBuddyRequest(const std::string& userName, const std::optional<std::string>&) override;
+    void didUpdateBuddyList(const std::vector<svc::ImBuddy>&) override;
+    void didRemovedByBuddy(const std::string& userName) override;
+    void didRejectedByBuddy(const std::string& userName, const std::string&) override;
+
+    // Requests: the profile (60) and the friends (64) for the card.
+    void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
+    void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
 
 protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
     std::shared_ptr<QMSideViewController> self();
-    // Counts one conversation's newest unread messages; false when a challenge notice did not parse.
-    bool scanConversation(const svc::ImConversation& conversation);
+    // Counts one conversation's newest unread messages and imports their notices; a challenge notice that
+    // does not parse is skipped alone, and with no IM user signed in marking and news notices stay unread
+    // for the scan after the login.
+    void scanConversation(const svc::ImConversation& conversation);
     void markHomeworkRead();
-    void refreshHeader();
     void push(std::shared_ptr<ui::ViewController> screen);
 
     std::array<std::string, kRowCount> introducesArray_;
@@ -82,6 +105,7 @@ private:
     std::shared_ptr<ui::TableView> tableView_;
     // Signed in elsewhere or removed from the server: log off, alert, back to a new login screen.
     std::shared_ptr<ForcedLogoutHandler> forcedLogout_;
-    std::shared_ptr<ui::Label> nameLabel_;
-    fnd::ObserverToken recountObserver_, openMenuObserver_, homeworkObserver_;
+    std::shared_ptr<SideProfileCard> profileCard_;
+    NewMessageAnnouncer announcer_;
+    fnd::ObserverToken recountObserver_, openMenuObserver_, homeworkObserver_, applyObserver_;
 };

@@ -52,6 +52,8 @@ protected:
         auto values = fnd::Configuration::shared()->values();
         values["im"]["noticeSenders"] = {"teacher_1"};
         fnd::Configuration::setShared(std::make_shared<fnd::Configuration>(values, nlohmann::json::object()));
+        im->login("school3_42", "x", {});
+        im->finishLogin();
         token_ = fnd::NotificationCenter::defaultCenter().addObserver("", nullptr, [this](const fnd::Notification& note) {
             if (note.name == "mainViewShowRedIcom" || note.name == "mainHonmworkShowRed") posted[note.name] = note.userInfo;
         });
@@ -155,9 +157,14 @@ std::vector<RecountCase> recountCases()
         {"homework", {{{"a", false}, {message("1", {{"homework", "unit 1"}})}}}, {"", "", "1", ""}, 1, 1, {}},
         {"check", {{{"a", false}, {message("1", {{"check", {{"score", 90}}}})}}}, {"", "", "", "1"}, 1, 0, {"1"}},
         {"pk", {{{"a", false}, {message("1", kPk)}}}, {"1", "1", "", ""}, 1, 0, {}},
+        // A broken challenge is skipped alone: the rest of its conversation still counts.
         {"pk that does not parse",
          {{{"a", false}, {message("1", {{"pk", "{not json"}}), message("2")}}, {{"b", false}, {message("3")}}},
          {"2", "", "", ""}, 1, 0, {}},
+        {"homework, check, broken pk and plain",
+         {{{"a", false}, {message("1", {{"homework", "u"}}), message("2", {{"check", "c"}}),
+                          message("3", {{"pk", "{not json"}}), message("4")}}},
+         {"1", "", "1", "1"}, 1, 1, {"2"}},
         {"system", {{{"a", false}, {message("1", {{"system", "news"}})}}}, {"", "", "", "1"}, 1, 0, {"1"}},
         {"read ones", {{{"a", false}, {message("1", nullptr, true), message("2", {{"homework", "x"}}, true)}}},
          {"", "", "", ""}, 0, 0, {}},
@@ -253,10 +260,32 @@ TEST_F(HubTest, ImportedNoticesAreKeptOnceAndClearEmptiesOnlyTheRows)
 
 TEST_F(HubTest, WithoutAnImUserTheListsAreNotReloaded)
 {
+    im->logoff(false, {});
     std::vector<std::string> loads;
     store->onLoad = [&](const std::string& load) { loads.push_back(load); };
     MessagingScreens::reloadNoticeLists();
     EXPECT_TRUE(loads.empty());
+}
+
+TEST_F(HubTest, ANoticeFoundWithoutAnImUserStaysUnreadAndTheScanAfterTheLoginImportsIt)
+{
+    im->logoff(false, {});
+    im->conversations = {{{"teacher_1", false}, {message("c1", {{"check", "Ms Li"}}), message("s1", {{"system", 1}})}}};
+    showHub();
+    auto notices = SystemAndTeacherReadViewController::shareController();
+    EXPECT_TRUE(notices->dataTeachersSource().rows().empty());
+    EXPECT_TRUE(notices->dataSystemSource().rows().empty());
+    EXPECT_TRUE(im->isUnread("c1"));
+    EXPECT_TRUE(im->isUnread("s1"));
+    EXPECT_TRUE(store->saved.empty()) << "nothing is stored without its owner";
+
+    im->login("school3_42", "x", {});
+    im->finishLogin();
+    recount();
+    EXPECT_EQ(notices->dataTeachersSource().rows().size(), 1u);
+    EXPECT_EQ(notices->dataSystemSource().rows().size(), 1u);
+    EXPECT_FALSE(im->isUnread("c1"));
+    EXPECT_EQ(badge(QMSideViewController::kSystemRow), "2");
 }
 
 TEST_F(HubTest, TheHomeworkCountArrivesByNotificationAndTheHomeworkRowClearsItAndOpensANewHub)

@@ -120,7 +120,7 @@ TEST_F(VocabularySiteTest, RankingsPageTheScoresAndGiveTheMastersAtOnce)
 
 TEST_F(VocabularySiteTest, AnsweredChallengesLeaveTheListAndSentOnesAreKept)
 {
-    EXPECT_EQ(call("getInviteResult", {"1", "李雷挑战了《四年级词汇》$$$5002"}), json({{"status", "1"}}));
+    EXPECT_EQ(call("getInviteResult", {"1", "李雷挑战了《四年级词汇》$$$5002"}), json({{"status", "1"}, {"result", 1}}));
     EXPECT_EQ(pendingIds(), json::array({"韩梅梅挑战了《三年级词汇》$$$5001"})) << "the declined one left";
     call("getInviteResult", {"1", "unknown"});
     EXPECT_EQ(pendingIds().size(), 1u);

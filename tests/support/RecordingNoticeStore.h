@@ -9,11 +9,13 @@
 
 namespace testsupport {
 
-// A notice store with scripted contents that reports every load ("load KIND USER") to `onLoad`.
+// A notice store with scripted contents that reports every load ("load KIND USER") to `onLoad` and keeps
+// every save as "save KIND USER ID" in `saved` (the contents stay as scripted).
 class RecordingNoticeStore : public NoticeStore {
 public:
     std::map<Kind, std::vector<NoticeRecord>> contents;
     std::function<void(const std::string&)> onLoad;
+    std::vector<std::string> saved;
 
     static const char* nameOf(Kind kind)
     {
@@ -31,6 +33,10 @@ public:
     {
         if (onLoad) onLoad(std::string("load ") + nameOf(kind) + " " + imUserName);
         return contents[kind];
+    }
+    void save(const std::string& imUserName, Kind kind, const NoticeRecord& record) override
+    {
+        saved.push_back(std::string("save ") + nameOf(kind) + " " + imUserName + " " + record.id);
     }
 };
 

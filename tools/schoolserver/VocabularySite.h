@@ -30,8 +30,9 @@ namespace schoolserver {
 ///   getPractiseMess        [practice]
 ///   getMyFrindsMess        the friends
 ///   getSaveChallengeResult {"status": "1"}; the challenge is kept in its parameter file
-///   getInviteResult        {"status": "1", "result": 1} (the hub reads the status, the chat's refusal the
-///                          result); the named challenge is taken off the list
+///   getInviteResult        {"status": "1", "result": 1} (the vocabulary hub reads the status, the chat's
+///                          refusal and the messaging challenge list the result); the named challenge is taken
+///                          off the list
 ///   getTargetScore         {"score": targetScore}
 ///   getErrorWordsMess      the pupil's wrong words of the rounds it finished (ids from getFinishGameResult)
 ///   getWrongWordsMess      the words of the ids (joined with ","), as wrong words

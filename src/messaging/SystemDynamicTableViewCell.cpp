@@ -1,0 +1,39 @@
+#include "messaging/SystemDynamicTableViewCell.h"
+
+#include "messaging/MyTextColor.h"
+#include "messaging/NoticeRowText.h"
+#include "platform/ui/Label.h"
+
+SystemDynamicTableViewCell::SystemDynamicTableViewCell()
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier)
+{
+    selectionStyle = ui::TableViewCellSelectionStyle::None;
+    setSeparatorHidden(true);
+    contentView().setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8"));
+    dynamicDescriptionLable_ = std::make_shared<ui::Label>();
+    dynamicDescriptionLable_->setTextColor(ui::Color::rgb(51, 51, 51));
+    dynamicTimeLable_ = std::make_shared<ui::Label>();
+    dynamicTimeLable_->setFont(ui::Font::system(10));
+    dynamicTimeLable_->setTextColor(ui::Color::rgb(140, 140, 140));
+    dynamicTimeLable_->setNumberOfLines(2);
+    dynamicTimeLable_->setTextAlignment(ui::TextAlignment::Right);
+    contentView().addSubview(dynamicDescriptionLable_);
+    contentView().addSubview(dynamicTimeLable_);
+}
+
+double SystemDynamicTableViewCell::heightWithContent(const NoticeRecord& record)
+{
+    return NoticeRowText::rowHeight(NoticeRowText::subject(record), NoticeRowText::widthLess(kTextMargin), kPadding);
+}
+
+void SystemDynamicTableViewCell::setContent(const NoticeRecord& record)
+{
+    const double width = NoticeRowText::widthLess(kTextMargin);
+    heightConstraint_ = heightWithContent(record) - kPadding;
+    NoticeRowText::show(*dynamicDescriptionLable_, NoticeRowText::subject(record));
+    dynamicDescriptionLable_->setFrame({12, kPadding / 2, width, heightConstraint_});
+    const std::string time = NoticeRowText::time(record);
+    const auto blank = time.find(' ');
+    dynamicTimeLable_->setText(blank == std::string::npos ? time : time.substr(0, blank) + "\n" + time.substr(blank + 1));
+    dynamicTimeLable_->setFrame({width + 14, kPadding / 2, kTextMargin - 20, 28});
+}
