@@ -6,10 +6,10 @@
 
 MineFriendsTableViewCell::MineFriendsTableViewCell() : PersonTableViewCell(kIdentifier, kRowHeight)
 {
-    // Over the picture and the name: the friend's page.
+    // Under the picture and the name, which take no touches: a tap on either opens the friend's page.
     page_ = std::make_shared<ui::Button>(ui::Rect{0, 0, rowWidth() - 90, kRowHeight});
     page_->setName("goToFriendPage");
-    contentView().addSubview(page_);
+    contentView().insertSubview(page_, 0);
     chat_ = rowButton("聊天", "beginChatButton", 12);
     // A tap on it selects the row, which opens the chat.
     chat_->setUserInteractionEnabled(false);
