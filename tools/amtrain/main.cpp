@@ -125,22 +125,35 @@ amtrain::TrainingOptions trainingOptions(const Arguments& a) {
   return options;
 }
 
+// The training and held-out recordings of a command, said on the error stream with what the command does to
+// them ("training on", "adapting on"), and the index of the language's filler phone.
+struct Corpora {
+  amtrain::TrainingCorpus corpus;
+  amtrain::TrainingCorpus heldOut;
+  int filler;
+};
+
+Corpora loadCorpora(const Arguments& a, const amtrain::TrainingOptions& options, const char* doing) {
+  const std::string data = a.single.at("--data");
+  const std::string language = a.single.at("--language");
+  auto corpus = amtrain::TrainingCorpus::load(a.single.at("--train"), data, language, kStaticCount, options.threads);
+  auto heldOut = amtrain::TrainingCorpus::load(a.single.at("--held-out"), data, language, kStaticCount, options.threads);
+  std::cerr << doing << " " << corpus.utterances().size() << " recordings (" << corpus.skipped()
+            << " skipped), calibrating on " << heldOut.utterances().size() << "\n";
+  const auto& names = corpus.phoneNames();
+  const auto filler = std::find(names.begin(), names.end(), "fil");
+  if (filler == names.end()) throw std::runtime_error("the language has no filler phone \"fil\"");
+  const int index = static_cast<int>(filler - names.begin());
+  return {std::move(corpus), std::move(heldOut), index};
+}
+
 int train(const Arguments& a) {
   for (const char* key : {"--data", "--language", "--train", "--held-out", "--description", "--out"}) {
     if (a.single.count(key) == 0) return usage();
   }
   const auto options = trainingOptions(a);
-  const std::string data = a.single.at("--data");
-  const std::string language = a.single.at("--language");
-  const auto corpus = amtrain::TrainingCorpus::load(a.single.at("--train"), data, language, kStaticCount, options.threads);
-  const auto heldOut =
-      amtrain::TrainingCorpus::load(a.single.at("--held-out"), data, language, kStaticCount, options.threads);
-  std::cerr << "training on " << corpus.utterances().size() << " recordings (" << corpus.skipped()
-            << " skipped), calibrating on " << heldOut.utterances().size() << "\n";
-  const auto& names = corpus.phoneNames();
-  const auto filler = std::find(names.begin(), names.end(), "fil");
-  if (filler == names.end()) throw std::runtime_error("the language has no filler phone \"fil\"");
-  amtrain::AcousticTrainer trainer(names, static_cast<int>(filler - names.begin()), 2 * kStaticCount, options);
+  const auto [corpus, heldOut, filler] = loadCorpora(a, options, "training on");
+  amtrain::AcousticTrainer trainer(corpus.phoneNames(), filler, 2 * kStaticCount, options);
   trainer.train(corpus, std::cerr);
   trainer.fitToCompensation(corpus, options.compensatedRounds, std::cerr);
   const int setCount = std::max(1, number(a, "--sets", kSets));
@@ -156,20 +169,12 @@ int teacher(const Arguments& a) {
     if (a.single.count(key) == 0) return usage();
   }
   const auto options = trainingOptions(a);
-  const std::string data = a.single.at("--data");
-  const std::string language = a.single.at("--language");
-  const auto corpus = amtrain::TrainingCorpus::load(a.single.at("--train"), data, language, kStaticCount, options.threads);
-  const auto heldOut =
-      amtrain::TrainingCorpus::load(a.single.at("--held-out"), data, language, kStaticCount, options.threads);
-  std::cerr << "adapting on " << corpus.utterances().size() << " recordings (" << corpus.skipped()
-            << " skipped), calibrating on " << heldOut.utterances().size() << "\n";
+  const auto [corpus, heldOut, filler] = loadCorpora(a, options, "adapting on");
   const auto& names = corpus.phoneNames();
-  const auto filler = std::find(names.begin(), names.end(), "fil");
-  if (filler == names.end()) throw std::runtime_error("the language has no filler phone \"fil\"");
   const auto model = amtrain::TeacherModel::load(a.single.at("--teacher"));
   const auto phoneMap = amtrain::TeacherModelSet::readPhoneMap(a.single.at("--phone-map"), model);
   const auto offset = amtrain::TeacherMapping::recordingMean(corpus, kStaticCount);
-  amtrain::AcousticTrainer mapped(names, static_cast<int>(filler - names.begin()), 2 * kStaticCount, options);
+  amtrain::AcousticTrainer mapped(names, filler, 2 * kStaticCount, options);
   mapped.limitVariances(corpus);
   amtrain::AcousticTrainer unchanged = mapped;
   const int components = number(a, "--components", 12);
