@@ -421,11 +421,11 @@ void ChatViewController::didFinishedReceiveOfflineMessages() { loadMoreMessages(
 
 void ChatViewController::didMessageAttachmentsStatusChanged(const svc::ImMessage& message, const std::optional<svc::ImError>& error)
 {
-    if (error) return;
     const auto body = message.firstBody();
-    const bool thumbnail = (body.type == svc::ImBodyType::Picture || body.type == svc::ImBodyType::Video) &&
+    const bool thumbnail = !error && (body.type == svc::ImBodyType::Picture || body.type == svc::ImBodyType::Video) &&
                            body.thumbnailState == svc::ImDownloadState::Downloaded;
-    const bool voice = body.type == svc::ImBodyType::Voice && body.attachmentState == svc::ImDownloadState::Downloaded;
+    // A failed voice download updates its row too, so that a tap fetches it again instead of waiting for it.
+    const bool voice = body.type == svc::ImBodyType::Voice && body.attachmentState != svc::ImDownloadState::Downloading;
     if (thumbnail || voice) reloadTableViewDataWithMessage(message);
 }
 

@@ -42,6 +42,28 @@ TEST_F(ChatScreenTest, APullWhenEverythingIsHeldRebuildsWithoutScrolling)
     EXPECT_EQ(chat->tableView().contentOffset().y, offset);
 }
 
+TEST_F(ChatScreenTest, APullWhenEverythingIsHeldLeavesAScrolledTableWhereItIs)
+{
+    for (int i = 1; i <= 25; ++i) lucySays("m" + std::to_string(i));
+    open(kLucy, 21);
+    chat->loadMoreMessages();
+    ASSERT_TRUE(driver().runUntil([&] { return chat->messages().size() == 25; }));
+    settle();
+    driver().settle();
+    const auto held = shape();
+    ASSERT_EQ(held.front(), "m1");
+    ASSERT_GT(chat->tableView().contentSize().height, chat->tableView().bounds().size.height + 300);
+    chat->tableView().setContentOffset({0, 300}, false);
+    driver().settle();
+
+    chat->loadMoreMessages();
+    settle();
+    driver().settle();
+    EXPECT_EQ(chat->messages().size(), 25u);
+    EXPECT_EQ(shape(), held);
+    EXPECT_EQ(chat->tableView().contentOffset().y, 300);
+}
+
 TEST_F(ChatScreenTest, TimeRowsGoBeforeMessagesMoreThanAMinuteApart)
 {
     lucySays("a");
