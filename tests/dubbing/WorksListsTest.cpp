@@ -180,7 +180,8 @@ TEST_F(WorksListsTest, PickingAWorkPostsItsIdBeforeThePopAndThePageShowsIt)
     auto page = std::make_shared<YCFilmVoiceDetailVC>();
     page->setId("7");
     navigation->pushViewController(page, false);
-    ASSERT_TRUE(waitFor([&] { return page->views().tiles.size() == 6; }));
+    // The page's other requests may still hold their loading panel over it when the tiles come.
+    ASSERT_TRUE(waitFor([&] { return page->views().tiles.size() == 6 && driver().hud() == nullptr; }));
     ASSERT_TRUE(driver().tap(*page->views().moreButton));
     driver().advance(0.5);
     auto* list = dynamic_cast<YCLatestViewController*>(navigation->topViewController());
