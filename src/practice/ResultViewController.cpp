@@ -370,7 +370,7 @@ void ResultViewController::showScoresTab(bool fromSegment, bool withoutSender)
         std::string ids;
         for (const auto& result : results_)
             if (ReplyValue::integerOfText(result->ycscoreId) >= 1) ids += (ids.empty() ? "" : ",") + result->ycscoreId;
-        requests()->getExamTestScore(ids);
+        requests()->getExamTestScore(ids, nlohmann::json(++scoreRequests_));
         isEditStyleDelete_ = false;
     }
     refreshButton_->setHidden(true);
@@ -785,6 +785,7 @@ void ResultViewController::requestTypeDidFinish(int type, const RequestObject& r
         reload();
         break;
     case kRequestTypeGetHomeworkScore:
+        if (const nlohmann::json* sent = userData.json(); sent && *sent != scoreRequests_) break;  // an older ask
         if (const nlohmann::json* reply = result.json(); reply && reply->is_object())
             examTestScore_ = reply->value("scoreList", nlohmann::json::array());
         reload();

@@ -162,6 +162,7 @@ private:
     HomeworkInfo::List homeworkInfos_;
     OtherHomeworkInfo::List otherHomeworkInfos_;
     nlohmann::json examTestScore_ = nlohmann::json::array();
+    int scoreRequests_ = 0;  // score lists asked for; only the newest ask's reply is shown
     int currentRecord_ = 0;
     int currentRowIndex_ = 0;
     int moreNum_ = 3;

@@ -34,6 +34,8 @@
 
 #include <QImage>
 
+#include <atomic>
+
 namespace practicetest {
 namespace {
 
@@ -415,7 +417,7 @@ TEST_F(HubScreenTest, EachResultTypeIsUploadedAgainWithItsRequest)
     selectTab(2);
     for (int row = 0; row < 2; ++row) {
         const auto& c = cases[1 - row];  // newest first
-        ASSERT_TRUE(tapRow(0, row));
+        ASSERT_TRUE(tapRow(0, row)) << row;
         ASSERT_TRUE(waitForAlert("重新上传成绩"));
         EXPECT_EQ(driver().topAlert()->tag(), ResultViewController::kUploadAlertTag);
         driver().pressAlertButton(1);
@@ -478,6 +480,33 @@ TEST_F(HubScreenTest, ExamScoreUploadSendsEveryFieldInOrderAndShowsTheServersSco
         auto* row = dynamic_cast<ResultCell*>(cell(0, 0));
         return row && row->scoreLabel().text() == "86";
     })) << "86.5 from the server, halves to even";
+}
+
+TEST_F(HubScreenTest, AnOlderScoreListArrivingLateDoesNotHideTheNewerOne)
+{
+    auto test = keepResult(Result::TimedTest, true);
+    test->ycscoreId = "1001";
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    server().setHandler("getHomeworkScore", [asked](const schoolserver::SchoolServer::Request&) {
+        schoolserver::SchoolServer::Reply reply{200, R"({"scoreList":[]})"};
+        if (++*asked == 1) reply.stall = true;  // the first ask is answered last, with an older list
+        else reply.body = R"({"scoreList":[{"scoreId":1001,"score":86.5}]})";
+        return reply;
+    });
+    auto heard = std::make_shared<Heard>();
+    RequestManager::sharedRequestManager()->addDelegate(heard);
+    showPhone();
+    selectTab(2);
+    selectTab(1);
+    selectTab(2);
+    const auto shown = [&] {
+        auto* row = dynamic_cast<ResultCell*>(cell(0, 0));
+        return row ? row->scoreLabel().text() : std::string("<no row>");
+    };
+    ASSERT_TRUE(waitFor([&] { return shown() == "86"; })) << shown();
+    server().releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return heard->count(kRequestTypeGetHomeworkScore) == 2; }));
+    EXPECT_EQ(shown(), "86") << "the late reply of the first ask";
 }
 
 TEST_F(HubScreenTest, ExamScoreRepliesThatAreNotAcceptedLeaveTheResultAndItsZip)

@@ -6,10 +6,17 @@ namespace testsupport {
 
 bool TableDriver::selectRow(ui::TableView& table, ui::IndexPath path)
 {
-    table.scrollToRow(path, ui::TableViewScrollPosition::None, false);
-    ui_.settle();
-    ui::TableViewCell* cell = table.cellForRow(path);
-    return cell && ui_.tap(*cell);
+    // A reply arriving while the tap settles may reload the table and hand the row to another cell: the
+    // row is then tapped again in its new cell. A cell that keeps the row and still takes no tap is covered.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        table.scrollToRow(path, ui::TableViewScrollPosition::None, false);
+        ui_.settle();
+        ui::TableViewCell* cell = table.cellForRow(path);
+        if (!cell) return false;
+        if (ui_.tap(*cell)) return true;
+        if (table.cellForRow(path) == cell) return false;
+    }
+    return false;
 }
 
 bool TableDriver::pull(ui::ScrollView& view, double dy)

@@ -20,6 +20,7 @@ public:
     explicit TableDriver(UiDriver& ui) : ui_(ui) {}
 
     // Scrolls the row into sight (without animation) and taps its cell; false when no cell took the tap.
+    // A table reloaded while the tap settles has the row tapped again in the cell that now shows it.
     bool selectRow(ui::TableView& table, ui::IndexPath path);
     // Drags the content down by `dy` points (negative: up) from the view's centre and lets go.
     bool pull(ui::ScrollView& view, double dy);

@@ -147,7 +147,7 @@ public:
     void getExamYCList(const Dictionary& dictionary);
     void getExamYCBookList(const Dictionary& dictionary);
     void getExamYCUrl(const Dictionary& dictionary);
-    void getExamTestScore(const std::string& scoreId);
+    void getExamTestScore(const std::string& scoreId, RequestObject userData = {});
     // Word rounds and word notebook.
     void getPersonWordMess();
     void getWordLists();

@@ -313,9 +313,9 @@ void RequestManager::getExamYCUrl(const Dictionary& dictionary)
                                             .list());
 }
 
-void RequestManager::getExamTestScore(const std::string& scoreId)
+void RequestManager::getExamTestScore(const std::string& scoreId, RequestObject userData)
 {
-    sendRequest(kRequestTypeGetHomeworkScore, P().text(scoreId).list());
+    sendRequest(kRequestTypeGetHomeworkScore, P().text(scoreId).list(), std::move(userData));
 }
 
 // Word rounds and word notebook ---------------------------------------------------------------
