@@ -3,8 +3,10 @@
 #include "exams/YCListeningTestViewController.h"
 #include "exams/YCListeningViewController.h"
 #include "exams/YCSpokenViewController.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/media/MediaDevices.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/NavigationController.h"
 #include "support/ScreenTest.h"
 
@@ -155,7 +157,9 @@ TEST_F(DeviceChecksTest, ConfirmingWhileRecordingStopsEverySoundAndPushesThePlay
     driver().advance(1);
     auto recorder = spoken->audioRecorder();
     spoken->confirmAction();
-    driver().settle();
+    // One turn of the loop pushes the player; with no paper here it is refused and leaves once its worker
+    // has read the folder, which a full settle may already see.
+    fnd::RunLoop::main()->runOnce();
     EXPECT_FALSE(recorder->isRecording());
     auto* player = dynamic_cast<YCListeningTestViewController*>(driver().topController());
     ASSERT_NE(player, nullptr);
@@ -201,11 +205,12 @@ TEST_F(DeviceChecksTest, TheEarphoneSampleRingFollowsThePlaybackAndReturnsToNoug
     EXPECT_FALSE(check->audioPlayer()->isPlaying());
     EXPECT_EQ(check->playAudioProgress().progress(), 0.0f);
 
-    driver().tap(check->confirmBtn());
-    driver().settle();
+    // Pressed without a settle: the player, having no paper, leaves once its worker has read the folder.
+    check->confirmBtn().sendActions(ui::TouchUpInside);
     auto* player = dynamic_cast<YCListeningTestViewController*>(driver().topController());
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->otherHomeworkId(), "77");
+    driver().settle();
     EXPECT_TRUE(missingPictures().empty());
 }
 
