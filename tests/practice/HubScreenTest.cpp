@@ -34,8 +34,6 @@
 
 #include <QImage>
 
-#include <atomic>
-
 namespace practicetest {
 namespace {
 
@@ -485,18 +483,19 @@ TEST_F(HubScreenTest, ExamScoreUploadSendsEveryFieldInOrderAndShowsTheServersSco
 TEST_F(HubScreenTest, AnOlderScoreListArrivingLateDoesNotHideTheNewerOne)
 {
     auto test = keepResult(Result::TimedTest, true);
-    test->ycscoreId = "1001";
-    auto asked = std::make_shared<std::atomic<int>>(0);
-    server().setHandler("getHomeworkScore", [asked](const schoolserver::SchoolServer::Request&) {
-        schoolserver::SchoolServer::Reply reply{200, R"({"scoreList":[]})"};
-        if (++*asked == 1) reply.stall = true;  // the first ask is answered last, with an older list
-        else reply.body = R"({"scoreList":[{"scoreId":1001,"score":86.5}]})";
+    server().setHandler("getHomeworkScore", [](const schoolserver::SchoolServer::Request& request) {
+        schoolserver::SchoolServer::Reply reply{200, R"({"scoreList":[{"scoreId":1001,"score":86.5}]})"};
+        if (request.paras.empty() || request.paras[0] == "") {
+            reply.body = R"({"scoreList":[]})";
+            reply.stall = true;  // the ask made before the score id came is answered last
+        }
         return reply;
     });
     auto heard = std::make_shared<Heard>();
     RequestManager::sharedRequestManager()->addDelegate(heard);
     showPhone();
     selectTab(2);
+    test->ycscoreId = "1001";
     selectTab(1);
     selectTab(2);
     const auto shown = [&] {
