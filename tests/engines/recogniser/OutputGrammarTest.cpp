@@ -12,6 +12,7 @@
 #include "CompilerFixture.h"
 #include "engines/recogniser/compiler/CRecoFlex.h"
 #include "engines/recogniser/compiler/Int16File.h"
+#include "engines/recogniser/compiler/PackedVectorCache.h"
 #include "engines/recogniser/compiler/PackedVectors.h"
 
 using namespace compiler_test;
@@ -76,6 +77,33 @@ TEST(PackedVectorsTest, SetsPackAsEachValueCodedAlone) {
         ASSERT_EQ(static_cast<uint16_t>(bytes[v * staticCount + i]), ((high & 0xFF) << 8) | (low & 0xFF));
       }
     }
+  }
+}
+
+// A cache used by compile after compile gives what packing each compile's vectors directly gives:
+// sets that overlap, repeat, grow and come with other shifts.
+TEST(PackedVectorCacheTest, GivesWhatPackingDirectlyGives) {
+  const int staticCount = 10, dim = 20;
+  const std::vector<int16_t> model = drawnVectors(dim, 60);  // the model set's vectors
+  const std::vector<int16_t> smallShifts(dim, 1), largeShifts = PackedVectors::shifts(model, dim);
+  struct Case {
+    std::vector<int32_t> sources;
+    const std::vector<int16_t>& shifts;
+  } cases[] = {
+      {{0, 1, 2, 3, 40}, largeShifts},    {{3, 2, 5, 6, 40, 41}, largeShifts},
+      {{3, 2, 5, 6, 40, 41}, largeShifts}, {{70, 0, 12}, largeShifts},
+      {{70, 0, 12, 13}, smallShifts},     {{1, 2, 3}, largeShifts},
+      {{}, largeShifts},
+  };
+  PackedVectorCache cache;
+  for (const auto& c : cases) {
+    std::vector<int16_t> vectors;
+    for (int32_t s : c.sources) {
+      vectors.insert(vectors.end(), model.begin() + s * dim, model.begin() + (s + 1) * dim);
+    }
+    EXPECT_EQ(cache.pack(vectors, c.sources, dim, c.shifts.data(), staticCount),
+              PackedVectors::pack(vectors, dim, c.shifts.data(), staticCount))
+        << c.sources.size();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engines/recogniser/compiler/CRecoFlex.h"
 #include "engines/recogniser/compiler/Int16File.h"
+#include "engines/recogniser/compiler/PackedVectorCache.h"
 #include "engines/recogniser/compiler/ModelReducer.h"
 #include "engines/recogniser/compiler/PackedVectors.h"
 #include "engines/recogniser/files/AtomicFileWriter.h"
@@ -103,17 +104,19 @@ void mixtureFiles(const ModelReducer& reduced, Int16File& mixture, Int16File& pd
 // The compiled means or variances, one after another (`dim` values each).
 struct VectorSet {
   std::vector<int16_t> values;
-  size_t count = 0;
+  const std::vector<int32_t>& sources;  // the model set's numbers of the vectors
   bool storedAsBytes = false;
+  PackedVectorCache& packed;  // the language's packed forms
 };
 
 // The means that `sources` name, with the bias added to their static part unless they are bytes.
-VectorSet compiledMeans(const ModelSet& models, const std::vector<int32_t>& sources) {
+VectorSet compiledMeans(const CRecoFlex& flex, const std::vector<int32_t>& sources) {
+  const ModelSet& models = flex.models();
   const auto& cfg = models.config();
   const auto& bias = ModelSet::meanBias();
   const bool addBias = !cfg.byteMeans && cfg.addBias;
   const int biased = std::min<int>(cfg.staticCount, static_cast<int>(bias.size()));
-  VectorSet set{{}, sources.size(), cfg.byteMeans != 0};
+  VectorSet set{{}, sources, cfg.byteMeans != 0, flex.packedMeans()};
   set.values.reserve(sources.size() * static_cast<size_t>(std::max(cfg.dim, 0)));
   for (int32_t m : sources) {
     const auto mean = models.mean(m);
@@ -127,9 +130,10 @@ VectorSet compiledMeans(const ModelSet& models, const std::vector<int32_t>& sour
   return set;
 }
 
-VectorSet compiledVariances(const ModelSet& models, const std::vector<int32_t>& sources) {
+VectorSet compiledVariances(const CRecoFlex& flex, const std::vector<int32_t>& sources) {
+  const ModelSet& models = flex.models();
   const auto& cfg = models.config();
-  VectorSet set{{}, sources.size(), cfg.byteVariances != 0};
+  VectorSet set{{}, sources, cfg.byteVariances != 0, flex.packedVariances()};
   set.values.reserve(sources.size() * static_cast<size_t>(std::max(cfg.dim, 0)));
   for (int32_t v : sources) {
     const auto variance = models.variance(v);
@@ -141,10 +145,10 @@ VectorSet compiledVariances(const ModelSet& models, const std::vector<int32_t>& 
 Int16File vectorFile(int byteOrder, const VectorSet& set, int dim, bool pack, const int16_t* shifts,
                      int staticCount) {
   Int16File f(byteOrder);
-  f.put(static_cast<int64_t>(set.count));
+  f.put(static_cast<int64_t>(set.sources.size()));
   if (!pack) f.put(set.values);
   else if (set.storedAsBytes) f.put(PackedVectors::packBytes(set.values, dim, staticCount));
-  else f.put(PackedVectors::pack(set.values, dim, shifts, staticCount));
+  else f.put(set.packed.pack(set.values, set.sources, dim, shifts, staticCount));
   return f;
 }
 
@@ -173,8 +177,8 @@ void writeModels(const CRecoFlex& flex, const ModelReducer& reduced, bool packMe
   out.save(pdf, "pdf.bin");
   out.save(mixture, "mixture.bin");
 
-  const VectorSet means = compiledMeans(models, reduced.meanSources());
-  const VectorSet variances = compiledVariances(models, reduced.varianceSources());
+  const VectorSet means = compiledMeans(flex, reduced.meanSources());
+  const VectorSet variances = compiledVariances(flex, reduced.varianceSources());
   std::vector<int16_t> gconsts;
   gconsts.reserve(reduced.varianceSources().size());
   for (int32_t v : reduced.varianceSources()) gconsts.push_back(models.gconst(v));

@@ -37,8 +37,8 @@ std::vector<int16_t> PackedVectors::shifts(std::span<const int16_t> vectors, int
   return out;
 }
 
-// `code` in 16-bit unsigned arithmetic, the form the compiler vectorises: a magnitude above
-// 0x7FFF >> shift saturates, any other fits 15 bits after the shift, which is a multiplication.
+// `code` without branches, in 16-bit unsigned arithmetic: a magnitude above 0x7FFF >> shift
+// saturates, any other fits 15 bits after the shift, which is a multiplication.
 std::vector<int16_t> PackedVectors::pack(std::span<const int16_t> vectors, int dim,
                                          const int16_t* shifts, int staticCount) {
   const size_t count = vectorCount(vectors, dim);
