@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <span>
 
 #include "CompilerFixture.h"
 #include "engines/recogniser/compiler/CRecoDict.h"
@@ -18,6 +19,8 @@ namespace fs = std::filesystem;
 using compiler_test::TempFolder;
 
 namespace {
+std::vector<int16_t> asVector(std::span<const int16_t> values) { return {values.begin(), values.end()}; }
+
 const fs::path kDescriptions = PARLORA_SOURCE_DIR "/tests/engines/recogniser/data";
 
 nlohmann::json readJson(const fs::path& file) {
@@ -155,8 +158,8 @@ TEST_F(LangkitTest, QuantisedMeansAndWeightRowsReadBackAsDescribed) {
   ModelSet models;
   ASSERT_EQ(models.load((language() / "Models").string()), 0);
   // centroid of the mean's class plus the error of each coefficient's code
-  EXPECT_EQ(models.mean(0), (std::vector<int16_t>{-8, -10, -6, 4}));
-  EXPECT_EQ(models.mean(1), (std::vector<int16_t>{97, -100, 59, -26}));
+  EXPECT_EQ(asVector(models.mean(0)), (std::vector<int16_t>{-8, -10, -6, 4}));
+  EXPECT_EQ(asVector(models.mean(1)), (std::vector<int16_t>{97, -100, 59, -26}));
   std::vector<ModelSet::Component> components;
   ASSERT_TRUE(models.components(1, components));
   ASSERT_EQ(components.size(), 2u);
@@ -164,7 +167,7 @@ TEST_F(LangkitTest, QuantisedMeansAndWeightRowsReadBackAsDescribed) {
   EXPECT_EQ(components[1].weight, -44);
   EXPECT_EQ(components[1].mean, 2);
   EXPECT_EQ(components[1].variance, 1);
-  EXPECT_EQ(models.variance(2), (std::vector<int16_t>{12, 13, 14, 15}));
+  EXPECT_EQ(asVector(models.variance(2)), (std::vector<int16_t>{12, 13, 14, 15}));
 }
 
 TEST_F(LangkitTest, UnsoundDescriptionsAreRefusedAtTheirPlace) {

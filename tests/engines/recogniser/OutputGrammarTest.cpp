@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <set>
 
 #include "CompilerFixture.h"
 #include "engines/recogniser/compiler/CRecoFlex.h"
+#include "engines/recogniser/compiler/Int16File.h"
+#include "engines/recogniser/compiler/PackedVectorCache.h"
 #include "engines/recogniser/compiler/PackedVectors.h"
 
 using namespace compiler_test;
@@ -23,8 +30,100 @@ TEST(PackedVectorsTest, CodesValuesToTheirHighByte) {
   EXPECT_EQ(PackedVectors::shiftFor(0x3FFF), 1);
   EXPECT_EQ(PackedVectors::shiftFor(1), 14);
   EXPECT_EQ(PackedVectors::shiftFor(0), 0);
-  EXPECT_EQ(PackedVectors::pack({0x3FFF, 0, 0x0181, -0x0181}, std::vector<int16_t>{1, 0, 0, 0}.data(), 2),
+  const std::vector<int16_t> shifts{1, 0, 0, 0};
+  EXPECT_EQ(PackedVectors::pack(std::vector<int16_t>{0x3FFF, 0, 0x0181, -0x0181}, 4, shifts.data(), 2),
             (std::vector<int16_t>{0x7F02, 0x00FE}));
+}
+
+// Vectors of `dim` values drawn over the whole 16-bit range, then the edges of the coding: the
+// extremes, zero, and the values around 0x7F00 after a shift.
+std::vector<int16_t> drawnVectors(int dim, int count) {
+  std::mt19937 random(46);
+  std::uniform_int_distribution<int> value(-32768, 32767), small(-300, 300);
+  std::vector<int16_t> out;
+  for (int v = 0; v < count; ++v) {
+    for (int j = 0; j < dim; ++j) out.push_back(static_cast<int16_t>(j % 3 ? small(random) : value(random)));
+  }
+  for (int16_t edge : {-32768, 32767, 0, 1, -1, 0x3F80, 0x3F7F, -0x3F80, 0x7EFF, 0x7F00, -0x7F00}) {
+    out.insert(out.end(), dim, edge);
+  }
+  return out;
+}
+
+// The packed forms of a whole set equal each vector coded value by value, as the layout defines
+// them, and the shifts are those of each coefficient's largest magnitude.
+TEST(PackedVectorsTest, SetsPackAsEachValueCodedAlone) {
+  for (int staticCount : {1, 8, 10, 13}) {
+    const int dim = 2 * staticCount;
+    const std::vector<int16_t> vectors = drawnVectors(dim, 500);
+    const size_t count = vectors.size() / dim;
+    const std::vector<int16_t> shifts = PackedVectors::shifts(vectors, dim);
+    const std::vector<int16_t> packed = PackedVectors::pack(vectors, dim, shifts.data(), staticCount);
+    const std::vector<int16_t> bytes = PackedVectors::packBytes(vectors, dim, staticCount);
+    ASSERT_EQ(packed.size(), count * staticCount);
+    ASSERT_EQ(bytes.size(), count * staticCount);
+    for (int j = 0; j < dim; ++j) {
+      int32_t largest = 0;
+      for (size_t v = 0; v < count; ++v) largest = std::max(largest, std::abs(int32_t{vectors[v * dim + j]}));
+      EXPECT_EQ(shifts[j], PackedVectors::shiftFor(largest)) << j;
+    }
+    for (size_t v = 0; v < count; ++v) {
+      for (int i = 0; i < staticCount; ++i) {
+        const int16_t high = vectors[v * dim + i], low = vectors[v * dim + i + staticCount];
+        const auto coded = static_cast<uint16_t>(
+            (static_cast<uint16_t>(PackedVectors::code(high, shifts[i])) & 0xFF00) |
+            ((static_cast<uint16_t>(PackedVectors::code(low, shifts[i + staticCount])) >> 8) & 0xFF));
+        ASSERT_EQ(static_cast<uint16_t>(packed[v * staticCount + i]), coded) << v << " " << i;
+        ASSERT_EQ(static_cast<uint16_t>(bytes[v * staticCount + i]), ((high & 0xFF) << 8) | (low & 0xFF));
+      }
+    }
+  }
+}
+
+// A cache used by compile after compile gives what packing each compile's vectors directly gives:
+// sets that overlap, repeat, grow and come with other shifts.
+TEST(PackedVectorCacheTest, GivesWhatPackingDirectlyGives) {
+  const int staticCount = 10, dim = 20;
+  const std::vector<int16_t> model = drawnVectors(dim, 60);  // the model set's vectors
+  const std::vector<int16_t> smallShifts(dim, 1), largeShifts = PackedVectors::shifts(model, dim);
+  struct Case {
+    std::vector<int32_t> sources;
+    const std::vector<int16_t>& shifts;
+  } cases[] = {
+      {{0, 1, 2, 3, 40}, largeShifts},    {{3, 2, 5, 6, 40, 41}, largeShifts},
+      {{3, 2, 5, 6, 40, 41}, largeShifts}, {{70, 0, 12}, largeShifts},
+      {{70, 0, 12, 13}, smallShifts},     {{1, 2, 3}, largeShifts},
+      {{}, largeShifts},
+  };
+  PackedVectorCache cache;
+  for (const auto& c : cases) {
+    std::vector<int16_t> vectors;
+    for (int32_t s : c.sources) {
+      vectors.insert(vectors.end(), model.begin() + s * dim, model.begin() + (s + 1) * dim);
+    }
+    EXPECT_EQ(cache.pack(vectors, c.sources, dim, c.shifts.data(), staticCount),
+              PackedVectors::pack(vectors, dim, c.shifts.data(), staticCount))
+        << c.sources.size();
+  }
+}
+
+// A run of values is stored as the same values put one by one, in either byte order.
+TEST(Int16FileTest, RunsOfValuesAreStoredAsSingleValues) {
+  const compiler_test::TempFolder folder;
+  const std::vector<int16_t> values = drawnVectors(3, 50);
+  for (int order : {0, 1}) {
+    Int16File run(order), single(order);
+    run.put(7);
+    run.put(values);
+    single.put(7);
+    for (int16_t v : values) single.put(v);
+    ASSERT_EQ(run.size(), single.size());
+    ASSERT_TRUE(run.save((folder.path() / "run.bin").string()));
+    ASSERT_TRUE(single.save((folder.path() / "single.bin").string()));
+    std::ifstream a(folder.path() / "run.bin", std::ios::binary), b(folder.path() / "single.bin", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}))
+        << order;
+  }
 }
 
 // The compiled model of one HMM state as read back from the output folder.

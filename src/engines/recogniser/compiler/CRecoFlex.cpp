@@ -21,11 +21,11 @@ int CRecoFlex::LoadLanguage(const std::string& dataFolder, const std::string& la
   const auto loaded =
       LoadedLanguages::get(dataFolder, language, dictFolder, modelsFolder, dictFlags, status);
   if (!loaded) {
-    models_ = std::make_shared<const ModelSet>();
+    language_ = std::make_shared<const LoadedLanguages::Language>();
     return status;
   }
   dict_ = loaded->dictionary;
-  models_ = std::shared_ptr<const ModelSet>(loaded, &loaded->models);
+  language_ = loaded;
   return 0;
 }
 
@@ -115,7 +115,7 @@ int CRecoFlex::createHmms() {
 
 CRecoFlex::HmmEntry CRecoFlex::entryFor(const Pronunciation& pron, size_t i) const {
   HmmEntry entry{pron[i], kSilencePhone, kSilencePhone};
-  if (!models_->monophone()) {
+  if (!models().monophone()) {
     const int32_t boundary = dict_.GetPhoneCount();
     entry.left = i > 0 ? pron[i - 1] : boundary;
     entry.right = i + 1 < pron.size() ? pron[i + 1] : boundary;

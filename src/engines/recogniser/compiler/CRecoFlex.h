@@ -6,6 +6,7 @@
 
 #include "engines/recogniser/compiler/CRecoDict.h"
 #include "engines/recogniser/compiler/GrammarGraph.h"
+#include "engines/recogniser/compiler/LoadedLanguages.h"
 #include "engines/recogniser/compiler/ModelSet.h"
 
 // The grammar compiler of one CallFlex call: the language (dictionary, letter-to-sound trees,
@@ -35,7 +36,10 @@ class CRecoFlex {
   int ParseGrammar(const std::string& text, unsigned maxProns, int predictionFlag, int autoSilence);
 
   int byteOrder() const { return byteOrder_; }
-  const ModelSet& models() const { return *models_; }
+  const ModelSet& models() const { return language_->models; }
+  // The packed forms of the language's means and variances kept between compiles.
+  PackedVectorCache& packedMeans() const { return language_->packedMeans; }
+  PackedVectorCache& packedVariances() const { return language_->packedVariances; }
   const CRecoDict& dictionary() const { return dict_; }
   const std::vector<std::string>& words() const { return graph_.words(); }
   const std::vector<Pronunciation>& pronunciations() const { return prons_; }
@@ -55,7 +59,8 @@ class CRecoFlex {
   void createSymbols(int32_t state);
 
   CRecoDict dict_;
-  std::shared_ptr<const ModelSet> models_ = std::make_shared<const ModelSet>();
+  std::shared_ptr<const LoadedLanguages::Language> language_ =
+      std::make_shared<const LoadedLanguages::Language>();
   int byteOrder_ = 1;
   GrammarGraph graph_;
   unsigned maxProns_ = 2;

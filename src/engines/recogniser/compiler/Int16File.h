@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@ class Int16File {
 
   // Appends the low 16 bits of `value`; a value outside -32768..65535 spoils the file.
   void put(int64_t value);
-  void put(const std::vector<int16_t>& values);
+  void put(std::span<const int16_t> values);
   void putByte(uint8_t value) { bytes_.push_back(value); }
   // Replaces the value at `index` (in 16-bit units).
   void set(size_t index, int64_t value);

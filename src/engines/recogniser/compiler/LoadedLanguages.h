@@ -4,6 +4,7 @@
 
 #include "engines/recogniser/compiler/CRecoDict.h"
 #include "engines/recogniser/compiler/ModelSet.h"
+#include "engines/recogniser/compiler/PackedVectorCache.h"
 
 // The languages this process has read: a language's dictionary, letter-to-sound trees and model
 // set are read from their files once and shared by every later compile. Before a language is
@@ -11,10 +12,11 @@
 // read from; a language whose files changed is read again.
 class LoadedLanguages {
  public:
-  // One language as read, never changed afterwards.
+  // One language as read, never changed afterwards but for the packed forms it keeps.
   struct Language {
     CRecoDict dictionary;  // a copy of it carries its own entry cursor
     ModelSet models;
+    mutable PackedVectorCache packedMeans, packedVariances;
   };
 
   // The language of `dataFolder`/`language` with the given dictionary and model folders and

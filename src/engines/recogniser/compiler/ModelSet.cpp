@@ -184,14 +184,12 @@ void ModelSet::readVariances(const std::string& folder) {
   require(gconsts_.size() >= static_cast<size_t>(varianceCount_), "missing Gaussian constants");
 }
 
-std::vector<int16_t> ModelSet::mean(int32_t i) const {
-  auto begin = means_.begin() + static_cast<std::ptrdiff_t>(i) * config_.dim;
-  return {begin, begin + config_.dim};
+std::span<const int16_t> ModelSet::mean(int32_t i) const {
+  return std::span(means_).subspan(static_cast<size_t>(i) * config_.dim, config_.dim);
 }
 
-std::vector<int16_t> ModelSet::variance(int32_t i) const {
-  auto begin = variances_.begin() + static_cast<std::ptrdiff_t>(i) * config_.dim;
-  return {begin, begin + config_.dim};
+std::span<const int16_t> ModelSet::variance(int32_t i) const {
+  return std::span(variances_).subspan(static_cast<size_t>(i) * config_.dim, config_.dim);
 }
 
 int16_t ModelSet::meanClass(int32_t i) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,8 @@ class ModelSet {
   int32_t meanCount() const { return meanCount_; }
   int32_t varianceCount() const { return varianceCount_; }
   // dim values of mean/variance i (bytes sign-extended when stored as bytes).
-  std::vector<int16_t> mean(int32_t i) const;
-  std::vector<int16_t> variance(int32_t i) const;
+  std::span<const int16_t> mean(int32_t i) const;
+  std::span<const int16_t> variance(int32_t i) const;
   int16_t gconst(int32_t i) const { return gconsts_[i]; }
   const std::vector<int16_t>& silence() const { return silence_; }
   int16_t meanClass(int32_t i) const;

@@ -4,6 +4,7 @@
 
 #include "engines/recogniser/compiler/CRecoFlex.h"
 #include "engines/recogniser/compiler/Int16File.h"
+#include "engines/recogniser/compiler/PackedVectorCache.h"
 #include "engines/recogniser/compiler/ModelReducer.h"
 #include "engines/recogniser/compiler/PackedVectors.h"
 #include "engines/recogniser/files/AtomicFileWriter.h"
@@ -100,30 +101,54 @@ void mixtureFiles(const ModelReducer& reduced, Int16File& mixture, Int16File& pd
   mixture.set(0, static_cast<int64_t>(mixture.size()) - 1);
 }
 
-std::vector<int16_t> biased(std::vector<int16_t> mean, int staticCount) {
-  const auto& bias = ModelSet::meanBias();
-  const int n = std::min<int>(staticCount, static_cast<int>(bias.size()));
-  for (int i = 0; i < n; ++i) {
-    mean[i] = static_cast<int16_t>(std::clamp<int32_t>(mean[i] + bias[i], -32768, 32767));
-  }
-  return mean;
-}
-
-// The compiled vectors (means or variances) in one of the two output forms.
+// The compiled means or variances, one after another (`dim` values each).
 struct VectorSet {
-  std::vector<std::vector<int16_t>> vectors;
+  std::vector<int16_t> values;
+  const std::vector<int32_t>& sources;  // the model set's numbers of the vectors
   bool storedAsBytes = false;
+  PackedVectorCache& packed;  // the language's packed forms
 };
 
-Int16File vectorFile(int byteOrder, const VectorSet& set, bool pack, const int16_t* shifts,
+// The means that `sources` name, with the bias added to their static part unless they are bytes.
+VectorSet compiledMeans(const CRecoFlex& flex, const std::vector<int32_t>& sources) {
+  const ModelSet& models = flex.models();
+  const auto& cfg = models.config();
+  const auto& bias = ModelSet::meanBias();
+  const bool addBias = !cfg.byteMeans && cfg.addBias;
+  const int biased = std::min<int>(cfg.staticCount, static_cast<int>(bias.size()));
+  VectorSet set{{}, sources, cfg.byteMeans != 0, flex.packedMeans()};
+  set.values.reserve(sources.size() * static_cast<size_t>(std::max(cfg.dim, 0)));
+  for (int32_t m : sources) {
+    const auto mean = models.mean(m);
+    const size_t at = set.values.size();
+    set.values.insert(set.values.end(), mean.begin(), mean.end());
+    for (int i = 0; addBias && i < biased; ++i) {
+      int16_t& value = set.values[at + i];
+      value = static_cast<int16_t>(std::clamp<int32_t>(value + bias[i], -32768, 32767));
+    }
+  }
+  return set;
+}
+
+VectorSet compiledVariances(const CRecoFlex& flex, const std::vector<int32_t>& sources) {
+  const ModelSet& models = flex.models();
+  const auto& cfg = models.config();
+  VectorSet set{{}, sources, cfg.byteVariances != 0, flex.packedVariances()};
+  set.values.reserve(sources.size() * static_cast<size_t>(std::max(cfg.dim, 0)));
+  for (int32_t v : sources) {
+    const auto variance = models.variance(v);
+    set.values.insert(set.values.end(), variance.begin(), variance.end());
+  }
+  return set;
+}
+
+Int16File vectorFile(int byteOrder, const VectorSet& set, int dim, bool pack, const int16_t* shifts,
                      int staticCount) {
   Int16File f(byteOrder);
-  f.put(static_cast<int64_t>(set.vectors.size()));
-  for (const auto& v : set.vectors) {
-    if (!pack) f.put(v);
-    else if (set.storedAsBytes) f.put(PackedVectors::packBytes(v, staticCount));
-    else f.put(PackedVectors::pack(v, shifts, staticCount));
-  }
+  f.put(static_cast<int64_t>(set.sources.size()));
+  if (!pack) f.put(set.values);
+  else if (set.storedAsBytes) f.put(PackedVectors::packBytes(set.values, dim, staticCount));
+  else f.put(set.packed.pack(set.values, set.sources, dim, shifts, staticCount));
   return f;
 }
 
@@ -152,30 +177,26 @@ void writeModels(const CRecoFlex& flex, const ModelReducer& reduced, bool packMe
   out.save(pdf, "pdf.bin");
   out.save(mixture, "mixture.bin");
 
-  VectorSet means{{}, cfg.byteMeans != 0}, variances{{}, cfg.byteVariances != 0};
-  for (int32_t m : reduced.meanSources()) {
-    means.vectors.push_back(cfg.byteMeans || !cfg.addBias ? models.mean(m)
-                                                          : biased(models.mean(m), cfg.staticCount));
-  }
+  const VectorSet means = compiledMeans(flex, reduced.meanSources());
+  const VectorSet variances = compiledVariances(flex, reduced.varianceSources());
   std::vector<int16_t> gconsts;
-  for (int32_t v : reduced.varianceSources()) {
-    variances.vectors.push_back(models.variance(v));
-    gconsts.push_back(models.gconst(v));
-  }
+  gconsts.reserve(reduced.varianceSources().size());
+  for (int32_t v : reduced.varianceSources()) gconsts.push_back(models.gconst(v));
   const bool packsWords = (packMeans && !cfg.byteMeans) || (packVariances && !cfg.byteVariances);
   if (packsWords && cfg.dim != 2 * cfg.staticCount) return out.fail();
   std::vector<int16_t> scales = models.scales();
   scales.resize(2 * cfg.dim, 0);
   if (packMeans && !cfg.byteMeans) {
-    auto s = PackedVectors::shifts(means.vectors, cfg.dim);
+    auto s = PackedVectors::shifts(means.values, cfg.dim);
     std::copy(s.begin(), s.end(), scales.begin());
   }
   if (packVariances && !cfg.byteVariances) {
-    auto s = PackedVectors::shifts(variances.vectors, cfg.dim);
+    auto s = PackedVectors::shifts(variances.values, cfg.dim);
     std::copy(s.begin(), s.end(), scales.begin() + cfg.dim);
   }
-  out.save(vectorFile(order, means, packMeans, scales.data(), cfg.staticCount), "mu.bin");
-  out.save(vectorFile(order, variances, packVariances, scales.data() + cfg.dim, cfg.staticCount),
+  out.save(vectorFile(order, means, cfg.dim, packMeans, scales.data(), cfg.staticCount), "mu.bin");
+  out.save(vectorFile(order, variances, cfg.dim, packVariances, scales.data() + cfg.dim,
+                      cfg.staticCount),
            "var.bin");
   out.save(withLength(order, gconsts), "gconst.bin");
   if (packsWords || cfg.byteMeans || cfg.byteVariances) {

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace {
+size_t vectorCount(std::span<const int16_t> vectors, int dim) {
+  return dim > 0 ? vectors.size() / static_cast<size_t>(dim) : 0;
+}
+}  // namespace
+
 int16_t PackedVectors::code(int16_t v, int shift) {
   int32_t m = std::min<int32_t>(std::abs(static_cast<int32_t>(v)) << shift, 0x7FFF);
   if (m < 0x7F00) m += 128;
@@ -17,32 +23,59 @@ int PackedVectors::shiftFor(int32_t largest) {
   return shift;
 }
 
-std::vector<int16_t> PackedVectors::shifts(const std::vector<std::vector<int16_t>>& vectors,
-                                           int dim) {
+std::vector<int16_t> PackedVectors::shifts(std::span<const int16_t> vectors, int dim) {
+  std::vector<int32_t> largest(dim, 0);
+  const size_t count = vectorCount(vectors, dim);
+  for (size_t v = 0; v < count; ++v) {
+    const int16_t* values = vectors.data() + v * dim;
+    for (int j = 0; j < dim; ++j) {
+      largest[j] = std::max(largest[j], std::abs(static_cast<int32_t>(values[j])));
+    }
+  }
   std::vector<int16_t> out(dim, 0);
+  for (int j = 0; j < dim; ++j) out[j] = static_cast<int16_t>(shiftFor(largest[j]));
+  return out;
+}
+
+// `code` without branches, in 16-bit unsigned arithmetic: a magnitude above 0x7FFF >> shift
+// saturates, any other fits 15 bits after the shift, which is a multiplication.
+std::vector<int16_t> PackedVectors::pack(std::span<const int16_t> vectors, int dim,
+                                         const int16_t* shifts, int staticCount) {
+  const size_t count = vectorCount(vectors, dim);
+  std::vector<int16_t> out(count * staticCount);
+  std::vector<uint16_t> limit(dim), factor(dim), coded(dim);
   for (int j = 0; j < dim; ++j) {
-    int32_t largest = 0;
-    for (const auto& v : vectors) largest = std::max(largest, std::abs(static_cast<int32_t>(v[j])));
-    out[j] = static_cast<int16_t>(shiftFor(largest));
+    limit[j] = static_cast<uint16_t>(0x7FFF >> shifts[j]);
+    factor[j] = static_cast<uint16_t>(1u << shifts[j]);
+  }
+  for (size_t v = 0; v < count; ++v) {
+    const int16_t* values = vectors.data() + v * dim;
+    for (int j = 0; j < dim; ++j) {
+      const auto value = static_cast<uint16_t>(values[j]);
+      const bool negative = values[j] < 0;
+      const auto magnitude = static_cast<uint16_t>(negative ? 0 - value : value);
+      auto m = static_cast<uint16_t>(magnitude > limit[j] ? 0x7FFF : magnitude * factor[j]);
+      m = static_cast<uint16_t>((m < 0x7F00 ? m + 128 : m) & 0xFF00);
+      coded[j] = static_cast<uint16_t>(negative ? 0 - m : m);
+    }
+    int16_t* packed = out.data() + v * staticCount;
+    for (int i = 0; i < staticCount; ++i) {
+      packed[i] = static_cast<int16_t>((coded[i] & 0xFF00) | (coded[i + staticCount] >> 8));
+    }
   }
   return out;
 }
 
-std::vector<int16_t> PackedVectors::pack(const std::vector<int16_t>& v, const int16_t* shifts,
-                                         int staticCount) {
-  std::vector<int16_t> out(staticCount);
-  for (int i = 0; i < staticCount; ++i) {
-    auto high = static_cast<uint16_t>(code(v[i], shifts[i])) & 0xFF00;
-    auto low = (static_cast<uint16_t>(code(v[i + staticCount], shifts[i + staticCount])) >> 8) & 0xFF;
-    out[i] = static_cast<int16_t>(high | low);
-  }
-  return out;
-}
-
-std::vector<int16_t> PackedVectors::packBytes(const std::vector<int16_t>& v, int staticCount) {
-  std::vector<int16_t> out(staticCount);
-  for (int i = 0; i < staticCount; ++i) {
-    out[i] = static_cast<int16_t>(((v[i] & 0xFF) << 8) | (v[i + staticCount] & 0xFF));
+std::vector<int16_t> PackedVectors::packBytes(std::span<const int16_t> vectors, int dim,
+                                              int staticCount) {
+  const size_t count = vectorCount(vectors, dim);
+  std::vector<int16_t> out(count * staticCount);
+  for (size_t v = 0; v < count; ++v) {
+    const int16_t* values = vectors.data() + v * dim;
+    int16_t* packed = out.data() + v * staticCount;
+    for (int i = 0; i < staticCount; ++i) {
+      packed[i] = static_cast<int16_t>(((values[i] & 0xFF) << 8) | (values[i + staticCount] & 0xFF));
+    }
   }
   return out;
 }

@@ -18,7 +18,7 @@ std::string temporaryName(const std::string& path) {
 }
 
 // Creates `temporary` (never an existing file) holding the bytes; removes it again on failure.
-bool writeNew(const std::string& temporary, const std::string& bytes) {
+bool writeNew(const std::string& temporary, std::string_view bytes) {
   std::FILE* file = std::fopen(temporary.c_str(), "wbx");
   if (file == nullptr) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -30,12 +30,10 @@ bool writeNew(const std::string& temporary, const std::string& bytes) {
   return false;
 }
 
-// True when the regular file at `path` holds exactly `bytes`.
-bool holds(const std::string& path, const std::string& bytes) {
+// True when the regular file at `path` holds exactly `bytes` (the size fails for anything else).
+bool holds(const std::string& path, std::string_view bytes) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error) || std::filesystem::file_size(path, error) != bytes.size() || error) {
-    return false;
-  }
+  if (std::filesystem::file_size(path, error) != bytes.size() || error) return false;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
   std::string present(bytes.size(), '\0');
@@ -46,11 +44,11 @@ bool holds(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-bool AtomicFileWriter::writeIfChanged(const std::string& path, const std::string& bytes) {
+bool AtomicFileWriter::writeIfChanged(const std::string& path, std::string_view bytes) {
   return holds(path, bytes) || write(path, bytes);
 }
 
-bool AtomicFileWriter::write(const std::string& path, const std::string& bytes) {
+bool AtomicFileWriter::write(const std::string& path, std::string_view bytes) {
   const std::string temporary = temporaryName(path);
   if (!writeNew(temporary, bytes)) return false;
   std::error_code error;

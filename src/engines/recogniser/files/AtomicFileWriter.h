@@ -7,13 +7,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class AtomicFileWriter {
  public:
   // False when the temporary file cannot be created or written, or cannot replace the target;
   // the target is then left as it was and no temporary file remains.
-  static bool write(const std::string& path, const std::string& bytes);
+  static bool write(const std::string& path, std::string_view bytes);
   // Like write, but a target that already holds exactly these bytes is left alone (a grammar
   // compiled again into its folder rewrites only the files that differ).
-  static bool writeIfChanged(const std::string& path, const std::string& bytes);
+  static bool writeIfChanged(const std::string& path, std::string_view bytes);
 };
