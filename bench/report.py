@@ -80,6 +80,34 @@ def im_rounds(binary, runs, cache={}):
     return cache[binary]
 
 
+ASSESS_SENTENCE = "The weather is lovely today, so we will walk to the park after lunch with our friends and family."
+
+
+def assess_peak_rss(bin_folder, runs):
+    """Peak resident size in MB of the assess tool scoring the assessment benchmark's 5 s sentence (spoken by
+    speechfixture at 160 words a minute) against its reference (at 175), one process per run."""
+    work = tempfile.mkdtemp(prefix="bench-assess-")
+    try:
+        paths = {}
+        for name, rate in (("reference", "175"), ("learner", "160")):
+            paths[name] = os.path.join(work, name + ".wav")
+            subprocess.run([os.path.join(bin_folder, "speechfixture"), ASSESS_SENTENCE, "en-us", paths[name],
+                            os.path.join(work, name + ".meta"), "--rate", rate], check=True, capture_output=True)
+        prompts = os.path.join(work, "prompts") + os.sep
+        os.makedirs(prompts)
+        values = []
+        for _ in range(runs):
+            # GNU time, since a child's own peak counts the parent's pages until the tool is executed.
+            peak = os.path.join(work, "peak")
+            subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak, os.path.join(bin_folder, "assess"),
+                            paths["reference"], paths["learner"], os.path.join(work, "reference.meta"), prompts],
+                           check=True, capture_output=True)
+            values.append(int(open(peak).read().split()[-1]) / 1024)  # kilobytes
+        return values
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
     build, runs = sys.argv[1], int(sys.argv[2])
     def at(name):
@@ -98,6 +126,8 @@ def main():
          lambda: benchmark(at("bench_diagnose"), "BM_AssessSentence", runs)),
         ("log-mel 10 s", "<= 1.5 ms",
          lambda: benchmark(at("bench_assessment"), "BM_MfccTenSeconds", runs)),
+        ("assess tool peak RSS, MB", "< 4 MB",
+         lambda: assess_peak_rss(os.path.join(build, "bin"), runs)),
         ("idle application, CPU ms per s", "< 1 ms",
          lambda: idle_cpu(os.path.join(build, "bin", "parlora"), runs)),
         ("IM round trip, median of 1000 texts, loopback prosody, ms", "< 20 ms",

@@ -5,7 +5,8 @@
 # measure, its target and the minimum, median and maximum over the runs. Engine figures are the CPU time
 # of one call in process (Google Benchmark); the idle figure is the application's CPU time per second on
 # the home screen, offscreen, with nothing moving; the IM figures come from bench_im (two IM clients on a
-# loopback prosody, one round of 1000 texts per run). Set PARLORA_BENCH_JOBS to change the build's -j (3).
+# loopback prosody, one round of 1000 texts per run); the assess tool's peak resident size is that of one
+# process per run scoring a 5 s recording. Set PARLORA_BENCH_JOBS to change the build's -j (3).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -13,5 +14,5 @@ runs=${1:-10}
 cd "$root"
 cmake --preset bench > /dev/null
 cmake --build build-bench -j "${PARLORA_BENCH_JOBS:-3}" \
-      --target bench_grammar_compiler bench_recogniser bench_diagnose bench_assessment parlora bench_im > /dev/null
+      --target bench_grammar_compiler bench_recogniser bench_diagnose bench_assessment assess speechfixture parlora bench_im > /dev/null
 exec python3 "$here/report.py" "$root/build-bench" "$runs"

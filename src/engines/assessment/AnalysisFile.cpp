@@ -1,16 +1,17 @@
 #include "engines/assessment/AnalysisFile.h"
 
+#include "engines/assessment/CFile.h"
+
 #include <array>
-#include <fstream>
 
 namespace assess {
 
 std::optional<std::vector<int16_t>> AnalysisFile::read(const std::string& referencePath, int32_t phones) {
     if (phones < 1 || phones > kMaxPhones) return std::nullopt;
-    std::ifstream in(referencePath + ".log2", std::ios::binary);
+    CFile in(referencePath + ".log2", "rb");
     if (!in) return std::nullopt;
     std::array<uint8_t, 2 * kMaxValues> raw{};
-    in.read(reinterpret_cast<char*>(raw.data()), 6 * phones + 6);
+    in.read(raw.data(), 6 * phones + 6);  // a short file leaves the rest zero
     auto value = [&](int32_t k) { return static_cast<int16_t>(raw[2 * k] | (raw[2 * k + 1] << 8)); };
     int32_t count = value(0);
     if (count > 16384) count -= 16384;

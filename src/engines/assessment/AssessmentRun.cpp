@@ -127,6 +127,11 @@ int16_t AssessmentRun::computeFeatures() {
     const IntMatrixD& fl = *learnerFeatures_->features;
     if (fl.cols > 20 && verdicts_.weak == 0 && verdicts_.noise == 0 && verdicts_.clipping == 0)
         verdicts_.noise = PeriodicityCheck::noiseState(fl, loadedLearner_, offset_);
+    // The signals the features came from are not read again: their room serves the alignment.
+    for (IntVector* used : {&reference_, &learner_, &loadedLearner_}) {
+        FreeIntVector(*used);
+        *used = nullptr;
+    }
     return 0;
 }
 

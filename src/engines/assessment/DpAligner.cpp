@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace assess {
 namespace {
@@ -13,6 +14,7 @@ constexpr int32_t kReachable = 1677721599;
 constexpr int32_t kPruned = 104857600;
 
 void normaliseRow(int32_t* row, int32_t b) {
+    if (b == 0) return;
     const int32_t low = *std::min_element(row, row + b);
     if (low >= DpAligner::kInfinite) return;
     for (int32_t j = 0; j < b; ++j) {
@@ -24,17 +26,35 @@ void normaliseRow(int32_t* row, int32_t b) {
 
 }  // namespace
 
-void DpAligner::searchRow(const FrameColumns& reference, int32_t a, const FrameColumns& learner, int32_t b,
-                          int32_t i, const int32_t* previous, int32_t* row, uint8_t* moves) {
+DpAligner::Band DpAligner::bandOf(int32_t a, int32_t b, int32_t i) {
     const int64_t slope = static_cast<int64_t>(a) * 32768 / b;
     const int64_t band = static_cast<int64_t>(a) * 13107;
-    for (int32_t j = 0; j < b; ++j) {
+    const int64_t at = static_cast<int64_t>(i) * 32768;
+    const auto inside = [&](int64_t j) { return std::llabs(at - j * slope) <= band; };
+    if (slope == 0) return inside(0) ? Band{0, b} : Band{b, b};
+    // The frames inside are one run, since at - j * slope falls with j; both guesses are at or
+    // before the run's first frame and its end, and the steps settle them exactly.
+    int64_t first = std::clamp<int64_t>((at - band) / slope, 0, b);
+    while (first < b && !inside(first)) ++first;
+    int64_t end = std::clamp<int64_t>((at + band) / slope + 1, first, b);
+    while (end > first && !inside(end - 1)) --end;
+    while (end < b && inside(end)) ++end;
+    return Band{static_cast<int32_t>(first), static_cast<int32_t>(end)};
+}
+
+void DpAligner::searchRow(const RowInput& in, int32_t i, const int32_t* previous, int32_t* row, uint8_t* moves) {
+    const int32_t a = in.a, b = in.b;
+    const Band band = bandOf(a, b, i);
+    int32_t* distance = in.distances->data();
+    FrameColumns::distances(in.reference, i, in.learner, band.first, band.end, distance);
+    std::fill(row, row + band.first, kInfinite);
+    std::fill(row + band.end, row + b, kInfinite);
+    for (int32_t j = band.first; j < band.end; ++j) {
         row[j] = kInfinite;
-        if (std::llabs(static_cast<int64_t>(i) * 32768 - j * slope) > band) continue;
         int32_t from = 0;
         uint8_t move = 0;
         if (i == 0 && j == 0) {
-            row[j] = FrameColumns::distance(reference, i, learner, j);
+            row[j] = distance[j];
             continue;
         }
         if (i == 0) {
@@ -51,7 +71,7 @@ void DpAligner::searchRow(const FrameColumns& reference, int32_t a, const FrameC
             }
         }
         if (from > kReachable) continue;
-        row[j] = from + FrameColumns::distance(reference, i, learner, j);
+        row[j] = from + distance[j];
         moves[static_cast<size_t>(i) * b + j] = move;
     }
 }
@@ -67,11 +87,14 @@ DpAligner::Search DpAligner::IntDpSearchPrune(const IntMatrixD& reference, const
         return Search{};
     }
     const FrameColumns ref(reference), lrn(learner);
+    std::vector<int32_t> distances(static_cast<size_t>(b));
+    const RowInput in{ref, lrn, a, b, &distances};
     for (int32_t i = 0; i < a; ++i) {
         int32_t* previous = s.cost->data + static_cast<size_t>((i + 1) % 2) * b;
         int32_t* row = s.cost->data + static_cast<size_t>(i % 2) * b;
-        searchRow(ref, a, lrn, b, i, previous, row, s.moves);
-        normaliseRow(row, b);
+        searchRow(in, i, previous, row, s.moves);
+        const Band band = bandOf(a, b, i);  // outside it every cost is infinite
+        normaliseRow(row + band.first, band.end - band.first);
     }
     return s;
 }

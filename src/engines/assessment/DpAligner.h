@@ -5,6 +5,7 @@
 #include "engines/assessment/IntMatrixD.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace assess {
 
@@ -26,9 +27,24 @@ public:
     // The search and its backtrace; nullptr on allocation failure.
     static IntDpResult* IntDp_Prune(const IntMatrixD& reference, const IntMatrixD& learner);
 
+    // The learner frames [first, end) that reference frame i may meet: those within 0.4 of either
+    // length from the diagonal.
+    struct Band {
+        int32_t first;
+        int32_t end;
+    };
+    static Band bandOf(int32_t a, int32_t b, int32_t i);
+
 private:
-    static void searchRow(const FrameColumns& reference, int32_t a, const FrameColumns& learner, int32_t b,
-                          int32_t i, const int32_t* previous, int32_t* row, uint8_t* moves);
+    // What every row of one search reads, and its working space.
+    struct RowInput {
+        const FrameColumns& reference;
+        const FrameColumns& learner;
+        int32_t a;
+        int32_t b;
+        std::vector<int32_t>* distances;  // b values: the row's frame distances, reused row by row
+    };
+    static void searchRow(const RowInput& in, int32_t i, const int32_t* previous, int32_t* row, uint8_t* moves);
 };
 
 }  // namespace assess

@@ -24,12 +24,11 @@ void putU32(std::string& out, uint32_t v) {
 bool replaceFile(const std::string& path, const std::string& bytes) {
     std::random_device random;
     const std::string temporary = path + ".tmp-" + std::to_string(random()) + std::to_string(random());
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
+    CFile out(temporary, "wb");
+    const bool complete = out.write(bytes.data(), bytes.size()) && out.close();
     std::error_code renameError, ignored;
-    if (out) std::filesystem::rename(temporary, path, renameError);
-    const bool written = out && !renameError;
+    if (complete) std::filesystem::rename(temporary, path, renameError);
+    const bool written = complete && !renameError;
     if (!written) std::filesystem::remove(temporary, ignored);
     return written;
 }
@@ -50,29 +49,23 @@ void PromptPack::flipSigns(std::vector<int16_t>& samples, int number) {
 }
 
 std::optional<PromptPack> PromptPack::open(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    CFile in(path, "rb");
     if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const auto size = static_cast<uint64_t>(in.tellg());
-    in.seekg(0, std::ios::beg);
+    const auto size = static_cast<uint64_t>(in.size());
     return PromptPack(std::move(in), size);
 }
 
 std::optional<SamplePool> PromptPack::ReadWavepac(int number) {
     if (number < 1 || number > kClipCount) return std::nullopt;
     std::array<uint8_t, 8> entry{};
-    in_.clear();
-    in_.seekg(8 * number - 4);
-    if (!in_.read(reinterpret_cast<char*>(entry.data()), 8)) return std::nullopt;
+    if (!in_.seek(8 * number - 4, SEEK_SET) || !in_.read(entry.data(), 8)) return std::nullopt;
     const uint64_t offset = getU32(entry.data()) - offsetTerm(number);
     const uint32_t count = getU32(entry.data() + 4) - countTerm(number);
     if (count == 0 || count > static_cast<uint32_t>(WaveFile::kMaxSamples) ||
         offset < kHeaderBytes || offset + 2ull * count > size_)
         return std::nullopt;
     std::vector<uint8_t> raw(2ull * count);
-    in_.seekg(static_cast<std::streamoff>(offset));
-    if (!in_.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size())))
-        return std::nullopt;
+    if (!in_.seek(static_cast<int64_t>(offset), SEEK_SET) || !in_.read(raw.data(), raw.size())) return std::nullopt;
     SamplePool pool;
     pool.samples.resize(count);
     for (uint32_t i = 0; i < count; ++i)

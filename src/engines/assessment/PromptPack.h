@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engines/assessment/CFile.h"
 #include "engines/assessment/SamplePool.h"
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,14 +37,14 @@ public:
     static bool write(const std::string& path, const std::vector<SamplePool>& clips);
 
 private:
-    PromptPack(std::ifstream in, uint64_t size) : in_(std::move(in)), size_(size) {}
+    PromptPack(CFile in, uint64_t size) : in_(std::move(in)), size_(size) {}
 
     static uint32_t offsetTerm(int number);
     static uint32_t countTerm(int number);
     // Inverts the signs of the scrambled positions of a clip; its own inverse.
     static void flipSigns(std::vector<int16_t>& samples, int number);
 
-    std::ifstream in_;
+    CFile in_;
     uint64_t size_ = 0;
 };
 

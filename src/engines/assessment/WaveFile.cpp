@@ -1,10 +1,10 @@
 #include "engines/assessment/WaveFile.h"
 #include "engines/EngineConsole.h"
+#include "engines/assessment/CFile.h"
 
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace assess {
 namespace {
@@ -12,19 +12,14 @@ namespace {
 // Little-endian reads from a file whose size is known, refusing to run past its end.
 class BoundedReader {
 public:
-    explicit BoundedReader(std::ifstream& in) : in_(in) {
-        in_.seekg(0, std::ios::end);
-        size_ = static_cast<uint64_t>(in_.tellg());
-        in_.seekg(0, std::ios::beg);
-    }
+    explicit BoundedReader(CFile& in) : in_(in), size_(static_cast<uint64_t>(in.size())) {}
 
     uint64_t remaining() const { return size_ - pos_; }
 
     bool bytes(void* out, uint64_t n) {
         if (n > remaining()) return false;
-        in_.read(static_cast<char*>(out), static_cast<std::streamsize>(n));
         pos_ += n;
-        return static_cast<bool>(in_);
+        return in_.read(out, n);
     }
 
     bool tag(const char* expected) {
@@ -48,13 +43,12 @@ public:
 
     bool skip(uint64_t n) {
         if (n > remaining()) return false;
-        in_.seekg(static_cast<std::streamoff>(n), std::ios::cur);
         pos_ += n;
-        return static_cast<bool>(in_);
+        return in_.seek(static_cast<int64_t>(n), SEEK_CUR);
     }
 
 private:
-    std::ifstream& in_;
+    CFile& in_;
     uint64_t size_ = 0;
     uint64_t pos_ = 0;
 };
@@ -99,7 +93,7 @@ void putU16(std::string& out, uint16_t v) {
 }  // namespace
 
 std::optional<SamplePool> WaveFile::ReadWaveFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    CFile in(path, "rb");
     if (!in) return std::nullopt;
     BoundedReader r(in);
     uint32_t riffSize = 0, dataSize = 0;

@@ -1,0 +1,132 @@
+// The alignment's shortcuts against the plain forms they replace: the 32-bit band sum against the
+// 64-bit one, FrameColumns::distance against Dif0_DP on matrices whose values take either form,
+// and the band's bounds against the frame-by-frame test.
+#include "engines/assessment/ChainScope.h"
+#include "engines/assessment/DpAligner.h"
+#include "engines/assessment/FrameColumns.h"
+#include "engines/assessment/FrameDistance.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace assess {
+namespace {
+
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+constexpr int32_t kOffsetLimit = 322122547;
+
+bool fitsStrictly(int32_t x, int32_t y, int32_t offset) {
+    const int64_t d = int64_t{x} - offset - y;
+    return d > kMin && d <= kMax;
+}
+
+TEST(FrameColumns, NarrowSumEqualsWideSumWhereEveryDifferenceFits) {
+    struct Case {
+        int32_t low, high;  // range of the drawn values
+        int32_t rows;
+    };
+    const Case cases[] = {{-(1 << 29), 1 << 29, 20}, {0, 1 << 30, 20}, {-(1 << 30), 0, 7},
+                          {kMin / 2, kMax / 2, 33}, {kMin, kMax, 20}, {-5, 5, 1}};
+    std::mt19937 draw(46);
+    for (const Case& c : cases) {
+        std::uniform_int_distribution<int32_t> value(c.low, c.high);
+        std::uniform_int_distribution<int32_t> offset(-kOffsetLimit, kOffsetLimit);
+        int compared = 0;
+        for (int trial = 0; trial < 4000; ++trial) {
+            std::vector<int32_t> x(c.rows), y(c.rows);
+            for (int32_t r = 0; r < c.rows; ++r) x[r] = value(draw), y[r] = value(draw);
+            const int32_t o = offset(draw);
+            bool fits = true;
+            for (int32_t r = 0; r < c.rows; ++r) fits = fits && fitsStrictly(x[r], y[r], o);
+            if (!fits) continue;
+            ++compared;
+            ASSERT_EQ(FrameColumns::narrowSum(x.data(), y.data(), c.rows, o),
+                      FrameColumns::wideSum(x.data(), y.data(), c.rows, o))
+                << c.low << ".." << c.high << " trial " << trial;
+        }
+        EXPECT_GT(compared, 0) << c.low << ".." << c.high;
+    }
+}
+
+TEST(FrameColumns, NarrowSumEqualsWideSumAtTheEdgesOfInt32) {
+    // Differences of exactly kMax and kMin + 1, reached through intermediate steps that wrap.
+    struct Case {
+        int32_t x, y, offset;
+    };
+    const Case cases[] = {{kMax, 0, 0},           {kMin + 1, 0, 0},       {kMax, kOffsetLimit, -kOffsetLimit},
+                          {kMin, -1, 0},          {kMin, 0, -1},          {kMin + kOffsetLimit, 0, kOffsetLimit - 1},
+                          {kMax - 5, -5, 0},      {-kOffsetLimit, kMax - kOffsetLimit, 0},
+                          {-1, kMax, -1},         {0, 0, kOffsetLimit},   {0, 0, -kOffsetLimit},
+                          {31, 0, 0},             {32, 0, 0},             {-32, 0, 0}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(fitsStrictly(c.x, c.y, c.offset)) << c.x << " " << c.y << " " << c.offset;
+        const int32_t x[3] = {c.x, c.x, 0}, y[3] = {c.y, c.y, 0};
+        EXPECT_EQ(FrameColumns::narrowSum(x, y, 3, c.offset), FrameColumns::wideSum(x, y, 3, c.offset))
+            << c.x << " " << c.y << " " << c.offset;
+    }
+}
+
+// 20 bands x frames of drawn values in [low, high].
+IntMatrixD* drawn(int frames, int32_t low, int32_t high, std::mt19937& draw) {
+    IntMatrixD* m = CreateIntMatrixD(20, frames);
+    std::uniform_int_distribution<int32_t> value(low, high);
+    for (size_t k = 0; k < m->count(); ++k) m->data[k] = value(draw);
+    return m;
+}
+
+TEST(FrameColumns, DistancesEqualDif0DPForValuesOfEitherForm) {
+    struct Case {
+        int32_t aLow, aHigh, bLow, bHigh;
+    };
+    const Case cases[] = {
+        {0, 655360, 0, 655360},                          // log-mel features (Q15)
+        {1 << 27, 3 << 28, 1 << 27, 3 << 28},            // Q28 levels with offsets between frames
+        {0, kMax - kOffsetLimit, 0, kMax - kOffsetLimit},  // as wide as the 32-bit form allows
+        {0, kMax, kMin, 0},                              // differences beyond 32 bits: the 64-bit form
+        {kMin, kMax, kMin, kMax},
+    };
+    std::mt19937 draw(7);
+    for (const Case& c : cases) {
+        ChainScope scope;
+        IntMatrixD* a = drawn(23, c.aLow, c.aHigh, draw);
+        IntMatrixD* b = drawn(17, c.bLow, c.bHigh, draw);
+        const FrameColumns fa(*a), fb(*b);
+        for (int i = 0; i < a->cols; ++i) {
+            // A row's distances over a span that moves and changes length from frame to frame.
+            const int first = i % 5, end = b->cols - i % 3;
+            std::vector<int32_t> row(b->cols, -1);
+            FrameColumns::distances(fa, i, fb, first, end, row.data());
+            for (int j = 0; j < b->cols; ++j) {
+                const int32_t expected = Dif0_DP(a, i, b, j);
+                ASSERT_EQ(FrameColumns::distance(fa, i, fb, j), expected) << c.aLow << " " << i << "," << j;
+                ASSERT_EQ(row[j], j >= first && j < end ? expected : -1) << c.aLow << " " << i << "," << j;
+            }
+        }
+    }
+}
+
+TEST(DpAligner, BandHoldsExactlyTheFramesNearTheDiagonal) {
+    const int32_t sizes[][2] = {{1, 1}, {1, 40}, {40, 1}, {5, 7}, {7, 5}, {100, 100}, {580, 631},
+                                {631, 580}, {300, 900}, {900, 300}, {3, 200000}, {1000, 1001}};
+    for (const auto& size : sizes) {
+        const int32_t a = size[0], b = size[1];
+        const int64_t slope = int64_t{a} * 32768 / b, band = int64_t{a} * 13107;
+        for (int32_t i = 0; i < a; ++i) {
+            const DpAligner::Band found = DpAligner::bandOf(a, b, i);
+            ASSERT_LE(found.first, found.end);
+            for (int32_t j = 0; j < b; ++j) {
+                const bool inside = std::llabs(int64_t{i} * 32768 - j * slope) <= band;
+                ASSERT_EQ(inside, j >= found.first && j < found.end) << a << "x" << b << " i " << i << " j " << j;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace assess
