@@ -1,6 +1,7 @@
 // The eight-dimension distance (SSE2 where there is SSE2, with or without its
-// first dimensions) and the sums over spans of any length give the plain loop's
-// sums bit for bit, the 16-bit edges included.
+// first dimensions), the sixteen-dimension one (AVX2 where the processor has it)
+// and the sums over spans of any length give the plain loop's sums bit for bit,
+// the 16-bit edges included.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -31,8 +32,20 @@ void expectSameSums(const Vector& observation, const Vector& mean, const Vector&
               weightedDistance(observation.data(), mean.data(), inverseVariance.data(), 8 + skip, 16))
         << skip;
   }
+  for (int from = 0; from + 16 <= 32; from += 8) {
+    const std::int64_t plain = weightedDistance(observation.data(), mean.data(), inverseVariance.data(), from, from + 16);
+    EXPECT_EQ(weightedDistance16(observation.data() + from, mean.data() + from, inverseVariance.data() + from), plain);
+    if (hasAvx2()) {
+      EXPECT_EQ(weightedDistance16Avx2(observation.data() + from, mean.data() + from, inverseVariance.data() + from),
+                plain)
+          << from;
+    }
+  }
   for (int dim = 0; dim <= 32; ++dim) {
     EXPECT_EQ(weightedDistanceAll(observation.data(), mean.data(), inverseVariance.data(), dim),
+              weightedDistance(observation.data(), mean.data(), inverseVariance.data(), 0, dim))
+        << dim;
+    EXPECT_EQ(weightedDistanceAllFast(observation.data(), mean.data(), inverseVariance.data(), dim),
               weightedDistance(observation.data(), mean.data(), inverseVariance.data(), 0, dim))
         << dim;
     for (int from = 0; from <= dim; ++from) {
@@ -62,6 +75,14 @@ TEST(GaussianDistance, EdgesOfTheSixteenBitRange) {
     inverseVariance[13] = c.inverseVariance;
     expectSameSums(observation, mean, inverseVariance);
   }
+}
+
+TEST(GaussianDistance, TheProcessorsAvx2IsUsedWhereItHasIt) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  EXPECT_EQ(hasAvx2(), static_cast<bool>(__builtin_cpu_supports("avx2")));
+#else
+  EXPECT_FALSE(hasAvx2());
+#endif
 }
 
 TEST(GaussianDistance, ManyDrawnVectors) {

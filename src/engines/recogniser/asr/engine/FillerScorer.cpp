@@ -11,6 +11,9 @@ std::int16_t sat16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp
 
 constexpr int kSpan = 8;  // dimensions added up between two looks at the limit
 
+// The dimensions of the head distances: as many whole spans as fit, at most two.
+int headDims(int dim) { return std::min(dim / kSpan, 2) * kSpan; }
+
 }  // namespace
 
 void FillerScorer::prepare(const RecoModels& models, int density) {
@@ -38,8 +41,36 @@ void FillerScorer::settle(JacCompensation& jac, RecoModels& models) const {
   for (const Component& c : components_) jac.settle(models, c.mean);
 }
 
-bool FillerScorer::mayBeat(const std::int16_t* features, const Component& c, std::int32_t best,
+template <typename Distance>
+void FillerScorer::fillHeads(const std::int16_t* features, Distance distance) {
+  const auto dim = static_cast<std::size_t>(models_->dim());
+  const std::int16_t* means = models_->means.data();
+  const std::int16_t* variances = models_->variances.data();
+  heads_.resize(components_.size());
+  slack_.resize(components_.size());
+  for (std::size_t k = 0; k < components_.size(); ++k) {
+    const Component& c = components_[k];
+    heads_[k] = distance(features, means + static_cast<std::size_t>(c.mean) * dim,
+                         variances + static_cast<std::size_t>(c.variance) * dim);
+    slack_[k] = c.limitBase - heads_[k];
+  }
+}
+
+void FillerScorer::headDistances(const std::int16_t* features) {
+  if (headDims(models_->dim()) < 2 * kSpan) {
+    fillHeads(features, [](const std::int16_t* o, const std::int16_t* m, const std::int16_t* iv) {
+      return weightedDistance8(o, m, iv);
+    });
+  } else if (hasAvx2()) {
+    fillHeads(features, weightedDistance16Avx2);
+  } else {
+    fillHeads(features, weightedDistance16);
+  }
+}
+
+bool FillerScorer::mayBeat(const std::int16_t* features, std::size_t k, std::int32_t best,
                            std::int32_t& score) const {
+  const Component& c = components_[k];
   const std::int32_t room = best - c.weight;
   if (room >= 32767) return false;
   const int dim = models_->dim();
@@ -48,7 +79,12 @@ bool FillerScorer::mayBeat(const std::int16_t* features, const Component& c, std
   std::int64_t distance = 0;
   if (distancesGrow_ && room >= -32768) {
     const std::int64_t limit = c.limitBase - 2048 * std::int64_t{best};
-    int from = 0;
+    // The distance over the head's dimensions is not smaller than over a span of them.
+    int from = headDims(dim);
+    if (from > 0) {
+      distance = heads_[k];
+      if (distance >= limit) return false;
+    }
     for (; from + kSpan <= dim; from += kSpan) {
       distance += weightedDistance8(features + from, mu + from, iv + from);
       if (distance >= limit) return false;
@@ -64,12 +100,15 @@ bool FillerScorer::mayBeat(const std::int16_t* features, const Component& c, std
 std::int16_t FillerScorer::best(const std::int16_t* features) {
   const int count = static_cast<int>(components_.size());
   const int start = lead_ < count ? lead_ : 0;
+  const bool heads = distancesGrow_ && headDims(models_->dim()) > 0;
+  if (heads) headDistances(features);
   std::int32_t best = -32768;
   int lead = start;
   for (int i = 0; i < count; ++i) {
     const int k = i == 0 ? start : (i <= start ? i - 1 : i);
+    if (heads && headRulesOut(static_cast<std::size_t>(k), best)) continue;
     std::int32_t score = 0;
-    if (mayBeat(features, components_[static_cast<std::size_t>(k)], best, score) && score > best) {
+    if (mayBeat(features, static_cast<std::size_t>(k), best, score) && score > best) {
       best = score;
       lead = k;
     }
