@@ -25,8 +25,9 @@ class FillerScorer {
   void prepare(const RecoModels& models, int density);
   int density() const { return density_; }
   void forget() { density_ = -1; }
-  // Settles the compensation of every mean of the density that is due.
-  void settle(JacCompensation& jac, RecoModels& models) const;
+  // Settles the compensation of every mean of the density that is due (nothing to do while no
+  // mean became due since the last time).
+  void settle(JacCompensation& jac, RecoModels& models);
   std::int16_t best(const std::int16_t* features);
 
  private:
@@ -57,6 +58,8 @@ class FillerScorer {
   std::vector<std::int64_t> slack_;  // limitBase - head: the head rules out while 2048 x best reaches it
   int density_ = -1;
   int lead_ = 0;  // the previous frame's best component
+  bool settled_ = false;
+  std::uint64_t settledAt_ = 0;  // jac.schedules() when every mean of the density was last settled
   bool distancesGrow_ = false;
 };
 
