@@ -14,11 +14,13 @@ bool hasAvx2() {
   return has;
 }
 
+namespace {
+
 // As weightedDistance8 on sixteen lanes. Unpacking and packing work within each half of the
 // register, so the products meet the inverse variances in their own order.
-__attribute__((target("avx2"))) std::int64_t weightedDistance16Avx2(const std::int16_t* observation,
-                                                                    const std::int16_t* mean,
-                                                                    const std::int16_t* inverseVariance) {
+__attribute__((target("avx2"))) inline std::int64_t distance16(const std::int16_t* observation,
+                                                               const std::int16_t* mean,
+                                                               const std::int16_t* inverseVariance) {
   const __m256i d = _mm256_subs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(observation)),
                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mean)));
   if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(d, _mm256_set1_epi16(-32768))) != 0) {
@@ -36,6 +38,22 @@ __attribute__((target("avx2"))) std::int64_t weightedDistance16Avx2(const std::i
   return _mm_cvtsi128_si64(two) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(two, two));
 }
 
+__attribute__((target("avx2"))) void distances16(const std::int16_t* observation, const std::int16_t* means,
+                                                 const std::int16_t* inverseVariances, const VectorOffsets* offsets,
+                                                 std::size_t count, std::int64_t* out) {
+  for (std::size_t k = 0; k < count; ++k) {
+    out[k] = distance16(observation, means + offsets[k].mean, inverseVariances + offsets[k].inverseVariance);
+  }
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) std::int64_t weightedDistance16Avx2(const std::int16_t* observation,
+                                                                    const std::int16_t* mean,
+                                                                    const std::int16_t* inverseVariance) {
+  return distance16(observation, mean, inverseVariance);
+}
+
 #else
 
 bool hasAvx2() { return false; }
@@ -46,5 +64,19 @@ std::int64_t weightedDistance16Avx2(const std::int16_t* observation, const std::
 }
 
 #endif
+
+void weightedDistances16(const std::int16_t* observation, const std::int16_t* means,
+                         const std::int16_t* inverseVariances, const VectorOffsets* offsets, std::size_t count,
+                         std::int64_t* out) {
+#if defined(PARLORA_AVX2_AT_RUN_TIME)
+  if (hasAvx2()) {
+    distances16(observation, means, inverseVariances, offsets, count, out);
+    return;
+  }
+#endif
+  for (std::size_t k = 0; k < count; ++k) {
+    out[k] = weightedDistance16(observation, means + offsets[k].mean, inverseVariances + offsets[k].inverseVariance);
+  }
+}
 
 }  // namespace asr

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -82,6 +83,18 @@ inline std::int64_t weightedDistance16(const std::int16_t* observation, const st
 bool hasAvx2();
 std::int64_t weightedDistance16Avx2(const std::int16_t* observation, const std::int16_t* mean,
                                     const std::int16_t* inverseVariance);
+
+// Where one vector lies among many: its mean's and its inverse variances' first values.
+struct VectorOffsets {
+  std::size_t mean = 0;
+  std::size_t inverseVariance = 0;
+};
+
+// out[k] := the sum over sixteen dimensions for the vectors at offsets[k] of `means` and
+// `inverseVariances`, k < count; with AVX2 where hasAvx2(), with weightedDistance16 otherwise.
+void weightedDistances16(const std::int16_t* observation, const std::int16_t* means,
+                         const std::int16_t* inverseVariances, const VectorOffsets* offsets, std::size_t count,
+                         std::int64_t* out);
 
 // The whole sum over `dim` dimensions.
 inline std::int64_t weightedDistanceAll(const std::int16_t* observation, const std::int16_t* mean,

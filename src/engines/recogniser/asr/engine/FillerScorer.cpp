@@ -24,6 +24,7 @@ void FillerScorer::prepare(const RecoModels& models, int density) {
   distancesGrow_ = std::none_of(models.variances.begin(), models.variances.end(), [](std::int16_t v) { return v < 0; });
   const std::int16_t* record = models.mixtures.data() + models.densityPositions[static_cast<std::size_t>(density)];
   components_.resize(static_cast<std::size_t>(record[0]));
+  offsets_.resize(components_.size());
   for (std::size_t k = 0; k < components_.size(); ++k) {
     const std::int16_t* c = record + 1 + 3 * k;
     Component& out = components_[k];
@@ -31,6 +32,8 @@ void FillerScorer::prepare(const RecoModels& models, int density) {
     out.mean = c[1];
     out.variance = c[2];
     out.gconst = models.gconsts[static_cast<std::size_t>(c[2])];
+    const auto dim = static_cast<std::size_t>(models.dim());
+    offsets_[k] = VectorOffsets{static_cast<std::size_t>(c[1]) * dim, static_cast<std::size_t>(c[2]) * dim};
     // weight + sat16(distanceScore(D)) <= best exactly when distanceScore(D) <= best - weight
     // (for best - weight within the 16-bit range), that is when
     // D >= 513 - (2 (best - weight) + 2 + gconst) x 1024.
@@ -45,31 +48,19 @@ void FillerScorer::settle(JacCompensation& jac, RecoModels& models) {
   settledAt_ = jac.schedules();
 }
 
-template <typename Distance>
-void FillerScorer::fillHeads(const std::int16_t* features, Distance distance) {
-  const auto dim = static_cast<std::size_t>(models_->dim());
+void FillerScorer::headDistances(const std::int16_t* features) {
   const std::int16_t* means = models_->means.data();
   const std::int16_t* variances = models_->variances.data();
   heads_.resize(components_.size());
   slack_.resize(components_.size());
-  for (std::size_t k = 0; k < components_.size(); ++k) {
-    const Component& c = components_[k];
-    heads_[k] = distance(features, means + static_cast<std::size_t>(c.mean) * dim,
-                         variances + static_cast<std::size_t>(c.variance) * dim);
-    slack_[k] = c.limitBase - heads_[k];
-  }
-}
-
-void FillerScorer::headDistances(const std::int16_t* features) {
-  if (headDims(models_->dim()) < 2 * kSpan) {
-    fillHeads(features, [](const std::int16_t* o, const std::int16_t* m, const std::int16_t* iv) {
-      return weightedDistance8(o, m, iv);
-    });
-  } else if (hasAvx2()) {
-    fillHeads(features, weightedDistance16Avx2);
+  if (headDims(models_->dim()) == 2 * kSpan) {
+    weightedDistances16(features, means, variances, offsets_.data(), offsets_.size(), heads_.data());
   } else {
-    fillHeads(features, weightedDistance16);
+    for (std::size_t k = 0; k < offsets_.size(); ++k) {
+      heads_[k] = weightedDistance8(features, means + offsets_[k].mean, variances + offsets_[k].inverseVariance);
+    }
   }
+  for (std::size_t k = 0; k < components_.size(); ++k) slack_[k] = components_[k].limitBase - heads_[k];
 }
 
 bool FillerScorer::mayBeat(const std::int16_t* features, std::size_t k, std::int32_t best,

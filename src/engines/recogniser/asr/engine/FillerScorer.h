@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engines/recogniser/asr/GaussianDistance.h"
 #include "engines/recogniser/asr/RecoModels.h"
 #include "engines/recogniser/asr/engine/JacCompensation.h"
 
@@ -49,11 +50,10 @@ class FillerScorer {
   }
   // heads_[k] := the distance of component k over its first sixteen (or eight) dimensions.
   void headDistances(const std::int16_t* features);
-  template <typename Distance>
-  void fillHeads(const std::int16_t* features, Distance distance);
 
   const RecoModels* models_ = nullptr;
   std::vector<Component> components_;
+  std::vector<VectorOffsets> offsets_;  // of each component's mean and inverse variances
   std::vector<std::int64_t> heads_;  // filled by headDistances when the distances only grow
   std::vector<std::int64_t> slack_;  // limitBase - head: the head rules out while 2048 x best reaches it
   int density_ = -1;
