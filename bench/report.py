@@ -1,6 +1,7 @@
 """Runs the measures of bench/run.sh and prints their table: report.py BUILD_FOLDER RUNS."""
 import json
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -12,14 +13,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
-def benchmark(binary, name, runs, fresh_process=False):
+def benchmark(binary, name, runs, fresh_process=False, env=None):
     """CPU milliseconds of one iteration of benchmark `name`, once per run (each in a process of its own when
     `fresh_process`: the first call of a process is what it measures)."""
     def run(repetitions):
         with tempfile.NamedTemporaryFile(suffix=".json") as out:  # the engines write traces on standard output
             command = [binary, "--benchmark_filter=^%s(/.*)?$" % name, "--benchmark_out=" + out.name,
                        "--benchmark_out_format=json", "--benchmark_repetitions=%d" % repetitions]
-            subprocess.run(command, check=True, capture_output=True)
+            subprocess.run(command, check=True, capture_output=True, env=env)
             report = json.load(open(out.name))
         rows = [r for r in report["benchmarks"] if r.get("run_type", "iteration") == "iteration"]
         if not rows or any(r.get("error_occurred") for r in rows):
@@ -29,6 +30,57 @@ def benchmark(binary, name, runs, fresh_process=False):
     if fresh_process:
         return [value for _ in range(runs) for value in run(1)]
     return run(runs)
+
+
+POCKETSPHINX = "/usr/bin/pocketsphinx_continuous"
+POCKETSPHINX_MODEL = "/usr/share/pocketsphinx/model/en-us"
+
+
+def pocketsphinx_cpu(recordings):
+    """CPU milliseconds pocketsphinx's grammar-mode search spends on the recordings together (its own "TOTAL fsg"
+    figure: the search and acoustic scoring, without loading the model), each against a grammar of its sentence."""
+    total = 0.0
+    for wav, grammar in recordings:
+        done = subprocess.run([POCKETSPHINX, "-infile", wav, "-jsgf", grammar, "-hmm", POCKETSPHINX_MODEL + "/en-us",
+                               "-dict", POCKETSPHINX_MODEL + "/cmudict-en-us.dict"],
+                              check=True, capture_output=True, text=True)
+        found = re.search(r"TOTAL fsg ([0-9.]+) CPU", done.stderr)
+        if not found:
+            raise ValueError("pocketsphinx reported no search time")
+        total += 1000 * float(found.group(1))
+    return total
+
+
+def peer_recordings(folder):
+    """The bench's recordings in pocketsphinx's form: 16000 Hz copies (its model's rate) and a JSGF grammar of each
+    sentence."""
+    pairs = []
+    for name in sorted(n for n in os.listdir(folder) if n.endswith(".txt")):
+        stem = os.path.join(folder, name[:-4])
+        words = open(stem + ".txt").read().strip().lower()
+        with open(stem + ".gram", "w") as gram:
+            gram.write("#JSGF V1.0;\ngrammar sentence;\npublic <sentence> = %s;\n" % words)
+        subprocess.run(["sox", stem + ".wav", "-r", "16000", stem + "-16k.wav"], check=True, capture_output=True)
+        pairs.append((stem + "-16k.wav", stem + ".gram"))
+    return pairs
+
+
+def pocketsphinx_ratio(binary, runs):
+    """Per run: the recogniser's CPU time on the bench's twelve recordings (in process, each against its sentence's
+    grammar) and then pocketsphinx's on the same recordings; the ratio pocketsphinx / recogniser."""
+    work = tempfile.mkdtemp(prefix="bench-peer-")
+    try:
+        env = dict(os.environ, PARLORA_BENCH_FOLDER=work)
+        ours = benchmark(binary, "BM_SoundDetectRecordings", 1, env=env)[0]
+        recordings = peer_recordings(work)
+        ratios = []
+        for run in range(runs):
+            if run > 0:
+                ours = benchmark(binary, "BM_SoundDetectRecordings", 1, env=env)[0]
+            ratios.append(pocketsphinx_cpu(recordings) / ours)
+        return ratios
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def prepared_home(parlora, work):
@@ -122,6 +174,8 @@ def main():
                            runs, fresh_process=True)),
         ("recognise 5 s (trained model)", "<= 8 ms (aim 5)",
          lambda: benchmark(at("bench_recogniser"), "BM_SoundDetectFiveSeconds", runs)),
+        ("recognise vs pocketsphinx (grammar mode, same 12 recordings), CPU ratio", ">= 5x (aim 10x)",
+         lambda: pocketsphinx_ratio(at("bench_recogniser"), runs)),
         ("assess 5 s", "<= 5 ms",
          lambda: benchmark(at("bench_diagnose"), "BM_AssessSentence", runs)),
         ("log-mel 10 s", "<= 1.5 ms",

@@ -6,7 +6,9 @@
 # of one call in process (Google Benchmark); the idle figure is the application's CPU time per second on
 # the home screen, offscreen, with nothing moving; the IM figures come from bench_im (two IM clients on a
 # loopback prosody, one round of 1000 texts per run); the assess tool's peak resident size is that of one
-# process per run scoring a 5 s recording. Set PARLORA_BENCH_JOBS to change the build's -j (3).
+# process per run scoring a 5 s recording; the pocketsphinx row is the ratio of Debian's pocketsphinx's
+# CPU time in grammar mode to the recogniser's on the same twelve recordings, the two run one after the
+# other in each run. Set PARLORA_BENCH_JOBS to change the build's -j (3).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)

@@ -2,6 +2,11 @@
 // one-sentence grammar compiled from the application's language data.
 // The goal is under 50 ms on one core, a real-time factor below 0.01; the
 // factor is reported as the "rtf" counter.
+//
+// BM_SoundDetectRecordings recognises twelve spoken sentences, each against its own grammar
+// ("sentence | _FILL"), one after the other; its time is that of all twelve. With
+// PARLORA_BENCH_FOLDER set, the recordings (8000 Hz, "NN.wav") and their sentences ("NN.txt") are
+// written there, so that another recogniser can be run on the same recordings.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +15,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "engines/StdoutRedirect.h"
 #include "engines/recogniser/asr/session/SoundDetect.h"
@@ -22,6 +28,11 @@ namespace {
 constexpr double kSeconds = 5.0;
 const char* const kSentence = "the quick brown fox jumps over the lazy dog and runs far away";
 
+const char* const kSentences[] = {
+    "hello world",           "good morning teacher",   "I like to read books",  "the cat sat on the mat",
+    "open your book please", "thank you very much",    "how are you today",     "where is the library",
+    "my name is Lucy",       "she sells sea shells",   "one two three four",    "we play football after school"};
+
 struct Setup {
   fs::path folder;
   fs::path grammar;
@@ -29,22 +40,37 @@ struct Setup {
   bool ready = false;
 };
 
+// Compiles "sentence | _FILL" into `grammar`; false when it fails.
+bool compileSentence(const std::string& sentence, const fs::path& grammar) {
+  fs::create_directories(grammar);
+  const std::string text = "start(_S). _S --->  " + sentence + " | _FILL.";
+  const std::string data = std::string(PARLORA_RESOURCES_DIR) + "/Data";
+  if (CallFlex(data.c_str(), text.c_str(), grammar.c_str(), "Lang") != 0) return false;
+  gramlen(text.c_str(), grammar.c_str());
+  return true;
+}
+
+// The sentence spoken by espeak-ng into `wav` (sox: 8000 Hz 16-bit mono), with `pad` seconds of
+// silence before and after and at most `seconds` long (0: no limit).
+bool speak(const std::string& sentence, const fs::path& wav, double pad, double seconds) {
+  const fs::path raw = wav.parent_path() / (wav.stem().string() + "-raw.wav");
+  const std::string say = "espeak-ng -s 130 -w '" + raw.string() + "' '" + sentence + "'";
+  std::string convert = "sox -R '" + raw.string() + "' -r 8000 -c 1 -b 16 -e signed-integer '" + wav.string() +
+                        "' pad " + std::to_string(pad) + " " + std::to_string(pad);
+  if (seconds > 0) convert += " trim 0 " + std::to_string(seconds);
+  const bool done = std::system(say.c_str()) == 0 && std::system(convert.c_str()) == 0;
+  fs::remove(raw);
+  return done;
+}
+
 // Writes the grammar folder and a 5 s spoken recording (espeak-ng and sox), once.
 const Setup& setup() {
   static Setup s = [] {
     Setup r;
     r.folder = fs::temp_directory_path() / ("bench-recogniser-" + std::to_string(getpid()));
     r.grammar = r.folder / "grammar";
-    fs::create_directories(r.grammar);
-    const std::string grammar = std::string("start(_S). _S --->  ") + kSentence + " | _FILL.";
-    const std::string data = std::string(PARLORA_RESOURCES_DIR) + "/Data";
-    if (CallFlex(data.c_str(), grammar.c_str(), r.grammar.c_str(), "Lang") != 0) return r;
-    gramlen(grammar.c_str(), r.grammar.c_str());
     r.wav = r.folder / "sentence.wav";
-    const std::string speak = "espeak-ng -s 130 -w '" + (r.folder / "raw.wav").string() + "' '" + kSentence + "'";
-    const std::string convert = "sox -R '" + (r.folder / "raw.wav").string() + "' -r 8000 -c 1 -b 16 -e signed-integer '" +
-                                r.wav.string() + "' pad 0.3 0 trim 0 " + std::to_string(kSeconds);
-    r.ready = std::system(speak.c_str()) == 0 && std::system(convert.c_str()) == 0;
+    r.ready = compileSentence(kSentence, r.grammar) && speak(kSentence, r.wav, 0.3, kSeconds);
     return r;
   }();
   return s;
@@ -72,6 +98,56 @@ void BM_SoundDetectFiveSeconds(benchmark::State& state) {
   state.SetLabel(text.value_or("(none)") + " " + std::to_string(confidence));
 }
 BENCHMARK(BM_SoundDetectFiveSeconds)->Unit(benchmark::kMillisecond);
+
+struct Recording {
+  fs::path grammar;
+  fs::path wav;
+};
+
+// The twelve recordings with their grammars, made once; empty when one cannot be made.
+const std::vector<Recording>& recordings() {
+  static const std::vector<Recording> made = [] {
+    const char* chosen = std::getenv("PARLORA_BENCH_FOLDER");
+    const fs::path folder = chosen != nullptr ? fs::path(chosen) : setup().folder / "recordings";
+    fs::create_directories(folder);
+    std::vector<Recording> r;
+    for (std::size_t i = 0; i < std::size(kSentences); ++i) {
+      const std::string name = (i < 10 ? "0" : "") + std::to_string(i);
+      Recording one{setup().folder / ("grammar-" + name), folder / (name + ".wav")};
+      if (!compileSentence(kSentences[i], one.grammar) || !speak(kSentences[i], one.wav, 0.5, 0)) return std::vector<Recording>{};
+      std::ofstream(folder / (name + ".txt")) << kSentences[i] << "\n";
+      r.push_back(one);
+    }
+    return r;
+  }();
+  return made;
+}
+
+void BM_SoundDetectRecordings(benchmark::State& state) {
+  if (recordings().empty()) {
+    state.SkipWithError("grammars or recordings could not be prepared");
+    return;
+  }
+  std::optional<std::string> text;
+  std::int16_t confidence = 0;
+  int recognised = 0;
+  {
+    const StdoutRedirect quiet;
+    for (auto _ : state) {
+      recognised = 0;
+      for (const Recording& r : recordings()) {
+        const asr::AResult result = asr::sound_detect(r.grammar.string(), 80000, r.wav.string(),
+                                                      (setup().folder / "recosession.jac").string(),
+                                                      "hlrtree.bin_nouse", text, confidence);
+        benchmark::DoNotOptimize(result.returnCode);
+        recognised += confidence == -200 ? 1 : 0;
+      }
+    }
+  }
+  state.counters["recordings"] = static_cast<double>(recordings().size());
+  state.SetLabel(std::to_string(recognised) + " of " + std::to_string(recordings().size()) + " recognised");
+}
+BENCHMARK(BM_SoundDetectRecordings)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

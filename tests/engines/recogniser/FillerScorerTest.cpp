@@ -59,12 +59,12 @@ TEST_F(FillerScorerTest, RecordedFramesScoreAsEveryComponentInFull) {
   EXPECT_GT(frames, 100);
 }
 
-// A filler of 48 components over 2 x 13 dimensions with drawn means, inverse variances, weights
+// A filler of 48 components over kDim dimensions with drawn means, inverse variances, weights
 // and Gaussian constants.
-RecoModels drawnFiller(std::mt19937& random, bool negativeVariance) {
-  constexpr int kDim = 26, kComponents = 48;
+RecoModels drawnFiller(std::mt19937& random, bool negativeVariance, int kDim) {
+  constexpr int kComponents = 48;
   RecoModels m;
-  m.staticCount = kDim / 2;
+  m.staticCount = static_cast<std::int16_t>(kDim / 2);
   std::uniform_int_distribution<int> value(-6000, 6000), inverse(0, 9000), weight(-900, 0), gconst(-3000, 3000);
   for (int i = 0; i < kComponents * kDim; ++i) m.means.push_back(static_cast<std::int16_t>(value(random)));
   for (int i = 0; i < 4 * kDim; ++i) m.variances.push_back(static_cast<std::int16_t>(inverse(random)));
@@ -85,15 +85,18 @@ RecoModels drawnFiller(std::mt19937& random, bool negativeVariance) {
 TEST(FillerScorer, DrawnFramesAndEdgesScoreAsEveryComponentInFull) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> near(-7000, 7000), any(-32768, 32767);
+  // Dimensions without a head span, with a head of eight, and with a head of sixteen.
+  for (const int dim : {6, 10, 20, 26, 32})
   for (const bool negativeVariance : {false, true}) {
-    const RecoModels m = drawnFiller(random, negativeVariance);
+    const RecoModels m = drawnFiller(random, negativeVariance, dim);
     FillerScorer filler;
     filler.prepare(m, 0);
     for (int frame = 0; frame < 400; ++frame) {
-      std::vector<std::int16_t> features(26);
+      std::vector<std::int16_t> features(static_cast<std::size_t>(dim));
       for (auto& f : features) f = static_cast<std::int16_t>(frame % 7 == 0 ? any(random) : near(random));
       if (frame % 50 == 0) std::fill(features.begin(), features.end(), frame % 100 == 0 ? -32768 : 32767);
-      ASSERT_EQ(filler.best(features.data()), everyComponent(features.data(), 0, m)) << negativeVariance << " " << frame;
+      ASSERT_EQ(filler.best(features.data()), everyComponent(features.data(), 0, m))
+          << dim << " " << negativeVariance << " " << frame;
     }
   }
 }

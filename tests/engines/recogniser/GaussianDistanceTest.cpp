@@ -1,11 +1,13 @@
 // The eight-dimension distance (SSE2 where there is SSE2, with or without its
-// first dimensions) and the sums over spans of any length give the plain loop's
-// sums bit for bit, the 16-bit edges included.
+// first dimensions), the sixteen-dimension one (AVX2 where the processor has it)
+// and the sums over spans of any length give the plain loop's sums bit for bit,
+// the 16-bit edges included.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "engines/recogniser/asr/GaussianDistance.h"
 
@@ -31,8 +33,20 @@ void expectSameSums(const Vector& observation, const Vector& mean, const Vector&
               weightedDistance(observation.data(), mean.data(), inverseVariance.data(), 8 + skip, 16))
         << skip;
   }
+  for (int from = 0; from + 16 <= 32; from += 8) {
+    const std::int64_t plain = weightedDistance(observation.data(), mean.data(), inverseVariance.data(), from, from + 16);
+    EXPECT_EQ(weightedDistance16(observation.data() + from, mean.data() + from, inverseVariance.data() + from), plain);
+    if (hasAvx2()) {
+      EXPECT_EQ(weightedDistance16Avx2(observation.data() + from, mean.data() + from, inverseVariance.data() + from),
+                plain)
+          << from;
+    }
+  }
   for (int dim = 0; dim <= 32; ++dim) {
     EXPECT_EQ(weightedDistanceAll(observation.data(), mean.data(), inverseVariance.data(), dim),
+              weightedDistance(observation.data(), mean.data(), inverseVariance.data(), 0, dim))
+        << dim;
+    EXPECT_EQ(weightedDistanceAllFast(observation.data(), mean.data(), inverseVariance.data(), dim),
               weightedDistance(observation.data(), mean.data(), inverseVariance.data(), 0, dim))
         << dim;
     for (int from = 0; from <= dim; ++from) {
@@ -64,6 +78,14 @@ TEST(GaussianDistance, EdgesOfTheSixteenBitRange) {
   }
 }
 
+TEST(GaussianDistance, TheProcessorsAvx2IsUsedWhereItHasIt) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  EXPECT_EQ(hasAvx2(), static_cast<bool>(__builtin_cpu_supports("avx2")));
+#else
+  EXPECT_FALSE(hasAvx2());
+#endif
+}
+
 TEST(GaussianDistance, ManyDrawnVectors) {
   std::mt19937 random(46);
   std::uniform_int_distribution<int> any(-32768, 32767), small(-3000, 3000), positive(0, 32767);
@@ -77,6 +99,36 @@ TEST(GaussianDistance, ManyDrawnVectors) {
     }
     expectSameSums(observation, mean, inverseVariance);
     if (HasFailure()) return;
+  }
+}
+
+TEST(GaussianDistance, ManyVectorsAtOnceAsOneByOne) {
+  // Vectors laid out one after another, read in a drawn order, the 16-bit edges among them.
+  std::mt19937 random(16);
+  std::uniform_int_distribution<int> any(-32768, 32767), small(-3000, 3000), positive(0, 32767), pick(0, 99);
+  std::vector<std::int16_t> means(100 * 20), inverseVariances(100 * 20);
+  for (std::size_t j = 0; j < means.size(); ++j) {
+    means[j] = static_cast<std::int16_t>(j % 7 == 0 ? any(random) : small(random));
+    inverseVariances[j] = static_cast<std::int16_t>(j % 11 == 0 ? any(random) : positive(random));
+  }
+  means[3 * 20 + 5] = 32767;
+  std::vector<VectorOffsets> offsets;
+  for (int k = 0; k < 300; ++k) {
+    offsets.push_back({static_cast<std::size_t>(pick(random)) * 20, static_cast<std::size_t>(pick(random)) * 20});
+  }
+  offsets.push_back({3 * 20, 0});
+  for (int round = 0; round < 20; ++round) {
+    Vector observation{};
+    for (auto& o : observation) o = static_cast<std::int16_t>(round % 4 == 0 ? any(random) : small(random));
+    if (round == 1) observation.fill(-32768);
+    std::vector<std::int64_t> out(offsets.size());
+    weightedDistances16(observation.data(), means.data(), inverseVariances.data(), offsets.data(), offsets.size(),
+                        out.data());
+    for (std::size_t k = 0; k < offsets.size(); ++k) {
+      ASSERT_EQ(out[k], weightedDistance(observation.data(), means.data() + offsets[k].mean,
+                                         inverseVariances.data() + offsets[k].inverseVariance, 0, 16))
+          << round << " " << k;
+    }
   }
 }
 

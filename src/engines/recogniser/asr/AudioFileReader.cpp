@@ -1,6 +1,7 @@
 #include "engines/recogniser/asr/AudioFileReader.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <algorithm>
@@ -36,12 +37,16 @@ class ByteCursor {
   bool skip(std::size_t n) { return static_cast<bool>(in_.seekg(static_cast<std::streamoff>(n), std::ios::cur)); }
   // Up to `count` samples, at most kMaxSamples, fewer when the file ends first.
   SamplePool samples(std::size_t count) {
-    std::vector<unsigned char> bytes(2 * std::min(count, kMaxSamples));
-    in_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     SamplePool pool;
+    pool.samples.resize(std::min(count, kMaxSamples));
+    char* bytes = reinterpret_cast<char*>(pool.samples.data());
+    in_.read(bytes, static_cast<std::streamsize>(2 * pool.samples.size()));
     pool.samples.resize(static_cast<std::size_t>(in_.gcount()) / 2);
-    for (std::size_t i = 0; i < pool.samples.size(); ++i) {
-      pool.samples[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    if constexpr (std::endian::native != std::endian::little) {
+      for (std::int16_t& s : pool.samples) {
+        const auto u = static_cast<std::uint16_t>(s);
+        s = static_cast<std::int16_t>(static_cast<std::uint16_t>(u >> 8 | u << 8));
+      }
     }
     return pool;
   }

@@ -15,22 +15,19 @@ int frameCount(int length) {
   return kFrame * q < length - kFrame ? q + 2 : q + 1;
 }
 
+float scaled(std::int16_t sample) { return static_cast<float>(sample / 32768.0); }
+
 // Mean absolute value of each frame of the mean-removed signal, in [1..F] (slot 0 unused).
 std::vector<float> frameLevels(const SamplePool& pool) {
   const int n = pool.count();
-  std::vector<float> signal(n);
   float sum = 0.0f;
-  for (int i = 0; i < n; ++i) {
-    signal[i] = static_cast<float>(pool.samples[i] / 32768.0);
-    sum += signal[i];
-  }
+  for (int i = 0; i < n; ++i) sum += scaled(pool.samples[i]);
   const float mean = n > 0 ? sum / static_cast<float>(n) : 0.0f;
-  for (float& v : signal) v -= mean;
   const int frames = frameCount(n);
   std::vector<float> levels(frames + 1, 0.0f);
   for (int f = 0; f < frames; ++f) {
     float frameSum = 0.0f;
-    for (int i = f * kFrame; i < std::min(n, (f + 1) * kFrame); ++i) frameSum += std::fabs(signal[i]);
+    for (int i = f * kFrame; i < std::min(n, (f + 1) * kFrame); ++i) frameSum += std::fabs(scaled(pool.samples[i]) - mean);
     levels[f + 1] = frameSum / static_cast<float>(kFrame);
   }
   return levels;

@@ -155,10 +155,10 @@ void cos_transform(const std::int16_t* cepstrum, std::int16_t* logMel, const Fro
   const int filters = settings.filterCount;
   for (int i = 0; i < settings.n; ++i) {
     const int sigma = settings.scale[i];
-    const std::int32_t c = i == 0 ? cepstrum[0] / 2 : cepstrum[i];
+    const std::int16_t c = static_cast<std::int16_t>(i == 0 ? cepstrum[0] / 2 : cepstrum[i]);  // 16-bit products
     const std::int32_t round = std::int32_t{1} << (16 - sigma);
     const std::int16_t* row = settings.cosRows[i];
-    for (int j = 0; j < filters; ++j) sums[static_cast<std::size_t>(j)] += (row[j] * c + round) >> (17 - sigma);
+    for (int j = 0; j < filters; ++j) sums[static_cast<std::size_t>(j)] += (std::int32_t{row[j]} * c + round) >> (17 - sigma);
   }
   for (int j = 0; j < filters; ++j) logMel[j] = low16(sums[static_cast<std::size_t>(j)] / filters * 2);
 }

@@ -2,11 +2,13 @@
 // every scorer: per dimension the difference saturated to 16 bits, squared in
 // Q15 with rounding, times the scaled inverse variance, added up in 64 bits.
 // weightedDistance is the plain definition; weightedDistance8 gives the same sum
-// for eight dimensions with SSE2 where there is SSE2. A span lets a caller stop
+// for eight dimensions with SSE2 where there is SSE2 (weightedDistance16Avx2 sixteen with AVX2
+// where the processor has it). A span lets a caller stop
 // early once a component is out of reach.
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -69,10 +71,43 @@ inline std::int64_t weightedDistanceFrom(const std::int16_t* observation, const 
   return sum;
 }
 
+// The sum over the sixteen dimensions from the pointers on, as two spans of eight.
+inline std::int64_t weightedDistance16(const std::int16_t* observation, const std::int16_t* mean,
+                                       const std::int16_t* inverseVariance) {
+  return weightedDistance8(observation, mean, inverseVariance) +
+         weightedDistance8(observation + 8, mean + 8, inverseVariance + 8);
+}
+
+// The same sum with AVX2, sixteen dimensions at once. Only where hasAvx2(), which tells at run
+// time whether the processor has it (false where the compiler cannot build it).
+bool hasAvx2();
+std::int64_t weightedDistance16Avx2(const std::int16_t* observation, const std::int16_t* mean,
+                                    const std::int16_t* inverseVariance);
+
+// Where one vector lies among many: its mean's and its inverse variances' first values.
+struct VectorOffsets {
+  std::size_t mean = 0;
+  std::size_t inverseVariance = 0;
+};
+
+// out[k] := the sum over sixteen dimensions for the vectors at offsets[k] of `means` and
+// `inverseVariances`, k < count; with AVX2 where hasAvx2(), with weightedDistance16 otherwise.
+void weightedDistances16(const std::int16_t* observation, const std::int16_t* means,
+                         const std::int16_t* inverseVariances, const VectorOffsets* offsets, std::size_t count,
+                         std::int64_t* out);
+
 // The whole sum over `dim` dimensions.
 inline std::int64_t weightedDistanceAll(const std::int16_t* observation, const std::int16_t* mean,
                                         const std::int16_t* inverseVariance, int dim) {
   return weightedDistanceFrom(observation, mean, inverseVariance, 0, dim);
+}
+
+// The same sum, its first sixteen dimensions with AVX2 where the processor has it.
+inline std::int64_t weightedDistanceAllFast(const std::int16_t* observation, const std::int16_t* mean,
+                                            const std::int16_t* inverseVariance, int dim) {
+  if (dim < 16 || !hasAvx2()) return weightedDistanceAll(observation, mean, inverseVariance, dim);
+  return weightedDistance16Avx2(observation, mean, inverseVariance) +
+         weightedDistanceFrom(observation, mean, inverseVariance, 16, dim);
 }
 
 // The Q6 log-likelihood of a component before its weight: the distance scaled by 2^-10

@@ -5,20 +5,16 @@
 #include <fstream>
 #include <iterator>
 
+#include "engines/recogniser/asr/FolderFiles.h"
 #include "engines/recogniser/asr/VectorPacking.h"
 
 namespace asr {
 namespace {
 
-std::optional<std::string> readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using Bytes = std::optional<std::string>;
 
-// Every little-endian 16-bit value of the file (a trailing odd byte is ignored).
-std::optional<std::vector<std::int16_t>> readValues(const std::string& path) {
-  const auto bytes = readText(path);
+// Every little-endian 16-bit value of the bytes (a trailing odd byte is ignored).
+std::optional<std::vector<std::int16_t>> valuesOf(const Bytes& bytes) {
   if (!bytes) return std::nullopt;
   std::vector<std::int16_t> values(bytes->size() / 2);
   for (std::size_t i = 0; i < values.size(); ++i)
@@ -27,13 +23,25 @@ std::optional<std::vector<std::int16_t>> readValues(const std::string& path) {
   return values;
 }
 
-std::size_t leadingCount(std::int16_t value) { return static_cast<std::uint16_t>(value); }
+std::optional<std::vector<std::int16_t>> readValues(const std::string& path) {
+  return valuesOf(FolderFiles::readFile(path));
+}
+
+// The first value n, then n values; nothing when the bytes are missing or short.
+std::optional<std::vector<std::int16_t>> countedValues(const Bytes& bytes) {
+  auto values = valuesOf(bytes);
+  if (!values || values->empty()) return std::nullopt;
+  const std::size_t n = static_cast<std::uint16_t>((*values)[0]);
+  if (values->size() - 1 < n) return std::nullopt;
+  values->erase(values->begin());
+  values->resize(n);
+  return values;
+}
 
 // "monophone.list": up to 100 reads of at most 4 characters, each stopping
 // after a line feed; a read of at most one character takes no slot.
-void loadPhoneNames(const std::string& path, RecoModels& models) {
+void loadPhoneNames(const Bytes& text, RecoModels& models) {
   for (auto& slot : models.phoneNames) slot = {'-', 0, 0, 0, 0, 0};
-  const auto text = readText(path);
   if (!text) return;
   std::size_t pos = 0;
   int slot = 0;
@@ -51,10 +59,10 @@ void loadPhoneNames(const std::string& path, RecoModels& models) {
 
 // Mean or variance vectors: count, then count x dim values, or count x static
 // values in packed form expanded with the shifts.
-std::optional<std::vector<std::int16_t>> loadVectors(const std::string& path, bool packed,
+std::optional<std::vector<std::int16_t>> loadVectors(const Bytes& bytes, bool packed,
                                                      const std::vector<std::int16_t>& shifts, int staticCount,
                                                      std::int16_t& count) {
-  const auto values = readValues(path);
+  const auto values = valuesOf(bytes);
   if (!values || values->empty() || (*values)[0] < 0) return std::nullopt;
   count = (*values)[0];
   const int dim = 2 * staticCount;
@@ -71,8 +79,7 @@ std::optional<std::vector<std::int16_t>> loadVectors(const std::string& path, bo
 }
 
 // Word names, one per line; at least `count` lines are required.
-bool loadWordList(const std::string& path, int count, std::vector<std::string>& names) {
-  const auto text = readText(path);
+bool loadWordList(const Bytes& text, int count, std::vector<std::string>& names) {
   if (!text) return false;
   names.clear();
   std::size_t pos = 0;
@@ -124,72 +131,44 @@ bool hmmsConsistent(const RecoModels& m) {
   return true;
 }
 
-int loadNetworkAndWords(const std::string& folder, RecoModels& models, bool noNetwork, const std::string& networkPath,
-                        const std::string& wordListPath) {
+int loadNetworkAndWords(const FolderFiles& files, RecoModels& models, bool noNetwork, bool wordList) {
   if (!noNetwork) {
-    auto network = load_model_file(networkPath.empty() ? folder + "net.bin" : networkPath);
+    auto network = countedValues(files[FolderFiles::kNetwork]);
     if (!network || network->size() < 3) return kModelLoadFailure;
     models.network = std::move(*network);
   }
-  if (noNetwork && wordListPath.empty()) return kModelLoadSuccess;
+  if (noNetwork && !wordList) return kModelLoadSuccess;
   const int words = models.hasNetwork() ? models.wordCount() : -1;
   if (words == 0) return kModelLoadSuccess;
-  const std::string path = wordListPath.empty() ? folder + "word.lis" : wordListPath;
-  return loadWordList(path, words, models.wordNames) ? kModelLoadSuccess : kModelLoadFailure;
+  return loadWordList(files[FolderFiles::kWords], words, models.wordNames) ? kModelLoadSuccess : kModelLoadFailure;
 }
 
-bool loadBlock(const std::string& path, std::vector<std::int16_t>& block) {
-  auto values = load_model_file(path);
+bool loadBlock(const Bytes& bytes, std::vector<std::int16_t>& block) {
+  auto values = countedValues(bytes);
   if (!values) return false;
   block = std::move(*values);
   return true;
 }
 
-int loadModelBlocks(const std::string& folder, RecoModels& m, bool meansPacked, bool variancesPacked) {
-  auto means = loadVectors(folder + "mu.bin", meansPacked, m.meanShifts, m.staticCount, m.meanCount);
+int loadModelBlocks(const FolderFiles& files, RecoModels& m, bool meansPacked, bool variancesPacked) {
+  auto means = loadVectors(files[FolderFiles::kMeans], meansPacked, m.meanShifts, m.staticCount, m.meanCount);
   if (!means) return kModelLoadFailure;
   m.means = std::move(*means);
   m.baseMeans = m.means;
   m.perMeanCache.assign(m.meanCount, 0);
-  auto variances = loadVectors(folder + "var.bin", variancesPacked, m.varianceShifts, m.staticCount, m.varianceCount);
+  auto variances = loadVectors(files[FolderFiles::kVariances], variancesPacked, m.varianceShifts, m.staticCount, m.varianceCount);
   if (!variances) return kModelLoadFailure;
   m.variances = std::move(*variances);
-  if (!loadBlock(folder + "hmm.bin", m.hmms) || !loadBlock(folder + "tran.bin", m.transitions) ||
-      !loadBlock(folder + "pdf.bin", m.densityPositions) || !loadBlock(folder + "mixture.bin", m.mixtures) ||
-      !loadBlock(folder + "gconst.bin", m.gconsts))
+  if (!loadBlock(files[FolderFiles::kHmms], m.hmms) || !loadBlock(files[FolderFiles::kTransitions], m.transitions) ||
+      !loadBlock(files[FolderFiles::kDensities], m.densityPositions) ||
+      !loadBlock(files[FolderFiles::kMixtures], m.mixtures) || !loadBlock(files[FolderFiles::kGconsts], m.gconsts))
     return kModelLoadFailure;
   m.densityCount = static_cast<std::int16_t>(m.densityPositions.size());
   return mixturesConsistent(m) && hmmsConsistent(m) ? kModelLoadSuccess : kModelLoadFailure;
 }
 
-int loadAll(const std::string& folder, RecoModels& models, bool noNetwork, const std::string& networkPath,
-            const std::string& wordListPath) {
-  models.staticCount = load_n_mfcc(folder + "dim.bin");
-  if (models.staticCount <= 0) return kModelLoadFailure;
-  if (const auto phones = readValues(folder + "hmm2phone.bin")) {
-    const std::size_t n = std::min<std::size_t>(phones->size(), RecoModels::kPhoneSlots - 1);
-    std::copy_n(phones->begin(), n, models.hmmToPhone.begin());
-  }
-  loadPhoneNames(folder + "monophone.list", models);
-  bool meansPacked = true, variancesPacked = true;
-  if (load_model_config(folder + "config.bin", meansPacked, variancesPacked) != kModelLoadSuccess)
-    return kModelLoadFailure;
-  if ((meansPacked || variancesPacked) && load_scales(folder + "scale.bin", models) != kModelLoadSuccess)
-    return kModelLoadFailure;
-  if (loadNetworkAndWords(folder, models, noNetwork, networkPath, wordListPath) != kModelLoadSuccess)
-    return kModelLoadFailure;
-  return loadModelBlocks(folder, models, meansPacked, variancesPacked);
-}
-
-}  // namespace
-
-std::int16_t load_n_mfcc(const std::string& path) {
-  const auto values = readValues(path);
-  return values && !values->empty() ? (*values)[0] : 0;
-}
-
-int load_model_config(const std::string& path, bool& meansPacked, bool& variancesPacked) {
-  const auto values = readValues(path);
+// Packed flags from the values of "config.bin": both true when the file is missing.
+int packedFlags(const std::optional<std::vector<std::int16_t>>& values, bool& meansPacked, bool& variancesPacked) {
   if (!values) {
     meansPacked = variancesPacked = true;
     return kModelLoadSuccess;
@@ -200,8 +179,7 @@ int load_model_config(const std::string& path, bool& meansPacked, bool& variance
   return kModelLoadSuccess;
 }
 
-int load_scales(const std::string& path, RecoModels& models) {
-  const auto values = readValues(path);
+int scalesOf(const std::optional<std::vector<std::int16_t>>& values, RecoModels& models) {
   const std::size_t dim = models.dim();
   if (!values || values->size() < 2 * dim) return kModelScalesFailure;
   // A 16-bit value shifted further than 15 places only saturates; a damaged file must not give
@@ -213,18 +191,50 @@ int load_scales(const std::string& path, RecoModels& models) {
   return kModelLoadSuccess;
 }
 
+int loadAll(const FolderFiles& files, RecoModels& models, bool noNetwork, bool wordList) {
+  const auto dim = valuesOf(files[FolderFiles::kDim]);
+  models.staticCount = dim && !dim->empty() ? (*dim)[0] : std::int16_t{0};
+  if (models.staticCount <= 0) return kModelLoadFailure;
+  if (const auto phones = valuesOf(files[FolderFiles::kHmmToPhone])) {
+    const std::size_t n = std::min<std::size_t>(phones->size(), RecoModels::kPhoneSlots - 1);
+    std::copy_n(phones->begin(), n, models.hmmToPhone.begin());
+  }
+  loadPhoneNames(files[FolderFiles::kPhoneNames], models);
+  bool meansPacked = true, variancesPacked = true;
+  if (packedFlags(valuesOf(files[FolderFiles::kConfig]), meansPacked, variancesPacked) != kModelLoadSuccess)
+    return kModelLoadFailure;
+  if ((meansPacked || variancesPacked) && scalesOf(valuesOf(files[FolderFiles::kScale]), models) != kModelLoadSuccess)
+    return kModelLoadFailure;
+  if (loadNetworkAndWords(files, models, noNetwork, wordList) != kModelLoadSuccess) return kModelLoadFailure;
+  return loadModelBlocks(files, models, meansPacked, variancesPacked);
+}
+
+}  // namespace
+
+std::int16_t load_n_mfcc(const std::string& path) {
+  const auto values = readValues(path);
+  return values && !values->empty() ? (*values)[0] : 0;
+}
+
+int load_model_config(const std::string& path, bool& meansPacked, bool& variancesPacked) {
+  return packedFlags(readValues(path), meansPacked, variancesPacked);
+}
+
+int load_scales(const std::string& path, RecoModels& models) { return scalesOf(readValues(path), models); }
+
 std::optional<std::vector<std::int16_t>> load_model_file(const std::string& path) {
-  auto values = readValues(path);
-  if (!values || values->empty()) return std::nullopt;
-  const std::size_t n = leadingCount((*values)[0]);
-  if (values->size() - 1 < n) return std::nullopt;
-  return std::vector<std::int16_t>(values->begin() + 1, values->begin() + 1 + n);
+  return countedValues(FolderFiles::readFile(path));
 }
 
 int load_models(const std::string& folder, RecoModels& models, bool noNetwork, const std::string& networkPath,
                 const std::string& wordListPath) {
+  return load_models(FolderFiles::read(folder, noNetwork, networkPath, wordListPath), models, noNetwork,
+                     !wordListPath.empty());
+}
+
+int load_models(const FolderFiles& files, RecoModels& models, bool noNetwork, bool wordList) {
   free_models(models);
-  const int status = loadAll(folder, models, noNetwork, networkPath, wordListPath);
+  const int status = loadAll(files, models, noNetwork, wordList);
   if (status != kModelLoadSuccess) free_models(models);
   return status;
 }

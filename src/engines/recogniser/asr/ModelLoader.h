@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/recogniser/asr/FolderFiles.h"
 #include "engines/recogniser/asr/RecoModels.h"
 
 namespace asr {
@@ -26,6 +27,9 @@ enum ModelLoadStatus : int {
 // models are then left empty.
 int load_models(const std::string& folder, RecoModels& models, bool noNetwork = false,
                 const std::string& networkPath = "", const std::string& wordListPath = "");
+// The same from files read before (FolderFiles::read with the same noNetwork flag); wordList
+// tells that a word-list path was given.
+int load_models(const FolderFiles& files, RecoModels& models, bool noNetwork = false, bool wordList = false);
 void free_models(RecoModels& models);
 
 // Helpers, exposed for tests and tools.

@@ -35,6 +35,7 @@ bool BeamSearch::allocate(const Capacities& capacities, int globalSymbols) {
     release();
     return false;
   }
+  reset();  // storage kept from an engine before starts as new
   return true;
 }
 

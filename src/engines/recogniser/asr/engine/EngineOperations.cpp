@@ -9,6 +9,7 @@
 #include "engines/recogniser/asr/ModelLoader.h"
 #include "engines/recogniser/asr/VectorPacking.h"
 #include "engines/recogniser/asr/engine/EngineStatus.h"
+#include "engines/recogniser/asr/engine/EngineStore.h"
 #include "engines/recogniser/asr/engine/FramePass.h"
 
 namespace asr {
@@ -35,11 +36,12 @@ int OpenASR(const std::string& folder, std::int32_t memoryWords, SearchMemory& m
   if (memoryWords < SearchMemory::kMinimumWords) return kMemoryTooSmall;
   mem.secondTransitions.clear();
   const std::int32_t grammarLength = readGrammarLength(folder);
-  const int loaded = load_models(withSlash(folder), mem.models);
+  const int loaded = EngineStore::process().open(withSlash(folder), mem);
   if (loaded != kModelLoadSuccess) return loaded;
   mem.network = SymbolNetwork(&mem.models.network, &mem.models);
   if (!mem.models.hasNetwork() || !supportedStaticCount(mem.models.staticCount) || !mem.network.validate()) {
     free_models(mem.models);
+    mem.modelFiles = FolderFiles{};
     return kModelLoadFailed;
   }
   mem.memoryWords = memoryWords;
@@ -97,9 +99,8 @@ void SetDefault(SearchMemory& mem) {
 }
 
 void CloseASR(SearchMemory& mem) {
-  free_models(mem.models);
+  EngineStore::process().close(mem);  // the models and the search area serve the next engine
   mem.network = SymbolNetwork();
-  mem.search.release();
   std::vector<std::int16_t>().swap(mem.history);
   mem.secondTransitions.clear();
   mem.folder.clear();

@@ -11,15 +11,20 @@ std::int16_t sat16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp
 
 constexpr int kSpan = 8;  // dimensions added up between two looks at the limit
 
+// The dimensions of the head distances: as many whole spans as fit, at most two.
+int headDims(int dim) { return std::min(dim / kSpan, 2) * kSpan; }
+
 }  // namespace
 
 void FillerScorer::prepare(const RecoModels& models, int density) {
   models_ = &models;
   density_ = density;
   lead_ = 0;
+  settled_ = false;
   distancesGrow_ = std::none_of(models.variances.begin(), models.variances.end(), [](std::int16_t v) { return v < 0; });
   const std::int16_t* record = models.mixtures.data() + models.densityPositions[static_cast<std::size_t>(density)];
   components_.resize(static_cast<std::size_t>(record[0]));
+  offsets_.resize(components_.size());
   for (std::size_t k = 0; k < components_.size(); ++k) {
     const std::int16_t* c = record + 1 + 3 * k;
     Component& out = components_[k];
@@ -27,6 +32,8 @@ void FillerScorer::prepare(const RecoModels& models, int density) {
     out.mean = c[1];
     out.variance = c[2];
     out.gconst = models.gconsts[static_cast<std::size_t>(c[2])];
+    const auto dim = static_cast<std::size_t>(models.dim());
+    offsets_[k] = VectorOffsets{static_cast<std::size_t>(c[1]) * dim, static_cast<std::size_t>(c[2]) * dim};
     // weight + sat16(distanceScore(D)) <= best exactly when distanceScore(D) <= best - weight
     // (for best - weight within the 16-bit range), that is when
     // D >= 513 - (2 (best - weight) + 2 + gconst) x 1024.
@@ -34,12 +41,31 @@ void FillerScorer::prepare(const RecoModels& models, int density) {
   }
 }
 
-void FillerScorer::settle(JacCompensation& jac, RecoModels& models) const {
+void FillerScorer::settle(JacCompensation& jac, RecoModels& models) {
+  if (settled_ && settledAt_ == jac.schedules()) return;
   for (const Component& c : components_) jac.settle(models, c.mean);
+  settled_ = true;
+  settledAt_ = jac.schedules();
 }
 
-bool FillerScorer::mayBeat(const std::int16_t* features, const Component& c, std::int32_t best,
+void FillerScorer::headDistances(const std::int16_t* features) {
+  const std::int16_t* means = models_->means.data();
+  const std::int16_t* variances = models_->variances.data();
+  heads_.resize(components_.size());
+  slack_.resize(components_.size());
+  if (headDims(models_->dim()) == 2 * kSpan) {
+    weightedDistances16(features, means, variances, offsets_.data(), offsets_.size(), heads_.data());
+  } else {
+    for (std::size_t k = 0; k < offsets_.size(); ++k) {
+      heads_[k] = weightedDistance8(features, means + offsets_[k].mean, variances + offsets_[k].inverseVariance);
+    }
+  }
+  for (std::size_t k = 0; k < components_.size(); ++k) slack_[k] = components_[k].limitBase - heads_[k];
+}
+
+bool FillerScorer::mayBeat(const std::int16_t* features, std::size_t k, std::int32_t best,
                            std::int32_t& score) const {
+  const Component& c = components_[k];
   const std::int32_t room = best - c.weight;
   if (room >= 32767) return false;
   const int dim = models_->dim();
@@ -48,7 +74,12 @@ bool FillerScorer::mayBeat(const std::int16_t* features, const Component& c, std
   std::int64_t distance = 0;
   if (distancesGrow_ && room >= -32768) {
     const std::int64_t limit = c.limitBase - 2048 * std::int64_t{best};
-    int from = 0;
+    // The distance over the head's dimensions is not smaller than over a span of them.
+    int from = headDims(dim);
+    if (from > 0) {
+      distance = heads_[k];
+      if (distance >= limit) return false;
+    }
     for (; from + kSpan <= dim; from += kSpan) {
       distance += weightedDistance8(features + from, mu + from, iv + from);
       if (distance >= limit) return false;
@@ -64,12 +95,15 @@ bool FillerScorer::mayBeat(const std::int16_t* features, const Component& c, std
 std::int16_t FillerScorer::best(const std::int16_t* features) {
   const int count = static_cast<int>(components_.size());
   const int start = lead_ < count ? lead_ : 0;
+  const bool heads = distancesGrow_ && headDims(models_->dim()) > 0;
+  if (heads) headDistances(features);
   std::int32_t best = -32768;
   int lead = start;
   for (int i = 0; i < count; ++i) {
     const int k = i == 0 ? start : (i <= start ? i - 1 : i);
+    if (heads && headRulesOut(static_cast<std::size_t>(k), best)) continue;
     std::int32_t score = 0;
-    if (mayBeat(features, components_[static_cast<std::size_t>(k)], best, score) && score > best) {
+    if (mayBeat(features, static_cast<std::size_t>(k), best, score) && score > best) {
       best = score;
       lead = k;
     }

@@ -7,12 +7,14 @@
 // other component as soon as the distance over its first dimensions shows it
 // cannot do better (the inverse variances are never negative, so the distance
 // only grows with more dimensions). Models with a negative inverse variance are
-// scored in full.
+// scored in full. The distances over the first sixteen (or eight) dimensions of every component
+// are computed first, in one run without decisions, and the components then looked at in turn.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "engines/recogniser/asr/GaussianDistance.h"
 #include "engines/recogniser/asr/RecoModels.h"
 #include "engines/recogniser/asr/engine/JacCompensation.h"
 
@@ -24,8 +26,9 @@ class FillerScorer {
   void prepare(const RecoModels& models, int density);
   int density() const { return density_; }
   void forget() { density_ = -1; }
-  // Settles the compensation of every mean of the density that is due.
-  void settle(JacCompensation& jac, RecoModels& models) const;
+  // Settles the compensation of every mean of the density that is due (nothing to do while no
+  // mean became due since the last time).
+  void settle(JacCompensation& jac, RecoModels& models);
   std::int16_t best(const std::int16_t* features);
 
  private:
@@ -38,12 +41,25 @@ class FillerScorer {
     std::int16_t gconst = 0;
   };
   // Whether component k can score above `best`; its weighted score is then in `score`.
-  bool mayBeat(const std::int16_t* features, const Component& c, std::int32_t best, std::int32_t& score) const;
+  bool mayBeat(const std::int16_t* features, std::size_t k, std::int32_t best, std::int32_t& score) const;
+  // Whether the head distance of component k alone shows that it cannot score above `best`
+  // (mayBeat's first look, taken without its call).
+  bool headRulesOut(std::size_t k, std::int32_t best) const {
+    const std::int32_t room = best - components_[k].weight;
+    return room >= 32767 || (room >= -32768 && slack_[k] <= 2048 * std::int64_t{best});
+  }
+  // heads_[k] := the distance of component k over its first sixteen (or eight) dimensions.
+  void headDistances(const std::int16_t* features);
 
   const RecoModels* models_ = nullptr;
   std::vector<Component> components_;
+  std::vector<VectorOffsets> offsets_;  // of each component's mean and inverse variances
+  std::vector<std::int64_t> heads_;  // filled by headDistances when the distances only grow
+  std::vector<std::int64_t> slack_;  // limitBase - head: the head rules out while 2048 x best reaches it
   int density_ = -1;
   int lead_ = 0;  // the previous frame's best component
+  bool settled_ = false;
+  std::uint64_t settledAt_ = 0;  // jac.schedules() when every mean of the density was last settled
   bool distancesGrow_ = false;
 };
 

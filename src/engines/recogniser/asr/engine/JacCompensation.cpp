@@ -209,6 +209,7 @@ void JacCompensation::schedule(int mean) {
     dueNoises_.push_back(noiseLogMel);
     frameNoiseKept_ = true;
   }
+  ++schedules_;
   std::int32_t& slot = due_[static_cast<std::size_t>(mean)];
   if (slot < 0) ++dueCount_;
   slot = static_cast<std::int32_t>(dueNoises_.size() - 1);

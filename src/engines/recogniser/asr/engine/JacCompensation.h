@@ -69,6 +69,8 @@ class JacCompensation {
   // Computes every mean whose compensation is due.
   void settleAll(RecoModels& models);
   int dueCount() const { return dueCount_; }
+  // How many times a mean was made due so far: while it stays the same, no mean became due.
+  std::uint64_t schedules() const { return schedules_; }
 
   // Log-domain compensation of one static (and delta) log mel vector; with a
   // weight array no delta output is made and each filter's speech weight is stored.
@@ -115,6 +117,7 @@ class JacCompensation {
   std::vector<LogMel> dueNoises_;  // noises of the frames that scheduled means
   bool frameNoiseKept_ = false;    // the current frame's noise is dueNoises_.back()
   int dueCount_ = 0;
+  std::uint64_t schedules_ = 0;
 };
 
 }  // namespace asr

@@ -66,7 +66,7 @@ std::int16_t ObservationScorer::componentScore(const std::int16_t* features, int
   const int dim = models_->dim();
   const std::int16_t* mu = models_->means.data() + m * static_cast<std::size_t>(dim);
   const std::int16_t* iv = models_->variances.data() + static_cast<std::size_t>(variance) * static_cast<std::size_t>(dim);
-  const std::int16_t s = sat16(distanceScore(weightedDistanceAll(features, mu, iv, dim),
+  const std::int16_t s = sat16(distanceScore(weightedDistanceAllFast(features, mu, iv, dim),
                                              models_->gconsts[static_cast<std::size_t>(variance)]));
   cacheStamp_[m] = stamp_;
   cacheVariance_[m] = static_cast<std::int16_t>(variance);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engines/recogniser/asr/FeatureFrontEnd.h"
+#include "engines/recogniser/asr/FolderFiles.h"
 #include "engines/recogniser/asr/RecoModels.h"
 #include "engines/recogniser/asr/SpeechDetector.h"
 #include "engines/recogniser/asr/VolumeRange.h"
@@ -40,6 +41,7 @@ struct SearchMemory {
   std::string folder;
   BeamSearch::Capacities capacities;
   RecoModels models;
+  FolderFiles modelFiles;                       // the bytes the models were read from
   std::vector<std::int16_t> alignNet;           // the alignment network while it runs
   SymbolNetwork network;                        // view of models.network or alignNet
   std::vector<std::int16_t> secondTransitions;  // none is supplied by the loader

@@ -7,14 +7,18 @@
 namespace asr {
 
 void WordEndStore::allocate(int cellCapacity, int timeCapacity) {
-  cells_.assign(static_cast<std::size_t>(std::clamp(cellCapacity, 0, 0x7FFE)), BeamCell{});
-  times_.assign(static_cast<std::size_t>(std::max(timeCapacity, 0)), TimeCell{});
+  const auto cells = static_cast<std::size_t>(std::clamp(cellCapacity, 0, 0x7FFE));
+  const auto times = static_cast<std::size_t>(std::max(timeCapacity, 0));
+  if (cells != cells_.size()) cells_.assign(cells, BeamCell{0, kFree, static_cast<std::uint16_t>(cells)});
+  if (times != times_.size()) times_.assign(times, TimeCell{});
   reset();
 }
 
+// Cells and time cells above the high marks were never handed out since the last reset (or are
+// new), so only those below are cleared.
 void WordEndStore::reset() {
-  for (auto& c : cells_) c = BeamCell{0, kFree, none()};
-  for (auto& t : times_) t = TimeCell{};
+  std::fill_n(cells_.begin(), std::min<std::size_t>(cellHigh_, cells_.size()), BeamCell{0, kFree, none()});
+  std::fill_n(times_.begin(), std::min<std::size_t>(timeHigh_, times_.size()), TimeCell{});
   cache_.fill(kUnknown);
   cellStart_ = cellHigh_ = timeStart_ = timeHigh_ = 0;
   inUse_ = timesUsed_ = createdThisFrame_ = 0;
