@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "engines/assessment/BlockChain.h"
+#include "engines/assessment/CpuDispatch.h"
 #include "engines/assessment/FixFFT.h"
 #include "engines/assessment/FixedPoint.h"
 #include "engines/assessment/MfccTables.h"
@@ -28,13 +29,25 @@ constexpr std::int32_t kMaxEnvelope = 256;   // SpenvInt handles up to this many
 
 std::int32_t Wrap32(std::int64_t x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(x)); }
 
-// Magnitude of one bin in Q15 from its power in Q(2q), q = 7 - shift: the
-// floor root (FloorSqrt: the power stays below 2^52) in Qq, shifted to Q15.
-// The power is formed in 64 bits: re^2 + im^2 reaches 2^31 when both are -32768.
-inline std::int32_t BinMagnitude(std::int64_t power, std::int32_t shift) {
-    const auto root = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(power)));
-    return static_cast<std::int32_t>(root << (8 + shift));
+// Magnitudes in Q15 of bins 0..127 from their powers in Q(2q), q = 7 - shift:
+// the floor roots in Qq, shifted to Q15. The power re^2 + im^2 (up to 2^31,
+// when both are -32768) is exact in double, so its correctly rounded root,
+// truncated, is the floor root whatever the lane width.
+PARLORA_ASSESS_INLINE void BinMagnitudes(const std::int16_t* re, const std::int16_t* im, std::int32_t shift,
+                                         std::int32_t* magnitudes) {
+    for (std::int32_t k = 0; k < kBins; ++k) {
+        const double power = static_cast<double>(re[k]) * re[k] + static_cast<double>(im[k]) * im[k];
+        const auto root = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::sqrt(power)));
+        magnitudes[k] = static_cast<std::int32_t>(root << (8 + shift));
+    }
 }
+
+#if defined(PARLORA_ASSESS_AVX2)
+PARLORA_ASSESS_AVX2_TARGET void BinMagnitudesAvx2(const std::int16_t* re, const std::int16_t* im, std::int32_t shift,
+                                                  std::int32_t* magnitudes) {
+    BinMagnitudes(re, im, shift, magnitudes);
+}
+#endif
 
 // The right shift that brings the largest magnitude (MaxAbsIntVector) of
 // values[0..n) below 32768. The largest magnitude has the highest bit of all
@@ -435,10 +448,15 @@ void ApplyFBankFFTInt(ConstIntVector frame, IntVector envelope) {
     FixFFTReal(frame + 1, shift, re, im);
     std::int32_t magnitudes[kBins + 1];
     magnitudes[0] = kBins;
-    for (std::int32_t k = 0; k < kBins; ++k) {
-        const std::int64_t power = std::int64_t{re[k]} * re[k] + std::int64_t{im[k]} * im[k];
-        magnitudes[k + 1] = BinMagnitude(power, shift);
+#if defined(PARLORA_ASSESS_AVX2)
+    if (HasAvx2()) {
+        BinMagnitudesAvx2(re, im, shift, magnitudes + 1);
+    } else {
+        BinMagnitudes(re, im, shift, magnitudes + 1);
     }
+#else
+    BinMagnitudes(re, im, shift, magnitudes + 1);
+#endif
     SpenvInt(magnitudes, envelope);
 }
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <complex>
+#include <cstdint>
 #include <numbers>
 #include <random>
 
@@ -44,6 +46,56 @@ TEST(FixFFTTest, MatchesThePlainStageLoopsBitForBit) {
             PlainFixFFT(plainRe, plainIm);
             ASSERT_TRUE(std::equal(re, re + kN, plainRe)) << limit << " trial " << trial;
             ASSERT_TRUE(std::equal(im, im + kN, plainIm)) << limit << " trial " << trial;
+        }
+    }
+}
+
+// Input patterns for the comparison of the machine's transform path (AVX2
+// where the processor has it) with the portable one: the extremes, where the
+// butterflies' carries and borrows and the int16 wrap-around come in, and draws.
+struct Pattern {
+    const char* name;
+    std::int32_t (*value)(int n, std::mt19937& random);
+};
+
+std::int32_t Drawn(std::mt19937& random) { return std::uniform_int_distribution<std::int32_t>(INT32_MIN, INT32_MAX)(random); }
+
+const Pattern kPatterns[] = {
+    {"zeros", [](int, std::mt19937&) { return 0; }},
+    {"all minimum", [](int, std::mt19937&) { return INT32_MIN; }},
+    {"all maximum", [](int, std::mt19937&) { return INT32_MAX; }},
+    {"alternating extremes", [](int n, std::mt19937&) { return n % 2 == 0 ? INT32_MIN : INT32_MAX; }},
+    {"impulse", [](int n, std::mt19937&) { return n == 0 ? INT32_MIN : 0; }},
+    {"int16 extremes in steps", [](int n, std::mt19937&) { return n % 3 == 0 ? -32768 : n % 3 == 1 ? 32767 : -1; }},
+    {"drawn", [](int, std::mt19937& random) { return Drawn(random); }},
+    {"drawn small", [](int, std::mt19937& random) { return Drawn(random) >> 24; }},
+};
+
+TEST(FixFFTTest, MachinePathMatchesThePortablePathBitForBit) {
+    std::mt19937 random(11);
+    for (const Pattern& pattern : kPatterns) {
+        for (int trial = 0; trial < 40; ++trial) {
+            const std::int32_t shift = trial % 18;
+            std::int32_t values[kN];
+            std::int16_t re[kN];
+            std::int16_t im[kN];
+            for (int n = 0; n < kN; ++n) {
+                values[n] = pattern.value(n, random);
+                re[n] = static_cast<std::int16_t>(values[n] >> shift);
+                im[n] = static_cast<std::int16_t>(trial % 2 == 0 ? re[n] : pattern.value(kN - 1 - n, random) >> 16);
+            }
+            std::int16_t portableRe[kN];
+            std::int16_t portableIm[kN];
+            std::copy(re, re + kN, portableRe);
+            std::copy(im, im + kN, portableIm);
+            FixFFT(re, im);
+            FixFFTBaseline(portableRe, portableIm);
+            ASSERT_TRUE(std::equal(re, re + kN, portableRe)) << pattern.name << " trial " << trial;
+            ASSERT_TRUE(std::equal(im, im + kN, portableIm)) << pattern.name << " trial " << trial;
+            FixFFTReal(values, shift, re, im);
+            FixFFTRealBaseline(values, shift, portableRe, portableIm);
+            ASSERT_TRUE(std::equal(re, re + kN, portableRe)) << pattern.name << " real, trial " << trial;
+            ASSERT_TRUE(std::equal(im, im + kN, portableIm)) << pattern.name << " real, trial " << trial;
         }
     }
 }
