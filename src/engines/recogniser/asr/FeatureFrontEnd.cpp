@@ -155,15 +155,20 @@ void inverseCosTransform(const std::int16_t* logMel, std::int16_t* cepstrum, con
   }
 }
 
+// sums[j] += one row's rounded products with c; a call of its own, so that the compiler vectorises
+// it row by row rather than interleaving rows in scalar code.
+template <int Filters>
+__attribute__((noinline)) void addRowProducts(std::int32_t* sums, const std::int16_t* row, std::int16_t c, int sigma) {
+  const std::int32_t round = std::int32_t{1} << (16 - sigma);
+  for (int j = 0; j < Filters; ++j) sums[j] += (std::int32_t{row[j]} * c + round) >> (17 - sigma);
+}
+
 template <int Filters>
 void cosTransform(const std::int16_t* cepstrum, std::int16_t* logMel, const FrontEndSettings& settings) {
   std::array<std::int32_t, Filters> sums{};
   for (int i = 0; i < settings.n; ++i) {
-    const int sigma = settings.scale[i];
     const std::int16_t c = static_cast<std::int16_t>(i == 0 ? cepstrum[0] / 2 : cepstrum[i]);  // 16-bit products
-    const std::int32_t round = std::int32_t{1} << (16 - sigma);
-    const std::int16_t* row = settings.cosRows[i];
-    for (int j = 0; j < Filters; ++j) sums[static_cast<std::size_t>(j)] += (std::int32_t{row[j]} * c + round) >> (17 - sigma);
+    addRowProducts<Filters>(sums.data(), settings.cosRows[i], c, settings.scale[i]);
   }
   for (int j = 0; j < Filters; ++j) logMel[j] = low16(sums[static_cast<std::size_t>(j)] / Filters * 2);
 }
