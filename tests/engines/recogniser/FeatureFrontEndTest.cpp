@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -11,6 +12,7 @@
 
 #include "engines/recogniser/asr/Fft256.h"
 #include "engines/recogniser/asr/FixedLog.h"
+#include "engines/recogniser/asr/GaussianDistance.h"
 #include "engines/recogniser/asr/VectorPacking.h"
 
 namespace asr {
@@ -175,6 +177,93 @@ TEST(FeatureFrontEnd, FftIsBitExactAtFullScale) {
     literalFft(re2, im2);
     ASSERT_TRUE(std::equal(re, re + 256, re2)) << trial;
     ASSERT_TRUE(std::equal(im, im + 256, im2)) << trial;
+  }
+}
+
+// Inputs at the edges of the 16-bit range (constant, alternating, one impulse), then drawn ones.
+std::vector<std::array<std::int16_t, 512>> fftInputs() {
+  std::vector<std::array<std::int16_t, 512>> inputs;
+  for (int edge : {-32768, 32767, 0}) {
+    std::array<std::int16_t, 512> x{};
+    x.fill(static_cast<std::int16_t>(edge));
+    inputs.push_back(x);
+    for (int i = 0; i < 512; i += 2) x[i] = static_cast<std::int16_t>(-1 - edge);
+    inputs.push_back(x);
+    x.fill(0);
+    x[37] = static_cast<std::int16_t>(edge);
+    inputs.push_back(x);
+  }
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> full(-32768, 32767);
+  for (int trial = 0; trial < 200; ++trial) {
+    std::array<std::int16_t, 512> x{};
+    for (auto& v : x) v = static_cast<std::int16_t>(full(rng) >> (trial % 8));
+    inputs.push_back(x);
+  }
+  return inputs;
+}
+
+TEST(FeatureFrontEnd, EveryFftFormIsTheLiteralTransform) {
+  struct Form {
+    const char* name;
+    void (*run)(std::int16_t*, std::int16_t*);
+    bool available;
+  };
+  const Form forms[] = {{"fft", fft, true}, {"fftPlain", fftPlain, true}, {"fftAvx2", fftAvx2, hasAvx2()}};
+  for (const auto& input : fftInputs()) {
+    std::array<std::int16_t, 512> expected = input;
+    literalFft(expected.data(), expected.data() + 256);
+    for (const Form& form : forms) {
+      if (!form.available) continue;
+      std::array<std::int16_t, 512> x = input;
+      form.run(x.data(), x.data() + 256);
+      ASSERT_EQ(x, expected) << form.name << " on input starting " << input[0] << ", " << input[1];
+    }
+  }
+}
+
+// Both cosine transforms written out literally in 64-bit arithmetic, every product rounded on its own.
+void literalInverseCos(const std::int16_t* logMel, std::int16_t* cep, const FrontEndSettings& s) {
+  for (int i = 0; i < s.n; ++i) {
+    const int sigma = s.scale[i];
+    std::int64_t sum = 0;
+    for (int j = 0; j < s.filterCount; ++j)
+      sum += (std::int64_t{s.cosRows[i][j]} * logMel[j] + (std::int64_t{1} << (sigma + 12))) >> (sigma + 13);
+    cep[i] = static_cast<std::int16_t>(sum);
+  }
+}
+
+void literalCos(const std::int16_t* cep, std::int16_t* logMel, const FrontEndSettings& s) {
+  for (int j = 0; j < s.filterCount; ++j) {
+    std::int64_t sum = 0;
+    for (int i = 0; i < s.n; ++i) {
+      const int sigma = s.scale[i];
+      const std::int64_t c = i == 0 ? cep[0] / 2 : cep[i];
+      sum += (s.cosRows[i][j] * c + (std::int64_t{1} << (16 - sigma))) >> (17 - sigma);
+    }
+    logMel[j] = static_cast<std::int16_t>(sum / s.filterCount * 2);
+  }
+}
+
+TEST(FeatureFrontEnd, CosTransformsAreTheLiteralSumsOverTheWholeRange) {
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> full(-32768, 32767);
+  for (int n : {8, 10, 13, 16}) {
+    FrontEndSettings s;
+    dim_p2_init(n, s);
+    for (int trial = 0; trial < 300; ++trial) {
+      std::array<std::int16_t, 26> in{};
+      for (auto& v : in) v = static_cast<std::int16_t>(trial < 3 ? std::array{-32768, 32767, 0}[trial] : full(rng));
+      std::array<std::int16_t, 26> got{}, expected{};
+      cos_transform(in.data(), got.data(), s);
+      literalCos(in.data(), expected.data(), s);
+      ASSERT_EQ(got, expected) << "cos n=" << n << " trial " << trial;
+      got.fill(0);
+      expected.fill(0);
+      inverse_cos_transform(in.data(), got.data(), s);
+      literalInverseCos(in.data(), expected.data(), s);
+      ASSERT_EQ(got, expected) << "inverse n=" << n << " trial " << trial;
+    }
   }
 }
 

@@ -139,28 +139,50 @@ constexpr bool scalesFit32(const std::array<std::int16_t, 6>& scales) {
 }
 static_assert(scalesFit32(kMuScaleStatic) && scalesFit32(kMuScaleDelta));
 
-void inverse_cos_transform(const std::int16_t* logMel, std::int16_t* cepstrum, const FrontEndSettings& settings) {
+namespace {
+
+// The transforms for a filter count known at compile time (20 or 26, see dim_p2_init), so the
+// loops are laid out whole and the division is by a constant.
+template <int Filters>
+void inverseCosTransform(const std::int16_t* logMel, std::int16_t* cepstrum, const FrontEndSettings& settings) {
   for (int i = 0; i < settings.n; ++i) {
     const int sigma = settings.scale[i];
     const std::int16_t* row = settings.cosRows[i];
     const std::int32_t round = std::int32_t{1} << (sigma + 12);
     std::int32_t sum = 0;
-    for (int j = 0; j < settings.filterCount; ++j) sum += (std::int32_t{row[j]} * logMel[j] + round) >> (sigma + 13);
+    for (int j = 0; j < Filters; ++j) sum += (std::int32_t{row[j]} * logMel[j] + round) >> (sigma + 13);
     cepstrum[i] = low16(sum);
   }
 }
 
-void cos_transform(const std::int16_t* cepstrum, std::int16_t* logMel, const FrontEndSettings& settings) {
-  std::array<std::int32_t, kMaxFilters> sums{};
-  const int filters = settings.filterCount;
+// sums[j] += one row's rounded products with c; a call of its own, so that the compiler vectorises
+// it row by row rather than interleaving rows in scalar code.
+template <int Filters>
+__attribute__((noinline)) void addRowProducts(std::int32_t* sums, const std::int16_t* row, std::int16_t c, int sigma) {
+  const std::int32_t round = std::int32_t{1} << (16 - sigma);
+  for (int j = 0; j < Filters; ++j) sums[j] += (std::int32_t{row[j]} * c + round) >> (17 - sigma);
+}
+
+template <int Filters>
+void cosTransform(const std::int16_t* cepstrum, std::int16_t* logMel, const FrontEndSettings& settings) {
+  std::array<std::int32_t, Filters> sums{};
   for (int i = 0; i < settings.n; ++i) {
-    const int sigma = settings.scale[i];
     const std::int16_t c = static_cast<std::int16_t>(i == 0 ? cepstrum[0] / 2 : cepstrum[i]);  // 16-bit products
-    const std::int32_t round = std::int32_t{1} << (16 - sigma);
-    const std::int16_t* row = settings.cosRows[i];
-    for (int j = 0; j < filters; ++j) sums[static_cast<std::size_t>(j)] += (std::int32_t{row[j]} * c + round) >> (17 - sigma);
+    addRowProducts<Filters>(sums.data(), settings.cosRows[i], c, settings.scale[i]);
   }
-  for (int j = 0; j < filters; ++j) logMel[j] = low16(sums[static_cast<std::size_t>(j)] / filters * 2);
+  for (int j = 0; j < Filters; ++j) logMel[j] = low16(sums[static_cast<std::size_t>(j)] / Filters * 2);
+}
+
+}  // namespace
+
+void inverse_cos_transform(const std::int16_t* logMel, std::int16_t* cepstrum, const FrontEndSettings& settings) {
+  if (settings.filterCount == 26) inverseCosTransform<26>(logMel, cepstrum, settings);
+  else inverseCosTransform<20>(logMel, cepstrum, settings);
+}
+
+void cos_transform(const std::int16_t* cepstrum, std::int16_t* logMel, const FrontEndSettings& settings) {
+  if (settings.filterCount == 26) cosTransform<26>(cepstrum, logMel, settings);
+  else cosTransform<20>(cepstrum, logMel, settings);
 }
 
 void compute_regression(int slot, int kind, std::int16_t* delta, int n, const std::int16_t* scale,

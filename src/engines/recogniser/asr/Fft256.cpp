@@ -4,6 +4,12 @@
 #include <utility>
 
 #include "engines/recogniser/asr/FrontEndTables.h"
+#include "engines/recogniser/asr/GaussianDistance.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define PARLORA_FFT_AVX2 1
+#endif
 
 namespace asr {
 namespace {
@@ -64,6 +70,45 @@ void smallStage(std::int16_t* re, std::int16_t* im, const std::int32_t* c, const
   for (int g = 0; g < kFftSize; g += 2 * Half) butterflies(re + g, im + g, re + g + Half, im + g + Half, c, d, Half);
 }
 
+// The first three stages (groups of 2, 4 and 8 values), which both forms share.
+void smallStages(std::int16_t* re, std::int16_t* im, const StageTwiddles& twiddles) {
+  smallStage<1>(re, im, twiddles.real[0].data(), twiddles.imag[0].data());
+  smallStage<2>(re, im, twiddles.real[1].data(), twiddles.imag[1].data());
+  smallStage<4>(re, im, twiddles.real[2].data(), twiddles.imag[2].data());
+}
+
+#if defined(PARLORA_FFT_AVX2)
+
+__attribute__((target("avx2"))) inline __m256i widen(const std::int16_t* p) {
+  return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Bits 16..31 of eight 32-bit sums as eight 16-bit values.
+__attribute__((target("avx2"))) inline void storeHigh(std::int16_t* p, __m256i sums) {
+  const __m256i high = _mm256_srai_epi32(sums, 16);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                   _mm_packs_epi32(_mm256_castsi256_si128(high), _mm256_extracti128_si256(high, 1)));
+}
+
+// butterflies on eight j at once: the same products and sums modulo 2^32 in 32-bit lanes.
+__attribute__((target("avx2"))) void butterflies8(std::int16_t* r1, std::int16_t* m1, std::int16_t* r2,
+                                                  std::int16_t* m2, const std::int32_t* c, const std::int32_t* d) {
+  const __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+  const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+  const __m256i r2v = widen(r2), m2v = widen(m2);
+  const __m256i f = _mm256_sub_epi32(_mm256_mullo_epi32(r2v, cv), _mm256_mullo_epi32(m2v, dv));
+  const __m256i g = _mm256_add_epi32(_mm256_mullo_epi32(r2v, dv), _mm256_mullo_epi32(m2v, cv));
+  const __m256i half = _mm256_set1_epi32(32768);
+  const __m256i a = _mm256_add_epi32(_mm256_slli_epi32(widen(r1), 15), half);
+  const __m256i b = _mm256_add_epi32(_mm256_slli_epi32(widen(m1), 15), half);
+  storeHigh(r1, _mm256_add_epi32(a, f));
+  storeHigh(m1, _mm256_add_epi32(b, g));
+  storeHigh(r2, _mm256_sub_epi32(a, f));
+  storeHigh(m2, _mm256_sub_epi32(b, g));
+}
+
+#endif
+
 }  // namespace
 
 void bit_rev(std::int16_t* re, std::int16_t* im) {
@@ -77,12 +122,10 @@ void bit_rev(std::int16_t* re, std::int16_t* im) {
   }
 }
 
-void fft(std::int16_t* re, std::int16_t* im) {
+void fftPlain(std::int16_t* re, std::int16_t* im) {
   const auto& twiddles = stageTwiddles();
   bit_rev(re, im);
-  smallStage<1>(re, im, twiddles.real[0].data(), twiddles.imag[0].data());
-  smallStage<2>(re, im, twiddles.real[1].data(), twiddles.imag[1].data());
-  smallStage<4>(re, im, twiddles.real[2].data(), twiddles.imag[2].data());
+  smallStages(re, im, twiddles);
   for (int span = 16, stage = 3; span <= kFftSize; span *= 2, ++stage) {
     const int half = span / 2;
     for (int g = 0; g < kFftSize; g += span)
@@ -90,5 +133,33 @@ void fft(std::int16_t* re, std::int16_t* im) {
                   twiddles.imag[stage].data(), half);
   }
 }
+
+#if defined(PARLORA_FFT_AVX2)
+
+__attribute__((target("avx2"))) void fftAvx2(std::int16_t* re, std::int16_t* im) {
+  const auto& twiddles = stageTwiddles();
+  bit_rev(re, im);
+  smallStages(re, im, twiddles);
+  for (int span = 16, stage = 3; span <= kFftSize; span *= 2, ++stage) {
+    const int half = span / 2;
+    const std::int32_t* c = twiddles.real[stage].data();
+    const std::int32_t* d = twiddles.imag[stage].data();
+    for (int g = 0; g < kFftSize; g += span)
+      for (int j = 0; j < half; j += 8) butterflies8(re + g + j, im + g + j, re + g + half + j, im + g + half + j, c + j, d + j);
+  }
+}
+
+void fft(std::int16_t* re, std::int16_t* im) {
+  if (hasAvx2()) fftAvx2(re, im);
+  else fftPlain(re, im);
+}
+
+#else
+
+void fftAvx2(std::int16_t* re, std::int16_t* im) { fftPlain(re, im); }
+
+void fft(std::int16_t* re, std::int16_t* im) { fftPlain(re, im); }
+
+#endif
 
 }  // namespace asr
