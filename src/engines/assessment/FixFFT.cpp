@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engines/assessment/CpuDispatch.h"
+#include "engines/CpuFeatures.h"
 
 namespace assess {
 
@@ -59,7 +59,7 @@ inline std::uint16_t ProductLow(std::int16_t a, std::int16_t b) {
 // halves, which the compiler runs eight butterflies at a time: t as high and
 // low halves with the borrow or carry between them, and A as high half
 // (top >> 1) + (top & 1) with low half 32768 for an even top, else 0.
-PARLORA_ASSESS_INLINE void Butterfly(std::int16_t& rt, std::int16_t& it, std::int16_t& ru, std::int16_t& iu, std::int16_t wr,
+PARLORA_ALWAYS_INLINE void Butterfly(std::int16_t& rt, std::int16_t& it, std::int16_t& ru, std::int16_t& iu, std::int16_t wr,
                       std::int16_t wi) {
     const std::int16_t ur = ru;
     const std::int16_t ui = iu;
@@ -83,7 +83,7 @@ PARLORA_ASSESS_INLINE void Butterfly(std::int16_t& rt, std::int16_t& it, std::in
 }
 
 // Butterflies of n contiguous tops with n contiguous bottoms, one twiddle each.
-PARLORA_ASSESS_INLINE void Run(std::int16_t* __restrict rt, std::int16_t* __restrict it, std::int16_t* __restrict ru,
+PARLORA_ALWAYS_INLINE void Run(std::int16_t* __restrict rt, std::int16_t* __restrict it, std::int16_t* __restrict ru,
          std::int16_t* __restrict iu, std::int32_t n, const std::int16_t* wr, const std::int16_t* wi) {
     for (std::int32_t k = 0; k < n; ++k) {
         Butterfly(rt[k], it[k], ru[k], iu[k], wr[k], wi[k]);
@@ -91,7 +91,7 @@ PARLORA_ASSESS_INLINE void Run(std::int16_t* __restrict rt, std::int16_t* __rest
 }
 
 // Butterflies of 16 contiguous tops with 16 contiguous bottoms, all with one twiddle.
-PARLORA_ASSESS_INLINE void RunOneTwiddle(std::int16_t* __restrict rt, std::int16_t* __restrict it, std::int16_t* __restrict ru,
+PARLORA_ALWAYS_INLINE void RunOneTwiddle(std::int16_t* __restrict rt, std::int16_t* __restrict it, std::int16_t* __restrict ru,
                    std::int16_t* __restrict iu, std::int16_t wr, std::int16_t wi) {
     for (std::int32_t k = 0; k < 16; ++k) {
         Butterfly(rt[k], it[k], ru[k], iu[k], wr, wi);
@@ -123,7 +123,7 @@ const std::uint8_t* TransposedSource() {
 
 // Narrow stages on a real input: 16 tops and bottoms of real values with one
 // twiddle; the imaginary parts, zero on input, are written to topIm and bottomIm.
-PARLORA_ASSESS_INLINE void RunRealOneTwiddle(std::int16_t* __restrict rt, std::int16_t* __restrict ru, std::int16_t* __restrict topIm,
+PARLORA_ALWAYS_INLINE void RunRealOneTwiddle(std::int16_t* __restrict rt, std::int16_t* __restrict ru, std::int16_t* __restrict topIm,
                        std::int16_t* __restrict bottomIm, std::int16_t wr, std::int16_t wi) {
     for (std::int32_t k = 0; k < 16; ++k) {
         std::int16_t it = 0;
@@ -136,7 +136,7 @@ PARLORA_ASSESS_INLINE void RunRealOneTwiddle(std::int16_t* __restrict rt, std::i
 
 // The first two stages of a real input: the first one (twiddle 1) keeps every
 // imaginary part zero, so both read none; each stage writes all 256 of them.
-PARLORA_ASSESS_INLINE void RealNarrowStages(std::int16_t* re, std::int16_t* im, const StageTwiddles* stages) {
+PARLORA_ALWAYS_INLINE void RealNarrowStages(std::int16_t* re, std::int16_t* im, const StageTwiddles* stages) {
     for (std::int32_t stage = 0, half = 1; stage < 2; ++stage, half *= 2) {
         for (std::int32_t column = 0; column < kSide; ++column) {
             const std::int32_t j = column % (2 * half);
@@ -149,7 +149,7 @@ PARLORA_ASSESS_INLINE void RealNarrowStages(std::int16_t* re, std::int16_t* im, 
     }
 }
 
-PARLORA_ASSESS_INLINE void NarrowStages(std::int16_t* re, std::int16_t* im, const StageTwiddles* stages, std::int32_t firstStage) {
+PARLORA_ALWAYS_INLINE void NarrowStages(std::int16_t* re, std::int16_t* im, const StageTwiddles* stages, std::int32_t firstStage) {
     for (std::int32_t stage = firstStage, half = 1 << firstStage; half < kSide; ++stage, half *= 2) {
         for (std::int32_t column = 0; column < kSide; ++column) {
             const std::int32_t j = column % (2 * half);
@@ -164,7 +164,7 @@ PARLORA_ASSESS_INLINE void NarrowStages(std::int16_t* re, std::int16_t* im, cons
     }
 }
 
-PARLORA_ASSESS_INLINE void WideStages(std::int16_t* re, std::int16_t* im, const StageTwiddles* stages) {
+PARLORA_ALWAYS_INLINE void WideStages(std::int16_t* re, std::int16_t* im, const StageTwiddles* stages) {
     for (std::int32_t stage = 4, half = kSide; half < 256; ++stage, half *= 2) {
         for (std::int32_t t = 0; t < 256; t += 2 * half) {
             Run(re + t, im + t, re + t + half, im + t + half, half, stages[stage].real, stages[stage].imag);
@@ -200,7 +200,7 @@ namespace {
 
 // The remaining narrow stages on the transposed matrix (tre, tim), then the wide
 // stages on the natural one in (re, im).
-PARLORA_ASSESS_INLINE void FinishTransform(std::int16_t* tre, std::int16_t* tim, std::int32_t firstStage, std::int16_t* re,
+PARLORA_ALWAYS_INLINE void FinishTransform(std::int16_t* tre, std::int16_t* tim, std::int32_t firstStage, std::int16_t* re,
                      std::int16_t* im, const StageTwiddles* stages) {
     NarrowStages(tre, tim, stages, firstStage);
     for (std::int32_t row = 0; row < kSide; ++row) {
@@ -212,7 +212,7 @@ PARLORA_ASSESS_INLINE void FinishTransform(std::int16_t* tre, std::int16_t* tim,
     WideStages(re, im, stages);
 }
 
-PARLORA_ASSESS_INLINE void Transform(std::int16_t* re, std::int16_t* im) {
+PARLORA_ALWAYS_INLINE void Transform(std::int16_t* re, std::int16_t* im) {
     const StageTwiddles* stages = Stages();
     const std::uint8_t* source = TransposedSource();
     std::int16_t tre[256];
@@ -224,7 +224,7 @@ PARLORA_ASSESS_INLINE void Transform(std::int16_t* re, std::int16_t* im) {
     FinishTransform(tre, tim, 0, re, im, stages);
 }
 
-PARLORA_ASSESS_INLINE void RealTransform(const std::int32_t* values, std::int32_t shift, std::int16_t* re,
+PARLORA_ALWAYS_INLINE void RealTransform(const std::int32_t* values, std::int32_t shift, std::int16_t* re,
                                       std::int16_t* im) {
     const StageTwiddles* stages = Stages();
     const std::uint8_t* source = TransposedSource();
@@ -237,10 +237,10 @@ PARLORA_ASSESS_INLINE void RealTransform(const std::int32_t* values, std::int32_
     FinishTransform(tre, tim, 2, re, im, stages);
 }
 
-#if defined(PARLORA_ASSESS_AVX2)
-PARLORA_ASSESS_AVX2_TARGET void TransformAvx2(std::int16_t* re, std::int16_t* im) { Transform(re, im); }
+#if defined(PARLORA_AVX2_AT_RUN_TIME)
+PARLORA_AVX2_TARGET void TransformAvx2(std::int16_t* re, std::int16_t* im) { Transform(re, im); }
 
-PARLORA_ASSESS_AVX2_TARGET void RealTransformAvx2(const std::int32_t* values, std::int32_t shift,
+PARLORA_AVX2_TARGET void RealTransformAvx2(const std::int32_t* values, std::int32_t shift,
                                                        std::int16_t* re, std::int16_t* im) {
     RealTransform(values, shift, re, im);
 }
@@ -249,8 +249,8 @@ PARLORA_ASSESS_AVX2_TARGET void RealTransformAvx2(const std::int32_t* values, st
 }  // namespace
 
 void FixFFT(std::int16_t* re, std::int16_t* im) {
-#if defined(PARLORA_ASSESS_AVX2)
-    if (HasAvx2()) {
+#if defined(PARLORA_AVX2_AT_RUN_TIME)
+    if (engines::hasAvx2()) {
         TransformAvx2(re, im);
         return;
     }
@@ -259,8 +259,8 @@ void FixFFT(std::int16_t* re, std::int16_t* im) {
 }
 
 void FixFFTReal(const std::int32_t* values, std::int32_t shift, std::int16_t* re, std::int16_t* im) {
-#if defined(PARLORA_ASSESS_AVX2)
-    if (HasAvx2()) {
+#if defined(PARLORA_AVX2_AT_RUN_TIME)
+    if (engines::hasAvx2()) {
         RealTransformAvx2(values, shift, re, im);
         return;
     }

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "engines/assessment/BlockChain.h"
-#include "engines/assessment/CpuDispatch.h"
+#include "engines/CpuFeatures.h"
 #include "engines/assessment/FixFFT.h"
 #include "engines/assessment/FixedPoint.h"
 #include "engines/assessment/MfccTables.h"
@@ -33,7 +33,7 @@ std::int32_t Wrap32(std::int64_t x) { return static_cast<std::int32_t>(static_ca
 // the floor roots in Qq, shifted to Q15. The power re^2 + im^2 (up to 2^31,
 // when both are -32768) is exact in double, so its correctly rounded root,
 // truncated, is the floor root whatever the lane width.
-PARLORA_ASSESS_INLINE void BinMagnitudes(const std::int16_t* re, const std::int16_t* im, std::int32_t shift,
+PARLORA_ALWAYS_INLINE void BinMagnitudes(const std::int16_t* re, const std::int16_t* im, std::int32_t shift,
                                          std::int32_t* magnitudes) {
     for (std::int32_t k = 0; k < kBins; ++k) {
         const double power = static_cast<double>(re[k]) * re[k] + static_cast<double>(im[k]) * im[k];
@@ -42,8 +42,8 @@ PARLORA_ASSESS_INLINE void BinMagnitudes(const std::int16_t* re, const std::int1
     }
 }
 
-#if defined(PARLORA_ASSESS_AVX2)
-PARLORA_ASSESS_AVX2_TARGET void BinMagnitudesAvx2(const std::int16_t* re, const std::int16_t* im, std::int32_t shift,
+#if defined(PARLORA_AVX2_AT_RUN_TIME)
+PARLORA_AVX2_TARGET void BinMagnitudesAvx2(const std::int16_t* re, const std::int16_t* im, std::int32_t shift,
                                                   std::int32_t* magnitudes) {
     BinMagnitudes(re, im, shift, magnitudes);
 }
@@ -448,8 +448,8 @@ void ApplyFBankFFTInt(ConstIntVector frame, IntVector envelope) {
     FixFFTReal(frame + 1, shift, re, im);
     std::int32_t magnitudes[kBins + 1];
     magnitudes[0] = kBins;
-#if defined(PARLORA_ASSESS_AVX2)
-    if (HasAvx2()) {
+#if defined(PARLORA_AVX2_AT_RUN_TIME)
+    if (engines::hasAvx2()) {
         BinMagnitudesAvx2(re, im, shift, magnitudes + 1);
     } else {
         BinMagnitudes(re, im, shift, magnitudes + 1);

@@ -209,7 +209,7 @@ TEST(FeatureFrontEnd, EveryFftFormIsTheLiteralTransform) {
     void (*run)(std::int16_t*, std::int16_t*);
     bool available;
   };
-  const Form forms[] = {{"fft", fft, true}, {"fftPlain", fftPlain, true}, {"fftAvx2", fftAvx2, hasAvx2()}};
+  const Form forms[] = {{"fft", fft, true}, {"fftPlain", fftPlain, true}, {"fftAvx2", fftAvx2, engines::hasAvx2()}};
   for (const auto& input : fftInputs()) {
     std::array<std::int16_t, 512> expected = input;
     literalFft(expected.data(), expected.data() + 256);

@@ -36,7 +36,7 @@ void expectSameSums(const Vector& observation, const Vector& mean, const Vector&
   for (int from = 0; from + 16 <= 32; from += 8) {
     const std::int64_t plain = weightedDistance(observation.data(), mean.data(), inverseVariance.data(), from, from + 16);
     EXPECT_EQ(weightedDistance16(observation.data() + from, mean.data() + from, inverseVariance.data() + from), plain);
-    if (hasAvx2()) {
+    if (engines::hasAvx2()) {
       EXPECT_EQ(weightedDistance16Avx2(observation.data() + from, mean.data() + from, inverseVariance.data() + from),
                 plain)
           << from;
@@ -80,9 +80,9 @@ TEST(GaussianDistance, EdgesOfTheSixteenBitRange) {
 
 TEST(GaussianDistance, TheProcessorsAvx2IsUsedWhereItHasIt) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  EXPECT_EQ(hasAvx2(), static_cast<bool>(__builtin_cpu_supports("avx2")));
+  EXPECT_EQ(engines::hasAvx2(), static_cast<bool>(__builtin_cpu_supports("avx2")));
 #else
-  EXPECT_FALSE(hasAvx2());
+  EXPECT_FALSE(engines::hasAvx2());
 #endif
 }
 

@@ -3,12 +3,11 @@
 #include <array>
 #include <utility>
 
+#include "engines/CpuFeatures.h"
 #include "engines/recogniser/asr/FrontEndTables.h"
-#include "engines/recogniser/asr/GaussianDistance.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(PARLORA_AVX2_AT_RUN_TIME)
 #include <immintrin.h>
-#define PARLORA_FFT_AVX2 1
 #endif
 
 namespace asr {
@@ -77,21 +76,21 @@ void smallStages(std::int16_t* re, std::int16_t* im, const StageTwiddles& twiddl
   smallStage<4>(re, im, twiddles.real[2].data(), twiddles.imag[2].data());
 }
 
-#if defined(PARLORA_FFT_AVX2)
+#if defined(PARLORA_AVX2_AT_RUN_TIME)
 
-__attribute__((target("avx2"))) inline __m256i widen(const std::int16_t* p) {
+PARLORA_AVX2_TARGET inline __m256i widen(const std::int16_t* p) {
   return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
 // Bits 16..31 of eight 32-bit sums as eight 16-bit values.
-__attribute__((target("avx2"))) inline void storeHigh(std::int16_t* p, __m256i sums) {
+PARLORA_AVX2_TARGET inline void storeHigh(std::int16_t* p, __m256i sums) {
   const __m256i high = _mm256_srai_epi32(sums, 16);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
                    _mm_packs_epi32(_mm256_castsi256_si128(high), _mm256_extracti128_si256(high, 1)));
 }
 
 // butterflies on eight j at once: the same products and sums modulo 2^32 in 32-bit lanes.
-__attribute__((target("avx2"))) void butterflies8(std::int16_t* r1, std::int16_t* m1, std::int16_t* r2,
+PARLORA_AVX2_TARGET void butterflies8(std::int16_t* r1, std::int16_t* m1, std::int16_t* r2,
                                                   std::int16_t* m2, const std::int32_t* c, const std::int32_t* d) {
   const __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
   const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
@@ -134,9 +133,9 @@ void fftPlain(std::int16_t* re, std::int16_t* im) {
   }
 }
 
-#if defined(PARLORA_FFT_AVX2)
+#if defined(PARLORA_AVX2_AT_RUN_TIME)
 
-__attribute__((target("avx2"))) void fftAvx2(std::int16_t* re, std::int16_t* im) {
+PARLORA_AVX2_TARGET void fftAvx2(std::int16_t* re, std::int16_t* im) {
   const auto& twiddles = stageTwiddles();
   bit_rev(re, im);
   smallStages(re, im, twiddles);
@@ -150,7 +149,7 @@ __attribute__((target("avx2"))) void fftAvx2(std::int16_t* re, std::int16_t* im)
 }
 
 void fft(std::int16_t* re, std::int16_t* im) {
-  if (hasAvx2()) fftAvx2(re, im);
+  if (engines::hasAvx2()) fftAvx2(re, im);
   else fftPlain(re, im);
 }
 

@@ -1,24 +1,18 @@
 #include "engines/recogniser/asr/GaussianDistance.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(PARLORA_AVX2_AT_RUN_TIME)
 #include <immintrin.h>
-#define PARLORA_AVX2_AT_RUN_TIME 1
 #endif
 
 namespace asr {
 
 #if defined(PARLORA_AVX2_AT_RUN_TIME)
 
-bool hasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
 namespace {
 
 // As weightedDistance8 on sixteen lanes. Unpacking and packing work within each half of the
 // register, so the products meet the inverse variances in their own order.
-__attribute__((target("avx2"))) inline std::int64_t distance16(const std::int16_t* observation,
+PARLORA_AVX2_TARGET inline std::int64_t distance16(const std::int16_t* observation,
                                                                const std::int16_t* mean,
                                                                const std::int16_t* inverseVariance) {
   const __m256i d = _mm256_subs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(observation)),
@@ -38,7 +32,7 @@ __attribute__((target("avx2"))) inline std::int64_t distance16(const std::int16_
   return _mm_cvtsi128_si64(two) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(two, two));
 }
 
-__attribute__((target("avx2"))) void distances16(const std::int16_t* observation, const std::int16_t* means,
+PARLORA_AVX2_TARGET void distances16(const std::int16_t* observation, const std::int16_t* means,
                                                  const std::int16_t* inverseVariances, const VectorOffsets* offsets,
                                                  std::size_t count, std::int64_t* out) {
   for (std::size_t k = 0; k < count; ++k) {
@@ -48,15 +42,13 @@ __attribute__((target("avx2"))) void distances16(const std::int16_t* observation
 
 }  // namespace
 
-__attribute__((target("avx2"))) std::int64_t weightedDistance16Avx2(const std::int16_t* observation,
+PARLORA_AVX2_TARGET std::int64_t weightedDistance16Avx2(const std::int16_t* observation,
                                                                     const std::int16_t* mean,
                                                                     const std::int16_t* inverseVariance) {
   return distance16(observation, mean, inverseVariance);
 }
 
 #else
-
-bool hasAvx2() { return false; }
 
 std::int64_t weightedDistance16Avx2(const std::int16_t* observation, const std::int16_t* mean,
                                     const std::int16_t* inverseVariance) {
@@ -69,7 +61,7 @@ void weightedDistances16(const std::int16_t* observation, const std::int16_t* me
                          const std::int16_t* inverseVariances, const VectorOffsets* offsets, std::size_t count,
                          std::int64_t* out) {
 #if defined(PARLORA_AVX2_AT_RUN_TIME)
-  if (hasAvx2()) {
+  if (engines::hasAvx2()) {
     distances16(observation, means, inverseVariances, offsets, count, out);
     return;
   }

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engines/CpuFeatures.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -78,9 +80,7 @@ inline std::int64_t weightedDistance16(const std::int16_t* observation, const st
          weightedDistance8(observation + 8, mean + 8, inverseVariance + 8);
 }
 
-// The same sum with AVX2, sixteen dimensions at once. Only where hasAvx2(), which tells at run
-// time whether the processor has it (false where the compiler cannot build it).
-bool hasAvx2();
+// The same sum with AVX2, sixteen dimensions at once. Only where engines::hasAvx2().
 std::int64_t weightedDistance16Avx2(const std::int16_t* observation, const std::int16_t* mean,
                                     const std::int16_t* inverseVariance);
 
@@ -91,7 +91,7 @@ struct VectorOffsets {
 };
 
 // out[k] := the sum over sixteen dimensions for the vectors at offsets[k] of `means` and
-// `inverseVariances`, k < count; with AVX2 where hasAvx2(), with weightedDistance16 otherwise.
+// `inverseVariances`, k < count; with AVX2 where engines::hasAvx2(), with weightedDistance16 otherwise.
 void weightedDistances16(const std::int16_t* observation, const std::int16_t* means,
                          const std::int16_t* inverseVariances, const VectorOffsets* offsets, std::size_t count,
                          std::int64_t* out);
@@ -105,7 +105,7 @@ inline std::int64_t weightedDistanceAll(const std::int16_t* observation, const s
 // The same sum, its first sixteen dimensions with AVX2 where the processor has it.
 inline std::int64_t weightedDistanceAllFast(const std::int16_t* observation, const std::int16_t* mean,
                                             const std::int16_t* inverseVariance, int dim) {
-  if (dim < 16 || !hasAvx2()) return weightedDistanceAll(observation, mean, inverseVariance, dim);
+  if (dim < 16 || !engines::hasAvx2()) return weightedDistanceAll(observation, mean, inverseVariance, dim);
   return weightedDistance16Avx2(observation, mean, inverseVariance) +
          weightedDistanceFrom(observation, mean, inverseVariance, 16, dim);
 }

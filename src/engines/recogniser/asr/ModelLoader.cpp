@@ -27,6 +27,11 @@ std::optional<std::vector<std::int16_t>> readValues(const std::string& path) {
   return valuesOf(FolderFiles::readFile(path));
 }
 
+// The first value, 0 when there is none.
+std::int16_t firstValue(const std::optional<std::vector<std::int16_t>>& values) {
+  return values && !values->empty() ? (*values)[0] : std::int16_t{0};
+}
+
 // The first value n, then n values; nothing when the bytes are missing or short.
 std::optional<std::vector<std::int16_t>> countedValues(const Bytes& bytes) {
   auto values = valuesOf(bytes);
@@ -192,8 +197,7 @@ int scalesOf(const std::optional<std::vector<std::int16_t>>& values, RecoModels&
 }
 
 int loadAll(const FolderFiles& files, RecoModels& models, bool noNetwork, bool wordList) {
-  const auto dim = valuesOf(files[FolderFiles::kDim]);
-  models.staticCount = dim && !dim->empty() ? (*dim)[0] : std::int16_t{0};
+  models.staticCount = firstValue(valuesOf(files[FolderFiles::kDim]));
   if (models.staticCount <= 0) return kModelLoadFailure;
   if (const auto phones = valuesOf(files[FolderFiles::kHmmToPhone])) {
     const std::size_t n = std::min<std::size_t>(phones->size(), RecoModels::kPhoneSlots - 1);
@@ -211,10 +215,7 @@ int loadAll(const FolderFiles& files, RecoModels& models, bool noNetwork, bool w
 
 }  // namespace
 
-std::int16_t load_n_mfcc(const std::string& path) {
-  const auto values = readValues(path);
-  return values && !values->empty() ? (*values)[0] : 0;
-}
+std::int16_t load_n_mfcc(const std::string& path) { return firstValue(readValues(path)); }
 
 int load_model_config(const std::string& path, bool& meansPacked, bool& variancesPacked) {
   return packedFlags(readValues(path), meansPacked, variancesPacked);
