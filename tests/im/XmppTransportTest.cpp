@@ -12,9 +12,9 @@ namespace {
 class XmppTransportTest : public ImContractTest {
 protected:
     testsupport::ProsodyServer& prosody() { return dynamic_cast<testsupport::ProsodyServer&>(*server); }
-    bool waitFor(const std::function<bool()>& condition)
+    bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(30))
     {
-        return loop->runUntil(condition, std::chrono::seconds(30));
+        return loop->runUntil(condition, limit);
     }
 };
 
@@ -35,7 +35,10 @@ TEST_P(XmppTransportTest, ClientsReconnectAfterARestartAndAMessageSentMeanwhileF
     ASSERT_TRUE(waitFor([&] { return lucy.heard->sent.size() == 2; }));
     EXPECT_EQ(lucy.im->latestMessage(withTom)->deliveryState, ImDeliveryState::Failed) << "never silently lost";
 
-    ASSERT_TRUE(waitFor([&] { return lucy.im->isConnected() && tom.im->isConnected(); })) << "reconnected by themselves";
+    // The clients try again after 1, 2, 4, 8 and 16 s: a server slow to take logins after its restart can
+    // push their return past half a minute.
+    ASSERT_TRUE(waitFor([&] { return lucy.im->isConnected() && tom.im->isConnected(); }, std::chrono::seconds(70)))
+        << "reconnected by themselves";
     lucy.im->resendMessage(*lucy.im->latestMessage(withTom));
     ASSERT_TRUE(waitFor([&] { return tom.heard->heard("received school_1: meanwhile"); }));
     settle();
