@@ -27,7 +27,10 @@ void BackgroundTransfer::launch()
 
 void BackgroundTransfer::post(std::function<void()> report)
 {
-    loop_->post([self = shared_from_this(), report = std::move(report)] {
+    const auto loop = loop_.lock();
+    if (!loop)
+        return;
+    loop->post([self = shared_from_this(), report = std::move(report)] {
         if (!self->isCancelled())
             report();
     });

@@ -49,7 +49,7 @@ protected:
 private:
     static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
-    std::shared_ptr<fnd::RunLoop> loop_;
+    std::weak_ptr<fnd::RunLoop> loop_; // not kept alive from the transfer's thread
     std::atomic<bool> cancelled_{false};
 };
 

@@ -28,7 +28,9 @@ public:
 
     HttpClient::TaskId id() const { return id_; }
     CURL* easy() const { return easy_; }
-    const std::shared_ptr<fnd::RunLoop>& loop() const { return loop_; }
+    /// The loop the reports go to; the transfer does not keep it alive, so a loop released on its own thread
+    /// is never destroyed (with its pending tasks) on the worker.
+    const std::weak_ptr<fnd::RunLoop>& loop() const { return loop_; }
     bool isIdleSince(SteadyTime now) const;
     SteadyTime idleDeadline() const;
     bool hasIdleTimeout() const { return request_.idleTimeout.count() > 0; }
@@ -46,7 +48,7 @@ private:
 
     HttpClient::TaskId id_;
     HttpRequest request_;
-    std::shared_ptr<fnd::RunLoop> loop_;
+    std::weak_ptr<fnd::RunLoop> loop_;
     bool wantsProgress_;
     CurlWorker* worker_ = nullptr;
     CURL* easy_ = nullptr;

@@ -157,7 +157,7 @@ void CurlWorker::expireIdle()
         }
         curl_multi_remove_handle(multi_, it->second->easy());
         const HttpClient::TaskId id = it->first;
-        const std::shared_ptr<fnd::RunLoop> loop = it->second->loop();
+        const std::weak_ptr<fnd::RunLoop> loop = it->second->loop();
         it = transfers_.erase(it);
         const HttpError error{HttpError::Kind::Timeout, 0, "the server sent nothing within the time-out"};
         finish(id, loop, [error](HttpClient::Handlers& handlers) { handlers.failed(error); });
@@ -179,8 +179,11 @@ int CurlWorker::pollTimeoutMs() const
     return static_cast<int>(std::max<long>(wait, 0));
 }
 
-void CurlWorker::finish(HttpClient::TaskId id, const std::shared_ptr<fnd::RunLoop>& loop, Report report)
+void CurlWorker::finish(HttpClient::TaskId id, const std::weak_ptr<fnd::RunLoop>& weakLoop, Report report)
 {
+    const auto loop = weakLoop.lock();
+    if (!loop)
+        return;
     std::weak_ptr<CurlWorker> weak = weak_from_this();
     loop->post([weak, id, report = std::move(report)] {
         if (auto self = weak.lock())
@@ -192,7 +195,10 @@ void CurlWorker::postProgress(const CurlTransfer& transfer, std::int64_t receive
 {
     std::weak_ptr<CurlWorker> weak = weak_from_this();
     const HttpClient::TaskId id = transfer.id();
-    transfer.loop()->post([weak, id, received, expected] {
+    const auto loop = transfer.loop().lock();
+    if (!loop)
+        return;
+    loop->post([weak, id, received, expected] {
         if (auto self = weak.lock())
             self->deliver(id, [&](HttpClient::Handlers& handlers) { handlers.progress(received, expected); }, false);
     });

@@ -48,7 +48,7 @@ private:
     void expireIdle();
     int pollTimeoutMs() const;
     using Report = std::function<void(HttpClient::Handlers&)>;
-    void finish(HttpClient::TaskId id, const std::shared_ptr<fnd::RunLoop>& loop, Report report);
+    void finish(HttpClient::TaskId id, const std::weak_ptr<fnd::RunLoop>& loop, Report report);
     void deliver(HttpClient::TaskId id, const Report& report, bool last);
 
     CURLM* multi_ = nullptr;

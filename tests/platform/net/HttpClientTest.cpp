@@ -1,10 +1,12 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/net/BlockingFetch.h"
+#include "platform/net/FileDownload.h"
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/VirtualMainLoop.h"
 #include "schoolserver/SchoolServer.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,26 @@ TEST_F(HttpClientTest, CancelledTransferReportsNothing)
     server.releaseStalls();
     main.loop->runUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(outcome.reports, 0);
+}
+
+TEST_F(HttpClientTest, ATransferUnderWayDoesNotKeepItsLoopAlive)
+{
+    // A loop dropped by its owner must go at once on the owner's thread, with its pending tasks; kept by the
+    // transfer's thread, it would be destroyed there later, and whatever its tasks hold with it.
+    server.setFile("/stall", {200, "late", false, true});
+    auto loop = std::make_shared<fnd::RunLoop>(main.clock);
+    const std::weak_ptr<fnd::RunLoop> watched = loop;
+    net::HttpRequest request;
+    request.url = server.baseUrl() + "/stall";
+    client.start(request, {[](net::HttpResponse) {}, [](net::HttpError) {}}, loop);
+    TempDir temp;
+    const auto download = net::FileDownload::start(request.url, temp.path() / "file",
+                                                   std::chrono::milliseconds(5000), {}, loop);
+    ASSERT_TRUE(server.waitForRequests(2, kWait));
+    loop.reset();
+    EXPECT_TRUE(watched.expired());
+    download->cancel();
+    server.releaseStalls();
 }
 
 TEST_F(HttpClientTest, CertificateErrorsAreNotIgnored)
