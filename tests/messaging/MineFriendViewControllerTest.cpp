@@ -45,8 +45,8 @@ protected:
     std::shared_ptr<MineFriendViewController> open()
     {
         screen = std::make_shared<MineFriendViewController>();
+        const std::size_t asked = sent("showMyFriends").size(); // before the screen asks
         navigation = driver().showInNavigation(screen);
-        const std::size_t asked = sent("showMyFriends").size();
         EXPECT_TRUE(waitFor([&] { return sent("showMyFriends").size() > asked && !driver().hud(); }));
         settle();
         return screen;

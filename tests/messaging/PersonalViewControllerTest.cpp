@@ -22,8 +22,8 @@ protected:
         page->setIsComeFromeChat(fromChat);
         chat = std::make_shared<ChatViewController>("parlora_1002", false);
         navigation = driver().showInNavigation(chat);
+        const std::size_t asked = sent("personalMsg").size(); // before the page asks
         navigation->pushViewController(page, false);
-        const std::size_t asked = sent("personalMsg").size();
         EXPECT_TRUE(waitFor([&] { return sent("personalMsg").size() > asked && !driver().hud(); }));
         settle();
         return page;
