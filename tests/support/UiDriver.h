@@ -53,10 +53,8 @@ public:
     bool advanceToNextEvent();
     // Runs the posted tasks and lays out (no time passes).
     void settle();
-    // Processes real posted work until `predicate` holds or `timeoutSeconds` of real time pass. The default
-    // only bounds a failing wait: a machine busy with a parallel build and test run can hold a local
-    // request back for several seconds.
-    bool runUntil(const std::function<bool()>& predicate, double timeoutSeconds = 30);
+    // Processes real posted work until `predicate` holds or `timeoutSeconds` of real time pass.
+    bool runUntil(const std::function<bool()>& predicate, double timeoutSeconds = 5);
 
     // Finding views in all windows, topmost first.
     ui::View* findByTag(int tag) const;
