@@ -102,8 +102,13 @@ void UiDriver::settle()
 
 bool UiDriver::runUntil(const std::function<bool()>& predicate, double timeoutSeconds)
 {
-    const bool ok = loop_->runUntil(predicate, std::chrono::duration_cast<fnd::Duration>(
-                                                   std::chrono::duration<double>(timeoutSeconds)));
+    // The loop sleeps until work is posted to it, but a predicate may also turn true on another thread (the
+    // school server noting a request it holds back): it is looked at again every few milliseconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    bool ok = false;
+    while (!(ok = loop_->runUntil(predicate, std::chrono::milliseconds(5))) &&
+           std::chrono::steady_clock::now() < deadline) {
+    }
     settle();
     return ok;
 }

@@ -232,8 +232,10 @@ TEST_F(WordReviewTest, FailedAddsGiveTheirButtonsBack)
     EXPECT_FALSE(screen->isAddAll());
     EXPECT_EQ(driver().hud(), nullptr);
 
+    stallAdds(); // held back, so that the button is seen while the add is under way
     ASSERT_TRUE(driver().tap(row(*screen, 1).status()));
     EXPECT_FALSE(row(*screen, 1).status().isEnabled());
+    release("2", 500);
     ASSERT_TRUE(waitFor([&] { return driver().topAlert() != nullptr; }));
     EXPECT_EQ(alertMessage().rfind("添加失败.", 0), 0u);
     driver().pressAlertButton(0);
