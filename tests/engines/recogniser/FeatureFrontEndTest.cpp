@@ -95,6 +95,16 @@ TEST(FixedLog, LogAndPowTrackDoubleReference) {
   EXPECT_EQ(pow_polyfit(15871), 2147483647);
 }
 
+TEST(FixedLog, TablesHoldThePolynomialsValuesEverywhere) {
+  // The fits evaluated here at run time, entry by entry, against the tables made at compile time.
+  for (std::size_t i = 0; i < kFixedLogTables.mantissa.size(); ++i) {
+    ASSERT_EQ(kFixedLogTables.mantissa[i], log_mantissa_fit(FixedLogTables::kMantissaStart + std::int64_t(i))) << i;
+  }
+  for (std::size_t f = 0; f < kFixedLogTables.fraction.size(); ++f) {
+    ASSERT_EQ(kFixedLogTables.fraction[f], pow_fraction_fit(std::int64_t(f))) << f;
+  }
+}
+
 TEST(FixedLog, Q15Scaling) {
   EXPECT_EQ(q15_x(26214, 1000), 799);
   EXPECT_EQ(q15_x(32768, 12345), 12345);
@@ -246,6 +256,15 @@ void literalCos(const std::int16_t* cep, std::int16_t* logMel, const FrontEndSet
 }
 
 TEST(FeatureFrontEnd, CosTransformsAreTheLiteralSumsOverTheWholeRange) {
+  // Every form: the chosen one, the portable one, and the AVX2 one where the processor has it.
+  using Transform = void (*)(const std::int16_t*, std::int16_t*, const FrontEndSettings&);
+  const struct {
+    const char* name;
+    Transform cos, inverse;
+    bool runs;
+  } forms[] = {{"chosen", cos_transform, inverse_cos_transform, true},
+               {"plain", cos_transform_plain, inverse_cos_transform_plain, true},
+               {"avx2", cos_transform_avx2, inverse_cos_transform_avx2, engines::hasAvx2()}};
   std::mt19937 rng(3);
   std::uniform_int_distribution<int> full(-32768, 32767);
   for (int n : {8, 10, 13, 16}) {
@@ -254,15 +273,18 @@ TEST(FeatureFrontEnd, CosTransformsAreTheLiteralSumsOverTheWholeRange) {
     for (int trial = 0; trial < 300; ++trial) {
       std::array<std::int16_t, 26> in{};
       for (auto& v : in) v = static_cast<std::int16_t>(trial < 3 ? std::array{-32768, 32767, 0}[trial] : full(rng));
-      std::array<std::int16_t, 26> got{}, expected{};
-      cos_transform(in.data(), got.data(), s);
-      literalCos(in.data(), expected.data(), s);
-      ASSERT_EQ(got, expected) << "cos n=" << n << " trial " << trial;
-      got.fill(0);
-      expected.fill(0);
-      inverse_cos_transform(in.data(), got.data(), s);
-      literalInverseCos(in.data(), expected.data(), s);
-      ASSERT_EQ(got, expected) << "inverse n=" << n << " trial " << trial;
+      std::array<std::int16_t, 26> expectedCos{}, expectedInverse{};
+      literalCos(in.data(), expectedCos.data(), s);
+      literalInverseCos(in.data(), expectedInverse.data(), s);
+      for (const auto& form : forms) {
+        if (!form.runs) continue;
+        std::array<std::int16_t, 26> got{};
+        form.cos(in.data(), got.data(), s);
+        ASSERT_EQ(got, expectedCos) << form.name << " cos n=" << n << " trial " << trial;
+        got.fill(0);
+        form.inverse(in.data(), got.data(), s);
+        ASSERT_EQ(got, expectedInverse) << form.name << " inverse n=" << n << " trial " << trial;
+      }
     }
   }
 }

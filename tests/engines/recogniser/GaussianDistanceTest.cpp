@@ -1,6 +1,6 @@
 // The eight-dimension distance (SSE2 where there is SSE2, with or without its
-// first dimensions), the sixteen-dimension one (AVX2 where the processor has it)
-// and the sums over spans of any length give the plain loop's sums bit for bit,
+// first dimensions), the sixteen-dimension one and the whole sum over sixteen or more
+// dimensions (AVX2 where the processor has it) and the sums over spans of any length give the plain loop's sums bit for bit,
 // the 16-bit edges included.
 #include <gtest/gtest.h>
 
@@ -49,6 +49,11 @@ void expectSameSums(const Vector& observation, const Vector& mean, const Vector&
     EXPECT_EQ(weightedDistanceAllFast(observation.data(), mean.data(), inverseVariance.data(), dim),
               weightedDistance(observation.data(), mean.data(), inverseVariance.data(), 0, dim))
         << dim;
+    if (engines::hasAvx2() && dim >= 16) {
+      EXPECT_EQ(weightedDistanceAvx2(observation.data(), mean.data(), inverseVariance.data(), dim),
+                weightedDistance(observation.data(), mean.data(), inverseVariance.data(), 0, dim))
+          << dim;
+    }
     for (int from = 0; from <= dim; ++from) {
       EXPECT_EQ(weightedDistanceFrom(observation.data(), mean.data(), inverseVariance.data(), from, dim),
                 weightedDistance(observation.data(), mean.data(), inverseVariance.data(), from, dim))
@@ -129,6 +134,37 @@ TEST(GaussianDistance, ManyVectorsAtOnceAsOneByOne) {
                                          inverseVariances.data() + offsets[k].inverseVariance, 0, 16))
           << round << " " << k;
     }
+  }
+}
+
+TEST(GaussianDistance, ListsUnderLimitsAlikeInBothForms) {
+  // Drawn heads near their limits, equal ones (not under), the widest values, and every count from
+  // none to past two whole vectors, so each tail length meets the vector loop's end.
+  std::mt19937 random(4);
+  std::uniform_int_distribution<std::int64_t> near(-3000, 3000), wide(-(std::int64_t{1} << 40), std::int64_t{1} << 40);
+  for (int round = 0; round < 200; ++round) {
+    const std::size_t count = static_cast<std::size_t>(round % 40);
+    const std::int64_t threshold = round % 7 == 0 ? wide(random) : near(random);
+    std::vector<std::int64_t> heads(count), limits(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      limits[k] = round % 5 == 0 ? wide(random) : near(random);
+      const int kind = static_cast<int>(k % 4);
+      heads[k] = kind == 0 ? limits[k] - threshold : (kind == 1 ? wide(random) : limits[k] - threshold + near(random));
+    }
+    std::vector<std::int32_t> expected;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (heads[k] < limits[k] - threshold) expected.push_back(static_cast<std::int32_t>(k));
+    }
+    std::vector<std::int32_t> plain(count), any(count), avx2(count);
+    plain.resize(listUnderLimitsPlain(heads.data(), limits.data(), threshold, count, plain.data()));
+    any.resize(listUnderLimits(heads.data(), limits.data(), threshold, count, any.data()));
+    EXPECT_EQ(plain, expected) << round;
+    EXPECT_EQ(any, expected) << round;
+    if (engines::hasAvx2()) {
+      avx2.resize(listUnderLimitsAvx2(heads.data(), limits.data(), threshold, count, avx2.data()));
+      EXPECT_EQ(avx2, expected) << round;
+    }
+    if (HasFailure()) return;
   }
 }
 

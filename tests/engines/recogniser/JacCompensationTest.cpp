@@ -10,6 +10,7 @@
 
 #include "RecoAudioFixtures.h"
 #include "engines/recogniser/asr/engine/JacCompensation.h"
+#include "engines/recogniser/asr/engine/LogAddTables.h"
 
 namespace asr {
 namespace {
@@ -26,6 +27,15 @@ TEST(PmcLogAdd, MatchesTheBaseTwoLogarithmOfTheSum) {
     EXPECT_NEAR(s, c.sum, 1) << c.x << " " << c.y;
     EXPECT_NEAR(w, c.weight, 40) << c.x << " " << c.y;
   }
+}
+
+TEST(PmcLogAdd, TablesHoldTheFitsValuesOverTheWholeRangeTheyServe) {
+  // The fits evaluated here at run time against the tables made at compile time; shares past the
+  // table are 0, as the fit gives them.
+  for (std::int32_t d = LogAddTables::kSmallestDifference; d <= 0; ++d) {
+    ASSERT_EQ(LogAddTables::correction(d), logAddCorrectionFit(d)) << d;
+  }
+  for (std::int32_t u = 0; u <= 32767; ++u) ASSERT_EQ(LogAddTables::share(u), logAddShareFit(u)) << u;
 }
 
 std::vector<unsigned char> readBytes(const std::filesystem::path& path) {

@@ -65,9 +65,16 @@ void signal_to_power_spectrum(const std::int16_t* window, std::int16_t* re, std:
 void fft_spectrum_to_mfcc(const std::int16_t* re, const std::int16_t* im, std::int16_t* cepstrum,
                           std::int16_t* logMel, const FrontEndSettings& settings, const BlockExponents& exps);
 
+// Log mel energies to cepstrum; with AVX2 where engines::hasAvx2().
 void inverse_cos_transform(const std::int16_t* logMel, std::int16_t* cepstrum, const FrontEndSettings& settings);
-// Cepstrum back to log mel energies (used by the noise compensation).
+// Cepstrum back to log mel energies (used by the noise compensation); with AVX2 where engines::hasAvx2().
 void cos_transform(const std::int16_t* cepstrum, std::int16_t* logMel, const FrontEndSettings& settings);
+// The two forms of each that they choose between; both give the same values. The AVX2 forms only
+// where engines::hasAvx2().
+void inverse_cos_transform_plain(const std::int16_t* logMel, std::int16_t* cepstrum, const FrontEndSettings& settings);
+void inverse_cos_transform_avx2(const std::int16_t* logMel, std::int16_t* cepstrum, const FrontEndSettings& settings);
+void cos_transform_plain(const std::int16_t* cepstrum, std::int16_t* logMel, const FrontEndSettings& settings);
+void cos_transform_avx2(const std::int16_t* cepstrum, std::int16_t* logMel, const FrontEndSettings& settings);
 
 // Delta coefficients of ring slot `slot` over a window of +-2 slots (kind 1).
 void compute_regression(int slot, int kind, std::int16_t* delta, int n, const std::int16_t* scale,

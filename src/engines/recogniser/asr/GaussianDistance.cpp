@@ -10,26 +10,43 @@ namespace asr {
 
 namespace {
 
-// As weightedDistance8 on sixteen lanes. Unpacking and packing work within each half of the
-// register, so the products meet the inverse variances in their own order.
-PARLORA_AVX2_TARGET inline std::int64_t distance16(const std::int16_t* observation,
-                                                               const std::int16_t* mean,
-                                                               const std::int16_t* inverseVariance) {
-  const __m256i d = _mm256_subs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(observation)),
-                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mean)));
-  if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(d, _mm256_set1_epi16(-32768))) != 0) {
-    return weightedDistance(observation, mean, inverseVariance, 0, 16);
-  }
-  const __m256i low = _mm256_mullo_epi16(d, d), high = _mm256_mulhi_epi16(d, d);
-  const __m256i half = _mm256_set1_epi32(16384);
-  const __m256i q0 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_unpacklo_epi16(low, high), half), 15);
-  const __m256i q1 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_unpackhi_epi16(low, high), half), 15);
-  const __m256i pairs = _mm256_madd_epi16(_mm256_packs_epi32(q0, q1),
+// The plain sum, out of the vector loops' way for the rare difference of -32768.
+[[gnu::noinline, gnu::cold]] std::int64_t plainSpan(const std::int16_t* observation, const std::int16_t* mean,
+                                                     const std::int16_t* inverseVariance, int from, int to) {
+  return weightedDistance(observation, mean, inverseVariance, from, to);
+}
+
+// As weightedDistance8 on sixteen lanes, leaving out the first `skip` of them: the span's sum is
+// added to the four 64-bit lanes of `sums`, or nothing is done and false returned when a difference
+// is -32768. The rounded square (d^2 + 2^14) >> 15 is pmulhrsw's ((d^2 >> 14) + 1) >> 1 (the same
+// for every d^2 >= 0), at most 32767 once a difference of -32768 is left out.
+PARLORA_AVX2_TARGET PARLORA_ALWAYS_INLINE bool addSpan16(const std::int16_t* observation, const std::int16_t* mean,
+                                                         const std::int16_t* inverseVariance, int skip, __m256i& sums) {
+  alignas(32) static constexpr std::int16_t kKeep[32] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                                                         0,  0,  0,  0,  0,  -1, -1, -1, -1, -1, -1,
+                                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  __m256i d = _mm256_subs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(observation)),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mean)));
+  if (skip > 0) d = _mm256_and_si256(d, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeep + 16 - skip)));
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(d, _mm256_set1_epi16(-32768))) != 0) return false;
+  const __m256i pairs = _mm256_madd_epi16(_mm256_mulhrs_epi16(d, d),
                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inverseVariance)));
-  const __m256i sums = _mm256_add_epi64(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(pairs)),
-                                        _mm256_cvtepi32_epi64(_mm256_extracti128_si256(pairs, 1)));
+  sums = _mm256_add_epi64(sums, _mm256_add_epi64(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(pairs)),
+                                                 _mm256_cvtepi32_epi64(_mm256_extracti128_si256(pairs, 1))));
+  return true;
+}
+
+PARLORA_AVX2_TARGET PARLORA_ALWAYS_INLINE std::int64_t total(__m256i sums) {
   const __m128i two = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
   return _mm_cvtsi128_si64(two) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(two, two));
+}
+
+PARLORA_AVX2_TARGET PARLORA_ALWAYS_INLINE std::int64_t distance16(const std::int16_t* observation,
+                                                                  const std::int16_t* mean,
+                                                                  const std::int16_t* inverseVariance) {
+  __m256i sums = _mm256_setzero_si256();
+  if (!addSpan16(observation, mean, inverseVariance, 0, sums)) return plainSpan(observation, mean, inverseVariance, 0, 16);
+  return total(sums);
 }
 
 PARLORA_AVX2_TARGET void distances16(const std::int16_t* observation, const std::int16_t* means,
@@ -48,7 +65,44 @@ PARLORA_AVX2_TARGET std::int64_t weightedDistance16Avx2(const std::int16_t* obse
   return distance16(observation, mean, inverseVariance);
 }
 
+PARLORA_AVX2_TARGET std::int64_t weightedDistanceAvx2(const std::int16_t* observation, const std::int16_t* mean,
+                                                  const std::int16_t* inverseVariance, int dim) {
+  __m256i sums = _mm256_setzero_si256();
+  bool done = true;
+  int from = 0;
+  for (; from + 16 <= dim; from += 16) done &= addSpan16(observation + from, mean + from, inverseVariance + from, 0, sums);
+  if (from < dim) {
+    const int last = dim - 16;
+    done &= addSpan16(observation + last, mean + last, inverseVariance + last, from - last, sums);
+  }
+  return done ? total(sums) : plainSpan(observation, mean, inverseVariance, 0, dim);
+}
+
+PARLORA_AVX2_TARGET std::size_t listUnderLimitsAvx2(const std::int64_t* heads, const std::int64_t* limits,
+                                                std::int64_t threshold, std::size_t count, std::int32_t* out) {
+  const __m256i t = _mm256_set1_epi64x(threshold);
+  std::size_t n = 0, k = 0;
+  for (; k + 4 <= count; k += 4) {
+    const __m256i bound = _mm256_sub_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(limits + k)), t);
+    const __m256i under = _mm256_cmpgt_epi64(bound, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(heads + k)));
+    for (auto mask = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(under))); mask != 0; mask &= mask - 1) {
+      out[n++] = static_cast<std::int32_t>(k + static_cast<std::size_t>(__builtin_ctz(mask)));
+    }
+  }
+  return n + listUnderLimitsPlain(heads + k, limits + k, threshold, count - k, out + n, static_cast<std::int32_t>(k));
+}
+
 #else
+
+std::size_t listUnderLimitsAvx2(const std::int64_t* heads, const std::int64_t* limits, std::int64_t threshold,
+                                std::size_t count, std::int32_t* out) {
+  return listUnderLimitsPlain(heads, limits, threshold, count, out);
+}
+
+std::int64_t weightedDistanceAvx2(const std::int16_t* observation, const std::int16_t* mean,
+                                  const std::int16_t* inverseVariance, int dim) {
+  return weightedDistanceAll(observation, mean, inverseVariance, dim);
+}
 
 std::int64_t weightedDistance16Avx2(const std::int16_t* observation, const std::int16_t* mean,
                                     const std::int16_t* inverseVariance) {
@@ -56,6 +110,22 @@ std::int64_t weightedDistance16Avx2(const std::int16_t* observation, const std::
 }
 
 #endif
+
+std::size_t listUnderLimitsPlain(const std::int64_t* heads, const std::int64_t* limits, std::int64_t threshold,
+                                 std::size_t count, std::int32_t* out, std::int32_t first) {
+  std::size_t n = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    out[n] = first + static_cast<std::int32_t>(k);
+    n += static_cast<std::size_t>(heads[k] < limits[k] - threshold);
+  }
+  return n;
+}
+
+std::size_t listUnderLimits(const std::int64_t* heads, const std::int64_t* limits, std::int64_t threshold,
+                            std::size_t count, std::int32_t* out) {
+  if (engines::hasAvx2()) return listUnderLimitsAvx2(heads, limits, threshold, count, out);
+  return listUnderLimitsPlain(heads, limits, threshold, count, out);
+}
 
 void weightedDistances16(const std::int16_t* observation, const std::int16_t* means,
                          const std::int16_t* inverseVariances, const VectorOffsets* offsets, std::size_t count,

@@ -102,13 +102,28 @@ inline std::int64_t weightedDistanceAll(const std::int16_t* observation, const s
   return weightedDistanceFrom(observation, mean, inverseVariance, 0, dim);
 }
 
-// The same sum, its first sixteen dimensions with AVX2 where the processor has it.
+// The whole sum for dim >= 16 with AVX2, in spans of sixteen; a last part shorter than sixteen is
+// the span ending at `dim` without its first dimensions. Only where engines::hasAvx2().
+std::int64_t weightedDistanceAvx2(const std::int16_t* observation, const std::int16_t* mean,
+                                  const std::int16_t* inverseVariance, int dim);
+
+// The same sum, with AVX2 where the processor has it.
 inline std::int64_t weightedDistanceAllFast(const std::int16_t* observation, const std::int16_t* mean,
                                             const std::int16_t* inverseVariance, int dim) {
   if (dim < 16 || !engines::hasAvx2()) return weightedDistanceAll(observation, mean, inverseVariance, dim);
-  return weightedDistance16Avx2(observation, mean, inverseVariance) +
-         weightedDistanceFrom(observation, mean, inverseVariance, 16, dim);
+  return weightedDistanceAvx2(observation, mean, inverseVariance, dim);
 }
+
+// out[0..n) := every k < count with heads[k] < limits[k] - threshold, in increasing order; returns n.
+// (limits[k] - threshold must not overflow.) With AVX2 where engines::hasAvx2(), plain otherwise.
+std::size_t listUnderLimits(const std::int64_t* heads, const std::int64_t* limits, std::int64_t threshold,
+                            std::size_t count, std::int32_t* out);
+// The plain form, the indices counted from `first`.
+std::size_t listUnderLimitsPlain(const std::int64_t* heads, const std::int64_t* limits, std::int64_t threshold,
+                                 std::size_t count, std::int32_t* out, std::int32_t first = 0);
+// The AVX2 form. Only where engines::hasAvx2().
+std::size_t listUnderLimitsAvx2(const std::int64_t* heads, const std::int64_t* limits, std::int64_t threshold,
+                                std::size_t count, std::int32_t* out);
 
 // The Q6 log-likelihood of a component before its weight: the distance scaled by 2^-10
 // with rounding, less the Gaussian constant, halved (not saturated).

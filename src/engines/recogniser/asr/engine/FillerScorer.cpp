@@ -25,6 +25,7 @@ void FillerScorer::prepare(const RecoModels& models, int density) {
   const std::int16_t* record = models.mixtures.data() + models.densityPositions[static_cast<std::size_t>(density)];
   components_.resize(static_cast<std::size_t>(record[0]));
   offsets_.resize(components_.size());
+  limits_.resize(components_.size());
   for (std::size_t k = 0; k < components_.size(); ++k) {
     const std::int16_t* c = record + 1 + 3 * k;
     Component& out = components_[k];
@@ -37,8 +38,12 @@ void FillerScorer::prepare(const RecoModels& models, int density) {
     // weight + sat16(distanceScore(D)) <= best exactly when distanceScore(D) <= best - weight
     // (for best - weight within the 16-bit range), that is when
     // D >= 513 - (2 (best - weight) + 2 + gconst) x 1024.
-    out.limitBase = 513 - (2 - 2 * std::int64_t{c[0]} + out.gconst) * 1024;
+    limits_[k] = 513 - (2 - 2 * std::int64_t{c[0]} + out.gconst) * 1024;
   }
+  const auto [lightest, heaviest] = std::minmax_element(
+      components_.begin(), components_.end(), [](const Component& a, const Component& b) { return a.weight < b.weight; });
+  lightest_ = lightest == components_.end() ? 0 : lightest->weight;
+  heaviest_ = heaviest == components_.end() ? 0 : heaviest->weight;
 }
 
 void FillerScorer::settle(JacCompensation& jac, RecoModels& models) {
@@ -52,7 +57,6 @@ void FillerScorer::headDistances(const std::int16_t* features) {
   const std::int16_t* means = models_->means.data();
   const std::int16_t* variances = models_->variances.data();
   heads_.resize(components_.size());
-  slack_.resize(components_.size());
   if (headDims(models_->dim()) == 2 * kSpan) {
     weightedDistances16(features, means, variances, offsets_.data(), offsets_.size(), heads_.data());
   } else {
@@ -60,7 +64,24 @@ void FillerScorer::headDistances(const std::int16_t* features) {
       heads_[k] = weightedDistance8(features, means + offsets_[k].mean, variances + offsets_[k].inverseVariance);
     }
   }
-  for (std::size_t k = 0; k < components_.size(); ++k) slack_[k] = components_[k].limitBase - heads_[k];
+}
+
+void FillerScorer::shortlist(std::size_t lead, std::int32_t best) {
+  candidates_.resize(components_.size());
+  std::size_t n = 0;
+  if (best - lightest_ < 32767 && best - heaviest_ >= -32768) {
+    // Every room is within the 16-bit range: the heads alone rule out.
+    n = listUnderLimits(heads_.data(), limits_.data(), 2048 * std::int64_t{best}, components_.size(), candidates_.data());
+    n = static_cast<std::size_t>(std::remove(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(n),
+                                             static_cast<std::int32_t>(lead)) -
+                                 candidates_.begin());
+  } else {
+    for (std::size_t k = 0; k < components_.size(); ++k) {
+      candidates_[n] = static_cast<std::int32_t>(k);
+      n += static_cast<std::size_t>(k != lead && !headRulesOut(k, best));
+    }
+  }
+  candidates_.resize(n);
 }
 
 bool FillerScorer::mayBeat(const std::int16_t* features, std::size_t k, std::int32_t best,
@@ -73,7 +94,7 @@ bool FillerScorer::mayBeat(const std::int16_t* features, std::size_t k, std::int
   const std::int16_t* iv = models_->variances.data() + static_cast<std::size_t>(c.variance) * static_cast<std::size_t>(dim);
   std::int64_t distance = 0;
   if (distancesGrow_ && room >= -32768) {
-    const std::int64_t limit = c.limitBase - 2048 * std::int64_t{best};
+    const std::int64_t limit = limits_[k] - 2048 * std::int64_t{best};
     // The distance over the head's dimensions is not smaller than over a span of them.
     int from = headDims(dim);
     if (from > 0) {
@@ -92,20 +113,33 @@ bool FillerScorer::mayBeat(const std::int16_t* features, std::size_t k, std::int
   return true;
 }
 
+void FillerScorer::consider(const std::int16_t* features, std::size_t k, std::int32_t& best, int& lead) const {
+  std::int32_t score = 0;
+  if (mayBeat(features, k, best, score) && score > best) {
+    best = score;
+    lead = static_cast<int>(k);
+  }
+}
+
 std::int16_t FillerScorer::best(const std::int16_t* features) {
   const int count = static_cast<int>(components_.size());
   const int start = lead_ < count ? lead_ : 0;
-  const bool heads = distancesGrow_ && headDims(models_->dim()) > 0;
-  if (heads) headDistances(features);
   std::int32_t best = -32768;
   int lead = start;
-  for (int i = 0; i < count; ++i) {
-    const int k = i == 0 ? start : (i <= start ? i - 1 : i);
-    if (heads && headRulesOut(static_cast<std::size_t>(k), best)) continue;
-    std::int32_t score = 0;
-    if (mayBeat(features, static_cast<std::size_t>(k), best, score) && score > best) {
-      best = score;
-      lead = k;
+  if (distancesGrow_ && headDims(models_->dim()) > 0) {
+    // The lead first, then the components its score leaves in the running, in the same order as
+    // below: a component the heads rule out at some best stay ruled out at every higher one.
+    headDistances(features);
+    const auto first = static_cast<std::size_t>(start);
+    if (!headRulesOut(first, best)) consider(features, first, best, lead);
+    shortlist(first, best);
+    for (const std::int32_t k : candidates_) {
+      if (!headRulesOut(static_cast<std::size_t>(k), best)) consider(features, static_cast<std::size_t>(k), best, lead);
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      const int k = i == 0 ? start : (i <= start ? i - 1 : i);
+      consider(features, static_cast<std::size_t>(k), best, lead);
     }
   }
   lead_ = lead;

@@ -8,7 +8,9 @@
 // cannot do better (the inverse variances are never negative, so the distance
 // only grows with more dimensions). Models with a negative inverse variance are
 // scored in full. The distances over the first sixteen (or eight) dimensions of every component
-// are computed first, in one run without decisions, and the components then looked at in turn.
+// are computed first, in one run without decisions; the lead is scored, the components its score
+// leaves in the running are listed in one more run without decisions, and only they are then
+// looked at in turn.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +37,6 @@ class FillerScorer {
   struct Component {
     std::int32_t mean = 0;
     std::int32_t variance = 0;
-    // A component whose distance reaches limitBase - 2048 x best cannot score above best.
-    std::int64_t limitBase = 0;
     std::int16_t weight = 0;
     std::int16_t gconst = 0;
   };
@@ -46,8 +46,13 @@ class FillerScorer {
   // (mayBeat's first look, taken without its call).
   bool headRulesOut(std::size_t k, std::int32_t best) const {
     const std::int32_t room = best - components_[k].weight;
-    return room >= 32767 || (room >= -32768 && slack_[k] <= 2048 * std::int64_t{best});
+    return room >= 32767 ||
+           (room >= -32768 && limits_[k] - heads_[k] <= 2048 * std::int64_t{best});
   }
+  // Tries component k against `best`, taking it as best and lead when it scores above.
+  void consider(const std::int16_t* features, std::size_t k, std::int32_t& best, int& lead) const;
+  // candidates_ := every component but `lead` that the heads do not rule out at `best`, in order.
+  void shortlist(std::size_t lead, std::int32_t best);
   // heads_[k] := the distance of component k over its first sixteen (or eight) dimensions.
   void headDistances(const std::int16_t* features);
 
@@ -55,7 +60,11 @@ class FillerScorer {
   std::vector<Component> components_;
   std::vector<VectorOffsets> offsets_;  // of each component's mean and inverse variances
   std::vector<std::int64_t> heads_;  // filled by headDistances when the distances only grow
-  std::vector<std::int64_t> slack_;  // limitBase - head: the head rules out while 2048 x best reaches it
+  // Per component: a distance that reaches its limit - 2048 x best cannot score above best.
+  std::vector<std::int64_t> limits_;
+  std::int16_t lightest_ = 0;  // the smallest and the largest weight
+  std::int16_t heaviest_ = 0;
+  std::vector<std::int32_t> candidates_;  // filled by shortlist
   int density_ = -1;
   int lead_ = 0;  // the previous frame's best component
   bool settled_ = false;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engines/recogniser/asr/engine/LogAddTables.h"
 #include "engines/recogniser/files/AtomicFileWriter.h"
 
 namespace asr {
@@ -28,29 +29,6 @@ bool writeLittle(std::ostream& out, std::int64_t value, int bytes) {
   const auto u = static_cast<std::uint64_t>(value);
   for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((u >> (8 * i)) & 0xFF));
   return static_cast<bool>(out);
-}
-
-// Horner evaluation of the log2(1 + 2^(d/512)) correction.
-std::uint16_t logCorrection(std::int32_t d) {
-  static constexpr std::int32_t kCoefLog[8] = {265, 1223, 2826, 4014, 211, 1503, 4955, 7665};
-  const bool near = d > -2561;
-  const std::int32_t* c = near ? kCoefLog + 4 : kCoefLog;
-  const std::int32_t t = near ? d + 1280 : d + 3840;
-  std::int32_t p = c[0];
-  for (int k = 1; k < 4; ++k) p = static_cast<std::int16_t>((p * t + c[k] * 512 + 256) >> 9);
-  return static_cast<std::uint16_t>(near ? (p + 32) >> 6 : (p + 512) >> 10);
-}
-
-// 2^-(u/512) in Q15 for the share of x in the sum.
-std::uint16_t shareOf(std::int32_t u) {
-  static constexpr std::int32_t kCoefTwoMx[3] = {5615, -21873, 32702};
-  const std::int32_t f = u % 512;
-  const std::int32_t q = u >> 9;
-  std::int32_t v = kCoefTwoMx[0];
-  for (int k = 1; k < 3; ++k) v = (v * (f * 64) + kCoefTwoMx[k] * 32768 + 16384) >> 15;
-  if (q == 0) return static_cast<std::uint16_t>(v);
-  if (q > 16) return 0;
-  return static_cast<std::uint16_t>((v + (1 << (q - 1))) >> q);
 }
 
 std::int16_t scaleByWeight(std::int16_t delta, std::uint16_t w) {
@@ -165,13 +143,13 @@ int JacCompensation::JAC_save(const std::string& path, const ConfidenceMeasure& 
 std::int16_t JacCompensation::pmc_log_add(std::int16_t x, std::int16_t y, std::uint16_t& weight) {
   const std::int32_t larger = std::max(x, y);
   const std::int32_t d = std::int32_t{std::min(x, y)} - larger;
-  if (d < -5120) {
+  if (d < LogAddTables::kSmallestDifference) {
     weight = x >= y ? 32767 : 0;
     return static_cast<std::int16_t>(larger);
   }
-  const std::int16_t s = static_cast<std::int16_t>(std::min<std::int32_t>(larger + logCorrection(d), 32767));
+  const std::int16_t s = static_cast<std::int16_t>(std::min<std::int32_t>(larger + LogAddTables::correction(d), 32767));
   const std::int16_t u = static_cast<std::int16_t>(s - x);
-  weight = u > 0 ? shareOf(u) : 32767;
+  weight = u > 0 ? LogAddTables::share(u) : 32767;
   return s;
 }
 
