@@ -1,7 +1,6 @@
 #include "engines/assessment/PeriodicityCheck.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace assess {
 namespace {
@@ -23,10 +22,21 @@ int64_t isqrt64(int64_t x) {
     return x > r ? r + 1 : r;  // rounded to the nearest integer
 }
 
-int32_t bestAfterDip(const std::vector<int32_t>& v, int32_t position) {
+constexpr int32_t kWindow = 256;  // samples of one autocorrelation window, from 120 before its position
+
+// Sample i of the 1-based signal x of n samples lightly smoothed (the ends as they are).
+int32_t smoothedAt(ConstIntVector x, int32_t n, int32_t i) {
+    return i >= 2 && i <= n - 3 ? (x[i] + (x[i - 1] >> 1) + (x[i + 1] >> 1)) >> 1 : x[i];
+}
+
+// The best autocorrelation over the lags after the first dip below zero, of the smoothed window
+// starting 120 samples before the position.
+int32_t bestAfterDip(ConstIntVector x, int32_t n, int32_t position) {
+    int32_t window[kWindow];
+    for (int32_t k = 0; k < kWindow; ++k) window[k] = smoothedAt(x, n, position - 120 + k);
     int32_t low = 256, best = -100;
     for (int32_t lag = 15; lag <= 99; ++lag) {
-        const int32_t r = PeriodicityCheck::ComputeAutoCorrelation1(v.data() + position - 120, 256, lag);
+        const int32_t r = PeriodicityCheck::ComputeAutoCorrelation1(window, kWindow, lag);
         if (low < 0) best = std::max(best, r);
         low = std::min(low, r);
     }
@@ -69,12 +79,10 @@ int32_t PeriodicityCheck::ComputeAutoCorrelation1(const int32_t* p, int32_t leng
 
 int32_t PeriodicityCheck::computehighcorr(ConstIntVector x, int32_t a) {
     const int32_t n = IntVectorSize(x);
-    std::vector<int32_t> v(x, x + n + 1);  // 1-based copy, slot 0 unused
-    for (int32_t i = 2; i <= n - 3; ++i) v[i] = (x[i] + (x[i - 1] >> 1) + (x[i + 1] >> 1)) >> 1;
     int32_t total = 0, counted = 0;
     for (int32_t position : {a, a + 120, a + 240}) {
         if (position - 120 > 0 && position + 136 < n) {
-            total += bestAfterDip(v, position);
+            total += bestAfterDip(x, n, position);
             ++counted;
         } else {
             total += -100;
