@@ -151,13 +151,44 @@ PARLORA_AVX2_TARGET inline __m256i addStep8(__m256i sum, __m256i x, __m256i offs
     return _mm256_add_epi32(sum, _mm256_srai_epi32(_mm256_abs_epi32(d), 5));
 }
 
+// levelOffset of the frame mean ma (in every lane) and four learner means mb, in 64-bit lanes: the
+// weight from max(min - 1.0, 0) >> 1 (which is the halved difference where it is not negative), the
+// product as ma * w - mb * w (each factor fits 32 bits), its floor shift by 28 from a value made
+// positive by 2^62, then the limits.
+PARLORA_AVX2_TARGET inline __m256i levelOffsets4(__m256i ma, __m128i means) {
+    const __m256i mb = _mm256_cvtepi32_epi64(means);
+    const __m256i low = _mm256_blendv_epi8(ma, mb, _mm256_cmpgt_epi64(ma, mb));
+    const __m256i excess = _mm256_sub_epi64(low, _mm256_set1_epi64x(kOneQ28));
+    const __m256i positive = _mm256_andnot_si256(_mm256_cmpgt_epi64(_mm256_setzero_si256(), excess), excess);
+    const __m256i half = _mm256_srli_epi64(positive, 1);
+    const __m256i one = _mm256_set1_epi64x(kOneQ28);
+    const __m256i weight = _mm256_blendv_epi8(half, one, _mm256_cmpgt_epi64(half, one));
+    const __m256i product = _mm256_sub_epi64(_mm256_mul_epi32(ma, weight), _mm256_mul_epi32(mb, weight));
+    constexpr int64_t kBias = int64_t{1} << 62;
+    const __m256i shifted = _mm256_sub_epi64(_mm256_srli_epi64(_mm256_add_epi64(product, _mm256_set1_epi64x(kBias)), 28),
+                                             _mm256_set1_epi64x(kBias >> 28));
+    const __m256i top = _mm256_set1_epi64x(kOffsetLimit), bottom = _mm256_set1_epi64x(-kOffsetLimit);
+    const __m256i below = _mm256_blendv_epi8(shifted, top, _mm256_cmpgt_epi64(shifted, top));
+    return _mm256_blendv_epi8(below, bottom, _mm256_cmpgt_epi64(bottom, below));
+}
+
+// levelOffset of the frame mean and eight learner means, as eight int32 lanes.
+PARLORA_AVX2_TARGET inline __m256i levelOffsets8(__m256i ma, const int32_t* means) {
+    const __m256i evens = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    const __m256i first = _mm256_permutevar8x32_epi32(
+        levelOffsets4(ma, _mm_loadu_si128(reinterpret_cast<const __m128i*>(means))), evens);
+    const __m256i second = _mm256_permutevar8x32_epi32(
+        levelOffsets4(ma, _mm_loadu_si128(reinterpret_cast<const __m128i*>(means + 4))), evens);
+    return _mm256_inserti128_si256(first, _mm256_castsi256_si128(second), 1);
+}
+
 // Sixteen frames at a time, band by band, in two registers of eight; returns the first frame not done.
 PARLORA_AVX2_TARGET int32_t narrowRunAvx2(const NarrowRow& row, int32_t j, int32_t end, int32_t* out) {
     alignas(32) int32_t lanes[16];
+    const __m256i ma = _mm256_set1_epi64x(row.mean);
     for (; j + 16 <= end; j += 16) {
-        offsets(row, j, 16, lanes);
-        const __m256i offsetLow = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
-        const __m256i offsetHigh = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes + 8));
+        const __m256i offsetLow = levelOffsets8(ma, row.means + j);
+        const __m256i offsetHigh = levelOffsets8(ma, row.means + j + 8);
         const int32_t* y = row.bands + j;
         __m256i low = _mm256_setzero_si256(), high = _mm256_setzero_si256();
         for (int32_t r = 0; r < row.rows; ++r, y += row.cols) {

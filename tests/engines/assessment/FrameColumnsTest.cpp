@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <utility>
@@ -120,10 +121,23 @@ TEST(FrameColumns, ChosenAndPortableRowsEqualDif0DP) {
     const std::pair<const char*, Row> forms[] = {{"chosen", &FrameColumns::distances},
                                                  {"portable", &FrameColumns::distancesPortable}};
     std::mt19937 draw(13);
-    for (const Ranges& c : kRanges) {
+    // Besides the ranges, frames each at a level of its own in [0, 4.0] (Q28): their means fall on
+    // both sides of 1.0 and far enough apart for the offsets' limits.
+    const Ranges levels{-1, 1 << 30, -1, 1 << 30};
+    std::vector<Ranges> ranges(std::begin(kRanges), std::end(kRanges));
+    ranges.push_back(levels);
+    for (const Ranges& c : ranges) {
         ChainScope scope;
         IntMatrixD* a = drawn(9, c.aLow, c.aHigh, draw);
         IntMatrixD* b = drawn(61, c.bLow, c.bHigh, draw);
+        if (c.aLow == levels.aLow) {
+            for (IntMatrixD* m : {a, b}) {
+                for (int col = 0; col < m->cols; ++col) {
+                    const int32_t level = std::uniform_int_distribution<int32_t>(0, 1 << 30)(draw);
+                    for (int r = 0; r < m->rows; ++r) m->at(r, col) = level + r * 1000;
+                }
+            }
+        }
         const FrameColumns fa(*a), fb(*b);
         for (int i = 0; i < a->cols; ++i) {
             for (const int first : {0, 1, 7, 16, 29}) {
