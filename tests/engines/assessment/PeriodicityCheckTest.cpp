@@ -98,8 +98,8 @@ TEST(PeriodicityCheckTest, AutocorrelationEqualsItsLiteralFormAtEveryLag) {
         {"ramp", [](int32_t k) { return k * 1000; }},
         {"step", [](int32_t k) { return k < 128 ? -5000 : 5000; }},
         {"square", [](int32_t k) { return (k / 40) % 2 ? 7000 : -7000; }},
-        {"drawn", [&](int32_t) { return static_cast<int32_t>(draw() >> 8) - (1 << 23); }},
-        {"drawn large", [&](int32_t) { return static_cast<int32_t>(draw()) >> 2; }},
+        {"drawn", [&](int32_t) { return static_cast<int32_t>(draw() >> 10) - (1 << 21); }},
+        {"drawn large", [&](int32_t) { return static_cast<int32_t>(draw()) >> 9; }},  // products within int64
     };
     for (const auto& [name, value] : windows) {
         int32_t p[256];
