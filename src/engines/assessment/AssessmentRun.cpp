@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace assess {
 namespace {
@@ -82,8 +83,10 @@ int16_t AssessmentRun::loadRecordings() {
         return kAStatusReferenceTooShort;
     }
     for (int32_t i = 1; i <= IntVectorSize(reference_); ++i) reference_[i] *= 32;
-    scaledReference_ = CopyIntVector(reference_);
-    if (!scaledReference_) return kAStatusReferenceCopyAlloc;
+    if (args_.feedbackAudio) {  // only the feedback recording reads the reference as loaded
+        scaledReference_ = CopyIntVector(reference_);
+        if (!scaledReference_) return kAStatusReferenceCopyAlloc;
+    }
     learner_ = WaveVectors::LoadWaveFileInt(args_.learnerPath, 400);
     if (!learner_ || IntVectorSize(learner_) < kMinLearnerSamples) return kAStatusLearnerUnreadable;
     return 0;
@@ -110,10 +113,9 @@ int16_t AssessmentRun::condition() {
     SignalLevels::normalise(reference_, SignalLevels::loudness(reference_));
     const int32_t level = SignalLevels::loudness(learner_);
     SignalLevels::normalise(learner_, level < 1 ? 2 : level);
-    normalisedLearner_ = CopyIntVector(learner_);
     referenceEnergy_ = SignalLevels::CalcIntEnergy_new_SP(reference_, 200, 80);
     learnerEnergy_ = SignalLevels::CalcIntEnergy_new_SP(learner_, 200, 80);
-    if (!normalisedLearner_ || !referenceEnergy_ || !learnerEnergy_) return kAStatusAllocation;
+    if (!referenceEnergy_ || !learnerEnergy_) return kAStatusAllocation;
     for (int32_t f = 1; f <= IntVectorSize(learnerEnergy_); ++f) loudFrames_ += learnerEnergy_[f] > 9830 ? 1 : 0;
     return 0;
 }
@@ -127,7 +129,9 @@ int16_t AssessmentRun::computeFeatures() {
     const IntMatrixD& fl = *learnerFeatures_->features;
     if (fl.cols > 20 && verdicts_.weak == 0 && verdicts_.noise == 0 && verdicts_.clipping == 0)
         verdicts_.noise = PeriodicityCheck::noiseState(fl, loadedLearner_, offset_);
-    // The signals the features came from are not read again: their room serves the alignment.
+    // The normalised learner is read again only by the feedback recording; the other signals the
+    // features came from are not read again: their room serves the alignment.
+    if (args_.feedbackAudio) normalisedLearner_ = std::exchange(learner_, nullptr);
     for (IntVector* used : {&reference_, &learner_, &loadedLearner_}) {
         FreeIntVector(*used);
         *used = nullptr;

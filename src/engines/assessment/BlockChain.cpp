@@ -3,14 +3,15 @@
 #include <cstdlib>
 #include <new>
 
+#include "engines/assessment/BlockReserve.h"
 #include "engines/assessment/ChainScope.h"
 
 namespace assess {
 
-BlockChain::~BlockChain() { releaseAll(); }
+BlockChain::~BlockChain() { dropAll(false); }
 
 BlockChain::Record* BlockChain::insertRecord() {
-    auto* record = new (std::nothrow) Record{nullptr, nullptr, 0};
+    auto* record = new (std::nothrow) Record{nullptr, nullptr, 0, 0};
     if (record == nullptr) {
         return nullptr;
     }
@@ -33,19 +34,20 @@ void* BlockChain::allocate(std::size_t size) {
         return nullptr;
     }
     Record* record = insertRecord();
-    void* block = record == nullptr ? nullptr : std::calloc(1, size == 0 ? 1 : size);
-    if (block == nullptr) {
+    const BlockReserve::Block block = record == nullptr ? BlockReserve::Block{} : BlockReserve::thisThread().take(size);
+    if (block.address == nullptr) {
         error_ = true;  // the record (if any) stays on the chain with an empty address
         return nullptr;
     }
-    record->block = block;
+    record->block = block.address;
     record->size = size;
+    record->capacity = block.capacity;
     totalMem_ += bytes;
     memInUse_ += bytes;
     if (totalMem_ > maxMem_) {
         maxMem_ = totalMem_;
     }
-    return block;
+    return block.address;
 }
 
 void BlockChain::unlink(Record* previous, Record* record) {
@@ -63,18 +65,23 @@ bool BlockChain::release(void* block) {
     Record* previous = nullptr;
     for (Record* record = head_; record != nullptr; previous = record, record = record->next) {
         if (record->block == block) {
+            BlockReserve::thisThread().give({block, record->capacity});
             unlink(previous, record);
-            std::free(block);
             return true;
         }
     }
     return false;
 }
 
-void BlockChain::releaseAll() {
+void BlockChain::releaseAll() { dropAll(true); }
+
+void BlockChain::dropAll(bool toReserve) {
     while (head_ != nullptr) {
         Record* next = head_->next;
-        std::free(head_->block);
+        if (toReserve)
+            BlockReserve::thisThread().give({head_->block, head_->capacity});
+        else
+            std::free(head_->block);
         delete head_;
         head_ = next;
     }

@@ -7,14 +7,15 @@ namespace assess {
 
 // A chain of tracked working blocks with running totals and a sticky error flag.
 // Every working block of the assessment engine comes from a chain, so that an
-// error exit can release everything at once. Blocks are zero-filled.
+// error exit can release everything at once. Blocks are zero-filled. Large blocks come from and
+// go back to the thread's BlockReserve, so that the next call finds them faulted in.
 //
 // Chain order: the head is the oldest record; later records are inserted
 // directly after the head, newest first.
 class BlockChain {
 public:
     BlockChain() = default;
-    ~BlockChain();  // releases every block still on the chain
+    ~BlockChain();  // frees every block still on the chain (to the system, not the reserve)
     BlockChain(const BlockChain&) = delete;
     BlockChain& operator=(const BlockChain&) = delete;
 
@@ -47,9 +48,12 @@ private:
         void* block;
         Record* next;
         std::size_t size;
+        std::size_t capacity;  // of the block as the reserve gave it
     };
     Record* insertRecord();
     void unlink(Record* previous, Record* record);
+    // Empties the chain, the blocks going back to the reserve or else to the system.
+    void dropAll(bool toReserve);
 
     Record* head_ = nullptr;
     bool error_ = false;

@@ -18,9 +18,13 @@ public:
     static int32_t distance(const FrameColumns& a, int32_t i, const FrameColumns& b, int32_t j);
 
     // Distances of frame i of a to the frames [first, end) of b into out[first, end), each equal to
-    // distance(a, i, b, j): with SSE2 and the 32-bit form eight frames at a time, else one by one.
+    // distance(a, i, b, j): in the 32-bit form sixteen frames at a time with AVX2 where the
+    // processor has it, then as distancesPortable.
     static void distances(const FrameColumns& a, int32_t i, const FrameColumns& b, int32_t first, int32_t end,
                           int32_t* out);
+    // The same without AVX2: with SSE2 and the 32-bit form eight frames at a time, else one by one.
+    static void distancesPortable(const FrameColumns& a, int32_t i, const FrameColumns& b, int32_t first,
+                                  int32_t end, int32_t* out);
 
     // The two forms of the band sum, for any frames: sum of (|x - y - offset| as int32) >> 5,
     // wrapping in 32 bits. `narrowSum` needs every x - y - offset to fit in int32; there both agree.
@@ -28,6 +32,11 @@ public:
     static uint32_t narrowSum(const int32_t* x, const int32_t* y, int32_t rows, int32_t offset);
 
 private:
+    // The distances of the frames from first on, in the 32-bit form where it applies, as many as the
+    // vector runs take (with AVX2 when avx2); returns the first frame not done.
+    static int32_t narrowRuns(const FrameColumns& a, int32_t i, const FrameColumns& b, int32_t first, int32_t end,
+                              int32_t* out, bool avx2);
+
     int32_t rows_;
     int32_t cols_;
     int32_t low_;   // smallest value of the matrix

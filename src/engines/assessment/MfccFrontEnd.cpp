@@ -42,12 +42,6 @@ PARLORA_ALWAYS_INLINE void BinMagnitudes(const std::int16_t* re, const std::int1
     }
 }
 
-#if defined(PARLORA_AVX2_AT_RUN_TIME)
-PARLORA_AVX2_TARGET void BinMagnitudesAvx2(const std::int16_t* re, const std::int16_t* im, std::int32_t shift,
-                                                  std::int32_t* magnitudes) {
-    BinMagnitudes(re, im, shift, magnitudes);
-}
-#endif
 
 // The right shift that brings the largest magnitude (MaxAbsIntVector) of
 // values[0..n) below 32768. The largest magnitude has the highest bit of all
@@ -87,6 +81,77 @@ std::int32_t SlopeWeight(std::int64_t numerator, std::int64_t denominator) {
 }
 
 // The working blocks of one front-end run; released together.
+// Peak-hold envelope of n (at most 256) magnitudes, three quarters of the held value (SpenvInt).
+PARLORA_ALWAYS_INLINE void Envelope(ConstIntVector magnitudes, IntVector envelope) {
+    const std::int32_t n = std::min(magnitudes[0], kMaxEnvelope);
+    envelope[0] = n;
+    if (n < 1) {
+        return;
+    }
+    std::int32_t padded[kMaxEnvelope + 9];
+    std::int32_t held[kMaxEnvelope + 2];
+    for (std::int32_t i = 1; i <= 4; ++i) {
+        padded[i] = magnitudes[1];
+        padded[n + 4 + i] = magnitudes[n];
+    }
+    std::copy(magnitudes + 1, magnitudes + n + 1, padded + 5);
+    // pairs[i] = larger of padded[i] and padded[i + 1]: each four-wide peak is two pairs.
+    std::int32_t pairs[kMaxEnvelope + 8];
+    for (std::int32_t i = 1; i <= n + 7; ++i) {
+        pairs[i] = Larger(padded[i], padded[i + 1]);
+    }
+    for (std::int32_t i = 5; i <= n + 4; ++i) {
+        const std::int32_t before = Larger(pairs[i - 4], pairs[i - 2]);
+        const std::int32_t after = Larger(pairs[i + 1], pairs[i + 3]);
+        held[i - 4] = Larger(padded[i], HalfSum(before, after));
+    }
+    envelope[1] = held[1];
+    envelope[n] = held[n];
+    for (std::int32_t i = 2; i < n; ++i) {
+        envelope[i] = Larger(held[i], HalfSum(held[i - 1], held[i + 1]));
+    }
+    for (std::int32_t i = 1; i <= n; ++i) {
+        envelope[i] -= envelope[i] >> 2;
+    }
+}
+
+// The envelope of a 256-sample frame's magnitude spectrum (ApplyFBankFFTInt).
+PARLORA_ALWAYS_INLINE void FrameEnvelope(ConstIntVector frame, IntVector envelope) {
+    const std::int32_t shift = Int16Shift(frame + 1, kFftSize);
+    std::int16_t re[kFftSize];
+    std::int16_t im[kFftSize];
+    FixFFTReal(frame + 1, shift, re, im);
+    std::int32_t magnitudes[kBins + 1];
+    magnitudes[0] = kBins;
+    BinMagnitudes(re, im, shift, magnitudes + 1);
+    Envelope(magnitudes, envelope);
+}
+
+// FrameBandEnergies.
+PARLORA_ALWAYS_INLINE void BandEnergies(ConstIntVector frame, const IntMatrixD* filterbank, IntMatrixD* bands,
+                                        std::int32_t column, IntVector envelope) {
+    FrameEnvelope(frame, envelope);
+    const bool supported = filterbank->rows == kFilterCount;
+    for (std::int32_t p = 0; p < filterbank->rows; ++p) {
+        const std::int32_t first = supported ? kFilterFirst[p] - 1 : 0;
+        const std::int32_t last = supported ? kFilterLast[p] - 1 : kBins - 1;
+        const std::int32_t* weights = filterbank->data + static_cast<std::size_t>(p) * filterbank->cols;
+        std::int64_t sum = 0;
+        for (std::int32_t j = first; j <= last; ++j) {
+            sum += std::int64_t{weights[j]} * envelope[j + 1];
+        }
+        bands->at(p, column) = static_cast<std::int32_t>(sum >> 20);
+    }
+}
+
+#if defined(PARLORA_AVX2_AT_RUN_TIME)
+PARLORA_AVX2_TARGET void FrameEnvelopeAvx2(ConstIntVector frame, IntVector envelope) { FrameEnvelope(frame, envelope); }
+PARLORA_AVX2_TARGET void BandEnergiesAvx2(ConstIntVector frame, const IntMatrixD* filterbank, IntMatrixD* bands,
+                                          std::int32_t column, IntVector envelope) {
+    BandEnergies(frame, filterbank, bands, column, envelope);
+}
+#endif
+
 struct FrontEndWork {
     IntMatrixD* filterbank = nullptr;
     IntVector frame = nullptr;  // slots 1..200 the frame, the rest stays zero
@@ -118,24 +183,6 @@ IntMfccOutput* CreateOutput(std::int32_t frames) {
         return nullptr;
     }
     return out;
-}
-
-// Column `column` of bands from the 256-sample frame (slots 1..256): the
-// spectrum envelope weighted by each filter, (64-bit sum) >> 20.
-void FrameBandEnergies(ConstIntVector frame, const IntMatrixD* filterbank, IntMatrixD* bands, std::int32_t column,
-                       IntVector envelope) {
-    ApplyFBankFFTInt(frame, envelope);
-    const bool supported = filterbank->rows == kFilterCount;
-    for (std::int32_t p = 0; p < filterbank->rows; ++p) {
-        const std::int32_t first = supported ? kFilterFirst[p] - 1 : 0;
-        const std::int32_t last = supported ? kFilterLast[p] - 1 : kBins - 1;
-        const std::int32_t* weights = filterbank->data + static_cast<std::size_t>(p) * filterbank->cols;
-        std::int64_t sum = 0;
-        for (std::int32_t j = first; j <= last; ++j) {
-            sum += std::int64_t{weights[j]} * envelope[j + 1];
-        }
-        bands->at(p, column) = static_cast<std::int32_t>(sum >> 20);
-    }
 }
 
 // Frame energy, window and band energies of frame f: ApplyWinsInt and
@@ -442,55 +489,31 @@ void ApplyWinsInt(IntMatrixD* windows, std::int32_t flag) {
 }
 
 void ApplyFBankFFTInt(ConstIntVector frame, IntVector envelope) {
-    const std::int32_t shift = Int16Shift(frame + 1, kFftSize);
-    std::int16_t re[kFftSize];
-    std::int16_t im[kFftSize];
-    FixFFTReal(frame + 1, shift, re, im);
-    std::int32_t magnitudes[kBins + 1];
-    magnitudes[0] = kBins;
 #if defined(PARLORA_AVX2_AT_RUN_TIME)
     if (engines::hasAvx2()) {
-        BinMagnitudesAvx2(re, im, shift, magnitudes + 1);
-    } else {
-        BinMagnitudes(re, im, shift, magnitudes + 1);
-    }
-#else
-    BinMagnitudes(re, im, shift, magnitudes + 1);
-#endif
-    SpenvInt(magnitudes, envelope);
-}
-
-void SpenvInt(ConstIntVector magnitudes, IntVector envelope) {
-    const std::int32_t n = std::min(magnitudes[0], kMaxEnvelope);
-    envelope[0] = n;
-    if (n < 1) {
+        FrameEnvelopeAvx2(frame, envelope);
         return;
     }
-    std::int32_t padded[kMaxEnvelope + 9];
-    std::int32_t held[kMaxEnvelope + 2];
-    for (std::int32_t i = 1; i <= 4; ++i) {
-        padded[i] = magnitudes[1];
-        padded[n + 4 + i] = magnitudes[n];
+#endif
+    FrameEnvelope(frame, envelope);
+}
+
+void SpenvInt(ConstIntVector magnitudes, IntVector envelope) { Envelope(magnitudes, envelope); }
+
+void FrameBandEnergies(ConstIntVector frame, const IntMatrixD* filterbank, IntMatrixD* bands, std::int32_t column,
+                       IntVector envelope) {
+#if defined(PARLORA_AVX2_AT_RUN_TIME)
+    if (engines::hasAvx2()) {
+        BandEnergiesAvx2(frame, filterbank, bands, column, envelope);
+        return;
     }
-    std::copy(magnitudes + 1, magnitudes + n + 1, padded + 5);
-    // pairs[i] = larger of padded[i] and padded[i + 1]: each four-wide peak is two pairs.
-    std::int32_t pairs[kMaxEnvelope + 8];
-    for (std::int32_t i = 1; i <= n + 7; ++i) {
-        pairs[i] = Larger(padded[i], padded[i + 1]);
-    }
-    for (std::int32_t i = 5; i <= n + 4; ++i) {
-        const std::int32_t before = Larger(pairs[i - 4], pairs[i - 2]);
-        const std::int32_t after = Larger(pairs[i + 1], pairs[i + 3]);
-        held[i - 4] = Larger(padded[i], HalfSum(before, after));
-    }
-    envelope[1] = held[1];
-    envelope[n] = held[n];
-    for (std::int32_t i = 2; i < n; ++i) {
-        envelope[i] = Larger(held[i], HalfSum(held[i - 1], held[i + 1]));
-    }
-    for (std::int32_t i = 1; i <= n; ++i) {
-        envelope[i] -= envelope[i] >> 2;
-    }
+#endif
+    BandEnergies(frame, filterbank, bands, column, envelope);
+}
+
+void FrameBandEnergiesPortable(ConstIntVector frame, const IntMatrixD* filterbank, IntMatrixD* bands,
+                               std::int32_t column, IntVector envelope) {
+    BandEnergies(frame, filterbank, bands, column, envelope);
 }
 
 void ApplyFBankInt_SP(const IntMatrixD* windows, const IntMatrixD* filterbank, IntMatrixD* bands,

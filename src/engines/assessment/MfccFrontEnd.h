@@ -60,6 +60,14 @@ void ApplyWinsInt(IntMatrixD* windows, std::int32_t flag);
 void ApplyFBankFFTInt(ConstIntVector frame, IntVector envelope);
 // Peak-hold envelope of n (at most 256) magnitudes, three quarters of the held value.
 void SpenvInt(ConstIntVector magnitudes, IntVector envelope);
+// Column `column` of bands from the 256-sample frame (slots 1..256): the envelope
+// (ApplyFBankFFTInt) weighted by each filter, (64-bit sum) >> 20, over each filter's support with
+// 20 filters, else over all 128 bins; envelope (128 slots) is work space. With AVX2 where the
+// processor has it; FrameBandEnergiesPortable never uses it. Both give the same values.
+void FrameBandEnergies(ConstIntVector frame, const IntMatrixD* filterbank, IntMatrixD* bands, std::int32_t column,
+                       IntVector envelope);
+void FrameBandEnergiesPortable(ConstIntVector frame, const IntMatrixD* filterbank, IntMatrixD* bands,
+                               std::int32_t column, IntVector envelope);
 
 // Band energies of every window (column) of `windows` into columns
 // firstColumn.. of bands: zero-pad (or crop to the middle 256 rows) to 256

@@ -1,7 +1,6 @@
 #include "engines/assessment/PeriodicityCheck.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace assess {
 namespace {
@@ -23,10 +22,59 @@ int64_t isqrt64(int64_t x) {
     return x > r ? r + 1 : r;  // rounded to the nearest integer
 }
 
-int32_t bestAfterDip(const std::vector<int32_t>& v, int32_t position) {
+constexpr int32_t kWindow = 256;  // samples of one autocorrelation window, from 120 before its position
+
+// Sample i of the 1-based signal x of n samples lightly smoothed (the ends as they are).
+int32_t smoothedAt(ConstIntVector x, int32_t n, int32_t i) {
+    return i >= 2 && i <= n - 3 ? (x[i] + (x[i - 1] >> 1) + (x[i + 1] >> 1)) >> 1 : x[i];
+}
+
+// A window of samples with its mean and its count of mean crossings, which every lag shares.
+struct Window {
+    const int32_t* p;
+    int32_t length;
+    int32_t mean;
+    int32_t crossings;
+};
+
+Window windowOf(const int32_t* p, int32_t length) {
+    int64_t sum = 0;
+    for (int32_t j = 1; j < length; ++j) sum += p[j];
+    const auto m = static_cast<int32_t>(sum / (length - 1));
+    int32_t crossings = 0;
+    for (int32_t j = 1; j < length; ++j) {
+        const int32_t a = p[j - 1] - m, b = p[j] - m;
+        if ((a < 0 && 0 <= b) || (a > 0 && 0 >= b)) ++crossings;
+    }
+    return Window{p, length, m, crossings};
+}
+
+int32_t correlationAt(const Window& w, int32_t lag) {
+    if (w.crossings <= 4) return 0;
+    if (w.crossings <= 7) return 52;
+    const int32_t* p = w.p;
+    const int32_t m = w.mean;
+    int64_t A = 0, B = 0, X = 0;
+    for (int32_t k = 0; k < w.length / 2; ++k) {
+        const int64_t u = p[lag + k] - m, v = p[k] - m;
+        A += (u * u) >> 8;
+        B += (v * v) >> 8;
+        X += (v * u) >> 8;
+    }
+    const int64_t product = (A >> 16) * (B >> 16);
+    const int64_t root = product > 0 ? isqrt64(product) : 0;
+    return static_cast<int32_t>(root > 0 ? X / root : 65537);
+}
+
+// The best autocorrelation over the lags after the first dip below zero, of the smoothed window
+// starting 120 samples before the position.
+int32_t bestAfterDip(ConstIntVector x, int32_t n, int32_t position) {
+    int32_t samples[kWindow];
+    for (int32_t k = 0; k < kWindow; ++k) samples[k] = smoothedAt(x, n, position - 120 + k);
+    const Window window = windowOf(samples, kWindow);
     int32_t low = 256, best = -100;
     for (int32_t lag = 15; lag <= 99; ++lag) {
-        const int32_t r = PeriodicityCheck::ComputeAutoCorrelation1(v.data() + position - 120, 256, lag);
+        const int32_t r = correlationAt(window, lag);
         if (low < 0) best = std::max(best, r);
         low = std::min(low, r);
     }
@@ -44,37 +92,15 @@ IntVector PeriodicityCheck::IntCalcSubEng(const IntMatrixD& features) {
 }
 
 int32_t PeriodicityCheck::ComputeAutoCorrelation1(const int32_t* p, int32_t length, int32_t lag) {
-    int64_t sum = 0;
-    for (int32_t j = 1; j < length; ++j) sum += p[j];
-    const auto m = static_cast<int32_t>(sum / (length - 1));
-    int32_t crossings = 0;
-    for (int32_t j = 1; j < length; ++j) {
-        const int32_t a = p[j - 1] - m, b = p[j] - m;
-        if ((a < 0 && 0 <= b) || (a > 0 && 0 >= b)) ++crossings;
-    }
-    int64_t A = 0, B = 0, X = 0;
-    for (int32_t k = 0; k < length / 2; ++k) {
-        const int64_t u = p[lag + k] - m, w = p[k] - m;
-        A += (u * u) >> 8;
-        B += (w * w) >> 8;
-        X += (w * u) >> 8;
-    }
-    const int64_t product = (A >> 16) * (B >> 16);
-    const int64_t root = product > 0 ? isqrt64(product) : 0;
-    const auto r = static_cast<int32_t>(root > 0 ? X / root : 65537);
-    if (crossings <= 4) return 0;
-    if (crossings <= 7) return 52;
-    return r;
+    return correlationAt(windowOf(p, length), lag);
 }
 
 int32_t PeriodicityCheck::computehighcorr(ConstIntVector x, int32_t a) {
     const int32_t n = IntVectorSize(x);
-    std::vector<int32_t> v(x, x + n + 1);  // 1-based copy, slot 0 unused
-    for (int32_t i = 2; i <= n - 3; ++i) v[i] = (x[i] + (x[i - 1] >> 1) + (x[i + 1] >> 1)) >> 1;
     int32_t total = 0, counted = 0;
     for (int32_t position : {a, a + 120, a + 240}) {
         if (position - 120 > 0 && position + 136 < n) {
-            total += bestAfterDip(v, position);
+            total += bestAfterDip(x, n, position);
             ++counted;
         } else {
             total += -100;

@@ -281,6 +281,27 @@ TEST_F(AssessmentEndToEnd, FullEntryWithoutFeedbackAudioAndWithLeadInCut) {
     EXPECT_FALSE(std::filesystem::exists(feedback));
 }
 
+// Leaving out the feedback recording (whose signals the assessment then never copies) changes
+// nothing of the record, for perfect, other-sentence, noisy and slow learners, with and without
+// the lead-in cut.
+TEST_F(AssessmentEndToEnd, RecordIsTheSameWithoutTheFeedbackRecording) {
+    const auto& ref = reference();
+    const std::string feedback = AssessmentFixture::folder() + "same-feedback.wav";
+    const std::vector<std::string> learners = {ref.wav, other().wav, noisy(),
+                                               AssessmentFixture::soxVariant(ref.wav, "slow", "tempo 0.6")};
+    for (const std::string& learner : learners) {
+        for (const int32_t leadInCut : {0, 1}) {
+            SCOPED_TRACE(learner + (leadInCut ? " cut" : ""));
+            AResult with[2];
+            for (const int32_t audio : {0, 1})
+                with[audio] = DiagnoseEmbedded(ref.wav.c_str(), learner.c_str(), feedback.c_str(), 1, audio,
+                                               leadInCut, -1, nullptr, reinterpret_cast<const char*>(ref.meta.data()),
+                                               static_cast<int32_t>(ref.meta.size()), "1", nullptr);
+            EXPECT_EQ(std::memcmp(&with[0], &with[1], sizeof(AResult)), 0);
+        }
+    }
+}
+
 TEST_F(AssessmentEndToEnd, ReadFileReturnsTheWholeMetaInATrackedBlock) {
     (void)reference();  // writes ref.meta
     int32_t length = -7;

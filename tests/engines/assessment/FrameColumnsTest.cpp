@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace assess {
@@ -80,19 +82,20 @@ IntMatrixD* drawn(int frames, int32_t low, int32_t high, std::mt19937& draw) {
     return m;
 }
 
+struct Ranges {
+    int32_t aLow, aHigh, bLow, bHigh;
+};
+const Ranges kRanges[] = {
+    {0, 655360, 0, 655360},                          // log-mel features (Q15)
+    {1 << 27, 3 << 28, 1 << 27, 3 << 28},            // Q28 levels with offsets between frames
+    {0, kMax - kOffsetLimit, 0, kMax - kOffsetLimit},  // as wide as the 32-bit form allows
+    {0, kMax, kMin, 0},                              // differences beyond 32 bits: the 64-bit form
+    {kMin, kMax, kMin, kMax},
+};
+
 TEST(FrameColumns, DistancesEqualDif0DPForValuesOfEitherForm) {
-    struct Case {
-        int32_t aLow, aHigh, bLow, bHigh;
-    };
-    const Case cases[] = {
-        {0, 655360, 0, 655360},                          // log-mel features (Q15)
-        {1 << 27, 3 << 28, 1 << 27, 3 << 28},            // Q28 levels with offsets between frames
-        {0, kMax - kOffsetLimit, 0, kMax - kOffsetLimit},  // as wide as the 32-bit form allows
-        {0, kMax, kMin, 0},                              // differences beyond 32 bits: the 64-bit form
-        {kMin, kMax, kMin, kMax},
-    };
     std::mt19937 draw(7);
-    for (const Case& c : cases) {
+    for (const Ranges& c : kRanges) {
         ChainScope scope;
         IntMatrixD* a = drawn(23, c.aLow, c.aHigh, draw);
         IntMatrixD* b = drawn(17, c.bLow, c.bHigh, draw);
@@ -106,6 +109,46 @@ TEST(FrameColumns, DistancesEqualDif0DPForValuesOfEitherForm) {
                 const int32_t expected = Dif0_DP(a, i, b, j);
                 ASSERT_EQ(FrameColumns::distance(fa, i, fb, j), expected) << c.aLow << " " << i << "," << j;
                 ASSERT_EQ(row[j], j >= first && j < end ? expected : -1) << c.aLow << " " << i << "," << j;
+            }
+        }
+    }
+}
+
+// The run-time chosen rows (AVX2, sixteen frames at a time, where the processor has it) and the
+// portable ones (SSE2, eight) over spans long enough for several runs and every remainder.
+TEST(FrameColumns, ChosenAndPortableRowsEqualDif0DP) {
+    using Row = void (*)(const FrameColumns&, int32_t, const FrameColumns&, int32_t, int32_t, int32_t*);
+    const std::pair<const char*, Row> forms[] = {{"chosen", &FrameColumns::distances},
+                                                 {"portable", &FrameColumns::distancesPortable}};
+    std::mt19937 draw(13);
+    // Besides the ranges, frames each at a level of its own in [0, 4.0] (Q28): their means fall on
+    // both sides of 1.0 and far enough apart for the offsets' limits.
+    const Ranges levels{-1, 1 << 30, -1, 1 << 30};
+    std::vector<Ranges> ranges(std::begin(kRanges), std::end(kRanges));
+    ranges.push_back(levels);
+    for (const Ranges& c : ranges) {
+        ChainScope scope;
+        IntMatrixD* a = drawn(9, c.aLow, c.aHigh, draw);
+        IntMatrixD* b = drawn(61, c.bLow, c.bHigh, draw);
+        if (c.aLow == levels.aLow) {
+            for (IntMatrixD* m : {a, b}) {
+                for (int col = 0; col < m->cols; ++col) {
+                    const int32_t level = std::uniform_int_distribution<int32_t>(0, 1 << 30)(draw);
+                    for (int r = 0; r < m->rows; ++r) m->at(r, col) = level + r * 1000;
+                }
+            }
+        }
+        const FrameColumns fa(*a), fb(*b);
+        for (int i = 0; i < a->cols; ++i) {
+            for (const int first : {0, 1, 7, 16, 29}) {
+                const int end = b->cols - (i * 5 + first) % 17;
+                for (const auto& [name, form] : forms) {
+                    std::vector<int32_t> row(b->cols, -1);
+                    form(fa, i, fb, first, end, row.data());
+                    for (int j = 0; j < b->cols; ++j)
+                        ASSERT_EQ(row[j], j >= first && j < end ? Dif0_DP(a, i, b, j) : -1)
+                            << name << " " << c.aLow << " " << i << "," << j << " [" << first << "," << end << ")";
+                }
             }
         }
     }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -117,6 +119,43 @@ TEST_F(MfccFrontEndTest, SpectrumMagnitudesAreThoseOfThePlainDft) {
     IntVector envelope = CreateIntVector(128);
     ApplyFBankFFTInt(frame, envelope);
     EXPECT_NEAR(envelope[17], 12800 * 3 / 4, 12800 * 0.02);
+}
+
+// The band energies with AVX2 (where the processor has it) and without, with 20 filters (their
+// supports) and another count (all bins), over frames at the edges of int32 and drawn ones of
+// every scale: the envelopes and the bands agree exactly.
+TEST_F(MfccFrontEndTest, ChosenAndPortableBandEnergiesAgree) {
+    std::mt19937 random(5);
+    struct Frame {
+        const char* name;
+        std::function<std::int32_t(std::int32_t)> value;
+    };
+    const std::vector<Frame> frames = {
+        {"zero", [](std::int32_t) { return 0; }},
+        {"largest", [](std::int32_t) { return INT32_MAX; }},
+        {"smallest", [](std::int32_t) { return INT32_MIN; }},
+        {"alternating edges", [](std::int32_t n) { return n % 2 ? INT32_MIN : INT32_MAX; }},
+        {"impulse", [](std::int32_t n) { return n == 0 ? 32767 : 0; }},
+        {"drawn, full scale", [&](std::int32_t) { return static_cast<std::int32_t>(random()); }},
+        {"drawn, 16 bits", [&](std::int32_t) { return static_cast<std::int32_t>(random()) >> 16; }},
+        {"drawn, 8 bits", [&](std::int32_t) { return static_cast<std::int32_t>(random()) >> 24; }},
+        {"tone", [](std::int32_t n) { return static_cast<std::int32_t>(3e6 * std::sin(0.3 * n)); }},
+    };
+    for (const std::int32_t filters : {20, 13}) {
+        IntMatrixD* bank = InitFBankInt(200, filters, 8000);
+        ASSERT_NE(bank, nullptr);
+        IntMatrixD* chosen = CreateIntMatrixD(filters, 3);
+        IntMatrixD* portable = CreateIntMatrixD(filters, 3);
+        for (const Frame& f : frames) {
+            SCOPED_TRACE(::testing::Message() << f.name << ", " << filters << " filters");
+            IntVector frame = Samples(256, f.value);
+            IntVector chosenEnvelope = CreateIntVector(128), portableEnvelope = CreateIntVector(128);
+            FrameBandEnergies(frame, bank, chosen, 1, chosenEnvelope);
+            FrameBandEnergiesPortable(frame, bank, portable, 1, portableEnvelope);
+            EXPECT_TRUE(std::equal(chosenEnvelope, chosenEnvelope + 129, portableEnvelope));
+            for (std::int32_t p = 0; p < filters; ++p) EXPECT_EQ(chosen->at(p, 1), portable->at(p, 1)) << p;
+        }
+    }
 }
 
 TEST_F(MfccFrontEndTest, FilterbankTrianglesHaveTheirSupportsAndSumToOne) {
