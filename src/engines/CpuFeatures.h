@@ -5,7 +5,8 @@
 // vectorises) them for its own instruction set.
 #pragma once
 
-#define PARLORA_ALWAYS_INLINE [[gnu::always_inline]] inline
+// GNU form, so that it may follow PARLORA_AVX2_TARGET with GCC and Clang alike.
+#define PARLORA_ALWAYS_INLINE __attribute__((always_inline)) inline
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define PARLORA_AVX2_AT_RUN_TIME 1
