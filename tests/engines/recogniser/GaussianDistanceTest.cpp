@@ -1,6 +1,6 @@
 // The eight-dimension distance (SSE2 where there is SSE2, with or without its
 // first dimensions), the sixteen-dimension one and the whole sum over sixteen or more
-// dimensions (AVX2 where the processor has it) and the sums over spans of any length give the plain loop's sums bit for bit,
+// dimensions (AVX2 where the processor has it, and its fixed twenty-dimension form) and the sums over spans of any length give the plain loop's sums bit for bit,
 // the 16-bit edges included.
 #include <gtest/gtest.h>
 
@@ -41,6 +41,12 @@ void expectSameSums(const Vector& observation, const Vector& mean, const Vector&
                 plain)
           << from;
     }
+  }
+  for (int from = 0; from + 20 <= 32; ++from) {
+    if (!engines::hasAvx2()) break;
+    EXPECT_EQ(weightedDistance20Avx2(observation.data() + from, mean.data() + from, inverseVariance.data() + from),
+              weightedDistance(observation.data(), mean.data(), inverseVariance.data(), from, from + 20))
+        << from;
   }
   for (int dim = 0; dim <= 32; ++dim) {
     EXPECT_EQ(weightedDistanceAll(observation.data(), mean.data(), inverseVariance.data(), dim),

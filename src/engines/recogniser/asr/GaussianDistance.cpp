@@ -78,6 +78,14 @@ PARLORA_AVX2_TARGET std::int64_t weightedDistanceAvx2(const std::int16_t* observ
   return done ? total(sums) : plainSpan(observation, mean, inverseVariance, 0, dim);
 }
 
+PARLORA_AVX2_TARGET std::int64_t weightedDistance20Avx2(const std::int16_t* observation, const std::int16_t* mean,
+                                                       const std::int16_t* inverseVariance) {
+  __m256i sums = _mm256_setzero_si256();
+  const bool first = addSpan16(observation, mean, inverseVariance, 0, sums);
+  const bool last = addSpan16(observation + 4, mean + 4, inverseVariance + 4, 12, sums);
+  return first && last ? total(sums) : plainSpan(observation, mean, inverseVariance, 0, 20);
+}
+
 PARLORA_AVX2_TARGET std::size_t listUnderLimitsAvx2(const std::int64_t* heads, const std::int64_t* limits,
                                                 std::int64_t threshold, std::size_t count, std::int32_t* out) {
   const __m256i t = _mm256_set1_epi64x(threshold);
@@ -107,6 +115,11 @@ std::int64_t weightedDistanceAvx2(const std::int16_t* observation, const std::in
 std::int64_t weightedDistance16Avx2(const std::int16_t* observation, const std::int16_t* mean,
                                     const std::int16_t* inverseVariance) {
   return weightedDistance16(observation, mean, inverseVariance);
+}
+
+std::int64_t weightedDistance20Avx2(const std::int16_t* observation, const std::int16_t* mean,
+                                    const std::int16_t* inverseVariance) {
+  return weightedDistanceAll(observation, mean, inverseVariance, 20);
 }
 
 #endif
