@@ -128,14 +128,17 @@ TEST(GaussianDistance, ManyVectorsAtOnceAsOneByOne) {
     offsets.push_back({static_cast<std::size_t>(pick(random)) * 20, static_cast<std::size_t>(pick(random)) * 20});
   }
   offsets.push_back({3 * 20, 0});
-  for (int round = 0; round < 20; ++round) {
+  offsets[150] = {3 * 20, 0};  // the same edge in the middle, where vectors are taken four at a time
+  for (int round = 0; round < 40; ++round) {
     Vector observation{};
     for (auto& o : observation) o = static_cast<std::int16_t>(round % 4 == 0 ? any(random) : small(random));
     if (round == 1) observation.fill(-32768);
-    std::vector<std::int64_t> out(offsets.size());
-    weightedDistances16(observation.data(), means.data(), inverseVariances.data(), offsets.data(), offsets.size(),
-                        out.data());
-    for (std::size_t k = 0; k < offsets.size(); ++k) {
+    // Every count of vectors left after the last four, and counts below four.
+    const std::size_t count = round < 36 ? offsets.size() - static_cast<std::size_t>(round % 4)
+                                         : static_cast<std::size_t>(round - 36);
+    std::vector<std::int64_t> out(count);
+    weightedDistances16(observation.data(), means.data(), inverseVariances.data(), offsets.data(), count, out.data());
+    for (std::size_t k = 0; k < count; ++k) {
       ASSERT_EQ(out[k], weightedDistance(observation.data(), means.data() + offsets[k].mean,
                                          inverseVariances.data() + offsets[k].inverseVariance, 0, 16))
           << round << " " << k;
