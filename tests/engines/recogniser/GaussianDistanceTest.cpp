@@ -1,6 +1,6 @@
 // The eight-dimension distance (SSE2 where there is SSE2, with or without its
 // first dimensions), the sixteen-dimension one and the whole sum over sixteen or more
-// dimensions (AVX2 where the processor has it) and the sums over spans of any length give the plain loop's sums bit for bit,
+// dimensions (AVX2 where the processor has it, and its fixed twenty-dimension form) and the sums over spans of any length give the plain loop's sums bit for bit,
 // the 16-bit edges included.
 #include <gtest/gtest.h>
 
@@ -41,6 +41,12 @@ void expectSameSums(const Vector& observation, const Vector& mean, const Vector&
                 plain)
           << from;
     }
+  }
+  for (int from = 0; from + 20 <= 32; ++from) {
+    if (!engines::hasAvx2()) break;
+    EXPECT_EQ(weightedDistance20Avx2(observation.data() + from, mean.data() + from, inverseVariance.data() + from),
+              weightedDistance(observation.data(), mean.data(), inverseVariance.data(), from, from + 20))
+        << from;
   }
   for (int dim = 0; dim <= 32; ++dim) {
     EXPECT_EQ(weightedDistanceAll(observation.data(), mean.data(), inverseVariance.data(), dim),
@@ -122,14 +128,17 @@ TEST(GaussianDistance, ManyVectorsAtOnceAsOneByOne) {
     offsets.push_back({static_cast<std::size_t>(pick(random)) * 20, static_cast<std::size_t>(pick(random)) * 20});
   }
   offsets.push_back({3 * 20, 0});
-  for (int round = 0; round < 20; ++round) {
+  offsets[150] = {3 * 20, 0};  // the same edge in the middle, where vectors are taken four at a time
+  for (int round = 0; round < 40; ++round) {
     Vector observation{};
     for (auto& o : observation) o = static_cast<std::int16_t>(round % 4 == 0 ? any(random) : small(random));
     if (round == 1) observation.fill(-32768);
-    std::vector<std::int64_t> out(offsets.size());
-    weightedDistances16(observation.data(), means.data(), inverseVariances.data(), offsets.data(), offsets.size(),
-                        out.data());
-    for (std::size_t k = 0; k < offsets.size(); ++k) {
+    // Every count of vectors left after the last four, and counts below four.
+    const std::size_t count = round < 36 ? offsets.size() - static_cast<std::size_t>(round % 4)
+                                         : static_cast<std::size_t>(round - 36);
+    std::vector<std::int64_t> out(count);
+    weightedDistances16(observation.data(), means.data(), inverseVariances.data(), offsets.data(), count, out.data());
+    for (std::size_t k = 0; k < count; ++k) {
       ASSERT_EQ(out[k], weightedDistance(observation.data(), means.data() + offsets[k].mean,
                                          inverseVariances.data() + offsets[k].inverseVariance, 0, 16))
           << round << " " << k;

@@ -69,7 +69,7 @@ void smallStage(std::int16_t* re, std::int16_t* im, const std::int32_t* c, const
   for (int g = 0; g < kFftSize; g += 2 * Half) butterflies(re + g, im + g, re + g + Half, im + g + Half, c, d, Half);
 }
 
-// The first three stages (groups of 2, 4 and 8 values), which both forms share.
+// The first three stages (groups of 2, 4 and 8 values).
 void smallStages(std::int16_t* re, std::int16_t* im, const StageTwiddles& twiddles) {
   smallStage<1>(re, im, twiddles.real[0].data(), twiddles.imag[0].data());
   smallStage<2>(re, im, twiddles.real[1].data(), twiddles.imag[1].data());
@@ -82,11 +82,78 @@ PARLORA_AVX2_TARGET inline __m256i widen(const std::int16_t* p) {
   return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
-// Bits 16..31 of eight 32-bit sums as eight 16-bit values.
-PARLORA_AVX2_TARGET inline void storeHigh(std::int16_t* p, __m256i sums) {
-  const __m256i high = _mm256_srai_epi32(sums, 16);
+// Eight 32-bit lanes within the 16-bit range as eight 16-bit values.
+PARLORA_AVX2_TARGET inline void narrow(std::int16_t* p, __m256i values) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
-                   _mm_packs_epi32(_mm256_castsi256_si128(high), _mm256_extracti128_si256(high, 1)));
+                   _mm_packs_epi32(_mm256_castsi256_si128(values), _mm256_extracti128_si256(values, 1)));
+}
+
+// Bits 16..31 of eight 32-bit sums as eight 16-bit values.
+PARLORA_AVX2_TARGET inline void storeHigh(std::int16_t* p, __m256i sums) { narrow(p, _mm256_srai_epi32(sums, 16)); }
+
+// The twiddles of the first three stages per lane of an eight-value block, negated in the lanes
+// that take a butterfly's difference: lane i of stage s (span 2h, h = 2^s) uses w[i mod h].
+struct SmallStageLanes {
+  std::array<std::array<std::int32_t, 8>, 3> real{};
+  std::array<std::array<std::int32_t, 8>, 3> imag{};
+};
+
+const SmallStageLanes& smallStageLanes() {
+  static const SmallStageLanes table = [] {
+    SmallStageLanes t;
+    const StageTwiddles& twiddles = stageTwiddles();
+    for (int stage = 0, half = 1; stage < 3; ++stage, half *= 2)
+      for (int i = 0; i < 8; ++i) {
+        const std::int32_t sign = (i & half) != 0 ? -1 : 1;
+        t.real[stage][i] = sign * twiddles.real[stage][i & (half - 1)];
+        t.imag[stage][i] = sign * twiddles.imag[stage][i & (half - 1)];
+      }
+    return t;
+  }();
+  return table;
+}
+
+// The lanes i ^ Half of eight 32-bit lanes.
+template <int Half>
+PARLORA_AVX2_TARGET PARLORA_ALWAYS_INLINE __m256i partners(__m256i x) {
+  if constexpr (Half == 1) return _mm256_shuffle_epi32(x, 0xB1);
+  else if constexpr (Half == 2) return _mm256_shuffle_epi32(x, 0x4E);
+  else return _mm256_permute2x128_si256(x, x, 0x01);
+}
+
+// One of the first three stages on an eight-value block held as 32-bit lanes: each lane is its
+// butterfly's sum (first half of a group) or difference (second half), (x * 32768 + 32768 +- F) >> 16
+// modulo 2^32 as in butterflies, the sign of F carried by the lane's twiddle.
+template <int Half>
+PARLORA_AVX2_TARGET PARLORA_ALWAYS_INLINE void smallStage8(__m256i& re, __m256i& im, __m256i c, __m256i d) {
+  constexpr int kSecond = Half == 1 ? 0xAA : Half == 2 ? 0xCC : 0xF0;
+  const __m256i pr = partners<Half>(re), pm = partners<Half>(im);
+  const __m256i r1 = _mm256_blend_epi32(re, pr, kSecond), m1 = _mm256_blend_epi32(im, pm, kSecond);
+  const __m256i r2 = _mm256_blend_epi32(pr, re, kSecond), m2 = _mm256_blend_epi32(pm, im, kSecond);
+  const __m256i f = _mm256_sub_epi32(_mm256_mullo_epi32(r2, c), _mm256_mullo_epi32(m2, d));
+  const __m256i g = _mm256_add_epi32(_mm256_mullo_epi32(r2, d), _mm256_mullo_epi32(m2, c));
+  const __m256i half = _mm256_set1_epi32(32768);
+  re = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(r1, 15), half), f), 16);
+  im = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(m1, 15), half), g), 16);
+}
+
+PARLORA_AVX2_TARGET inline __m256i lanes(const std::array<std::int32_t, 8>& values) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values.data()));
+}
+
+// smallStages block by block: the three stages of an eight-value block stay in registers.
+PARLORA_AVX2_TARGET void smallStagesAvx2(std::int16_t* re, std::int16_t* im) {
+  const SmallStageLanes& t = smallStageLanes();
+  const __m256i c0 = lanes(t.real[0]), d0 = lanes(t.imag[0]), c1 = lanes(t.real[1]), d1 = lanes(t.imag[1]);
+  const __m256i c2 = lanes(t.real[2]), d2 = lanes(t.imag[2]);
+  for (int p = 0; p < kFftSize; p += 8) {
+    __m256i r = widen(re + p), m = widen(im + p);
+    smallStage8<1>(r, m, c0, d0);
+    smallStage8<2>(r, m, c1, d1);
+    smallStage8<4>(r, m, c2, d2);
+    narrow(re + p, r);
+    narrow(im + p, m);
+  }
 }
 
 // butterflies on eight j at once: the same products and sums modulo 2^32 in 32-bit lanes.
@@ -138,7 +205,7 @@ void fftPlain(std::int16_t* re, std::int16_t* im) {
 PARLORA_AVX2_TARGET void fftAvx2(std::int16_t* re, std::int16_t* im) {
   const auto& twiddles = stageTwiddles();
   bit_rev(re, im);
-  smallStages(re, im, twiddles);
+  smallStagesAvx2(re, im);
   for (int span = 16, stage = 3; span <= kFftSize; span *= 2, ++stage) {
     const int half = span / 2;
     const std::int32_t* c = twiddles.real[stage].data();

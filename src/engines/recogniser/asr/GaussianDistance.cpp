@@ -16,23 +16,39 @@ namespace {
   return weightedDistance(observation, mean, inverseVariance, from, to);
 }
 
-// As weightedDistance8 on sixteen lanes, leaving out the first `skip` of them: the span's sum is
-// added to the four 64-bit lanes of `sums`, or nothing is done and false returned when a difference
-// is -32768. The rounded square (d^2 + 2^14) >> 15 is pmulhrsw's ((d^2 >> 14) + 1) >> 1 (the same
-// for every d^2 >= 0), at most 32767 once a difference of -32768 is left out.
-PARLORA_AVX2_TARGET PARLORA_ALWAYS_INLINE bool addSpan16(const std::int16_t* observation, const std::int16_t* mean,
-                                                         const std::int16_t* inverseVariance, int skip, __m256i& sums) {
+// As weightedDistance8 on sixteen lanes, leaving out the first `skip` of them: the products with
+// the inverse variances added in pairs, eight 32-bit sums; the lanes whose difference is -32768
+// are set in `edges`, and the sums are then meaningless. The rounded square (d^2 + 2^14) >> 15 is
+// pmulhrsw's ((d^2 >> 14) + 1) >> 1 (the same for every d^2 >= 0), at most 32767 once a difference
+// of -32768 is left out.
+PARLORA_AVX2_TARGET PARLORA_ALWAYS_INLINE __m256i pairSums16(const std::int16_t* observation, const std::int16_t* mean,
+                                                             const std::int16_t* inverseVariance, int skip,
+                                                             __m256i& edges) {
   alignas(32) static constexpr std::int16_t kKeep[32] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
                                                          0,  0,  0,  0,  0,  -1, -1, -1, -1, -1, -1,
                                                          -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   __m256i d = _mm256_subs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(observation)),
                                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mean)));
   if (skip > 0) d = _mm256_and_si256(d, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeep + 16 - skip)));
-  if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(d, _mm256_set1_epi16(-32768))) != 0) return false;
-  const __m256i pairs = _mm256_madd_epi16(_mm256_mulhrs_epi16(d, d),
-                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inverseVariance)));
-  sums = _mm256_add_epi64(sums, _mm256_add_epi64(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(pairs)),
-                                                 _mm256_cvtepi32_epi64(_mm256_extracti128_si256(pairs, 1))));
+  edges = _mm256_or_si256(edges, _mm256_cmpeq_epi16(d, _mm256_set1_epi16(-32768)));
+  return _mm256_madd_epi16(_mm256_mulhrs_epi16(d, d),
+                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inverseVariance)));
+}
+
+// Eight 32-bit sums added in pairs into four 64-bit lanes.
+PARLORA_AVX2_TARGET PARLORA_ALWAYS_INLINE __m256i widenedPairs(__m256i pairs) {
+  return _mm256_add_epi64(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(pairs)),
+                          _mm256_cvtepi32_epi64(_mm256_extracti128_si256(pairs, 1)));
+}
+
+// The span's sum (pairSums16) added to the four 64-bit lanes of `sums`, or nothing done and false
+// returned when a difference is -32768.
+PARLORA_AVX2_TARGET PARLORA_ALWAYS_INLINE bool addSpan16(const std::int16_t* observation, const std::int16_t* mean,
+                                                         const std::int16_t* inverseVariance, int skip, __m256i& sums) {
+  __m256i edges = _mm256_setzero_si256();
+  const __m256i pairs = pairSums16(observation, mean, inverseVariance, skip, edges);
+  if (!_mm256_testz_si256(edges, edges)) return false;
+  sums = _mm256_add_epi64(sums, widenedPairs(pairs));
   return true;
 }
 
@@ -49,10 +65,28 @@ PARLORA_AVX2_TARGET PARLORA_ALWAYS_INLINE std::int64_t distance16(const std::int
   return total(sums);
 }
 
+// Four vectors a pass, their totals formed side by side; from a pass that meets a difference of
+// -32768 on, one vector at a time.
 PARLORA_AVX2_TARGET void distances16(const std::int16_t* observation, const std::int16_t* means,
                                                  const std::int16_t* inverseVariances, const VectorOffsets* offsets,
                                                  std::size_t count, std::int64_t* out) {
-  for (std::size_t k = 0; k < count; ++k) {
+  std::size_t k = 0;
+  for (; k + 4 <= count; k += 4) {
+    __m256i edges = _mm256_setzero_si256();
+    __m256i lanes[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+      const VectorOffsets& at = offsets[k + i];
+      lanes[i] = widenedPairs(pairSums16(observation, means + at.mean, inverseVariances + at.inverseVariance, 0, edges));
+    }
+    if (!_mm256_testz_si256(edges, edges)) break;
+    // Each vector's four lanes added up, the four totals side by side.
+    const __m256i first = _mm256_add_epi64(_mm256_unpacklo_epi64(lanes[0], lanes[1]), _mm256_unpackhi_epi64(lanes[0], lanes[1]));
+    const __m256i second = _mm256_add_epi64(_mm256_unpacklo_epi64(lanes[2], lanes[3]), _mm256_unpackhi_epi64(lanes[2], lanes[3]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                        _mm256_add_epi64(_mm256_permute2x128_si256(first, second, 0x20),
+                                         _mm256_permute2x128_si256(first, second, 0x31)));
+  }
+  for (; k < count; ++k) {
     out[k] = distance16(observation, means + offsets[k].mean, inverseVariances + offsets[k].inverseVariance);
   }
 }
@@ -76,6 +110,14 @@ PARLORA_AVX2_TARGET std::int64_t weightedDistanceAvx2(const std::int16_t* observ
     done &= addSpan16(observation + last, mean + last, inverseVariance + last, from - last, sums);
   }
   return done ? total(sums) : plainSpan(observation, mean, inverseVariance, 0, dim);
+}
+
+PARLORA_AVX2_TARGET std::int64_t weightedDistance20Avx2(const std::int16_t* observation, const std::int16_t* mean,
+                                                       const std::int16_t* inverseVariance) {
+  __m256i sums = _mm256_setzero_si256();
+  const bool first = addSpan16(observation, mean, inverseVariance, 0, sums);
+  const bool last = addSpan16(observation + 4, mean + 4, inverseVariance + 4, 12, sums);
+  return first && last ? total(sums) : plainSpan(observation, mean, inverseVariance, 0, 20);
 }
 
 PARLORA_AVX2_TARGET std::size_t listUnderLimitsAvx2(const std::int64_t* heads, const std::int64_t* limits,
@@ -107,6 +149,11 @@ std::int64_t weightedDistanceAvx2(const std::int16_t* observation, const std::in
 std::int64_t weightedDistance16Avx2(const std::int16_t* observation, const std::int16_t* mean,
                                     const std::int16_t* inverseVariance) {
   return weightedDistance16(observation, mean, inverseVariance);
+}
+
+std::int64_t weightedDistance20Avx2(const std::int16_t* observation, const std::int16_t* mean,
+                                    const std::int16_t* inverseVariance) {
+  return weightedDistanceAll(observation, mean, inverseVariance, 20);
 }
 
 #endif

@@ -107,10 +107,17 @@ inline std::int64_t weightedDistanceAll(const std::int16_t* observation, const s
 std::int64_t weightedDistanceAvx2(const std::int16_t* observation, const std::int16_t* mean,
                                   const std::int16_t* inverseVariance, int dim);
 
+// The whole sum over twenty dimensions (the trained models' vectors) with AVX2, without the
+// general form's loop: the span of sixteen from the first dimension and the one ending at the
+// twentieth without its first twelve. Only where engines::hasAvx2().
+std::int64_t weightedDistance20Avx2(const std::int16_t* observation, const std::int16_t* mean,
+                                    const std::int16_t* inverseVariance);
+
 // The same sum, with AVX2 where the processor has it.
 inline std::int64_t weightedDistanceAllFast(const std::int16_t* observation, const std::int16_t* mean,
                                             const std::int16_t* inverseVariance, int dim) {
   if (dim < 16 || !engines::hasAvx2()) return weightedDistanceAll(observation, mean, inverseVariance, dim);
+  if (dim == 20) return weightedDistance20Avx2(observation, mean, inverseVariance);
   return weightedDistanceAvx2(observation, mean, inverseVariance, dim);
 }
 
