@@ -27,6 +27,17 @@ std::complex<double> ReferenceBin(const std::int16_t* re, const std::int16_t* im
     return sum / static_cast<double>(kN);
 }
 
+// Runs FixFFT on re/im and `other` on a copy of them; whether both give the same bins.
+bool SameAsFixFFT(void (*other)(std::int16_t*, std::int16_t*), std::int16_t* re, std::int16_t* im) {
+    std::int16_t otherRe[kN];
+    std::int16_t otherIm[kN];
+    std::copy(re, re + kN, otherRe);
+    std::copy(im, im + kN, otherIm);
+    FixFFT(re, im);
+    other(otherRe, otherIm);
+    return std::equal(re, re + kN, otherRe) && std::equal(im, im + kN, otherIm);
+}
+
 TEST(FixFFTTest, MatchesThePlainStageLoopsBitForBit) {
     std::mt19937 random(5);
     for (const int limit : {100, 32767}) {
@@ -38,14 +49,7 @@ TEST(FixFFTTest, MatchesThePlainStageLoopsBitForBit) {
                 re[n] = static_cast<std::int16_t>(sample(random));
                 im[n] = static_cast<std::int16_t>(trial % 2 == 0 ? 0 : sample(random));
             }
-            std::int16_t plainRe[kN];
-            std::int16_t plainIm[kN];
-            std::copy(re, re + kN, plainRe);
-            std::copy(im, im + kN, plainIm);
-            FixFFT(re, im);
-            PlainFixFFT(plainRe, plainIm);
-            ASSERT_TRUE(std::equal(re, re + kN, plainRe)) << limit << " trial " << trial;
-            ASSERT_TRUE(std::equal(im, im + kN, plainIm)) << limit << " trial " << trial;
+            ASSERT_TRUE(SameAsFixFFT(PlainFixFFT, re, im)) << limit << " trial " << trial;
         }
     }
 }
@@ -84,14 +88,9 @@ TEST(FixFFTTest, MachinePathMatchesThePortablePathBitForBit) {
                 re[n] = static_cast<std::int16_t>(values[n] >> shift);
                 im[n] = static_cast<std::int16_t>(trial % 2 == 0 ? re[n] : pattern.value(kN - 1 - n, random) >> 16);
             }
+            ASSERT_TRUE(SameAsFixFFT(FixFFTBaseline, re, im)) << pattern.name << " trial " << trial;
             std::int16_t portableRe[kN];
             std::int16_t portableIm[kN];
-            std::copy(re, re + kN, portableRe);
-            std::copy(im, im + kN, portableIm);
-            FixFFT(re, im);
-            FixFFTBaseline(portableRe, portableIm);
-            ASSERT_TRUE(std::equal(re, re + kN, portableRe)) << pattern.name << " trial " << trial;
-            ASSERT_TRUE(std::equal(im, im + kN, portableIm)) << pattern.name << " trial " << trial;
             FixFFTReal(values, shift, re, im);
             FixFFTRealBaseline(values, shift, portableRe, portableIm);
             ASSERT_TRUE(std::equal(re, re + kN, portableRe)) << pattern.name << " real, trial " << trial;
