@@ -3,8 +3,10 @@
 #include "host/qt/ImageStore.h"
 #include "host/qt/QtConvert.h"
 #include "host/qt/QtFontMetrics.h"
+#include "host/qt/ScaledPictureCache.h"
 #include "host/qt/TableCellPainter.h"
 #include "host/qt/TextBlock.h"
+#include "host/qt/TextBlockCache.h"
 #include "host/qt/TextInputPainter.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -70,14 +72,33 @@ void text(QPainter& p, const std::string& s, const ui::Font& font, const ui::Col
     style.maxLines = wrap ? 0 : 1;
     style.maxHeight = box.height();
     style.mode = mode;
-    const TextBlock block(all, {{0, static_cast<int>(all.size()), format}}, format.font(), box.width(), style);
+    const auto block = TextBlockCache::shared().block(all, {{0, static_cast<int>(all.size()), format}},
+                                                      format.font(), box.width(), style);
     p.save();
     p.setClipRect(box, Qt::IntersectClip);
-    block.draw(p, {box.left(), box.top() + (box.height() - block.height()) / 2});
+    block->draw(p, {box.left(), box.top() + (box.height() - block->height()) / 2});
     p.restore();
 }
 // A pressed custom button shows its pictures and title darker, as the platform does.
 bool darkensWhenPressed(const ui::Button& b) { return b.isHighlighted() && b.buttonType() == ui::Button::Type::Custom; }
+
+// A stored picture is resampled once for the pixel size it is shown at and then copied to whole pixels, so a
+// frame that only moves it (a turning banner, a scrolling list) does no resampling; a painter that rotates,
+// shears or mirrors draws it as it is.
+void drawPicture(QPainter& p, const QRectF& r, const QImage& img, bool stored)
+{
+    const QTransform& t = p.transform();
+    if (!stored || t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return p.drawImage(r, img);
+    const QRectF device = t.mapRect(r);
+    const QPoint topLeft(qRound(device.left()), qRound(device.top()));
+    const QSize size(qRound(device.right()) - topLeft.x(), qRound(device.bottom()) - topLeft.y());
+    if (size.isEmpty()) return;
+    const QImage& scaled = ScaledPictureCache::shared().scaled(img, size);
+    p.save();
+    p.resetTransform();
+    p.drawImage(QRect(topLeft, size), scaled); // in pixels, whatever pixel ratio the picture is marked with
+    p.restore();
+}
 
 ui::Color darkened(const ui::Color& c) { return {c.r * kPressedShade, c.g * kPressedShade, c.b * kPressedShade, c.a}; }
 } // namespace
@@ -109,7 +130,7 @@ void ContentPainter::drawImage(QPainter& p, const ui::Image& image, const ui::Re
     if (mode == ui::ContentMode::Right) r.moveRight(target.right());
     if (mode == ui::ContentMode::Top) r.moveTop(target.top());
     if (mode == ui::ContentMode::Bottom) r.moveBottom(target.bottom());
-    p.drawImage(r, img);
+    drawPicture(p, r, img, !darken);
 }
 
 void ContentPainter::drawResizable(QPainter& p, const QImage& img, double scale, const ui::EdgeInsets& caps,
@@ -178,10 +199,10 @@ void ContentPainter::layoutText(QPainter& p, const QString& all, const QList<QTe
     style.maxHeight = r.height();
     style.lineSpacing = lineSpacing;
     style.mode = l.lineBreakMode();
-    const TextBlock block(all, formats, QtFontMetrics::toQFont(l.font()), r.width(), style);
+    const auto block = TextBlockCache::shared().block(all, formats, QtFontMetrics::toQFont(l.font()), r.width(), style);
     p.save();
     p.setClipRect(r, Qt::IntersectClip);
-    block.draw(p, {r.left(), r.top() + (r.height() - block.height()) / 2});
+    block->draw(p, {r.left(), r.top() + (r.height() - block->height()) / 2});
     p.restore();
 }
 

@@ -1,6 +1,6 @@
 #include "host/qt/QtFontMetrics.h"
 
-#include "host/qt/TextBlock.h"
+#include "host/qt/TextBlockCache.h"
 
 #include <QFontMetricsF>
 #include <QString>
@@ -35,9 +35,10 @@ std::vector<std::string> QtFontMetrics::breakLines(const std::string& utf8, cons
     format.setFont(qfont);
     TextBlock::Style style;
     style.mode = ui::LineBreakMode::WordWrapping;
-    const TextBlock block(text, {{0, static_cast<int>(text.size()), format}}, qfont, maxWidth, style);
+    const auto block = TextBlockCache::shared().block(text, {{0, static_cast<int>(text.size()), format}}, qfont,
+                                                      maxWidth, style);
     std::vector<std::string> lines;
-    for (const QString& line : block.lines()) lines.push_back(line.toStdString());
+    for (const QString& line : block->lines()) lines.push_back(line.toStdString());
     return lines;
 }
 

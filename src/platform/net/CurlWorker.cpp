@@ -11,6 +11,9 @@ namespace net {
 namespace {
 
 constexpr int kMaxPollMs = 1000;
+// With no transfer under way and nothing curl means to do later, the worker sleeps until a request, a
+// cancellation or the end wakes it.
+constexpr int kRestingPollMs = 24 * 60 * 60 * 1000;
 
 void initialiseCurlOnce()
 {
@@ -168,7 +171,9 @@ int CurlWorker::pollTimeoutMs() const
 {
     long curlTimeout = -1;
     curl_multi_timeout(multi_, &curlTimeout);
-    long wait = curlTimeout < 0 ? kMaxPollMs : std::min<long>(curlTimeout, kMaxPollMs);
+    long wait = curlTimeout >= 0       ? std::min<long>(curlTimeout, kMaxPollMs)
+                : transfers_.empty() ? kRestingPollMs
+                                     : kMaxPollMs;
     const auto now = std::chrono::steady_clock::now();
     for (const auto& [id, transfer] : transfers_) {
         if (!transfer->hasIdleTimeout())

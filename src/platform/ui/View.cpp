@@ -32,7 +32,7 @@ void View::setFrame(Rect frame)
     layer_->frame = frame;
     if (oldSize != frame.size) {
         resizeSubviews(oldSize);
-        needsLayout_ = true;
+        setNeedsLayout();
     }
 }
 
@@ -40,7 +40,7 @@ void View::setBoundsOrigin(Point origin)
 {
     if (origin == boundsOrigin_) return;
     boundsOrigin_ = origin;
-    needsLayout_ = true;
+    setNeedsLayout();
 }
 
 void View::setCenter(Point c)
@@ -112,7 +112,7 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index)
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<long>(index), view);
     view->superview_ = this;
-    needsLayout_ = true;
+    setNeedsLayout();
     if (wasInWindow != (window() != nullptr)) view->notifyMovedToWindow();
 }
 
@@ -298,8 +298,19 @@ bool View::isVisibleInTree() const
     return window() != nullptr;
 }
 
+void View::setNeedsLayout()
+{
+    needsLayout_ = true;
+    branchNeedsLayout_ = true;
+    // An ancestor already marked has its own ancestors marked, up to where a pass is under way.
+    for (View* v = superview_; v && !v->branchNeedsLayout_; v = v->superview_) v->branchNeedsLayout_ = true;
+}
+
 void View::layoutIfNeeded()
 {
+    if (!branchNeedsLayout_) return;
+    // Cleared first: a view marked while this branch is laid out marks it again for the next pass.
+    branchNeedsLayout_ = false;
     if (needsLayout_) {
         needsLayout_ = false;
         if (controller_) controller_->layoutView();

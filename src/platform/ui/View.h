@@ -105,8 +105,9 @@ public:
     // Whether this view and all its ancestors are shown.
     bool isVisibleInTree() const;
 
-    // Layout.
-    void setNeedsLayout() { needsLayout_ = true; }
+    // Layout. A view marked for layout marks its ancestors too, so that a layout pass walks only the branches
+    // holding a marked view.
+    void setNeedsLayout();
     void layoutIfNeeded();
     virtual void layoutSubviews() {}
     virtual Size sizeThatFits(Size available) const { (void)available; return frame_.size; }
@@ -153,6 +154,7 @@ private:
     bool clips_ = false;
     bool interaction_ = true;
     bool needsLayout_ = true;
+    bool branchNeedsLayout_ = true; // this view or one below it is marked
     ContentMode contentMode_ = ContentMode::ScaleToFill;
     unsigned autoresizing_ = AutoresizingNone;
     int tag_ = 0;

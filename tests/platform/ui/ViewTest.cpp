@@ -8,7 +8,9 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using ui::Rect;
 using ui::View;
@@ -113,6 +115,52 @@ TEST(ViewTreeTest, LayoutHookRunsOnceAfterSizeChange)
     v->setFrame({5, 5, 20, 10});
     v->layoutIfNeeded();
     EXPECT_EQ(v->layouts, 2);
+}
+
+TEST(ViewTreeTest, ALayoutPassReachesEveryMarkedViewAndOnlyTheirBranches)
+{
+    struct Counting : View {
+        using View::View;
+        int layouts = 0;
+        std::function<void()> onLayout;
+        void layoutSubviews() override
+        {
+            ++layouts;
+            if (onLayout) onLayout();
+        }
+    };
+    auto root = ui::make<Counting>(Rect{0, 0, 100, 100});
+    auto left = ui::make<Counting>(Rect{0, 0, 50, 50});
+    auto right = ui::make<Counting>(Rect{50, 0, 50, 50});
+    auto deep = ui::make<Counting>(Rect{0, 0, 10, 10});
+    root->addSubview(left);
+    root->addSubview(right);
+    left->addSubview(deep);
+    root->layoutIfNeeded();
+    const auto counts = [&] { return std::vector<int>{root->layouts, left->layouts, right->layouts, deep->layouts}; };
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 1}));
+
+    deep->setNeedsLayout(); // marked deep down: only it is laid out again
+    root->layoutIfNeeded();
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 2}));
+
+    // A view marked while a pass is under way, in a branch already walked, is laid out by the next pass.
+    right->onLayout = [&] { deep->setNeedsLayout(); };
+    right->setNeedsLayout();
+    root->layoutIfNeeded();
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 2, 2}));
+    right->onLayout = nullptr;
+    root->layoutIfNeeded();
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 2, 3}));
+
+    // A branch marked while detached is reached once it is attached again.
+    deep->removeFromSuperview();
+    deep->setFrame({0, 0, 20, 20});
+    root->layoutIfNeeded();
+    right->addSubview(deep);
+    root->layoutIfNeeded();
+    EXPECT_EQ(deep->layouts, 4);
+    EXPECT_EQ(right->layouts, 3) << "the new parent is laid out for its new subview";
 }
 
 TEST(HitTestTest, SkipsHiddenTransparentAndNonInteractiveViews)

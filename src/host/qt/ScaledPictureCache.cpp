@@ -1,0 +1,39 @@
+#include "host/qt/ScaledPictureCache.h"
+
+namespace qthost {
+
+ScaledPictureCache::ScaledPictureCache(std::size_t budgetBytes) : budget_(budgetBytes) {}
+
+ScaledPictureCache& ScaledPictureCache::shared()
+{
+    static ScaledPictureCache cache;
+    return cache;
+}
+
+const QImage& ScaledPictureCache::scaled(const QImage& picture, QSize size)
+{
+    if (picture.size() == size) return picture;
+    // A picture's key changes whenever its pixels do, so a stale copy is never found; it ages out instead.
+    const qint64 key = picture.cacheKey();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->key != key || it->size != size) continue;
+        entries_.splice(entries_.begin(), entries_, it);
+        return entries_.front().image;
+    }
+    QImage image = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    bytes_ += static_cast<std::size_t>(image.sizeInBytes());
+    entries_.push_front({key, size, std::move(image)});
+    trim();
+    return entries_.front().image;
+}
+
+void ScaledPictureCache::trim()
+{
+    // The newest copy always stays, even when it alone is over the budget: it is about to be painted.
+    while (bytes_ > budget_ && entries_.size() > 1) {
+        bytes_ -= static_cast<std::size_t>(entries_.back().image.sizeInBytes());
+        entries_.pop_back();
+    }
+}
+
+} // namespace qthost
