@@ -93,6 +93,7 @@ void drawPicture(QPainter& p, const QRectF& r, const QImage& img, bool stored)
     const QPoint topLeft(qRound(device.left()), qRound(device.top()));
     const QSize size(qRound(device.right()) - topLeft.x(), qRound(device.bottom()) - topLeft.y());
     if (size.isEmpty()) return;
+    if (!ScaledPictureCache::shared().keeps(size)) return p.drawImage(r, img);
     const QImage& scaled = ScaledPictureCache::shared().scaled(img, size);
     p.save();
     p.resetTransform();

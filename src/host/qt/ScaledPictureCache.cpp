@@ -10,6 +10,11 @@ ScaledPictureCache& ScaledPictureCache::shared()
     return cache;
 }
 
+bool ScaledPictureCache::keeps(QSize size) const
+{
+    return static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4 <= budget_ / 4;
+}
+
 const QImage& ScaledPictureCache::scaled(const QImage& picture, QSize size)
 {
     if (picture.size() == size) return picture;

@@ -19,6 +19,10 @@ public:
     // `picture` resampled smoothly to `size` pixels (the picture itself when it already has that size).
     const QImage& scaled(const QImage& picture, QSize size);
 
+    // Whether a copy of `size` pixels is small enough to keep (a quarter of the budget at most): a picture
+    // shown far larger than the window, mostly clipped away, is better resampled where it is shown.
+    bool keeps(QSize size) const;
+
     std::size_t bytes() const { return bytes_; }
     std::size_t count() const { return entries_.size(); }
 

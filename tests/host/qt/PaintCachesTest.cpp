@@ -49,6 +49,9 @@ TEST(ScaledPictureCacheTest, TheLeastRecentlyShownCopiesGoOnceTheBudgetIsPassed)
     EXPECT_LE(cache.bytes(), 100'000u);
     EXPECT_EQ(&cache.scaled(a, size), firstA);
 
+    EXPECT_TRUE(cache.keeps({100, 62}));
+    EXPECT_FALSE(cache.keeps({100, 63})) << "over a quarter of the budget is drawn without a copy";
+
     qthost::ScaledPictureCache tiny(10);
     EXPECT_EQ(tiny.scaled(a, size).size(), size) << "a copy over the whole budget is still shown";
     EXPECT_EQ(tiny.count(), 1u);
