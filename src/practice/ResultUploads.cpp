@@ -83,6 +83,8 @@ void ResultUploads::testEnded(const std::shared_ptr<Result>& result, const std::
     ScreenHelpers::showAlert("提示", "上传成功", "确定", {}, ResultViewController::kUploadAlertTag, hub_.self());
     DataSource::sharedDataSource()->saveUserBooks();
     hub_.reload();
+    // The new score id has no score on the list shown yet.
+    if (hub_.showType_ == ResultViewController::MyScores) hub_.askScores();
 }
 
 void ResultUploads::finished(const std::shared_ptr<Result>& result)

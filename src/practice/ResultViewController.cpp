@@ -243,6 +243,8 @@ void ResultViewController::viewWillAppear(bool)
     table_->reloadData();
     services::Analytics::current().beginLogPage(kPageName);
     requests()->getExamList(3);
+    // A test sent while the hub was covered has a score by now.
+    if (showType_ == MyScores) askScores();
 }
 
 void ResultViewController::viewWillDisappear(bool)
@@ -367,10 +369,7 @@ void ResultViewController::showScoresTab(bool fromSegment, bool withoutSender)
         showTabPictures(fromSegment);
     }
     if (fromSegment) {
-        std::string ids;
-        for (const auto& result : results_)
-            if (ReplyValue::integerOfText(result->ycscoreId) >= 1) ids += (ids.empty() ? "" : ",") + result->ycscoreId;
-        requests()->getExamTestScore(ids, nlohmann::json(++scoreRequests_));
+        askScores();
         isEditStyleDelete_ = false;
     }
     refreshButton_->setHidden(true);
@@ -383,6 +382,14 @@ void ResultViewController::showScoresTab(bool fromSegment, bool withoutSender)
     if (!allUploaded && !std::exchange(unsentAlertShown_, true))
         ScreenHelpers::showAlert("提示", "成绩尚未全部上传，请点课程右边的按钮，在弹出界面点上传按钮上传！", "确定", {}, 0, self());
     hideFooter();
+}
+
+void ResultViewController::askScores()
+{
+    std::string ids;
+    for (const auto& result : results_)
+        if (ReplyValue::integerOfText(result->ycscoreId) >= 1) ids += (ids.empty() ? "" : ",") + result->ycscoreId;
+    requests()->getExamTestScore(ids, nlohmann::json(++scoreRequests_));
 }
 
 void ResultViewController::getMoreOtherHomework()

@@ -129,6 +129,8 @@ private:
     void showWebsiteTab(bool fromSegment);
     void showPhoneTab(bool fromSegment);
     void showScoresTab(bool fromSegment, bool withoutSender);
+    // Asks the server for the scores of every result that has a score id.
+    void askScores();
     void hideFooter();
     void showPageButtons();
     void showList();

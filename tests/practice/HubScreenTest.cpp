@@ -472,12 +472,10 @@ TEST_F(HubScreenTest, ExamScoreUploadSendsEveryFieldInOrderAndShowsTheServersSco
     EXPECT_EQ(results()[0], uploaded) << "the stored list holds it too";
     EXPECT_FALSE(fs::exists(fnd::StorageFolders::documents() / "t1.zip")) << "accepted answers are not kept";
     dismissAlerts();
-    selectTab(1);
-    selectTab(2);
     ASSERT_TRUE(waitFor([&] {
         auto* row = dynamic_cast<ResultCell*>(cell(0, 0));
         return row && row->scoreLabel().text() == "86";
-    })) << "86.5 from the server, halves to even";
+    })) << "86.5 from the server, halves to even, shown without entering the tab again";
 }
 
 TEST_F(HubScreenTest, AnOlderScoreListArrivingLateDoesNotHideTheNewerOne)
@@ -506,6 +504,27 @@ TEST_F(HubScreenTest, AnOlderScoreListArrivingLateDoesNotHideTheNewerOne)
     server().releaseStalls();
     ASSERT_TRUE(waitFor([&] { return heard->count(kRequestTypeGetHomeworkScore) == 2; }));
     EXPECT_EQ(shown(), "86") << "the late reply of the first ask";
+}
+
+TEST_F(HubScreenTest, ATestSentWhileTheHubWasCoveredShowsItsScoreWhenTheHubIsBack)
+{
+    auto heard = std::make_shared<Heard>();
+    RequestManager::sharedRequestManager()->addDelegate(heard);
+    showPhone();
+    selectTab(2);
+    ASSERT_TRUE(waitFor([&] { return heard->count(kRequestTypeGetHomeworkScore) == 1; }));
+    navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+    driver().settle();
+    auto sent = keepResult(Result::TimedTest, true); // sent from the test player meanwhile
+    sent->ycscoreId = "1001";
+    server().setHandler("getHomeworkScore", [](const schoolserver::SchoolServer::Request&) {
+        return schoolserver::SchoolServer::Reply{200, R"({"scoreList":[{"scoreId":1001,"score":86.5}]})"};
+    });
+    navigation->popViewController(false);
+    ASSERT_TRUE(waitFor([&] {
+        auto* row = dynamic_cast<ResultCell*>(cell(0, 0));
+        return row && row->scoreLabel().text() == "86";
+    })) << "the scores tab asks again as the hub comes back";
 }
 
 TEST_F(HubScreenTest, ExamScoreRepliesThatAreNotAcceptedLeaveTheResultAndItsZip)
