@@ -95,16 +95,26 @@ def prepared_home(parlora, work):
 BANNER_PERIOD, BANNER_TURN = 5.0, 1.5  # the home screen's banner turns every 5 s, for 1.5 s
 
 
-def process_cpu_ns(pid):
-    """CPU nanoseconds of all the process's threads so far (the scheduler's own count, not clock ticks)."""
-    total = 0
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def thread_cpu_ns(pid):
+    """CPU nanoseconds of each live thread of the process so far (the scheduler's own count), by thread id."""
+    times = {}
     for task in os.listdir("/proc/%d/task" % pid):
         try:
             with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
-                total += int(f.read().split()[0])
+                times[task] = int(f.read().split()[0])
         except OSError:
             pass  # a thread that has just ended
-    return total
+    return times
+
+
+def process_cpu_ticks(pid):
+    """CPU time of the process in clock ticks, threads that have ended included."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime + stime
 
 
 def home_shown_at(log_path, deadline):
@@ -120,11 +130,17 @@ def home_shown_at(log_path, deadline):
 
 
 def cpu_between(pid, begin, end):
-    """CPU milliseconds per second of the process from monotonic time `begin` to `end` (both still ahead)."""
+    """CPU milliseconds per second of the process from monotonic time `begin` to `end` (both still ahead): the
+    threads' own nanosecond counts (a thread that ends in between counts nothing of its own), or the process's
+    clock ticks when those show more."""
     time.sleep(max(0.0, begin - time.monotonic()))
-    began, cpu = time.monotonic(), process_cpu_ns(pid)
+    began, threads, ticks = time.monotonic(), thread_cpu_ns(pid), process_cpu_ticks(pid)
     time.sleep(max(0.0, end - time.monotonic()))
-    return (process_cpu_ns(pid) - cpu) / 1e6 / (time.monotonic() - began)
+    now, ticks_now = thread_cpu_ns(pid), process_cpu_ticks(pid)
+    seconds = time.monotonic() - began
+    precise = sum(value - threads.get(task, 0) for task, value in now.items()) / 1e6
+    coarse = (ticks_now - ticks) * 1000 / TICKS
+    return max(precise, coarse) / seconds
 
 
 def idle_cpu(parlora, runs, cache={}):

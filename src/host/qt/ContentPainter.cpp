@@ -97,6 +97,8 @@ void drawPicture(QPainter& p, const QRectF& r, const QImage& img, bool stored)
     const QImage& scaled = ScaledPictureCache::shared().scaled(img, size);
     p.save();
     p.resetTransform();
+    // A copy pixel for pixel: smoothing has nothing to do, and with it on Qt takes its resampling path.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(QRect(topLeft, size), scaled); // in pixels, whatever pixel ratio the picture is marked with
     p.restore();
 }

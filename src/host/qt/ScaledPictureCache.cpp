@@ -15,9 +15,18 @@ bool ScaledPictureCache::keeps(QSize size) const
     return static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4 <= budget_ / 4;
 }
 
+namespace {
+// The formats the painter copies without converting each time (a conversion of a large picture also wakes Qt's
+// thread pool).
+QImage::Format paintFormat(const QImage& picture)
+{
+    return picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+}
+} // namespace
+
 const QImage& ScaledPictureCache::scaled(const QImage& picture, QSize size)
 {
-    if (picture.size() == size) return picture;
+    if (picture.size() == size && picture.format() == paintFormat(picture)) return picture;
     // A picture's key changes whenever its pixels do, so a stale copy is never found; it ages out instead.
     const qint64 key = picture.cacheKey();
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
@@ -25,7 +34,8 @@ const QImage& ScaledPictureCache::scaled(const QImage& picture, QSize size)
         entries_.splice(entries_.begin(), entries_, it);
         return entries_.front().image;
     }
-    QImage image = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage image = picture.size() == size ? picture : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.convertTo(paintFormat(picture));
     bytes_ += static_cast<std::size_t>(image.sizeInBytes());
     entries_.push_front({key, size, std::move(image)});
     trim();

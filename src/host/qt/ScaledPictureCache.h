@@ -16,7 +16,8 @@ public:
     explicit ScaledPictureCache(std::size_t budgetBytes = kDefaultBudget);
     static ScaledPictureCache& shared();
 
-    // `picture` resampled smoothly to `size` pixels (the picture itself when it already has that size).
+    // `picture` resampled smoothly to `size` pixels, in a format the painter copies as it is (the picture
+    // itself when it already has that size and such a format).
     const QImage& scaled(const QImage& picture, QSize size);
 
     // Whether a copy of `size` pixels is small enough to keep (a quarter of the budget at most): a picture

@@ -32,6 +32,13 @@ TEST(ScaledPictureCacheTest, APictureIsResampledOncePerSizeAndFollowsItsPixels)
     cache.scaled(red, {80, 40});
     EXPECT_EQ(cache.count(), 2u) << "each size has its own copy";
 
+    QImage straight = picture(40, 20, Qt::red).convertToFormat(QImage::Format_ARGB32);
+    const QImage& ready = cache.scaled(straight, {40, 20});
+    EXPECT_EQ(ready.format(), QImage::Format_ARGB32_Premultiplied) << "kept ready to copy, not converted each time";
+    EXPECT_EQ(ready.pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(cache.scaled(picture(4, 4, Qt::red).convertToFormat(QImage::Format_RGB888), {8, 8}).format(),
+              QImage::Format_RGB32);
+
     red.fill(Qt::blue); // new pixels: the old copies are never shown for them
     EXPECT_EQ(cache.scaled(red, {20, 10}).pixelColor(10, 5), QColor(Qt::blue));
 }
