@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>
+#include <map>
+#include <tuple>
 
 namespace qthost {
 
@@ -23,7 +25,15 @@ QFont QtFontMetrics::toQFont(const ui::Font& font)
 
 double QtFontMetrics::widthOf(const std::string& utf8, const ui::Font& font) const
 {
-    return QFontMetricsF(toQFont(font)).horizontalAdvance(QString::fromStdString(utf8));
+    // Titles are measured again on every paint: the widths are kept, per thread, for the fonts and texts seen.
+    constexpr std::size_t kKept = 4096;
+    thread_local std::map<std::tuple<std::string, double, bool, std::string>, double> widths;
+    const auto key = std::make_tuple(font.family, font.size, font.bold, utf8);
+    if (const auto found = widths.find(key); found != widths.end()) return found->second;
+    if (widths.size() >= kKept) widths.clear();
+    const double width = QFontMetricsF(toQFont(font)).horizontalAdvance(QString::fromStdString(utf8));
+    widths.emplace(key, width);
+    return width;
 }
 
 std::vector<std::string> QtFontMetrics::breakLines(const std::string& utf8, const ui::Font& font,
