@@ -4,7 +4,6 @@
 #include <QSize>
 #include <cstddef>
 #include <list>
-#include <tuple>
 
 namespace qthost {
 
