@@ -43,12 +43,39 @@ int32_t SignalLevels::loudness(ConstIntVector x) {
                      CompEighthMeanSquareInt(x, 5, 2)});
 }
 
+namespace {
+
+constexpr int32_t kExactInDouble = 1 << 22;  // |x| * 2^30 + divisor < 2^53 below it
+
+// True when every sample lies strictly within +-kExactInDouble.
+bool quotientsExactInDouble(ConstIntVector x, int32_t n) {
+    int32_t low = 0, high = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        low = std::min(low, x[i]);
+        high = std::max(high, x[i]);
+    }
+    return low > -kExactInDouble && high < kExactInDouble;
+}
+
+}  // namespace
+
 void SignalLevels::normalise(IntVector x, int32_t level) {
     const int32_t n = IntVectorSize(x);
     const int64_t divisor = (static_cast<int64_t>(level) * 16) >> 5;
+    if (divisor == 0) {
+        std::fill(x + 1, x + 1 + n, 0);
+        return;
+    }
+    if (divisor > 0 && quotientsExactInDouble(x, n)) {
+        // q = x * 2^30 / divisor rounded to nearest cannot reach the next integer away from zero
+        // (that needs |x| * 2^30 + divisor >= 2^53), so truncating it gives the integer quotient.
+        const auto d = static_cast<double>(divisor);
+        for (int32_t i = 1; i <= n; ++i)
+            x[i] = static_cast<int32_t>(static_cast<int64_t>(static_cast<double>(x[i]) * 0x1p30 / d) >> 10);
+        return;
+    }
     for (int32_t i = 1; i <= n; ++i)
-        x[i] = divisor == 0 ? 0
-                            : static_cast<int32_t>(((static_cast<int64_t>(x[i]) << 30) / divisor) >> 10);
+        x[i] = static_cast<int32_t>(((static_cast<int64_t>(x[i]) << 30) / divisor) >> 10);
 }
 
 IntVector SignalLevels::CalcIntEnergy_new_SP(ConstIntVector x, int32_t length, int32_t shift) {

@@ -18,8 +18,9 @@ IntVector WaveVectors::LoadWaveFileInt(const std::string& path, int32_t extra) {
 }
 
 int WaveVectors::halvings(ConstIntVector v) {
+    const int32_t n = IntVectorSize(v);
     int64_t top = 0;
-    for (int32_t i = 1; i <= IntVectorSize(v); ++i) top = std::max<int64_t>(top, std::llabs(v[i]));
+    for (int32_t i = 1; i <= n; ++i) top = std::max<int64_t>(top, std::llabs(v[i]));
     int s = 0;
     for (; top > 32767; top >>= 1) ++s;
     return s;
@@ -27,9 +28,10 @@ int WaveVectors::halvings(ConstIntVector v) {
 
 SamplePool WaveVectors::TransIntVectorToSPool(ConstIntVector v) {
     const int s = halvings(v);
+    const int32_t n = IntVectorSize(v);
     SamplePool pool;
-    pool.samples.resize(static_cast<size_t>(IntVectorSize(v)));
-    for (int32_t i = 1; i <= IntVectorSize(v); ++i) pool.samples[i - 1] = static_cast<int16_t>(v[i] >> s);
+    pool.samples.resize(static_cast<size_t>(n));
+    for (int32_t i = 1; i <= n; ++i) pool.samples[i - 1] = static_cast<int16_t>(v[i] >> s);
     return pool;
 }
 
