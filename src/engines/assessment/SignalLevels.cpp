@@ -3,7 +3,15 @@
 #include "engines/assessment/FixedPoint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <utility>
+
+#include "engines/CpuFeatures.h"
+
+#if defined(PARLORA_AVX2_AT_RUN_TIME)
+#include <immintrin.h>
+#endif
 
 namespace assess {
 
@@ -47,15 +55,44 @@ namespace {
 
 constexpr int32_t kExactInDouble = 1 << 22;  // |x| * 2^30 + divisor < 2^53 below it
 
-// True when every sample lies strictly within +-kExactInDouble.
-bool quotientsExactInDouble(ConstIntVector x, int32_t n) {
+// The smallest and largest sample (0 and 0 for none).
+std::pair<int32_t, int32_t> extremes(ConstIntVector x, int32_t n) {
     int32_t low = 0, high = 0;
     for (int32_t i = 1; i <= n; ++i) {
         low = std::min(low, x[i]);
         high = std::max(high, x[i]);
     }
-    return low > -kExactInDouble && high < kExactInDouble;
+    return {low, high};
 }
+
+// (x * 2^30 / divisor) >> 10 as a division in double: q = x * 2^30 / divisor rounded to nearest cannot
+// reach the next integer away from zero (that needs |x| * 2^30 + divisor >= 2^53), so truncating it
+// gives the integer quotient.
+void normaliseInDouble(IntVector x, int32_t n, double divisor) {
+    for (int32_t i = 1; i <= n; ++i)
+        x[i] = static_cast<int32_t>(static_cast<int64_t>(static_cast<double>(x[i]) * 0x1p30 / divisor) >> 10);
+}
+
+#if defined(PARLORA_AVX2_AT_RUN_TIME)
+// The same where every result fits int32, four at a time: the shift as floor(trunc(q) / 1024), all
+// in double (exact, since trunc(q) is a whole number below 2^53).
+PARLORA_AVX2_TARGET int32_t normalisedInDouble(int32_t sample, double divisor) {
+    return static_cast<int32_t>(std::floor(std::trunc(static_cast<double>(sample) * 0x1p30 / divisor) * 0x1p-10));
+}
+
+PARLORA_AVX2_TARGET void normaliseInDoubleAvx2(IntVector x, int32_t n, double divisor) {
+    const __m256d d = _mm256_set1_pd(divisor), up = _mm256_set1_pd(0x1p30), down = _mm256_set1_pd(0x1p-10);
+    int32_t i = 1;
+    for (; i + 3 <= n; i += 4) {
+        auto* at = reinterpret_cast<__m128i*>(x + i);
+        const __m256d v = _mm256_cvtepi32_pd(_mm_loadu_si128(at));
+        const __m256d q = _mm256_round_pd(_mm256_div_pd(_mm256_mul_pd(v, up), d), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d r = _mm256_round_pd(_mm256_mul_pd(q, down), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        _mm_storeu_si128(at, _mm256_cvttpd_epi32(r));
+    }
+    for (; i <= n; ++i) x[i] = normalisedInDouble(x[i], divisor);
+}
+#endif
 
 }  // namespace
 
@@ -66,16 +103,21 @@ void SignalLevels::normalise(IntVector x, int32_t level) {
         std::fill(x + 1, x + 1 + n, 0);
         return;
     }
-    if (divisor > 0 && quotientsExactInDouble(x, n)) {
-        // q = x * 2^30 / divisor rounded to nearest cannot reach the next integer away from zero
-        // (that needs |x| * 2^30 + divisor >= 2^53), so truncating it gives the integer quotient.
-        const auto d = static_cast<double>(divisor);
+    const auto [low, high] = extremes(x, n);
+    if (divisor < 0 || low <= -kExactInDouble || high >= kExactInDouble) {
         for (int32_t i = 1; i <= n; ++i)
-            x[i] = static_cast<int32_t>(static_cast<int64_t>(static_cast<double>(x[i]) * 0x1p30 / d) >> 10);
+            x[i] = static_cast<int32_t>(((static_cast<int64_t>(x[i]) << 30) / divisor) >> 10);
         return;
     }
-    for (int32_t i = 1; i <= n; ++i)
-        x[i] = static_cast<int32_t>(((static_cast<int64_t>(x[i]) << 30) / divisor) >> 10);
+#if defined(PARLORA_AVX2_AT_RUN_TIME)
+    // |x| < 2^11 * divisor keeps |x * 2^30 / divisor| / 1024 below 2^31.
+    const int64_t fitsInt32 = divisor << 11;
+    if (engines::hasAvx2() && -int64_t{low} < fitsInt32 && high < fitsInt32) {
+        normaliseInDoubleAvx2(x, n, static_cast<double>(divisor));
+        return;
+    }
+#endif
+    normaliseInDouble(x, n, static_cast<double>(divisor));
 }
 
 IntVector SignalLevels::CalcIntEnergy_new_SP(ConstIntVector x, int32_t length, int32_t shift) {
