@@ -4,7 +4,9 @@
 #include "engines/assessment/FrameColumns.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace assess {
@@ -13,10 +15,24 @@ namespace {
 constexpr int32_t kReachable = 1677721599;
 constexpr int32_t kPruned = 104857600;
 
+// The smallest of b costs, in sixteen running minima, so that the compiler's vector steps do not each
+// wait for the one before.
+int32_t lowest(const int32_t* row, int32_t b) {
+    constexpr int32_t kLanes = 16;
+    std::array<int32_t, kLanes> lanes;
+    lanes.fill(std::numeric_limits<int32_t>::max());
+    int32_t j = 0;
+    for (; j + kLanes <= b; j += kLanes)
+        for (int32_t k = 0; k < kLanes; ++k) lanes[k] = std::min(lanes[k], row[j + k]);
+    int32_t low = std::numeric_limits<int32_t>::max();
+    for (const int32_t lane : lanes) low = std::min(low, lane);
+    for (; j < b; ++j) low = std::min(low, row[j]);
+    return low;
+}
+
 void normaliseRow(int32_t* row, int32_t b) {
     if (b == 0) return;
-    int32_t low = row[0];
-    for (int32_t j = 1; j < b; ++j) low = std::min(low, row[j]);
+    const int32_t low = lowest(row, b);
     if (low >= DpAligner::kInfinite) return;
     for (int32_t j = 0; j < b; ++j) {  // without branches, so that the compiler takes several at once
         const int32_t cost = row[j];
