@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <utility>
+#include <vector>
 
 #include "engines/CpuFeatures.h"
 
@@ -125,10 +127,17 @@ IntVector SignalLevels::CalcIntEnergy_new_SP(ConstIntVector x, int32_t length, i
     const int32_t frames = n <= length ? 1 : 1 + (n - length + shift - 1) / shift;
     IntVector e = CreateIntVector(frames);
     if (!e) return nullptr;
+    // The frames overlap: each is made of whole blocks of gcd(length, shift) samples, summed once.
+    const int32_t block = std::gcd(length, shift), perFrame = length / block, perShift = shift / block;
+    std::vector<int64_t> blocks(static_cast<size_t>((frames - 1) * perShift + perFrame), 0);
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        const auto first = static_cast<int32_t>(k) * block;
+        for (int32_t i = first + 1; i <= std::min(n, first + block); ++i) blocks[k] += std::abs(x[i]);
+    }
     int32_t top = 0;
     for (int32_t f = 0; f < frames; ++f) {
-        int64_t sum = 0;
-        for (int32_t i = shift * f + 1; i <= std::min(n, shift * f + length); ++i) sum += std::abs(x[i]);
+        const auto from = blocks.begin() + static_cast<ptrdiff_t>(f) * perShift;
+        const int64_t sum = std::accumulate(from, from + perFrame, int64_t{0});
         e[f + 1] = static_cast<int32_t>(sum / length);
         top = std::max(top, e[f + 1]);
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -59,6 +60,45 @@ TEST(SignalLevels, NormaliseEqualsOneIntegerDivisionASample) {
         const std::vector<int32_t> samples = samplesWithin(c.limit, c.level, random);
         EXPECT_EQ(normalised(samples, c.level), normalisedByIntegers(samples, c.level))
             << "limit " << c.limit << " level " << c.level;
+    }
+}
+
+// The frame energies as first written: every frame's magnitudes summed anew.
+std::vector<int32_t> energiesFrameByFrame(const std::vector<int32_t>& samples, int32_t length, int32_t shift) {
+    const auto n = static_cast<int32_t>(samples.size());
+    const int32_t frames = n <= length ? 1 : 1 + (n - length + shift - 1) / shift;
+    std::vector<int32_t> e;
+    int32_t top = 0;
+    for (int32_t f = 0; f < frames; ++f) {
+        int64_t sum = 0;
+        for (int32_t i = shift * f; i < std::min(n, shift * f + length); ++i) sum += std::abs(samples[i]);
+        e.push_back(static_cast<int32_t>(sum / length));
+        top = std::max(top, e.back());
+    }
+    if (top == 0) top = 1;
+    for (int32_t& v : e) v = static_cast<int32_t>(((static_cast<int64_t>(v) << 25) / top) >> 10);
+    return e;
+}
+
+TEST(SignalLevels, FrameEnergiesEqualTheFrameByFrameSums) {
+    ChainScope scope;
+    std::mt19937 random(80);
+    std::uniform_int_distribution<int32_t> draw(-(1 << 22), 1 << 22);
+    struct Case {
+        int32_t samples, length, shift;
+    };
+    for (const Case& c : {Case{45000, 200, 80}, Case{200, 200, 80}, Case{199, 200, 80}, Case{201, 200, 80},
+                          Case{1, 200, 80}, Case{1000, 7, 3}, Case{999, 10, 10}, Case{500, 5, 15}, Case{83, 12, 8}}) {
+        std::vector<int32_t> samples(static_cast<size_t>(c.samples));
+        for (int32_t& s : samples) s = draw(random);
+        IntVector x = CreateIntVector(c.samples);
+        std::copy(samples.begin(), samples.end(), x + 1);
+        IntVector e = SignalLevels::CalcIntEnergy_new_SP(x, c.length, c.shift);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(std::vector<int32_t>(e + 1, e + 1 + e[0]), energiesFrameByFrame(samples, c.length, c.shift))
+            << c.samples << " samples, frames of " << c.length << " every " << c.shift;
+        FreeIntVector(e);
+        FreeIntVector(x);
     }
 }
 
