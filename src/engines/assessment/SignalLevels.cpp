@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <numeric>
 #include <utility>
@@ -136,7 +137,7 @@ IntVector SignalLevels::CalcIntEnergy_new_SP(ConstIntVector x, int32_t length, i
     }
     int32_t top = 0;
     for (int32_t f = 0; f < frames; ++f) {
-        const auto from = blocks.begin() + static_cast<ptrdiff_t>(f) * perShift;
+        const auto from = blocks.begin() + static_cast<std::ptrdiff_t>(f) * perShift;
         const int64_t sum = std::accumulate(from, from + perFrame, int64_t{0});
         e[f + 1] = static_cast<int32_t>(sum / length);
         top = std::max(top, e[f + 1]);
