@@ -82,7 +82,8 @@ int16_t AssessmentRun::loadRecordings() {
                     IntVectorSize(reference_));
         return kAStatusReferenceTooShort;
     }
-    for (int32_t i = 1; i <= IntVectorSize(reference_); ++i) reference_[i] *= 32;
+    const int32_t samples = IntVectorSize(reference_);
+    for (int32_t i = 1; i <= samples; ++i) reference_[i] *= 32;
     if (args_.feedbackAudio) {  // only the feedback recording reads the reference as loaded
         scaledReference_ = CopyIntVector(reference_);
         if (!scaledReference_) return kAStatusReferenceCopyAlloc;
@@ -116,7 +117,8 @@ int16_t AssessmentRun::condition() {
     referenceEnergy_ = SignalLevels::CalcIntEnergy_new_SP(reference_, 200, 80);
     learnerEnergy_ = SignalLevels::CalcIntEnergy_new_SP(learner_, 200, 80);
     if (!referenceEnergy_ || !learnerEnergy_) return kAStatusAllocation;
-    for (int32_t f = 1; f <= IntVectorSize(learnerEnergy_); ++f) loudFrames_ += learnerEnergy_[f] > 9830 ? 1 : 0;
+    const int32_t frames = IntVectorSize(learnerEnergy_);
+    for (int32_t f = 1; f <= frames; ++f) loudFrames_ += learnerEnergy_[f] > 9830 ? 1 : 0;
     return 0;
 }
 

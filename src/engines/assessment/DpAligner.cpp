@@ -4,7 +4,9 @@
 #include "engines/assessment/FrameColumns.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace assess {
@@ -13,15 +15,37 @@ namespace {
 constexpr int32_t kReachable = 1677721599;
 constexpr int32_t kPruned = 104857600;
 
+// The smallest of b costs, in sixteen running minima, so that the compiler's vector steps do not each
+// wait for the one before.
+int32_t lowest(const int32_t* row, int32_t b) {
+    constexpr int32_t kLanes = 16;
+    std::array<int32_t, kLanes> lanes;
+    lanes.fill(std::numeric_limits<int32_t>::max());
+    int32_t j = 0;
+    for (; j + kLanes <= b; j += kLanes)
+        for (int32_t k = 0; k < kLanes; ++k) lanes[k] = std::min(lanes[k], row[j + k]);
+    int32_t low = std::numeric_limits<int32_t>::max();
+    for (const int32_t lane : lanes) low = std::min(low, lane);
+    for (; j < b; ++j) low = std::min(low, row[j]);
+    return low;
+}
+
 void normaliseRow(int32_t* row, int32_t b) {
     if (b == 0) return;
-    const int32_t low = *std::min_element(row, row + b);
+    const int32_t low = lowest(row, b);
     if (low >= DpAligner::kInfinite) return;
-    for (int32_t j = 0; j < b; ++j) {
-        if (row[j] >= DpAligner::kInfinite) continue;
-        row[j] -= low;
-        if (row[j] > kPruned) row[j] = DpAligner::kInfinite;
+    for (int32_t j = 0; j < b; ++j) {  // without branches, so that the compiler takes several at once
+        const int32_t cost = row[j];
+        const auto lowered = static_cast<int32_t>(static_cast<uint32_t>(cost) - static_cast<uint32_t>(low));
+        row[j] = cost >= DpAligner::kInfinite ? cost : lowered > kPruned ? DpAligner::kInfinite : lowered;
     }
+}
+
+// A cell's cost from its best predecessor's, marking its move when it is reachable.
+inline int32_t settle(int32_t from, uint8_t move, int32_t distance, uint8_t& mark) {
+    if (from > kReachable) return DpAligner::kInfinite;
+    mark = move;
+    return from + distance;
 }
 
 }  // namespace
@@ -49,30 +73,30 @@ void DpAligner::searchRow(const RowInput& in, int32_t i, const int32_t* previous
     FrameColumns::distances(in.reference, i, in.learner, band.first, band.end, distance);
     std::fill(row, row + band.first, kInfinite);
     std::fill(row + band.end, row + b, kInfinite);
-    for (int32_t j = band.first; j < band.end; ++j) {
-        row[j] = kInfinite;
-        int32_t from = 0;
-        uint8_t move = 0;
-        if (i == 0 && j == 0) {
-            row[j] = distance[j];
-            continue;
+    uint8_t* mark = moves + static_cast<size_t>(i) * b;
+    int32_t j = band.first;
+    if (j == band.end) return;
+    if (j == 0) {  // the first learner frame has no left or diagonal predecessor
+        row[0] = i == 0 ? distance[0] : settle(previous[0], 0, distance[0], mark[0]);
+        ++j;
+    }
+    // Predecessors travel in registers: the byte stores of the marks could alias any row.
+    int32_t left = row[j - 1];
+    if (i == 0) {
+        for (; j < band.end; ++j) row[j] = left = settle(left, 0, distance[j], mark[j]);
+        return;
+    }
+    int32_t diag = previous[j - 1];
+    for (; j < band.end; ++j) {
+        const int32_t up = previous[j];
+        int32_t from = left < diag ? left : diag;
+        uint8_t move = left < diag ? 1 : 4;
+        if (up < from) {
+            from = up;
+            move = 2;
         }
-        if (i == 0) {
-            from = row[j - 1];
-        } else if (j == 0) {
-            from = previous[j];
-        } else {
-            const int32_t diag = previous[j - 1], left = row[j - 1], up = previous[j];
-            from = left < diag ? left : diag;
-            move = left < diag ? 1 : 4;
-            if (up < from) {
-                from = up;
-                move = 2;
-            }
-        }
-        if (from > kReachable) continue;
-        row[j] = from + distance[j];
-        moves[static_cast<size_t>(i) * b + j] = move;
+        row[j] = left = settle(from, move, distance[j], mark[j]);
+        diag = up;
     }
 }
 

@@ -62,20 +62,26 @@ IntMatrixD* FeatureProcessing::IntFeatureProcess(const IntMatrixD& m, int32_t to
 
 void FeatureProcessing::IntMakePeak_new(IntMatrixD& m, int32_t floor, int32_t b, int32_t c) {
     if (m.rows == 0) return;
-    for (int32_t f = 0; f < m.cols; ++f) {
-        int64_t sum = 0;
-        for (int32_t r = 0; r < m.rows; ++r) sum += m.at(r, f);
-        const auto n = static_cast<int32_t>(sum / m.rows);
-        int64_t clampedSum = 0;
-        for (int32_t r = 0; r < m.rows; ++r) {
-            m.at(r, f) = std::clamp(m.at(r, f), n - 36045, n + 36045);
-            clampedSum += m.at(r, f);
+    // Frame by frame in effect, but each pass runs along the rows, which hold the frames side by side.
+    const auto cols = static_cast<size_t>(m.cols);
+    std::vector<int64_t> sums(cols, 0);
+    for (int32_t r = 0; r < m.rows; ++r)
+        for (size_t f = 0; f < cols; ++f) sums[f] += m.at(r, static_cast<int32_t>(f));
+    std::vector<int32_t> centres(cols);
+    for (size_t f = 0; f < cols; ++f) centres[f] = static_cast<int32_t>(sums[f] / m.rows);
+    std::fill(sums.begin(), sums.end(), 0);
+    for (int32_t r = 0; r < m.rows; ++r) {
+        int32_t* row = &m.at(r, 0);
+        for (size_t f = 0; f < cols; ++f) {
+            row[f] = std::clamp(row[f], centres[f] - 36045, centres[f] + 36045);
+            sums[f] += row[f];
         }
-        const int32_t correction = n - static_cast<int32_t>(clampedSum / m.rows);
-        for (int32_t r = 0; r < m.rows; ++r) {
-            const int32_t x = std::max(m.at(r, f) + correction, floor);
-            m.at(r, f) = static_cast<int32_t>(static_cast<uint32_t>(x) << (c - b));
-        }
+    }
+    for (size_t f = 0; f < cols; ++f) centres[f] -= static_cast<int32_t>(sums[f] / m.rows);  // the corrections
+    for (int32_t r = 0; r < m.rows; ++r) {
+        int32_t* row = &m.at(r, 0);
+        for (size_t f = 0; f < cols; ++f)
+            row[f] = static_cast<int32_t>(static_cast<uint32_t>(std::max(row[f] + centres[f], floor)) << (c - b));
     }
 }
 

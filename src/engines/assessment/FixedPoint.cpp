@@ -1,5 +1,6 @@
 #include "engines/assessment/FixedPoint.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -7,7 +8,28 @@ namespace assess {
 
 namespace {
 
-std::int16_t LowInt16(std::int64_t x) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(x & 0xFFFF)); }
+constexpr std::int16_t LowInt16(std::int64_t x) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(x & 0xFFFF));
+}
+
+// A normalised argument's top sixteen bits m lie in [2^14, 2^15); the polynomial in m for each of them,
+// worked out at compile time.
+constexpr std::int32_t kLowMantissa = 1 << 14;
+
+constexpr std::int16_t log2Polynomial(std::int32_t m) {
+    std::int32_t e = COEF_LOG2POLY[0];
+    for (int k = 1; k <= 8; ++k) {
+        const std::int64_t product = static_cast<std::int32_t>(e * m);
+        e = LowInt16(((2 * product) + (static_cast<std::int64_t>(COEF_LOG2POLY[k]) << 16) + 32768) >> 16);
+    }
+    return static_cast<std::int16_t>(e);
+}
+
+constexpr std::array<std::int16_t, kLowMantissa> kLog2Polynomial = [] {
+    std::array<std::int16_t, kLowMantissa> table{};
+    for (std::int32_t m = 0; m < kLowMantissa; ++m) table[static_cast<std::size_t>(m)] = log2Polynomial(kLowMantissa + m);
+    return table;
+}();
 
 }  // namespace
 
@@ -95,12 +117,7 @@ std::int16_t Log2Polyfit(std::int64_t x, std::int32_t q) {
     // for x beyond the documented range).
     const std::int32_t c = 31 - static_cast<std::int32_t>(std::bit_width(static_cast<std::uint64_t>(x)));
     x = c >= 0 ? x << c : x >> -c;
-    const std::int32_t m = LowInt16(x >> 16);
-    std::int32_t e = COEF_LOG2POLY[0];
-    for (int k = 1; k <= 8; ++k) {
-        const std::int64_t product = static_cast<std::int32_t>(e * m);
-        e = LowInt16(((2 * product) + (static_cast<std::int64_t>(COEF_LOG2POLY[k]) << 16) + 32768) >> 16);
-    }
+    const std::int32_t e = kLog2Polynomial[static_cast<std::size_t>((x >> 16) - kLowMantissa)];
     const std::int64_t r = 4 * static_cast<std::int64_t>(static_cast<std::int32_t>(e * 24103)) -
                            (static_cast<std::int64_t>(c) << 25) - (static_cast<std::int64_t>(q) << 25) + 0x3E000000;
     return LowInt16((r + 32768) >> 16);

@@ -35,13 +35,12 @@ std::int32_t ColumnFactor(std::int32_t mean, std::int32_t peak) {
 void WeighDifferences(IntMatrixD* d, std::int32_t mode) {
     const std::int32_t floor = mode == 1 ? 16384 : 13107;
     for (std::int32_t r = 0; r < d->rows; ++r) {
-        const std::int64_t weight = r == d->rows - 1 ? 922 : r == d->rows - 2 ? 973 : 1024;
+        const std::uint32_t weight = r == d->rows - 1 ? 922 : r == d->rows - 2 ? 973 : 1024;
+        std::int32_t* row = &d->at(r, 0);
         for (std::int32_t c = 0; c < d->cols; ++c) {
-            std::int32_t x = d->at(r, c) >> 14;
-            if (x < floor) {
-                x = 0;
-            }
-            d->at(r, c) = Wrap32(x * weight);
+            const std::int32_t x = row[c] >> 14;
+            // The low 32 bits of the product, as Wrap32 of the 64-bit one gives them, in vector lanes.
+            row[c] = static_cast<std::int32_t>(static_cast<std::uint32_t>(x < floor ? 0 : x) * weight);
         }
     }
 }

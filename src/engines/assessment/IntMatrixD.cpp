@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "engines/assessment/BlockChain.h"
 
@@ -9,16 +11,34 @@ namespace assess {
 
 namespace {
 
-// A new vector with one entry per column: `reduce(m, c)`.
-template <typename Reduce>
-IntVector PerColumn(const IntMatrixD* m, Reduce reduce) {
+// A new vector with one entry per column: finish(sum) of the column's values folded from the top,
+// sum = add(sum, value) from `first`. The fold runs along the rows, which hold the columns side by side.
+template <typename Sum, typename Add, typename Finish>
+IntVector FoldColumns(const IntMatrixD* m, Sum first, Add add, Finish finish) {
     IntVector v = CreateIntVector(m->cols);
-    if (v != nullptr) {
-        for (std::int32_t c = 0; c < m->cols; ++c) {
-            v[c + 1] = reduce(c);
+    if (v == nullptr) {
+        return v;
+    }
+    const auto cols = static_cast<std::size_t>(m->cols);
+    std::vector<Sum> sums(cols, first);
+    for (std::int32_t r = 0; r < m->rows; ++r) {
+        const std::int32_t* row = m->data + static_cast<std::size_t>(r) * cols;
+        for (std::size_t c = 0; c < cols; ++c) {
+            sums[c] = add(sums[c], row[c]);
         }
     }
+    for (std::size_t c = 0; c < cols; ++c) {
+        v[c + 1] = finish(sums[c]);
+    }
     return v;
+}
+
+// 32-bit (wrapping) sums of the columns, each element passed through `f`, finished by `finish`.
+template <typename F, typename Finish>
+IntVector ColumnSums32(const IntMatrixD* m, F f, Finish finish) {
+    return FoldColumns(
+        m, std::uint32_t{0}, [f](std::uint32_t sum, std::int32_t x) { return sum + static_cast<std::uint32_t>(f(x)); },
+        [finish](std::uint32_t sum) { return finish(static_cast<std::int32_t>(sum)); });
 }
 
 // A new matrix of a's shape with element i = op(a[i], b[i]).
@@ -40,16 +60,6 @@ std::int32_t Divide(std::int64_t sum, std::int32_t divisor) {
 
 std::int32_t Divide32(std::int32_t sum, std::int32_t divisor) {
     return divisor == 0 ? 0 : sum / divisor;
-}
-
-// 32-bit (wrapping) sum of column c, each element passed through `f`.
-template <typename F>
-std::int32_t ColumnSum32(const IntMatrixD* m, std::int32_t c, F f) {
-    std::uint32_t sum = 0;
-    for (std::int32_t r = 0; r < m->rows; ++r) {
-        sum += static_cast<std::uint32_t>(f(m->at(r, c)));
-    }
-    return static_cast<std::int32_t>(sum);
 }
 
 std::int32_t Identity(std::int32_t x) { return x; }
@@ -89,29 +99,22 @@ IntMatrixD* CopyIntMatrixD(const IntMatrixD* m) {
     return copy;
 }
 
-IntVector SumIntMatCol(const IntMatrixD* m) {
-    return PerColumn(m, [m](std::int32_t c) { return ColumnSum32(m, c, Identity); });
-}
+IntVector SumIntMatCol(const IntMatrixD* m) { return ColumnSums32(m, Identity, Identity); }
 
 IntVector MeanIntMatCol_v1(const IntMatrixD* m) {
-    return PerColumn(m, [m](std::int32_t c) {
-        std::int64_t sum = 0;
-        for (std::int32_t r = 0; r < m->rows; ++r) {
-            sum += m->at(r, c);
-        }
-        return Divide(sum, m->rows);
-    });
+    return FoldColumns(
+        m, std::int64_t{0}, [](std::int64_t sum, std::int32_t x) { return sum + x; },
+        [m](std::int64_t sum) { return Divide(sum, m->rows); });
 }
 
 IntVector MeanIntMatCol(const IntMatrixD* m) {
-    return PerColumn(m, [m](std::int32_t c) {
-        const std::int32_t sum = ColumnSum32(m, c, [](std::int32_t x) { return x >> 5; });
+    return ColumnSums32(m, [](std::int32_t x) { return x >> 5; }, [m](std::int32_t sum) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(Divide32(sum, m->rows)) << 5);
     });
 }
 
 IntVector MeanIntMatCol_common(const IntMatrixD* m) {
-    return PerColumn(m, [m](std::int32_t c) { return Divide32(ColumnSum32(m, c, Identity), m->rows); });
+    return ColumnSums32(m, Identity, [m](std::int32_t sum) { return Divide32(sum, m->rows); });
 }
 
 IntVector IntMatMaxRow(const IntMatrixD* m) {
@@ -126,18 +129,22 @@ IntVector IntMatMaxRow(const IntMatrixD* m) {
 }
 
 IntVector IntMatMaxCol(const IntMatrixD* m) {
-    return PerColumn(m, [m](std::int32_t c) {
-        std::int32_t best = m->rows == 0 ? 0 : m->at(0, c);
-        for (std::int32_t r = 1; r < m->rows; ++r) {
-            best = std::max(best, m->at(r, c));
-        }
-        return best;
-    });
+    // The top value is the column's first or a larger one; an empty column gives 0.
+    return FoldColumns(
+        m, std::numeric_limits<std::int32_t>::min(), [](std::int32_t best, std::int32_t x) { return std::max(best, x); },
+        [m](std::int32_t best) { return m->rows == 0 ? 0 : best; });
 }
 
 std::int32_t IntMatMaxVal(const IntMatrixD* m) {
     const std::size_t n = m->count();
-    return n == 0 ? 0 : *std::max_element(m->data, m->data + n);
+    if (n == 0) {
+        return 0;
+    }
+    std::int32_t top = m->data[0];
+    for (std::size_t i = 1; i < n; ++i) {  // a plain running maximum, which the compiler vectorises
+        top = std::max(top, m->data[i]);
+    }
+    return top;
 }
 
 std::int32_t CalcIntMatrixDMM(const IntMatrixD* m) {

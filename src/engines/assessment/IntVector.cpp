@@ -20,8 +20,6 @@ IntVector CreateIntVector(std::int32_t n) {
     return v;
 }
 
-std::int32_t IntVectorSize(ConstIntVector v) { return v[0]; }
-
 void FreeIntVector(IntVector v) { chain_free(v); }
 
 IntVector CopyIntVector(ConstIntVector v) {

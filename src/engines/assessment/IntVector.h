@@ -12,7 +12,7 @@ using ConstIntVector = const std::int32_t*;
 
 // n + 1 zeroed slots with slot 0 = n; nullptr when the allocation fails.
 IntVector CreateIntVector(std::int32_t n);
-std::int32_t IntVectorSize(ConstIntVector v);
+inline std::int32_t IntVectorSize(ConstIntVector v) { return v[0]; }
 void FreeIntVector(IntVector v);  // nullptr is ignored
 IntVector CopyIntVector(ConstIntVector v);
 

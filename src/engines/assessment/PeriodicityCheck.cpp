@@ -29,12 +29,14 @@ int32_t smoothedAt(ConstIntVector x, int32_t n, int32_t i) {
     return i >= 2 && i <= n - 3 ? (x[i] + (x[i - 1] >> 1) + (x[i + 1] >> 1)) >> 1 : x[i];
 }
 
-// A window of samples with its mean and its count of mean crossings, which every lag shares.
+// A window of samples with its mean, its count of mean crossings and the energy of its first half
+// about the mean, which every lag shares.
 struct Window {
     const int32_t* p;
     int32_t length;
     int32_t mean;
     int32_t crossings;
+    int64_t energy;
 };
 
 Window windowOf(const int32_t* p, int32_t length) {
@@ -46,7 +48,12 @@ Window windowOf(const int32_t* p, int32_t length) {
         const int32_t a = p[j - 1] - m, b = p[j] - m;
         if ((a < 0 && 0 <= b) || (a > 0 && 0 >= b)) ++crossings;
     }
-    return Window{p, length, m, crossings};
+    int64_t energy = 0;
+    for (int32_t k = 0; k < length / 2; ++k) {
+        const int64_t v = p[k] - m;
+        energy += (v * v) >> 8;
+    }
+    return Window{p, length, m, crossings, energy};
 }
 
 int32_t correlationAt(const Window& w, int32_t lag) {
@@ -54,13 +61,13 @@ int32_t correlationAt(const Window& w, int32_t lag) {
     if (w.crossings <= 7) return 52;
     const int32_t* p = w.p;
     const int32_t m = w.mean;
-    int64_t A = 0, B = 0, X = 0;
+    int64_t A = 0, X = 0;
     for (int32_t k = 0; k < w.length / 2; ++k) {
         const int64_t u = p[lag + k] - m, v = p[k] - m;
         A += (u * u) >> 8;
-        B += (v * v) >> 8;
         X += (v * u) >> 8;
     }
+    const int64_t B = w.energy;
     const int64_t product = (A >> 16) * (B >> 16);
     const int64_t root = product > 0 ? isqrt64(product) : 0;
     return static_cast<int32_t>(root > 0 ? X / root : 65537);

@@ -3,7 +3,18 @@
 #include "engines/assessment/FixedPoint.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+#include "engines/CpuFeatures.h"
+
+#if defined(PARLORA_AVX2_AT_RUN_TIME)
+#include <immintrin.h>
+#endif
 
 namespace assess {
 
@@ -43,12 +54,73 @@ int32_t SignalLevels::loudness(ConstIntVector x) {
                      CompEighthMeanSquareInt(x, 5, 2)});
 }
 
+namespace {
+
+constexpr int32_t kExactInDouble = 1 << 22;  // |x| * 2^30 + divisor < 2^53 below it
+
+// The smallest and largest sample (0 and 0 for none).
+std::pair<int32_t, int32_t> extremes(ConstIntVector x, int32_t n) {
+    int32_t low = 0, high = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        low = std::min(low, x[i]);
+        high = std::max(high, x[i]);
+    }
+    return {low, high};
+}
+
+// (x * 2^30 / divisor) >> 10 as a division in double: q = x * 2^30 / divisor rounded to nearest cannot
+// reach the next integer away from zero (that needs |x| * 2^30 + divisor >= 2^53), so truncating it
+// gives the integer quotient.
+void normaliseInDouble(IntVector x, int32_t n, double divisor) {
+    for (int32_t i = 1; i <= n; ++i)
+        x[i] = static_cast<int32_t>(static_cast<int64_t>(static_cast<double>(x[i]) * 0x1p30 / divisor) >> 10);
+}
+
+#if defined(PARLORA_AVX2_AT_RUN_TIME)
+// The same where every result fits int32, four at a time: the shift as floor(trunc(q) / 1024), all
+// in double (exact, since trunc(q) is a whole number below 2^53).
+PARLORA_AVX2_TARGET int32_t normalisedInDouble(int32_t sample, double divisor) {
+    return static_cast<int32_t>(std::floor(std::trunc(static_cast<double>(sample) * 0x1p30 / divisor) * 0x1p-10));
+}
+
+PARLORA_AVX2_TARGET void normaliseInDoubleAvx2(IntVector x, int32_t n, double divisor) {
+    const __m256d d = _mm256_set1_pd(divisor), up = _mm256_set1_pd(0x1p30), down = _mm256_set1_pd(0x1p-10);
+    int32_t i = 1;
+    for (; i + 3 <= n; i += 4) {
+        auto* at = reinterpret_cast<__m128i*>(x + i);
+        const __m256d v = _mm256_cvtepi32_pd(_mm_loadu_si128(at));
+        const __m256d q = _mm256_round_pd(_mm256_div_pd(_mm256_mul_pd(v, up), d), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d r = _mm256_round_pd(_mm256_mul_pd(q, down), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        _mm_storeu_si128(at, _mm256_cvttpd_epi32(r));
+    }
+    for (; i <= n; ++i) x[i] = normalisedInDouble(x[i], divisor);
+}
+#endif
+
+}  // namespace
+
 void SignalLevels::normalise(IntVector x, int32_t level) {
     const int32_t n = IntVectorSize(x);
     const int64_t divisor = (static_cast<int64_t>(level) * 16) >> 5;
-    for (int32_t i = 1; i <= n; ++i)
-        x[i] = divisor == 0 ? 0
-                            : static_cast<int32_t>(((static_cast<int64_t>(x[i]) << 30) / divisor) >> 10);
+    if (divisor == 0) {
+        std::fill(x + 1, x + 1 + n, 0);
+        return;
+    }
+    const auto [low, high] = extremes(x, n);
+    if (divisor < 0 || low <= -kExactInDouble || high >= kExactInDouble) {
+        for (int32_t i = 1; i <= n; ++i)
+            x[i] = static_cast<int32_t>(((static_cast<int64_t>(x[i]) << 30) / divisor) >> 10);
+        return;
+    }
+#if defined(PARLORA_AVX2_AT_RUN_TIME)
+    // |x| < 2^11 * divisor keeps |x * 2^30 / divisor| / 1024 below 2^31.
+    const int64_t fitsInt32 = divisor << 11;
+    if (engines::hasAvx2() && -int64_t{low} < fitsInt32 && high < fitsInt32) {
+        normaliseInDoubleAvx2(x, n, static_cast<double>(divisor));
+        return;
+    }
+#endif
+    normaliseInDouble(x, n, static_cast<double>(divisor));
 }
 
 IntVector SignalLevels::CalcIntEnergy_new_SP(ConstIntVector x, int32_t length, int32_t shift) {
@@ -56,10 +128,17 @@ IntVector SignalLevels::CalcIntEnergy_new_SP(ConstIntVector x, int32_t length, i
     const int32_t frames = n <= length ? 1 : 1 + (n - length + shift - 1) / shift;
     IntVector e = CreateIntVector(frames);
     if (!e) return nullptr;
+    // The frames overlap: each is made of whole blocks of gcd(length, shift) samples, summed once.
+    const int32_t block = std::gcd(length, shift), perFrame = length / block, perShift = shift / block;
+    std::vector<int64_t> blocks(static_cast<size_t>((frames - 1) * perShift + perFrame), 0);
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        const auto first = static_cast<int32_t>(k) * block;
+        for (int32_t i = first + 1; i <= std::min(n, first + block); ++i) blocks[k] += std::abs(x[i]);
+    }
     int32_t top = 0;
     for (int32_t f = 0; f < frames; ++f) {
-        int64_t sum = 0;
-        for (int32_t i = shift * f + 1; i <= std::min(n, shift * f + length); ++i) sum += std::abs(x[i]);
+        const auto from = blocks.begin() + static_cast<std::ptrdiff_t>(f) * perShift;
+        const int64_t sum = std::accumulate(from, from + perFrame, int64_t{0});
         e[f + 1] = static_cast<int32_t>(sum / length);
         top = std::max(top, e[f + 1]);
     }

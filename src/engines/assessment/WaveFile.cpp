@@ -132,10 +132,15 @@ bool WaveFile::SaveWaveFile(const std::string& path, std::span<const SamplePool*
     putU16(out, static_cast<uint16_t>(fmt.bitsPerSample));
     out += "data";
     putU32(out, 2 * total);
-    out.reserve(out.size() + 2 * total + 2);
-    for (const SamplePool* p : pools)
-        for (int16_t s : p->samples) putU16(out, static_cast<uint16_t>(s));
-    putU16(out, 0);  // two trailing bytes that no size counts
+    size_t at = out.size();
+    out.resize(at + 2 * static_cast<size_t>(total) + 2, '\0');  // two trailing bytes that no size counts
+    for (const SamplePool* p : pools) {
+        for (int16_t s : p->samples) {
+            const auto u = static_cast<uint16_t>(s);
+            out[at++] = static_cast<char>(u & 0xFF);
+            out[at++] = static_cast<char>(u >> 8);
+        }
+    }
     const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
     return std::fclose(f) == 0 && ok;
 }

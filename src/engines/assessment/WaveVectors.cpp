@@ -3,7 +3,6 @@
 #include "engines/assessment/WaveFile.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace assess {
 
@@ -18,8 +17,13 @@ IntVector WaveVectors::LoadWaveFileInt(const std::string& path, int32_t extra) {
 }
 
 int WaveVectors::halvings(ConstIntVector v) {
-    int64_t top = 0;
-    for (int32_t i = 1; i <= IntVectorSize(v); ++i) top = std::max<int64_t>(top, std::llabs(v[i]));
+    const int32_t n = IntVectorSize(v);
+    int32_t low = 0, high = 0;  // the largest magnitude from the extremes, which the compiler takes in vectors
+    for (int32_t i = 1; i <= n; ++i) {
+        low = std::min(low, v[i]);
+        high = std::max(high, v[i]);
+    }
+    int64_t top = std::max(-int64_t{low}, int64_t{high});
     int s = 0;
     for (; top > 32767; top >>= 1) ++s;
     return s;
@@ -27,9 +31,10 @@ int WaveVectors::halvings(ConstIntVector v) {
 
 SamplePool WaveVectors::TransIntVectorToSPool(ConstIntVector v) {
     const int s = halvings(v);
+    const int32_t n = IntVectorSize(v);
     SamplePool pool;
-    pool.samples.resize(static_cast<size_t>(IntVectorSize(v)));
-    for (int32_t i = 1; i <= IntVectorSize(v); ++i) pool.samples[i - 1] = static_cast<int16_t>(v[i] >> s);
+    pool.samples.resize(static_cast<size_t>(n));
+    for (int32_t i = 1; i <= n; ++i) pool.samples[i - 1] = static_cast<int16_t>(v[i] >> s);
     return pool;
 }
 

@@ -86,6 +86,38 @@ TEST(FixedPointTest, Log2PolyfitStaysWithinFourUnitsOfTheTrueLogarithm) {
     }
 }
 
+// The polynomial evaluated term by term, as the tabled form must give it.
+std::int16_t log2PolyfitByTerms(std::int64_t x, std::int32_t q) {
+    const auto low16 = [](std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF)); };
+    if (x <= 0) x = 1;
+    std::int32_t c = 0;
+    for (; x < (std::int64_t{1} << 30); x <<= 1) ++c;
+    for (; x >= (std::int64_t{1} << 31); x >>= 1) --c;
+    const std::int32_t m = low16(x >> 16);
+    std::int32_t e = COEF_LOG2POLY[0];
+    for (int k = 1; k <= 8; ++k) {
+        const std::int64_t product = static_cast<std::int32_t>(e * m);
+        e = low16(((2 * product) + (static_cast<std::int64_t>(COEF_LOG2POLY[k]) << 16) + 32768) >> 16);
+    }
+    const std::int64_t r = 4 * static_cast<std::int64_t>(static_cast<std::int32_t>(e * 24103)) -
+                           (static_cast<std::int64_t>(c) << 25) - (static_cast<std::int64_t>(q) << 25) + 0x3E000000;
+    return low16((r + 32768) >> 16);
+}
+
+TEST(FixedPointTest, Log2PolyfitEqualsThePolynomialByTermsForEveryMantissaAndTheEdges) {
+    for (std::int64_t m = 1 << 14; m < (1 << 15); ++m) {
+        for (std::int64_t x : {m << 16, (m << 16) | 0xFFFF, m << 2, m, m << 40}) {  // every mantissa at several scales
+            ASSERT_EQ(Log2Polyfit(x, 10), log2PolyfitByTerms(x, 10)) << x;
+        }
+    }
+    for (std::int64_t x : {std::int64_t{-7}, std::int64_t{0}, std::int64_t{1}, std::int64_t{2}, std::int64_t{3},
+                           std::int64_t{2147483647}, std::int64_t{2147483648}, std::int64_t{1} << 62,
+                           std::int64_t{9223372036854775807}}) {
+        for (std::int32_t q : {0, 10, 15, 31})
+            EXPECT_EQ(Log2Polyfit(x, q), log2PolyfitByTerms(x, q)) << x << " q " << q;
+    }
+}
+
 TEST(FixedPointTest, FixLogIsTheNaturalLogInQ15) {
     for (std::int64_t x : {1LL, 100LL, 1024LL, 50000LL, 123456789LL, 2147483647LL}) {
         const double expected = std::log(static_cast<double>(x) / 1024.0) * 32768;
