@@ -30,6 +30,15 @@ IntVector CopyIntVector(ConstIntVector v) {
     return copy;
 }
 
+std::pair<std::int32_t, std::int32_t> IntVectorExtremes(ConstIntVector v) {
+    std::int32_t low = 0, high = 0;
+    for (std::int32_t k = 1; k <= v[0]; ++k) {
+        low = std::min(low, v[k]);
+        high = std::max(high, v[k]);
+    }
+    return {low, high};
+}
+
 std::int32_t SumIntVector_common(ConstIntVector v) {
     std::uint32_t sum = 0;  // wraps like the 32-bit sum it stands for
     for (std::int32_t k = 1; k <= v[0]; ++k) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 namespace assess {
 
@@ -20,6 +21,8 @@ IntVector CopyIntVector(ConstIntVector v);
 std::int32_t SumIntVector_common(ConstIntVector v);
 // The sum divided by n, truncating toward zero; 0 when n is 0.
 std::int32_t MeanIntVector(ConstIntVector v);
+// The smallest and largest of 0 and slots 1..n, in one plain loop the compiler vectorises.
+std::pair<std::int32_t, std::int32_t> IntVectorExtremes(ConstIntVector v);
 
 // Range routines: the range is the slots k with from <= k < to, and must hold
 // at least one slot; the slot `from` is the starting candidate.

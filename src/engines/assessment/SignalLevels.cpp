@@ -3,11 +3,9 @@
 #include "engines/assessment/FixedPoint.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <numeric>
-#include <utility>
 #include <vector>
 
 #include "engines/CpuFeatures.h"
@@ -58,31 +56,17 @@ namespace {
 
 constexpr int32_t kExactInDouble = 1 << 22;  // |x| * 2^30 + divisor < 2^53 below it
 
-// The smallest and largest sample (0 and 0 for none).
-std::pair<int32_t, int32_t> extremes(ConstIntVector x, int32_t n) {
-    int32_t low = 0, high = 0;
-    for (int32_t i = 1; i <= n; ++i) {
-        low = std::min(low, x[i]);
-        high = std::max(high, x[i]);
-    }
-    return {low, high};
-}
-
 // (x * 2^30 / divisor) >> 10 as a division in double: q = x * 2^30 / divisor rounded to nearest cannot
 // reach the next integer away from zero (that needs |x| * 2^30 + divisor >= 2^53), so truncating it
-// gives the integer quotient.
-void normaliseInDouble(IntVector x, int32_t n, double divisor) {
-    for (int32_t i = 1; i <= n; ++i)
+// gives the integer quotient. Slots from..n.
+void normaliseInDouble(IntVector x, int32_t from, int32_t n, double divisor) {
+    for (int32_t i = from; i <= n; ++i)
         x[i] = static_cast<int32_t>(static_cast<int64_t>(static_cast<double>(x[i]) * 0x1p30 / divisor) >> 10);
 }
 
 #if defined(PARLORA_AVX2_AT_RUN_TIME)
 // The same where every result fits int32, four at a time: the shift as floor(trunc(q) / 1024), all
 // in double (exact, since trunc(q) is a whole number below 2^53).
-PARLORA_AVX2_TARGET int32_t normalisedInDouble(int32_t sample, double divisor) {
-    return static_cast<int32_t>(std::floor(std::trunc(static_cast<double>(sample) * 0x1p30 / divisor) * 0x1p-10));
-}
-
 PARLORA_AVX2_TARGET void normaliseInDoubleAvx2(IntVector x, int32_t n, double divisor) {
     const __m256d d = _mm256_set1_pd(divisor), up = _mm256_set1_pd(0x1p30), down = _mm256_set1_pd(0x1p-10);
     int32_t i = 1;
@@ -93,7 +77,7 @@ PARLORA_AVX2_TARGET void normaliseInDoubleAvx2(IntVector x, int32_t n, double di
         const __m256d r = _mm256_round_pd(_mm256_mul_pd(q, down), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
         _mm_storeu_si128(at, _mm256_cvttpd_epi32(r));
     }
-    for (; i <= n; ++i) x[i] = normalisedInDouble(x[i], divisor);
+    normaliseInDouble(x, i, n, divisor);
 }
 #endif
 
@@ -106,7 +90,7 @@ void SignalLevels::normalise(IntVector x, int32_t level) {
         std::fill(x + 1, x + 1 + n, 0);
         return;
     }
-    const auto [low, high] = extremes(x, n);
+    const auto [low, high] = IntVectorExtremes(x);
     if (divisor < 0 || low <= -kExactInDouble || high >= kExactInDouble) {
         for (int32_t i = 1; i <= n; ++i)
             x[i] = static_cast<int32_t>(((static_cast<int64_t>(x[i]) << 30) / divisor) >> 10);
@@ -120,7 +104,7 @@ void SignalLevels::normalise(IntVector x, int32_t level) {
         return;
     }
 #endif
-    normaliseInDouble(x, n, static_cast<double>(divisor));
+    normaliseInDouble(x, 1, n, static_cast<double>(divisor));
 }
 
 IntVector SignalLevels::CalcIntEnergy_new_SP(ConstIntVector x, int32_t length, int32_t shift) {

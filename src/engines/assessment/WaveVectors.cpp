@@ -17,12 +17,7 @@ IntVector WaveVectors::LoadWaveFileInt(const std::string& path, int32_t extra) {
 }
 
 int WaveVectors::halvings(ConstIntVector v) {
-    const int32_t n = IntVectorSize(v);
-    int32_t low = 0, high = 0;  // the largest magnitude from the extremes, which the compiler takes in vectors
-    for (int32_t i = 1; i <= n; ++i) {
-        low = std::min(low, v[i]);
-        high = std::max(high, v[i]);
-    }
+    const auto [low, high] = IntVectorExtremes(v);  // the largest magnitude from the extremes
     int64_t top = std::max(-int64_t{low}, int64_t{high});
     int s = 0;
     for (; top > 32767; top >>= 1) ++s;
