@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test; prints how long each phase took.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
-scripts/install-deps.sh
-scripts/build.sh
-ctest --preset default "$@"
+source scripts/phase-time.sh
+phase "install" scripts/install-deps.sh
+phase "build" scripts/build.sh
+phase "tests" ctest --preset default "$@"

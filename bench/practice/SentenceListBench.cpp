@@ -14,6 +14,7 @@
 #include "platform/ui/TableView.h"
 #include "practice/ExerciseViewController.h"
 #include "support/ScreenEnvironment.h"
+#include "support/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,6 +2,7 @@
 #include "papertool/PaperInspector.h"
 #include "papertool/PaperWriter.h"
 #include "platform/foundation/TemporaryFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "support/ProcessRun.h"
 #include "support/TempDir.h"
 #include "support/im/ProsodyServer.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

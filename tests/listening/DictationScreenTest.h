@@ -28,6 +28,7 @@
 #include "speechfixture/SpeechFixture.h"
 #include "support/ScreenTest.h"
 #include "support/TextInputDriver.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

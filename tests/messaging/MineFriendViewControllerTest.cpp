@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TableView.h"
+#include "support/TestPaths.h"
 
 #include <fstream>
 #include <iterator>
@@ -216,7 +217,7 @@ TEST_F(MineFriendViewControllerTest, AFailedListWithTheHostDownShowsOneOfflineVi
 TEST_F(MineFriendViewControllerTest, HeadPicturesAgeByTheScreensLimit)
 {
     const std::string png = [] {
-        std::ifstream in(PARLORA_RESOURCES_DIR "/Pictures/checked.png", std::ios::binary);
+        std::ifstream in(std::string(PARLORA_RESOURCES_DIR) + "/Pictures/checked.png", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }();
     ASSERT_FALSE(png.empty());

@@ -10,6 +10,7 @@
 #include "platform/media/PcmAudio.h"
 #include "platform/media/WavFile.h"
 #include "practice/AttemptScorer.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "practice/ExerciseSentenceList.h"
 #include "shell/LessonsViewController.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 namespace {
 

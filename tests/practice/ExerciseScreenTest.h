@@ -40,6 +40,7 @@
 #include "speechfixture/SpeechFixture.h"
 #include "support/HostScreenRendering.h"
 #include "support/ScreenTest.h"
+#include "support/TestPaths.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>

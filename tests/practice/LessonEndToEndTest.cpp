@@ -6,6 +6,7 @@
 #include "practice/ResultCell.h"
 #include "practice/ResultViewController.h"
 #include "schoolserver/DataSite.h"
+#include "support/TestPaths.h"
 
 #include <cmath>
 #include <functional>

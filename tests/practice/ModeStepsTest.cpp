@@ -2,6 +2,7 @@
 #include "practice/DisplaySteps.h"
 #include "practice/PracticeMode.h"
 #include "practice/SoundSteps.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "practice/AttemptScorer.h"
 #include "speech/RealSpeechEngines.h"
 #include "speechfixture/SpeechFixture.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "support/HostScreenRendering.h"
 #include "support/ScreenTest.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include <QColor>
 #include <QImage>

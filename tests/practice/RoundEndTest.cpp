@@ -4,6 +4,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "practice/LessonNavigation.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include <fstream>
 #include <mutex>

@@ -7,6 +7,7 @@
 #include "engines/assessment/WaveFile.h"
 #include "speechfixture/SpeechFixture.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -12,6 +12,7 @@
 #include "schoolserver/DataSite.h"
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

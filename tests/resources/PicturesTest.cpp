@@ -1,6 +1,7 @@
 // The pictures rendered from the art table into the resource tree.
 #include "platform/foundation/StorageFolders.h"
 #include "platform/ui/ImageCatalog.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -2,6 +2,7 @@
 // pupil, over the demo's own friends file; the password checked against the accounts and never kept.
 #include "schoolserver/FriendsSite.h"
 #include "SiteFixture.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Configuration.h"
 #include "schoolserver/HomeworkSite.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -1,4 +1,5 @@
 #include "ServerProcess.h"
+#include "support/TestPaths.h"
 
 #include <csignal>
 #include <stdexcept>

@@ -8,6 +8,7 @@
 #include "support/ScriptedSpeechEngines.h"
 #include "shell/LessonsViewController.h"
 #include "support/TableDriver.h"
+#include "support/TestPaths.h"
 
 namespace shelltest {
 namespace {

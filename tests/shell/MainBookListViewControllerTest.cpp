@@ -12,6 +12,7 @@
 #include "shell/MainBookListCell.h"
 #include "shell/MainBookListViewController.h"
 #include "support/TableDriver.h"
+#include "support/TestPaths.h"
 
 #include <atomic>
 

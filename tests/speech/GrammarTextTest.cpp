@@ -1,6 +1,7 @@
 #include "engines/recogniser/compiler/CallFlex.h"
 #include "speech/GrammarText.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

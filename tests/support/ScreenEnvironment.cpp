@@ -4,6 +4,7 @@
 #include "platform/foundation/FileSecretStore.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/ui/ImageCatalog.h"
+#include "support/TestPaths.h"
 
 #include <nlohmann/json.hpp>
 

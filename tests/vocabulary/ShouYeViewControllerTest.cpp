@@ -8,6 +8,7 @@
 #include <iterator>
 #include "platform/ui/TableView.h"
 #include "platform/ui/evkit/SelectionView.h"
+#include "support/TestPaths.h"
 
 namespace vocabularytest {
 namespace {
@@ -266,7 +267,7 @@ TEST_F(ShouYeViewControllerTest, AnOldHeadPictureEmptiesThePictureCacheFirst)
     const std::string url = ShouYeViewController::headPictureUrl("42");
     EXPECT_EQ(url, server().baseUrl() + "/heads/parlora/42.jpg");
     const std::string png = [] {
-        std::ifstream in(PARLORA_RESOURCES_DIR "/Pictures/checked.png", std::ios::binary);
+        std::ifstream in(std::string(PARLORA_RESOURCES_DIR) + "/Pictures/checked.png", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }();
     ASSERT_FALSE(png.empty());

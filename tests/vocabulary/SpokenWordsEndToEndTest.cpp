@@ -8,6 +8,7 @@
 #include "speechfixture/SpeechFixture.h"
 #include "support/TempDir.h"
 #include "vocabulary/SpokenWordRecogniser.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -5,6 +5,7 @@
 #include "platform/foundation/PinnedTimeZone.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/foundation/VirtualMainLoop.h"
+#include "support/TestPaths.h"
 
 #include <memory>
 #include <string>

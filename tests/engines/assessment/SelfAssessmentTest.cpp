@@ -1,6 +1,7 @@
 #include "AssessmentFixture.h"
 
 #include "engines/assessment/AStatusCode.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

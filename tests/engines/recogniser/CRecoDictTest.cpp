@@ -6,6 +6,7 @@
 
 #include "CompilerFixture.h"
 #include "engines/recogniser/compiler/DictionaryWriter.h"
+#include "support/TestPaths.h"
 
 using namespace compiler_test;
 namespace fs = std::filesystem;
@@ -126,7 +127,7 @@ TEST_F(CRecoDictTest, TreesOffGiveAnEmptyPrediction) {
 
 TEST(EnglishDictionaryTest, PredictsWordsOutsideTheDictionaryAndReadsItsEntries) {
   CRecoDict dict;
-  ASSERT_EQ(dict.LoadDictionary(PARLORA_RESOURCES_DIR "/Data", "Lang", "Dict", 0), 0);
+  ASSERT_EQ(dict.LoadDictionary((std::string(PARLORA_RESOURCES_DIR) + "/Data").c_str(), "Lang", "Dict", 0), 0);
   struct Case {
     const char* word;
     int entry;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CompilerFixture.h"
+#include "support/TestPaths.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,7 +16,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-const char* const kData = PARLORA_RESOURCES_DIR "/Data";
+const std::string kDataFolder = std::string(PARLORA_RESOURCES_DIR) + "/Data";
+const char* const kData = kDataFolder.c_str();
 
 std::string contents(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -14,6 +14,7 @@
 #include "engines/recogniser/compiler/ModelSet.h"
 #include "langkit/DictionaryConverter.h"
 #include "langkit/LanguageDescription.h"
+#include "support/TestPaths.h"
 
 namespace fs = std::filesystem;
 using compiler_test::TempFolder;
@@ -21,7 +22,7 @@ using compiler_test::TempFolder;
 namespace {
 std::vector<int16_t> asVector(std::span<const int16_t> values) { return {values.begin(), values.end()}; }
 
-const fs::path kDescriptions = PARLORA_SOURCE_DIR "/tests/engines/recogniser/data";
+const fs::path kDescriptions = fs::path(PARLORA_SOURCE_DIR) / "tests/engines/recogniser/data";
 
 nlohmann::json readJson(const fs::path& file) {
   std::ifstream in(file);

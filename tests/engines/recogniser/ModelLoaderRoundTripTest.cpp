@@ -10,11 +10,13 @@
 #include "engines/recogniser/asr/ModelLoader.h"
 #include "engines/recogniser/asr/VectorPacking.h"
 #include "engines/recogniser/compiler/CallFlex.h"
+#include "support/TestPaths.h"
 
 namespace asr {
 namespace {
 
-const char* const kData = PARLORA_RESOURCES_DIR "/Data";
+const std::string kDataFolder = std::string(PARLORA_RESOURCES_DIR) + "/Data";
+const char* const kData = kDataFolder.c_str();
 
 std::vector<std::int16_t> rawValues(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -16,6 +16,7 @@
 #include "ToneModel.h"
 #include "ToneModelFixture.h"
 #include "engines/recogniser/asr/session/SoundDetect.h"
+#include "support/TestPaths.h"
 
 namespace asr {
 namespace {
@@ -32,7 +33,7 @@ class RecogniseToolTest : public testing::ToneModelFixture {
   // Runs the tool with TMPDIR set to `temporary` and at most 100 MB of address space (an
   // allocation beyond it fails, and the tool aborts); stderr is dropped.
   static ToolRun run(const std::string& arguments, const std::filesystem::path& temporary) {
-    const std::string command = "ulimit -v 102400 && TMPDIR='" + temporary.string() + "' '" PARLORA_RECOGNISE "' " +
+    const std::string command = "ulimit -v 102400 && TMPDIR='" + temporary.string() + "' '" + PARLORA_RECOGNISE + "' " +
                                 arguments + " 2>/dev/null";
     ToolRun r;
     std::FILE* pipe = popen(command.c_str(), "r");

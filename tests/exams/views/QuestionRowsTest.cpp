@@ -20,6 +20,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ViewController.h"
 #include "support/ScreenTest.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "platform/foundation/StorageFolders.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

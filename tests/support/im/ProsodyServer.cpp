@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/im/XmppTransport.h"
 #include "support/ProcessRun.h"
+#include "support/TestPaths.h"
 
 #include <sstream>
 #include <stdexcept>
