@@ -70,17 +70,21 @@ ${entries}    };
   target_sources(${target} PRIVATE ${output})
 endfunction()
 
-# Test sources compile in batches (one translation unit of several test files), since what a test file costs the
-# compiler is almost all headers. The batch files include their sources by paths relative to themselves, so they
-# are the same in any clone and the compiler cache serves them.
+# Test sources compile in batches (one translation unit of several test files): a test file's cost is the
+# instantiation and code of the headers it shares with its neighbours, paid once a batch. The batch files include
+# their sources by paths relative to themselves, so they are the same in any clone and the compiler cache serves
+# them. Outside a Debug build, test code is compiled unoptimised with line tables only, which halves its compile
+# time; the code under test keeps its own flags.
 option(PARLORA_TEST_BATCHES "Compile the test sources in batches" ON)
 set(PARLORA_TEST_BATCH_SIZE 8 CACHE STRING "Test sources in one batch")
+set(PARLORA_TEST_COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-O0>;$<$<NOT:$<CONFIG:Debug>>:-g1>")
 
 # parlora_test_batches(OUT TARGET source...): the sources to compile for TARGET: the batch files, each source
 # kept in the target only as a file to show.
 function(parlora_test_batches out target)
   set(sources ${ARGN})
   if(NOT PARLORA_TEST_BATCHES)
+    set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "${PARLORA_TEST_COMPILE_OPTIONS}")
     set(${out} ${sources} PARENT_SCOPE)
     return()
   endif()
@@ -99,6 +103,7 @@ function(parlora_test_batches out target)
     endforeach()
     set(batch ${CMAKE_CURRENT_BINARY_DIR}/${target}_batch_${index}.cpp)
     file(CONFIGURE OUTPUT ${batch} CONTENT "${content}")
+    set_source_files_properties(${batch} PROPERTIES COMPILE_OPTIONS "${PARLORA_TEST_COMPILE_OPTIONS}")
     list(APPEND batches ${batch})
     math(EXPR index "${index} + 1")
   endwhile()
