@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace notice_router_test {
 
 constexpr const char* kTeacher = "parlora_t2001";
 
@@ -170,4 +170,4 @@ TEST_F(NoticeRouterTest, NoticesStayWithTheirPupilOnceEachAndNothingIsStoredBefo
     EXPECT_EQ(lists(), std::vector<std::string>{"teacher:m2"}) << "what came before login is not stored";
 }
 
-} // namespace
+}  // namespace notice_router_test

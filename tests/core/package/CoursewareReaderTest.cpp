@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <set>
 
-namespace {
+namespace courseware_reader_test {
 
 using Sentence = CoursewareWriter::Sentence;
 
@@ -335,4 +335,4 @@ TEST(PackageIndexTable, ReportsEntryBoundsAndCounts) {
     EXPECT_EQ(count, -7);
 }
 
-}  // namespace
+}  // namespace courseware_reader_test

@@ -6,7 +6,7 @@
 #include "engines/recogniser/asr/engine/ObservationScorer.h"
 
 namespace asr {
-namespace {
+namespace observation_scorer_test {
 
 constexpr int kDim = 4;
 
@@ -61,5 +61,5 @@ TEST(ObservationScorerCache, AScoreHoldsForItsFrameAndIsRenewedInTheNext) {
   EXPECT_EQ(scorer.score(second, 1, 0), uncached(second, 1, m));
 }
 
-}  // namespace
+}  // namespace observation_scorer_test
 }  // namespace asr

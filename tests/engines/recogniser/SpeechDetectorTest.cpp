@@ -8,7 +8,7 @@
 #include "RecoAudioFixtures.h"
 
 namespace asr {
-namespace {
+namespace speech_detector_test {
 
 using namespace asr::testing;
 
@@ -154,5 +154,5 @@ TEST(SpeechDetector, SettingsRoundTripAndResetKeepsThem) {
   EXPECT_EQ(d.SpeechEnded(), 0);
 }
 
-}  // namespace
+}  // namespace speech_detector_test
 }  // namespace asr

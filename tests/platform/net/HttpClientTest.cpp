@@ -15,7 +15,7 @@
 
 using schoolserver::SchoolServer;
 
-namespace {
+namespace http_client_test {
 
 constexpr auto kWait = std::chrono::seconds(10);
 
@@ -213,4 +213,4 @@ TEST_F(HttpClientTest, SchemesOtherThanHttpAreRefused)
     EXPECT_TRUE(outcome.error);
 }
 
-}  // namespace
+}  // namespace http_client_test
