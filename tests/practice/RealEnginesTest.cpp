@@ -4,7 +4,7 @@
 #include "core/Sentence.h"
 #include "core/StoragePaths.h"
 #include "core/support/AppEnvironment.h"
-#include "engines/assessment/WaveFile.h"
+#include "engines/assessment/files/WaveFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StorageFolders.h"
 #include "practice/AttemptScorer.h"
