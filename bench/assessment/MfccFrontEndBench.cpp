@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "engines/assessment/ChainScope.h"
-#include "engines/assessment/FixFFT.h"
-#include "engines/assessment/MfccFrontEnd.h"
+#include "engines/assessment/memory/ChainScope.h"
+#include "engines/assessment/numeric/FixFFT.h"
+#include "engines/assessment/frontend/MfccFrontEnd.h"
 
 namespace {
 

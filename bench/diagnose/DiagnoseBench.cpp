@@ -2,7 +2,7 @@
 // against the same sentence spoken a little slower, and reports the time as a ratio of the audio's
 // duration and the peak tracked memory.
 #include "engines/assessment/AssessmentRun.h"
-#include "engines/assessment/ChainScope.h"
+#include "engines/assessment/memory/ChainScope.h"
 #include "speechfixture/SpeechFixture.h"
 
 #include <benchmark/benchmark.h>

@@ -98,9 +98,9 @@ void BM_CompileGrammar(benchmark::State& state) {
     Attempt attempt;
     speech::RealSpeechEngines engines;
     const std::string grammar = speech::offScriptGrammar(kSentence, 0);
-    int code = 0;
-    for (auto _ : state) code = engines.compileGrammar(attempt.dataFolder(), grammar, attempt.grammarFolder(), "Lang");
-    state.counters["status"] = code;
+    speech::GrammarStatus status = speech::GrammarStatus::Compiled;
+    for (auto _ : state) status = engines.compileGrammar(attempt.dataFolder(), grammar, attempt.grammarFolder(), "Lang");
+    state.counters["status"] = static_cast<int>(status);
 }
 
 void BM_Recognise(benchmark::State& state) {
@@ -111,9 +111,10 @@ void BM_Recognise(benchmark::State& state) {
     bool filler = false;
     for (auto _ : state) {
         fs::remove(jac);
-        const auto text = engines.recognise(attempt.grammarFolder(), practice::AttemptScorer::kRecogniserMemory,
-                                            attempt.recording(), jac, "hlrtree.bin_nouse");
-        filler = !text || text->find("FILL") != std::string::npos;
+        const speech::Recognition heard = engines.recognise(
+            attempt.grammarFolder(), practice::AttemptScorer::kRecogniserMemory, attempt.recording(), jac,
+            "hlrtree.bin_nouse");
+        filler = !heard.recognised() || heard.text->find("FILL") != std::string::npos;
     }
     state.counters["refused"] = filler;
     report(state, attempt);

@@ -2,7 +2,7 @@
 // (the first byte picks the count, the rest is the file).
 #include "ScratchFolder.h"
 
-#include "engines/assessment/AnalysisFile.h"
+#include "engines/assessment/files/AnalysisFile.h"
 
 #include <cstdint>
 #include <string_view>

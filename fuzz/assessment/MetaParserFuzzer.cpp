@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engines/assessment/AResult.h"
-#include "engines/assessment/ChainScope.h"
-#include "engines/assessment/MetaResult.h"
+#include "engines/assessment/memory/ChainScope.h"
+#include "engines/assessment/files/MetaResult.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 5000) {  // the engine refuses longer metas before parsing

@@ -1,7 +1,7 @@
 // libFuzzer target: a prompt pack, opened and every clip read with its scrambling undone.
 #include "ScratchFolder.h"
 
-#include "engines/assessment/PromptPack.h"
+#include "engines/assessment/files/PromptPack.h"
 
 #include <cstdint>
 #include <string_view>

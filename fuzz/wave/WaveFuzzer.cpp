@@ -3,7 +3,7 @@
 // memory and as the sound-file probe). The media layer's file and memory readers must agree.
 #include "ScratchFolder.h"
 
-#include "engines/assessment/WaveFile.h"
+#include "engines/assessment/files/WaveFile.h"
 #include "engines/recogniser/asr/AudioFileReader.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/SoundFile.h"

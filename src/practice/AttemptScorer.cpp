@@ -248,16 +248,18 @@ bool AttemptScorer::isOffScript(const Attempt& attempt, const assess::AResult& r
     std::error_code error;
     fs::create_directories(grammarFolder, error);
     const std::string grammar = speech::offScriptGrammar(attempt.sentence->contentString, record.wordNum);
-    if (engines_->compileGrammar(resource("Data").string(), grammar, grammarFolder.string() + "/", "Lang") != 0) {
-        fnd::Log::info(kLogTag, "the off-script grammar did not compile");
+    const speech::GrammarStatus compiled =
+        engines_->compileGrammar(resource("Data").string(), grammar, grammarFolder.string() + "/", "Lang");
+    if (compiled != speech::GrammarStatus::Compiled) {
+        fnd::Log::info(kLogTag, "the off-script grammar did not compile: " + speech::describe(compiled));
         return false;
     }
     const std::string audio = recogniserCopy(attempt.recordingPath);
     const std::string jac = (fnd::StorageFolders::tmp() / "recosession.jac").string();
     fs::remove(jac, error);
-    const auto text = engines_->recognise(grammarFolder.string() + "/", kRecogniserMemory, audio, jac,
-                                          "hlrtree.bin_nouse");
-    return !text || text->find("FILL") != std::string::npos;
+    const speech::Recognition heard =
+        engines_->recognise(grammarFolder.string() + "/", kRecogniserMemory, audio, jac, "hlrtree.bin_nouse");
+    return !heard.recognised() || heard.text->find("FILL") != std::string::npos;
 }
 
 // The recording under the name whose first letter tells the recogniser the strictness.

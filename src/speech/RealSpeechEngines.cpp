@@ -34,20 +34,23 @@ assess::AResult RealSpeechEngines::assess(const std::string& referencePath, cons
                                               static_cast<std::int32_t>(model.size()), promptFolder.c_str());
 }
 
-int RealSpeechEngines::compileGrammar(const std::string& dataFolder, const std::string& grammar,
-                                      const std::string& outFolder, const std::string& language) {
+GrammarStatus RealSpeechEngines::compileGrammar(const std::string& dataFolder, const std::string& grammar,
+                                                const std::string& outFolder, const std::string& language) {
     const EngineLinesToDebugLog lines;
-    return CallFlex(dataFolder.c_str(), grammar.c_str(), outFolder.c_str(), language.c_str());
+    return grammarStatusFromCode(CallFlex(dataFolder.c_str(), grammar.c_str(), outFolder.c_str(), language.c_str()));
 }
 
-std::optional<std::string> RealSpeechEngines::recognise(const std::string& grammarFolder, std::int32_t memorySize,
-                                                        const std::string& audioPath, const std::string& jacPath,
-                                                        const std::string& treePath) {
+Recognition RealSpeechEngines::recognise(const std::string& grammarFolder, std::int32_t memorySize,
+                                         const std::string& audioPath, const std::string& jacPath,
+                                         const std::string& treePath) {
     const EngineLinesToDebugLog lines;
     std::optional<std::string> text;
     std::int16_t confidence = 0;
-    asr::sound_detect(grammarFolder, memorySize, audioPath, jacPath, treePath, text, confidence);
-    return text;
+    const asr::AResult result =
+        asr::sound_detect(grammarFolder, memorySize, audioPath, jacPath, treePath, text, confidence);
+    Recognition recognition = Recognition::fromEngine(result.returnCode, std::move(text), confidence);
+    if (!recognition.recognised()) fnd::Log::info("speech", "recognition " + describe(recognition));
+    return recognition;
 }
 
 }  // namespace speech

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "engines/assessment/AResult.h"
+#include "speech/GrammarStatus.h"
+#include "speech/Recognition.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace speech {
@@ -18,12 +19,11 @@ public:
     // "feedback.wav" beside the learner recording. The prompt folder ends with a separator.
     virtual assess::AResult assess(const std::string& referencePath, const std::string& learnerPath,
                                    const std::string& model, const std::string& promptFolder) = 0;
-    // Compiles the grammar into outFolder (which exists); 0 on success.
-    virtual int compileGrammar(const std::string& dataFolder, const std::string& grammar,
+    // Compiles the grammar into outFolder (which exists).
+    virtual GrammarStatus compileGrammar(const std::string& dataFolder, const std::string& grammar,
                                const std::string& outFolder, const std::string& language) = 0;
-    // The recognised text of the recording against the compiled grammar; nothing when the
-    // recogniser did not run.
-    virtual std::optional<std::string> recognise(const std::string& grammarFolder, std::int32_t memorySize,
+    // The recording recognised against the compiled grammar: its text, confidence and how it ended.
+    virtual Recognition recognise(const std::string& grammarFolder, std::int32_t memorySize,
                                                  const std::string& audioPath, const std::string& jacPath,
                                                  const std::string& treePath) = 0;
 };

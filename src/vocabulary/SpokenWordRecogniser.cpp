@@ -27,17 +27,18 @@ std::optional<std::string> SpokenWordRecogniser::recognise(const std::vector<std
     const std::filesystem::path folder = grammarFolder();
     if (!fnd::StorageFolders::ensureFolder(folder)) return std::nullopt;
     const std::string data = (fnd::StorageFolders::resourceRoot() / "Data").string();
-    const int compiled = engines_->compileGrammar(data, speech::choiceGrammar(options), folder.string(), "Lang");
-    if (compiled != 0) {
-        fnd::Log::info("vocabulary", "the options' grammar did not compile: " + std::to_string(compiled));
+    const speech::GrammarStatus compiled =
+        engines_->compileGrammar(data, speech::choiceGrammar(options), folder.string(), "Lang");
+    if (compiled != speech::GrammarStatus::Compiled) {
+        fnd::Log::info("vocabulary", "the options' grammar did not compile: " + speech::describe(compiled));
         return std::nullopt;
     }
     std::error_code ignored;
     std::filesystem::remove(adaptationFile(), ignored);
-    std::optional<std::string> text =
+    speech::Recognition heard =
         engines_->recognise(folder.string(), kMemorySize, recordingPath, adaptationFile().string(), "hlrtree.bin_nouse");
-    if (!text) return std::nullopt;
-    return cleaned(std::move(*text));
+    if (!heard.recognised()) return std::nullopt;
+    return cleaned(std::move(*heard.text));
 }
 
 std::string SpokenWordRecogniser::cleaned(std::string text)

@@ -4,7 +4,7 @@
 #include "core/Sentence.h"
 #include "core/StoragePaths.h"
 #include "core/support/AppEnvironment.h"
-#include "engines/assessment/WaveFile.h"
+#include "engines/assessment/files/WaveFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StorageFolders.h"
 #include "practice/AttemptScorer.h"
@@ -26,13 +26,15 @@ using practice::AttemptScorer;
 // The application's engines, counting the recogniser's runs.
 class CountingEngines : public speech::RealSpeechEngines {
 public:
-    std::optional<std::string> recognise(const std::string& grammarFolder, std::int32_t memorySize,
-                                         const std::string& audioPath, const std::string& jacPath,
-                                         const std::string& treePath) override
+    speech::Recognition recognise(const std::string& grammarFolder, std::int32_t memorySize,
+                                  const std::string& audioPath, const std::string& jacPath,
+                                  const std::string& treePath) override
     {
         ++recognitions;
-        heard = RealSpeechEngines::recognise(grammarFolder, memorySize, audioPath, jacPath, treePath);
-        return heard;
+        speech::Recognition recognition =
+            RealSpeechEngines::recognise(grammarFolder, memorySize, audioPath, jacPath, treePath);
+        heard = recognition.text;
+        return recognition;
     }
     int recognitions = 0;
     std::optional<std::string> heard;

@@ -1,10 +1,10 @@
 // The demo content the build wrote for the local school server and the application.
 #include "core/package/CoursewareReader.h"
 #include "core/zip/ZipArchive.h"
-#include "engines/assessment/AnalysisFile.h"
+#include "engines/assessment/files/AnalysisFile.h"
 #include "engines/assessment/Assessment.h"
-#include "engines/assessment/MetaResult.h"
-#include "engines/assessment/WaveFile.h"
+#include "engines/assessment/files/MetaResult.h"
+#include "engines/assessment/files/WaveFile.h"
 #include "speechfixture/SpeechFixture.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"

@@ -1,6 +1,6 @@
 // The prompt sounds and the feedback prompt pack of the resource tree.
-#include "engines/assessment/PromptPack.h"
-#include "engines/assessment/WaveFile.h"
+#include "engines/assessment/files/PromptPack.h"
+#include "engines/assessment/files/WaveFile.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>

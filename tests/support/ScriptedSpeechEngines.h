@@ -41,22 +41,22 @@ public:
         assessCalls.push_back({referencePath, learnerPath, model, promptFolder});
         return assessment;
     }
-    int compileGrammar(const std::string& dataFolder, const std::string& grammar, const std::string& outFolder,
-                       const std::string& language) override
+    speech::GrammarStatus compileGrammar(const std::string& dataFolder, const std::string& grammar,
+                                         const std::string& outFolder, const std::string& language) override
     {
         compileCalls.push_back({dataFolder, grammar, outFolder, language});
-        return compileStatus;
+        return speech::grammarStatusFromCode(compileStatus);
     }
-    std::optional<std::string> recognise(const std::string& grammarFolder, std::int32_t memorySize,
-                                         const std::string& audioPath, const std::string& jacPath,
-                                         const std::string& treePath) override
+    speech::Recognition recognise(const std::string& grammarFolder, std::int32_t memorySize,
+                                  const std::string& audioPath, const std::string& jacPath,
+                                  const std::string& treePath) override
     {
         recogniseCalls.push_back({grammarFolder, std::to_string(memorySize), audioPath, jacPath, treePath});
-        return recognised;
+        return speech::Recognition::fromEngine(0, recognised, 0);
     }
 
     assess::AResult assessment = record(0, 90, {{{"he", 90}, {"llo", 90}}});
-    int compileStatus = 0;
+    int compileStatus = 0;  // the compiler's code
     std::optional<std::string> recognised = std::string("Hello");
 
     std::vector<std::vector<std::string>> assessCalls;

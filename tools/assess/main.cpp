@@ -4,7 +4,7 @@
 // returned a record, whatever its status; 2 on bad usage or an unreadable meta file.
 #include "engines/StdoutRedirect.h"
 #include "engines/assessment/Assessment.h"
-#include "engines/assessment/BlockChain.h"
+#include "engines/assessment/memory/BlockChain.h"
 
 #include <nlohmann/json.hpp>
 

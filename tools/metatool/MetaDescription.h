@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engines/assessment/MetaScrambling.h"
-#include "engines/assessment/MetaWriter.h"
+#include "engines/assessment/files/MetaScrambling.h"
+#include "engines/assessment/files/MetaWriter.h"
 
 namespace fnd {
 class Configuration;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engines/assessment/MetaScrambling.h"
-#include "engines/assessment/MetaWriter.h"
+#include "engines/assessment/files/MetaScrambling.h"
+#include "engines/assessment/files/MetaWriter.h"
 
 // Reads a sentence meta file back into its words and phones, straight from
 // the file layout (independent of the engine's parser, so each checks the

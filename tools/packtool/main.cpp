@@ -3,8 +3,8 @@
 // Writes a prompt pack from a folder of clips named by their clip number: "1.wav" .. "30.wav"
 // (clip c of variant v is number 10v + c). Every clip must be PCM 16-bit mono 8000 Hz; missing
 // numbers are written as absent clips.
-#include "engines/assessment/PromptPack.h"
-#include "engines/assessment/WaveFile.h"
+#include "engines/assessment/files/PromptPack.h"
+#include "engines/assessment/files/WaveFile.h"
 
 #include <cstdio>
 #include <filesystem>

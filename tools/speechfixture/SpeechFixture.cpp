@@ -1,7 +1,7 @@
 #include "speechfixture/SpeechFixture.h"
 
-#include "engines/assessment/MetaWriter.h"
-#include "engines/assessment/WaveFile.h"
+#include "engines/assessment/files/MetaWriter.h"
+#include "engines/assessment/files/WaveFile.h"
 #include "speechfixture/EspeakSession.h"
 #include "speechfixture/PhoneLetters.h"
 #include "speechfixture/Resampler.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engines/assessment/SamplePool.h"
+#include "engines/assessment/files/SamplePool.h"
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,10 @@
 #include "engines/assessment/Assessment.h"
 
 #include "engines/assessment/AStatusCode.h"
-#include "engines/assessment/AssessmentPaths.h"
+#include "engines/assessment/files/AssessmentPaths.h"
 #include "engines/assessment/AssessmentRun.h"
-#include "engines/assessment/BlockChain.h"
-#include "engines/assessment/ChainScope.h"
+#include "engines/assessment/memory/BlockChain.h"
+#include "engines/assessment/memory/ChainScope.h"
 
 #include <cstdio>
 #include <string>

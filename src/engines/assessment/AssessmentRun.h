@@ -1,12 +1,12 @@
 #pragma once
 
 #include "engines/assessment/AResult.h"
-#include "engines/assessment/AlignmentResult.h"
-#include "engines/assessment/IntMfccOutput.h"
-#include "engines/assessment/IntVector.h"
-#include "engines/assessment/MetaResult.h"
-#include "engines/assessment/PhoneScorer.h"
-#include "engines/assessment/SignalVerdicts.h"
+#include "engines/assessment/alignment/AlignmentResult.h"
+#include "engines/assessment/frontend/IntMfccOutput.h"
+#include "engines/assessment/numeric/IntVector.h"
+#include "engines/assessment/files/MetaResult.h"
+#include "engines/assessment/scoring/PhoneScorer.h"
+#include "engines/assessment/scoring/SignalVerdicts.h"
 
 #include <cstdint>
 #include <string>

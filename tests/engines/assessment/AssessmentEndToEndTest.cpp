@@ -2,9 +2,9 @@
 
 #include "engines/assessment/AStatusCode.h"
 #include "engines/assessment/Assessment.h"
-#include "engines/assessment/BlockChain.h"
-#include "engines/assessment/PromptPack.h"
-#include "engines/assessment/WaveFile.h"
+#include "engines/assessment/memory/BlockChain.h"
+#include "engines/assessment/files/PromptPack.h"
+#include "engines/assessment/files/WaveFile.h"
 #include "core/support/TempDir.h"
 
 #include <gtest/gtest.h>

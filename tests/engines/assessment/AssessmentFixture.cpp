@@ -1,8 +1,8 @@
 #include "AssessmentFixture.h"
 
 #include "engines/assessment/Assessment.h"
-#include "engines/assessment/PromptPack.h"
-#include "engines/assessment/WaveFile.h"
+#include "engines/assessment/files/PromptPack.h"
+#include "engines/assessment/files/WaveFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engines/assessment/AResult.h"
-#include "engines/assessment/SamplePool.h"
+#include "engines/assessment/files/SamplePool.h"
 #include "speechfixture/SpeechFixture.h"
 
 #include <string>

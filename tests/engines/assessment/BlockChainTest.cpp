@@ -1,10 +1,10 @@
-#include "engines/assessment/BlockChain.h"
+#include "engines/assessment/memory/BlockChain.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "engines/assessment/ChainScope.h"
+#include "engines/assessment/memory/ChainScope.h"
 
 namespace assess {
 namespace {

@@ -1,4 +1,4 @@
-#include "engines/assessment/BlockReserve.h"
+#include "engines/assessment/memory/BlockReserve.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engines/assessment/BlockChain.h"
-#include "engines/assessment/ChainScope.h"
+#include "engines/assessment/memory/BlockChain.h"
+#include "engines/assessment/memory/ChainScope.h"
 
 namespace assess {
 namespace {

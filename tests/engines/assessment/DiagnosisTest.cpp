@@ -1,4 +1,4 @@
-#include "engines/assessment/Diagnosis.h"
+#include "engines/assessment/feedback/Diagnosis.h"
 
 #include <gtest/gtest.h>
 

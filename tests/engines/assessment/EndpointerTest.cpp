@@ -1,5 +1,5 @@
-#include "engines/assessment/ChainScope.h"
-#include "engines/assessment/Endpointer.h"
+#include "engines/assessment/memory/ChainScope.h"
+#include "engines/assessment/frontend/Endpointer.h"
 
 #include <gtest/gtest.h>
 

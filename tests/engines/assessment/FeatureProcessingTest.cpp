@@ -1,5 +1,5 @@
-#include "engines/assessment/ChainScope.h"
-#include "engines/assessment/FeatureProcessing.h"
+#include "engines/assessment/memory/ChainScope.h"
+#include "engines/assessment/alignment/FeatureProcessing.h"
 
 #include <gtest/gtest.h>
 

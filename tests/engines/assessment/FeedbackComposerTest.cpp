@@ -1,6 +1,6 @@
-#include "engines/assessment/FeedbackComposer.h"
-#include "engines/assessment/PromptPack.h"
-#include "engines/assessment/WaveFile.h"
+#include "engines/assessment/feedback/FeedbackComposer.h"
+#include "engines/assessment/files/PromptPack.h"
+#include "engines/assessment/files/WaveFile.h"
 #include "core/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engines/assessment/FixFFT.h"
+#include "engines/assessment/numeric/FixFFT.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engines/assessment/FixedPoint.h"
+#include "engines/assessment/numeric/FixedPoint.h"
 
 #include <gtest/gtest.h>
 

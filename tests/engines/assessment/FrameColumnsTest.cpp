@@ -1,10 +1,10 @@
 // The alignment's shortcuts against the plain forms they replace: the 32-bit band sum against the
 // 64-bit one, FrameColumns::distance against Dif0_DP on matrices whose values take either form,
 // and the band's bounds against the frame-by-frame test.
-#include "engines/assessment/ChainScope.h"
-#include "engines/assessment/DpAligner.h"
-#include "engines/assessment/FrameColumns.h"
-#include "engines/assessment/FrameDistance.h"
+#include "engines/assessment/memory/ChainScope.h"
+#include "engines/assessment/alignment/DpAligner.h"
+#include "engines/assessment/frontend/FrameColumns.h"
+#include "engines/assessment/alignment/FrameDistance.h"
 
 #include <gtest/gtest.h>
 

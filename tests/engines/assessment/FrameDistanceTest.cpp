@@ -1,11 +1,11 @@
-#include "engines/assessment/FrameDistance.h"
+#include "engines/assessment/alignment/FrameDistance.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
-#include "engines/assessment/ChainScope.h"
+#include "engines/assessment/memory/ChainScope.h"
 
 namespace assess {
 namespace {

@@ -1,10 +1,10 @@
-#include "engines/assessment/IntMatrixD.h"
+#include "engines/assessment/numeric/IntMatrixD.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engines/assessment/ChainScope.h"
+#include "engines/assessment/memory/ChainScope.h"
 
 namespace assess {
 namespace {

@@ -1,11 +1,11 @@
-#include "engines/assessment/IntVector.h"
+#include "engines/assessment/numeric/IntVector.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <vector>
 
-#include "engines/assessment/ChainScope.h"
+#include "engines/assessment/memory/ChainScope.h"
 
 namespace assess {
 namespace {

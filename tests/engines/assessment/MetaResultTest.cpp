@@ -1,4 +1,4 @@
-#include "engines/assessment/MetaResult.h"
+#include "engines/assessment/files/MetaResult.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engines/assessment/ChainScope.h"
-#include "engines/assessment/MetaScrambling.h"
-#include "engines/assessment/MetaWriter.h"
+#include "engines/assessment/memory/ChainScope.h"
+#include "engines/assessment/files/MetaScrambling.h"
+#include "engines/assessment/files/MetaWriter.h"
 
 namespace assess {
 namespace {

@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "engines/assessment/ChainScope.h"
-#include "engines/assessment/MetaResult.h"
+#include "engines/assessment/memory/ChainScope.h"
+#include "engines/assessment/files/MetaResult.h"
 
 namespace assess {
 namespace {

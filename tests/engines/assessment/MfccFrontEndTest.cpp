@@ -1,4 +1,4 @@
-#include "engines/assessment/MfccFrontEnd.h"
+#include "engines/assessment/frontend/MfccFrontEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <random>
 #include <vector>
 
-#include "engines/assessment/ChainScope.h"
-#include "engines/assessment/FixedPoint.h"
-#include "engines/assessment/MfccTables.h"
+#include "engines/assessment/memory/ChainScope.h"
+#include "engines/assessment/numeric/FixedPoint.h"
+#include "engines/assessment/frontend/MfccTables.h"
 
 namespace assess {
 namespace {

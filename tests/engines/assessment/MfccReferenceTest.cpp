@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "engines/assessment/AssessmentFixture.h"
-#include "engines/assessment/ChainScope.h"
-#include "engines/assessment/FixFFT.h"
-#include "engines/assessment/FixedPoint.h"
-#include "engines/assessment/MfccFrontEnd.h"
-#include "engines/assessment/MfccTables.h"
+#include "engines/assessment/memory/ChainScope.h"
+#include "engines/assessment/numeric/FixFFT.h"
+#include "engines/assessment/numeric/FixedPoint.h"
+#include "engines/assessment/frontend/MfccFrontEnd.h"
+#include "engines/assessment/frontend/MfccTables.h"
 #include "engines/assessment/PlainFixFFT.h"
-#include "engines/assessment/WaveFile.h"
+#include "engines/assessment/files/WaveFile.h"
 
 namespace assess {
 namespace {

@@ -1,4 +1,4 @@
-#include "engines/assessment/PeriodicityCheck.h"
+#include "engines/assessment/frontend/PeriodicityCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engines/assessment/ChainScope.h"
+#include "engines/assessment/memory/ChainScope.h"
 
 namespace assess {
 namespace {

@@ -1,6 +1,6 @@
 #include "engines/assessment/PlainFixFFT.h"
 
-#include "engines/assessment/FixFFT.h"
+#include "engines/assessment/numeric/FixFFT.h"
 
 namespace assess {
 

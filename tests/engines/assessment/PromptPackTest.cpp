@@ -1,4 +1,4 @@
-#include "engines/assessment/PromptPack.h"
+#include "engines/assessment/files/PromptPack.h"
 #include "core/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "engines/assessment/LiftedWords.h"
-#include "engines/assessment/PhoneScorer.h"
-#include "engines/assessment/SentenceScorer.h"
-#include "engines/assessment/TopMin.h"
+#include "engines/assessment/scoring/LiftedWords.h"
+#include "engines/assessment/scoring/PhoneScorer.h"
+#include "engines/assessment/scoring/SentenceScorer.h"
+#include "engines/assessment/scoring/TopMin.h"
 
 #include <gtest/gtest.h>
 

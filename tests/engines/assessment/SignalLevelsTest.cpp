@@ -1,5 +1,5 @@
-#include "engines/assessment/ChainScope.h"
-#include "engines/assessment/SignalLevels.h"
+#include "engines/assessment/memory/ChainScope.h"
+#include "engines/assessment/frontend/SignalLevels.h"
 
 #include <gtest/gtest.h>
 

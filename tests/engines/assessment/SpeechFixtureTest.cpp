@@ -1,5 +1,5 @@
-#include "engines/assessment/ChainScope.h"
-#include "engines/assessment/MetaResult.h"
+#include "engines/assessment/memory/ChainScope.h"
+#include "engines/assessment/files/MetaResult.h"
 #include "speechfixture/PhoneLetters.h"
 #include "speechfixture/Resampler.h"
 #include "speechfixture/SpeechFixture.h"

@@ -1,6 +1,6 @@
-#include "engines/assessment/ChainScope.h"
-#include "engines/assessment/WaveFile.h"
-#include "engines/assessment/WaveVectors.h"
+#include "engines/assessment/memory/ChainScope.h"
+#include "engines/assessment/files/WaveFile.h"
+#include "engines/assessment/files/WaveVectors.h"
 #include "core/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -51,7 +51,7 @@ const std::set<std::string> kTimeLine{"eventType3_start", "eventType3_tiping", "
                                       "eventType1_start", "eventType1_recording", "eventType1_end",
                                       "eventType2", "eventType2completed"};
 
-Json event(const std::string& group, const std::string& title, const std::string& start, const std::string& end,
+Json paperEvent(const std::string& group, const std::string& title, const std::string& start, const std::string& end,
            const std::string& type)
 {
     return Json{{"groupid", group}, {"titleid", title}, {"start", start}, {"end", end}, {"eventtype", type}};
@@ -64,11 +64,11 @@ Json wholeSpokenPaper()
 {
     Json recipe = paperfixtures::spokenPaper();
     recipe["events"] = Json::array({
-        event("5", "0", "0", "2", "2"),
-        event("5", "51", "6", "8", "1"), event("5", "52", "12", "14", "1"), event("5", "53", "18", "20", "1"),
-        event("6", "0", "21", "21", "2"), event("6", "-1", "27", "29", "1"),
-        event("7", "0", "30", "30", "2"), event("7", "71", "31", "34", "3"), event("7", "71", "36", "38", "1"),
-        event("8", "0", "39", "39", "2"), event("8", "81", "45", "48", "1"),
+        paperEvent("5", "0", "0", "2", "2"),
+        paperEvent("5", "51", "6", "8", "1"), paperEvent("5", "52", "12", "14", "1"), paperEvent("5", "53", "18", "20", "1"),
+        paperEvent("6", "0", "21", "21", "2"), paperEvent("6", "-1", "27", "29", "1"),
+        paperEvent("7", "0", "30", "30", "2"), paperEvent("7", "71", "31", "34", "3"), paperEvent("7", "71", "36", "38", "1"),
+        paperEvent("8", "0", "39", "39", "2"), paperEvent("8", "81", "45", "48", "1"),
     });
     return recipe;
 }
@@ -336,7 +336,7 @@ TEST_F(PlayerScreenTest, APaperWhoseAudioCannotBePlayedIsNotStarted)
 TEST_F(PlayerScreenTest, ATypeTwoEventMoreThanGroupsKeepsTheLastGroup)
 {
     Json recipe = paperfixtures::listeningPaper();
-    recipe["events"].push_back(event("2", "0", "15", "16", "2"));
+    recipe["events"].push_back(paperEvent("2", "0", "15", "16", "2"));
     open(recipe, 20);
     driver().advance(17);
     EXPECT_EQ(screen->groupModel()->groupId, "2");
@@ -348,7 +348,7 @@ TEST_F(PlayerScreenTest, ASpokenPaperEndingOnAChoiceGroupStillZipsItsRecordings)
 {
     Json recipe = wholeSpokenPaper();
     recipe["groups"].push_back(paperfixtures::listeningPaper()["groups"][0]);
-    recipe["events"].push_back(event("1", "0", "49", "49", "2"));
+    recipe["events"].push_back(paperEvent("1", "0", "49", "49", "2"));
     open(recipe, 53);
     playToTheEnd(53);
     EXPECT_EQ(screen->groupModel()->groupType, "1");
@@ -378,7 +378,7 @@ TEST_F(PlayerScreenTest, AConversionHeldPastTheBoundIsLeftOutWithAHint)
         }
     } releaseAtEnd{gate};
     Json recipe = wholeSpokenPaper();
-    recipe["events"] = Json::array({event("5", "0", "0", "2", "2"), event("5", "51", "6", "8", "1")});
+    recipe["events"] = Json::array({paperEvent("5", "0", "0", "2", "2"), paperEvent("5", "51", "6", "8", "1")});
     open(recipe, 10);
     screen->answerRecorder()->setConverter([gate](const exams::StoppedRecording&, const fs::path&, std::int64_t) {
         std::unique_lock lock(gate->mutex);
@@ -398,7 +398,7 @@ TEST_F(PlayerScreenTest, AConversionHeldPastTheBoundIsLeftOutWithAHint)
 TEST_F(PlayerScreenTest, AFailingConversionDoesNotHoldTheEnd)
 {
     Json recipe = wholeSpokenPaper();
-    recipe["events"] = Json::array({event("5", "0", "0", "2", "2"), event("5", "51", "6", "8", "1")});
+    recipe["events"] = Json::array({paperEvent("5", "0", "0", "2", "2"), paperEvent("5", "51", "6", "8", "1")});
     open(recipe, 10);
     screen->answerRecorder()->setConverter([](const exams::StoppedRecording&, const fs::path&, std::int64_t)
                                                -> std::optional<exams::ConvertedRecording> {

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::shared_ptr<YCEventTimeModel> event(const std::string& group, const std::string& title, const std::string& type,
+std::shared_ptr<YCEventTimeModel> groupEvent(const std::string& group, const std::string& title, const std::string& type,
                                         const std::string& start, const std::string& end)
 {
     auto e = std::make_shared<YCEventTimeModel>();
@@ -36,8 +36,8 @@ YCExamGroupModel repeatGroup(const std::string& isDuan)
 TEST(YCGroupTimeModelTest, RecordsFollowTheItemsThatHaveEventsAfterTheTitleRecord)
 {
     const auto events = TestTimeline::ordered({
-        event("5", "53", "1", "30", "35"), event("5", "51", "3", "2", "6"), event("5", "51", "1", "6", "10"),
-        event("5", "51", "4", "6", "7"), event("6", "52", "1", "12", "14"), event("5", "0", "2", "0", "1"),
+        groupEvent("5", "53", "1", "30", "35"), groupEvent("5", "51", "3", "2", "6"), groupEvent("5", "51", "1", "6", "10"),
+        groupEvent("5", "51", "4", "6", "7"), groupEvent("6", "52", "1", "12", "14"), groupEvent("5", "0", "2", "0", "1"),
     });
     const auto records = YCGroupTimeModel::recordsOfGroup(repeatGroup("2"), events);
     ASSERT_EQ(records.size(), 3u) << "title, 51 and 53; 52's event belongs to another group";
