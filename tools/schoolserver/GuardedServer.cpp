@@ -115,6 +115,11 @@ GuardedServer::~GuardedServer()
     stopWatch();
 }
 
+void GuardedServer::widenBacklog()
+{
+    ::listen(svr_sock_, SOMAXCONN);
+}
+
 void GuardedServer::requestRead()
 {
     if (currentConnection)

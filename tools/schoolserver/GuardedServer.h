@@ -29,6 +29,9 @@ public:
     ~GuardedServer() override;
 
     void setRequestDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
+    /// After binding: lets a whole class connect at once (the library listens with a backlog of five, so
+    /// the sixth client at the same moment waits a second for its connection).
+    void widenBacklog();
     /// Starts cutting slow readers while `waiting` (the connections waiting for a worker) is above zero.
     void startWatch(std::function<std::size_t()> waiting);
     void stopWatch();

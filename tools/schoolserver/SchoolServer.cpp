@@ -75,7 +75,7 @@ SchoolServer::SchoolServer()
     // pool grows for the others, and once the pool is full the slowest such clients are dropped.
     server_->new_task_queue = [this] {
         std::lock_guard lock(mutex_);
-        pool_ = new WorkerPool(maxWorkers_);
+        pool_ = new WorkerPool(kMaxWorkers);
         return pool_;
     };
     server_->set_keep_alive_max_count(1);
@@ -142,6 +142,7 @@ void SchoolServer::start(int port)
     port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
     if (port_ <= 0)
         throw std::runtime_error("the school server cannot bind 127.0.0.1:" + std::to_string(port));
+    server_->widenBacklog();
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // A stop before the server runs would be lost: wait until it accepts.
     while (!server_->is_running())
@@ -157,11 +158,6 @@ void SchoolServer::setRequestDeadline(std::chrono::milliseconds deadline)
     server_->setRequestDeadline(deadline);
 }
 
-void SchoolServer::setMaxWorkers(std::size_t workers)
-{
-    std::lock_guard lock(mutex_);
-    maxWorkers_ = workers;
-}
 
 void SchoolServer::stop()
 {

@@ -78,9 +78,8 @@ public:
     /// Binds 127.0.0.1 on `port` (0: a free one) and serves on a thread of its own; throws
     /// std::runtime_error when the port cannot be bound.
     void start(int port = 0);
-    /// Before `start`: another whole-request deadline (tests) and pool size.
+    /// Another whole-request deadline for the connections from now on (tests).
     void setRequestDeadline(std::chrono::milliseconds deadline);
-    void setMaxWorkers(std::size_t workers);
     /// Releases stalled replies and stops serving.
     void stop();
 
@@ -124,7 +123,6 @@ private:
 
     std::unique_ptr<GuardedServer> server_;
     WorkerPool* pool_ = nullptr;  // the server's, while it listens
-    std::size_t maxWorkers_ = kMaxWorkers;
     std::thread thread_;
     int port_ = 0;
 
