@@ -93,6 +93,17 @@ TEST_F(AccountSiteTest, FeedbackIsKeptWithoutThePasswordAndTheLogNamesNoSecret)
     EXPECT_FALSE(logLines().empty());
 }
 
+// The server keeps its data folder to its user and rewrites clear-text accounts as it starts.
+TEST_F(AccountSiteTest, TheDataFolderIsTheServersOwnAndHoldsNoClearPassword)
+{
+    EXPECT_EQ(fs::status(data).permissions(), fs::perms::owner_all);
+    std::ifstream in(data / "accounts.json");
+    const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(stored.find("Lily2026"), std::string::npos) << stored;
+    EXPECT_EQ(call("parloraLogin", {"parlora", "demo", "Lily2026"}).value("userId", 0), 1001);
+    EXPECT_EQ(call("parloraLogin", {"parlora", "demo", "lily2026"}).value("result", 1), 0);
+}
+
 } // namespace
 
 namespace accountsitetest {
