@@ -123,7 +123,8 @@ TEST_F(ServerLoadTest, AProbeIsServedWithinASecondWhileThreeHundredSlowClientsHa
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // every worker busy with a slow one
+    // Every worker busy with a slow one, each past the grace a reader has before it may be cut.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const auto start = std::chrono::steady_clock::now();
     int status = 0;
     webcall("getWordLists", {}, &status);
