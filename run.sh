@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the local school server with the demo data on 8090
+# Installs what is missing, builds, starts the local school server with a copy of the demo data (in the
+# run folder it prints: the server keeps its accounts and uploads there, readable by you only) on 8090
 # (or the next free port), and runs the application against it with the arguments given; the
 # server stops when the application exits. The server's log is kept in the run folder it prints.
 # Beside it runs the IM server (prosody, scripts/im-server.sh) in build/im, rewritten at each start and
@@ -10,6 +11,8 @@ scripts/install-deps.sh
 scripts/build.sh
 
 run=$(mktemp -d "${TMPDIR:-/tmp}/parlora-run-XXXXXX")
+# The server writes to its data folder: it serves its own copy, never build/demo in place.
+cp -R build/demo "$run/data"
 server=""
 stop_server() {
   scripts/im-server.sh stop build/im 2>/dev/null || true
@@ -24,7 +27,7 @@ trap 'exit 130' INT TERM
 # The first port from 8090 up that the server can bind.
 port=""
 for candidate in $(seq 8090 8110); do
-  build/bin/school-server --data build/demo --port "$candidate" --im-config "$PWD/build/im/prosody.cfg.lua" \
+  build/bin/school-server --data "$run/data" --port "$candidate" --im-config "$PWD/build/im/prosody.cfg.lua" \
     > "$run/server.out" 2> "$run/server.log" &
   server=$!
   while kill -0 "$server" 2>/dev/null && [ ! -s "$run/server.out" ]; do sleep 0.05; done

@@ -3,6 +3,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "schoolserver/AccountSite.h"
+#include "schoolserver/AccountStore.h"
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
 #include "support/im/ProsodyServer.h"
@@ -30,7 +31,7 @@ protected:
         request.paras = {domain, user, "login-pw1", "13912345678"};
         return json::parse(site.answer(request).body);
     }
-    json storedAccounts() { return json::parse(testsupport::readFile(data.path() / "accounts.json")).at("accounts"); }
+    json storedAccounts() { return schoolserver::AccountStore(data.path()).load().value().at("accounts"); }
 
     // Whether the IM server lets `user` in with `password`.
     bool signsIn(const std::string& user, const std::string& password)

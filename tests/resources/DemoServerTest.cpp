@@ -9,6 +9,7 @@
 #include "core/support/AppEnvironment.h"
 #include "core/vocabulary/TwoMinutesInfo.h"
 #include "platform/foundation/Configuration.h"
+#include "schoolserver/AccountStore.h"
 #include "schoolserver/DataSite.h"
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
@@ -127,7 +128,7 @@ namespace {
 
 TEST_F(DemoServerTest, TheDemoPupilsLoginCarriesTheImPasswordOfTheDataFolderWhichTheDescriptionLacks)
 {
-    const auto accounts = nlohmann::json::parse(testsupport::readFile(data.path() / "accounts.json"));
+    const auto accounts = schoolserver::AccountStore(data.path()).load().value();
     const std::string expected = accounts.at("accounts").at(0).value("imPassword", "");
     EXPECT_EQ(expected.size(), 16u);
     auto pupil = std::make_shared<Student>();

@@ -1,5 +1,6 @@
 // The account actions of the local school server over its data folder, through the login they share.
 #include "schoolserver/AccountSite.h"
+#include "schoolserver/AccountStore.h"
 #include "SiteFixture.h"
 #include "schoolserver/DataSite.h"
 
@@ -92,4 +93,102 @@ TEST_F(AccountSiteTest, FeedbackIsKeptWithoutThePasswordAndTheLogNamesNoSecret)
     EXPECT_FALSE(logLines().empty());
 }
 
+// The server keeps its data folder to its user and rewrites clear-text accounts as it starts.
+TEST_F(AccountSiteTest, TheDataFolderIsTheServersOwnAndHoldsNoClearPassword)
+{
+    EXPECT_EQ(fs::status(data).permissions(), fs::perms::owner_all);
+    std::ifstream in(data / "accounts.json");
+    const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(stored.find("Lily2026"), std::string::npos) << stored;
+    EXPECT_EQ(call("parloraLogin", {"parlora", "demo", "Lily2026"}).value("userId", 0), 1001);
+    EXPECT_EQ(call("parloraLogin", {"parlora", "demo", "lily2026"}).value("result", 1), 0);
+}
+
 } // namespace
+
+namespace accountsitetest {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using schoolserver::AccountSite;
+using schoolserver::SchoolServer;
+
+// The account site alone, on its own clock.
+class PasswordResetTest : public ::testing::Test {
+protected:
+    PasswordResetTest()
+    {
+        std::ofstream(folder.path() / "accounts.json") << R"({"accounts": [
+            {"domainId": "parlora", "userName": "lucy", "password": "Lucy2026", "imPassword": "im0Lucy",
+             "reply": "{'result':0,'userId':1001,'parentsTelephone':'13800000000'}"},
+            {"domainId": "parlora", "userName": "tom", "password": "Tom2026",
+             "reply": "{'result':0,'userId':1002,'parentsTelephone':'0'}"}], "refused": "{'result':1}"})";
+        site.setClock([this] { return now; });
+    }
+
+    std::string call(const std::string& action, const std::vector<std::string>& paras)
+    {
+        SchoolServer::Request request;
+        request.action = action;
+        request.paras = paras;
+        const json reply = json::parse(site.answer(request).body, nullptr, false);
+        return reply.is_object() ? reply.value("status", "") : std::string();
+    }
+
+    TempDir folder;
+    std::chrono::steady_clock::time_point now{};
+    AccountSite site{folder.path(), {}};
+};
+
+// A reset needs a code sent to the account's own parent phone in the last ten minutes, and a code serves once.
+TEST_F(PasswordResetTest, AResetNeedsARecentCodeForTheAccountsPhone)
+{
+    EXPECT_EQ(call("resetPassword", {"parlora", "lucy", "taken"}), "fail") << "no code asked for";
+    EXPECT_EQ(call("sendSmsVerifyCode", {"13912345678"}), "success");
+    EXPECT_EQ(call("resetPassword", {"parlora", "lucy", "taken"}), "fail") << "a code to another phone";
+    EXPECT_EQ(call("resetPassword", {"parlora", "tom", "taken"}), "fail") << "no phone bound";
+
+    EXPECT_EQ(call("sendSmsVerifyCode", {"13800000000"}), "success");
+    now += AccountSite::kCodeLifetime + std::chrono::seconds(1);
+    EXPECT_EQ(call("resetPassword", {"parlora", "lucy", "taken"}), "fail") << "the code is too old";
+
+    EXPECT_EQ(call("sendSmsVerifyCode", {"13800000000"}), "success");
+    now += AccountSite::kCodeLifetime - std::chrono::seconds(1);
+    EXPECT_EQ(call("resetPassword", {"parlora", "lucy", "reset1"}), "success");
+    EXPECT_EQ(call("resetPassword", {"parlora", "lucy", "taken"}), "fail") << "the code is used up";
+    EXPECT_EQ(call("modifyPassword", {"parlora", "lucy", "reset1", "1001", "changed1"}), "success");
+}
+
+// The stored accounts hold no password in clear; the IM passwords are kept apart; both readable by the
+// server's user only; the login still checks the password and hands out the IM password.
+TEST_F(PasswordResetTest, PasswordsAreStoredHashedAndTheImPasswordsApart)
+{
+    std::error_code ec;
+    fs::permissions(folder.path() / "accounts.json", fs::perms::all, ec);
+    ASSERT_TRUE(schoolserver::AccountStore(folder.path()).migrate());
+    EXPECT_EQ(call("modifyPassword", {"parlora", "tom", "Tom2026", "1002", "Tom2027"}), "success");
+    std::ifstream in(folder.path() / "accounts.json");
+    const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* secret : {"Lucy2026", "Tom2027", "im0Lucy", "\"password\"", "imPassword"})
+        EXPECT_EQ(stored.find(secret), std::string::npos) << secret << " in " << stored;
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    EXPECT_EQ(fs::status(folder.path() / "accounts.json").permissions(), ownerOnly);
+    EXPECT_EQ(fs::status(folder.path() / "im-passwords.json").permissions(), ownerOnly);
+
+    schoolserver::AccountStore store(folder.path());
+    std::optional<json> accounts = store.load();
+    ASSERT_TRUE(accounts);
+    const json* lucy = schoolserver::AccountStore::find(*accounts, "parlora", "lucy");
+    ASSERT_TRUE(lucy);
+    EXPECT_TRUE(schoolserver::AccountStore::matches(*lucy, "Lucy2026"));
+    const struct {
+        const char* name;
+        std::string password;
+    } wrong[] = {{"another", "Lucy2027"}, {"empty", ""}, {"the stored hash", lucy->value("passwordHash", "")}};
+    for (const auto& w : wrong)
+        EXPECT_FALSE(schoolserver::AccountStore::matches(*lucy, w.password)) << w.name;
+    EXPECT_EQ(lucy->value("imPassword", ""), "im0Lucy");
+    EXPECT_TRUE(schoolserver::AccountStore::matches(*schoolserver::AccountStore::find(*accounts, "parlora", "tom"), "Tom2027"));
+}
+
+}  // namespace accountsitetest

@@ -50,7 +50,7 @@ public:
     int downloads = 0, uploadsDone = 0, uploadsFailed = 0;
 };
 
-void writeFile(const fs::path& path, const std::string& bytes)
+void writeProcessFile(const fs::path& path, const std::string& bytes)
 {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
@@ -86,12 +86,12 @@ class SchoolServerProcessTest : public ::testing::Test {
 protected:
     SchoolServerProcessTest()
     {
-        writeFile(data / "webcall" / "getDistrictByCity.json", "{'districts':[{'id':1,'name':'demo'}]}");
-        writeFile(data / "webcall" / "getHomeworkScore.json", "{'scores':[]}");
-        writeFile(data / "webcall" / "getWordLists.json", "{'lists':[]}");
-        writeFile(data / "webcall" / "multiScore.json", "{'result':'success'}");
-        writeFile(data / "webcall" / "downloadEncryptedById" / "896.bin", package);
-        writeFile(data / "accounts.json",
+        writeProcessFile(data / "webcall" / "getDistrictByCity.json", "{'districts':[{'id':1,'name':'demo'}]}");
+        writeProcessFile(data / "webcall" / "getHomeworkScore.json", "{'scores':[]}");
+        writeProcessFile(data / "webcall" / "getWordLists.json", "{'lists':[]}");
+        writeProcessFile(data / "webcall" / "multiScore.json", "{'result':'success'}");
+        writeProcessFile(data / "webcall" / "downloadEncryptedById" / "896.bin", package);
+        writeProcessFile(data / "accounts.json",
                   nlohmann::json({{"accounts", {{{"domainId", "demo"}, {"userName", "lily"}, {"password", kPassword},
                                                  {"reply", "{'result':'1','schoolUrl':'${base}'}"}}}},
                                   {"refused", "{'result':'0'}"}})
@@ -146,7 +146,7 @@ protected:
         ZipArchive zip;
         EXPECT_TRUE(zip.createZipFile2(zipPath));
         for (const auto& [name, bytes] : entries) {
-            writeFile(home.path() / "entry", bytes);
+            writeProcessFile(home.path() / "entry", bytes);
             EXPECT_TRUE(zip.addFileToZip((home.path() / "entry").string(), name));
         }
         EXPECT_TRUE(zip.closeZipFile2());
@@ -194,7 +194,7 @@ TEST_F(SchoolServerProcessTest, APackageCutMidTransferResumesByteIdentical)
     const std::string target = (home.path() / "896.pkg").string();
     downloader->setSaveFilePath(target);
     // What a cut transfer left behind.
-    writeFile(FileDownloader::partialFilePath(target), package.substr(0, 123457));
+    writeProcessFile(FileDownloader::partialFilePath(target), package.substr(0, 123457));
     downloader->start();
     ASSERT_TRUE(waitFor([&] { return heard->downloads > 0; }));
     EXPECT_EQ(readWholeFile(target), package);

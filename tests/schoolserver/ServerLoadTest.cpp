@@ -7,6 +7,7 @@
 #include <atomic>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -101,6 +102,60 @@ TEST_F(ServerLoadTest, SlowClientsDoNotStallTheOthers)
     done = true;
     for (std::thread& thread : slow)
         thread.join();
+}
+
+// Three hundred clients, more than the pool's workers, dribble one byte of their request every 200 ms; a
+// request beside them is answered within a second, as the slowest of them are dropped.
+TEST_F(ServerLoadTest, AProbeIsServedWithinASecondWhileThreeHundredSlowClientsHangOn)
+{
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 300; ++i) {
+        slow.push_back(std::make_unique<RawClient>(server.port()));
+        ASSERT_TRUE(slow.back()->connected());
+        slow.back()->send("G");
+    }
+    std::atomic<bool> done{false};
+    std::thread dribble([&] {
+        const std::string rest = "ET /webinterface/webcall.action?msg=" + std::string(100, 'a');
+        for (std::size_t at = 0; at < rest.size() && !done; ++at) {
+            for (auto& client : slow)
+                client->send(rest.substr(at, 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    // Every worker busy with a slow one, each past the grace a reader has before it may be cut.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    webcall("getWordLists", {}, &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    done = true;
+    dribble.join();
+}
+
+// A client that keeps sending, but never finishes its request, is dropped at the request's deadline.
+TEST_F(ServerLoadTest, ARequestThatNeverEndsIsDroppedAtItsDeadline)
+{
+    server.setRequestDeadline(std::chrono::milliseconds(800));
+    RawClient client(server.port());
+    ASSERT_TRUE(client.connected());
+    std::atomic<bool> done{false};
+    std::thread dribble([&] {
+        const std::string request = "GET /webinterface/webcall.action?msg=" + std::string(200, 'a');
+        for (std::size_t at = 0; at < request.size() && !done; ++at) {
+            client.send(request.substr(at, 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const std::string answer = client.readAll();  // until the server closes the connection
+    const auto took = std::chrono::steady_clock::now() - start;
+    done = true;
+    dribble.join();
+    EXPECT_EQ(answer.find("200 OK"), std::string::npos) << answer;
+    EXPECT_GE(took, std::chrono::milliseconds(700));
+    EXPECT_LT(took, std::chrono::seconds(3)) << "the dribble alone would take ten seconds";
 }
 
 TEST_F(ServerLoadTest, AClientWhoseFirstByteComesLateIsServed)

@@ -14,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "schoolserver/AccountSite.h"
+#include "schoolserver/AccountStore.h"
 #include "core/ScreenMakers.h"
 #include "support/ScreenTest.h"
 #include "support/TempDir.h"
@@ -65,8 +66,7 @@ protected:
     }
     nlohmann::json storedAccount()
     {
-        std::ifstream in(data.path() / "accounts.json");
-        return nlohmann::json::parse(in).at("accounts").at(0);
+        return schoolserver::AccountStore(data.path()).load().value().at("accounts").at(0);
     }
 
     // Runs the main loop until `done` holds or `seconds` of real time pass.

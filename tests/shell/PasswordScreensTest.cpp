@@ -177,7 +177,7 @@ TEST_F(ResetScreenTest, ANewPasswordReachesTheChosenSchoolAndEndsOnTheLoginWitho
     ASSERT_TRUE(driver().tap(submit));
     ASSERT_TRUE(waitForAlert("密码修改成功，请重新登录"));
     EXPECT_FALSE(DataSource::sharedDataSource()->appInfo()->autoLogin);
-    EXPECT_EQ(storedAccount().value("password", ""), "newpass1");
+    EXPECT_TRUE(schoolserver::AccountStore::matches(storedAccount(), "newpass1"));
     const auto sent = requestsFor("resetPassword");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].paras, nlohmann::json({"parlora", "demo", "newpass1"}));

@@ -1,11 +1,11 @@
 #include "schoolserver/AccountSite.h"
 
+#include "schoolserver/StateFile.h"
+
 #include <algorithm>
 #include <atomic>
 #include <ctime>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace schoolserver {
 
@@ -61,8 +61,15 @@ void AccountSite::install(SchoolServer& server, const fs::path& folder, Log log,
 }
 
 AccountSite::AccountSite(fs::path folder, Log log, std::shared_ptr<const ImRegistrar> im)
-    : folder_(std::move(folder)), log_(log ? std::move(log) : [](const std::string&) {}), im_(std::move(im))
+    : folder_(std::move(folder)), store_(folder_), log_(log ? std::move(log) : [](const std::string&) {}),
+      im_(std::move(im))
 {
+}
+
+void AccountSite::setClock(Clock clock)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    clock_ = std::move(clock);
 }
 
 const std::map<std::string, AccountSite::Handler>& AccountSite::handlers()
@@ -87,49 +94,43 @@ SchoolServer::Reply AccountSite::answer(const SchoolServer::Request& request)
 
 json AccountSite::load() const
 {
-    std::ifstream in(folder_ / "accounts.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    json accounts = json::parse(text.str(), nullptr, false);
-    if (!accounts.is_object())
-        accounts = {{"accounts", json::array()}, {"refused", "{'result':0}"}};
+    json accounts = store_.load().value_or(json{{"accounts", json::array()}, {"refused", "{'result':0}"}});
     if (!accounts.contains("accounts") || !accounts["accounts"].is_array())
         accounts["accounts"] = json::array();
     return accounts;
 }
 
-void AccountSite::save(const json& accounts) const
+SchoolServer::Reply AccountSite::saved(const json& accounts, SchoolServer::Reply success) const
 {
-    const fs::path file = folder_ / "accounts.json";
-    const fs::path temporary = folder_ / "accounts.json.new";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << accounts.dump(2) << '\n';
-    }
-    std::error_code ec;
-    fs::rename(temporary, file, ec);
+    if (store_.save(accounts))
+        return success;
+    log_("the accounts could not be written");
+    return {500, "the accounts could not be written"};
 }
 
-json* AccountSite::find(json& accounts, const std::string& domain, const std::string& user) const
+bool AccountSite::takeCode(const json& account)
 {
-    for (json& account : accounts["accounts"])
-        if (account.value("domainId", "") == domain && account.value("userName", "") == user)
-            return &account;
-    return nullptr;
+    const json reply = fromSingleQuoted(account.value("reply", ""));
+    const std::string phone = reply.is_object() ? reply.value("parentsTelephone", "") : "";
+    const auto sent = codesSent_.find(phone);
+    if (sent == codesSent_.end())
+        return false;
+    const bool recent = clock_() - sent->second <= kCodeLifetime;
+    codesSent_.erase(sent);
+    return recent;
 }
 
 SchoolServer::Reply AccountSite::feedback(const SchoolServer::Request& request)
 {
     static std::atomic<unsigned> serial{0};
     const fs::path folder = folder_ / "received" / "feedback";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
     // The account's password (parameter 2) is not kept.
     const json kept = {{"domainId", parameter(request, 0)}, {"userName", parameter(request, 1)},
                        {"feedback", parameter(request, 3)}, {"phoneNumber", parameter(request, 4)}};
-    std::ofstream out(folder / ("feedback-" + std::to_string(::time(nullptr)) + "-" + std::to_string(serial++) + ".json"));
-    out << kept.dump(2) << '\n';
-    return {200, out ? "{'result':1}" : "{'result':0}"};
+    const std::string name = "feedback-" + std::to_string(::time(nullptr)) + "-" + std::to_string(serial++) + ".json";
+    if (!StateFile::makeFolder(folder) || !StateFile::write(folder / name, kept.dump(2) + "\n"))
+        return {500, "{'result':0}"};
+    return {200, "{'result':1}"};
 }
 
 SchoolServer::Reply AccountSite::quickRegister(const SchoolServer::Request& request)
@@ -139,7 +140,7 @@ SchoolServer::Reply AccountSite::quickRegister(const SchoolServer::Request& requ
     if (domain.empty() || user.empty() || password.empty())
         return {200, json({{"result", -1}}).dump()};
     json accounts = load();
-    if (find(accounts, domain, user))
+    if (AccountStore::find(accounts, domain, user))
         return {200, json({{"result", 0}}).dump()};
     std::int64_t id = kFirstUserId;
     for (const json& account : accounts["accounts"]) {
@@ -152,7 +153,8 @@ SchoolServer::Reply AccountSite::quickRegister(const SchoolServer::Request& requ
                         {"realName", ""},     {"domain", domain},       {"domainName", "Parlora"},
                         {"domainType", "1"},  {"parentsTelephone", "0"}, {"schoolType", "0"},
                         {"cls", ""}};
-    json account = {{"domainId", domain}, {"userName", user}, {"password", password}, {"reply", singleQuoted(reply)}};
+    json account = {{"domainId", domain}, {"userName", user}, {"reply", singleQuoted(reply)}};
+    AccountStore::setPassword(account, password);
     if (im_) {
         const std::string imPassword = ImRegistrar::randomPassword();
         if (!im_->registerAccount(domain + "_" + std::to_string(id), imPassword)) {
@@ -162,14 +164,13 @@ SchoolServer::Reply AccountSite::quickRegister(const SchoolServer::Request& requ
         account["imPassword"] = imPassword;
     }
     accounts["accounts"].push_back(account);
-    save(accounts);
-    return {200, json({{"result", 1}, {"studentId", id}}).dump()};
+    return saved(accounts, {200, json({{"result", 1}, {"studentId", id}}).dump()});
 }
 
 SchoolServer::Reply AccountSite::parentsPhone(const SchoolServer::Request& request)
 {
     json accounts = load();
-    const json* account = find(accounts, parameter(request, 0), parameter(request, 1));
+    const json* account = AccountStore::find(accounts, parameter(request, 0), parameter(request, 1));
     if (!account)
         return status(false, "该用户不存在", 2);
     const json reply = fromSingleQuoted(account->value("reply", ""));
@@ -184,33 +185,32 @@ SchoolServer::Reply AccountSite::smsCode(const SchoolServer::Request& request)
 {
     if (!isMobileNumber(parameter(request, 0)))
         return status(false, "手机号不正确", 3);
+    codesSent_[parameter(request, 0)] = clock_();
     return {200, json({{"status", "success"}, {"code", kDemoCode}}).dump()};
 }
 
 SchoolServer::Reply AccountSite::resetPassword(const SchoolServer::Request& request)
 {
     json accounts = load();
-    json* account = find(accounts, parameter(request, 0), parameter(request, 1));
+    json* account = AccountStore::find(accounts, parameter(request, 0), parameter(request, 1));
     const std::string password = parameter(request, 2);
-    if (!account || password.empty())
+    if (!account || password.empty() || !takeCode(*account))
         return status(false, "重置密码失败", 1);
-    (*account)["password"] = password;
-    save(accounts);
-    return status(true);
+    AccountStore::setPassword(*account, password);
+    return saved(accounts, status(true));
 }
 
 SchoolServer::Reply AccountSite::modifyPassword(const SchoolServer::Request& request)
 {
     json accounts = load();
-    json* account = find(accounts, parameter(request, 0), parameter(request, 1));
+    json* account = AccountStore::find(accounts, parameter(request, 0), parameter(request, 1));
     const std::string password = parameter(request, 4);
-    if (!account || account->value("password", "") != parameter(request, 2))
+    if (!account || !AccountStore::matches(*account, parameter(request, 2)))
         return status(false, "旧密码不正确", 1);
     if (password.empty())
         return status(false, "新密码不能为空", 1);
-    (*account)["password"] = password;
-    save(accounts);
-    return status(true);
+    AccountStore::setPassword(*account, password);
+    return saved(accounts, status(true));
 }
 
 SchoolServer::Reply AccountSite::bindParentsPhone(const SchoolServer::Request& request)
@@ -225,8 +225,7 @@ SchoolServer::Reply AccountSite::bindParentsPhone(const SchoolServer::Request& r
             continue;
         reply["parentsTelephone"] = phone;
         account["reply"] = singleQuoted(reply);
-        save(accounts);
-        return status(true);
+        return saved(accounts, status(true));
     }
     return status(false, "该用户不存在", 2);
 }

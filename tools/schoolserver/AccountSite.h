@@ -1,10 +1,12 @@
 #pragma once
 
+#include "schoolserver/AccountStore.h"
 #include "schoolserver/ImRegistrar.h"
 #include "schoolserver/SchoolServer.h"
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,13 +24,19 @@ namespace schoolserver {
 ///                           fresh password kept as the account's "imPassword" (result -1 when it cannot be made)
 ///   getParentsPhoneByAlias  the parent phone of an account ("success"; "fail" with errorCode 2 for no such
 ///                           account, 3 for no phone bound)
-///   sendSmsVerifyCode       no SMS leaves the machine: the reply carries the fixed demo code `kDemoCode`
-///   resetPassword, modifyPassword, bindParentsPhone  change the account ("success" or "fail")
+///   sendSmsVerifyCode       no SMS leaves the machine: the reply carries the fixed demo code `kDemoCode`; the
+///                           server remembers for `kCodeLifetime` that it sent it to the number
+///   resetPassword           sets the password ("success"), only when a code was sent to the account's bound
+///                           parent phone in the last `kCodeLifetime` (a code serves one reset); "fail" otherwise
+///   modifyPassword, bindParentsPhone  change the account ("success" or "fail")
+/// The accounts are kept by `AccountStore`; a change that cannot be written answers 500 and changes nothing.
 /// The log tells each action and its outcome, never a password, a code or a number.
 class AccountSite {
 public:
     static constexpr const char* kDemoCode = "246810";
+    static constexpr std::chrono::minutes kCodeLifetime{10};
     using Log = std::function<void(const std::string& line)>;
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     /// Registers the actions above with `server`; they share one state that lives as long as the handlers.
     static void install(SchoolServer& server, const std::filesystem::path& folder, Log log,
@@ -37,14 +45,18 @@ public:
     AccountSite(std::filesystem::path folder, Log log, std::shared_ptr<const ImRegistrar> im = nullptr);
 
     SchoolServer::Reply answer(const SchoolServer::Request& request);
+    /// Replaces the clock the codes' lifetime is measured by (tests).
+    void setClock(Clock clock);
 
 private:
     using Handler = SchoolServer::Reply (AccountSite::*)(const SchoolServer::Request&);
     static const std::map<std::string, Handler>& handlers();
 
     nlohmann::json load() const;
-    void save(const nlohmann::json& accounts) const;
-    nlohmann::json* find(nlohmann::json& accounts, const std::string& domain, const std::string& user) const;
+    /// The answer to a change: `success`, or 500 when the accounts could not be written.
+    SchoolServer::Reply saved(const nlohmann::json& accounts, SchoolServer::Reply success) const;
+    /// Whether a code was sent to `account`'s parent phone within its lifetime; the code is used up.
+    bool takeCode(const nlohmann::json& account);
     SchoolServer::Reply feedback(const SchoolServer::Request& request);
     SchoolServer::Reply quickRegister(const SchoolServer::Request& request);
     SchoolServer::Reply parentsPhone(const SchoolServer::Request& request);
@@ -54,7 +66,10 @@ private:
     SchoolServer::Reply bindParentsPhone(const SchoolServer::Request& request);
 
     std::filesystem::path folder_;
+    AccountStore store_;
     Log log_;
+    Clock clock_ = std::chrono::steady_clock::now;
+    std::map<std::string, std::chrono::steady_clock::time_point> codesSent_;  // by phone number
     std::shared_ptr<const ImRegistrar> im_;
     std::mutex mutex_;
 };

@@ -1,10 +1,12 @@
 #include "schoolserver/DataSite.h"
 
 #include "schoolserver/AccountSite.h"
+#include "schoolserver/AccountStore.h"
 #include "schoolserver/DubbingSite.h"
 #include "schoolserver/ExamsSite.h"
 #include "schoolserver/FriendsSite.h"
 #include "schoolserver/HomeworkSite.h"
+#include "schoolserver/StateFile.h"
 #include "schoolserver/VocabularySite.h"
 
 #include <nlohmann/json.hpp>
@@ -13,7 +15,6 @@
 #include <cctype>
 #include <atomic>
 #include <ctime>
-#include <fstream>
 #include <set>
 
 namespace schoolserver {
@@ -76,7 +77,7 @@ std::string parameter(const SchoolServer::Request& request, std::size_t index)
 
 DataSite::DataSite(fs::path folder, std::string signingConstant, Log log)
     : folder_(std::move(folder)),
-      receiver_(folder_ / "received", std::move(signingConstant)),
+      receiver_(folder_ / "received", std::move(signingConstant), UploadQuota::configured()),
       log_(log ? std::move(log) : [](const std::string&) {})
 {
 }
@@ -105,6 +106,10 @@ void DataSite::install(SchoolServer& server)
 {
     base_ = [&server] { return server.baseUrl(); };
     std::error_code ec;
+    // The folder holds the pupils' accounts: the server's user only.
+    fs::permissions(folder_, fs::perms::owner_all, ec);
+    if (!AccountStore(folder_).migrate())
+        log_("the accounts could not be rewritten with hashed passwords");
     for (const auto& entry : fs::directory_iterator(folder_ / "webcall", ec)) {
         const fs::path path = entry.path();
         const std::string action = entry.is_directory(ec) ? path.filename().string() : path.stem().string();
@@ -120,7 +125,7 @@ void DataSite::install(SchoolServer& server)
     server.setFile(kAboutPath, about);
     server.setSpoolFolder(folder_ / "received" / ".incoming");
     AccountSite::install(server, folder_, log_, im_);
-    HomeworkSite::install(server, folder_, log_);
+    HomeworkSite::install(server, folder_, log_, UploadQuota::configured());
     VocabularySite::install(server, folder_, log_);
     ExamsSite::install(server, folder_, log_);
     FriendsSite::install(server, folder_, log_);
@@ -154,8 +159,8 @@ SchoolServer::Reply DataSite::logged(const std::string& what, SchoolServer::Repl
 SchoolServer::Reply DataSite::answerAction(const SchoolServer::Request& request) const
 {
     const fs::path actions = folder_ / "webcall";
-    if (kKeptScores.count(request.action))
-        keepScore(request);
+    if (kKeptScores.count(request.action) && !keepScore(request))
+        return logged(request.action + " not kept", {500, "the score could not be kept"});
     const std::string para = lastParameter(request);
     if (UploadReceiver::isPlainName(para)) {
         if (auto file = fileBelow(actions / request.action, para + ".bin"))
@@ -171,17 +176,13 @@ SchoolServer::Reply DataSite::answerAction(const SchoolServer::Request& request)
 SchoolServer::Reply DataSite::answerLogin(const SchoolServer::Request& request) const
 {
     const std::string base = base_ ? base_() : std::string();
-    const std::shared_ptr<const std::string> text = files_.bytes(folder_ / "accounts.json");
-    const nlohmann::json accounts = nlohmann::json::parse(text ? *text : std::string(), nullptr, false);
-    if (!accounts.is_object())
+    std::optional<nlohmann::json> accounts = AccountStore(folder_).load();
+    if (!accounts)
         return logged(kLoginAction, {500, "no accounts"});
-    const std::string domain = parameter(request, 0), user = parameter(request, 1), password = parameter(request, 2);
-    for (const nlohmann::json& account : accounts.value("accounts", nlohmann::json::array())) {
-        if (account.value("domainId", "") == domain && account.value("userName", "") == user &&
-            account.value("password", "") == password && !password.empty())
-            return logged(kLoginAction, {200, withImPassword(replaced(account.value("reply", ""), "${base}", base), account)});
-    }
-    return logged(std::string(kLoginAction) + " refused", {200, accounts.value("refused", "")});
+    const nlohmann::json* account = AccountStore::find(*accounts, parameter(request, 0), parameter(request, 1));
+    if (account && AccountStore::matches(*account, parameter(request, 2)))
+        return logged(kLoginAction, {200, withImPassword(replaced(account->value("reply", ""), "${base}", base), *account)});
+    return logged(std::string(kLoginAction) + " refused", {200, accounts->value("refused", "")});
 }
 
 SchoolServer::Reply DataSite::answerFile(const SchoolServer::Request& request) const
@@ -198,18 +199,16 @@ SchoolServer::Reply DataSite::answerUpload(const SchoolServer::Request& request)
     return {outcome.status, outcome.body};
 }
 
-void DataSite::keepScore(const SchoolServer::Request& request) const
+bool DataSite::keepScore(const SchoolServer::Request& request) const
 {
     static std::atomic<unsigned> serial{0};
     const fs::path folder = folder_ / "received" / "scores";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    std::ofstream out(folder / (request.action + "-" + std::to_string(::time(nullptr)) + "-" +
-                                std::to_string(serial++) + ".json"));
     nlohmann::json kept = request.paras;
     if (kept.size() > kPasswordParameter)
         kept.erase(kPasswordParameter);
-    out << kept.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    const std::string name = request.action + "-" + std::to_string(::time(nullptr)) + "-" + std::to_string(serial++) + ".json";
+    return StateFile::makeFolder(folder) &&
+           StateFile::write(folder / name, kept.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }
 
 }  // namespace schoolserver

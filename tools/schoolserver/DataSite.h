@@ -18,14 +18,15 @@ namespace schoolserver {
 ///   webcall/ACTION/PARA.json    the reply to ACTION when its last parameter is PARA (the book
 ///                               of a lesson list, the lesson of a package)
 ///   webcall/ACTION/PARA.bin     a file answer to ACTION for PARA, honouring "Range" (packages)
-///   accounts.json               {"accounts": [{"domainId", "userName", "password", "reply", "imPassword"}],
-///                               "refused": reply}: the login action "parloraLogin"
+///   accounts.json               the accounts (`AccountStore`, clear-text passwords rewritten as hashes at the
+///                               start), with their "reply" and "refused": the login action "parloraLogin"
 ///   files/PATH                  plain files by path (covers, banners, analysis archives)
 ///   received/                   uploads (below the device and zip name) and score reports
 /// The server also answers the about page at kAboutPath. Replies are served as written (the servers' single-quoted JSON) with "${base}" replaced by
 /// the server's own address. Actions without data keep answering 404. No request name leaves
 /// the folder; one log line tells each action and its status, never a password, envelope or
-/// signature.
+/// signature. The folder is made the server's user's only (0700); what the sites keep are state files
+/// (`StateFile`), kept uploads within the configured quota (`UploadQuota`).
 class DataSite {
 public:
     using Log = std::function<void(const std::string& line)>;
@@ -52,7 +53,7 @@ private:
     SchoolServer::Reply answerLogin(const SchoolServer::Request& request) const;
     SchoolServer::Reply answerFile(const SchoolServer::Request& request) const;
     SchoolServer::Reply answerUpload(const SchoolServer::Request& request) const;
-    void keepScore(const SchoolServer::Request& request) const;
+    bool keepScore(const SchoolServer::Request& request) const;
     std::optional<std::string> readReply(const std::filesystem::path& file) const;
     SchoolServer::Reply logged(const std::string& what, SchoolServer::Reply reply) const;
 

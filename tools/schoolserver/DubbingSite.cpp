@@ -2,10 +2,10 @@
 
 #include "core/MarkupText.h"
 #include "schoolserver/SiteData.h"
+#include "schoolserver/StateFile.h"
 
 #include <algorithm>
 #include <ctime>
-#include <fstream>
 
 namespace schoolserver {
 
@@ -251,16 +251,14 @@ json DubbingSite::praise(const json& paras)
 
 json DubbingSite::share(const json& paras) const
 {
-    std::error_code ec;
     const fs::path kept = folder_ / "received" / "dubbing";
-    fs::create_directories(kept, ec);
     const json record = {{"studentIds", parameter(paras, 0)}, {"dubbingUserId", parameter(paras, 1)},
                          {"content", parameter(paras, 2)},    {"cname", parameter(paras, 3)},
                          {"userId", parameter(paras, 4)},     {"userName", parameter(paras, 5)},
                          {"dubbingRecoedId", parameter(paras, 6)}};
-    std::ofstream(kept / "shares.jsonl", std::ios::app) << record.dump(-1, ' ', false, json::error_handler_t::replace)
-                                                        << '\n';
-    return {{"result", 1}};
+    const bool written = StateFile::makeFolder(kept) &&
+                         StateFile::append(kept / "shares.jsonl", record.dump(-1, ' ', false, json::error_handler_t::replace));
+    return {{"result", written ? 1 : 0}};
 }
 
 json DubbingSite::comments(const json& paras) const
@@ -382,13 +380,12 @@ json DubbingSite::deleteMessage(const json& paras, const std::string& device)
 
 void DubbingSite::keep(const std::string& action, const json& record) const
 {
-    std::error_code ec;
     const fs::path kept = folder_ / "received" / "dubbing";
-    fs::create_directories(kept, ec);
     json line = record;
     line["action"] = action;
-    std::ofstream(kept / "comments.jsonl", std::ios::app) << line.dump(-1, ' ', false, json::error_handler_t::replace)
-                                                          << '\n';
+    if (!StateFile::makeFolder(kept) ||
+        !StateFile::append(kept / "comments.jsonl", line.dump(-1, ' ', false, json::error_handler_t::replace)))
+        log_(action + ": the record could not be written");
 }
 
 SchoolServer::Reply DubbingSite::sharePage(const SchoolServer::Request& request)

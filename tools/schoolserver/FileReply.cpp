@@ -96,12 +96,18 @@ std::string FileReply::Part::content() const
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::uintmax_t FileReply::Part::size() const
+{
+    std::error_code ec;
+    return spooledFile.empty() ? bytes.size() : std::filesystem::file_size(spooledFile, ec);
+}
+
 FileReply::Received FileReply::readParts(const httplib::Request& request, const httplib::ContentReader& reader,
                                          std::size_t limit, const std::filesystem::path& spoolFolder)
 {
     Received received;
     std::size_t total = 0;
-    bool tooLarge = false;
+    bool tooLarge = false, fieldTooLarge = false;
     auto within = [&](std::size_t length) {
         tooLarge = tooLarge || (total += length) > limit;
         return !tooLarge;
@@ -111,19 +117,27 @@ FileReply::Received FileReply::readParts(const httplib::Request& request, const 
             return;
         removeSpooled(received.parts);
         received.parts.clear();
-        received.status = tooLarge ? 413 : 400;
-        received.refusal = tooLarge ? "the body passes " + std::to_string(limit) + " bytes"
-                                    : "the body is no well-formed multipart form";
+        received.status = tooLarge || fieldTooLarge ? 413 : 400;
+        received.refusal = tooLarge        ? "the body passes " + std::to_string(limit) + " bytes"
+                           : fieldTooLarge ? "a form field passes " + std::to_string(kFieldLimit) + " bytes"
+                                           : "the body is no well-formed multipart form";
     };
     if (!request.is_multipart_form_data()) {
         refuse(reader([&](const char*, std::size_t length) { return within(length); }));
         return received;
     }
     std::ofstream spool;
+    bool spoolWhole = true;  // a spooled file that could not be written whole (a full disk) refuses the read
+    auto closeSpool = [&] {
+        if (spool.is_open()) {
+            spool.close();
+            spoolWhole = spoolWhole && !spool.fail();
+        }
+    };
     static std::atomic<unsigned> serial{0};
     const bool complete = reader(
         [&](const httplib::MultipartFormData& part) {
-            spool.close();
+            closeSpool();
             received.parts.push_back({part.name, part.filename, part.content_type, {}, {}});
             if (!spoolFolder.empty() && !part.filename.empty()) {
                 std::error_code ec;
@@ -143,11 +157,16 @@ FileReply::Received FileReply::readParts(const httplib::Request& request, const 
                 return true;
             if (spool.is_open())
                 return static_cast<bool>(spool.write(data, static_cast<std::streamsize>(length)));
-            received.parts.back().bytes.append(data, length);
+            std::string& bytes = received.parts.back().bytes;
+            if (!spoolFolder.empty() && bytes.size() + length > kFieldLimit) {
+                fieldTooLarge = true;
+                return false;
+            }
+            bytes.append(data, length);
             return true;
         });
-    spool.close();
-    refuse(complete && !spool.bad());
+    closeSpool();
+    refuse(complete && spoolWhole);
     return received;
 }
 

@@ -22,6 +22,9 @@ namespace schoolserver {
 /// connection mid-body, or throttle.
 class FileReply {
 public:
+    /// The most a form field of a spooled read may hold.
+    static constexpr std::size_t kFieldLimit = 64 * 1024;
+
     struct Options {
         bool honourRange = true;      // false: a range request gets the whole file with 200
         bool announceLength = true;   // false: chunked, without Content-Length
@@ -41,12 +44,14 @@ public:
 
         /// The part's bytes, from memory or from its file.
         std::string content() const;
+        /// How many bytes the part has, in memory or in its file.
+        std::uintmax_t size() const;
     };
 
     /// What reading a multipart body gave.
     struct Received {
         std::vector<Part> parts;
-        int status = 200;     // 413 past the limit, 400 for a body that is no well-formed multipart form
+        int status = 200;     // 413 past a limit, 400 for a body that is no well-formed multipart form
         std::string refusal;  // why, when refused
     };
 
@@ -57,8 +62,9 @@ public:
                      httplib::Response& response);
     /// The parts of a multipart body as they arrive, so in the order they were sent; none for
     /// another body. Reading stops when the body passes `limit` bytes. With a spool folder, the
-    /// parts that carry a file name are written to files there as they arrive (bounded memory);
-    /// a refused read leaves none of them.
+    /// parts that carry a file name are written to files there as they arrive (bounded memory), and a
+    /// part without a file name (a form field, kept in memory) past `kFieldLimit` bytes is refused
+    /// with 413; a refused read leaves none of them.
     static Received readParts(const httplib::Request& request, const httplib::ContentReader& reader,
                               std::size_t limit = SIZE_MAX, const std::filesystem::path& spoolFolder = {});
     /// Removes the spooled files of `parts` that are still there.

@@ -1,11 +1,11 @@
 #include "schoolserver/FriendsSite.h"
 
+#include "schoolserver/AccountStore.h"
 #include "schoolserver/DataSite.h"
+#include "schoolserver/StateFile.h"
 #include "schoolserver/SiteData.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace schoolserver {
 
@@ -97,8 +97,11 @@ SchoolServer::Reply FriendsSite::answer(const SchoolServer::Request& request)
         log_(request.action + ": refused");
         return {200, json({{"result", 0}}).dump()};
     }
-    if (std::find(std::begin(kWrites), std::end(kWrites), request.action) != std::end(kWrites))
-        keep(request.action, request.paras);
+    if (std::find(std::begin(kWrites), std::end(kWrites), request.action) != std::end(kWrites) &&
+        !keep(request.action, request.paras)) {
+        log_(request.action + ": not kept");
+        return {500, "the change could not be written"};
+    }
     const json answer = reply(request.action, *pupil, request.paras);
     log_(request.action + ": answered");
     return {200, answer.dump()};
@@ -108,20 +111,12 @@ std::optional<std::string> FriendsSite::signedIn(const json& paras) const
 {
     const std::string domain = text(paras, 0), user = text(paras, 1), password = text(paras, kPasswordIndex);
     if (domain.empty() || user.empty()) return std::nullopt;
-    std::ifstream in(folder_ / "accounts.json");
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const json accounts = json::parse(bytes.str(), nullptr, false);
-    if (!accounts.is_object() || !accounts.contains("accounts") || !accounts["accounts"].is_array()) return std::nullopt;
-    for (const json& account : accounts["accounts"]) {
-        if (!account.is_object() || account.value("domainId", "") != domain || account.value("userName", "") != user)
-            continue;
-        if (account.value("password", "") != password) return std::nullopt;
-        const json login = fromSingleQuoted(account.value("reply", ""));
-        if (!login.is_object() || !login.contains("userId")) return std::nullopt;
-        return domain + "_" + valueText(login["userId"]);
-    }
-    return std::nullopt;
+    std::optional<json> accounts = AccountStore(folder_).load();
+    const json* account = accounts ? AccountStore::find(*accounts, domain, user) : nullptr;
+    if (!account || !AccountStore::matches(*account, password)) return std::nullopt;
+    const json login = fromSingleQuoted(account->value("reply", ""));
+    if (!login.is_object() || !login.contains("userId")) return std::nullopt;
+    return domain + "_" + valueText(login["userId"]);
 }
 
 json FriendsSite::reply(const std::string& action, const std::string& pupil, const json& paras)
@@ -226,15 +221,13 @@ void FriendsSite::setFriends(const std::string& one, const std::string& other, b
                     pairs.end());
 }
 
-void FriendsSite::keep(const std::string& action, const json& paras) const
+bool FriendsSite::keep(const std::string& action, const json& paras) const
 {
-    if (folder_.empty()) return;
+    if (folder_.empty()) return true;
     json kept = paras.is_array() ? paras : json::array();
     if (kept.size() > kPasswordIndex) kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(kPasswordIndex));
-    std::error_code ec;
     const fs::path folder = folder_ / "received" / "friends";
-    fs::create_directories(folder, ec);
-    std::ofstream(folder / (action + ".jsonl"), std::ios::app) << kept.dump() << '\n';
+    return StateFile::makeFolder(folder) && StateFile::append(folder / (action + ".jsonl"), kept.dump());
 }
 
 std::string FriendsSite::based(std::string text) const

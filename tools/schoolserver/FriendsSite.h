@@ -20,7 +20,7 @@ namespace schoolserver {
 ///    "teachers": {class: [{"userId", "alias", "headUrl"}...]},
 ///    "friends": [[IM user name, IM user name]...]}
 /// Every request names its pupil by its first three parameters (domain, user name, password), checked
-/// against the data folder's accounts.json; a pupil the accounts do not know, or a wrong password, gets
+/// against the data folder's accounts (`AccountStore`); a pupil the accounts do not know, or a wrong password, gets
 /// {"result": 0}. It answers
 ///   personalMsg             the person's profile (every key of "profile", and "headUrl" and "sex")
 ///   moodSpit                {"result": 1}; the text becomes the pupil's "mood"
@@ -34,7 +34,8 @@ namespace schoolserver {
 ///                           showClassesAndTeachers gives them
 /// "${base}" in the data is the server's own address. Changes live in memory. Each write (moodSpit, addFriend,
 /// delFriend, sendFlowers) is appended to received/friends/ACTION.jsonl as its parameters without the
-/// password; the log names the action and its outcome only.
+/// password (a state file: a write that fails answers 500 and changes nothing); the log names the action and
+/// its outcome only.
 class FriendsSite {
 public:
     static constexpr const char* kFileName = "friends.json";
@@ -55,7 +56,7 @@ private:
     nlohmann::json profile(const nlohmann::json& person) const;
     bool areFriends(const std::string& one, const std::string& other) const;
     void setFriends(const std::string& one, const std::string& other, bool friends);
-    void keep(const std::string& action, const nlohmann::json& paras) const;
+    bool keep(const std::string& action, const nlohmann::json& paras) const;
     std::string based(std::string text) const;
 
     std::filesystem::path folder_;

@@ -1,6 +1,7 @@
 #include "schoolserver/HomeworkSite.h"
 
 #include "platform/foundation/Base64.h"
+#include "schoolserver/StateFile.h"
 
 #include <algorithm>
 #include <fstream>
@@ -64,9 +65,11 @@ bool sameId(const nlohmann::json& a, const nlohmann::json& b)
 
 }  // namespace
 
-std::shared_ptr<HomeworkSite> HomeworkSite::install(SchoolServer& server, const fs::path& folder, Log log)
+std::shared_ptr<HomeworkSite> HomeworkSite::install(SchoolServer& server, const fs::path& folder, Log log,
+                                                    UploadQuota quota)
 {
     auto site = std::make_shared<HomeworkSite>(folder, std::move(log));
+    site->quota_ = quota;
     server.setHandler("submitAnswer", [site](const SchoolServer::Request& request) { return site->answerSubmit(request); });
     server.setHandler("submitCardAnswer", [site](const SchoolServer::Request& request) { return site->answerCard(request); });
     if (auto list = server.handler("getOtherHomeWorks"))
@@ -92,11 +95,14 @@ SchoolServer::Reply HomeworkSite::answerSubmit(const SchoolServer::Request& requ
     std::lock_guard lock(mutex_);
     const fs::path folder = folder_ / "received" / "answers";
     std::error_code error;
-    fs::create_directories(folder, error);
     std::size_t number = 1;
     while (fs::exists(folder / (std::to_string(number) + ".json"), error))
         ++number;
-    std::ofstream(folder / (std::to_string(number) + ".json")) << request.paras.dump() << "\n";
+    if (!StateFile::makeFolder(folder) ||
+        !StateFile::write(folder / (std::to_string(number) + ".json"), request.paras.dump() + "\n")) {
+        log_("submitAnswer not kept");
+        return {500, "the answer could not be kept"};
+    }
     log_("submitAnswer kept as answers/" + std::to_string(number) + ".json");
     return status0();
 }
@@ -145,7 +151,7 @@ SchoolServer::Reply HomeworkSite::answerExamScore(const SchoolServer::Request& r
 {
     nlohmann::json upload = {{"query", queryPairs(request.query)}, {"fields", nlohmann::json::array()}, {"file", ""},
                              {"parts", nlohmann::json::array()}};
-    std::string zip;
+    const FileReply::Part* zip = nullptr;
     for (const FileReply::Part& part : request.parts) {
         if (!isUtf8(part.name) || (part.fileName.empty() && !isUtf8(part.bytes)) || !isUtf8(request.query)) {
             log_("examscore refused: a field is not UTF-8");
@@ -156,37 +162,58 @@ SchoolServer::Reply HomeworkSite::answerExamScore(const SchoolServer::Request& r
             upload["fields"].push_back({part.name, part.bytes});
         } else {
             upload["file"] = part.name;
-            zip = part.content();
+            zip = &part;
         }
     }
     std::lock_guard lock(mutex_);
+    if (zip && !folder_.empty()) {
+        const int refusal = quota_.refusal(folder_ / "received", {}, zip->size());
+        if (refusal != 0) {
+            log_("examscore refused: past the upload quota");
+            return {refusal, "the uploads' quota is used up"};
+        }
+    }
+    const std::optional<long long> scoreId = scripted_ ? std::nullopt : std::optional<long long>(nextScoreId_);
+    if (!keep(upload, zip, scoreId)) {
+        log_("examscore not kept");
+        return {500, "the upload could not be kept"};
+    }
     if (scripted_) {
-        keep(upload, zip, std::nullopt);
         log_("examscore scripted");
         return *scripted_;
     }
-    const long long scoreId = nextScoreId_++;
-    scores_[std::to_string(scoreId)] = kDemoScore;
-    keep(upload, zip, scoreId);
+    scores_[std::to_string(*scoreId)] = kDemoScore;
+    ++nextScoreId_;
     log_("examscore 0");
-    return {200, nlohmann::json{{"status", 0}, {"scoreId", scoreId}, {"score", kDemoScore}}.dump()};
+    return {200, nlohmann::json{{"status", 0}, {"scoreId", *scoreId}, {"score", kDemoScore}}.dump()};
 }
 
-void HomeworkSite::keep(const nlohmann::json& upload, const std::string& zip, std::optional<long long> scoreId)
+bool HomeworkSite::keep(const nlohmann::json& upload, const FileReply::Part* zip, std::optional<long long> scoreId)
 {
-    uploads_.push_back(upload);
-    if (folder_.empty())
-        return;
-    std::error_code ec;
-    fs::create_directories(keptFolder(), ec);
+    if (folder_.empty()) {
+        uploads_.push_back(upload);
+        return true;
+    }
     nlohmann::json kept = withoutToken(upload);
     if (scoreId) {
         kept["scoreId"] = *scoreId;
         kept["score"] = kDemoScore;
     }
-    const std::string name = std::to_string(uploads_.size());
-    std::ofstream(keptFolder() / (name + ".zip"), std::ios::binary) << zip;
-    std::ofstream(keptFolder() / (name + ".json")) << kept.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string name = std::to_string(uploads_.size() + 1);
+    const fs::path zipFile = keptFolder() / (name + ".zip");
+    // The zip goes first: the record, which the restart reads, only ever names a zip that is whole.
+    const bool written =
+        StateFile::makeFolder(keptFolder()) &&
+        (!zip || (zip->spooledFile.empty() ? StateFile::write(zipFile, zip->bytes)
+                                           : StateFile::moveIn(zip->spooledFile, zipFile))) &&
+        StateFile::write(keptFolder() / (name + ".json"), kept.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (!written) {
+        std::error_code ec;
+        fs::remove(zipFile, ec);
+        return false;
+    }
+    uploads_.push_back(upload);
+    return true;
 }
 
 fs::path HomeworkSite::cardsFolder() const
@@ -228,13 +255,14 @@ SchoolServer::Reply HomeworkSite::answerCard(const SchoolServer::Request& reques
     nlohmann::json card = {{"userId", p[1]}, {"homeworkId", p[4]}, {"worktype", p[2]}, {"examId", p[3]},
                            {"answers", std::move(answers)}};
     std::lock_guard lock(mutex_);
-    cards_.push_back(card);
-    if (!folder_.empty()) {
-        std::error_code ec;
-        fs::create_directories(cardsFolder(), ec);
-        std::ofstream(cardsFolder() / (std::to_string(cards_.size()) + ".json"))
-            << card.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (!folder_.empty() &&
+        !(StateFile::makeFolder(cardsFolder()) &&
+          StateFile::write(cardsFolder() / (std::to_string(cards_.size() + 1) + ".json"),
+                           card.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)))) {
+        log_("submitCardAnswer not kept");
+        return {500, "the card could not be kept"};
     }
+    cards_.push_back(card);
     log_("submitCardAnswer 0");
     return status0();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schoolserver/SchoolServer.h"
+#include "schoolserver/UploadQuota.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,12 +25,14 @@ namespace schoolserver {
 ///                      a card was kept for
 ///   the exam-score servlet (kExamScorePath)  a postponed test's answer zip: the query and form fields are
 ///                      kept in their order under received/examscore/N.json (without the upload token,
-///                      with the score id handed out) and the zip beside it, and the answer is
+///                      with the score id handed out) and the zip beside it (its spooled file moved there, never
+///                      read into memory), and the answer is
 ///                      {"status": 0, "scoreId": n, "score": s} with a new n, or the scripted reply
 ///                      when one is set
 ///   getHomeworkScore   the "scoreList" of the requested score ids that the servlet handed out
 /// The kept uploads are read back at the start, so score ids survive a restart and new ones continue
-/// after them. The log tells each action and its outcome, never the upload token.
+/// after them. Everything kept is a state file: what cannot be written whole answers 500 (no score id, the
+/// id not used up); a zip past the uploads' quota answers 507. The log tells each action and its outcome, never the upload token.
 class HomeworkSite {
 public:
     static constexpr const char* kExamScorePath = "/parlora_examscore/SimplUploadFileServlet";
@@ -40,7 +43,8 @@ public:
 
     /// Registers the answers above with `server` (after the data folder's, which they replace); the state
     /// lives as long as the handlers.
-    static std::shared_ptr<HomeworkSite> install(SchoolServer& server, const std::filesystem::path& folder, Log log);
+    static std::shared_ptr<HomeworkSite> install(SchoolServer& server, const std::filesystem::path& folder, Log log,
+                                                 UploadQuota quota = {});
 
     HomeworkSite(std::filesystem::path folder, Log log);
 
@@ -61,7 +65,8 @@ public:
     SchoolServer::Reply answerSubmit(const SchoolServer::Request& request);
 
 private:
-    void keep(const nlohmann::json& upload, const std::string& zip, std::optional<long long> scoreId);
+    /// Writes the upload's record and zip; false (nothing kept) when they cannot be written whole.
+    bool keep(const nlohmann::json& upload, const FileReply::Part* zip, std::optional<long long> scoreId);
     void loadKept();
     void loadCards();
     std::filesystem::path keptFolder() const;
@@ -71,6 +76,7 @@ private:
     Log log_;
     mutable std::mutex mutex_;
     std::optional<SchoolServer::Reply> scripted_;
+    UploadQuota quota_;
     std::vector<nlohmann::json> uploads_;
     std::vector<nlohmann::json> cards_;
     std::map<std::string, double> scores_;

@@ -1,6 +1,7 @@
 #include "schoolserver/SchoolServer.h"
 
 #include "schoolserver/EnvelopeDecoder.h"
+#include "schoolserver/GuardedServer.h"
 #include "schoolserver/WorkerPool.h"
 
 #include <httplib.h>
@@ -66,14 +67,18 @@ void writeReply(const SchoolServer::Reply& reply, const std::string& range, http
 
 }  // namespace
 
-SchoolServer::SchoolServer() : server_(std::make_unique<httplib::Server>())
+SchoolServer::SchoolServer()
+    : server_(std::make_unique<GuardedServer>(kRequestDeadline, kReadTimeout, kReadTimeout))
 {
     // One request per connection. A client may take a while to send its first byte and between
-    // bytes; one that dribbles holds only its own worker, as the pool grows for the others.
-    server_->new_task_queue = [] { return new WorkerPool(kMaxWorkers); };
+    // bytes, but not past the request's deadline; one that dribbles holds only its own worker, as the
+    // pool grows for the others, and once the pool is full the slowest such clients are dropped.
+    server_->new_task_queue = [this] {
+        std::lock_guard lock(mutex_);
+        pool_ = new WorkerPool(kMaxWorkers);
+        return pool_;
+    };
     server_->set_keep_alive_max_count(1);
-    server_->set_read_timeout(kReadTimeout.count(), 0);
-    server_->set_write_timeout(kReadTimeout.count(), 0);
     server_->set_keep_alive_timeout(kReadTimeout.count());
     server_->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         response.status = 500;
@@ -87,6 +92,7 @@ SchoolServer::SchoolServer() : server_(std::make_unique<httplib::Server>())
     auto webcall = [this](Site site) {
         return [this, site](const httplib::Request& http, httplib::Response& response) {
             // The answer's range handling is FileReply's: keep the library's away from it.
+            GuardedServer::requestRead();
             const_cast<httplib::Request&>(http).ranges.clear();
             Request request = decodeRequest(http, site);
             const std::uint64_t generation = record(request);
@@ -97,6 +103,7 @@ SchoolServer::SchoolServer() : server_(std::make_unique<httplib::Server>())
     server_->Get(kWebcallPath, webcall(Site::School));
     server_->Get(std::string(kCentralPrefix) + kWebcallPath, webcall(Site::Central));
     server_->Get(".*", [this](const httplib::Request& http, httplib::Response& response) {
+        GuardedServer::requestRead();
         const_cast<httplib::Request&>(http).ranges.clear();
         Request request;
         request.site = Site::File;
@@ -116,6 +123,7 @@ SchoolServer::SchoolServer() : server_(std::make_unique<httplib::Server>())
         if (const auto mark = http.target.find('?'); mark != std::string::npos)
             request.query = http.target.substr(mark + 1);
         FileReply::Received received = FileReply::readParts(http, reader, kUploadLimit, spoolFolder());
+        GuardedServer::requestRead();
         request.parts = std::move(received.parts);
         record(request);
         writeReply(received.status == 200 ? answerUpload(request) : Reply{received.status, received.refusal}, {},
@@ -134,11 +142,22 @@ void SchoolServer::start(int port)
     port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
     if (port_ <= 0)
         throw std::runtime_error("the school server cannot bind 127.0.0.1:" + std::to_string(port));
+    server_->widenBacklog();
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // A stop before the server runs would be lost: wait until it accepts.
     while (!server_->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server_->startWatch([this] {
+        std::lock_guard lock(mutex_);
+        return pool_ ? pool_->waiting() : 0;
+    });
 }
+
+void SchoolServer::setRequestDeadline(std::chrono::milliseconds deadline)
+{
+    server_->setRequestDeadline(deadline);
+}
+
 
 void SchoolServer::stop()
 {
@@ -147,9 +166,12 @@ void SchoolServer::stop()
         stopping_ = true;
     }
     stallReleased_.notify_all();
+    server_->stopWatch();
     server_->stop();
     if (thread_.joinable())
         thread_.join();
+    std::lock_guard lock(mutex_);
+    pool_ = nullptr;
 }
 
 std::string SchoolServer::baseUrl() const

@@ -15,11 +15,10 @@
 #include <thread>
 #include <vector>
 
-namespace httplib {
-class Server;
-}
-
 namespace schoolserver {
+
+class GuardedServer;
+class WorkerPool;
 
 /// A school server and a central server in one HTTP server on 127.0.0.1 with an ephemeral
 /// port. The school answers "/webinterface/webcall.action", the central server the same below
@@ -66,7 +65,9 @@ public:
     static constexpr std::size_t kUploadLimit = 256u << 20;
     /// How long a client may take for its first byte and between bytes.
     static constexpr std::chrono::seconds kReadTimeout{5};
-    /// Connections served at once; more wait for a worker.
+    /// How long a client may take for its whole request, headers and body.
+    static constexpr std::chrono::seconds kRequestDeadline{120};
+    /// Connections served at once; more wait for a worker, and while they wait the slowest readers are cut.
     static constexpr std::size_t kMaxWorkers = 256;
 
     SchoolServer();
@@ -77,6 +78,8 @@ public:
     /// Binds 127.0.0.1 on `port` (0: a free one) and serves on a thread of its own; throws
     /// std::runtime_error when the port cannot be bound.
     void start(int port = 0);
+    /// Another whole-request deadline for the connections from now on (tests).
+    void setRequestDeadline(std::chrono::milliseconds deadline);
     /// Releases stalled replies and stops serving.
     void stop();
 
@@ -118,7 +121,8 @@ private:
     void waitWhileStalled(std::uint64_t generation);
     std::filesystem::path spoolFolder() const;
 
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<GuardedServer> server_;
+    WorkerPool* pool_ = nullptr;  // the server's, while it listens
     std::thread thread_;
     int port_ = 0;
 

@@ -3,12 +3,15 @@
 #include "core/zip/ZipArchive.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Md5.h"
+#include "schoolserver/StateFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <sys/stat.h>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -82,13 +85,13 @@ bool keepZip(const FileReply::Part& part, const fs::path& zipPath)
 // A folder of its own below `parent` ("1", "2", ...): made here, so no other upload shares it.
 std::optional<fs::path> newUploadFolder(const fs::path& parent)
 {
-    std::error_code ec;
-    fs::create_directories(parent, ec);
+    if (!StateFile::makeFolder(parent))
+        return std::nullopt;
     for (int number = 1; number <= 100000; ++number) {
         const fs::path folder = parent / std::to_string(number);
-        if (fs::create_directory(folder, ec))
+        if (::mkdir(folder.c_str(), StateFile::kFolderMode) == 0)
             return folder;
-        if (ec)
+        if (errno != EEXIST)
             return std::nullopt;
     }
     return std::nullopt;
@@ -96,8 +99,8 @@ std::optional<fs::path> newUploadFolder(const fs::path& parent)
 
 }  // namespace
 
-UploadReceiver::UploadReceiver(fs::path receivedFolder, std::string signingConstant)
-    : receivedFolder_(std::move(receivedFolder)), signingConstant_(std::move(signingConstant))
+UploadReceiver::UploadReceiver(fs::path receivedFolder, std::string signingConstant, UploadQuota quota)
+    : receivedFolder_(std::move(receivedFolder)), signingConstant_(std::move(signingConstant)), quota_(quota)
 {
 }
 
@@ -133,6 +136,9 @@ UploadReceiver::Outcome UploadReceiver::receive(const std::vector<FileReply::Par
         return refused(400, "the device or file name is not a plain name");
 
     std::error_code ec;
+    const std::uintmax_t room = quota_.room(receivedFolder_, receivedFolder_ / mac);
+    if (file->second->size() > room)
+        return refused(UploadQuota::kRefusal, "past the upload quota");
     const std::optional<fs::path> target = newUploadFolder(receivedFolder_ / mac / zipName.stem());
     if (!target)
         return refused(500, "cannot make a folder for the upload");
@@ -144,13 +150,18 @@ UploadReceiver::Outcome UploadReceiver::receive(const std::vector<FileReply::Par
         return refused(500, "cannot keep the zip");
     }
     ZipArchive zip;
+    ZipLimits limits = zip.limits();
+    const bool quotaBound = room < limits.maxTotalBytes;
+    limits.maxTotalBytes = std::min<std::uint64_t>(limits.maxTotalBytes, room);
+    zip.setLimits(limits);
     const bool unpacked = zip.unzipOpenFile(zipPath.string()) &&
                           zip.unzipFileTo(target->string(), std::string(ZipArchive::kKeepNamesType), true);
     zip.unzipCloseFile();
     fs::remove(zipPath, ec);
     if (!unpacked) {
         fs::remove_all(*target, ec);
-        return refused(400, "the zip does not unpack cleanly");
+        return quotaBound ? refused(UploadQuota::kRefusal, "the zip does not unpack within the upload quota")
+                          : refused(400, "the zip does not unpack cleanly");
     }
 
     const std::size_t recordings = countFiles(*target);

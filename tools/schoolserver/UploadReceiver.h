@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schoolserver/FileReply.h"
+#include "schoolserver/UploadQuota.h"
 
 #include <filesystem>
 #include <string>
@@ -14,6 +15,8 @@ namespace schoolserver {
 /// folder of its own below the received folder ("MAC/NAME/N/", both names checked, N the next
 /// free number, entries never leaving it), so an upload never lands on an earlier one of the same
 /// name, and the answer is one progress object per recording of this upload, then the success object.
+/// An upload that would take the device's folder or the received folder past the quota is refused with 507
+/// and leaves nothing: its zip may not unpack to more than the room left.
 class UploadReceiver {
 public:
     struct Outcome {
@@ -22,7 +25,7 @@ public:
         std::string logLine;  // what happened, without the signature or the form's values
     };
 
-    UploadReceiver(std::filesystem::path receivedFolder, std::string signingConstant);
+    UploadReceiver(std::filesystem::path receivedFolder, std::string signingConstant, UploadQuota quota = {});
 
     Outcome receive(const std::vector<FileReply::Part>& parts) const;
 
@@ -37,6 +40,7 @@ public:
 private:
     std::filesystem::path receivedFolder_;
     std::string signingConstant_;
+    UploadQuota quota_;
 };
 
 }  // namespace schoolserver

@@ -1,12 +1,12 @@
 #include "schoolserver/VocabularySite.h"
 
 #include "schoolserver/SiteData.h"
+#include "schoolserver/StateFile.h"
 
 #include "schoolserver/DataSite.h"
 
 #include <algorithm>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 
 namespace schoolserver {
@@ -269,10 +269,9 @@ void VocabularySite::keep(const std::string& action, const json& paras) const
 {
     if (folder_.empty())
         return;
-    std::error_code ec;
     const fs::path kept = folder_ / "received" / "vocabulary";
-    fs::create_directories(kept, ec);
-    std::ofstream(kept / (action + ".jsonl"), std::ios::app) << paras.dump() << '\n';
+    if (!StateFile::makeFolder(kept) || !StateFile::append(kept / (action + ".jsonl"), paras.dump()))
+        log_(action + ": the record could not be written");
 }
 
 }  // namespace schoolserver

@@ -41,6 +41,12 @@ std::size_t WorkerPool::workerCount() const
     return workers_.size();
 }
 
+std::size_t WorkerPool::waiting() const
+{
+    std::lock_guard lock(mutex_);
+    return jobs_.size() > idle_ ? jobs_.size() - idle_ : 0;
+}
+
 void WorkerPool::work()
 {
     std::unique_lock lock(mutex_);

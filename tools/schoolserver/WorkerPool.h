@@ -24,6 +24,8 @@ public:
     void shutdown() override;
 
     std::size_t workerCount() const;
+    /// The connections that wait for a worker.
+    std::size_t waiting() const;
 
 private:
     void work();
