@@ -235,9 +235,9 @@ int32_t getAcrStrings(AcrImages* images, const AcrCorners* corners, const AcrLoc
             if (!px::darkAt(detection, p.x, p.y)) continue;
             AcrString strip;
             const int32_t kind = getAcrString(images, p.x, p.y, corners, locations, &strip);
-            ok = kind == 0 || strip.marks != kAcrUnreadable; // one strip that cannot be told fails the reading
-            if (kind == 10) ok = ok && append(*numberStrips, strip);
-            else if (kind == 4) ok = ok && append(*answerStrips, strip);
+            // A strip that cannot be told is kept, marked kAcrUnreadable, so the reading can name it.
+            if (kind == 10) ok = append(*numberStrips, strip);
+            else if (kind == 4) ok = append(*answerStrips, strip);
         }
     }
     if (ok && sortAcrStrings(numberStrips, answerStrips, corners, locations)) return 1;

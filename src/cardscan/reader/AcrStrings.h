@@ -33,6 +33,7 @@ int32_t getAcrString(AcrImages* images, int32_t x, int32_t y, const AcrCorners* 
                      const AcrLocations* locations, AcrString* strip);
 int32_t sortAcrStrings(AcrStrings* numberStrips, AcrStrings* answerStrips, const AcrCorners* corners,
                        const AcrLocations* locations);
+// Finds, reads and orders every strip; a strip whose cells cannot be told keeps marks kAcrUnreadable.
 int32_t getAcrStrings(AcrImages* images, const AcrCorners* corners, const AcrLocations* locations,
                       AcrStrings* numberStrips, AcrStrings* answerStrips);
 
