@@ -38,7 +38,7 @@ bool sample(const AcrImage& gray, double x, double y, Samples& s, size_t& n) {
 
 } // namespace
 
-double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place) {
+double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place, double* core) {
     if (!(place.radius >= 1.0)) return -1.0;
     Samples s;
     size_t n = 0;
@@ -48,6 +48,7 @@ double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place) {
             if (i * i + j * j <= kDiscSteps * kDiscSteps && !sample(gray, place.x + i * step, place.y + j * step, s, n))
                 return -1.0;
     const double cell = ranked(s, n, kDiscShare);
+    const double darkest = ranked(s, n, 1 - kDiscShare);
     n = 0;
     const int along = int(kBoxAlong * kBoxSteps / 3), across = int(kBoxAcross * kBoxSteps / 3);
     const double boxStep = 3 * place.radius / kBoxSteps;
@@ -58,7 +59,14 @@ double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place) {
         }
     if (n == 0) return -1.0;
     const double paper = ranked(s, n, kPaperRank);
-    return paper > 0 ? std::max(paper - cell, 0.0) / paper : 0.0;
+    auto darkness = [&](double level) { return paper > 0 ? std::max(paper - level, 0.0) / paper : 0.0; };
+    if (core) *core = darkness(darkest);
+    return darkness(cell);
+}
+
+double acrFilledDarkness(double darkness, double core) {
+    const bool uneven = darkness < AcrFillRule::even * core;
+    return uneven && darkness < AcrFillRule::rubbedBelow ? 0.0 : darkness;
 }
 
 int32_t judgeAcrCells(const double* darkness, int32_t count, bool oneMark) {

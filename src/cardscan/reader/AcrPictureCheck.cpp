@@ -11,9 +11,10 @@ namespace {
 
 // The grid: every kStep-th row, every pixel of it.
 constexpr int32_t kStep = 4;
-// Thresholds: paper darker than kDarkPaper is too dark; ink paler than kPaleInk over paper is washed
-// out; edges rising less than kSoftEdge of the contrast per pixel are blurred.
-constexpr double kDarkPaper = 70, kPaleInk = 0.45, kSoftEdge = 0.16;
+// Thresholds: paper darker than kDarkPaper is too dark; paper brighter than kBrightPaper with ink
+// paler than kPaleInk over it is washed out; edges rising less than kSoftEdge of the contrast per
+// pixel are blurred (a sharp card's reach about 0.38, one blurred with sigma 2 pixels 0.26).
+constexpr double kDarkPaper = 70, kBrightPaper = 238, kPaleInk = 0.45, kSoftEdge = 0.23;
 
 // The value below which `share` of a histogram's samples lie.
 int32_t quantile(const std::array<int64_t, 256>& histogram, int64_t total, double share) {
@@ -48,7 +49,7 @@ AcrPictureLook lookAtAcrPicture(const AcrImage& gray) {
 
 void judgeAcrPicture(const AcrPictureLook& look, AcrReport& report) {
     report.dark = look.paper < kDarkPaper;
-    report.washedOut = !report.dark && look.paper > 0 && (look.paper - look.ink) / look.paper < kPaleInk;
+    report.washedOut = look.paper > kBrightPaper && (look.paper - look.ink) / look.paper < kPaleInk;
     report.blurred = !report.dark && !report.washedOut && look.sharpness < kSoftEdge;
 }
 
