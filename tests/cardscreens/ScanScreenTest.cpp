@@ -120,6 +120,27 @@ TEST_F(ScanScreenTest, BlankFramesThenThePupilsCardAreScoredSentAndLeadBackToOne
     EXPECT_FALSE(row->uploadAnswerButton().isEnabled());
 }
 
+// A snapshot that is not read tells the pupil why under the camera picture, at the first snapshot
+// (3 s); a sharp card then reads as usual.
+TEST_F(ScanScreenTest, ARefusedSnapshotShowsItsHintAndASharpCardIsThenRead)
+{
+    camera({blankPicture("blank.png"), cardPicture("soft.png", "0000001001", "CA", 720, 1280, 6),
+            cardPicture("card.png", "0000001001", "CA")});
+    openScan();
+    EXPECT_TRUE(scan->hintLabel().isHidden());
+    driver().advance(scanViewController::kSnapshotInterval);
+    EXPECT_FALSE(scan->hintLabel().isHidden());
+    EXPECT_EQ(scan->hintLabel().text(), "请将答题卡放入框内并保持平稳");
+    driver().advance(scanViewController::kSnapshotInterval);
+    EXPECT_EQ(scan->hintLabel().text(), "画面模糊，请保持手机稳定");
+    EXPECT_EQ(resultScreen(), nullptr);
+    ASSERT_TRUE(snapUntilResult());
+    EXPECT_EQ(scan->ansArray().size(), 100u);
+    navigation->popViewController(false);
+    driver().advance(1);
+    EXPECT_TRUE(scan->hintLabel().isHidden()) << "a fresh start shows no old hint";
+}
+
 TEST_F(ScanScreenTest, AKeyWithoutGroupsPopsTheScreenWithItsAlert)
 {
     serveKey("<exam><examBookName>b</examBookName><examName>n</examName></exam>");

@@ -9,7 +9,7 @@ namespace acr {
 struct AcrPictureLook {
     double paper = 0;     // brightness of the brightest 5 % (the paper)
     double ink = 0;       // brightness of the darkest 5 % (the print)
-    double sharpness = 0; // steepest edges (brightness change per pixel) as a share of paper − ink
+    double sharpness = 0; // steepest changes over a short step as a share of those over a long one
 };
 
 AcrPictureLook lookAtAcrPicture(const AcrImage& gray);
