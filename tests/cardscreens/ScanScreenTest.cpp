@@ -95,7 +95,8 @@ TEST_F(ScanScreenTest, BlankFramesThenThePupilsCardAreScoredSentAndLeadBackToOne
     EXPECT_EQ(resultScreen()->scanScoreLabel().text(), "2分");
     EXPECT_EQ(rowTexts("stand"), (std::vector<std::string>{"第 1 题:C", "第 2 题:B", "第 3 题:D"}));
     EXPECT_EQ(rowTexts("yes"), (std::vector<std::string>{"第 1 题:C", "第 2 题:", "第 3 题:"}));
-    EXPECT_EQ(rowTexts("no"), (std::vector<std::string>{"第 1 题:", "第 2 题:A", "第 3 题:"}));
+    EXPECT_EQ(rowTexts("no"), (std::vector<std::string>{"第 1 题:", "第 2 题:A", "第 3 题:未答"}))
+        << "a blank answer shows among the wrong ones";
     ASSERT_EQ(kept().size(), 1u);
     EXPECT_TRUE(kept()[0]->isResultUpload);
     EXPECT_EQ(kept()[0]->resultType, Result::CardWorkType1);

@@ -3,6 +3,9 @@
 # (exact / refused / misread). Families: erased smudges (a rubbed mark beside a real one or alone),
 # folds, shadow bands, a shadow band with a fold, blur up to sigma 3, rotation up to 8 degrees,
 # washed-out exposure, half resolution, keystone, a desk background, pencil marks, and the clean card.
+# A turned card is drawn at 85 % of the frame, so that it stays whole in view as a pupil holds it.
+# The pictures are read as the scan screen hands them to the reader (cardeval --scan: the shorter
+# side scaled to 720 pixels), so a half-resolution photo is read as the app reads it.
 # usage: families.sh CARDGEN CARDEVAL DIR [SEEDS]   (SEEDS defaults to 60; DIR is made and kept)
 set -eu
 cardgen=$1
@@ -30,7 +33,7 @@ while [ "$seed" -le "$seeds" ]; do
   draw shadow $((base + 4)) --shadow
   draw shadow-fold $((base + 5)) --shadow --fold
   draw blur $((base + 6)) --blur "$(pick "$seed" 2 1.5 3)"
-  draw rotation $((base + 7)) --rotate "$(pick "$seed" 3 -8 8)"
+  draw rotation $((base + 7)) --rotate "$(pick "$seed" 3 -8 8)" --scale 0.85
   draw washed $((base + 8)) --washed
   draw half $((base + 9)) --size 360x640
   draw keystone $((base + 10)) --keystone
@@ -38,4 +41,4 @@ while [ "$seed" -le "$seeds" ]; do
   draw pencil $((base + 12)) --pencil
   seed=$((seed + 1))
 done
-"$cardeval" "$dir"
+"$cardeval" --scan "$dir"
