@@ -67,6 +67,20 @@ TEST(AcrFill, RubbedOutMarksAndPencilMarksReadAsDrawn) {
     EXPECT_EQ(readCard(pencil).result, 1);
 }
 
+// A washed-out picture's print is pale everywhere, its corner rings too: the cells are judged against
+// the card's own print, so its marks read, while on a card of dark print the same pale cell is unclear.
+TEST(AcrFill, AWashedOutCardIsJudgedAgainstItsOwnPrint) {
+    const double pale[] = {0.02, 0.25, 0.01, 0.03};
+    EXPECT_EQ(judgeAcrCells(pale, 4, false, 0.4), 2);
+    EXPECT_EQ(judgeAcrCells(pale, 4, false), kAcrUnreadable);
+    for (const uint32_t seed : {81u, 82u, 83u}) {
+        cardgen::CardOptions washed;
+        washed.seed = seed;
+        washed.perturbation.washed = true;
+        EXPECT_EQ(readCard(washed).result, 1) << "seed " << seed;
+    }
+}
+
 // Each refusal names its stage; a picture with no card says what it sees; unclear strips are listed
 // by their question number or digit place.
 TEST(AcrRefusal, TheReportNamesTheStageAndTheStrips) {

@@ -43,7 +43,17 @@ double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place, double* 
 // The darkness the cell is judged by: 0 for a rubbed-out mark (see AcrFillRule), else `darkness`.
 double acrFilledDarkness(double darkness, double core);
 // The marks of a strip from its cells' darkness (bit i for cell i), or kAcrUnreadable. A digit strip
-// (oneMark) with more than one mark is unreadable; an answer strip reports every mark.
-int32_t judgeAcrCells(const double* darkness, int32_t count, bool oneMark);
+// (oneMark) with more than one mark is unreadable; an answer strip reports every mark. `inkScale` is
+// the card's print darkness against the usual (AcrInkRule): the blank and ink levels scale with it,
+// so a washed-out picture's pale print is judged as its own.
+int32_t judgeAcrCells(const double* darkness, int32_t count, bool oneMark, double inkScale = 1.0);
+
+// The print's darkness on a card: its corner rings' band against the paper around them, as a share
+// of the usual kUsual; never below kLeast.
+struct AcrInkRule {
+    static constexpr double usual = 0.85;
+    static constexpr double least = 0.3;
+};
+double acrInkScale(const AcrImage& gray, const AcrCorner* corners, int32_t count);
 
 } // namespace acr
