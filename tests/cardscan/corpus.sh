@@ -3,7 +3,8 @@
 # checks the rates: the clean and mild sets read exactly, the layout variants are refused; the
 # strong set is measured and printed; the photo-like sets (erased marks, folds, shadow bands, strips
 # with two marks, a card on a desk) at 720 × 1280, at 1080 × 1920 and through the scan screen's
-# scaling of the 1080 × 1920 pictures are never misread.
+# scaling of the 1080 × 1920 pictures, and the hard photos (rubbed-out marks, pencil, blur σ 3, a card
+# turned 7°, washed out, keystoned, a shadow band with a fold) are never misread.
 # usage: corpus.sh CARDGEN CARDEVAL BUILD_DIR
 set -eu
 cardgen=$1
@@ -69,8 +70,19 @@ for size in 720x1280 1080x1920; do
   done
 done
 
+# Hard photos (a few seeds of each family of tools/cardeval/families.sh): read or refused, never misread.
+for seed in 1 2; do
+  draw hard "erased-$seed" --seed "$((seed + 900))" --erased 45 --erased-alone 3 --family hard-erased
+  draw hard "pencil-$seed" --seed "$((seed + 910))" --pencil --family hard-pencil
+  draw hard "blur-$seed" --seed "$((seed + 920))" --blur 3 --family hard-blur
+  draw hard "rotation-$seed" --seed "$((seed + 930))" --rotate 7 --scale 0.85 --family hard-rotation
+  draw hard "washed-$seed" --seed "$((seed + 940))" --washed --family hard-washed
+  draw hard "keystone-$seed" --seed "$((seed + 950))" --keystone --family hard-keystone
+  draw hard "shadow-fold-$seed" --seed "$((seed + 960))" --shadow --fold --family hard-shadow-fold
+done
+
 status=0
-for set in clean mild strong failing photo720 photo1080; do
+for set in clean mild strong failing photo720 photo1080 hard; do
   echo "== $set"
   "$cardeval" "$dir/$set" > "$dir/$set.txt" || status=1
   cat "$dir/$set.txt"
@@ -79,7 +91,7 @@ echo "== photo1080 through the scan screen's scaling"
 "$cardeval" --scan "$dir/photo1080" > "$dir/scan.txt" || status=1
 cat "$dir/scan.txt"
 # Photo-like sets: refusals allowed, misreads never (a card with two marks in a digit strip must be refused).
-for set in photo720 photo1080 scan; do
+for set in photo720 photo1080 scan hard; do
   grep -q '^total: .*, misread 0$' "$dir/$set.txt" || status=1
 done
 # Clean and mild: every card exact. Failing: every card refused. Strong: misreads only.

@@ -68,9 +68,10 @@ protected:
 
     // A drawn card as a PNG in the test's home: the number and the first answers (the rest blank).
     std::string cardPicture(const std::string& name, const std::string& number, std::string answers, int width = 720,
-                            int height = 1280)
+                            int height = 1280, double blur = 0)
     {
         cardgen::CardOptions options;
+        options.perturbation.blurSigma = blur;
         options.width = width;
         options.height = height;
         options.number = number;

@@ -95,7 +95,8 @@ TEST_F(ScanScreenTest, BlankFramesThenThePupilsCardAreScoredSentAndLeadBackToOne
     EXPECT_EQ(resultScreen()->scanScoreLabel().text(), "2分");
     EXPECT_EQ(rowTexts("stand"), (std::vector<std::string>{"第 1 题:C", "第 2 题:B", "第 3 题:D"}));
     EXPECT_EQ(rowTexts("yes"), (std::vector<std::string>{"第 1 题:C", "第 2 题:", "第 3 题:"}));
-    EXPECT_EQ(rowTexts("no"), (std::vector<std::string>{"第 1 题:", "第 2 题:A", "第 3 题:"}));
+    EXPECT_EQ(rowTexts("no"), (std::vector<std::string>{"第 1 题:", "第 2 题:A", "第 3 题:未答"}))
+        << "a blank answer shows among the wrong ones";
     ASSERT_EQ(kept().size(), 1u);
     EXPECT_TRUE(kept()[0]->isResultUpload);
     EXPECT_EQ(kept()[0]->resultType, Result::CardWorkType1);
@@ -118,6 +119,27 @@ TEST_F(ScanScreenTest, BlankFramesThenThePupilsCardAreScoredSentAndLeadBackToOne
     ASSERT_TRUE(waitFor([&] { return driver().find<OtherHomeworkCells>() != nullptr; }));
     auto* row = driver().find<OtherHomeworkCells>();
     EXPECT_FALSE(row->uploadAnswerButton().isEnabled());
+}
+
+// A snapshot that is not read tells the pupil why under the camera picture, at the first snapshot
+// (3 s); a sharp card then reads as usual.
+TEST_F(ScanScreenTest, ARefusedSnapshotShowsItsHintAndASharpCardIsThenRead)
+{
+    camera({blankPicture("blank.png"), cardPicture("soft.png", "0000001001", "CA", 720, 1280, 6),
+            cardPicture("card.png", "0000001001", "CA")});
+    openScan();
+    EXPECT_TRUE(scan->hintLabel().isHidden());
+    driver().advance(scanViewController::kSnapshotInterval);
+    EXPECT_FALSE(scan->hintLabel().isHidden());
+    EXPECT_EQ(scan->hintLabel().text(), "请将答题卡放入框内并保持平稳");
+    driver().advance(scanViewController::kSnapshotInterval);
+    EXPECT_EQ(scan->hintLabel().text(), "画面模糊，请保持手机稳定");
+    EXPECT_EQ(resultScreen(), nullptr);
+    ASSERT_TRUE(snapUntilResult());
+    EXPECT_EQ(scan->ansArray().size(), 100u);
+    navigation->popViewController(false);
+    driver().advance(1);
+    EXPECT_TRUE(scan->hintLabel().isHidden()) << "a fresh start shows no old hint";
 }
 
 TEST_F(ScanScreenTest, AKeyWithoutGroupsPopsTheScreenWithItsAlert)

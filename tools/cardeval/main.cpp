@@ -3,7 +3,7 @@
 // sidecar and prints one line per family. With --scan each picture takes the scan screen's path
 // first (CardSnapshot::readerPicture: gray, its shorter side resampled to 720 pixels; families get
 // "-scan").
-//   FAMILY: exact N, refused N, misread N, mean MS ms, worst MS ms
+//   FAMILY: exact N, refused N, misread N, mean MS ms, worst MS ms [refused at: STAGE N, ...]
 // and a last line "total: exact N, refused N, misread N". A misread is a result returned that
 // differs from the sidecar (for a card that must be refused: any result). Exits 1 when a card that
 // must be read is misread, 2 on a usage or file error.
@@ -28,17 +28,30 @@ namespace {
 struct Tally {
     int exact = 0, refused = 0, misread = 0;
     double totalMs = 0, worstMs = 0;
+    std::map<std::string, int> stages; // refusals by the stage that stopped the reading
 };
+
+const char* stageName(acr::AcrRefusal refusal) {
+    switch (refusal) {
+    case acr::AcrRefusal::none: return "none";
+    case acr::AcrRefusal::picture: return "picture";
+    case acr::AcrRefusal::frame: return "frame";
+    case acr::AcrRefusal::corners: return "corners";
+    case acr::AcrRefusal::layout: return "layout";
+    case acr::AcrRefusal::unclear: return "unclear";
+    }
+    return "?";
+}
 
 enum class Outcome { exact, refused, misread };
 
 // Reads one picture and compares it with its sidecar.
-Outcome evaluate(const acr::AcrImage& image, const nlohmann::json& side, double& ms) {
+Outcome evaluate(const acr::AcrImage& image, const nlohmann::json& side, double& ms, acr::AcrReport& report) {
     std::vector<uint16_t> number(512, 0);
     std::vector<uint8_t> answers(1024, 0);
     acr::AcrInformation info;
     const auto start = std::chrono::steady_clock::now();
-    const int32_t result = acr::readAcrImage(&image, {number.data(), 512, answers.data(), 1024}, &info);
+    const int32_t result = acr::readAcrImage(&image, {number.data(), 512, answers.data(), 1024}, &info, &report);
     ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!result) return Outcome::refused;
     if (!side.value("mustSucceed", false)) return Outcome::misread;
@@ -58,8 +71,11 @@ acrread::AcrImagePtr scanned(acrread::AcrImagePtr picture) {
 
 void print(const std::string& family, const Tally& t) {
     const int n = t.exact + t.refused + t.misread;
-    std::printf("%s: exact %d, refused %d, misread %d, mean %.1f ms, worst %.1f ms\n", family.c_str(), t.exact,
+    std::printf("%s: exact %d, refused %d, misread %d, mean %.1f ms, worst %.1f ms", family.c_str(), t.exact,
                 t.refused, t.misread, n ? t.totalMs / n : 0.0, t.worstMs);
+    const char* separator = " [refused at: ";
+    for (const auto& [stage, count] : t.stages) std::printf("%s%s %d", separator, stage.c_str(), count), separator = ", ";
+    std::printf("%s\n", t.stages.empty() ? "" : "]");
 }
 
 } // namespace
@@ -88,12 +104,15 @@ int main(int argc, char** argv) {
         }
         const acrread::AcrImagePtr image = scan ? scanned(acrread::acrImageOf(png)) : acrread::acrImageOf(png);
         double ms = 0;
-        const Outcome outcome = image ? evaluate(*image, side, ms) : Outcome::refused;
+        acr::AcrReport report;
+        report.refusal = acr::AcrRefusal::picture;
+        const Outcome outcome = image ? evaluate(*image, side, ms, report) : Outcome::refused;
         Tally& t = families[side.value("family", std::string("unnamed")) + (scan ? "-scan" : "")];
         for (Tally* tally : {&t, &total}) {
             (outcome == Outcome::exact ? tally->exact : outcome == Outcome::refused ? tally->refused : tally->misread)++;
             tally->totalMs += ms;
             tally->worstMs = std::max(tally->worstMs, ms);
+            if (outcome == Outcome::refused) tally->stages[stageName(report.refusal)]++;
         }
         if (outcome == Outcome::misread) {
             std::fprintf(stderr, "misread: %s\n", path.filename().c_str());

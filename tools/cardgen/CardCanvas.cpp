@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace cardgen {
 
@@ -35,6 +36,43 @@ void CardCanvas::smudge(double cx, double cy, double radius, double strength) {
     paint(cx - radius, cy - radius, cx + radius, cy + radius,
           [&](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius; },
           float(std::clamp(strength, 0.0, 1.0)));
+}
+
+void CardCanvas::rubbed(double cx, double cy, double radius, double strength, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double angle = unit(random) * M_PI, ca = std::cos(angle), sa = std::sin(angle);
+    const double phase = unit(random) * 6.3, reach = 1.7 * radius;
+    const int x0 = std::max(int(cx - reach), 0), x1 = std::min(int(cx + reach) + 1, width_ - 1);
+    const int y0 = std::max(int(cy - reach), 0), y1 = std::min(int(cy + reach) + 1, height_ - 1);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const double dx = (x + 0.5 - cx) / radius, dy = (y + 0.5 - cy) / radius, d = std::hypot(dx, dy);
+            if (d > reach / radius) continue;
+            // Inside the bubble the residue; outside it the smear, fading to nothing.
+            const double body = d <= 1 ? 1.0 : 0.35 * (reach / radius - d) / (reach / radius - 1);
+            const double along = dx * ca + dy * sa, across = -dx * sa + dy * ca;
+            const double streak = 0.5 + 0.5 * std::sin(across * 7.0 + phase + 1.5 * std::sin(along * 3.0));
+            const double texture = 0.35 + 0.45 * streak + 0.2 * unit(random);
+            float& c = cover_[size_t(y) * size_t(width_) + size_t(x)];
+            c = std::max(c, float(std::clamp(strength * body * texture, 0.0, 1.0)));
+        }
+}
+
+void CardCanvas::pencil(double cx, double cy, double radius, double strength, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> grain(-0.06, 0.06);
+    const int x0 = std::max(int(cx - radius), 0), x1 = std::min(int(cx + radius) + 1, width_ - 1);
+    const int y0 = std::max(int(cy - radius), 0), y1 = std::min(int(cy + radius) + 1, height_ - 1);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, d = std::hypot(dx, dy);
+            if (d > radius + 0.5) continue;
+            const double edge = std::clamp(radius + 0.5 - d, 0.0, 1.0);
+            const double stroke = 0.94 + 0.06 * std::sin((dx + dy) * 2.2) + grain(random);
+            float& c = cover_[size_t(y) * size_t(width_) + size_t(x)];
+            c = std::max(c, float(std::clamp(strength * stroke * edge, 0.0, 1.0)));
+        }
 }
 
 void CardCanvas::rect(double left, double top, double right, double bottom) {

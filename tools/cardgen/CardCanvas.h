@@ -15,6 +15,12 @@ public:
     void disc(double cx, double cy, double radius) { ring(cx, cy, radius, -1.0); }
     // A disc painted at `strength` (0..1) of the ink's darkness, as an erased pencil mark leaves it.
     void smudge(double cx, double cy, double radius, double strength);
+    // A mark rubbed out with an eraser: uneven residue at up to `strength` of the ink's darkness, in
+    // streaks along the rubbing, with a faint smear reaching past the bubble. The texture follows `seed`.
+    void rubbed(double cx, double cy, double radius, double strength, uint32_t seed);
+    // A mark filled with a pencil: graphite at `strength` of the ink's darkness with fine strokes,
+    // even inside the bubble.
+    void pencil(double cx, double cy, double radius, double strength, uint32_t seed);
     void rect(double left, double top, double right, double bottom);
     // The part of a disc left of the vertical line x = cutX.
     void discLeftOf(double cx, double cy, double radius, double cutX);

@@ -46,7 +46,7 @@ double chordOffset(double share) {
 void check(const CardOptions& o) {
     if (o.width < 90 || o.height < 160 || (o.depth != 8 && o.depth != 32) || !(o.fill > 0 && o.fill <= 1))
         throw std::invalid_argument("size, depth or fill out of range");
-    if (!(o.erased >= 0 && o.erased <= 100) || o.multiple < 0 || o.multiple > 110)
+    if (!(o.erased >= 0 && o.erased <= 100) || o.multiple < 0 || o.multiple > 110 || o.erasedAlone < 0)
         throw std::invalid_argument("erased is a percentage, multiple a number of strips");
     if (o.number.size() != 10 || o.number.find_first_not_of("0123456789-") != std::string::npos)
         throw std::invalid_argument("the number needs ten digits");
@@ -91,6 +91,7 @@ DrawnCard CardDrawer::draw(const CardOptions& options) {
         drawer.drawNumber();
         drawer.drawAnswers();
         drawer.drawErased();
+        drawer.drawAloneErased();
     }
     DrawnCard card{options.width, options.height, options.depth, drawer.canvas_.gray(), drawer.sidecar()};
     CardPerturber(options.width, options.height, options.seed).apply(options.perturbation, card.pixels, card.sidecar);
@@ -139,6 +140,12 @@ void CardDrawer::drawBubble(double cxMm, double cyMm, double diameterMm, bool fi
     const double outer = px(diameterMm) / 2;
     canvas_.ring(x(cxMm), y(cyMm), outer, outer - px(kStroke));
     if (!filled) return;
+    if (options_.pencil && options_.fill >= 1) {
+        const uint32_t seed = options_.seed * 31u + uint32_t(cxMm * 97 + cyMm * 13);
+        const double strength = 0.6 + 0.25 * double(std::mt19937(seed)() % 1000) / 1000.0;
+        canvas_.pencil(x(cxMm), y(cyMm), outer - px(kStroke) / 2, strength, seed);
+        return;
+    }
     if (options_.fill >= 1) {
         canvas_.disc(x(cxMm), y(cyMm), outer);
         return;
@@ -232,7 +239,22 @@ void CardDrawer::drawErased() {
         if (!chosen) continue;
         digits += strip < 10;
         const Cell c = cell(strip, otherCell(random, strip));
-        canvas_.smudge(x(c.x + offset(random)), y(c.y + offset(random)), px(c.diameter / 2), options_.erased / 100);
+        canvas_.rubbed(x(c.x + offset(random)), y(c.y + offset(random)), px(c.diameter / 2), options_.erased / 100,
+                       uint32_t(random()));
+    }
+}
+
+// Marks rubbed out with nothing filled after them: the strip stays blank.
+void CardDrawer::drawAloneErased() {
+    std::mt19937 random(options_.seed * 17u + 3u);
+    std::vector<int> blank;
+    for (int strip = 10; strip < 110; ++strip)
+        if (markedCell(strip) < 0 && secondMarks_[size_t(strip)] < 0) blank.push_back(strip);
+    std::shuffle(blank.begin(), blank.end(), random);
+    const double strength = (options_.erased > 0 ? options_.erased : 45) / 100;
+    for (int k = 0; k < std::min(options_.erasedAlone, int(blank.size())); ++k) {
+        const Cell c = cell(blank[size_t(k)], int(random() % 4));
+        canvas_.rubbed(x(c.x), y(c.y), px(c.diameter / 2), strength, uint32_t(random()));
     }
 }
 
@@ -282,6 +304,8 @@ nlohmann::json CardDrawer::sidecar() const {
                 {"failsAt", failsAt},
                 {"finePrintStrips", finePrintStrips_},
                 {"erased", options_.erased},
+                {"erasedAlone", options_.erasedAlone},
+                {"pencil", options_.pencil},
                 {"multiple", options_.multiple}};
 }
 

@@ -33,6 +33,8 @@ struct CardOptions {
     std::string family;         // the corpus family named in the sidecar; empty: the variant
     double erased = 0;          // above 0: a rubbed-out first mark, at this percentage of the ink's darkness,
                                 // in another cell of a third of the answered strips and of two digit strips
+    int erasedAlone = 0;        // blank answer strips with a lone rubbed-out mark (at `erased`, else 45 %)
+    bool pencil = false;        // marks filled with a pencil, at 60–85 % of the ink's darkness
     int multiple = 0;           // strips (answer or digit, picked from the seed) with a second real mark
     Perturbation perturbation;
 };
@@ -69,6 +71,7 @@ private:
     void drawNumber();
     void drawAnswers();
     void drawErased();
+    void drawAloneErased();
     void pickMultiple();
     // Strips are counted digits first (0..9), then answers (10..109).
     struct Cell {

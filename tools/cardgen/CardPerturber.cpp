@@ -52,15 +52,18 @@ void CardPerturber::apply(const Perturbation& p, std::vector<uint8_t>& gray, nlo
     if (p.rotationDegrees != 0.0 || p.scale != 1.0) transform(p.rotationDegrees, p.scale, gray, sidecar);
     if (p.fold) fold(gray, sidecar);
     if (p.shadow) shadow(gray, sidecar);
-    if (p.desk) desk(gray, sidecar);
+    if (p.desk) tilt({pick(seed_, 31, 0.72, 0.88), pick(seed_, 32, 0.03, 0.08), pick(seed_, 33, -3, 3), true}, gray, sidecar);
+    if (p.keystone) tilt({pick(seed_, 36, 0.9, 0.97), pick(seed_, 37, 0.06, 0.12), pick(seed_, 38, -2, 2), false}, gray, sidecar);
     if (p.lighting) lighting(gray);
+    if (p.washed) washed(gray, sidecar);
     if (p.blurSigma > 0.0) blur(p.blurSigma, gray);
     if (p.noiseSigma > 0.0) noise(p.noiseSigma, gray);
     if (p.jpegQuality > 0) jpeg(p.jpegQuality, gray);
     sidecar["perturbation"] = {{"rotationDegrees", p.rotationDegrees}, {"scale", p.scale},
                                {"blurSigma", p.blurSigma}, {"noiseSigma", p.noiseSigma},
                                {"lighting", p.lighting}, {"jpegQuality", p.jpegQuality}, {"fold", p.fold},
-                               {"shadow", p.shadow}, {"desk", p.desk}};
+                               {"shadow", p.shadow}, {"desk", p.desk}, {"keystone", p.keystone},
+                               {"washed", p.washed}};
 }
 
 // Each output pixel samples the drawn card (bilinear) through the inverse rotation and scale.
@@ -82,22 +85,36 @@ void CardPerturber::transform(double degrees, double scale, std::vector<uint8_t>
 }
 
 // A crease across the card through a point of its middle, a few degrees off the short or the long
-// side; beyond it the paper lies in shade (8–25 % darker), the crease itself darker still.
+// side. The paper is bent there (the picture pulled towards the crease by up to `bend` pixels), the
+// crease shows a bright ridge on one side and a dark valley on the other, and beyond it the paper lies
+// in shade (8–25 % darker).
 void CardPerturber::fold(std::vector<uint8_t>& gray, nlohmann::json& sidecar) const {
     const bool across = pick(seed_, 11, 0, 1) < 0.5;
     const double angle = pick(seed_, 12, -0.17, 0.17) + (across ? 0.0 : M_PI / 2);
     const double nx = -std::sin(angle), ny = std::cos(angle);
     const double px0 = width_ * pick(seed_, 13, 0.25, 0.75), py0 = height_ * pick(seed_, 14, 0.3, 0.7);
     const double shade = pick(seed_, 15, 0.08, 0.25), crease = 0.0015 * std::max(width_, height_);
+    const double ridge = pick(seed_, 16, 15, 35), valley = pick(seed_, 17, 0.2, 0.4);
+    const double bend = crease * pick(seed_, 18, 0.8, 2.0), reach = 6 * crease;
+    // Signed distance from the crease and how far the paper there is pulled towards it.
+    auto distance = [&](double x, double y) { return (x - px0) * nx + (y - py0) * ny; };
+    auto pull = [&](double d) { return bend * std::tanh(d / reach); };
+    std::vector<uint8_t> out(gray.size());
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {
-            const double d = (x + 0.5 - px0) * nx + (y + 0.5 - py0) * ny;
+            const double d = distance(x + 0.5, y + 0.5), p = pull(d);
+            const double v = bilinear(gray, width_, height_, x + p * nx, y + p * ny, kPaper);
             const double side = std::clamp(d / crease + 0.5, 0.0, 1.0); // 0 lit, 1 in shade
-            const double line = std::exp(-d * d / (2 * crease * crease));
-            uint8_t& v = gray[size_t(y) * size_t(width_) + size_t(x)];
-            v = clampByte(v * (1 - shade * side) * (1 - 0.12 * line));
+            const double up = (d + crease) / (0.7 * crease), down = (d - crease) / (0.7 * crease);
+            out[size_t(y) * size_t(width_) + size_t(x)] =
+                clampByte(v * (1 - shade * side) * (1 - valley * std::exp(-down * down / 2)) + ridge * std::exp(-up * up / 2));
         }
-    sidecar["fold"] = {{"point", {px0, py0}}, {"angle", angle}, {"shade", shade}};
+    gray = std::move(out);
+    movePoints(sidecar, [&](double x, double y) {
+        const double p = pull(distance(x, y));
+        return std::pair{x - p * nx, y - p * ny};
+    });
+    sidecar["fold"] = {{"point", {px0, py0}}, {"angle", angle}, {"shade", shade}, {"bend", bend}};
 }
 
 // A soft band of shadow (20–45 % darker at its middle, as wide as a sixth to a third of the card's
@@ -117,13 +134,12 @@ void CardPerturber::shadow(std::vector<uint8_t>& gray, nlohmann::json& sidecar) 
     sidecar["shadow"] = {{"point", {px0, py0}}, {"angle", angle}, {"depth", depth}, {"halfWidth", half}};
 }
 
-// The drawn picture as a sheet lying on a desk: 72–88 % of the frame, its top edge 3–8 % narrower
-// than its bottom (keystone), turned up to 3°, on a darker wood-like background.
-void CardPerturber::desk(std::vector<uint8_t>& gray, nlohmann::json& sidecar) const {
-    const double size = pick(seed_, 31, 0.72, 0.88), keystone = pick(seed_, 32, 0.03, 0.08);
-    const double angle = pick(seed_, 33, -3, 3) * M_PI / 180, c = std::cos(angle), s = std::sin(angle);
-    const double cx = width_ / 2.0 + pick(seed_, 34, -0.04, 0.04) * width_, cy = height_ / 2.0;
-    const double base = pick(seed_, 35, 80, 130), w = width_ * size, h = height_ * size;
+// The drawn picture as a sheet seen from an angle: `size` of the frame, its top edge narrower than its
+// bottom by `keystone`, turned by `degrees`, on a darker wood-like desk or on a pale surround.
+void CardPerturber::tilt(const Tilt& t, std::vector<uint8_t>& gray, nlohmann::json& sidecar) const {
+    const double angle = t.degrees * M_PI / 180, c = std::cos(angle), s = std::sin(angle);
+    const double cx = width_ / 2.0 + pick(seed_, 34, -0.04, 0.04) * width_ * (t.wood ? 1 : 0.25), cy = height_ / 2.0;
+    const double base = t.wood ? pick(seed_, 35, 80, 130) : 205, w = width_ * t.size, h = height_ * t.size;
     std::mt19937 random(seed_ * 104729u + 3u);
     std::normal_distribution<double> grain(0.0, 4.0);
     std::vector<uint8_t> out(gray.size());
@@ -131,18 +147,25 @@ void CardPerturber::desk(std::vector<uint8_t>& gray, nlohmann::json& sidecar) co
         for (int x = 0; x < width_; ++x) {
             const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
             const double rx = c * dx + s * dy, ry = -s * dx + c * dy; // back through the turn
-            const double t = ry / h + 0.5, sx = rx / (w * (1 - keystone * (1 - t))) + 0.5;
-            const double wood = base + 10 * std::sin(x * 0.05 + 3 * std::sin(y * 0.011)) + grain(random);
+            const double ty = ry / h + 0.5, sx = rx / (w * (1 - t.keystone * (1 - ty))) + 0.5;
+            const double surround = base + (t.wood ? 10 * std::sin(x * 0.05 + 3 * std::sin(y * 0.011)) : 0) + grain(random);
             out[size_t(y) * size_t(width_) + size_t(x)] =
-                clampByte(bilinear(gray, width_, height_, sx * width_ - 0.5, t * height_ - 0.5, wood));
+                clampByte(bilinear(gray, width_, height_, sx * width_ - 0.5, ty * height_ - 0.5, surround));
         }
     gray = std::move(out);
     movePoints(sidecar, [&](double px, double py) {
-        const double t = py / height_, sx = px / width_;
-        const double rx = (sx - 0.5) * w * (1 - keystone * (1 - t)), ry = (t - 0.5) * h;
+        const double ty = py / height_, sx = px / width_;
+        const double rx = (sx - 0.5) * w * (1 - t.keystone * (1 - ty)), ry = (ty - 0.5) * h;
         return std::pair{cx + c * rx - s * ry, cy + s * rx + c * ry};
     });
-    sidecar["desk"] = {{"size", size}, {"keystone", keystone}, {"angle", angle}};
+    sidecar[t.wood ? "desk" : "keystone"] = {{"size", t.size}, {"keystone", t.keystone}, {"angle", angle}};
+}
+
+// Over-exposed: the picture's contrast squeezed to 35–55 % towards white, the paper lifted near 250.
+void CardPerturber::washed(std::vector<uint8_t>& gray, nlohmann::json& sidecar) const {
+    const double contrast = pick(seed_, 41, 0.35, 0.55), lift = pick(seed_, 42, 0, 10);
+    for (uint8_t& v : gray) v = clampByte(255 - (255 - v) * contrast + lift * contrast);
+    sidecar["washed"] = {{"contrast", contrast}};
 }
 
 void CardPerturber::blur(double sigma, std::vector<uint8_t>& gray) const {

@@ -1,9 +1,11 @@
 #pragma once
 // Camera-like damage to a drawn gray card, each with a strength: rotation and scale about the
-// picture's centre, a fold (a crease with one side in shade), a soft shadow band, the card lying on a
-// desk (smaller than the frame, keystoned, on a darker grained background), Gaussian blur, sensor
-// noise, a lighting gradient (paper from 170 to 240) and a JPEG round trip. The strengths of the
-// fold, the shadow and the desk are picked from the seed. The sidecar's points follow the geometry.
+// picture's centre, a fold (a straight crease with a bright ridge and a dark valley, the paper bent
+// there and one side in shade), a soft shadow band, the card lying on a desk (smaller than the frame,
+// keystoned, on a darker grained background) or keystoned alone (on a pale surround), Gaussian blur,
+// sensor noise, a lighting gradient (paper from 170 to 240), washed-out exposure and a JPEG round
+// trip. The strengths of the fold, the shadow, the desk, the keystone and the exposure are picked
+// from the seed. The sidecar's points follow the geometry.
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -21,6 +23,8 @@ struct Perturbation {
     bool fold = false;
     bool shadow = false;
     bool desk = false;
+    bool keystone = false;
+    bool washed = false;
 };
 
 class CardPerturber {
@@ -33,7 +37,13 @@ private:
     void transform(double degrees, double scale, std::vector<uint8_t>& gray, nlohmann::json& sidecar) const;
     void fold(std::vector<uint8_t>& gray, nlohmann::json& sidecar) const;
     void shadow(std::vector<uint8_t>& gray, nlohmann::json& sidecar) const;
-    void desk(std::vector<uint8_t>& gray, nlohmann::json& sidecar) const;
+    // The card seen from an angle: `size` of the frame, its top narrower by `keystone`, on wood or paper.
+    struct Tilt {
+        double size, keystone, degrees;
+        bool wood;
+    };
+    void tilt(const Tilt& t, std::vector<uint8_t>& gray, nlohmann::json& sidecar) const;
+    void washed(std::vector<uint8_t>& gray, nlohmann::json& sidecar) const;
     void blur(double sigma, std::vector<uint8_t>& gray) const;
     void noise(double sigma, std::vector<uint8_t>& gray) const;
     void lighting(std::vector<uint8_t>& gray) const;

@@ -1,7 +1,7 @@
 // cardgen --seed N --out CARD.png [--size 720x1280] [--depth 8|32] [--number DIGITS] [--answers LETTERS]
 //         [--fill F] [--variant NAME] [--family NAME] [--rotate DEG] [--scale S] [--blur SIGMA]
 //         [--noise SIGMA] [--lighting 0|1] [--jpeg QUALITY] [--erased PERCENT] [--multiple N] [--fold]
-//         [--shadow] [--desk]
+//         [--shadow] [--desk] [--keystone] [--washed] [--pencil] [--erased-alone N]
 // Draws an answer card and writes CARD.png with its sidecar CARD.json.
 #include "cardgen/CardDrawer.h"
 #include "cardgen/CardPng.h"
@@ -17,7 +17,8 @@ int usage() {
     std::fprintf(stderr, "usage: cardgen --seed N --out CARD.png [--size WxH] [--depth 8|32] [--number DIGITS]\n"
                          "               [--answers LETTERS] [--fill F] [--variant NAME] [--family NAME] [--rotate DEG]\n"
                          "               [--scale S] [--blur SIGMA] [--noise SIGMA] [--lighting 0|1] [--jpeg QUALITY]\n"
-                         "               [--erased PERCENT] [--multiple N] [--fold] [--shadow] [--desk]\n"
+                         "               [--erased PERCENT] [--multiple N] [--fold] [--shadow] [--desk] [--keystone]\n"
+                         "               [--washed] [--pencil] [--erased-alone N]\n"
                          "variants:");
     for (const std::string& v : cardgen::CardDrawer::variants()) std::fprintf(stderr, " %s", v.c_str());
     std::fprintf(stderr, "\n");
@@ -36,6 +37,18 @@ std::string sidecarPath(const std::string& png) {
     return (dot == std::string::npos || png.find('/', dot) != std::string::npos ? png : png.substr(0, dot)) + ".json";
 }
 
+// The option's switch, or null when the argument is not a switch.
+bool* switchOf(const std::string& arg, cardgen::CardOptions& options) {
+    cardgen::Perturbation& p = options.perturbation;
+    return arg == "--fold"       ? &p.fold
+           : arg == "--shadow"   ? &p.shadow
+           : arg == "--desk"     ? &p.desk
+           : arg == "--keystone" ? &p.keystone
+           : arg == "--washed"   ? &p.washed
+           : arg == "--pencil"   ? &options.pencil
+                                 : nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -45,9 +58,8 @@ int main(int argc, char** argv) {
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string arg = argv[i];
-            if (arg == "--fold" || arg == "--shadow" || arg == "--desk") {
-                (arg == "--fold" ? options.perturbation.fold : arg == "--shadow" ? options.perturbation.shadow
-                                                                                 : options.perturbation.desk) = true;
+            if (bool* flag = switchOf(arg, options)) {
+                *flag = true;
                 continue;
             }
             if (i + 1 >= argc) return usage();
@@ -68,6 +80,7 @@ int main(int argc, char** argv) {
             else if (arg == "--lighting") options.perturbation.lighting = value == "1";
             else if (arg == "--jpeg") options.perturbation.jpegQuality = std::stoi(value);
             else if (arg == "--erased") options.erased = std::stod(value);
+            else if (arg == "--erased-alone") options.erasedAlone = std::stoi(value);
             else if (arg == "--multiple") options.multiple = std::stoi(value);
             else return usage();
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace acr {
 namespace {
@@ -38,7 +39,7 @@ bool sample(const AcrImage& gray, double x, double y, Samples& s, size_t& n) {
 
 } // namespace
 
-double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place) {
+double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place, double* core) {
     if (!(place.radius >= 1.0)) return -1.0;
     Samples s;
     size_t n = 0;
@@ -48,6 +49,7 @@ double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place) {
             if (i * i + j * j <= kDiscSteps * kDiscSteps && !sample(gray, place.x + i * step, place.y + j * step, s, n))
                 return -1.0;
     const double cell = ranked(s, n, kDiscShare);
+    const double darkest = ranked(s, n, 1 - kDiscShare);
     n = 0;
     const int along = int(kBoxAlong * kBoxSteps / 3), across = int(kBoxAcross * kBoxSteps / 3);
     const double boxStep = 3 * place.radius / kBoxSteps;
@@ -58,24 +60,56 @@ double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place) {
         }
     if (n == 0) return -1.0;
     const double paper = ranked(s, n, kPaperRank);
-    return paper > 0 ? std::max(paper - cell, 0.0) / paper : 0.0;
+    auto darkness = [&](double level) { return paper > 0 ? std::max(paper - level, 0.0) / paper : 0.0; };
+    if (core) *core = darkness(darkest);
+    return darkness(cell);
 }
 
-int32_t judgeAcrCells(const double* darkness, int32_t count, bool oneMark) {
-    if (!darkness || count <= 0 || count > 31) return kAcrUnreadable;
+double acrFilledDarkness(double darkness, double core) {
+    const bool uneven = darkness < AcrFillRule::even * core;
+    return uneven && darkness < AcrFillRule::rubbedBelow ? 0.0 : darkness;
+}
+
+int32_t judgeAcrCells(const double* darkness, int32_t count, bool oneMark, double inkScale) {
+    if (!darkness || count <= 0 || count > 31 || !(inkScale > 0)) return kAcrUnreadable;
+    const double blank = AcrCellRule::blank * inkScale, ink = AcrCellRule::ink * inkScale;
     const auto [palest, darkest] = std::minmax_element(darkness, darkness + count);
-    if (*darkest < AcrCellRule::blank) return 0;
+    if (*darkest < blank) return 0;
     const double range = *darkest - *palest;
-    if (*darkest < AcrCellRule::ink || range < AcrCellRule::ink) return kAcrUnreadable;
+    if (*darkest < ink || range < ink) return kAcrUnreadable;
     int32_t marks = 0, found = 0;
     for (int32_t i = 0; i < count; ++i) {
         const double share = (darkness[i] - *palest) / range;
         if (share <= AcrCellRule::unmarked) continue;
-        if (share < AcrCellRule::mark || darkness[i] < AcrCellRule::ink) return kAcrUnreadable;
+        if (share < AcrCellRule::mark || darkness[i] < ink) return kAcrUnreadable;
         marks |= 1 << i;
         ++found;
     }
     return oneMark && found > 1 ? kAcrUnreadable : marks;
+}
+
+double acrInkScale(const AcrImage& gray, const AcrCorner* corners, int32_t count) {
+    if (!corners || count <= 0) return 1.0;
+    double sum = 0;
+    int32_t measured = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        const AcrCorner& c = corners[k];
+        const double width = std::abs(c.right - c.left);
+        // The band's middle lies a third of the ring's width from its centre; the paper beyond the
+        // ring at three quarters of it, in its quiet margin.
+        Samples band, paper;
+        size_t nb = 0, np = 0;
+        for (int a = 0; a < 16; ++a) {
+            const double ax = std::cos(a * M_PI / 8), ay = std::sin(a * M_PI / 8);
+            sample(gray, c.x + ax * width / 3, c.y + ay * width / 3, band, nb);
+            sample(gray, c.x + ax * width * 0.75, c.y + ay * width * 0.75, paper, np);
+        }
+        if (nb < 8 || np < 8) continue;
+        const double p = ranked(paper, np, 0.5), b = ranked(band, nb, 0.5);
+        if (p > 0) sum += std::max(p - b, 0.0) / p, ++measured;
+    }
+    if (!measured) return 1.0;
+    return std::clamp(sum / measured / AcrInkRule::usual, AcrInkRule::least, 1.0);
 }
 
 } // namespace acr

@@ -29,10 +29,31 @@ struct AcrCellPlace {
     double ux = 1, uy = 0;
 };
 
+// A rubbed-out mark is uneven: streaks of residue beside paler paper, so its darkest fifth is much
+// darker than the level 80 % of its disc reaches. A filled mark, in ink or pencil, is even inside the
+// circle. A cell paler than `rubbedBelow` whose level is under `even` of its core is taken for paper.
+struct AcrFillRule {
+    static constexpr double even = 0.78;
+    static constexpr double rubbedBelow = 0.45;
+};
+
 // The cell's darkness (see AcrCellRule), or a negative value when the place is not on the picture.
-double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place);
+// `core`, when given, receives the darkness its darkest fifth reaches.
+double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place, double* core = nullptr);
+// The darkness the cell is judged by: 0 for a rubbed-out mark (see AcrFillRule), else `darkness`.
+double acrFilledDarkness(double darkness, double core);
 // The marks of a strip from its cells' darkness (bit i for cell i), or kAcrUnreadable. A digit strip
-// (oneMark) with more than one mark is unreadable; an answer strip reports every mark.
-int32_t judgeAcrCells(const double* darkness, int32_t count, bool oneMark);
+// (oneMark) with more than one mark is unreadable; an answer strip reports every mark. `inkScale` is
+// the card's print darkness against the usual (AcrInkRule): the blank and ink levels scale with it,
+// so a washed-out picture's pale print is judged as its own.
+int32_t judgeAcrCells(const double* darkness, int32_t count, bool oneMark, double inkScale = 1.0);
+
+// The print's darkness on a card: its corner rings' band against the paper around them, as a share
+// of the usual kUsual; never below kLeast.
+struct AcrInkRule {
+    static constexpr double usual = 0.85;
+    static constexpr double least = 0.3;
+};
+double acrInkScale(const AcrImage& gray, const AcrCorner* corners, int32_t count);
 
 } // namespace acr

@@ -1,5 +1,9 @@
 #include "cardscan/reader/AcrImages.h"
 
+#include "cardscan/reader/AcrPictureCheck.h"
+#include "cardscan/reader/AcrSharpen.h"
+
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -7,6 +11,45 @@ namespace acr {
 namespace {
 using ImagePtr = std::unique_ptr<AcrImage, void (*)(AcrImage*)>;
 ImagePtr own(AcrImage* image) { return ImagePtr(image, deleteAcrImage); }
+
+// A blurred picture's marks are looked for on a sharpened copy: blur widens dark rings into their
+// holes once the brightness is equalised. The cells are still judged on the picture as it is.
+constexpr double kSharpening = 2.0;
+
+// Blur also spreads the ink's darkness: a blurred picture is cut at half-way between ink and its
+// paper, where a soft edge lies, rather than where the tiled threshold of the equalised picture falls.
+constexpr int32_t kHalfWay = 55; // percent of the paper's brightness
+
+// Softer than a sharp card's edges (a sharpness of about 0.66, see AcrPictureLook): blur of sigma
+// 1.5 pixels and more at the scan screen's size.
+constexpr double kSoftEdges = 0.48;
+
+bool blurred(const AcrImage& gray) { return lookAtAcrPicture(gray).sharpness < kSoftEdges; }
+
+ImagePtr halfWayBinary(const AcrImage& image, const AcrImage& background) {
+    ImagePtr out = own(createAcrImage(8, image.width, image.height, nullptr));
+    if (!out) return out;
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x) {
+            const size_t i = size_t(y) * size_t(image.bytesPerRow) + size_t(x);
+            out->data[i] = int32_t(image.data[i]) * 100 < int32_t(background.data[i]) * kHalfWay ? 0 : 255;
+        }
+    return out;
+}
+
+// The detection image: tiled Otsu of the brightness-equalised picture; for a blurred picture, the
+// half-way cut of a sharpened copy against its paper.
+ImagePtr detectionOf(const AcrImage& mean) {
+    if (!blurred(mean)) {
+        ImagePtr background = own(getDocBackgroundAcrImage(&mean, 3));
+        ImagePtr equal = own(getEqualBrightnessAcrImage(&mean, background.get()));
+        return own(getBinaryAcrImageOtsu(equal.get()));
+    }
+    ImagePtr sharp = own(getSharpenedAcrImage(&mean, std::max(mean.width, mean.height) / 400 + 1, kSharpening));
+    ImagePtr background = own(getDocBackgroundAcrImage(sharp.get(), 3));
+    return sharp && background ? halfWayBinary(*sharp, *background) : own(nullptr);
+}
+
 } // namespace
 
 const AcrImages* isAcrImages(const AcrImages* images) {
@@ -25,10 +68,9 @@ AcrImages* createAcrImages(const AcrImage* image) {
     ImagePtr converted = own(image->bitsPerPixel == 8 ? nullptr : getGrayAcrImage(image));
     const AcrImage* gray = image->bitsPerPixel == 8 ? image : converted.get();
     ImagePtr mean = own(getMeanFilterAcrImage(gray));
-    ImagePtr background = own(getDocBackgroundAcrImage(mean.get(), 3));
-    ImagePtr equal = own(getEqualBrightnessAcrImage(mean.get(), background.get()));
-    ImagePtr detection = own(getBinaryAcrImageOtsu(equal.get()));
-    if (!detection || !mean) return nullptr;
+    if (!mean) return nullptr;
+    ImagePtr detection = detectionOf(*mean);
+    if (!detection) return nullptr;
     AcrImages* images = new (std::nothrow) AcrImages;
     if (!images) return nullptr;
     images->gray = mean.release();

@@ -1,14 +1,47 @@
 #include "cardscan/reader/AcrReader.h"
 
+#include "cardscan/reader/AcrPictureCheck.h"
+
 #include <memory>
 
 namespace acr {
+namespace {
+
+// Lists the strips that cannot be told, by their place from 1; true when there is none.
+bool allTold(const AcrStrings& strips, std::vector<int32_t>* unclear) {
+    bool told = true;
+    for (int32_t i = 0; i < strips.count; ++i) {
+        if (strips.strings[size_t(i)].marks != kAcrUnreadable) continue;
+        told = false;
+        if (unclear) unclear->push_back(i + 1);
+    }
+    return told;
+}
+
+int32_t refuse(AcrReport* report, AcrRefusal refusal, const AcrImage* gray = nullptr) {
+    if (!report) return 0;
+    report->refusal = refusal;
+    if (gray) judgeAcrPicture(lookAtAcrPicture(*gray), *report);
+    return 0;
+}
+
+} // namespace
 
 int32_t readAcrStrings(AcrImages* images, const AcrCorners* corners, const AcrLocations* locations,
-                       AcrStrings* numberStrips, AcrStrings* answerStrips, const AcrBuffers& buffers) {
+                       AcrStrings* numberStrips, AcrStrings* answerStrips, const AcrBuffers& buffers,
+                       AcrReport* report) {
     if (!numberStrips || !answerStrips || !buffers.number || !buffers.answers) return 0;
-    const bool read = getAcrStrings(images, corners, locations, numberStrips, answerStrips) &&
-                      numberStrips->count <= buffers.numberCapacity && answerStrips->count <= buffers.answerCapacity;
+    bool read = getAcrStrings(images, corners, locations, numberStrips, answerStrips) &&
+                numberStrips->count <= buffers.numberCapacity && answerStrips->count <= buffers.answerCapacity;
+    if (read) {
+        // Both lists are checked, so every unclear strip is named.
+        const bool digits = allTold(*numberStrips, report ? &report->unclearDigits : nullptr);
+        const bool answers = allTold(*answerStrips, report ? &report->unclearAnswers : nullptr);
+        if (!digits || !answers) refuse(report, AcrRefusal::unclear);
+        read = digits && answers;
+    } else {
+        refuse(report, AcrRefusal::layout);
+    }
     if (read) {
         for (int32_t i = 0; i < numberStrips->count; ++i)
             buffers.number[i] = uint16_t(numberStrips->strings[size_t(i)].marks);
@@ -20,17 +53,21 @@ int32_t readAcrStrings(AcrImages* images, const AcrCorners* corners, const AcrLo
     return read ? 1 : 0;
 }
 
-int32_t readAcrImage(const AcrImage* image, const AcrBuffers& buffers, AcrInformation* information) {
+int32_t readAcrImage(const AcrImage* image, const AcrBuffers& buffers, AcrInformation* information,
+                     AcrReport* report) {
+    if (report) *report = AcrReport{};
     std::unique_ptr<AcrImages, void (*)(AcrImages*)> images(createAcrImages(image), deleteAcrImages);
-    if (!isAcrImages(images.get())) return 0;
+    if (!isAcrImages(images.get())) return refuse(report, AcrRefusal::picture);
     AcrLine* frame = getHorizon(images->detection);
-    if (!frame) return 0;
+    if (!frame) return refuse(report, AcrRefusal::frame, images->gray);
     deleteAcrLine(frame);
     std::unique_ptr<AcrCorners, void (*)(AcrCorners*)> corners(getCorners(images->detection), deleteAcrCorners);
+    if (!corners) return refuse(report, AcrRefusal::corners, images->gray);
     AcrLocations locations;
-    if (!corners || !getLocations(images->detection, corners.get(), &locations)) return 0;
+    if (!getLocations(images->detection, corners.get(), &locations)) return refuse(report, AcrRefusal::layout);
     AcrStrings numberStrips, answerStrips;
-    if (!readAcrStrings(images.get(), corners.get(), &locations, &numberStrips, &answerStrips, buffers)) return 0;
+    if (!readAcrStrings(images.get(), corners.get(), &locations, &numberStrips, &answerStrips, buffers, report))
+        return 0;
     if (information)
         *information = locations.sideMarkCount == 0 ? AcrInformation{0, 1, 100, 100, 10, 20} : AcrInformation{-1, 0, 0, 0, 0, 0};
     return 1;

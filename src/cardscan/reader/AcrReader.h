@@ -1,5 +1,6 @@
 #pragma once
 // The card reader's entry: a camera picture in, the pupil number and the answers out as bit masks.
+#include "cardscan/reader/AcrReport.h"
 #include "cardscan/reader/AcrStrings.h"
 
 namespace acr {
@@ -21,10 +22,14 @@ struct AcrBuffers {
     int32_t answerCapacity = 0;
 };
 
-// Copies the masks out; fails (0) when a buffer is too small for the strips found.
+// Copies the masks out; fails (0) when a buffer is too small for the strips found or a strip cannot be
+// told (those are listed in `report` when one is given).
 int32_t readAcrStrings(AcrImages* images, const AcrCorners* corners, const AcrLocations* locations,
-                       AcrStrings* numberStrips, AcrStrings* answerStrips, const AcrBuffers& buffers);
-// 1 when the picture shows a readable card; `information` may be null.
-int32_t readAcrImage(const AcrImage* image, const AcrBuffers& buffers, AcrInformation* information);
+                       AcrStrings* numberStrips, AcrStrings* answerStrips, const AcrBuffers& buffers,
+                       AcrReport* report = nullptr);
+// 1 when the picture shows a readable card; `information` may be null. When `report` is given it
+// says why a picture was refused.
+int32_t readAcrImage(const AcrImage* image, const AcrBuffers& buffers, AcrInformation* information,
+                     AcrReport* report = nullptr);
 
 } // namespace acr

@@ -143,7 +143,8 @@ AcrPoint cellCentre(const AcrImage& stripImage, AcrPoint start, double ux, doubl
 
 } // namespace
 
-int32_t readAcrString(const AcrImage* stripImage, const AcrImage* gray, AcrPoint origin, AcrString* strip) {
+int32_t readAcrString(const AcrImage* stripImage, const AcrImage* gray, AcrPoint origin, AcrString* strip,
+                      double inkScale) {
     if (!px::gray(stripImage) || !px::gray(gray) || !strip || strip->cellCount <= 0 || strip->cellCount > 16) return 0;
     const AcrPoint start{strip->localStartX, strip->localStartY}, end{strip->localEndX, strip->localEndY};
     const double d = gap(start, end);
@@ -153,15 +154,17 @@ int32_t readAcrString(const AcrImage* stripImage, const AcrImage* gray, AcrPoint
     double darkness[16];
     for (int32_t i = 0; i < strip->cellCount; ++i) {
         const AcrPoint c = cellCentre(*stripImage, start, ux, uy, pitch, i);
-        darkness[i] = acrCellDarkness(*gray, {double(origin.x) + c.x, double(origin.y) + c.y, pitch / 3, ux, uy});
+        double core = 0;
+        darkness[i] = acrCellDarkness(*gray, {double(origin.x) + c.x, double(origin.y) + c.y, pitch / 3, ux, uy}, &core);
         if (darkness[i] < 0) return 0;
+        darkness[i] = acrFilledDarkness(darkness[i], core);
     }
-    strip->marks = judgeAcrCells(darkness, strip->cellCount, strip->cellCount == 10);
+    strip->marks = judgeAcrCells(darkness, strip->cellCount, strip->cellCount == 10, inkScale);
     return 1;
 }
 
 int32_t getAcrString(AcrImages* images, int32_t x, int32_t y, const AcrCorners* corners,
-                     const AcrLocations* locations, AcrString* strip) {
+                     const AcrLocations* locations, AcrString* strip, double inkScale) {
     if (!isAcrImages(images) || !corners || !locations || !strip) return 0;
     AcrImage& detection = *images->detection;
     PointsPtr points(createAcrPoints(1), deleteAcrPoints);
@@ -182,7 +185,7 @@ int32_t getAcrString(AcrImages* images, int32_t x, int32_t y, const AcrCorners* 
         std::swap(p1, p2);
     *strip = AcrString{p1.x, p1.y, p2.x, p2.y, p1.x + f.left, p1.y + f.top,
                        f.left + 2, f.bottom + 2, f.right + 2, f.top + 2, kind, 0};
-    return readAcrString(stripImage.get(), images->gray, {f.left, f.top}, strip) ? kind : 0;
+    return readAcrString(stripImage.get(), images->gray, {f.left, f.top}, strip, inkScale) ? kind : 0;
 }
 
 int32_t sortAcrStrings(AcrStrings* numberStrips, AcrStrings* answerStrips, const AcrCorners* corners,
@@ -225,6 +228,7 @@ int32_t getAcrStrings(AcrImages* images, const AcrCorners* corners, const AcrLoc
     const int32_t lenA = int32_t(std::min(gap(c[0], c[2]), 2147483647.0));
     const int32_t lenB = int32_t(std::min(gap(c[1], c[3]), 2147483647.0));
     bool ok = lenA > 0 && lenB > 0;
+    const double inkScale = acrInkScale(*images->gray, corners->corner, 4);
     for (int32_t i = 0; ok && i < lenA; ++i) {
         const AcrPoint a = sidePosition(c[2], c[0], lenA, i);
         const AcrPoint b = sidePosition(c[3], c[1], lenB, std::min(int32_t(i / (double(lenA) / lenB)), lenB - 1));
@@ -234,10 +238,10 @@ int32_t getAcrStrings(AcrImages* images, const AcrCorners* corners, const AcrLoc
             const AcrPoint p{px::step(a.x, ux * k), px::step(a.y, uy * k)};
             if (!px::darkAt(detection, p.x, p.y)) continue;
             AcrString strip;
-            const int32_t kind = getAcrString(images, p.x, p.y, corners, locations, &strip);
-            ok = kind == 0 || strip.marks != kAcrUnreadable; // one strip that cannot be told fails the reading
-            if (kind == 10) ok = ok && append(*numberStrips, strip);
-            else if (kind == 4) ok = ok && append(*answerStrips, strip);
+            const int32_t kind = getAcrString(images, p.x, p.y, corners, locations, &strip, inkScale);
+            // A strip that cannot be told is kept, marked kAcrUnreadable, so the reading can name it.
+            if (kind == 10) ok = append(*numberStrips, strip);
+            else if (kind == 4) ok = append(*answerStrips, strip);
         }
     }
     if (ok && sortAcrStrings(numberStrips, answerStrips, corners, locations)) return 1;

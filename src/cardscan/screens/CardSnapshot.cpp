@@ -2,6 +2,7 @@
 
 #include "cardscan/reader/AcrImage.h"
 #include "cardscan/reader/AcrReader.h"
+#include "cardscan/screens/CardScanHint.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/CameraFrame.h"
 
@@ -40,17 +41,21 @@ ImagePtr readerImage(const media::CameraFrame& frame)
 
 } // namespace
 
-std::optional<CardReading> CardSnapshot::read(const media::CameraFrame* frame)
+std::optional<CardReading> CardSnapshot::read(const media::CameraFrame* frame, std::string* hint)
 {
+    std::string said = CardScanHint::kPlaceCard;
+    std::optional<CardReading> reading;
     try {
-        if (!frame || frame->width < kSmallestSide || frame->height < kSmallestSide) return failed("11识别失败！");
-        return readUnguarded(*frame);
+        if (!frame || frame->width < kSmallestSide || frame->height < kSmallestSide) reading = failed("11识别失败！");
+        else reading = readUnguarded(*frame, said);
     } catch (const std::exception&) {
-        return failed("66识别失败！");
+        reading = failed("66识别失败！");
     }
+    if (hint) *hint = reading ? std::string() : said;
+    return reading;
 }
 
-std::optional<CardReading> CardSnapshot::readUnguarded(const media::CameraFrame& frame)
+std::optional<CardReading> CardSnapshot::readUnguarded(const media::CameraFrame& frame, std::string& hint)
 {
     const ImagePtr picture = readerImage(frame);
     const ImagePtr scaled = picture ? readerPicture(*picture) : ImagePtr(nullptr, acr::deleteAcrImage);
@@ -58,9 +63,12 @@ std::optional<CardReading> CardSnapshot::readUnguarded(const media::CameraFrame&
     std::vector<std::uint16_t> number(kNumberCapacity);
     std::vector<std::uint8_t> answers(kAnswerCapacity);
     acr::AcrInformation information;
+    acr::AcrReport report;
     if (!acr::readAcrImage(scaled.get(), acr::AcrBuffers{number.data(), kNumberCapacity, answers.data(), kAnswerCapacity},
-                           &information))
+                           &information, &report)) {
+        hint = CardScanHint::textOf(report);
         return failed("55识别失败！");
+    }
     return CardReading{decodeNumberToString(number.data(), std::min(information.numberBytes, kNumberCapacity * 2)),
                        decodeAnswerToString(answers.data(), std::min(information.answerBytes, kAnswerCapacity))};
 }

@@ -31,7 +31,8 @@ public:
     static constexpr int kNumberCapacity = 512;
     static constexpr int kAnswerCapacity = 1024;
 
-    static std::optional<CardReading> read(const media::CameraFrame* frame);
+    // `hint`, when given, receives what to tell the pupil when nothing was read (CardScanHint).
+    static std::optional<CardReading> read(const media::CameraFrame* frame, std::string* hint = nullptr);
     // A picture as this screen hands it to the reader: gray, its shorter side scaled to 720 and the longer
     // one in proportion, rounded (1080 × 1920 becomes 720 × 1280); nothing when it cannot be made.
     static std::unique_ptr<acr::AcrImage, void (*)(acr::AcrImage*)> readerPicture(const acr::AcrImage& picture);
@@ -43,5 +44,5 @@ public:
     static std::vector<std::string> decodeAnswerToString(const std::uint8_t* masks, int count);
 
 private:
-    static std::optional<CardReading> readUnguarded(const media::CameraFrame& frame);
+    static std::optional<CardReading> readUnguarded(const media::CameraFrame& frame, std::string& hint);
 };

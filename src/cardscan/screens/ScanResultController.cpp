@@ -169,7 +169,8 @@ std::shared_ptr<ui::TableViewCell> ScanResultController::cellForRow(ui::TableVie
     cell->standLabel().setText(datas_[r]);
     const bool right = scored_[r] == datas_[r];
     cell->YesLabel().setText(right ? datas_[r] : "");
-    cell->NoLabel().setText(right ? "" : scored_[r]);
+    // A blank answer is wrong too, and says so in the wrong column.
+    cell->NoLabel().setText(right ? "" : scored_[r].empty() ? kBlankAnswer : scored_[r]);
     return cell;
 }
 

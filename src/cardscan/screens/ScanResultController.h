@@ -34,6 +34,8 @@ class ScanResultController : public ui::ViewController,
 public:
     static constexpr const char* kOtherHomeworkNoti = "OtherHomeworkNoti";
     static constexpr int kSubmitted = 10;
+    // The wrong column's text for a title left blank on the card.
+    static constexpr const char* kBlankAnswer = "未答";
 
     ScanResultController();
     ~ScanResultController() override;

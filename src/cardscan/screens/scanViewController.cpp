@@ -1,6 +1,7 @@
 #include "cardscan/screens/scanViewController.h"
 
 #include "cardscan/screens/CardSnapshot.h"
+#include "cardscan/screens/CardViews.h"
 #include "cardscan/screens/ScanResultController.h"
 #include "core/PlainScreen.h"
 #include "core/ScreenHelpers.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/CameraPreviewView.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
@@ -57,6 +59,12 @@ void scanViewController::loadView()
     line_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 220, 3});
     line_->setName("scanLine");
     root->addSubview(line_);
+    hint_ = CardViews::label({10, size.height - 84, size.width - 20, 36}, "scanHint", "", 15, ui::Color::whiteColor());
+    hint_->setBackgroundColor(ui::Color{0, 0, 0, 0.55});
+    hint_->setNumberOfLines(2);
+    hint_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
+    hint_->setHidden(true);
+    root->addSubview(hint_);
     setView(root);
 }
 
@@ -79,6 +87,8 @@ void scanViewController::viewWillAppear(bool)
 void scanViewController::loadViews()
 {
     ansArray_.clear();
+    hint_->setText("");
+    hint_->setHidden(true);
     upOrdown_ = false;
     showAlert_ = false;
     num_ = 0;
@@ -119,8 +129,13 @@ void scanViewController::compareImageHist()
 {
     if (!isVisible()) return;
     const auto frame = camera_->latestFrame();
-    std::optional<CardReading> reading = CardSnapshot::read(frame.get());
-    if (!reading) return;
+    std::string hint;
+    std::optional<CardReading> reading = CardSnapshot::read(frame.get(), &hint);
+    if (!reading) {
+        hint_->setText(hint);
+        hint_->setHidden(false);
+        return;
+    }
     ansArray_ = reading->answers;
     showResult(std::move(reading->answers), std::move(reading->number));
 }

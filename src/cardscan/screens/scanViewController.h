@@ -19,6 +19,7 @@ class Camera;
 }
 namespace ui {
 class ImageView;
+class Label;
 }
 
 // The answer-card camera for one website homework: fetches the homework's answer key (request 29, kept under
@@ -39,6 +40,8 @@ public:
     // The answers of the last reading, one text per answer strip.
     const std::vector<std::string>& ansArray() const { return ansArray_; }
     ui::ImageView& scanLine() { return view(), *line_; }
+    // Under the camera picture: what to change when a snapshot was not read; hidden until one was not.
+    ui::Label& hintLabel() { return view(), *hint_; }
 
     void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
     void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
@@ -65,6 +68,7 @@ private:
     std::vector<std::string> ansArray_;
     std::shared_ptr<fnd::Timer> m_timer_, l_timer_;
     std::shared_ptr<ui::ImageView> line_;
+    std::shared_ptr<ui::Label> hint_;
     std::shared_ptr<media::Camera> camera_;
     int num_ = 0;
     bool upOrdown_ = false;

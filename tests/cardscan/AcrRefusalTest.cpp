@@ -1,0 +1,117 @@
+// Rubbed-out marks against faint filled ones, and why the reader refuses a picture.
+#include "cardscan/CardImages.h"
+#include "cardscan/reader/AcrReader.h"
+
+#include <gtest/gtest.h>
+
+using namespace acr;
+using cardtest::ImagePtr;
+
+namespace acr_refusal_test {
+
+// Reads a drawn card with a report; the masks are compared with the sidecar when it is read.
+struct Reading {
+    int32_t result = 0;
+    AcrReport report;
+};
+
+Reading readCard(const cardgen::CardOptions& options) {
+    const cardgen::DrawnCard card = cardgen::CardDrawer::draw(options);
+    ImagePtr picture = cardtest::picture(card);
+    std::vector<uint16_t> number(512, 0);
+    std::vector<uint8_t> answers(1024, 0);
+    Reading reading;
+    reading.result = readAcrImage(picture.get(), {number.data(), 512, answers.data(), 1024}, nullptr, &reading.report);
+    if (reading.result) {
+        EXPECT_EQ(std::vector<uint16_t>(number.begin(), number.begin() + 10), card.sidecar["digitMasks"].get<std::vector<uint16_t>>());
+        EXPECT_EQ(std::vector<uint8_t>(answers.begin(), answers.begin() + 100), card.sidecar["answerMasks"].get<std::vector<uint8_t>>());
+    }
+    return reading;
+}
+
+} // namespace acr_refusal_test
+
+using acr_refusal_test::readCard;
+
+// A rubbed-out mark is uneven (its darkest fifth well darker than its 80 % level); a filled one is
+// even. Only a pale uneven cell is taken for paper: a dark cell is judged by its darkness whatever
+// its pattern.
+TEST(AcrFill, PaleUnevenCellsAreRubbedOutMarks) {
+    struct Case {
+        double darkness, core, judged;
+    };
+    for (const Case& c : std::vector<Case>{{0.25, 0.44, 0.0},   // a rubbed mark: streaks of residue
+                                           {0.30, 0.42, 0.0},   // 0.71 of its core
+                                           {0.30, 0.36, 0.30},  // 0.83: even enough to be a faint mark
+                                           {0.55, 0.60, 0.55},  // a pencil mark
+                                           {0.50, 0.90, 0.50},  // uneven but too dark to be a residue
+                                           {0.05, 0.20, 0.0},   // paper with a bubble's outline
+                                           {0.0, 0.0, 0.0}})
+        EXPECT_DOUBLE_EQ(acrFilledDarkness(c.darkness, c.core), c.judged) << c.darkness << " / " << c.core;
+}
+
+// Whole cards: marks rubbed out at 20 to 60 % of the ink's darkness, beside a mark or alone in a
+// blank strip, read as drawn; so do pencil marks at 60 to 85 %.
+TEST(AcrFill, RubbedOutMarksAndPencilMarksReadAsDrawn) {
+    for (const double residue : {20.0, 45.0, 60.0}) {
+        cardgen::CardOptions options;
+        options.seed = 500 + uint32_t(residue);
+        options.erased = residue;
+        options.erasedAlone = 4;
+        SCOPED_TRACE("residue " + std::to_string(residue));
+        EXPECT_EQ(readCard(options).result, 1);
+    }
+    cardgen::CardOptions pencil;
+    pencil.seed = 77;
+    pencil.pencil = true;
+    EXPECT_EQ(readCard(pencil).result, 1);
+}
+
+// A washed-out picture's print is pale everywhere, its corner rings too: the cells are judged against
+// the card's own print, so its marks read, while on a card of dark print the same pale cell is unclear.
+TEST(AcrFill, AWashedOutCardIsJudgedAgainstItsOwnPrint) {
+    const double pale[] = {0.02, 0.25, 0.01, 0.03};
+    EXPECT_EQ(judgeAcrCells(pale, 4, false, 0.4), 2);
+    EXPECT_EQ(judgeAcrCells(pale, 4, false), kAcrUnreadable);
+    for (const uint32_t seed : {81u, 82u, 83u}) {
+        cardgen::CardOptions washed;
+        washed.seed = seed;
+        washed.perturbation.washed = true;
+        EXPECT_EQ(readCard(washed).result, 1) << "seed " << seed;
+    }
+}
+
+// Each refusal names its stage; a picture with no card says what it sees; unclear strips are listed
+// by their question number or digit place.
+TEST(AcrRefusal, TheReportNamesTheStageAndTheStrips) {
+    ImagePtr dark = cardtest::gray(720, 1280, 40);
+    std::vector<uint16_t> number(512, 0);
+    std::vector<uint8_t> answers(1024, 0);
+    AcrReport report;
+    EXPECT_EQ(readAcrImage(dark.get(), {number.data(), 512, answers.data(), 1024}, nullptr, &report), 0);
+    EXPECT_EQ(report.refusal, AcrRefusal::frame);
+    EXPECT_TRUE(report.dark);
+
+    cardgen::CardOptions blurred;
+    blurred.seed = 90;
+    blurred.perturbation.blurSigma = 6;
+    const auto soft = readCard(blurred);
+    EXPECT_EQ(soft.result, 0);
+    EXPECT_TRUE(soft.report.blurred) << "refused at stage " << int(soft.report.refusal);
+
+    cardgen::CardOptions twoDigits;
+    twoDigits.seed = 91;
+    twoDigits.number = "0123456789";
+    twoDigits.multiple = 110; // every answered strip, digits included, gets a second mark
+    const auto two = readCard(twoDigits);
+    EXPECT_EQ(two.result, 0);
+    EXPECT_EQ(two.report.refusal, AcrRefusal::unclear);
+    EXPECT_EQ(two.report.unclearDigits.size(), 10u);
+    EXPECT_TRUE(two.report.unclearAnswers.empty()) << "two marks are a valid answer";
+
+    cardgen::CardOptions clean;
+    clean.seed = 92;
+    const auto read = readCard(clean);
+    EXPECT_EQ(read.result, 1);
+    EXPECT_EQ(read.report.refusal, AcrRefusal::none);
+}
