@@ -11,7 +11,7 @@
 namespace dubbingtest {
 namespace {
 
-testsupport::ScreenEnvironment::Options tablet()
+testsupport::ScreenEnvironment::Options galleryTabletOptions()
 {
     testsupport::ScreenEnvironment::Options options;
     options.device = ui::Device::tablet768x1024();
@@ -20,7 +20,7 @@ testsupport::ScreenEnvironment::Options tablet()
 
 class GalleryTabletListsTest : public DubbingScreenTest {
 protected:
-    GalleryTabletListsTest() : DubbingScreenTest(tablet()) {}
+    GalleryTabletListsTest() : DubbingScreenTest(galleryTabletOptions()) {}
 
     std::shared_ptr<YCMostViewController_iPad> open(int kind)
     {
