@@ -15,12 +15,12 @@
 
 namespace {
 
-std::shared_ptr<AppSetting> setting() { return DataSource::sharedDataSource()->appSetting(); }
+std::shared_ptr<AppSetting> exerciseSetting() { return DataSource::sharedDataSource()->appSetting(); }
 
 // The four settings as one line.
 std::string stored()
 {
-    const auto s = setting();
+    const auto s = exerciseSetting();
     return "translation " + std::to_string(s->shouldDisplayTranslation) + " pass " + std::to_string(s->passScore) +
            " activity " + std::to_string(s->defReadOrLis) + " strictness " + std::to_string(s->strictDegree);
 }
@@ -38,7 +38,7 @@ protected:
     ExerciseSettingViewTest()
     {
         driver().showRoot(host);
-        const auto s = setting();
+        const auto s = exerciseSetting();
         s->shouldDisplayTranslation = false;
         s->passScore = 75;
         s->defReadOrLis = 0;
@@ -99,13 +99,13 @@ TEST_F(ExerciseSettingViewTest, EachRowOpensItsSheetTitledToChooseWithCancelLast
 
 TEST_F(ExerciseSettingViewTest, APassScoreAboveAHundredShowsSixtyAndIsSavedAsSixtyUnlessChanged)
 {
-    setting()->passScore = 150;
-    setting()->shouldDisplayTranslation = true;
+    exerciseSetting()->passScore = 150;
+    exerciseSetting()->shouldDisplayTranslation = true;
     auto popup = open();
     EXPECT_EQ(popup.lock()->passScoreLabel().text(), "60");
     EXPECT_TRUE(popup.lock()->translateSwitch().isOn());
     ASSERT_TRUE(driver().tap("保存"));
-    EXPECT_EQ(setting()->passScore, 60);
+    EXPECT_EQ(exerciseSetting()->passScore, 60);
     EXPECT_EQ(listener->calls, (std::vector<std::string>{"dismiss: translation 1 pass 60 activity 0 strictness 0",
                                                          "finish: translation 1 pass 60 activity 0 strictness 0"}));
 }
@@ -131,13 +131,13 @@ TEST_F(ExerciseSettingViewTest, MiddleStrictnessIsSavedAsOne)
     open();
     pick("严格拒绝", "中等难度");
     ASSERT_TRUE(driver().tap("保存"));
-    EXPECT_EQ(setting()->strictDegree, 1);
+    EXPECT_EQ(exerciseSetting()->strictDegree, 1);
 }
 
 TEST_F(ExerciseSettingViewTest, TheShadeDiscardsTheEditsAndTheNextOpeningShowsTheStoredValues)
 {
-    setting()->defReadOrLis = 1;
-    setting()->strictDegree = 1;
+    exerciseSetting()->defReadOrLis = 1;
+    exerciseSetting()->strictDegree = 1;
     auto popup = open();
     pick("75", "60");
     pick("听写", "跟读");
