@@ -14,7 +14,7 @@ namespace {
 const Color kDestructiveRed = Color::rgb(255, 59, 48);
 constexpr double kGroupRadius = 13;
 // A phone's width less its margins.
-constexpr double kPhoneWidth = 304, kTabletWidth = 420;
+constexpr double kTabletWidth = 304;
 } // namespace
 
 ActionSheet::ActionSheet(std::string title, std::vector<std::string> titles, int cancelIndex, int destructiveIndex)
@@ -64,7 +64,7 @@ void ActionSheet::layoutBox()
     const double row = KitTypeSizes::sheetRowHeight();
     const bool tablet = Device::current().isTablet();
     // Groups inset from the screen's edges on a phone; a phone-wide sheet in the middle of a tablet.
-    const double width = std::min(bounds().width() - 2 * kGap, tablet ? kTabletWidth : kPhoneWidth);
+    const double width = std::min(bounds().width() - 2 * kGap, kTabletWidth);
     const double hairline = 1 / Device::current().scale();
     double y = 0;
     if (!title().empty()) {

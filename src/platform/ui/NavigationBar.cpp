@@ -10,7 +10,7 @@ namespace ui {
 
 namespace {
 constexpr double kMargin = 8;
-double buttonWidth() { return KitTypeSizes::pick(70, 100); }
+double buttonWidth() { return KitTypeSizes::pick(70, 150); } // a back title of a book's name fits whole
 } // namespace
 
 NavigationBar::NavigationBar(Rect frame)
