@@ -148,7 +148,10 @@ void ResultViewController::loadView()
     for (ui::Button* page : {prevPageButton_.get(), nextPageButton_.get()}) {
         page->setTitleColor(HubViews::titleBlue());
         page->setHidden(true);
+        page->setAutoresizingMask(ui::FlexibleTopMargin); // the page band stays above the bottom under a bar
     }
+    homeworkBGView_->setAutoresizingMask(ui::FlexibleHeight);
+    table_->setAutoresizingMask(ui::FlexibleHeight);
     activityView_ = std::make_shared<ui::ActivityIndicatorView>();
     activityView_->color = ui::Color::white(0.67);
     activityView_->setCenter({screen.width / 2, screen.height / 2});
