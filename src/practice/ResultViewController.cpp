@@ -147,6 +147,7 @@ void ResultViewController::loadView()
     nextPageButton_->setTitle("下一个作业");
     for (ui::Button* page : {prevPageButton_.get(), nextPageButton_.get()}) {
         page->setTitleColor(HubViews::titleBlue());
+        page->titleLabel().setFont(ui::Font::system(pad ? 22 : 14)); // "上一个作业" whole on its button
         page->setHidden(true);
         page->setAutoresizingMask(ui::FlexibleTopMargin); // the page band stays above the bottom under a bar
     }
