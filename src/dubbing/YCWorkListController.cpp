@@ -218,6 +218,8 @@ void YCWorkListController::fillRows(const nlohmann::json& data)
 void YCWorkListController::finishReload()
 {
     reloadList();
+    // The pull-up invites another page only while one may follow: under "没有更多了" it would promise one.
+    pullControls_->setPullUpEnabled(viewType_ == 1 && !isLoadMore_);
     pullControls_->endRefreshing();
     if (scrollToTop_) {
         scrollToTop_ = false;

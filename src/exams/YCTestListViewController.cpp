@@ -17,7 +17,15 @@
 
 namespace {
 constexpr double kTitleHeight = 64;
-constexpr double kSegmentBand = 44;
+// The segment band: full width on a phone; on a tablet a taller band with the control centred at a
+// sensible width, as the shelf's control stands.
+double segmentBand() { return MPUtils::deviceIsIpad() ? 64 : 44; }
+ui::Rect segmentFrame(double width)
+{
+    if (!MPUtils::deviceIsIpad()) return {20, 7, width - 40, segmentBand() - 14};
+    const double w = std::min(480.0, width - 40);
+    return {(width - w) / 2, 10, w, segmentBand() - 20};
+}
 } // namespace
 
 YCTestListViewController::YCTestListViewController(std::string layoutName) : ui::ViewController(std::move(layoutName)) {}
@@ -28,13 +36,13 @@ void YCTestListViewController::loadView()
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::whiteColor());
     titleView_ = YCTitleView::loaded({0, 0, screen.width, kTitleHeight});
-    segementView_ = std::make_shared<ui::View>(ui::Rect{0, kTitleHeight, screen.width, kSegmentBand});
+    segementView_ = std::make_shared<ui::View>(ui::Rect{0, kTitleHeight, screen.width, segmentBand()});
     segment_ = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"听说测试", "听力测试"},
-                                                      ui::Rect{20, 7, screen.width - 40, kSegmentBand - 14});
+                                                      segmentFrame(screen.width));
     segment_->setName("segementControl");
     segment_->setSelectedSegmentIndex(0);
     segementView_->addSubview(segment_);
-    const double top = kTitleHeight + kSegmentBand;
+    const double top = kTitleHeight + segmentBand();
     table_ = std::make_shared<ui::TableView>(ui::Rect{0, top, screen.width, screen.height - top});
     root->addSubview(titleView_);
     root->addSubview(segementView_);

@@ -43,12 +43,16 @@ std::shared_ptr<ui::Label> label(double size, ui::TextAlignment alignment = ui::
     return made;
 }
 
-std::shared_ptr<ui::Button> button(const std::string& title)
+// A player button: its title on a light rounded plate, so that neighbours read as separate buttons.
+std::shared_ptr<ui::Button> button(const std::string& title, double fontSize)
 {
     auto made = std::make_shared<ui::Button>();
     made->setTitle(title);
+    made->titleLabel().setFont(ui::Font::system(fontSize));
     made->setTitleColor(ui::Color::rgb(57, 135, 201));
     made->setTitleColor(ui::Color::white(0.75), ui::Disabled);
+    made->setBackgroundColor(ui::Color::rgb(236, 243, 250));
+    made->layer().cornerRadius = 6;
     return made;
 }
 } // namespace
@@ -73,7 +77,7 @@ void ListenExerciseController::loadView()
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::whiteColor());
     buildPlayer(*root, screen.width);
-    const double top = playOrPauseBtn_->frame().maxY() + 12;
+    const double top = hintLabel_->frame().maxY() + 4;
     tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, top, screen.width, screen.height - top});
     root->addSubview(tableView_);
     buildEmptyInfo(*root, top, screen.width, screen.height - top);
@@ -98,18 +102,20 @@ void ListenExerciseController::buildPlayer(ui::View& root, double width)
     totalTimeLabel_->setFrame({width - m - timeWidth, sliderTop, timeWidth, line});
     slider_ = std::make_shared<ui::Slider>(ui::Rect{m + timeWidth, sliderTop, width - 2 * (m + timeWidth), line});
     slider_->setName("slider");
-    const double buttonTop = sliderTop + line + m / 2, buttonWidth = (width - 2 * m) / 4, buttonHeight = pad ? 56 : 36;
-    playOrPauseBtn_ = button("播放");
+    const double gap = pad ? 16 : 8, buttonFont = pad ? 24 : 15;
+    const double buttonTop = sliderTop + line + m / 2, buttonWidth = (width - 2 * m - 3 * gap) / 4;
+    const double buttonHeight = pad ? 56 : 36;
+    playOrPauseBtn_ = button("播放", buttonFont);
     playOrPauseBtn_->setTitle("暂停", ui::Selected);
-    backFiveSecondsBtn_ = button("后退5秒");
-    resetPlayingBtn_ = button("重新播放");
-    menuBtn_ = button("添加资料");
+    backFiveSecondsBtn_ = button("后退5秒", buttonFont);
+    resetPlayingBtn_ = button("重新播放", buttonFont);
+    menuBtn_ = button("添加资料", buttonFont);
     hintLabel_ = label(pad ? 18 : 12, ui::TextAlignment::Center);
     hintLabel_->setTextColor(ui::Color::rgb(229, 57, 53));
-    hintLabel_->setFrame({m, buttonTop + buttonHeight, width - 2 * m, line});
+    hintLabel_->setFrame({m, buttonTop + buttonHeight + m / 2, width - 2 * m, line});
     int column = 0;
     for (const auto& control : {playOrPauseBtn_, backFiveSecondsBtn_, resetPlayingBtn_, menuBtn_})
-        control->setFrame({m + buttonWidth * column++, buttonTop, buttonWidth, buttonHeight});
+        control->setFrame({m + (buttonWidth + gap) * column++, buttonTop, buttonWidth, buttonHeight});
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
              lessonLabel_, bookLabel_, startLabel_, totalTimeLabel_, slider_, playOrPauseBtn_, backFiveSecondsBtn_,
              resetPlayingBtn_, menuBtn_, hintLabel_})
@@ -187,7 +193,7 @@ void ListenExerciseController::setupSubViews()
     emptyInfoView_->setHidden(!empty);
     if (!empty) return;
     contentLabel_->setText("泛听资料列表为空");
-    ui::AttributedText info("您可以\n1.点击右上角的添加资料选择泛听材料\n2.返回主页进行其他练习");
+    ui::AttributedText info("您可以\n1.点击上方的添加资料选择泛听材料\n2.返回主页进行其他练习");
     info.setLineSpacing(10);
     infoLabel_->setAttributedText(info);
 }

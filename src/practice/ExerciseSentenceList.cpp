@@ -61,7 +61,9 @@ std::optional<double> ExerciseSentenceList::heightForRow(ui::TableView&, ui::Ind
     double height = measure(stored ? stored->sentenceDisplay.text() : sentence->contentString, true) + 20;
     if (ExerciseViewController::setting().shouldDisplayTranslation)
         height += measure(sentence->nativeContentString, false) + 5;
-    if (path.row == shownSentenceRow()) height += 80;
+    // The current row makes room for the control strip below its sentence: 74 points high on a phone, 120 on a
+    // tablet, with a few points to spare.
+    if (path.row == shownSentenceRow()) height += screen_.tablet_ ? 126 : 80;
     return height + 5;
 }
 

@@ -147,8 +147,12 @@ void ResultViewController::loadView()
     nextPageButton_->setTitle("下一个作业");
     for (ui::Button* page : {prevPageButton_.get(), nextPageButton_.get()}) {
         page->setTitleColor(HubViews::titleBlue());
+        page->titleLabel().setFont(ui::Font::system(pad ? 22 : 14)); // "上一个作业" whole on its button
         page->setHidden(true);
+        page->setAutoresizingMask(ui::FlexibleTopMargin); // the page band stays above the bottom under a bar
     }
+    homeworkBGView_->setAutoresizingMask(ui::FlexibleHeight);
+    table_->setAutoresizingMask(ui::FlexibleHeight);
     activityView_ = std::make_shared<ui::ActivityIndicatorView>();
     activityView_->color = ui::Color::white(0.67);
     activityView_->setCenter({screen.width / 2, screen.height / 2});

@@ -23,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
@@ -129,25 +130,29 @@ void MainViewController::loadView()
     scrollView_->setName("scrollView");
     root->addSubview(scrollView_);
 
-    showMenueButton_ = std::make_shared<ui::Button>(ui::Rect{8, 24, 44, 36});
+    using ui::KitTypeSizes;
+    showMenueButton_ = std::make_shared<ui::Button>(ui::Rect{KitTypeSizes::pick(8, 16), KitTypeSizes::pick(24, 32),
+                                                             KitTypeSizes::pick(44, 72), KitTypeSizes::pick(36, 52)});
     showMenueButton_->setTitle("菜单");
+    showMenueButton_->titleLabel().setFont(ui::Font::system(KitTypeSizes::pick(18, 24)));
     showMenueButton_->setTitleColor(ui::Color::whiteColor());
     showMenueButton_->setBackgroundColor(ui::Color::rgb(0, 0, 0).withAlpha(0.35));
     showMenueButton_->layer().cornerRadius = 6;
     showMenueButton_->setName("showMenueButton");
     root->addSubview(showMenueButton_);
-    redIcon_ = makeDot({50, 26});
+    redIcon_ = makeDot({showMenueButton_->frame().maxX() - 2, showMenueButton_->frame().minY() + 2});
     redIcon_->setName("redIcon");
     root->addSubview(redIcon_);
 
-    stuInfoLabel_ = std::make_shared<ui::Label>(ui::Rect{12, bannerHeight + 6, w - 24, 28});
-    stuInfoLabel_->setFont(ui::Font::system(15));
+    const double inset = KitTypeSizes::pick(12, 24), infoHeight = KitTypeSizes::pick(28, 44);
+    stuInfoLabel_ = std::make_shared<ui::Label>(ui::Rect{inset, bannerHeight + 6, w - 2 * inset, infoHeight});
+    stuInfoLabel_->setFont(ui::Font::system(KitTypeSizes::pick(15, 24)));
     stuInfoLabel_->setTextColor(ui::Color::rgb(51, 51, 51));
     stuInfoLabel_->setName("stuInfoLabel");
     root->addSubview(stuInfoLabel_);
 
-    const double top = bannerHeight + 40, gap = 10, cellWidth = (w - 3 * gap) / 2;
-    const double cellHeight = std::min(80.0, (screen.height - top - 4 * gap) / 4);
+    const double top = bannerHeight + 12 + infoHeight, gap = KitTypeSizes::pick(10, 20), cellWidth = (w - 3 * gap) / 2;
+    const double cellHeight = std::min(KitTypeSizes::pick(80, 140), (screen.height - top - 4 * gap) / 4);
     for (const Feature& feature : kFeatures) {
         const int slot = feature.tag == 1 ? 0 : feature.tag; // 2..7 fill rows 1..3, two to a row
         const int row = slot / 2, column = feature.tag == 1 ? 0 : slot % 2;
@@ -157,9 +162,9 @@ void MainViewController::loadView()
         button->setTag(feature.tag);
         button->setTitle(feature.title);
         button->setTitleColor(ui::Color::whiteColor());
-        button->titleLabel().setFont(ui::Font::boldSystem(18));
+        button->titleLabel().setFont(ui::Font::boldSystem(KitTypeSizes::pick(18, 30)));
         button->setBackgroundColor(feature.color);
-        button->layer().cornerRadius = 8;
+        button->layer().cornerRadius = KitTypeSizes::pick(8, 12);
         root->addSubview(button);
         featureButtons_.push_back(button);
     }

@@ -264,10 +264,8 @@ bool UiDriver::setSwitch(ui::Switch& control, bool on) { return control.isOn() =
 
 bool UiDriver::slide(ui::Slider& slider, double value)
 {
-    const double span = slider.maximumValue - slider.minimumValue;
-    const double x = span > 0 ? (value - slider.minimumValue) / span * slider.bounds().width() : 0;
     const double y = slider.bounds().midY();
-    return drag(slider, {slider.thumbX(), y}, {x, y});
+    return drag(slider, {slider.thumbX(), y}, {slider.xOf(value), y});
 }
 
 bool UiDriver::pickRow(ui::PickerView& picker, int row)

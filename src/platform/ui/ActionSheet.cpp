@@ -2,6 +2,7 @@
 
 #include "platform/ui/Device.h"
 #include "platform/ui/FontMetrics.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/OverlayWindow.h"
 #include "platform/ui/ViewAnimator.h"
 
@@ -59,17 +60,19 @@ std::shared_ptr<View> ActionSheet::addGroup(Rect frame)
 
 void ActionSheet::layoutBox()
 {
-    constexpr double kRow = 44, kGap = 8;
+    constexpr double kGap = 8;
+    const double row = KitTypeSizes::sheetRowHeight();
     const bool tablet = Device::current().isTablet();
     // Groups inset from the screen's edges on a phone; a phone-wide sheet in the middle of a tablet.
-    const double width = std::min(bounds().width() - 2 * kGap, kTabletWidth), hairline = 1 / Device::current().scale();
+    const double width = std::min(bounds().width() - 2 * kGap, kTabletWidth);
+    const double hairline = 1 / Device::current().scale();
     double y = 0;
     if (!title().empty()) {
-        titleLabel_->setFont(Font::system(13));
+        titleLabel_->setFont(KitTypeSizes::sheetTitle());
         titleLabel_->setTextColor(Color::white(0.56));
         titleLabel_->setBackgroundColor(Color::clear());
         const double h = FontMetrics::shared().sizeOf(title(), titleLabel_->font(), width - 30).height + 24;
-        titleLabel_->setFrame({0, 0, width, onPixel(std::max(kRow, h))});
+        titleLabel_->setFrame({0, 0, width, onPixel(std::max(row, h))});
         box_->addSubview(titleLabel_);
         y = titleLabel_->frame().height();
     }
@@ -83,12 +86,12 @@ void ActionSheet::layoutBox()
             groupTop = y;
         }
         if (static_cast<int>(i) == destructiveIndex_) b->setTitleColor(kDestructiveRed);
-        b->titleLabel().setFont(cancel ? Font::boldSystem(20) : Font::system(20));
+        b->titleLabel().setFont(KitTypeSizes::sheetButton(cancel));
         b->setBackgroundColor(Color::clear());
-        b->setFrame({0, y, width, kRow});
+        b->setFrame({0, y, width, row});
         box_->addSubview(b);
         if (!cancel && y > 0) addHairline({0, y, width, hairline});
-        y += kRow;
+        y += row;
     }
     if (y > groupTop) addGroup({0, groupTop, width, y - groupTop});
     box_->layer().cornerRadius = 0;

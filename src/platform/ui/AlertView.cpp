@@ -2,6 +2,7 @@
 
 #include "platform/ui/Device.h"
 #include "platform/ui/FontMetrics.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/MainClock.h"
 #include "platform/ui/OverlayWindow.h"
 #include "platform/ui/ViewAnimator.h"
@@ -15,7 +16,7 @@ AlertView::AlertView(std::string title, std::string message, std::vector<std::st
     field_->setBackgroundColor(Color::whiteColor());
     field_->layer().borderWidth = 0.5;
     field_->layer().borderColor = Color::gray();
-    field_->setFont(Font::system(14));
+    field_->setFont(KitTypeSizes::alertField());
 }
 
 std::shared_ptr<AlertView> AlertView::make(std::string title, std::string message,
@@ -56,7 +57,7 @@ void AlertView::didDismiss(int index)
 }
 
 namespace {
-constexpr double kWidth = 270, kPad = 16, kButtonHeight = 44;
+constexpr double kPad = 16;
 }
 
 double AlertView::layoutLabels(double width)
@@ -72,9 +73,9 @@ double AlertView::layoutLabels(double width)
     place(*titleLabel_);
     place(*messageLabel_);
     if (hasTextField_) {
-        field_->setFrame({kPad, y, width - 2 * kPad, 28});
+        field_->setFrame({kPad, y, width - 2 * kPad, KitTypeSizes::pick(28, 40)});
         box_->addSubview(field_);
-        y += 36;
+        y += KitTypeSizes::pick(36, 48);
     }
     box_->addSubview(titleLabel_);
     box_->addSubview(messageLabel_);
@@ -93,23 +94,24 @@ std::vector<int> AlertView::displayOrder() const
 void AlertView::layoutBox()
 {
     const double hairline = 1 / Device::current().scale();
-    const double top = layoutLabels(kWidth);
+    const double width = KitTypeSizes::alertWidth(), buttonHeight = KitTypeSizes::alertButtonHeight();
+    const double top = layoutLabels(width);
     const bool pair = numberOfButtons() == 2;
     const auto order = displayOrder();
     for (std::size_t k = 0; k < order.size(); ++k) {
         const int i = order[k];
         auto& b = buttons()[static_cast<std::size_t>(i)];
-        const double x = pair ? k * kWidth / 2 : 0, y = pair ? top : top + k * kButtonHeight;
-        b->setFrame(pair ? Rect{x, y, kWidth / 2, kButtonHeight} : Rect{0, y, kWidth, kButtonHeight});
+        const double x = pair ? k * width / 2 : 0, y = pair ? top : top + k * buttonHeight;
+        b->setFrame(pair ? Rect{x, y, width / 2, buttonHeight} : Rect{0, y, width, buttonHeight});
         const bool bold = i == cancelButtonIndex() && numberOfButtons() > 1;
-        b->titleLabel().setFont(bold ? Font::boldSystem(17) : Font::system(17));
+        b->titleLabel().setFont(KitTypeSizes::alertButton(bold));
         box_->addSubview(b);
-        if (k == 0) addHairline({0, top, kWidth, hairline});
-        else if (pair) addHairline({x, top, hairline, kButtonHeight});
-        else addHairline({0, y, kWidth, hairline});
+        if (k == 0) addHairline({0, top, width, hairline});
+        else if (pair) addHairline({x, top, hairline, buttonHeight});
+        else addHairline({0, y, width, hairline});
     }
-    const double height = top + (pair ? kButtonHeight : numberOfButtons() * kButtonHeight);
-    box_->setFrame({onPixel((bounds().width() - kWidth) / 2), onPixel((bounds().height() - height) / 2), kWidth,
+    const double height = top + (pair ? buttonHeight : numberOfButtons() * buttonHeight);
+    box_->setFrame({onPixel((bounds().width() - width) / 2), onPixel((bounds().height() - height) / 2), width,
                     onPixel(height)});
     addSubview(box_);
 }

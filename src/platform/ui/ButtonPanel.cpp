@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/MainClock.h"
 #include "platform/ui/OverlayWindow.h"
 #include "platform/ui/ViewAnimator.h"
@@ -22,10 +23,10 @@ ButtonPanel::ButtonPanel(std::string title, std::string message, std::vector<std
     box_->setBackgroundColor(Color::white(0.97));
     box_->layer().cornerRadius = 8;
     box_->setClipsToBounds(true);
-    titleLabel_->setFont(Font::boldSystem(17));
+    titleLabel_->setFont(KitTypeSizes::alertTitle());
     titleLabel_->setTextAlignment(TextAlignment::Center);
     titleLabel_->setNumberOfLines(0);
-    messageLabel_->setFont(Font::system(14));
+    messageLabel_->setFont(KitTypeSizes::alertMessage());
     messageLabel_->setTextAlignment(TextAlignment::Center);
     messageLabel_->setNumberOfLines(0);
 }

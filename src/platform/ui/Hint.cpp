@@ -1,6 +1,7 @@
 #include "platform/ui/Hint.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/MainClock.h"
 #include "platform/ui/Window.h"
 
@@ -21,7 +22,7 @@ std::vector<std::weak_ptr<Hint>>& onScreen()
 
 Hint::Hint(std::string text) : Label({}, std::move(text))
 {
-    setFont(Font::system(15));
+    setFont(KitTypeSizes::hint());
     setTextColor(Color::whiteColor());
     setBackgroundColor(Color::white(0, 0.75));
     setTextAlignment(TextAlignment::Center);

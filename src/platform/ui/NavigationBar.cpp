@@ -1,6 +1,7 @@
 #include "platform/ui/NavigationBar.h"
 
 #include "platform/ui/Device.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/NavigationItem.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace ui {
 
 namespace {
 constexpr double kMargin = 8;
-constexpr double kButtonWidth = 70;
+double buttonWidth() { return KitTypeSizes::pick(70, 150); } // a back title of a book's name fits whole
 } // namespace
 
 NavigationBar::NavigationBar(Rect frame)
@@ -20,14 +21,14 @@ NavigationBar::NavigationBar(Rect frame)
     hairline_->setUserInteractionEnabled(false);
     addSubview(hairline_);
     setAutoresizingMask(FlexibleWidth);
-    title_->setFont(Font::boldSystem(17));
+    title_->setFont(KitTypeSizes::navigationTitle());
     title_->setTextAlignment(TextAlignment::Center);
     title_->setName("navigationTitle");
     addSubview(title_);
     for (auto* button : {left_.get(), right_.get()}) {
         button->setTitleColor(Color::rgb(0, 122, 255));
         button->setTitleColor(Color::rgb(0, 122, 255, 0.3), Disabled);
-        button->titleLabel().setFont(Font::system(16));
+        button->titleLabel().setFont(KitTypeSizes::barButton());
         addSubview(button->shared_from_this());
     }
     left_->setName("navigationLeftButton");
@@ -50,8 +51,8 @@ void NavigationBar::setSource(std::function<Items()> items, std::function<void()
 
 void NavigationBar::place(Button& button, const BarButtonItem* item, bool onLeft)
 {
-    const double x = onLeft ? kMargin : bounds().width() - kMargin - kButtonWidth;
-    button.setFrame({x, 0, kButtonWidth, bounds().height()});
+    const double x = onLeft ? kMargin : bounds().width() - kMargin - buttonWidth();
+    button.setFrame({x, 0, buttonWidth(), bounds().height()});
     button.setHidden(item == nullptr);
     if (!item) return;
     button.setTitle(item->title());
@@ -83,7 +84,7 @@ void NavigationBar::layoutSubviews()
     left_->titleEdgeInsets = showsBack_ ? EdgeInsets{0, kBackChevronRoom, 0, 0} : EdgeInsets{};
     const double hair = 1 / Device::current().scale();
     hairline_->setFrame({0, bounds().height() - hair, bounds().width(), hair});
-    const double side = kMargin * 2 + kButtonWidth;
+    const double side = kMargin * 2 + buttonWidth();
     const Rect middle{side, 0, std::max(0.0, bounds().width() - 2 * side), bounds().height()};
     if (titleView_ && (!top || titleView_ != top->titleView())) titleView_->removeFromSuperview();
     titleView_ = top ? top->titleView() : nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/FontMetrics.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/MainClock.h"
 #include "platform/ui/Window.h"
 
@@ -28,8 +29,8 @@ ProgressHUD::ProgressHUD(Rect frame)
         l->setTextAlignment(TextAlignment::Center);
         l->setNumberOfLines(0);
     }
-    label_->setFont(Font::boldSystem(16));
-    details_->setFont(Font::boldSystem(12));
+    label_->setFont(KitTypeSizes::hudLabel());
+    details_->setFont(KitTypeSizes::hudDetails());
     panel_->addSubview(spinner_);
     panel_->addSubview(label_);
     panel_->addSubview(details_);
@@ -95,7 +96,8 @@ void ProgressHUD::setOffset(double x, double y)
 
 void ProgressHUD::layoutSubviews()
 {
-    constexpr double kMargin = 20, kMaxWidth = 240;
+    constexpr double kMargin = 20;
+    const double maxWidth = KitTypeSizes::hudMaxTextWidth();
     const auto& m = FontMetrics::shared();
     double width = 0, height = 0;
     View* top = mode_ == Mode::Indeterminate ? spinner_.get() : mode_ == Mode::CustomView ? custom_.get() : nullptr;
@@ -103,8 +105,8 @@ void ProgressHUD::layoutSubviews()
         width = top->frame().width();
         height = top->frame().height();
     }
-    const Size text = m.sizeOf(label_->text(), label_->font(), kMaxWidth, 0);
-    const Size detail = m.sizeOf(details_->text(), details_->font(), kMaxWidth, 0);
+    const Size text = m.sizeOf(label_->text(), label_->font(), maxWidth, 0);
+    const Size detail = m.sizeOf(details_->text(), details_->font(), maxWidth, 0);
     width = std::max({width, label_->text().empty() ? 0 : text.width, details_->text().empty() ? 0 : detail.width});
     const double panelW = std::max(width + 2 * kMargin, minimumSize.width);
     double y = kMargin;

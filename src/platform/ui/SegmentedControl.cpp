@@ -1,10 +1,13 @@
 #include "platform/ui/SegmentedControl.h"
 
+#include "platform/ui/KitTypeSizes.h"
+
 namespace ui {
 
 SegmentedControl::SegmentedControl(std::vector<std::string> titles, Rect frame)
     : Control(frame), titles_(std::move(titles))
 {
+    font = KitTypeSizes::segmentTitle();
 }
 
 void SegmentedControl::setTitles(std::vector<std::string> titles)

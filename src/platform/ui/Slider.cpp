@@ -6,16 +6,22 @@ namespace ui {
 
 void Slider::setValue(double value) { value_ = std::clamp(value, minimumValue, maximumValue); }
 
-double Slider::thumbX() const
+namespace {
+// The inset of the thumb's way at either end: its radius, or less on a slider too short for a whole thumb.
+double thumbInset(double width) { return std::min(Slider::kThumbRadius, width / 2); }
+} // namespace
+
+double Slider::xOf(double value) const
 {
-    const double span = maximumValue - minimumValue;
-    return span > 0 ? (value_ - minimumValue) / span * bounds().width() : 0;
+    const double span = maximumValue - minimumValue, inset = thumbInset(bounds().width());
+    const double k = span > 0 ? std::clamp((value - minimumValue) / span, 0.0, 1.0) : 0;
+    return inset + k * (bounds().width() - 2 * inset);
 }
 
 void Slider::moveTo(double x)
 {
-    const double w = bounds().width();
-    const double k = w > 0 ? std::clamp(x / w, 0.0, 1.0) : 0;
+    const double inset = thumbInset(bounds().width()), w = bounds().width() - 2 * inset;
+    const double k = w > 0 ? std::clamp((x - inset) / w, 0.0, 1.0) : 0;
     const double before = value_;
     setValue(minimumValue + k * (maximumValue - minimumValue));
     moved_ = moved_ || value_ != before;

@@ -18,8 +18,12 @@ public:
     Color minimumTrackColor = Color::blue();
     Color maximumTrackColor = Color::white(0.8);
 
+    // The thumb's radius: the thumb runs between its radius from either end, so it is whole at both ends.
+    static constexpr double kThumbRadius = 10;
     // Where the thumb's centre stands along the track, in the slider's coordinates.
-    double thumbX() const;
+    double thumbX() const { return xOf(value_); }
+    // Where the thumb's centre stands for `value`.
+    double xOf(double value) const;
     std::string describe() const override;
 
 protected:

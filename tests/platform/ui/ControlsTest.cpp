@@ -152,6 +152,22 @@ TEST_F(ControlsTest, NonContinuousSliderFiresOnceOnRelease)
     EXPECT_NEAR(slider->value(), 80, 0.5);
 }
 
+TEST_F(ControlsTest, SliderThumbStaysWholeAtBothEndsAndDragsMapBackToValues)
+{
+    auto slider = add<ui::Slider>(Rect{10, 10, 200, 22});
+    slider->maximumValue = 40;
+    const double r = ui::Slider::kThumbRadius;
+    for (const auto& [value, x] : {std::pair{0.0, r}, {40.0, 200 - r}, {20.0, 100.0}, {-5.0, r}, {99.0, 200 - r}}) {
+        slider->setValue(value);
+        EXPECT_DOUBLE_EQ(slider->thumbX(), x) << "value " << value;
+    }
+    slider->setValue(0);
+    EXPECT_TRUE(ui.slide(*slider, 10));
+    EXPECT_NEAR(slider->value(), 10, 0.2);
+    EXPECT_TRUE(ui.drag(*slider, {slider->thumbX(), 11}, {198, 11})) << "dragged past the thumb's last place";
+    EXPECT_DOUBLE_EQ(slider->value(), 40);
+}
+
 // Refuses touches whose view is a button, like the options overlays of the list screens.
 struct RefuseButtons : ui::GestureRecognizerDelegate {
     bool gestureShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& t) override

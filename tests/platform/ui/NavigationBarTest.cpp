@@ -1,3 +1,5 @@
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -148,3 +150,45 @@ TEST_F(NavigationBarTest, AScreenThatHidesTheBarAsItReturnsGetsTheWholeHeightBac
 }
 
 } // namespace
+
+namespace navigationbartest {
+
+// The kit's chrome as a device shows it: the bar's title and back button, an alert's box width and button.
+struct ChromeLook {
+    double barTitle, backTitle, alertWidth, alertButton;
+};
+
+ChromeLook chromeOn(const ui::Device& device)
+{
+    testsupport::UiDriver driver; // puts the phone back at the end
+    ui::Device::use(device);
+    auto nav = std::make_shared<ui::NavigationController>(screen("课程"));
+    driver.showRoot(nav);
+    nav->pushViewController(screen("单词"), false);
+    driver.advance(1);
+    auto alert = ui::AlertView::make("提示", "请先在书架中下载并选择一课", "确定");
+    alert->show();
+    driver.advance(1);
+    const ChromeLook look{nav->navigationBar().titleLabel().font().size,
+                          nav->navigationBar().leftButton().titleLabel().font().size, alert->box().frame().width(),
+                          alert->button(0)->titleLabel().font().size};
+    alert->dismissWithButtonIndex(0);
+    driver.advance(1);
+    return look;
+}
+
+TEST(NavigationBarDeviceTest, ATabletShowsTheBarAndAlertsInALargerTypeAndAWiderBox)
+{
+    const ChromeLook phone = chromeOn(ui::Device::phone320x568());
+    const ChromeLook tablet = chromeOn(ui::Device::tablet768x1024());
+    EXPECT_EQ(phone.barTitle, 17);
+    EXPECT_EQ(phone.backTitle, 16);
+    EXPECT_EQ(phone.alertWidth, 270);
+    EXPECT_GT(tablet.barTitle, phone.barTitle * 1.3);
+    EXPECT_GT(tablet.backTitle, phone.backTitle * 1.3);
+    EXPECT_GT(tablet.alertButton, phone.alertButton * 1.2);
+    EXPECT_GT(tablet.alertWidth, phone.alertWidth * 1.4) << "a phone-sized alert box is lost on a tablet";
+    EXPECT_LT(tablet.alertWidth, 768 * 0.6) << "and a screen-wide one is no alert";
+}
+
+} // namespace navigationbartest
