@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace exercisesettingviewtest {
 
 std::shared_ptr<AppSetting> setting() { return DataSource::sharedDataSource()->appSetting(); }
 
@@ -154,4 +154,4 @@ TEST_F(ExerciseSettingViewTest, TheShadeDiscardsTheEditsAndTheNextOpeningShowsTh
     EXPECT_EQ(next->strictnessLabel().text(), "中等难度");
 }
 
-}  // namespace
+}  // namespace exercisesettingviewtest
