@@ -177,6 +177,7 @@ std::string ResultAlertView::uploadStateText(UploadState state)
     case UploadState::ScoreFailedNoConnection: return "成绩上传失败，请检查网络连接";
     case UploadState::ScoreFailed: return "成绩上传失败";
     case UploadState::RecordingsFailed: return "声音上传失败";
+    case UploadState::NothingRead: return "没有听到朗读，成绩未上传";
     }
     return {};
 }
@@ -184,7 +185,7 @@ std::string ResultAlertView::uploadStateText(UploadState state)
 void ResultAlertView::showUploadState(UploadState state)
 {
     progressLabel_->setText(uploadStateText(state));
-    if (state == UploadState::Finished) showGoOnButton();
+    if (state == UploadState::Finished || state == UploadState::NothingRead) showGoOnButton();
     else if (state != UploadState::Started && state != UploadState::ScoreAccepted) showUploadAgainButton();
 }
 

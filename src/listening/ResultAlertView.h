@@ -35,6 +35,7 @@ public:
         ScoreFailedNoConnection,
         ScoreFailed,
         RecordingsFailed,
+        NothingRead,              // no reading was accepted: nothing is sent
     };
 
     // `isExercise`: shown right after the exercise whose upload the owner runs (the second button starts as

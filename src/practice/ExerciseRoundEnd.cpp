@@ -24,13 +24,31 @@ void ExerciseRoundEnd::showResult()
 {
     screen_.resultRepeatUpload_.reset();
     dismissReport();
-    practice::finishRound(screen_.result_, screen_.currentSentenceIndex_, screen_.exerciseMode_,
-                          screen_.notFluentNoisy_, *DataSource::sharedDataSource());
+    const bool stored = practice::finishRound(screen_.result_, screen_.currentSentenceIndex_, screen_.exerciseMode_,
+                                              screen_.notFluentNoisy_, *DataSource::sharedDataSource());
     const std::shared_ptr<Result> finished = screen_.result_;
     screen_.awaitingReport_ = finished;
-    screen_.pendingUploadState_ = ResultAlertView::UploadState::Started;
     screen_.zipName_.clear();
     screen_.zipFile_.clear();
+    if (stored) {
+        screen_.pendingUploadState_ = ResultAlertView::UploadState::Started;
+        packAndUpload(finished);
+    } else {
+        // Nothing was read: nothing is sent, and the report says so at once.
+        screen_.pendingUploadState_ = ResultAlertView::UploadState::NothingRead;
+        screen_.resultRepeatUpload_ = finished;
+        reportWhenReady();
+    }
+    // A fresh round: nothing done from now on touches the stored one.
+    screen_.notFluentNoisy_ = 0;
+    screen_.result_ = screen_.newResult();
+    screen_.isRepeatExercise_ = true;
+    screen_.currentSentenceIndex_ = 0;
+    screen_.refuseCount_ = 0;
+}
+
+void ExerciseRoundEnd::packAndUpload(const std::shared_ptr<Result>& finished)
+{
     std::weak_ptr<ExerciseViewController> weak = screen_.self();
     // The serial queue of the recordings: a zip being packed is finished before they are deleted.
     practice::RecordingsZip::pack(*finished, screen_.recodPathDictionary_, LessonNavigation::recordingsQueue(),
@@ -40,12 +58,6 @@ void ExerciseRoundEnd::showResult()
                                       if (auto screen = weak.lock())
                                           screen->roundEnd_->roundPacked(finished, name, path);
                                   });
-    // A fresh round: nothing done from now on touches the stored one.
-    screen_.notFluentNoisy_ = 0;
-    screen_.result_ = screen_.newResult();
-    screen_.isRepeatExercise_ = true;
-    screen_.currentSentenceIndex_ = 0;
-    screen_.refuseCount_ = 0;
 }
 
 void ExerciseRoundEnd::roundPacked(const std::shared_ptr<Result>& finished, const std::string& zipName,
@@ -192,8 +204,12 @@ void ExerciseRoundEnd::showLessonList()
 void ExerciseRoundEnd::appendLessonList(ui::NavigationController& container, bool animated)
 {
     auto stack = container.viewControllers();
-    if (stack.empty() || !std::dynamic_pointer_cast<LessonsViewController>(stack.back()))
-        stack.push_back(std::make_shared<LessonsViewController>(screen_.book_));
+    // The finished lesson's screen (with anything above it) makes way for the book's lesson list: the one
+    // the pupil came from when it lies below, so that back never leads into lessons already done.
+    const auto own = std::find_if(stack.begin(), stack.end(), [&](const auto& c) { return c.get() == &screen_; });
+    stack.erase(own, stack.end());
+    const auto list = stack.empty() ? nullptr : std::dynamic_pointer_cast<LessonsViewController>(stack.back());
+    if (!list || list->book() != screen_.book_) stack.push_back(std::make_shared<LessonsViewController>(screen_.book_));
     container.setViewControllers(stack, animated);
 }
 

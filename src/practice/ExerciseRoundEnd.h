@@ -17,7 +17,8 @@ namespace practice {
 
 // The end of a follow-read round: the round is stored, packed and handed over for upload at once
 // (exactly once), and its report follows when the zip is packed and the lesson-end prompt is over
-// while the screen is shown; the report then follows the upload of that round only.
+// while the screen is shown; the report then follows the upload of that round only. A round in which
+// no reading was accepted is neither stored nor sent, and its report says so.
 class ExerciseRoundEnd {
 public:
     explicit ExerciseRoundEnd(ExerciseViewController& screen) : screen_(screen) {}
@@ -33,6 +34,8 @@ public:
     void resultAlertViewDidPressButtonTag(ResultAlertView& report, int tag);
 
 private:
+    // Packs the stored round's recordings and hands the round over for upload.
+    void packAndUpload(const std::shared_ptr<Result>& finished);
     // The stored round's zip is packed (its upload has started): the report may follow.
     void roundPacked(const std::shared_ptr<Result>& finished, const std::string& zipName, const std::string& zipPath);
     // Notes an upload state of the stored round whose report is not shown yet; false for other rounds.
@@ -40,8 +43,8 @@ private:
     void showReport(const std::shared_ptr<Result>& finished, ResultAlertView::UploadState state);
     // The handed-over round when `userData` is its upload of type `type`, else null.
     std::shared_ptr<Result> ownUpload(int type, const std::shared_ptr<Result>& userData) const;
-    // "更多": the book's lesson list over the screen's stack, or over the presenter's stack when the
-    // screen was presented.
+    // "更多": the book's lesson list in place of the screen (the list below it when there is one), or over
+    // the presenter's stack when the screen was presented.
     void showLessonList();
     void appendLessonList(ui::NavigationController& container, bool animated);
 

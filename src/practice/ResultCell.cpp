@@ -17,14 +17,15 @@ ResultCell::ResultCell()
     selectionStyle = ui::TableViewCellSelectionStyle::Gray;
     tagImageView_->setFrame({10 * k, 25 * k, 40 * k, 15 * k});
     tagImageView_->setUserInteractionEnabled(true);
-    bookNameLabel_->setFrame({60 * k, 8 * k, 150 * k, 22 * k});
+    // The texts end short of the score column (from 180), so the caption "分数:" never touches them.
+    bookNameLabel_->setFrame({60 * k, 8 * k, 114 * k, 22 * k});
     bookNameLabel_->setFont(ui::Font::boldSystem(17 * k));
     bookNameLabel_->setTextColor(ui::Color::black());
     bookNameLabel_->setLineBreakMode(ui::LineBreakMode::TruncatingTail);
-    lessonNameLabel_->setFrame({60 * k, 32 * k, 150 * k, 18 * k});
+    lessonNameLabel_->setFrame({60 * k, 32 * k, 114 * k, 18 * k});
     lessonNameLabel_->setFont(ui::Font::system(14 * k));
     lessonNameLabel_->setTextColor(ui::Color::rgb(48, 48, 48));
-    timeLabel_->setFrame({60 * k, 54 * k, 150 * k, 16 * k});
+    timeLabel_->setFrame({60 * k, 54 * k, 114 * k, 16 * k});
     timeLabel_->setFont(ui::Font::system(12 * k));
     timeLabel_->setTextColor(ui::Color::gray());
     scoreBackground_->setFrame({(250 - 40) * k, (28 - 24) * k, 80 * k, 70 * k});

@@ -86,6 +86,16 @@ std::shared_ptr<ui::Button> makeButton(ui::Rect frame, const std::string& title,
     return button;
 }
 
+// The screen's main action: a filled, rounded button with a bold white title.
+void styleAsMainButton(ui::Button& button)
+{
+    button.setBackgroundColor(ui::Color::rgb(30, 136, 229));
+    button.setTitleColor(ui::Color::whiteColor());
+    button.setTitleColor(ui::Color::rgb(255, 255, 255, 0.6), ui::Highlighted);
+    button.titleLabel().setFont(ui::Font::boldSystem(18));
+    button.layer().cornerRadius = 6;
+}
+
 std::shared_ptr<ui::TextField> makeField(ui::Rect frame, const std::string& placeholder, int tag, const std::string& name)
 {
     auto field = std::make_shared<ui::TextField>(frame);
@@ -171,6 +181,7 @@ void LoginViewController::loadView()
     for (const auto& [frame, look] : buttons) {
         auto button = makeButton(frame, look.first, look.second, look.first);
         button->addTarget(target, ui::TouchUpInside);
+        if (look.second == kLogin) styleAsMainButton(*button);
         root->addSubview(button);
     }
     auto guest = makeButton({left + width / 2 + 5, top + 85, width / 2 - 5, 36}, "游客登录", 0, "touristLogin");

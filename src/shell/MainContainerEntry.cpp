@@ -56,21 +56,12 @@ std::shared_ptr<ui::SideMenuController> makeContainer(EntryVariant variant)
     return container;
 }
 
+// Home becomes the whole stack: the screens it came from (splash, login, registration) leave it, so that
+// no back leads out of the session into them. Only the registration's entry slides in.
 void show(EntryVariant variant, ui::NavigationController& navigation, std::shared_ptr<ui::SideMenuController> container)
 {
-    switch (variant) {
-    case EntryVariant::StartUp:
-        navigation.setNavigationBarHidden(true);
-        navigation.pushViewController(std::move(container), false);
-        break;
-    case EntryVariant::Guest:
-    case EntryVariant::LoginReply:
-        navigation.pushViewController(std::move(container), false);
-        break;
-    case EntryVariant::Registration:
-        navigation.replaceTopViewController(std::move(container), true);
-        break;
-    }
+    if (variant == EntryVariant::StartUp) navigation.setNavigationBarHidden(true);
+    navigation.setViewControllers({std::move(container)}, variant == EntryVariant::Registration);
 }
 
 } // namespace

@@ -232,9 +232,12 @@ std::string RegisterViewController::valueOf(int tag) const
     return field ? field->text() : std::string();
 }
 
+// On a phone the form makes room above the rising keyboard; a keyboard that covers nothing (a desktop's)
+// leaves the form where it is, the phone field in sight.
 void RegisterViewController::scrollTableView(double offset)
 {
-    if (!ScreenHelpers::isTablet()) tableView_->setContentOffset({0, offset}, true);
+    if (ScreenHelpers::isTablet() || ui::Keyboard::shared().height() <= 0) return;
+    tableView_->setContentOffset({0, offset}, true);
 }
 
 void RegisterViewController::hideKeyboard()

@@ -626,12 +626,43 @@ TEST_F(ExerciseUploadTest, ReportButtonsCloseOrBringUpTheLessonList)
     screen->resultAlertViewDidPressButtonTag(*std::make_shared<ResultAlertView>(screen->resultRepeatUpload(), true),
                                             ResultAlertView::kMoreTag);
     driver().advance(1);
-    ASSERT_EQ(navigation->viewControllers().size(), 3u) << "a lesson list over the practice screen";
-    EXPECT_EQ(navigation->viewControllers()[1], screen);
+    ASSERT_EQ(navigation->viewControllers().size(), 2u) << "a lesson list in the practice screen's place";
+    EXPECT_EQ(screen->navigationController(), nullptr);
     auto* list = dynamic_cast<LessonsViewController*>(navigation->topViewController());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->book(), book);
     server().releaseStalls();
+}
+
+// Lesson after lesson opened from the book's list, "更多" leads back to that same list: the finished
+// lessons never pile up below it, and home stays one back away. A list of another book is no way on.
+TEST_F(ExerciseUploadTest, MoreLeadsBackToTheListThePupilCameFromLessonAfterLesson)
+{
+    for (const bool sameBook : {true, false}) {
+        SCOPED_TRACE(sameBook ? "the book's list below" : "another book's list below");
+        const auto home = std::make_shared<ui::ViewController>();
+        const auto list = std::make_shared<LessonsViewController>(sameBook ? book : std::make_shared<Book>());
+        navigation = driver().showInNavigation(home);
+        navigation->pushViewController(list, false);
+        driver().settle();
+        DataSource::sharedDataSource()->appSetting()->readMode = practice::mode::kSmart;
+        for (int lessonDone = 0; lessonDone < 3; ++lessonDone) {
+            screen = std::make_shared<Screen>(book, lesson, engines);
+            navigation->pushViewController(screen, false);
+            driver().settle();
+            screen->resultAlertViewDidPressButtonTag(*std::make_shared<ResultAlertView>(screen->result(), true),
+                                                    ResultAlertView::kMoreTag);
+            driver().advance(1);
+            const auto& stack = navigation->viewControllers();
+            ASSERT_EQ(stack.size(), 3u - (sameBook ? 1 : 0)) << lessonDone;
+            EXPECT_EQ(stack[0], home);
+            EXPECT_EQ(stack[1], list);
+            EXPECT_EQ(dynamic_cast<LessonsViewController&>(*stack.back()).book(), book);
+            EXPECT_EQ(screen->navigationController(), nullptr) << "the finished lesson left the stack";
+            if (!sameBook) navigation->popViewController(false);
+        }
+        while (driver().pressAlertButton(0)) driver().advance(1);
+    }
 }
 
 TEST_F(ExerciseUploadTest, SecondRoundStoresOnlyItsOwnFluencyPenalties)

@@ -34,6 +34,7 @@ TEST(FinishRoundTest, RoundIsCompletedDatedScoredAndStored)
     word->numberOfSyllable = 10;
     sentence->wordResults.push_back(word);
     sentence->numberOfSyllable = 10;
+    sentence->isReturnCodePositive = true;
     result->setSentenceResult(sentence, 1);
 
     // Four sentences with a penalty sum of 2: complete = 0.3f × 2 / 4.
@@ -50,6 +51,42 @@ TEST(FinishRoundTest, RoundIsCompletedDatedScoredAndStored)
     const auto& stored = data->userResults.begin()->second;
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(stored.front(), result);
+    DataSource::releaseInstance();
+}
+
+TEST(FinishRoundTest, RoundWithNoAcceptedReadingIsScoredAtTheWorstCompletenessButNotStored)
+{
+    AppEnvironment env;
+    auto data = DataSource::sharedDataSource();
+    auto result = std::make_shared<Result>();
+    for (std::int64_t sentence : {1, 2, 3}) {
+        // Refused or silent: the syllables were counted as bad and weigh nothing.
+        auto refused = std::make_shared<SentenceResult>();
+        auto word = std::make_shared<WordResult>();
+        word->syllableScore = {0, 0};
+        word->numberOfSyllable = 2;
+        refused->wordResults.push_back(word);
+        refused->numberOfSyllable = 2;
+        refused->badPronunciation = 2;
+        result->setSentenceResult(refused, sentence);
+    }
+    EXPECT_FALSE(practice::anyReadingAccepted(*result));
+    EXPECT_FALSE(practice::finishRound(result, 2, 1, 0.0, *data));
+    EXPECT_EQ(result->sentencesNum, 3);
+    EXPECT_EQ(result->complete, 1.0) << "all of it missing: the report rates it 差";
+    ASSERT_TRUE(result->resultDate());
+    EXPECT_EQ(result->totalScore, 5) << "the floor";
+    EXPECT_TRUE(data->userResults.empty() || data->userResults.begin()->second.empty()) << "nothing to send";
+
+    // One accepted reading among them is enough to keep the round.
+    auto read = std::make_shared<SentenceResult>();
+    read->isReturnCodePositive = true;
+    result->setSentenceResult(read, 2);
+    EXPECT_TRUE(practice::anyReadingAccepted(*result));
+    EXPECT_TRUE(practice::finishRound(result, 2, 1, 0.0, *data));
+    EXPECT_EQ(result->complete, 0.0);
+    ASSERT_FALSE(data->userResults.empty());
+    EXPECT_EQ(data->userResults.begin()->second.front(), result);
     DataSource::releaseInstance();
 }
 

@@ -155,6 +155,42 @@ TEST_F(RoundEndTest, LessonWhoseLastSentenceHasNoStudyRecordingEndsWithItsUpload
     EXPECT_EQ(storedResults(), 2u);
 }
 
+// A lesson read in silence, in each strictness: the engine finds nothing to score (status -6), so no reading
+// is accepted, nothing is stored or sent, and the report says so. (Refusals by the off-script check are no
+// accepted readings either; here the recogniser lets them pass, so that no advice alert pauses the round.)
+TEST_F(RoundEndTest, LessonReadInSilenceIsNeitherStoredNorSentAndItsReportSaysSo)
+{
+    media::PcmAudio silence;
+    silence.samples.assign(16000, 0);
+    media().setRecordingSource(silence);
+    engines->assessment = FeedbackEngines::record(-6, 0, {{{"he", 55}, {"llo", 55}}});
+    engines->recognised = std::string("Hello");
+    for (std::int64_t strictness : {0, 1, 2}) {
+        SCOPED_TRACE(strictness);
+        DataSource::sharedDataSource()->appSetting()->strictDegree = strictness;
+        open(mode::kSmart);
+        ASSERT_TRUE(driver().tap(screen->controls().playRing()));
+        ASSERT_TRUE(runTo([&] { return screen->resultAlertView() != nullptr; })) << "at sentence " << screen->currentSentenceIndex() << ", "
+            << (driver().topAlert() ? driver().topAlert()->message() : "no alert");
+        ResultAlertView& report = *screen->resultAlertView();
+        EXPECT_EQ(status(), "没有听到朗读，成绩未上传");
+        expectSecondButton(ResultAlertView::kMoreTag, "更多");
+        const auto* completeness = dynamic_cast<ui::Label*>(report.card().viewNamed("completeValue"));
+        ASSERT_NE(completeness, nullptr);
+        EXPECT_EQ(completeness->text(), "差");
+        EXPECT_EQ(report.result()->totalScore, 5);
+        driver().runUntil([] { return false; }, 1);  // time for an upload, were one started
+        LessonNavigation::recordingsQueue().waitUntilAllOperationsAreFinished();
+        EXPECT_EQ(status(), "没有听到朗读，成绩未上传");
+        navigation->popViewController(false);
+        driver().settle();
+        screen.reset();
+    }
+    EXPECT_EQ(storedResults(), 0u);
+    EXPECT_EQ(requestsFor("multiScore", schoolserver::SchoolServer::Site::School), 0u);
+    EXPECT_TRUE(uploadedZips().empty());
+}
+
 TEST_F(RoundEndTest, SentenceWithoutAStudyRecordingIsSkippedByPlayAllAndStopsTheSingleSentenceModeQuietly)
 {
     lesson->lessonId = 896;

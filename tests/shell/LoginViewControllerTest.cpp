@@ -220,8 +220,7 @@ TEST_F(LoginViewControllerTest, ALoginGoesToTheChosenSchoolAndWritesTheWholeAcco
     EXPECT_EQ(data->lastSchools.size(), 2u);
     EXPECT_EQ(data->userNames["schoolA"], (std::vector<std::string>{"lily", "ann", "bob"}));
     EXPECT_EQ(im->calls.front(), "login schoolA_31");
-    ASSERT_GE(navigation->viewControllers().size(), 2u);
-    EXPECT_EQ(navigation->viewControllers().front(), screen) << "the login screen stays underneath";
+    ASSERT_EQ(navigation->viewControllers().size(), 1u) << "the login screen leaves the stack: no back leads to it";
     EXPECT_TRUE(std::dynamic_pointer_cast<ui::SideMenuController>(navigation->viewControllers().back()));
 }
 
@@ -436,7 +435,8 @@ TEST_F(LoginViewControllerTest, TheRegisterButtonClearsTheFormAndOpensRegistrati
 TEST_F(LoginViewControllerTest, AForcedLogoutReportedTwiceShowsOneAlertAndEndsOnANewLoginScreen)
 {
     loginAt(0, server(), "{'result':0,'userId':3,'alias':'lily','domain':'schoolA'}");
-    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    ASSERT_EQ(navigation->viewControllers().size(), 1u);
+    ASSERT_TRUE(std::dynamic_pointer_cast<ui::SideMenuController>(navigation->viewControllers().front()));
     dismissAlerts();
     auto handler = std::make_shared<ForcedLogoutHandler>([this] { return navigation.get(); });
     handler->startListening();

@@ -152,13 +152,14 @@ struct VariantCase {
     bool reloadsNotices;
 };
 
+// Home is the whole stack once shown: the screens it came from are never below it.
 const std::vector<VariantCase> kVariants = {
-    {EntryVariant::StartUp, false, "school3_42", 55, false, {"login"}, false},
-    {EntryVariant::StartUp, true, "school3_42", 0, false, {"login"}, false},
-    {EntryVariant::Guest, false, "parlora_0", 55, false, {"login"}, false},
-    {EntryVariant::LoginReply, true, "school3_42", 55, false, {"login"}, true},
-    {EntryVariant::LoginReply, false, "school3_42", 55, false, {"login"}, true},
-    {EntryVariant::Registration, false, "school3_42", 55, true, {"login", "register"}, true},
+    {EntryVariant::StartUp, false, "school3_42", 55, false, {}, false},
+    {EntryVariant::StartUp, true, "school3_42", 0, false, {}, false},
+    {EntryVariant::Guest, false, "parlora_0", 55, false, {}, false},
+    {EntryVariant::LoginReply, true, "school3_42", 55, false, {}, true},
+    {EntryVariant::LoginReply, false, "school3_42", 55, false, {}, true},
+    {EntryVariant::Registration, false, "school3_42", 55, true, {}, true},
 };
 
 std::vector<std::string> titlesBelowTop(const ui::NavigationController& navigation)
@@ -192,8 +193,9 @@ TEST(MainContainerEntryTest, EachVariantSignsInWithItsNameAndShowsTheContainerIt
 
         entry.env().driver().advance(1);
         entry.navigation->popViewController(false);
-        EXPECT_EQ(entry.navigation->topViewController(), entry.screens.at(c.stackBelow.size() - 1).get())
-            << "back leads to the screen below where the container came in";
+        EXPECT_EQ(entry.navigation->topViewController(), container.get()) << "no back leads to the login screens";
+        for (const auto& screen : entry.screens)
+            EXPECT_FALSE(screen->navigationController()) << screen->title() << " left the stack";
     }
 }
 

@@ -196,6 +196,20 @@ TEST_F(RegisterScreenTest, EntryScrollsTheFormAndReturnMovesOnOrSaysWhatIsWrong)
     EXPECT_EQ(screen->tableView().contentOffset().y, 0);
 }
 
+TEST_F(RegisterScreenTest, AKeyboardThatCoversNothingLeavesTheFormWhereItIs)
+{
+    ui::Keyboard::shared().setHeight(0);
+    show();
+    fill("13812345678", "李雷", "abcdef", "abcdef");
+    ASSERT_TRUE(keys.focus(field(Tag::kUserNameTag)));
+    driver().advance(1);
+    for (const int tag : {Tag::kUserNameTag, Tag::kPasswordTag, Tag::kConfirmTag}) {
+        screen->textFieldShouldReturn(field(tag));
+        driver().advance(1);
+        EXPECT_EQ(screen->tableView().contentOffset().y, 0) << tag << ": the phone field stays in sight";
+    }
+}
+
 TEST_F(RegisterScreenTest, ASuccessGoesToTheSecondSchoolAndWritesAFreshAccount)
 {
     AppInfo& info = *DataSource::sharedDataSource()->appInfo();

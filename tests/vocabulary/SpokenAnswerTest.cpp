@@ -206,6 +206,38 @@ TEST_F(SpokenAnswerTest, SpokenAnswersScoreByAttemptAndTheFourthFailureGivesTheW
     EXPECT_EQ(result.totalCount, "4");
 }
 
+// A tap is judged as a tap: only an earlier wrong tap lowers it, failed spoken attempts do not (they weigh
+// on spoken answers only), and the next word starts with no failed attempt.
+TEST_F(SpokenAnswerTest, ARightTapScoresByWrongTapsAloneWhateverWasSaidBefore)
+{
+    struct Case {
+        int spokenFailures;
+        bool wrongTap;
+        int points;
+    };
+    const Case cases[] = {{0, false, 10}, {1, false, 10}, {2, false, 10}, {3, false, 10}, {2, true, 0}, {0, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.spokenFailures) + (c.wrongTap ? " failures and a wrong tap" : " failures"));
+        startRound({2, 2}, TwoMinutesInfo::TwoMinutesModeStudy, true);
+        for (int i = 0; i < c.spokenFailures; ++i) {
+            ASSERT_TRUE(say("_FILL"));
+            driver().advance(1);
+        }
+        if (c.wrongTap) {
+            ASSERT_TRUE(tapWrong());
+            driver().advance(1);
+        }
+        ASSERT_TRUE(tapRight());
+        EXPECT_EQ(round->perScore(), c.points);
+        EXPECT_EQ(round->spokenFailures(), 0);
+        driver().advance(1);
+        ASSERT_TRUE(say("wordb"));
+        EXPECT_EQ(round->perScore(), 10) << "the next word starts afresh";
+        navigation->popToRootViewController(false);
+        driver().settle();
+    }
+}
+
 TEST_F(SpokenAnswerTest, ReleasesOutsideOrDuringTheReplayCountNothing)
 {
     startRound({2, 2}, TwoMinutesInfo::TwoMinutesModeStudy, true);

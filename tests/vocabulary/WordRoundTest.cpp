@@ -263,6 +263,41 @@ TEST_F(WordRoundTest, TwelveWordsOverTheFullTwoMinutesFillTheRecord)
     EXPECT_EQ(result.wrongWordIds, "id2,id10,id11");
 }
 
+// A study result counts the kind of word the round ended on: after a review word, the review words only
+// ("3 of 3" in a seven-word round), after a new word, the new ones.
+TEST_F(WordRoundTest, StudyResultCountsTheKindOfWordTheRoundEndedOn)
+{
+    struct Case {
+        std::vector<std::uint64_t> types;
+        int wrongTapAt;  // a word answered after a wrong tap, or -1
+        const char *right, *total;
+    };
+    const Case cases[] = {
+        {{2, 2, 1, 2, 1, 2, 1}, -1, "3", "3"},
+        {{2, 2, 1, 2, 1, 2, 1}, 2, "2", "3"},
+        {{2, 2, 1, 2, 1, 2, 1}, 0, "3", "3"},  // a new word's slip is not among the review words
+        {{1, 2, 1, 2, 1, 2, 2}, -1, "4", "4"},
+        {{1, 2, 1, 2, 1, 2, 2}, 1, "3", "4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.types) + " slip at " + std::to_string(c.wrongTapAt));
+        startRound(c.types);
+        for (int i = 0; i < static_cast<int>(c.types.size()); ++i) {
+            if (i == c.wrongTapAt) {
+                ASSERT_TRUE(tapWrong());
+                driver().advance(1);
+            }
+            ASSERT_TRUE(tapRight()) << i;
+            driver().advance(1);
+        }
+        ASSERT_EQ(top(), "PracticeResultController");
+        EXPECT_EQ(text("rightCountLabel"), c.right);
+        EXPECT_EQ(text("totalCountLabel"), c.total);
+        navigation->popToRootViewController(false);
+        driver().settle();
+    }
+}
+
 TEST_F(WordRoundTest, AnEmptyFirstPageOrWordsRunningOutBeforeTheListEndsAreSaid)
 {
     startRound({});

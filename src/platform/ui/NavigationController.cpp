@@ -178,10 +178,12 @@ void NavigationController::changeStack(Stack controllers, bool animated, Directi
         if (direction == Direction::Forward || !outView) container->insertSubviewBelow(inView, bar_.get());
         else container->insertSubviewBelow(inView, outView.get());
     }
-    const bool oldRemains = oldTop && std::find(stack_.begin(), stack_.end(), oldTop) != stack_.end();
-    std::function<void()> finish = [this, outView, inView, oldTop, oldRemains, self = shared_from_this()] {
+    // The screen that left is let go when the slide ends, unless it came back meanwhile (pushed again before
+    // its pop had ended): it keeps its container then, so its own back button still works.
+    std::function<void()> finish = [this, outView, inView, oldTop, self = shared_from_this()] {
         if (outView && outView != inView && outView->superview() && topViewController() != oldTop.get())
             outView->removeFromSuperview();
+        const bool oldRemains = oldTop && std::find(stack_.begin(), stack_.end(), oldTop) != stack_.end();
         if (oldTop && !oldRemains && oldTop->parentViewController() == this) release(oldTop);
     };
     // The arriving screen may hide or show the bar as it appears: the slide ends in the frame the bar leaves.

@@ -1,6 +1,6 @@
 // A small application for the flow runner's tests: a name field, a greeting alert, a label that follows
 // the answer, a segmented control and a picker wheel whose choices a label shows, a second screen
-// behind a navigation bar, and the screens of the touch steps and the camera (GesturesScreen). Run it as
+// behind a navigation bar, a screen whose bar offers no way back, and the screens of the touch steps and the camera (GesturesScreen). Run it as
 // `flowdemo --flow FLOW.yaml`.
 
 #include "DemoViews.h"
@@ -50,7 +50,15 @@ protected:
             second->view().setBackgroundColor(ui::Color::whiteColor());
             navigationController()->pushViewController(second, true);
         }, ui::TouchUpInside);
-        auto left = flowdemo::label({20, 410, 280, 30}, "not left", root);
+        button("Bare", {180, 410, 120, 44}, root)->addTarget([this](ui::Control&) {
+            // A screen without a way back: its bar hides the back button.
+            auto bare = std::make_shared<ui::ViewController>();
+            bare->setTitle("No way back");
+            bare->navigationItem().setHidesBackButton(true);
+            bare->view().setBackgroundColor(ui::Color::whiteColor());
+            navigationController()->pushViewController(bare, true);
+        }, ui::TouchUpInside);
+        auto left = flowdemo::label({20, 410, 150, 30}, "not left", root);
         std::weak_ptr<ui::Label> weakLeft = left;
         button("Gestures", {20, 360, 280, 44}, root)->addTarget([this, weakLeft](ui::Control&) {
             navigationController()->pushViewController(std::make_shared<flowdemo::GesturesScreen>([weakLeft](const std::string& how) {

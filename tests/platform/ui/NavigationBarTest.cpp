@@ -149,6 +149,26 @@ TEST_F(NavigationBarTest, AScreenThatHidesTheBarAsItReturnsGetsTheWholeHeightBac
     }
 }
 
+// A screen pushed again before its animated pop has ended keeps its container: its own "返回" item, which
+// pops through it, still works (a shared list screen opened twice in a row).
+TEST_F(NavigationBarTest, AScreenPushedAgainBeforeItsPopEndsKeepsItsBackButtonWorking)
+{
+    auto notices = screen("系统动态");
+    ui::ViewController* self = notices.get();
+    notices->navigationItem().setLeftBarButtonItem(BarButtonItem::withTitle("返回", [self](BarButtonItem&) {
+        if (auto* navigation = self->navigationController()) navigation->popViewController(true);
+    }));
+    nav->pushViewController(notices, false);
+    driver.settle();
+    nav->popViewController(true);
+    nav->pushViewController(notices, false);  // before the pop's slide has ended
+    driver.advance(1);
+    EXPECT_EQ(notices->navigationController(), nav.get());
+    ASSERT_TRUE(driver.tap(bar().leftButton()));
+    driver.advance(1);
+    EXPECT_EQ(nav->topViewController(), root.get());
+}
+
 } // namespace
 
 namespace navigationbartest {

@@ -183,14 +183,9 @@ void FlowRunner::run(const FlowStep& step)
         first->pressKey({text == "Enter" ? ui::KeyPress::Key::Return : ui::KeyPress::Key::Backspace, {}});
         return passed();
     }
-    case Kind::Back: {
-        ui::NavigationController* nav = ScreenQuery::topNavigation();
-        if (!nav || nav->viewControllers().size() < 2) return failed("there is no screen to go back to");
-        ui::NavigationBar& bar = nav->navigationBar();
-        if (!nav->isNavigationBarHidden() && bar.showsBackButton()) ScreenQuery::tap(bar.leftButton());
-        else nav->popViewController(true); // the swipe back
-        return passed();
-    }
+    case Kind::Back:
+        if (const auto button = ScreenQuery::backButton()) return tapOn(*button);
+        return failed("no back button on screen: a pupil could not go back from here");
     case Kind::AssertVisible:
     case Kind::WaitFor:
         return await([text] { return !ScreenQuery::showing(text).empty(); },

@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
@@ -172,6 +173,20 @@ const ui::View* ScreenQuery::coveringView(const Spot& spot)
 }
 
 bool ScreenQuery::tap(const ui::View& view) { return tap(Spot{&view, view.bounds()}); }
+
+std::optional<Spot> ScreenQuery::backButton()
+{
+    if (ui::NavigationController* nav = topNavigation(); nav && !nav->isNavigationBarHidden()) {
+        const ui::Button& left = nav->navigationBar().leftButton();
+        const Spot spot{&left, left.bounds()};
+        if (!left.isHidden() && onScreen(left) && uncovered(spot)) return spot;
+    }
+    for (const char* text : {"返回", "back", "backButton", "backBtn"})
+        for (const Spot& spot : showing(text))
+            for (const ui::View* v = spot.view; v; v = v->superview())
+                if (dynamic_cast<const ui::Button*>(v)) return Spot{v, v->bounds()};
+    return std::nullopt;
+}
 
 ui::NavigationController* ScreenQuery::topNavigation()
 {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Geometry.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     // The view a touch at the spot would reach instead of the spot's own view (nor one inside it, nor one
     // holding it); nullptr when the touch reaches the spot.
     static const ui::View* coveringView(const Spot& spot);
+    // The back button a person would tap: the left button of a shown navigation bar (its back button or the
+    // screen's own left item), else a button of the screen titled "返回" or named "back", "backButton" or
+    // "backBtn"; none when the screen offers no way back (the kit has no swipe back).
+    static std::optional<Spot> backButton();
     // The navigation stack of the screen on top, if any.
     static ui::NavigationController* topNavigation();
 };
