@@ -8,13 +8,13 @@
 namespace asr {
 namespace observation_scorer_test {
 
-constexpr int kDim = 4;
+constexpr int kScorerDim = 4;
 
 // Two means and two variances. Densities 0 and 1 share mean 0 with different
 // variances; density 2 mixes mean 1 with variance 0 and mean 0 with variance 1.
 RecoModels sharedMean() {
   RecoModels m;
-  m.staticCount = kDim / 2;
+  m.staticCount = kScorerDim / 2;
   m.means = {0, 0, 0, 0, 3000, -2000, 500, 100};
   m.variances = {2048, 2048, 4096, 1024, 512, 1024, 2048, 4096};
   m.gconsts = {300, -200};
@@ -29,14 +29,14 @@ RecoModels sharedMean() {
 // The uncached score of the density's best component.
 std::int16_t uncached(const std::int16_t* obs, int density, const RecoModels& m) {
   int component = -1;
-  return hlr_gauss_obs_score_f(obs, density, kGaussBestComponent, component, kDim, m);
+  return hlr_gauss_obs_score_f(obs, density, kGaussBestComponent, component, kScorerDim, m);
 }
 
 TEST(ObservationScorerCache, AMeanSharedWithAnotherVarianceIsScoredUnderEach) {
   const RecoModels m = sharedMean();
   ObservationScorer scorer;
   scorer.attach(&m);
-  const std::int16_t observations[][kDim] = {{100, -300, 50, 7}, {2900, -1900, 400, 200}};
+  const std::int16_t observations[][kScorerDim] = {{100, -300, 50, 7}, {2900, -1900, 400, 200}};
   int frame = 40;
   for (const auto& obs : observations) {
     scorer.startFrame(frame++);
@@ -50,8 +50,8 @@ TEST(ObservationScorerCache, AScoreHoldsForItsFrameAndIsRenewedInTheNext) {
   const RecoModels m = sharedMean();
   ObservationScorer scorer;
   scorer.attach(&m);
-  const std::int16_t first[kDim] = {100, -300, 50, 7};
-  const std::int16_t second[kDim] = {2900, -1900, 400, 200};
+  const std::int16_t first[kScorerDim] = {100, -300, 50, 7};
+  const std::int16_t second[kScorerDim] = {2900, -1900, 400, 200};
   ASSERT_NE(uncached(first, 1, m), uncached(second, 1, m));
   scorer.startFrame(40);
   const std::int16_t kept = scorer.score(first, 1, 0);

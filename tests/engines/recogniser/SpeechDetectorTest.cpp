@@ -12,7 +12,7 @@ namespace speech_detector_test {
 
 using namespace asr::testing;
 
-constexpr int kFrame = 160;
+constexpr int kDetectorFrame = 160;
 
 // Drives the front end and the detector the way the per-frame pass does: the
 // first frame primes the window, every later one is analysed.
@@ -29,14 +29,14 @@ class DetectorRun {
 
   std::vector<int> feed(const Samples& samples) {
     std::vector<int> states;
-    for (std::size_t at = 0; at + kFrame <= samples.size(); at += kFrame) {
+    for (std::size_t at = 0; at + kDetectorFrame <= samples.size(); at += kDetectorFrame) {
       const std::int16_t* frame = samples.data() + at;
       if (first_) {
         std::copy(frame + 64, frame + 160, window_.begin());
         first_ = false;
         continue;
       }
-      std::copy(frame, frame + kFrame, window_.begin() + 96);
+      std::copy(frame, frame + kDetectorFrame, window_.begin() + 96);
       std::int16_t cep[16], logMel[26], power[256] = {};
       BlockExponents exps;
       mfcc_a_window(window_.data(), cep, logMel, settings_, power, exps, preMemory_, nullptr);

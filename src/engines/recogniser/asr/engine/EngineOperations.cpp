@@ -130,7 +130,10 @@ int CallSearchEngine(const std::int16_t* frame, SearchMemory& mem, std::int32_t 
   return FramePass::MP_CallEachPass(frame, mem, 1);
 }
 
-int CloseSearchEngine(int status, SearchMemory& mem) { return TraceBack::CloseSearchEngine(status, mem); }
+int CloseSearchEngine(int status, SearchMemory& mem) {
+  if (status == eRecoEngineSuccess) status = FramePass::searchRemaining(mem);
+  return TraceBack::CloseSearchEngine(status, mem);
+}
 
 int search_a_frame(const std::int16_t* features, int hasFeatures, int t, SearchMemory& mem) {
   if (hasFeatures == 0) return TraceBack::lastPass(t, mem);

@@ -21,7 +21,7 @@ int FramePass::MP_CallEachPass(const std::int16_t* frame, SearchMemory& mem, int
   std::copy(frame, frame + kFrameSamples, mem.window.begin() + 96);
   analyse(mem);
   int status = eRecoEngineSuccess;
-  if (mem.detector.SpeechDetected() != 0 && searchSwitch != 0) status = searchLagged(mem);
+  if (mem.detector.SpeechDetected() != 0 && searchSwitch != 0) status = searchSlot(circ_idx(mem.ringIndex - kLag), mem);
   if (mem.analysed < 65534) ++mem.analysed;
   mem.ringIndex = static_cast<std::int16_t>(circ_idx(mem.ringIndex + 1));
   shiftWindow(mem);
@@ -54,10 +54,32 @@ void FramePass::analyse(SearchMemory& mem) {
   }
 }
 
-int FramePass::searchLagged(SearchMemory& mem) {
+int FramePass::searchRemaining(SearchMemory& mem) {
+  if (mem.analysed == 0) return eRecoEngineSuccess;
+  const int last = circ_idx(mem.ringIndex - 1);
+  if (mem.detector.SpeechDetected() == 0) {
+    // Too short for the detector to decide: the whole recording is taken as the utterance.
+    if (mem.analysed > kLag) return eRecoEngineSuccess;
+    mem.detector.markSpeechDetected();
+    mem.jac.perFrame(mem.ring[static_cast<std::size_t>(last)].data(), mem.analysed - 1, mem.ring, true, true,
+                     mem.switchWord, mem.models);
+  }
+  const int first = mem.searched == 0 ? std::min<int>(mem.analysed, kLag) : kLag;
+  for (int behind = first - 1; behind >= 0; --behind) {
+    // The slots after the last frame hold older frames; the deltas see the last one repeated.
+    // A slot is overwritten only once no frame still to be searched reaches back to it.
+    for (int after = behind + 1; after <= 2; ++after) {
+      mem.ring[static_cast<std::size_t>(circ_idx(last - behind + after))] = mem.ring[static_cast<std::size_t>(last)];
+    }
+    const int status = searchSlot(circ_idx(last - behind), mem);
+    if (status != eRecoEngineSuccess) return status;
+  }
+  return eRecoEngineSuccess;
+}
+
+int FramePass::searchSlot(int t, SearchMemory& mem) {
   if (mem.searched == 32767) return kFrameLimit;
   const int n = mem.n();
-  const int t = circ_idx(mem.ringIndex - kLag);
   std::array<std::int16_t, 2 * kMaxCepstra> features{};
   const auto& slot = mem.ring[static_cast<std::size_t>(t)];
   std::copy(slot.begin(), slot.begin() + n, features.begin());

@@ -1,0 +1,109 @@
+// espeak-ng's speech against the application's language. The end of a recording: the frames the
+// per-frame pass leaves behind its lag are searched when the input ends, so a word spoken up to
+// the last sample is recognised as one with silence after it, and a recording shorter than the
+// lag is searched as far as it goes. The silence around the speech: a phrase in digital silence is
+// recognised as it is in the -60 dBFS noise of a quiet microphone.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "EngineRunner.h"
+#include "RecoAudioFixtures.h"
+#include "engines/recogniser/asr/engine/EngineOperations.h"
+#include "engines/recogniser/asr/engine/EngineStatus.h"
+#include "engines/recogniser/asr/engine/FramePass.h"
+#include "engines/recogniser/compiler/CallFlex.h"
+#include "support/TestPaths.h"
+
+namespace asr {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SpokenRecordingTest : public ::testing::Test {
+ protected:
+  // The grammar of a round of choices ("a | b | c | d"), compiled against the application's language.
+  fs::path compiledChoice(const std::string& words) {
+    const fs::path out = folder_ / "grammar";
+    fs::create_directories(out);
+    const std::string data = std::string(PARLORA_RESOURCES_DIR) + "/Data";
+    const std::string grammar = "start(_S). _S --->   " + words + "  | _FILL.";
+    EXPECT_EQ(CallFlex(data.c_str(), grammar.c_str(), out.c_str(), "Lang"), 0);
+    return out;
+  }
+  // espeak-ng's `word` at 8 kHz, its silence cut off at both ends, then `before` and `after`
+  // seconds of digital silence added, and white noise `noiseDb` dBFS mixed in unless it is 0.
+  fs::path spokenWord(const std::string& word, double before, double after, int noiseDb = 0) {
+    const fs::path raw = folder_ / "raw.wav";
+    const fs::path tight = folder_ / "tight.wav";
+    const fs::path padded = folder_ / (word + std::to_string(after) + ".wav");
+    const std::string commands =
+        "espeak-ng -v en-us -w '" + raw.string() + "' '" + word + "' 2>/dev/null && sox -R '" + raw.string() +
+        "' -r 8000 -c 1 -b 16 -e signed-integer '" + tight.string() +
+        "' silence 1 0.01 1% reverse silence 1 0.01 1% reverse 2>/dev/null && sox -R '" + tight.string() + "' '" +
+        padded.string() + "' pad " + std::to_string(before) + " " + std::to_string(after) + " 2>/dev/null";
+    if (std::system(commands.c_str()) != 0) return {};
+    if (noiseDb == 0) return padded;
+    const fs::path noise = folder_ / "noise.wav";
+    const fs::path noisy = folder_ / (word + std::to_string(noiseDb) + "dB.wav");
+    const std::string mix = "sox -R '" + padded.string() + "' '" + noise.string() + "' synth whitenoise vol " +
+                            std::to_string(noiseDb) + "dB 2>/dev/null && sox -R -m -v 1 '" + padded.string() +
+                            "' -v 1 '" + noise.string() + "' '" + noisy.string() + "' 2>/dev/null";
+    return std::system(mix.c_str()) == 0 ? noisy : fs::path();
+  }
+  std::string recognised(const fs::path& grammar, const fs::path& wav, SearchMemory& mem) {
+    EXPECT_EQ(OpenASR(grammar.string(), 80000, mem), eRecoEngineSuccess);
+    const int status = testing::runUtterance(mem, wav);
+    std::string words = status == eRecoEngineSuccess ? testing::recognisedWords(mem) : "status " + std::to_string(status);
+    CloseASR(mem);
+    return words;
+  }
+
+  testing::ScratchFolder folder_;
+};
+
+TEST_F(SpokenRecordingTest, AWordEndingWithTheRecordingIsRecognisedAsWithSilenceAfterIt) {
+  const fs::path grammar = compiledChoice("pencil | window | teacher | yellow");
+  for (const std::string word : {"pencil", "window", "teacher", "yellow"}) {
+    const fs::path cut = spokenWord(word, 0.4, 0.0);
+    const fs::path padded = spokenWord(word, 0.4, 0.4);
+    ASSERT_FALSE(cut.empty() || padded.empty()) << "espeak-ng or sox failed";
+    SearchMemory withSilence, without;
+    EXPECT_EQ(recognised(grammar, padded, withSilence), word);
+    EXPECT_EQ(recognised(grammar, cut, without), word);
+  }
+}
+
+TEST_F(SpokenRecordingTest, ARecordingShorterThanTheLagIsSearchedAsFarAsItGoes) {
+  // 0.1 s of silence and the first 0.11 s of a word: too short for the speech detector, so the
+  // whole recording is searched, up to its last analysed frame.
+  const fs::path word = spokenWord("window", 0.1, 0.0);
+  ASSERT_FALSE(word.empty()) << "espeak-ng or sox failed";
+  const fs::path wav = folder_ / "short.wav";
+  ASSERT_EQ(std::system(("sox -R '" + word.string() + "' '" + wav.string() + "' trim 0 0.21").c_str()), 0);
+  SearchMemory mem;
+  ASSERT_EQ(OpenASR(compiledChoice("pencil | window | teacher | yellow").string(), 80000, mem), eRecoEngineSuccess);
+  const int status = testing::runUtterance(mem, wav);  // a part of a word may match no path
+  EXPECT_TRUE(status == eRecoEngineSuccess || status == kNoPath) << status;
+  EXPECT_LT(mem.analysed, FramePass::kLag);
+  EXPECT_EQ(GetFrameCount(mem), mem.analysed);
+  CloseASR(mem);
+}
+
+TEST_F(SpokenRecordingTest, DigitalSilenceAroundAPhraseGivesWhatAQuietMicrophonesNoiseGives) {
+  const fs::path grammar = compiledChoice("i like apples | this is my pencil | good morning | thank you very much");
+  for (const std::string phrase : {"this is my pencil", "thank you very much"}) {
+    const fs::path silent = spokenWord(phrase, 0.4, 0.4);
+    const fs::path noisy = spokenWord(phrase, 0.4, 0.4, -60);
+    ASSERT_FALSE(silent.empty() || noisy.empty()) << "espeak-ng or sox failed";
+    SearchMemory inSilence, inNoise;
+    const std::string heardInNoise = recognised(grammar, noisy, inNoise);
+    EXPECT_EQ(heardInNoise, phrase);
+    EXPECT_EQ(recognised(grammar, silent, inSilence), heardInNoise);
+  }
+}
+
+}  // namespace
+}  // namespace asr
