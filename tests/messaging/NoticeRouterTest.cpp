@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr const char* kTeacher = "parlora_t2001";
+constexpr const char* kRouterTeacher = "parlora_t2001";
 
-svc::ImMessage message(const std::string& id, nlohmann::json ext, bool read = false, const std::string& from = kTeacher,
+svc::ImMessage message(const std::string& id, nlohmann::json ext, bool read = false, const std::string& from = kRouterTeacher,
                        const std::string& text = "Unit 1")
 {
     return svc::ImMessage{id, from, read, std::move(ext), text, 1700000000123};
@@ -29,7 +29,7 @@ protected:
     NoticeRouterTest()
     {
         auto values = fnd::Configuration::shared()->values();
-        values["im"]["noticeSenders"] = {kTeacher, "parlora_system"};
+        values["im"]["noticeSenders"] = {kRouterTeacher, "parlora_system"};
         fnd::Configuration::setShared(std::make_shared<fnd::Configuration>(values, nlohmann::json::object()));
         svc::ImClient::setShared(im);
         SqliteNoticeStore::setUp();
@@ -106,7 +106,7 @@ TEST_F(NoticeRouterTest, TheFirstKeyThatAppliesDecidesAndOnlyUnreadNoticesFromAN
 
 TEST_F(NoticeRouterTest, RecordsCarryTheirFieldsWithEmoticonsTurnedBack)
 {
-    NoticeRouter::routeMessage(message("m1", {{"check", "Ms Li"}}, false, kTeacher, "Unit 1 [):]"));
+    NoticeRouter::routeMessage(message("m1", {{"check", "Ms Li"}}, false, kRouterTeacher, "Unit 1 [):]"));
     NoticeRouter::routeMessage(message("m2", {{"pk", R"({"pkId": 9, "fromName": "Tom"})"}, {"pkId", "9"}}));
     const auto& teacher = SystemAndTeacherReadViewController::shareController()->dataTeachersSource().rows().at(0);
     EXPECT_EQ(teacher.content, (nlohmann::json{{"teachersname", "Ms Li"}, {"subject", "Unit 1 \U0001F60A"}, {"isread", 0},
