@@ -120,12 +120,13 @@ befriend() {
 
 # Adds the im.* keys of this server (and the notice senders of the defaults) to the run configuration FILE.
 write_run_config() {
-  local file=$1 port=$2 ca=$3 defaults senders
+  local file=$1 port=$2 ca=$3 http=$4 defaults senders
   defaults="$(dirname "${BASH_SOURCE[0]}")/../resources/config/defaults.json"
   senders=$(jq -c '.im.noticeSenders // []' "$defaults")
   [ -s "$file" ] || echo '{}' > "$file"
   jq --argjson port "$port" --arg domain "$domain" --arg ca "$ca" --argjson senders "$senders" \
-    '.im = ((.im // {}) + {host: "127.0.0.1", port: $port, domain: $domain, caFile: $ca, uploadHost: "127.0.0.1",
+    --arg upload "http://127.0.0.1:$http/file_share/" \
+    '.im = ((.im // {}) + {host: "127.0.0.1", port: $port, domain: $domain, caFile: $ca, uploadUrl: $upload,
                             noticeSenders: $senders})' "$file" > "$file.new" && mv "$file.new" "$file"
 }
 
@@ -182,13 +183,13 @@ start() {
       printf '%s\n%s\n' "$password" "$password" | prosodyctl --config "$dir/prosody.cfg.lua" adduser "$user@$domain" \
         > /dev/null 2>&1 || die "could not register the IM account $user"
     done < <(im_accounts "$data/accounts.json")
-    write_run_config "$dir/imtool.json" "$c2s" "$dir/certs/ca.crt"
+    write_run_config "$dir/imtool.json" "$c2s" "$dir/certs/ca.crt" "$http"
     while IFS=$'\t' read -r a b; do
       [ -n "$a" ] || continue
       befriend "$dir" "$data" "$a" "$b"
     done < <(im_friends "$data/accounts.json")
   fi
-  [ -z "${3:-}" ] || write_run_config "$3" "$c2s" "$dir/certs/ca.crt"
+  [ -z "${3:-}" ] || write_run_config "$3" "$c2s" "$dir/certs/ca.crt" "$http"
   echo "c2sPort $c2s"
   echo "httpPort $http"
   echo "caFile $dir/certs/ca.crt"

@@ -3,6 +3,7 @@
 #include "core/ReplyValue.h"
 #include "core/request/RequestManager.h"
 #include "messaging/AccountDefaults.h"
+#include "messaging/FriendsCache.h"
 #include "messaging/ImStrings.h"
 #include "messaging/MyTextColor.h"
 #include "messaging/chat/ChatComposer.h"
@@ -26,6 +27,8 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewAnimator.h"
 #include "platform/ui/evkit/EVTableExtendLoadView.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -271,7 +274,13 @@ bool ChatViewController::isFriend() const
 {
     for (const auto& buddy : im().buddyList())
         if (buddy.followState != svc::ImFollowState::None && buddy.userName == chatter_) return true;
-    return false;
+    if (im().isConnected()) return false;
+    // Without a connection the IM server has told no buddy list: the school's friend list (as last fetched)
+    // answers, so a listed friend's message is kept and can be resent.
+    AccountDefaults defaults = AccountDefaults::current();
+    const FriendsCache friends(defaults);
+    const auto pending = friends.pendingDeletions();
+    return !friends.record(chatter_).is_null() && std::find(pending.begin(), pending.end(), chatter_) == pending.end();
 }
 
 // Rows -------------------------------------------------------------------------------------------------------

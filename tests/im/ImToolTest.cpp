@@ -39,7 +39,7 @@ protected:
         testsupport::writeFile(dir.path() / "data" / "accounts.json", accounts.dump());
         const auto settings = prosody->settings();
         const json config = {{"im", {{"host", settings.host}, {"port", settings.port}, {"domain", settings.domain},
-                                     {"caFile", settings.caFile}, {"uploadHost", settings.uploadHost}}}};
+                                     {"caFile", settings.caFile}, {"uploadUrl", settings.uploadUrl}}}};
         testsupport::writeFile(config_, config.dump());
     }
 

@@ -4,7 +4,10 @@
 #include "messaging/ImContractFixture.h"
 #include "messaging/ImNoticePolicy.h"
 #include "platform/foundation/Configuration.h"
+#include "platform/services/im/XmppTransport.h"
 #include "support/im/ProsodyServer.h"
+
+#include <fstream>
 
 namespace imcontract {
 namespace {
@@ -96,7 +99,7 @@ TEST_P(XmppTransportTest, APictureAndAVoiceTravelThroughTheServersUploadService)
     EXPECT_EQ(body.size.width, 640);
     ASSERT_EQ(body.thumbnailState, ImDownloadState::Downloaded);
     EXPECT_EQ(testsupport::readFile(body.thumbnailLocalPath), bytes);
-    EXPECT_EQ(body.remotePath.rfind("http://127.0.0.1:", 0), 0u) << "an address of the upload host";
+    EXPECT_EQ(body.remotePath.rfind(prosody().settings().uploadUrl, 0), 0u) << "an address of the upload service";
 
     const auto voice = home.path() / "outside" / "voice.amr";
     testsupport::writeFile(voice, "#!AMR\n" + testsupport::patternBytes(320));
@@ -116,17 +119,61 @@ TEST_P(XmppTransportTest, AnAttachmentAddressOffTheUploadHostIsNeverFetched)
 {
     Client lucy = signedIn("school_1");
     Client tom = signedIn("school_2");
-    ImMessageBody body = ImMessageBody::voiceBody("", 2, "audio");
-    body.remotePath = "http://169.254.169.254/latest/meta-data";
-    ImMessage forged = draft("school_2", body);
-    forged.messageId = "forged-1";
-    server->sendAs("school_1", forged);
-    ASSERT_TRUE(waitFor([&] { return !tom.heard->received.empty(); }));
+    const std::string upload = prosody().settings().uploadUrl;
+    const std::string host = "http://127.0.0.1:";
+    const std::vector<std::string> forgedLinks = {
+        "http://169.254.169.254/latest/meta-data",
+        host + std::to_string(prosody().settings().port) + "/file_share/a.amr", // another port of the upload host
+        upload.substr(0, upload.find("/file_share/")) + "/admin",               // another path of its port
+        upload + "../admin",
+    };
+    for (std::size_t i = 0; i < forgedLinks.size(); ++i) {
+        ImMessageBody body = ImMessageBody::voiceBody("", 2, "audio");
+        body.remotePath = forgedLinks[i];
+        lucy.im->sendMessage(draft("school_2", body)); // Lucy's client sends a link as it stands
+    }
+    ASSERT_TRUE(waitFor([&] { return tom.heard->received.size() == forgedLinks.size(); }));
     settle();
-    const auto stored = tom.im->latestMessage({"school_1", false});
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->firstBody().remotePath, "") << "cleared on arrival";
-    EXPECT_NE(stored->firstBody().attachmentState, ImDownloadState::Downloaded);
+    for (const ImMessage& stored : tom.im->loadAllMessages({"school_1", false})) {
+        EXPECT_EQ(stored.firstBody().remotePath, "") << "cleared on arrival";
+        EXPECT_NE(stored.firstBody().attachmentState, ImDownloadState::Downloaded);
+    }
+}
+
+// How often a thread of this process has gone to sleep and been woken (the kernel's count).
+long xmppTransportWakeUps(int thread)
+{
+    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+TEST_P(XmppTransportTest, TheWorkerOfAQuietSessionSleepsUntilThereIsSomethingToDo)
+{
+    auto transport = std::dynamic_pointer_cast<svc::XmppTransport>(prosody().makeTransport());
+    ASSERT_TRUE(transport);
+    Client lucy{svc::ImService::make(transport)};
+    lucy.im->addListener(lucy.heard);
+    ASSERT_FALSE(login(lucy, "school_1", accounts.at("school_1")));
+    Client tom = signedIn("school_2");
+    settle();
+    const int worker = transport->workerThreadId();
+    ASSERT_GT(worker, 0);
+
+    const long before = xmppTransportWakeUps(worker);
+    ASSERT_GE(before, 0);
+    loop->runUntil([] { return false; }, std::chrono::seconds(2)); // two seconds of a connected, quiet session
+    EXPECT_LE(xmppTransportWakeUps(worker) - before, 2) << "no fixed poll";
+
+    // Woken by new work and by the socket: a message still goes out and one comes in.
+    lucy.im->sendMessage(text("school_2", "still awake"));
+    ASSERT_TRUE(waitFor([&] { return tom.heard->heard("received school_1: still awake"); }));
+    tom.im->sendMessage(text("school_1", "so am I"));
+    ASSERT_TRUE(waitFor([&] { return lucy.heard->heard("received school_2: so am I"); }));
+    settle();
+    EXPECT_EQ(lucy.im->loadAllMessages({"school_2", false}).front().deliveryState, ImDeliveryState::Delivered);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, XmppTransportTest,

@@ -317,6 +317,90 @@ TEST_P(ImContractTest, ASecondLoginElsewhereAndADeletedAccountEndTheSession)
     EXPECT_TRUE(login(tomAgain, "school_2", accounts.at("school_2")));
 }
 
+TEST_P(ImContractTest, AServerOutOfReachAtSignInIsReachedLaterWithWhatItKeptAndWhatWasSentMeanwhile)
+{
+    server->sendAs("school_2", text("school_1", "kept for you"));
+    settle();
+    server->setReachable(false);
+    Client lucy = client();
+    EXPECT_FALSE(login(lucy, "school_1", accounts.at("school_1"))) << "signed in, though not connected";
+    EXPECT_TRUE(lucy.im->isLoggedIn());
+    EXPECT_FALSE(lucy.im->isConnected());
+    EXPECT_EQ(lucy.im->connectionState(), svc::kImDisconnected);
+    EXPECT_TRUE(lucy.heard->heard("connection 2")) << "told while it was trying";
+
+    const ImMessage away = lucy.im->sendMessage(text("school_2", "sent while away"));
+    settle();
+    const auto stateOfAway = [&] {
+        for (const ImMessage& one : lucy.im->loadAllMessages({"school_2", false}))
+            if (one.messageId == away.messageId) return one.deliveryState;
+        return ImDeliveryState::Sending;
+    };
+    EXPECT_EQ(stateOfAway(), ImDeliveryState::Failed) << "kept, to resend";
+
+    advance(1.5); // the first try again, 1 s after the sign-in, meets the server still away
+    EXPECT_FALSE(lucy.im->isConnected());
+    server->setReachable(true); // back 1.5 s after the sign-in; the next try comes 2 s after the first
+    for (int second = 0; second < 3 && !lucy.im->isConnected(); ++second) advance(1);
+    ASSERT_TRUE(lucy.im->isConnected()) << "never given up";
+    EXPECT_EQ(lucy.im->connectionState(), svc::kImConnected);
+    EXPECT_TRUE(lucy.heard->heard("received school_2: kept for you"));
+
+    Client tom = signedIn("school_2");
+    lucy.im->resendMessage(away);
+    settle();
+    EXPECT_TRUE(tom.heard->heard("received school_1: sent while away"));
+    EXPECT_EQ(stateOfAway(), ImDeliveryState::Delivered);
+}
+
+TEST_P(ImContractTest, AMessageIsKnownByItsSenderAndIdSoAnotherSenderCannotHideOne)
+{
+    Client lucy = signedIn("school_1");
+    const auto from = [&](const std::string& sender, const std::string& id, const std::string& words) {
+        ImMessage message = text("school_1", words);
+        message.messageId = id;
+        server->sendAs(sender, message);
+        settle();
+    };
+    const ImMessage own = lucy.im->sendMessage(text("school_2", "mine"));
+    settle();
+    from("school_2", "dup-1", "Tom first");
+    from("school_notice", "dup-1", "the school reuses Tom's id");
+    from("school_2", "school_notice/dup-1", "Tom takes the school's next id");
+    from("school_notice", "dup-1", "the school again: delivered twice");
+    from("school_2", own.messageId, "Tom reuses Lucy's own id");
+    from("school_2", "dup-1", "Tom again: delivered twice");
+
+    EXPECT_EQ(texts(lucy.im->loadAllMessages({"school_2", false})),
+              (std::vector<std::string>{"mine", "Tom first", "Tom takes the school's next id", "Tom reuses Lucy's own id"}));
+    EXPECT_EQ(texts(lucy.im->loadAllMessages({"school_notice", false})),
+              std::vector<std::string>{"the school reuses Tom's id"});
+    EXPECT_EQ(lucy.im->latestMessage({"school_2", false})->text, "Tom reuses Lucy's own id");
+    EXPECT_EQ(lucy.heard->count("received school_2: Tom first"), 1);
+}
+
+TEST_P(ImContractTest, AMessageCutOffWhileSendingIsFailedAtTheNextLoginSoItCanBeResent)
+{
+    {
+        Client lucy = signedIn("school_1");
+        lucy.im->sendMessage(text("school_2", "cut off"));
+        EXPECT_EQ(lucy.im->latestMessage({"school_2", false})->deliveryState, ImDeliveryState::Sending);
+        // The process ends here: no answer ever reaches this client.
+    }
+    settle();
+    Client lucy = signedIn("school_1");
+    const auto kept = lucy.im->latestMessage({"school_2", false});
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->text, "cut off");
+    EXPECT_EQ(kept->deliveryState, ImDeliveryState::Failed) << "never a spinner for good";
+
+    Client tom = signedIn("school_2");
+    lucy.im->resendMessage(*kept);
+    settle();
+    EXPECT_EQ(lucy.im->latestMessage({"school_2", false})->deliveryState, ImDeliveryState::Delivered);
+    EXPECT_TRUE(tom.heard->heard("received school_1: cut off"));
+}
+
 TEST_P(ImContractTest, ReadFlagsUnreadCountsAndWindowsBeforeATime)
 {
     Client lucy = signedIn("school_1");

@@ -2,10 +2,10 @@
 
 #include "core/ReplyValue.h"
 #include "core/ScreenHelpers.h"
+#include "messaging/HeadPicture.h"
 #include "messaging/MyTextColor.h"
 #include "messaging/chat/ChatTitleBar.h"
 #include "platform/ui/Device.h"
-#include "platform/ui/ImageCache.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
@@ -99,8 +99,9 @@ void RefuseChallengeViewController::fill()
     rightScoreLable_->setHidden(isRefuse_);
     const nlohmann::json& record = entity_.content;
     challengeNameLable_->setText(ReplyValue::text(record, "bookName"));
-    ui::ImageCache::shared().setImage(*leftChallengerImageView_, ReplyValue::text(record, "fromHeadUrl"), std::nullopt);
-    ui::ImageCache::shared().setImage(*rightChallengerImageView_, ReplyValue::text(record, "toHeadUrl"), std::nullopt);
+    // The people screens' placeholder head until (and unless) a picture comes, never an empty circle.
+    HeadPicture::show(*leftChallengerImageView_, ReplyValue::text(record, "fromHeadUrl"));
+    HeadPicture::show(*rightChallengerImageView_, ReplyValue::text(record, "toHeadUrl"));
     leftChallengerNameLable_->setText(ReplyValue::text(record, "fromName"));
     rightChallengerNameLable_->setText(ReplyValue::text(record, "toName"));
     leftScoreLable_->setText(ScreenHelpers::filled("%@分", {ReplyValue::text(record, "fromScore")}));

@@ -52,6 +52,8 @@ public:
     virtual bool isAutoLoginEnabled() const = 0;
     // The connection to the service, apart from being signed in.
     virtual bool isConnected() const = 0;
+    // `kImConnected`, `kImConnecting` or `kImDisconnected`, as `didConnectionStateChanged` last told it.
+    virtual std::uint64_t connectionState() const { return isConnected() ? kImConnected : kImDisconnected; }
     // Imports the client's data into its new database: an error, or nothing.
     virtual std::optional<ImError> importDataToNewDatabase() = 0;
     virtual void loadDataFromDatabase() = 0;

@@ -14,11 +14,15 @@ struct ImLoginInfo {
     std::string userName;
 };
 
-// A failure; `code` is the service's number for it where one exists (1032: a recording never started).
+// A failure; `code` is the service's number for it where one exists (1032: a recording never started,
+// `kImServerUnreachable`: the IM server could not be reached).
 struct ImError {
     std::string description;
     int code = 0;
 };
+
+// A connection that failed on the way to the server (not a refused login): the service tries again.
+inline constexpr int kImServerUnreachable = 1001;
 
 // One conversation of the signed-in IM user, named by the other side (a user or a group).
 struct ImConversation {
@@ -35,9 +39,10 @@ struct ImBuddy {
     ImFollowState followState = ImFollowState::None;
 };
 
-// Connection states of `didConnectionStateChanged`.
+// Connection states of `didConnectionStateChanged`: connected; down; down, and being made (again).
 inline constexpr std::uint64_t kImConnected = 0;
 inline constexpr std::uint64_t kImDisconnected = 1;
+inline constexpr std::uint64_t kImConnecting = 2;
 
 // Listener of the IM service's events; every operation is optional. Called on the main loop.
 class ImClientListener {

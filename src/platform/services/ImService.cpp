@@ -15,6 +15,10 @@
 namespace svc {
 namespace {
 
+// The waits between connects while signed in without a connection: 1 s, doubling up to half a minute.
+constexpr fnd::Duration kFirstRetry = std::chrono::seconds(1);
+constexpr fnd::Duration kLongestRetry = std::chrono::seconds(30);
+
 std::int64_t nowMilliseconds()
 {
     return static_cast<std::int64_t>(std::llround(fnd::RunLoop::main()->clock()->now() * 1000.0));
@@ -121,16 +125,67 @@ void ImService::login(const std::string& userName, const std::string& password, 
 
 void ImService::signIn(const std::string& userName, const std::string& password, LoginCompletion completion)
 {
+    stopRetrying();
+    password_ = password;
+    setConnectionState(kImConnecting);
     transport_->connect(userName, password, [weak = weak_from_this(), userName, completion](std::optional<ImError> error) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!error) error = self->openSession(userName);
-        const auto info = error ? std::nullopt : std::optional<ImLoginInfo>(ImLoginInfo{userName});
-        if (info && ImAccountSettings::autoLoginEnabled()) ImAccountSettings::setAutoLoginUser(userName);
-        self->notify([&](ImClientListener& l) { l.didLoginWithInfo(info, error); });
-        if (completion) completion(info, error);
-        if (info && self->autoFetchBuddies_) self->fetchBuddyList(nullptr);
+        if (auto self = weak.lock()) self->signedIn(userName, std::move(error), completion);
     });
+}
+
+void ImService::signedIn(const std::string& userName, std::optional<ImError> error, const LoginCompletion& completion)
+{
+    // A server out of reach still signs the pupil in: what is stored shows, what is sent is kept (failed, to be
+    // resent), and the connection is tried again for as long as the pupil stays signed in.
+    const bool unreachable = error && error->code == kImServerUnreachable;
+    if (!error || unreachable) error = openSession(userName);
+    const auto info = error ? std::nullopt : std::optional<ImLoginInfo>(ImLoginInfo{userName});
+    if (!info) {
+        password_.clear();
+        setConnectionState(kImDisconnected);
+    }
+    if (info && ImAccountSettings::autoLoginEnabled()) ImAccountSettings::setAutoLoginUser(userName);
+    notify([&](ImClientListener& l) { l.didLoginWithInfo(info, error); });
+    if (completion) completion(info, error);
+    if (info && unreachable) return retryLater();
+    if (info && autoFetchBuddies_) fetchBuddyList(nullptr);
+}
+
+void ImService::retryLater()
+{
+    setConnectionState(kImDisconnected);
+    retryWait_ = retryWait_ == fnd::Duration{} ? kFirstRetry : std::min<fnd::Duration>(retryWait_ * 2, kLongestRetry);
+    retry_ = fnd::RunLoop::main()->postAfter(retryWait_, [weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self || !self->isLoggedIn()) return;
+        self->retry_ = 0;
+        self->setConnectionState(kImConnecting);
+        self->transport_->connect(self->user_, self->password_, [weak, user = self->user_](std::optional<ImError> error) {
+            if (auto again = weak.lock()) again->retried(user, error);
+        });
+    });
+}
+
+void ImService::retried(const std::string& userName, const std::optional<ImError>& error)
+{
+    if (userName != user_ || retry_ != 0) return; // signed out, or signed in anew, meanwhile
+    if (error && error->code == kImServerUnreachable) return retryLater();
+    retryWait_ = {};
+    if (error) return setConnectionState(kImDisconnected); // refused now: nothing more to try
+    if (autoFetchBuddies_) fetchBuddyList(nullptr);
+}
+
+void ImService::stopRetrying()
+{
+    fnd::RunLoop::cancelPending(fnd::RunLoop::main(), retry_);
+    retryWait_ = {};
+}
+
+void ImService::setConnectionState(std::uint64_t state)
+{
+    if (state == connectionState_) return;
+    connectionState_ = state;
+    notify([state](ImClientListener& l) { l.didConnectionStateChanged(state); });
 }
 
 std::optional<ImError> ImService::openSession(const std::string& userName)
@@ -140,6 +195,8 @@ std::optional<ImError> ImService::openSession(const std::string& userName)
     if (!file || !folder) return ImError{"not a valid IM user name"};
     std::shared_ptr<ImMessageStore> store = ImMessageStore::open(*file);
     if (!store) return ImError{"the message store cannot be opened"};
+    // Nothing of an earlier process is still on its way: what it left sending failed, and can be resent.
+    store->failUnfinished();
     std::lock_guard lock(storeMutex_);
     user_ = userName;
     attachments_ = *folder;
@@ -149,6 +206,9 @@ std::optional<ImError> ImService::openSession(const std::string& userName)
 
 void ImService::closeSession()
 {
+    stopRetrying();
+    password_.clear();
+    setConnectionState(kImDisconnected);
     std::lock_guard lock(storeMutex_);
     user_.clear();
     store_.reset();
@@ -170,6 +230,8 @@ void ImService::setAutoLoginEnabled(bool enabled)
 bool ImService::isAutoLoginEnabled() const { return ImAccountSettings::autoLoginEnabled(); }
 
 bool ImService::isConnected() const { return transport_->isConnected(); }
+
+std::uint64_t ImService::connectionState() const { return connectionState_; }
 
 void ImService::logoff(bool, LogoffCompletion completion)
 {
@@ -340,12 +402,28 @@ void ImService::finishSending(ImMessage message, const std::optional<ImError>& e
 
 // Receiving and fetching -------------------------------------------------------------------------------
 
+std::optional<std::string> ImService::storedIdOf(const ImMessageStore& store, const ImMessage& incoming)
+{
+    // A message is its sender's id: the same sender and id again is a message delivered twice, while another
+    // sender's message (or one's own) that holds the id already sends this one down the sender's own chain
+    // of ids ("lucy/dup-1", "lucy/lucy/dup-1", ...), where only the sender's messages can be met.
+    std::string id = incoming.messageId;
+    for (int step = 0; step < 8; ++step, id = incoming.from + "/" + id) {
+        const auto stored = store.message(id);
+        if (!stored) return id;
+        if (stored->from == incoming.from) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 void ImService::transportReceivedMessage(const ImMessage& incoming)
 {
     auto s = store();
     if (!s || incoming.messageId.empty() || incoming.from.empty() || incoming.from == user_) return;
-    if (s->message(incoming.messageId)) return; // delivered again
+    const auto id = storedIdOf(*s, incoming);
+    if (!id) return; // delivered again
     ImMessage message = incoming;
+    message.messageId = *id;
     message.isRead = false;
     message.deliveryState = ImDeliveryState::Delivered;
     if (message.isGroup) message.groupSenderName = message.from;
@@ -496,7 +574,9 @@ void ImService::setIgnoredGroupIds(const std::vector<std::string>& groupIds)
 
 void ImService::transportConnectionChanged(bool connected)
 {
-    notify([connected](ImClientListener& l) { l.didConnectionStateChanged(connected ? kImConnected : kImDisconnected); });
+    // A stream lost while signed in is made again by the transport itself, after its own wait.
+    if (connected) retryWait_ = {};
+    setConnectionState(connected ? kImConnected : kImDisconnected);
 }
 
 void ImService::transportOfflineDeliveryBegan()

@@ -2,6 +2,7 @@
 
 #include "platform/services/ImClient.h"
 #include "platform/services/ImListenerList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/services/im/ImTransport.h"
 
 #include <filesystem>
@@ -36,6 +37,7 @@ public:
     void setAutoLoginEnabled(bool enabled) override;
     bool isAutoLoginEnabled() const override;
     bool isConnected() const override;
+    std::uint64_t connectionState() const override;
     std::optional<ImError> importDataToNewDatabase() override { return std::nullopt; }
     void loadDataFromDatabase() override {}
     bool isLoggedIn() const override { return !user_.empty(); }
@@ -107,11 +109,19 @@ private:
     std::optional<ImError> openSession(const std::string& userName);
     void closeSession();
     void signIn(const std::string& userName, const std::string& password, LoginCompletion completion);
+    void signedIn(const std::string& userName, std::optional<ImError> error, const LoginCompletion& completion);
+    // While signed in without a connection: the next try after a growing wait, and its answer.
+    void retryLater();
+    void retried(const std::string& userName, const std::optional<ImError>& error);
+    void stopRetrying();
+    void setConnectionState(std::uint64_t state);
     void notify(const std::function<void(ImClientListener&)>& event) { listeners_.notify(event); }
     // Tells the listeners later on the main loop (of changes made by a call, not inside it).
     void post(const std::function<void(ImClientListener&)>& event);
     void save(const ImMessage& message);
     void deliver(ImMessage message);
+    // The id an incoming message is stored under, or nothing when the store has it from that sender already.
+    static std::optional<std::string> storedIdOf(const ImMessageStore& store, const ImMessage& incoming);
     void finishSending(ImMessage message, const std::optional<ImError>& error);
     void fetch(const ImMessage& message, bool thumbnail, FetchProgress progress, FetchCompletion completion);
     void finishFetch(ImMessage message, bool thumbnail, const std::optional<ImError>& error, const FetchCompletion& completion);
@@ -129,6 +139,11 @@ private:
     std::vector<ImBuddy> buddies_;
     bool autoFetchBuddies_ = false;
     std::uint64_t sent_ = 0;
+    // Kept in memory only, for connecting again while signed in.
+    std::string password_;
+    fnd::RunLoop::TaskId retry_ = 0;
+    fnd::Duration retryWait_{};
+    std::uint64_t connectionState_ = kImDisconnected;
 };
 
 } // namespace svc

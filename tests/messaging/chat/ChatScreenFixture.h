@@ -4,6 +4,7 @@
 // "parlora_1002" (a second client of the same in-process IM server), friends, with "parlora_system" as the
 // notice sender, the fake school server and a scripted notice store.
 
+#include "core/request/RequestManager.h"
 #include "messaging/ChatViewController.h"
 #include "messaging/NoticeStore.h"
 #include "messaging/chat/ChatRowCell.h"
@@ -31,6 +32,8 @@ protected:
     }
     ~ChatScreenTest() override
     {
+        // A chat still on screen is still the request manager's delegate; it must go with the test, not at exit.
+        if (chat) RequestManager::sharedRequestManager()->removeDelegate(chat);
         chat.reset();
         svc::ImClient::setShared(nullptr);
         NoticeStore::setShared(nullptr);
@@ -78,6 +81,7 @@ protected:
     // Opens the chat with `chatter` in a navigation container and waits for its first window.
     void open(const std::string& chatter = kLucy, std::size_t rows = 1)
     {
+        if (chat) RequestManager::sharedRequestManager()->removeDelegate(chat); // the screen it replaces
         chat = std::make_shared<ChatViewController>(chatter, false);
         chat->setTitle("Lucy");
         navigation = driver().showInNavigation(chat);

@@ -1,6 +1,7 @@
 // The chat screen over two clients of the in-process IM server: history windows, time rows, incoming
 // messages while shown and covered, sending, the edit menu and leaving.
 
+#include "messaging/FriendsCache.h"
 #include "messaging/chat/ChatScreenFixture.h"
 #include "messaging/chat/ChatComposer.h"
 #include "messaging/chat/ChatToolBar.h"
@@ -218,3 +219,61 @@ TEST_F(ChatScreenTest, LeavingAnEmptyConversationRemovesIt)
 
 } // namespace
 } // namespace chattest
+
+// The chat while the IM server is out of reach from the sign-in on: a text to a friend on the school's list is
+// kept (failed, with its retry) instead of the "not friends" alert, and once the server is back the retry
+// sends it.
+namespace chatofflinetest {
+namespace {
+
+using chattest::kLucy;
+using chattest::kMe;
+
+class ChatOfflineTest : public chattest::ChatScreenTest {
+protected:
+    // Lily signs in again while the server is away, with Lucy on her school friend list.
+    void signInAway()
+    {
+        bool out = false;
+        lily->logoff(false, [&](auto) { out = true; });
+        ASSERT_TRUE(driver().runUntil([&] { return out; }));
+        imServer->setReachable(false);
+        lily = signIn(kMe);
+        svc::ImClient::setShared(lily);
+        AccountDefaults defaults(kMe);
+        FriendsCache(defaults).rewrite(nlohmann::json::array({{{"userId", kLucy}, {"userName", "Lucy"}}}));
+    }
+};
+
+TEST_F(ChatOfflineTest, AFriendsTextIsKeptWhileAwayAndSentOnceTheServerIsBack)
+{
+    signInAway();
+    EXPECT_TRUE(lily->isLoggedIn());
+    EXPECT_FALSE(lily->isConnected());
+    EXPECT_EQ(lily->connectionState(), svc::kImDisconnected);
+    open(kLucy, 0);
+
+    chat->composer().sendTextMessage("hi Lucy");
+    settle();
+    EXPECT_EQ(driver().topAlert(), nullptr) << "no \"not friends\" alert for a listed friend";
+    ASSERT_EQ(storedCount(kLucy), 1u);
+    ASSERT_TRUE(driver().runUntil([&] { return lastModel()->status == 3; })) << "failed, not lost";
+    ChatRowCell* cell = cellOf(lastModel());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->viewNamed("retryButton")->isHidden());
+
+    driver().advance(1); // the first try again meets the server still away
+    EXPECT_FALSE(lily->isConnected());
+    imServer->setReachable(true);
+    driver().advance(2);
+    settle();
+    EXPECT_TRUE(lily->isConnected());
+    EXPECT_EQ(lily->connectionState(), svc::kImConnected);
+
+    driver().tap(*cellOf(lastModel())->viewNamed("retryButton"));
+    ASSERT_TRUE(driver().runUntil([&] { return lastModel()->status == 2; }));
+    EXPECT_EQ(lucy->loadAllMessages(lucy->conversationForChatter(kMe, false)).back().text, "hi Lucy");
+}
+
+} // namespace
+} // namespace chatofflinetest

@@ -47,6 +47,11 @@ TEST_F(RefuseChallengeViewControllerTest, ARefusalShowsNamesAndWordListButNoScor
     EXPECT_TRUE(hidden("rightWinImageView"));
     const auto& middle = dynamic_cast<ui::ImageView&>(*driver().findByName("middleImageView"));
     EXPECT_EQ(middle.image()->name, "challenge_refuse_icon.png");
+    for (const char* head : {"leftChallengerImageView", "rightChallengerImageView"}) {
+        const auto& picture = dynamic_cast<ui::ImageView&>(*driver().findByName(head));
+        ASSERT_TRUE(picture.image().has_value()) << head << ": never an empty circle";
+        EXPECT_EQ(picture.image()->name, "sideView_placeholderImage.png") << head;
+    }
 }
 
 TEST_F(RefuseChallengeViewControllerTest, TheWinnerMarkFollowsScoresThenTheResult)

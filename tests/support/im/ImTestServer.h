@@ -36,6 +36,8 @@ public:
     virtual void failNextUpload() = 0;
     virtual void failNextDownload() = 0;
     virtual void dropConnection(const std::string& userName) = 0;
+    // A server out of reach (stopped, for a real one): connects fail as unreachable until it is back.
+    virtual void setReachable(bool reachable) = 0;
 };
 
 } // namespace testsupport

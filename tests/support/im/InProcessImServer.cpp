@@ -70,6 +70,10 @@ std::size_t InProcessImServer::queuedFor(const std::string& userName) const
 void InProcessImServer::connect(const std::shared_ptr<InProcessImTransport>& transport, const std::string& userName,
                                 const std::string& password, svc::ImTransport::Done done)
 {
+    if (!reachable_) {
+        InProcessImTransport::answer(std::move(done), svc::ImError{"the IM server cannot be reached", svc::kImServerUnreachable});
+        return;
+    }
     const auto found = accounts_.find(userName);
     if (found == accounts_.end() || found->second.password != password) {
         InProcessImTransport::answer(std::move(done), error("wrong user name or password"));

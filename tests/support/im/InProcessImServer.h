@@ -35,6 +35,9 @@ public:
     void failNextDownload() override { failDownload_ = true; }
     void dropConnection(const std::string& userName) override;
 
+    // Out of reach, connects fail as unreachable (sessions already up stay up).
+    void setReachable(bool reachable) override { reachable_ = reachable; }
+
     svc::ImFollowState followState(const std::string& user, const std::string& buddy) const;
     // Messages and requests waiting for the user.
     std::size_t queuedFor(const std::string& userName) const;
@@ -82,6 +85,7 @@ private:
     std::map<std::string, std::string> files_;
     int nextFile_ = 1;
     int nextMessage_ = 1;
+    bool reachable_ = true;
     bool failSend_ = false;
     bool failUpload_ = false;
     bool failDownload_ = false;

@@ -46,7 +46,7 @@ std::shared_ptr<ProsodyServer> ProsodyServer::start()
     server->settings_.port = std::stoi(port);
     server->settings_.domain = valueOf(started.output, "domain");
     server->settings_.caFile = valueOf(started.output, "caFile");
-    server->settings_.uploadHost = "127.0.0.1";
+    server->settings_.uploadUrl = "http://127.0.0.1:" + valueOf(started.output, "httpPort") + "/file_share/";
     server->settings_.sendTimeoutSeconds = 5;
     return server;
 }
@@ -126,6 +126,14 @@ void ProsodyServer::restart()
                    kCommandTimeout, log)
             .status != 0)
         throw std::runtime_error("the IM server did not start again; see " + log);
+}
+
+void ProsodyServer::setReachable(bool reachable)
+{
+    if (reachable) return restart();
+    const auto log = (dir_.path() / "im-server.log").string();
+    if (runProcess({kScript, "stop", (dir_.path() / "im").string()}, kCommandTimeout, log).status != 0)
+        throw std::runtime_error("the IM server did not stop; see " + log);
 }
 
 void ProsodyServer::failNextSend() { throw std::logic_error("a real server takes no send faults"); }

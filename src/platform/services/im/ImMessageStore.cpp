@@ -181,6 +181,13 @@ bool ImMessageStore::markAllRead(const std::string& chatter)
     return changed("UPDATE messages SET isRead = 1 WHERE chatter = ? AND isRead = 0", {chatter});
 }
 
+bool ImMessageStore::failUnfinished()
+{
+    return changed("UPDATE messages SET deliveryState = " + std::to_string(static_cast<int>(ImDeliveryState::Failed)) +
+                       " WHERE deliveryState = " + std::to_string(static_cast<int>(ImDeliveryState::Sending)),
+                   {});
+}
+
 bool ImMessageStore::changed(const std::string& sql, const std::vector<std::string>& texts)
 {
     bool any = false;

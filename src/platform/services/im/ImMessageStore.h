@@ -39,6 +39,8 @@ public:
     // Marks unread messages read; whether any was unread.
     bool markRead(const std::string& chatter, const std::string& messageId);
     bool markAllRead(const std::string& chatter);
+    // Own messages still `Sending` (cut off with an earlier process) become `Failed`; whether there were any.
+    bool failUnfinished();
     bool updateExt(const std::string& messageId, const nlohmann::json& ext);
     void removeMessage(const std::string& chatter, const std::string& messageId);
     // Forgets the conversation, and its messages when asked; false when there was no such conversation.

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace svc {
 
@@ -27,20 +28,19 @@ void filteredLog(void*, xmpp_log_level_t level, const char* area, const char*)
     fnd::Log::warning(kTag, std::string("libstrophe reported a problem in ") + (area ? area : "?"));
 }
 
-// libstrophe's keepalive, and no Nagle delay: a message and the ping behind it are small writes in a row, and
-// waiting for the first one's (delayed) acknowledgement would add tens of milliseconds to every message.
-int tuneSocket(xmpp_conn_t* conn, void* sock)
-{
-    const int on = 1;
-    if (::setsockopt(*static_cast<int*>(sock), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) return -1;
-    return xmpp_sockopt_cb_keepalive(conn, sock);
-}
+// While a login is under way libstrophe keeps timed handlers of its own (connect and feature time-outs), which
+// it runs only when called: the worker looks in this often until the stream is up. Once up, nothing of
+// libstrophe's runs by time (its keepalive is the kernel's TCP keepalive), so only the socket, new work and
+// our own deadlines wake the worker.
+constexpr std::chrono::milliseconds kLoginCheck{100};
+// libstrophe reads at most 4 KiB per run; a TLS record (up to 16 KiB) already read off the socket is taken in
+// as many runs, since the socket no longer says there is more.
+constexpr int kReadsPerWake = 5;
 
-int refuseUncheckedCertificate(const xmpp_tlscert_t*, const char* const)
-{
-    fnd::Log::warning(kTag, "the server's certificate failed the check; not connecting");
-    return 0;
-}
+// The session whose worker runs on this thread (one per worker): libstrophe's socket callback has no
+// user data of its own.
+thread_local XmppSession* tHere = nullptr;
+
 
 xmpp_log_t filteredLogger{filteredLog, nullptr};
 
@@ -66,10 +66,31 @@ std::size_t sizeOf(xmpp_stanza_t* stanza)
 XmppSession::XmppSession(XmppSettings settings, Outbox outbox)
     : settings_(std::move(settings)), outbox_(std::move(outbox)), ctx_(xmpp_ctx_new(nullptr, &filteredLogger))
 {
+    tHere = this;
+}
+
+// libstrophe's keepalive, and no Nagle delay: a message and the ping behind it are small writes in a row, and
+// waiting for the first one's (delayed) acknowledgement would add tens of milliseconds to every message. The
+// socket is kept for the worker to wait on.
+int XmppSession::tuneSocket(xmpp_conn_t* conn, void* sock)
+{
+    const int fd = *static_cast<int*>(sock);
+    if (tHere) tHere->socket_ = fd;
+    const int on = 1;
+    if (::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) return -1;
+    return xmpp_sockopt_cb_keepalive(conn, sock);
+}
+
+int XmppSession::refuseUncheckedCertificate(const xmpp_tlscert_t*, const char* const)
+{
+    fnd::Log::warning(kTag, "the server's certificate failed the check; not connecting");
+    if (tHere) tHere->certificateRefused_ = true;
+    return 0;
 }
 
 XmppSession::~XmppSession()
 {
+    tHere = nullptr;
     wanted_ = false;
     if (conn_ && xmpp_conn_is_connected(conn_)) {
         xmpp_disconnect(conn_);
@@ -111,28 +132,30 @@ void XmppSession::open()
         xmpp_conn_set_pass(conn_, password_.c_str());
         xmpp_conn_set_flags(conn_, settings_.plainAllowed() ? 0 : XMPP_CONN_FLAG_MANDATORY_TLS);
         if (!settings_.caFile.empty()) xmpp_conn_set_cafile(conn_, settings_.caFile.c_str());
-        xmpp_conn_set_certfail_handler(conn_, refuseUncheckedCertificate);
-        xmpp_conn_set_sockopt_callback(conn_, tuneSocket);
+        xmpp_conn_set_certfail_handler(conn_, &XmppSession::refuseUncheckedCertificate);
+        xmpp_conn_set_sockopt_callback(conn_, &XmppSession::tuneSocket);
         xmpp_handler_add(conn_, onMessage, nullptr, "message", nullptr, this);
         xmpp_handler_add(conn_, onPresence, nullptr, "presence", nullptr, this);
         xmpp_handler_add(conn_, onRosterPush, kRosterNs, "iq", "set", this);
         xmpp_handler_add(conn_, onServerPing, kPingNs, "iq", "get", this);
     }
     state_ = State::Connecting;
+    certificateRefused_ = false;
+    reachedServer_ = false;
     const int port = settings_.port > 0 ? settings_.port : 5222;
     if (xmpp_connect_client(conn_, settings_.host.c_str(), static_cast<unsigned short>(port), onConnection, this) !=
         XMPP_EOK)
-        ended(nullptr);
+        ended(nullptr, ECONNREFUSED);
 }
 
-void XmppSession::onConnection(xmpp_conn_t*, xmpp_conn_event_t event, int, xmpp_stream_error_t* streamError,
+void XmppSession::onConnection(xmpp_conn_t*, xmpp_conn_event_t event, int error, xmpp_stream_error_t* streamError,
                                void* self)
 {
     auto* session = static_cast<XmppSession*>(self);
     if (event == XMPP_CONN_CONNECT)
         session->connected();
     else if (event == XMPP_CONN_DISCONNECT || event == XMPP_CONN_FAIL)
-        session->ended(streamError);
+        session->ended(streamError, error);
 }
 
 void XmppSession::connected()
@@ -167,7 +190,7 @@ void XmppSession::connected()
     });
 }
 
-void XmppSession::ended(const xmpp_stream_error_t* streamError)
+void XmppSession::ended(const xmpp_stream_error_t* streamError, int socketError)
 {
     const bool wasOnline = state_ == State::Online;
     state_ = State::Offline;
@@ -179,8 +202,12 @@ void XmppSession::ended(const xmpp_stream_error_t* streamError)
         outbox_.report([](ImTransportEvents& e) { e.transportConnectionChanged(false); });
     }
     if (connecting_) {
+        // The login's own attempt is not repeated here: a server out of reach is told as such (the service
+        // tries again while the pupil stays signed in); a refused login, certificate or stream is final.
         wanted_ = false;
-        answer(std::exchange(connecting_, nullptr), ImError{"the IM login failed"});
+        const bool unreachable = (socketError != 0 || !reachedServer_) && !streamError && !certificateRefused_;
+        answer(std::exchange(connecting_, nullptr),
+               unreachable ? ImError{"the IM server cannot be reached", kImServerUnreachable} : ImError{"the IM login failed"});
     } else if (streamError && streamError->type == XMPP_SE_CONFLICT) {
         wanted_ = false;
         outbox_.report([](ImTransportEvents& e) { e.transportLoggedInElsewhere(); });
@@ -216,14 +243,36 @@ void XmppSession::releaseConnection()
     state_ = State::Offline;
 }
 
-void XmppSession::run(unsigned long milliseconds)
+void XmppSession::run()
 {
-    if (conn_) xmpp_run_once(ctx_, milliseconds);
+    for (int read = 0; conn_ && read < kReadsPerWake; ++read) {
+        xmpp_run_once(ctx_, 0);
+        // libstrophe tells a refused TCP connect and a refused login alike; a stream whose socket connected
+        // reached the server.
+        if (conn_ && state_ == State::Connecting && xmpp_conn_is_connected(conn_)) reachedServer_ = true;
+    }
     expireReplies();
     // A dropped stream is kept (libstrophe resumes it with stream management) while reconnecting.
     if (releaseLater_ && !wanted_) releaseConnection();
     releaseLater_ = false;
     if (wanted_ && reconnectAt_ && Clock::now() >= *reconnectAt_) open();
+}
+
+XmppSession::Wait XmppSession::wait() const
+{
+    Wait wait;
+    if (!conn_) return wait;
+    if (xmpp_conn_is_connecting(conn_) || xmpp_conn_is_connected(conn_)) {
+        wait.socket = socket_;
+        wait.writable = xmpp_conn_is_connecting(conn_) || xmpp_conn_send_queue_len(conn_) > 0;
+    }
+    std::optional<Clock::time_point> next = reconnectAt_;
+    for (const auto& [id, pending] : replies_) next = next ? std::min(*next, pending.deadline) : pending.deadline;
+    if (state_ == State::Connecting) next = next ? std::min(*next, Clock::now() + kLoginCheck) : Clock::now() + kLoginCheck;
+    if (next)
+        wait.longest = std::max(std::chrono::milliseconds(0),
+                                std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now()));
+    return wait;
 }
 
 // Requests and replies ---------------------------------------------------------------------------------
@@ -330,11 +379,10 @@ int XmppSession::onMessage(xmpp_conn_t*, xmpp_stanza_t* stanza, void* self)
     }
     auto message = XmppStanzas::parseMessage(stanza, session->settings_.domain, session->outbox_.nowMs());
     if (!message) return 1;
+    // Links off the upload service are dropped on arrival (and refused again by `download`).
     for (auto& body : message->bodies)
-        if (!XmppStanzas::allowedUrl(body.remotePath, session->settings_.uploadHost)) {
-            body.remotePath.clear();
-            body.thumbnailRemotePath.clear();
-        }
+        for (std::string* link : {&body.remotePath, &body.thumbnailRemotePath})
+            if (!link->empty() && !session->settings_.isUploadFile(*link)) link->clear();
     session->outbox_.report([message = std::move(*message)](ImTransportEvents& e) { e.transportReceivedMessage(message); });
     return 1;
 }

@@ -57,12 +57,23 @@ public:
     // the main loop, with nothing when the server gives none.
     void requestSlot(const std::string& fileName, std::int64_t size, SlotDone done);
 
-    // Whether a stream exists or is being made (the worker then runs libstrophe instead of sleeping).
+    // Whether a stream exists or is being made (the worker then watches its socket and deadlines).
     bool active() const { return conn_ != nullptr; }
     // Whether the login or a request waits for the server.
     bool busy() const { return state_ == State::Connecting || !replies_.empty(); }
-    // Runs libstrophe for at most `milliseconds`, then time-outs, deferred releases and reconnection.
-    void run(unsigned long milliseconds);
+    // Runs what libstrophe has to do now without waiting (writes, what has come in, its timed handlers), then
+    // time-outs, deferred releases and reconnection.
+    void run();
+
+    // What the worker waits for before the next `run`: the stream's socket (-1: none), whether it waits to be
+    // writable (a connect under way, or output libstrophe could not write yet), and how long at most
+    // (nothing: no deadline, only the socket or new work wakes the worker).
+    struct Wait {
+        int socket = -1;
+        bool writable = false;
+        std::optional<std::chrono::milliseconds> longest;
+    };
+    Wait wait() const;
 
 private:
     enum class State { Offline, Connecting, Online };
@@ -85,9 +96,13 @@ private:
     static int onReply(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* self);
 
     static void acknowledge(xmpp_conn_t* conn, xmpp_stanza_t* iq);
+    static int tuneSocket(xmpp_conn_t* conn, void* sock);
+    static int refuseUncheckedCertificate(const xmpp_tlscert_t* cert, const char* const errormsg);
     void open();
     void connected();
-    void ended(const xmpp_stream_error_t* streamError);
+    // The stream ended (or never came up): `socketError` is the system's error number when the network failed
+    // (libstrophe often gives none; a socket that never connected says the same).
+    void ended(const xmpp_stream_error_t* streamError, int socketError);
     void releaseConnection();
     void expireReplies();
     void sendStanza(xmpp_stanza_t* stanza);
@@ -124,6 +139,9 @@ private:
     std::set<std::string> answering_;   // whose request we accepted (their "subscribed" answers our subscription back)
     std::set<std::string> removing_;    // friends we are removing ourselves
     unsigned long counter_ = 0;
+    bool certificateRefused_ = false;
+    bool reachedServer_ = false; // the login's socket connected
+    int socket_ = -1; // the socket libstrophe made last (told by its socket-options callback)
 };
 
 } // namespace svc

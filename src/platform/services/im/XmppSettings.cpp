@@ -1,6 +1,7 @@
 #include "platform/services/im/XmppSettings.h"
 
 #include "platform/foundation/Configuration.h"
+#include "platform/services/im/UploadAddress.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,7 +14,7 @@ XmppSettings XmppSettings::fromConfiguration(const fnd::Configuration& configura
     settings.port = static_cast<int>(configuration.integer("im.port", settings.port));
     settings.domain = configuration.string("im.domain", settings.domain);
     settings.resource = configuration.string("im.resource", settings.resource);
-    settings.uploadHost = configuration.string("im.uploadHost", settings.uploadHost);
+    settings.uploadUrl = configuration.string("im.uploadUrl", settings.uploadUrl);
     settings.caFile = configuration.string("im.caFile", settings.caFile);
     const auto im = configuration.values().find("im");
     if (im != configuration.values().end() && im->is_object()) {
@@ -28,6 +29,16 @@ XmppSettings XmppSettings::fromConfiguration(const fnd::Configuration& configura
 bool XmppSettings::plainAllowed() const
 {
     return allowPlain && (host == "127.0.0.1" || host == "::1" || host == "localhost");
+}
+
+} // namespace svc
+
+namespace svc {
+
+bool XmppSettings::isUploadFile(const std::string& url) const
+{
+    const auto address = UploadAddress::parse(uploadUrl);
+    return address && address->contains(url);
 }
 
 } // namespace svc

@@ -16,7 +16,9 @@ struct XmppSettings {
     int port = 5222;
     std::string domain = "localhost";
     std::string resource = "parlora";
-    std::string uploadHost = "127.0.0.1";
+    // Where the upload service keeps attachments (scheme, host, port and path prefix): links elsewhere are
+    // never fetched.
+    std::string uploadUrl = "http://127.0.0.1:5280/file_share/";
     std::string caFile;
     bool allowPlain = false;
     int sendTimeoutSeconds = 10;
@@ -27,6 +29,8 @@ struct XmppSettings {
     static XmppSettings fromConfiguration(const fnd::Configuration& configuration);
     // Whether a plain (unencrypted) stream may be used: asked for, and only to this machine.
     bool plainAllowed() const;
+    // Whether an attachment link lies below `uploadUrl` (an unreadable `uploadUrl` allows none).
+    bool isUploadFile(const std::string& url) const;
 };
 
 } // namespace svc

@@ -89,18 +89,6 @@ std::string XmppStanzas::userOf(const char* jid, const std::string& domain)
     return host == domain ? full.substr(0, at) : std::string();
 }
 
-bool XmppStanzas::allowedUrl(const std::string& url, const std::string& uploadHost)
-{
-    if (url.empty()) return true;
-    for (const std::string scheme : {"http://", "https://"}) {
-        if (url.rfind(scheme, 0) != 0) continue;
-        const std::string rest = url.substr(scheme.size());
-        const auto end = rest.find_first_of(":/?#");
-        return rest.substr(0, end) == uploadHost && (end == std::string::npos || rest[end] == ':' || rest[end] == '/');
-    }
-    return false;
-}
-
 std::optional<std::int64_t> XmppStanzas::parseStamp(const std::string& stamp)
 {
     std::tm parts{};

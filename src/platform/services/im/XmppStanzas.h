@@ -24,8 +24,6 @@ public:
                                                  std::int64_t arrivalMs);
     // The local part of a JID of `domain` ("lucy" of "lucy@localhost/parlora"); empty for other domains.
     static std::string userOf(const char* jid, const std::string& domain);
-    // Whether an attachment URL may be fetched: empty (nothing to fetch), or http(s) on `uploadHost`.
-    static bool allowedUrl(const std::string& url, const std::string& uploadHost);
     // Milliseconds since 1970 of an XEP-0082 date-time ("2026-12-14T05:00:00.123Z"); nothing when unreadable.
     static std::optional<std::int64_t> parseStamp(const std::string& stamp);
     // Adds <name xmlns=ns>text</name> to `parent` (no namespace when `ns` is nullptr).

@@ -10,14 +10,14 @@
 #include <fstream>
 #include <iterator>
 
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <system_error>
 
 namespace svc {
-
-namespace {
-// How long libstrophe waits for network input before the worker looks at its queue again.
-constexpr unsigned long kPollMilliseconds = 2;
-} // namespace
 
 std::shared_ptr<XmppTransport> XmppTransport::make(XmppSettings settings)
 {
@@ -27,8 +27,9 @@ std::shared_ptr<XmppTransport> XmppTransport::make(XmppSettings settings)
 }
 
 XmppTransport::XmppTransport(XmppSettings settings, std::weak_ptr<fnd::RunLoop> loop)
-    : settings_(std::move(settings)), loop_(std::move(loop))
+    : settings_(std::move(settings)), loop_(std::move(loop)), wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
+    if (wakeFd_ < 0) throw std::system_error(errno, std::generic_category(), "the IM worker's wake-up");
 }
 
 XmppTransport::~XmppTransport()
@@ -37,8 +38,27 @@ XmppTransport::~XmppTransport()
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    wake_.notify_all();
+    wake();
     if (worker_.joinable()) worker_.join();
+    ::close(wakeFd_);
+}
+
+void XmppTransport::wake()
+{
+    const std::uint64_t one = 1;
+    // A full counter (never reached) already wakes the worker.
+    [[maybe_unused]] const auto written = ::write(wakeFd_, &one, sizeof one);
+}
+
+void XmppTransport::sleep(const XmppSession& session)
+{
+    const XmppSession::Wait wait = session.wait();
+    pollfd watched[2] = {{wakeFd_, POLLIN, 0}, {wait.socket, static_cast<short>(POLLIN | (wait.writable ? POLLOUT : 0)), 0}};
+    const int timeout = wait.longest ? static_cast<int>(std::min<std::int64_t>(wait.longest->count(), 60 * 60 * 1000)) : -1;
+    if (::poll(watched, wait.socket >= 0 ? 2 : 1, timeout) > 0 && (watched[0].revents & POLLIN)) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const auto read = ::read(wakeFd_, &count, sizeof count);
+    }
 }
 
 void XmppTransport::toMain(std::function<void()> task) const
@@ -71,24 +91,23 @@ void XmppTransport::start()
         sigemptyset(&pipe);
         sigaddset(&pipe, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        workerThread_ = static_cast<int>(::gettid());
         XmppSession session(settings_, std::move(outbox));
-        std::unique_lock lock(mutex_);
-        while (!stopping_) {
-            while (!tasks_.empty()) {
-                Task task = std::move(tasks_.front());
-                tasks_.pop_front();
-                lock.unlock();
-                task(session);
-                lock.lock();
+        for (;;) {
+            std::deque<Task> tasks;
+            {
+                std::lock_guard lock(mutex_);
+                if (stopping_) break;
+                tasks.swap(tasks_);
             }
-            busy_ = session.busy();
-            if (session.active()) {
-                lock.unlock();
-                session.run(kPollMilliseconds);
-                lock.lock();
-            } else {
-                wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+            for (Task& task : tasks) task(session);
+            if (session.active()) session.run();
+            {
+                std::lock_guard lock(mutex_);
+                busy_ = !tasks_.empty() || session.busy();
+                if (!tasks_.empty() || stopping_) continue;
             }
+            sleep(session);
         }
     });
 }
@@ -100,7 +119,7 @@ void XmppTransport::onWorker(Task task)
         tasks_.push_back(std::move(task));
         busy_ = true;
     }
-    wake_.notify_all();
+    wake();
 }
 
 void XmppTransport::connect(const std::string& userName, const std::string& password, Done done)
@@ -159,7 +178,7 @@ void XmppTransport::upload(const std::filesystem::path& file, Progress progress,
         s.requestSlot(name, static_cast<std::int64_t>(size),
                       [weak, file, progress, done](std::optional<XmppSession::UploadSlot> slot) {
                           auto self = weak.lock();
-                          if (!self || !slot || !XmppStanzas::allowedUrl(slot->get, self->settings_.uploadHost)) {
+                          if (!self || !slot || !self->settings_.isUploadFile(slot->get)) {
                               if (done) done({}, ImError{"the server gave no place for the attachment"});
                               return;
                           }
@@ -197,7 +216,7 @@ void XmppTransport::put(const std::filesystem::path& file, const std::string& pu
 void XmppTransport::download(const std::string& remotePath, const std::filesystem::path& destination, Progress progress,
                              Done done)
 {
-    if (remotePath.empty() || !XmppStanzas::allowedUrl(remotePath, settings_.uploadHost)) {
+    if (!settings_.isUploadFile(remotePath)) {
         if (done) toMain([done = std::move(done)] { done(ImError{"not an attachment of our server"}); });
         return;
     }

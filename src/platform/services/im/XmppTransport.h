@@ -4,7 +4,6 @@
 #include "platform/services/im/XmppSettings.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <map>
 #include <functional>
@@ -48,6 +47,8 @@ public:
 
     // Whether an operation is still under way (queued, signing in, or waiting for the server's answer).
     bool busy() const { return busy_; }
+    // The worker's thread id (the kernel's), for counting how often it wakes; 0 until it runs.
+    int workerThreadId() const { return workerThread_; }
 
 private:
     using Task = std::function<void(XmppSession&)>;
@@ -55,7 +56,9 @@ private:
 
     void start();
     void onWorker(Task task);
-    void work();
+    // Sleeps until the stream's socket, new work or the session's next deadline wakes the worker.
+    void sleep(const XmppSession& session);
+    void wake();
     void toMain(std::function<void()> task) const;
     void put(const std::filesystem::path& file, const std::string& putUrl, const std::string& getUrl,
              std::vector<std::pair<std::string, std::string>> headers, Progress progress, UploadDone done);
@@ -64,10 +67,12 @@ private:
     const std::weak_ptr<fnd::RunLoop> loop_;
     std::atomic<bool> connected_{false};
     std::mutex mutex_;
-    std::condition_variable wake_;
     std::deque<Task> tasks_;
     bool stopping_ = false;
     std::atomic<bool> busy_{false};
+    // Written when work is queued; the worker waits on it beside the stream's socket.
+    int wakeFd_ = -1;
+    std::atomic<int> workerThread_{0};
     std::thread worker_;
     // Attachment downloads under way (main loop only), by a number of ours.
     std::map<int, std::shared_ptr<net::FileDownload>> downloads_;
