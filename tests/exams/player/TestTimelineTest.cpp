@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-namespace {
+namespace testtimelinetest {
 
 std::shared_ptr<YCEventTimeModel> event(const std::string& type, const std::string& start, const std::string& end,
                                         const std::string& group = "1", const std::string& title = "11")
@@ -138,4 +138,4 @@ TEST(TestTimelineTest, JumpsOfTheClockStillActEveryStageOnceAndInOrder)
     for (const auto& e : timeline.events()) EXPECT_EQ(e->isType, 9) << e->start;
 }
 
-} // namespace
+} // namespace testtimelinetest

@@ -9,7 +9,7 @@
 
 using schoolserver::SchoolServer;
 
-namespace {
+namespace schoolserverstalltest {
 
 constexpr auto kWait = std::chrono::seconds(5);
 constexpr int kRounds = 100;
@@ -77,4 +77,4 @@ TEST_F(SchoolServerStallTest, ReleaseBeforeARequestDoesNotLetItThrough)
     EXPECT_EQ(body.get(), "late");
 }
 
-}  // namespace
+}  // namespace schoolserverstalltest
