@@ -58,6 +58,11 @@ reply 41 "[{'content':'Well done','time':'2026-11-02'}]" feedback
 reply 49 "[{'wordID':'7','wordEN':'don@@@t','sentence':'  I don@@@t.\\n'},1]" error-words
 reply 51 "{'msid':'ms77'}" finish-game
 reply 44 "[{'word':'apple'}]" word-lists
+reply 45 "[{'wordID':'8','wordEN':'pear','wordCN':'梨','mp3':'p.mp3','img':'p.png','A':'pear','B':'x','C':'y','D':'z','type':2}]" study-words
+reply 54 "[{'userId':'31','userName':'Lucy'},{'userId':32}]" friends
+reply 55 "{'challengeId':'5','result':'1','score':'80'}" save-challenge
+reply 74 "{'status':0,'data':[{'id':'9','actor':'Amy','filmName':'Up','dubbingName':'Tom','praiseNum':3}]}" dubbing-history
+reply 84 "{'status':0,'data':{'id':'9','messages':[{'id':'1','content':'Good','replies':[{'content':'Thanks'}]}]}}" dubbing-messages
 cp "$root/fuzz/picture/corpus/cover.png" "$work/cover.png"
 { printf '\x1f'; cat "$work/cover.png"; } >"$replies/picture"
 
@@ -136,4 +141,20 @@ cat >"$work/meta.json" <<'JSON'
                                  {"letters": "NING", "start": 4000, "end": 5200, "weight": -0.5}]}]}
 JSON
 "$bin/metatool" write "$work/meta.json" "$(corpus assessment)/good-morning.meta" >/dev/null
+# Chat messages as friends send them: stanzas, message bodies, challenge payloads; scanned links.
+stanzas=$(corpus xmpp_message)
+printf '%s' '<message type="chat" id="m1" from="lucy@localhost/parlora" to="tom@localhost"><body>Hi</body></message>' >"$stanzas/text"
+printf '%s' '<message type="chat" id="m2" from="lucy@localhost/parlora"><body>Hi</body><delay xmlns="urn:xmpp:delay" stamp="2026-12-14T05:00:00.123Z"/><ext xmlns="urn:parlora:im">{"pk":"{\"result\":1}"}</ext><bodies xmlns="urn:parlora:im">[{"type":5,"duration":3,"remotePath":"http://127.0.0.1/v.amr","displayName":"v.amr"}]</bodies></message>' >"$stanzas/voice-stored"
+printf '%s' '2026-12-14T05:00:00+08:00' >"$stanzas/stamp"
+bodies=$(corpus message_body)
+printf '%s' '{"type":1,"text":"你好"}' >"$bodies/text"
+printf '%s' '{"type":2,"width":640,"height":480,"thumbnailWidth":64,"thumbnailHeight":48,"remotePath":"http://127.0.0.1/p.jpg","displayName":"image.jpg"}' >"$bodies/picture"
+printf '%s' '{"type":4,"address":"School","latitude":28.2,"longitude":112.9}' >"$bodies/location"
+challenges=$(corpus challenge)
+printf '%s' '{"result":"1","score":90,"bookId":3}' >"$challenges/text-result"
+printf '%s' '{"result":-2}' >"$challenges/number-result"
+links=$(corpus link_name)
+printf '%s' 'http://127.0.0.1/m/Unit%203.part.mp3' >"$links/escaped"
+printf '%s' 'https://127.0.0.1/%FF%FEbad.mp3' >"$links/latin"
+printf '%s' 'http://127.0.0.1/听力听力听力听力听力听力听力听力听力听力听力听力听力听力听力听力.mp3' >"$links/long"
 echo "Seed corpora written under $root/fuzz/*/corpus/"

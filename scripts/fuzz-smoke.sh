@@ -33,6 +33,10 @@ targets=(
   "fuzz_notifications notifications -max_total_time=5"
   "fuzz_card_reader card_reader -max_total_time=5"
   "fuzz_school_server school_server -max_total_time=5"
+  "fuzz_xmpp_message xmpp_message -max_total_time=5"
+  "fuzz_message_body message_body -max_total_time=5"
+  "fuzz_challenge challenge -max_total_time=5"
+  "fuzz_link_name link_name -max_total_time=5"
 )
 
 flags="-O1 -gline-tables-only"

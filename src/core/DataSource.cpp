@@ -16,6 +16,7 @@
 #include "platform/foundation/StorageFolders.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <exception>
 #include <algorithm>
 #include <mutex>
 #include <set>
@@ -278,7 +279,15 @@ bool DataSource::saveUserBooks() {
         beforeRepairKept_ = !ec;
         if (ec) fnd::Log::error(kTag, "the copy of UserData.arch before its repair could not be kept");
     }
-    if (fnd::AtomicFile::write(path, fnd::KeyedArchive::archivedData(rootDictionary()), 0600)) return true;
+    std::string bytes;
+    try {
+        bytes = fnd::KeyedArchive::archivedData(rootDictionary());
+    } catch (const std::exception& error) {
+        // Whatever a record holds, a failed save keeps the file as it was and the application running.
+        fnd::Log::error(kTag, std::string("UserData.arch could not be archived: ") + error.what());
+        return false;
+    }
+    if (fnd::AtomicFile::write(path, bytes, 0600)) return true;
     fnd::Log::error(kTag, "UserData.arch could not be written");
     return false;
 }

@@ -311,7 +311,6 @@ void YCPaperListViewController::startDownload(const std::string& url, const std:
     const fs::path zip = PaperPackage::zipPath(documents, examId);
     partFile_ = zip.string() + ".part";
     std::error_code error;
-    fs::create_directories(documents, error);
     fs::remove(partFile_, error);
     isDownloading_ = true;
     alertForProgress_ = 0;
@@ -320,13 +319,15 @@ void YCPaperListViewController::startDownload(const std::string& url, const std:
     handlers.progress = [weak](std::int64_t inFile, std::int64_t expected) {
         if (auto screen = weak.lock()) screen->downloadProgress(inFile, expected);
     };
-    handlers.completed = [weak, part = partFile_, zip](std::int64_t, std::int64_t) {
-        if (auto screen = weak.lock()) screen->downloadFinished(part, zip);
+    handlers.completed = [weak, part = partFile_, examId](std::int64_t, std::int64_t) {
+        if (auto screen = weak.lock()) screen->downloadFinished(part, examId);
     };
     handlers.failed = [weak](net::HttpError) {
         if (auto screen = weak.lock()) screen->downloadFailed();
     };
-    download_ = net::FileDownload::start(url, partFile_, kIdleTimeout, std::move(handlers));
+    const std::int64_t sizeLimit =
+        fnd::Configuration::shared()->integer("net.maxDownloadBytes", net::FileDownload::kDefaultSizeLimit);
+    download_ = net::FileDownload::start(url, partFile_, kIdleTimeout, std::move(handlers), nullptr, sizeLimit);
 }
 
 void YCPaperListViewController::downloadProgress(std::int64_t inFile, std::int64_t expected)
@@ -339,13 +340,13 @@ void YCPaperListViewController::downloadProgress(std::int64_t inFile, std::int64
         cell->downloadProgressView().setProgress(static_cast<float>(alertForProgress_));
 }
 
-void YCPaperListViewController::downloadFinished(const fs::path& part, const fs::path& zip)
+void YCPaperListViewController::downloadFinished(const fs::path& part, const std::string& examId)
 {
-    std::error_code error;
-    fs::rename(part, zip, error);
-    if (error) {
-        fs::remove(part, error);
-        downloadFailed();
+    if (auto refusal = PaperPackage::install(part, fnd::StorageFolders::documents(), examId)) {
+        fnd::Log::warning(kTag, "the downloaded package is not usable: " + *refusal);
+        hint("下载失败，请重试");
+        requestCancel();
+        reloadCurrentRow();
         return;
     }
     download_.reset();

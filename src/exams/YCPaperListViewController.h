@@ -91,7 +91,7 @@ private:
     void loadExamUrl(ui::IndexPath path);
     void startDownload(const std::string& url, const std::string& examId);
     void downloadProgress(std::int64_t inFile, std::int64_t expected);
-    void downloadFinished(const std::filesystem::path& part, const std::filesystem::path& zip);
+    void downloadFinished(const std::filesystem::path& part, const std::string& examId);
     void downloadFailed();
     void requestCancel();
     void reloadCurrentRow();

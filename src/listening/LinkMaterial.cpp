@@ -3,6 +3,7 @@
 #include "core/DataSource.h"
 #include "core/Lesson.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/ValidUtf8.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Utf8.h"
 
@@ -72,7 +73,8 @@ const char* LinkMaterial::messageOf(Check check)
 
 std::string LinkMaterial::nameFor(const std::string& link, const std::vector<std::shared_ptr<Lesson>>& materials)
 {
-    const std::string file = percentDecoded(link.substr(link.rfind('/') + 1));
+    // Escapes may decode to any bytes (a Latin-1 or GBK name): the name keeps only well-formed text.
+    const std::string file = fnd::ValidUtf8::repaired(percentDecoded(link.substr(link.rfind('/') + 1)));
     const std::string base = file.substr(0, file.find('.'));
     std::string name = base;
     for (std::size_t counter = 0; named(materials, name) && counter <= materials.size(); ++counter)

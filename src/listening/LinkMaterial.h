@@ -22,7 +22,8 @@ public:
     static Check check(const std::string& link);
     // The alert message of a refusal.
     static const char* messageOf(Check check);
-    // The base of the link's file name (its part before the first "."), percent escapes decoded; the first of
+    // The base of the link's file name (its part before the first "."), percent escapes decoded and bytes that are
+    // no UTF-8 replaced by U+FFFD; the first of
     // base, base_0, base_1 ... that no material has; of a longer name its last 30 characters.
     static std::string nameFor(const std::string& link, const std::vector<std::shared_ptr<Lesson>>& materials);
     // The next unused negative id of the signed-in pupil, kept at once.

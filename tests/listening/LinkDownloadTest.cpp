@@ -105,7 +105,9 @@ TEST_F(LinkDownloadTest, NamesTakeTheFirstFreeSuffixAndTheLastThirtyCharacters)
     };
     for (const Case& c : {Case{"http://h/m/Unit%203.part.mp3", "Unit 3_1"}, Case{"http://h/m/Unit 4.mp3", "Unit 4"},
                           Case{"http://h/" + forty + ".mp3", forty.substr(10)},
-                          Case{"http://h/a" + chinese + ".mp3", chinese.substr(3)}}) {
+                          Case{"http://h/a" + chinese + ".mp3", chinese.substr(3)},
+                          Case{"http://h/%FF%FEbad.mp3", "\uFFFD\uFFFDbad"},
+                          Case{"http://h/%C4%E3%BA%C3.mp3", "\uFFFD\uFFFD\uFFFD"}}) {
         const std::string name = LinkMaterial::nameFor(c.link, materials);
         EXPECT_EQ(name, c.name) << c.link;
         EXPECT_LE(ui::utf8::length(name), LinkMaterial::kNameLength);
@@ -248,6 +250,22 @@ TEST_F(LinkDownloadTest, TwoLinkMaterialsHaveTheirOwnNegativeIdsAfterARestart)
     EXPECT_EQ(after[1]->bookIndexID, before[1]->bookIndexID);
     EXPECT_EQ(after[0]->mp3Url, link("/m/first.mp3"));
     EXPECT_LT(LinkMaterial::nextBookIndexID(), std::min(after[0]->bookIndexID, after[1]->bookIndexID));
+}
+
+// A name whose escapes decode to bytes that are no UTF-8 (a Latin-1 or GBK file name) is stored with those
+// bytes replaced, and the pupil's data is saved and read again as usual.
+TEST_F(LinkDownloadTest, ANameOfBytesThatAreNoUtf8IsStoredAndReadBack)
+{
+    serve("/m/\xFF\xFE" "bad.mp3", {});
+    show();
+    ASSERT_TRUE(screen->linkDownload().start(link("/m/%FF%FEbad.mp3"), screen->view()));
+    ASSERT_TRUE(waitFor([&] { return box()->isDone(); }));
+    ASSERT_TRUE(driver().tap(box()->cancelBtn()));
+    ASSERT_EQ(linkMaterials().size(), 1u);
+    EXPECT_EQ(linkMaterials().front()->lessonName, "\uFFFD\uFFFDbad");
+    DataSource::sharedDataSource()->reLoginReSetListenExam();
+    ASSERT_EQ(linkMaterials().size(), 1u) << "the save after the download kept the material";
+    EXPECT_EQ(linkMaterials().front()->lessonName, "\uFFFD\uFFFDbad");
 }
 
 } // namespace

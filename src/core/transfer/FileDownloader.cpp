@@ -1,4 +1,5 @@
 #include "core/transfer/FileDownloader.h"
+#include "platform/foundation/StorageFolders.h"
 
 #include "core/AppClock.h"
 #include "core/Book.h"
@@ -53,11 +54,11 @@ void FileDownloader::start()
         return;
     }
     std::error_code ignored;
-    if (requestType_ == kRequestTypeDownloadExamMP3 && firstStart) {
+    // A new listening download replaces an earlier file of its lesson; its ".part" is resumed like any other,
+    // and a part that belongs to no file the server has is started again by the transfer itself.
+    if (requestType_ == kRequestTypeDownloadExamMP3 && firstStart)
         fs::remove(saveFilePath_, ignored);
-        fs::remove(partialFilePath(saveFilePath_), ignored);
-    }
-    fs::create_directories(fs::path(saveFilePath_).parent_path(), ignored);
+    fnd::StorageFolders::ensureFolder(fs::path(saveFilePath_).parent_path());
     writtenTotal_ = getFileSize(partialFilePath(saveFilePath_));
 
     std::weak_ptr<FileDownloader> weak = weak_from_this();

@@ -28,8 +28,9 @@ public:
     FileDownloader(const FileDownloader&) = delete;
     FileDownloader& operator=(const FileDownloader&) = delete;
 
-    // Begins, or resumes from the bytes on disk. The first start of a listening MP3 throws
-    // away an earlier file of that lesson.
+    // Begins, or resumes from the bytes on disk (of every type: a cancelled listening download
+    // resumes too). The first start of a listening MP3 throws away an earlier finished file of
+    // that lesson.
     void start();
     // Stops without a report; the bytes on disk stay for the next start.
     void cancel();

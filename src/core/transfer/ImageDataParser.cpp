@@ -1,4 +1,5 @@
 #include "core/transfer/ImageDataParser.h"
+#include "platform/foundation/StorageFolders.h"
 
 #include "core/Book.h"
 #include "core/MoreApplicationInfo.h"
@@ -25,8 +26,7 @@ void ImageDataParser::storeAndFinish(const std::string& bytes)
         else if (auto info = userData.object<MoreApplicationInfo>())
             file = EVGetPathWithType(EVPathTypeAppImage, std::shared_ptr<const MoreApplicationInfo>(info));
         if (file && !file->empty()) {
-            std::error_code ignored;
-            std::filesystem::create_directories(std::filesystem::path(*file).parent_path(), ignored);
+            fnd::StorageFolders::ensureFolder(std::filesystem::path(*file).parent_path());
             fnd::AtomicFile::write(*file, bytes);
         }
     }

@@ -1,4 +1,5 @@
 #include "core/zip/ZipArchive.h"
+#include "platform/foundation/StorageFolders.h"
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -299,8 +300,8 @@ bool ZipArchive::extractCurrentEntry(const std::string& folder, bool keepNames, 
     }
     entry.targetPath = (fs::path(folder) / *relative).string();
     std::error_code ignored;
-    fs::create_directories(entry.isFolder ? fs::path(entry.targetPath) : fs::path(entry.targetPath).parent_path(),
-                           ignored);
+    fnd::StorageFolders::ensureFolder(entry.isFolder ? fs::path(entry.targetPath)
+                                                     : fs::path(entry.targetPath).parent_path());
     const bool write = !entry.isFolder && (!fs::exists(entry.targetPath, ignored) || overWriteAll ||
                                            overWrite(entry.targetPath));
     const bool extracted = !write || writeEntryFile(entry);
@@ -364,7 +365,7 @@ bool ZipArchive::closeCurrentEntry() {
 // the entry's checksum held. A target that cannot be created, and an entry longer than it
 // declared or than the limits allow, fail the extraction.
 bool ZipArchive::writeEntryFile(const Entry& entry) {
-    const int fd = ::open(partPath(entry.targetPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::open(partPath(entry.targetPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     std::FILE* out = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (!out) {
         outputErrorMessage("Cannot create " + entry.storedName + ": " + std::strerror(errno));

@@ -1,4 +1,5 @@
 #include "core/zip/ZipExtraction.h"
+#include "platform/foundation/StorageFolders.h"
 
 #include "core/zip/ZipArchive.h"
 
@@ -27,7 +28,7 @@ fs::path temporaryBeside(const fs::path& folder)
 bool moveEntries(const fs::path& from, const fs::path& to)
 {
     std::error_code ec;
-    fs::create_directories(to, ec);
+    fnd::StorageFolders::ensureFolder(to);
     for (const auto& entry : fs::directory_iterator(from, ec)) {
         const fs::path target = to / entry.path().filename();
         if (fs::is_directory(fs::symlink_status(target, ec)) && entry.is_directory(ec)) {
@@ -52,7 +53,7 @@ ZipExtraction::Outcome ZipExtraction::extract(const fs::path& zip, const fs::pat
     auto messages = std::make_shared<Messages>();
     const fs::path temporary = temporaryBeside(folder);
     std::error_code ec;
-    fs::create_directories(temporary, ec);
+    fnd::StorageFolders::ensureFolder(temporary);
     ZipArchive archive;
     archive.setDelegate(messages);
     if (limits)

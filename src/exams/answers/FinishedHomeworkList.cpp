@@ -1,4 +1,5 @@
 #include "exams/answers/FinishedHomeworkList.h"
+#include "platform/foundation/StorageFolders.h"
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
@@ -19,8 +20,7 @@ bool FinishedHomeworkList::writeOtherIdToFile(const std::filesystem::path& cache
     std::vector<std::string> ids = read(caches, userId);
     if (std::find(ids.begin(), ids.end(), otherHomeworkId) != ids.end()) return true;
     ids.push_back(otherHomeworkId);
-    std::error_code error;
-    std::filesystem::create_directories(caches, error);
+    fnd::StorageFolders::ensureFolder(caches);
     const bool written = fnd::AtomicFile::write(path(caches, userId), nlohmann::json(ids).dump());
     if (!written) fnd::Log::error("FinishedHomeworkList", "The finished-homework list could not be written");
     return written;

@@ -11,7 +11,7 @@ constexpr const char* kLogTag = "YCWriteToTxt";
 
 // Opens without following a link at the file's place, so an answer file never writes elsewhere.
 bool writeWith(const std::filesystem::path& path, int flags, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | flags, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | flags, 0600);
     if (fd < 0) {
         fnd::Log::error(kLogTag, "Open of file for writing failed");
         return false;

@@ -1,4 +1,5 @@
 #include "exams/paper/PaperPackage.h"
+#include "platform/foundation/StorageFolders.h"
 
 #include "core/ReplyValue.h"
 #include "core/zip/ZipArchive.h"
@@ -84,9 +85,9 @@ std::optional<std::string> PaperPackage::unpackTo(const fs::path& zip, const fs:
     // A fixed name beside the folder: what a cut extraction left there is cleared first.
     const fs::path work = folder.parent_path() / ("." + folder.filename().string() + ".unpacking");
     fs::remove_all(work, error);
-    fs::create_directories(work, error);
+    const bool made = fnd::StorageFolders::ensureFolder(work);
     ZipArchive archive;
-    const bool extracted = !error && archive.unzipOpenFile(zip.string()) &&
+    const bool extracted = made && archive.unzipOpenFile(zip.string()) &&
                            archive.unzipFileTo(work.string(), ZipArchive::kKeepNamesType, true);
     archive.unzipCloseFile();
     if (!extracted) {
@@ -101,6 +102,28 @@ std::optional<std::string> PaperPackage::unpackTo(const fs::path& zip, const fs:
     }
     fnd::AtomicFile::syncFolder(folder.parent_path());
     return std::nullopt;
+}
+
+std::optional<std::string> PaperPackage::install(const fs::path& part, const fs::path& documents,
+                                                 const std::string& examId) {
+    std::error_code error;
+    std::optional<std::string> refusal;
+    const fs::path folder = folderPath(documents, examId);
+    if (!exams::isSafeId(examId)) {
+        refusal = "unsafe id: " + examId;
+    } else {
+        fs::remove_all(folder, error);
+        refusal = unpackTo(part, folder);
+    }
+    if (!refusal) {
+        fs::rename(part, zipPath(documents, examId), error);
+        if (error) refusal = "cannot write the package";
+    }
+    if (refusal) {
+        fs::remove(part, error);
+        if (exams::isSafeId(examId)) fs::remove_all(folder, error);
+    }
+    return refusal;
 }
 
 PaperPackage::Support PaperPackage::check(const fs::path& folder) {

@@ -31,6 +31,12 @@ public:
     // Unpacks a zip into `folder`, which must not exist yet.
     static std::optional<std::string> unpackTo(const std::filesystem::path& zip, const std::filesystem::path& folder);
 
+    // Takes a finished download `part` as the paper's package: it is unpacked into the paper's folder (an
+    // older folder is replaced) and only then renamed to the package path. A part that does not unpack (an
+    // error page, a cut package) is deleted with whatever it left, and its refusal returned.
+    static std::optional<std::string> install(const std::filesystem::path& part, const std::filesystem::path& documents,
+                                              const std::string& examId);
+
     // Whether an unpacked paper can be taken: exam.xml readable and "0.mp3" present, `isAnswerCard` not 1,
     // a group of type 1, 4, 5, 6 or 7 with an item in its counted list, and every id a safe path component.
     static Support check(const std::filesystem::path& folder);

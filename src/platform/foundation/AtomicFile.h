@@ -16,8 +16,8 @@ public:
     // and fsyncs the folder. A crash leaves either the old or the new content. `mode` is the
     // permission of the new file. False on any failure: the old file is untouched, except when only
     // the folder's fsync failed (reported in the log): then the new content is in place but may not
-    // survive a power loss.
-    static bool write(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644);
+    // survive a power loss. Files are the pupil's own unless a caller says otherwise.
+    static bool write(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0600);
     // The whole content; nullopt when the file cannot be opened or read, with the reason in `error`
     // (no_such_file_or_directory for a missing file).
     static std::optional<std::string> read(const std::filesystem::path& path, std::error_code* error = nullptr);

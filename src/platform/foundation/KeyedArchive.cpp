@@ -233,7 +233,8 @@ ArchiveValue KeyedArchive::fromJson(const json& value, std::string* problem) {
 
 std::string KeyedArchive::archivedData(const ArchiveValue& root) {
     json document{{"archive", kFormatName}, {"version", kFormatVersion}, {"root", toJson(root)}};
-    return document.dump();
+    // Texts from outside may hold bytes that are no UTF-8: they are stored as U+FFFD, never refused.
+    return document.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::optional<ArchiveValue> KeyedArchive::unarchive(std::string_view data, std::string* error) {

@@ -96,8 +96,8 @@ bool StorageFolders::ensureFolder(const std::filesystem::path& folder) {
     if (!parent.empty() && parent != folder && !ensureFolder(parent)) return false;
     // Each new folder is made durable in its parent, so files later written into it survive a crash.
     if (std::filesystem::create_directory(folder, ec)) {
-        // A home root the application makes is its own: owner only, as its private folders.
-        if (plain(folder) == plain(homeRoot()))
+        // A home root the application makes, and every folder it makes in one, is its own: owner only.
+        if (plain(folder) == plain(homeRoot()) || isBelowHomeRoot(folder))
             std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
         if (!AtomicFile::syncFolder(parent))
             Log::warning("StorageFolders", "the folder holding " + folder.filename().string() + " could not be synced");

@@ -5,6 +5,9 @@
 #include <charconv>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace net {
 
 namespace {
@@ -17,6 +20,19 @@ std::string trimmed(std::string text)
     text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
     text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
     return text;
+}
+
+// The file opened with `mode` ("wb" or "ab"), made readable by its owner only when it is new.
+std::FILE* openPrivate(const std::filesystem::path& file, const char* mode)
+{
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode[0] == 'a' ? O_APPEND : O_TRUNC);
+    const int descriptor = ::open(file.c_str(), flags, 0600);
+    if (descriptor < 0)
+        return nullptr;
+    std::FILE* stream = ::fdopen(descriptor, mode);
+    if (!stream)
+        ::close(descriptor);
+    return stream;
 }
 
 std::optional<std::int64_t> number(std::string_view text)
@@ -77,33 +93,18 @@ void FileDownload::perform()
     const auto size = std::filesystem::file_size(file_, error);
     offset_ = error ? 0 : static_cast<std::int64_t>(size);
 
-    curl_slist* headers = nullptr;
-    if (offset_ > 0)
-        headers = curl_slist_append(headers, ("Range: bytes=" + std::to_string(offset_) + "-").c_str());
-    CURL* easy = makeEasy(headers);
-    easy_ = easy;
-    if (!easy) {
-        curl_slist_free_all(headers);
-        fail({HttpError::Kind::Other, 0, "cannot create a transfer"});
-        return;
+    CURLcode code = attempt();
+    if (resumeRefused_ && !isCancelled()) {
+        // The bytes on disk belong to no file the server still has: start again from the first byte, once.
+        std::filesystem::remove(file_, error);
+        offset_ = 0;
+        failure_.reset();
+        decided_ = false;
+        resumeRefused_ = false;
+        headers_.clear();
+        code = attempt();
     }
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &FileDownload::onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &FileDownload::onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
-
-    const CURLcode code = curl_easy_perform(easy);
-    if (code == CURLE_OK && !decided_)
-        accept(easy);  // an empty body: decide on the status alone
-    bool closed = true;
-    if (stream_) {
-        closed = std::fclose(stream_) == 0;
-        stream_ = nullptr;
-    }
-    curl_easy_cleanup(easy);
-    easy_ = nullptr;
-    curl_slist_free_all(headers);
+    const bool closed = closeStream();
 
     if (failure_)
         fail(*failure_);
@@ -115,6 +116,42 @@ void FileDownload::perform()
         post([this] { if (handlers_.completed) handlers_.completed(inFile_.load(), expected_.load()); });
 }
 
+CURLcode FileDownload::attempt()
+{
+    curl_slist* headers = nullptr;
+    if (offset_ > 0)
+        headers = curl_slist_append(headers, ("Range: bytes=" + std::to_string(offset_) + "-").c_str());
+    CURL* easy = makeEasy(headers);
+    easy_ = easy;
+    if (!easy) {
+        curl_slist_free_all(headers);
+        failure_ = HttpError{HttpError::Kind::Other, 0, "cannot create a transfer"};
+        return CURLE_FAILED_INIT;
+    }
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &FileDownload::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &FileDownload::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
+
+    const CURLcode code = curl_easy_perform(easy);
+    if (code == CURLE_OK && !decided_)
+        accept(easy);  // an empty body: decide on the status alone
+    curl_easy_cleanup(easy);
+    easy_ = nullptr;
+    curl_slist_free_all(headers);
+    return code;
+}
+
+bool FileDownload::closeStream()
+{
+    if (!stream_)
+        return true;
+    const bool closed = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    return closed;
+}
+
 bool FileDownload::accept(CURL* easy)
 {
     decided_ = true;
@@ -124,10 +161,8 @@ bool FileDownload::accept(CURL* easy)
     if (status == 206) {
         auto found = headers_.find("content-range");
         auto range = found == headers_.end() ? std::nullopt : parseContentRange(found->second);
-        if (!range || range->first != offset_) {
-            failure_ = HttpError{HttpError::Kind::Status, status, "the range answered is not the one asked for"};
-            return false;
-        }
+        if (!range || range->first != offset_ || (range->total >= 0 && range->total <= offset_))
+            return refuseResume(status, "the range answered is not the one asked for");
         mode = "ab";
     } else if (status == 200) {
         offset_ = 0;
@@ -138,20 +173,35 @@ bool FileDownload::accept(CURL* easy)
         expected_ = offset_;
         post([this] { if (handlers_.accepted) handlers_.accepted(inFile_.load(), expected_.load()); });
         return true;
+    } else if (status == 416) {
+        return refuseResume(status, "HTTP status 416");
     } else {
         failure_ = HttpError{HttpError::Kind::Status, status, "HTTP status " + std::to_string(status)};
         return false;
     }
-    stream_ = std::fopen(file_.c_str(), mode);
+    const std::int64_t expected = expectedSize(easy, status);
+    if (expected > sizeLimit_) {
+        failure_ = HttpError{HttpError::Kind::Incomplete, 0,
+                             "the announced size " + std::to_string(expected) + " passes the download limit"};
+        return false;
+    }
+    stream_ = openPrivate(file_, mode);
     if (!stream_) {
         failure_ = HttpError{HttpError::Kind::Other, 0, "cannot open the file"};
         return false;
     }
     std::setvbuf(stream_, nullptr, _IOFBF, kStreamBuffer);
     inFile_ = offset_;
-    expected_ = expectedSize(easy, status);
+    expected_ = expected;
     post([this] { if (handlers_.accepted) handlers_.accepted(inFile_.load(), expected_.load()); });
     return true;
+}
+
+bool FileDownload::refuseResume(long status, std::string message)
+{
+    failure_ = HttpError{HttpError::Kind::Status, status, std::move(message)};
+    resumeRefused_ = offset_ > 0;
+    return false;
 }
 
 std::optional<std::int64_t> FileDownload::unsatisfiedRangeTotal() const
@@ -180,6 +230,7 @@ std::int64_t FileDownload::expectedSize(CURL* easy, long status) const
 
 bool FileDownload::write(const char* data, std::size_t size)
 {
+    // Never past the limit: the announced size was checked against it when the answer was accepted.
     const std::int64_t bound = expected_ > 0 ? expected_.load() : sizeLimit_;
     if (inFile_ + static_cast<std::int64_t>(size) > bound) {
         failure_ = HttpError{HttpError::Kind::Incomplete, 0,

@@ -18,10 +18,14 @@ namespace net {
 /// When the file already holds N bytes the request asks for the rest ("Range: bytes=N-"): a
 /// 206 answer whose Content-Range starts at N is appended, a 200 answer rewrites the file from
 /// its first byte, a 416 whose Content-Range ("bytes */N") says the whole file is N bytes, as
-/// many as the file holds, completes without touching the file, and every other status fails
-/// without touching the file. The body may not pass the size the answer announced
-/// (Content-Length, Content-Range or the "size" header), nor `sizeLimit` when it announced none:
-/// the transfer fails before writing the bytes that would pass it. Reports arrive on
+/// many as the file holds, completes without touching the file. A server that refuses the
+/// resume (any other 416, or a 206 of another range or of a whole smaller than N) has no file
+/// those N bytes belong to: they are deleted and the file is asked for once more from its first
+/// byte, so no partial file blocks a download for good. Every other status fails without
+/// touching the file. The body is bounded by the smaller of the size the answer announced
+/// (Content-Length, Content-Range or the "size" header) and `sizeLimit`: an answer announcing
+/// more than the limit fails before the file is opened, and a body fails before writing the
+/// bytes that would pass its bound. A new file is readable by its owner only. Reports arrive on
 /// the loop that was current at the start, in order, progress coalesced.
 class FileDownload : public BackgroundTransfer {
 public:
@@ -58,9 +62,14 @@ public:
 
 private:
     void perform() override;
+    /// One request, resuming from `offset_`; the transfer's code, with `failure_` when refused.
+    CURLcode attempt();
+    bool closeStream();
     /// Looks at the status and headers once they are complete; false (with `failure_`) when
     /// the answer must not reach the file.
     bool accept(CURL* easy);
+    /// Fails the answer as one that refuses to resume the bytes on disk.
+    bool refuseResume(long status, std::string message);
     std::int64_t expectedSize(CURL* easy, long status) const;
     /// The N of a "Content-Range: bytes */N" header of the answer.
     std::optional<std::int64_t> unsatisfiedRangeTotal() const;
@@ -80,6 +89,7 @@ private:
     std::int64_t offset_ = 0;
     std::map<std::string, std::string> headers_;  // lower-case names, last answer only
     bool decided_ = false;
+    bool resumeRefused_ = false;
     std::FILE* stream_ = nullptr;
     std::optional<HttpError> failure_;
 

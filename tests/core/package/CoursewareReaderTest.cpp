@@ -10,7 +10,7 @@
 
 namespace courseware_reader_test {
 
-using Sentence = CoursewareWriter::Sentence;
+using WrittenSentence = CoursewareWriter::Sentence;
 
 CoursewareWriter::Content sampleContent() {
     CoursewareWriter::Content content;
@@ -72,7 +72,7 @@ TEST_P(CoursewareReaderTest, RoundTripsLessonInformationAndSentenceTexts) {
 
     const int flags[] = {3, 2, 1};
     for (int n = 1; n <= 3; ++n) {
-        const Sentence& expected = content.sentences[size_t(n - 1)];
+        const WrittenSentence& expected = content.sentences[size_t(n - 1)];
         CoursewareSentenceInfo s{};
         ASSERT_EQ(v.sentenceInfo(package.c_str(), n, &s), kCoursewareOk) << n;
         EXPECT_EQ(s.text, expected.text);

@@ -301,27 +301,47 @@ TEST_F(FileDownloaderTest, CoverIsKeptOnlyWhenItIsAPicture)
     EXPECT_FALSE(std::filesystem::exists(FileDownloader::partialFilePath(page->saveFilePath())));
 }
 
-TEST_F(FileDownloaderTest, ListeningMp3StartsAfreshAndIsListedWhenLoaded)
+// A listening download resumes the part a cancelled one left, like a lesson package; a part longer than the
+// file the server now has is refused by the server and fetched again from the first byte.
+TEST_F(FileDownloaderTest, ListeningMp3ResumesItsPartAndIsListedWhenLoaded)
 {
     const std::string mp3 = patternBytes(50000);
     server.setFile("/a.mp3", fileOf(mp3));
-    auto lesson = makeLesson(9, 3);
-    lesson->status = Lesson::kStatusDownloading;
-    lesson->isSelected = true;
-    auto item = downloader("/a.mp3", kRequestTypeDownloadExamMP3, lesson);
-    const std::string target = *EVGetPathWithType(EVPathTypeExamMP3Dir) + "/9_3.mp3";
-    writeFile(FileDownloader::partialFilePath(target), "old partial of an earlier download");
+    struct Case {
+        const char* name;
+        std::string part;
+        std::vector<std::string> ranges;  // the ranges asked for, in order
+    };
+    const std::vector<Case> cases = {
+        {"the part of a cancelled download", mp3.substr(0, 20000), {"bytes=20000-"}},
+        {"a part longer than the file", patternBytes(60000), {"bytes=60000-", ""}},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        DataSource::sharedDataSource()->ExamLessonsArray.clear();
+        auto lesson = makeLesson(9, 3);
+        lesson->status = Lesson::kStatusDownloading;
+        lesson->isSelected = true;
+        auto item = downloader("/a.mp3", kRequestTypeDownloadExamMP3, lesson);
+        const std::string target = *EVGetPathWithType(EVPathTypeExamMP3Dir) + "/9_3.mp3";
+        writeFile(target, "an earlier finished file");
+        writeFile(FileDownloader::partialFilePath(target), entry.part);
+        const std::size_t before = server.requests().size();
 
-    runToReport(*item);
-    ASSERT_EQ(delegate->finishes, 1);
-    EXPECT_EQ(item->saveFilePath(), target);
-    EXPECT_EQ(server.requests().back().range, "") << "a new listening download never resumes an old file";
-    EXPECT_EQ(readFile(target), mp3);
-    EXPECT_EQ(lesson->status, Lesson::kStatusReady);
-    EXPECT_TRUE(lesson->loadedDate.has_value());
-    EXPECT_FALSE(lesson->isSelected);
-    const auto& listed = DataSource::sharedDataSource()->ExamLessonsArray;
-    ASSERT_EQ(std::count(listed.begin(), listed.end(), lesson), 1);
+        runToReport(*item);
+        ASSERT_EQ(delegate->finishes, 1);
+        delegate->finishes = 0;
+        EXPECT_EQ(item->saveFilePath(), target);
+        std::vector<std::string> ranges;
+        for (std::size_t i = before; i < server.requests().size(); ++i) ranges.push_back(server.requests()[i].range);
+        EXPECT_EQ(ranges, entry.ranges);
+        EXPECT_EQ(readFile(target), mp3);
+        EXPECT_EQ(lesson->status, Lesson::kStatusReady);
+        EXPECT_TRUE(lesson->loadedDate.has_value());
+        EXPECT_FALSE(lesson->isSelected);
+        const auto& listed = DataSource::sharedDataSource()->ExamLessonsArray;
+        ASSERT_EQ(std::count(listed.begin(), listed.end(), lesson), 1);
+    }
 }
 
 TEST_F(FileDownloaderTest, ListeningDownloadGivenUpByTheScreenStopsSilently)

@@ -7,7 +7,7 @@
 
 #include <thread>
 
-namespace {
+namespace grouptimemodeltest {
 
 std::shared_ptr<YCEventTimeModel> groupEvent(const std::string& group, const std::string& title, const std::string& type,
                                         const std::string& start, const std::string& end)
@@ -76,4 +76,4 @@ TEST(RecordingsTableTest, ConversionsFromManyThreadsAreCountedAndLateOnesLeftOut
     EXPECT_EQ(table.recordings(), zipped) << "a conversion after the zip is left out";
 }
 
-} // namespace
+} // namespace grouptimemodeltest

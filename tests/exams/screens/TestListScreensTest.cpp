@@ -13,6 +13,7 @@
 #include "exams/YCPaperListTableViewCell.h"
 #include "exams/YCPaperListViewController.h"
 #include "exams/YCTestListViewController.h"
+#include "platform/foundation/Configuration.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/NavigationController.h"
@@ -260,6 +261,54 @@ TEST_F(ExamScreensTest, ASecondTapCancelsAndACutBodyOrMissingPackageLeavesNoZip)
     tapDownload(1);
     ASSERT_NE(driver().topAlert(), nullptr);
     EXPECT_EQ(driver().topAlert()->message(), "下载失败，请检查网络。");
+}
+
+// What arrives whole but is no package (random bytes of the announced size, an error page served with 200)
+// is deleted at once: the row offers its download again and the pupil hears that the download failed.
+TEST_F(ExamScreensTest, ADownloadThatIsNoPackageLeavesNothingAndCanBeDownloadedAgain)
+{
+    servePapers({{"3105", "Noise"}, {"3106", "Error page"}});
+    std::string noise(20000, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+    Reply random;
+    random.file = std::make_shared<const std::string>(noise);
+    server().setFile("/pkg/3105.zip", random);
+    Reply page;
+    page.file = std::make_shared<const std::string>("<html><body>Service unavailable</body></html>");
+    server().setFile("/pkg/3106.zip", page);
+    showPapers({{"examType", "2"}, {"bookId", "61"}, {"fromPage", "Test"}});
+
+    for (int index : {0, 1}) {
+        const std::string id = index == 0 ? "3105" : "3106";
+        SCOPED_TRACE(id);
+        tapDownload(index);
+        const auto failures = [&] {
+            const auto& hints = driver().hints();
+            return std::count(hints.begin(), hints.end(), std::string("下载失败，请重试"));
+        };
+        ASSERT_TRUE(driver().runUntil([&] { return failures() == index + 1; }, 10));
+        EXPECT_FALSE(papers->isDownloading());
+        EXPECT_FALSE(fs::exists(documents() / (id + ".zip")));
+        EXPECT_FALSE(fs::exists(documents() / (id + ".zip.part")));
+        EXPECT_FALSE(fs::exists(documents() / id));
+        EXPECT_TRUE(row(index).downloadBtn().isEnabled()) << "the row offers the download again";
+    }
+}
+
+// The deployment's download bound holds for papers too: a package announced larger is never written.
+TEST_F(ExamScreensTest, APackageLargerThanTheDownloadBoundIsRefused)
+{
+    servePapers({{"3107", "Large"}});
+    servePackage("3107", paperfixtures::listeningPaper());
+    fnd::Configuration::setShared(std::make_shared<fnd::Configuration>(
+        nlohmann::json{{"net", {{"maxDownloadBytes", 64}}}}, nlohmann::json::object()));
+    showPapers({{"examType", "2"}, {"bookId", "61"}, {"fromPage", "Test"}});
+    tapDownload(0);
+    const bool failed = driver().runUntil([&] { return hinted("请求超时,请重试"); }, 10);
+    fnd::Configuration::setShared(nullptr);
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(fs::exists(documents() / "3107.zip"));
+    EXPECT_FALSE(fs::exists(documents() / "3107.zip.part"));
 }
 
 TEST_F(ExamScreensTest, AnAnswerCardPaperIsRefusedAndDeletingRemovesZipAndFolder)

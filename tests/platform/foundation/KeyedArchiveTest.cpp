@@ -92,6 +92,21 @@ TEST_F(KeyedArchiveTest, RootDictionaryOfSeveralKindsRoundTripsExactly) {
     EXPECT_EQ(dictionary.at("ratio").toDouble(), 0.1);
 }
 
+// Texts from outside may hold any bytes (a name decoded from a link, a reply): archiving never throws,
+// and what is no UTF-8 comes back as U+FFFD, in texts and in dictionary keys alike.
+TEST_F(KeyedArchiveTest, TextsThatAreNoUtf8AreArchivedWithTheBadBytesReplaced) {
+    auto pupil = std::make_shared<Pupil>();
+    pupil->name = "\xFF\xFE" "bad";
+    ArchiveDictionary root{{"pupil", ArchiveValue(pupil)}, {"caf\xE9", "\xC4\xE3"}};
+    std::string text;
+    ASSERT_NO_THROW(text = KeyedArchive::archivedData(root));
+    auto back = KeyedArchive::unarchive(text);
+    ASSERT_TRUE(back);
+    const auto& dictionary = back->asDictionary();
+    EXPECT_EQ(dictionary.at("pupil").objectAs<Pupil>()->name, "\uFFFD\uFFFDbad");
+    EXPECT_EQ(dictionary.at("caf\uFFFD").toString(), "\uFFFD\uFFFD");
+}
+
 TEST_F(KeyedArchiveTest, MissingKeysAndOtherKindsReadAsZeroEmptyFalse) {
     auto text = KeyedArchive::archivedData(ArchiveValue(std::make_shared<Teacher>()));
     // Strip every field as an older writer would have left them.

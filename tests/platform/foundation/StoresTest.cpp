@@ -82,6 +82,27 @@ TEST_F(TempRoot, PrivateFoldersTightenOnlyWhatTheApplicationMakes) {
     EXPECT_EQ(modeOf(root_ / "new" / "home"), 0700u) << "a home root it makes is its own";
 }
 
+// Below a shared 1777 home root, every folder the application makes (its tmp folder, a nested one)
+// is owner only and every file it writes is readable by its owner only.
+TEST_F(TempRoot, EverythingMadeBelowASharedHomeIsOwnerOnly) {
+    auto modeOf = [](const fs::path& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    const fs::path shared = root_ / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    StorageFolders::setHomeRoot(shared);
+    EXPECT_EQ(modeOf(StorageFolders::tmp()), 0700u);
+    EXPECT_EQ(modeOf(StorageFolders::caches()), 0700u);
+    ASSERT_TRUE(StorageFolders::ensureFolder(StorageFolders::tmp() / "Data" / "Gram8dir2"));
+    EXPECT_EQ(modeOf(StorageFolders::tmp() / "Data"), 0700u);
+    EXPECT_EQ(modeOf(StorageFolders::tmp() / "Data" / "Gram8dir2"), 0700u);
+    ASSERT_TRUE(AtomicFile::write(shared / "LocalNotifications.json", "{}"));
+    EXPECT_EQ(modeOf(shared / "LocalNotifications.json"), 0600u);
+    EXPECT_EQ(modeOf(shared), 01777u) << "the given folder keeps its mode";
+}
+
 TEST_F(TempRoot, UserDefaultsSurviveARestartAndADamagedFileIsSetAside) {
     {
         UserDefaults defaults(root_ / "Preferences.json");

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/VirtualMainLoop.h"
 #include "schoolserver/FileServer.h"
+#include "support/FileBytes.h"
+#include "support/LyingServer.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace {
+namespace filedownloadtest {
 
 constexpr auto kWait = std::chrono::seconds(20);
 // What curl hands over at once: the most a download may write past its bound.
@@ -27,11 +29,16 @@ protected:
 
     Outcome download(const std::string& path, std::int64_t sizeLimit = net::FileDownload::kDefaultSizeLimit)
     {
+        return downloadFrom(server.baseUrl() + path, sizeLimit);
+    }
+
+    Outcome downloadFrom(const std::string& url, std::int64_t sizeLimit = net::FileDownload::kDefaultSizeLimit)
+    {
         Outcome outcome;
         net::FileDownload::Handlers handlers;
         handlers.completed = [&outcome](std::int64_t, std::int64_t) { outcome.completed = true; };
         handlers.failed = [&outcome](net::HttpError error) { outcome.error = std::move(error); };
-        auto transfer = net::FileDownload::start(server.baseUrl() + path, target, std::chrono::seconds(10),
+        auto transfer = net::FileDownload::start(url, target, std::chrono::seconds(10),
                                                  std::move(handlers), nullptr, sizeLimit);
         EXPECT_TRUE(main.loop->runUntil([&] { return outcome.reported(); }, kWait));
         transfer->cancel();
@@ -92,4 +99,87 @@ TEST_F(FileDownloadTest, ReplyOfUnknownSizeStopsAtTheLimit)
     EXPECT_EQ(bytesOnDisk(), 1 << 20);
 }
 
-}  // namespace
+// A server that announces more than the download limit is refused whatever it sends, and one that
+// announces less than it sends stops at its announced size; the smaller bound always wins.
+TEST_F(FileDownloadTest, BoundIsTheSmallerOfTheAnnouncedSizeAndTheLimit)
+{
+    constexpr std::int64_t kLimit = 5 << 20;
+    struct Case {
+        const char* name;
+        std::vector<std::string> headers;
+        std::int64_t bodySize;
+        const char* because;
+        std::int64_t mostOnDisk;
+    };
+    const std::vector<Case> cases = {
+        {"10 GB announced, cut at 2 MiB", {"Content-Length: 10737418240"}, 2 << 20, "download limit", 0},
+        {"10 GB in the size header, ended by the close", {"size: 10737418240"}, 8 << 20, "download limit", 0},
+        {"10 GB as a range's whole", {"Content-Range: bytes 0-10737418239/10737418240"}, 8 << 20, "download limit", 0},
+        {"1 MiB announced, 8 MiB sent", {"size: 1048576"}, 8 << 20, "announced size", 1 << 20},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const bool ranged = entry.headers[0].rfind("Content-Range", 0) == 0;
+        LyingServer liar([&](const std::string&) {
+            return LyingServer::answer(ranged ? "206 Partial Content" : "200 OK", entry.headers,
+                                       std::string(static_cast<std::size_t>(entry.bodySize), 'x'));
+        });
+        std::filesystem::remove(target);
+        const Outcome outcome = downloadFrom(liar.url("/897.zip"), kLimit);
+        EXPECT_FALSE(outcome.completed);
+        ASSERT_TRUE(outcome.error);
+        EXPECT_NE(outcome.error->message.find(entry.because), std::string::npos) << outcome.error->message;
+        EXPECT_LE(bytesOnDisk(), entry.mostOnDisk);
+    }
+}
+
+// The bytes of a partial file that the server no longer resumes are thrown away and the whole file
+// is fetched again from its first byte, once; a lesson is never blocked by an old partial file.
+TEST_F(FileDownloadTest, RefusedResumeStartsAgainFromTheFirstByte)
+{
+    const std::string real = testsupport::patternBytes(89221);
+    const std::string realSize = std::to_string(real.size());
+    struct Case {
+        const char* name;
+        std::string refusal;  // the answer to the range request
+    };
+    const std::vector<Case> cases = {
+        {"416 of a smaller file", LyingServer::answer("416 Range Not Satisfiable", {"Content-Range: bytes */" + realSize}, "")},
+        {"416 without a size", LyingServer::answer("416 Range Not Satisfiable", {"Content-Length: 4"}, "nope")},
+        {"206 of another range",
+         LyingServer::answer("206 Partial Content", {"Content-Range: bytes 0-89220/" + realSize}, real)},
+        {"206 of a smaller whole",
+         LyingServer::answer("206 Partial Content", {"Content-Range: bytes 2097152-2097160/" + realSize}, "123456789")},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        LyingServer liar([&](const std::string& head) {
+            if (head.find("Range: bytes=") != std::string::npos)
+                return entry.refusal;
+            return LyingServer::answer("200 OK", {"Content-Length: " + realSize}, real);
+        });
+        testsupport::writeFile(target, std::string(2 << 20, 'o'));
+        const Outcome outcome = downloadFrom(liar.url("/897.zip"));
+        EXPECT_TRUE(outcome.completed) << (outcome.error ? outcome.error->message : "");
+        EXPECT_EQ(testsupport::readFile(target), real);
+        const auto heads = liar.heads();
+        ASSERT_EQ(heads.size(), 2u);
+        EXPECT_NE(heads[0].find("Range: bytes=2097152-"), std::string::npos);
+        EXPECT_EQ(heads[1].find("Range:"), std::string::npos) << "the second request starts from the first byte";
+    }
+}
+
+TEST_F(FileDownloadTest, ServerThatRefusesEveryAnswerIsAskedTwiceAtMost)
+{
+    LyingServer liar([](const std::string&) {
+        return LyingServer::answer("416 Range Not Satisfiable", {"Content-Range: bytes */10"}, "");
+    });
+    testsupport::writeFile(target, std::string(64, 'o'));
+    const Outcome outcome = downloadFrom(liar.url("/897.zip"));
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->status, 416);
+    EXPECT_EQ(liar.heads().size(), 2u);
+    EXPECT_EQ(bytesOnDisk(), 0) << "the old bytes are gone, so the next try starts afresh too";
+}
+
+}  // namespace filedownloadtest
