@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 namespace cardscantest {
-namespace {
+namespace card_score_test {
 
 CardAnswerInfo keyOf(const std::vector<std::pair<std::string, std::int64_t>>& titles)
 {
@@ -273,5 +273,5 @@ TEST_F(CardRequestTest, TheCardAnswersReachTheServerIntact)
     EXPECT_EQ(site->cards()[0]["answers"], nlohmann::json::parse(R"(["??>>"])"));
 }
 
-} // namespace
+}  // namespace card_score_test
 } // namespace cardscantest

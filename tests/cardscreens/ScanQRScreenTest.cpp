@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace {
+namespace scan_q_r_screen_test {
 
 class Heard : public scanQRDelegate {
 public:
@@ -140,4 +140,4 @@ TEST_F(ScanQRScreenTest, TheLineMovesFivePointsEveryFifthOfASecondAndStartsAgain
     EXPECT_DOUBLE_EQ(scanner->scanLayer().frame().origin.y, 0);
 }
 
-} // namespace
+}  // namespace scan_q_r_screen_test

@@ -18,7 +18,7 @@
 #include "support/TableDriver.h"
 
 namespace cardscantest {
-namespace {
+namespace scan_screen_test {
 
 class ScanScreenTest : public CardScanScreenTest {
 protected:
@@ -276,5 +276,5 @@ TEST_F(ScanScreenTest, WithoutAKeyOfTheScannedHomeworkNothingIsScoredOrSent)
     ASSERT_TRUE(waitFor([&] { return sent("getCardExam").size() == 2; }));
 }
 
-} // namespace
+}  // namespace scan_screen_test
 } // namespace cardscantest

@@ -8,7 +8,7 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace account_files_test {
 
 namespace fs = std::filesystem;
 
@@ -49,4 +49,4 @@ TEST(AccountFilesTest, FilesHoldingAccountDataAndTheirFoldersAreOwnerOnly)
     }
 }
 
-}  // namespace
+}  // namespace account_files_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace account_records_test {
 
 template <class T>
 std::shared_ptr<T> roundTrip(const std::shared_ptr<T>& record) {
@@ -125,4 +125,4 @@ TEST_F(AccountRecordsTest, MoreApplicationInfoRoundTrips) {
     EXPECT_EQ(back->appImageKey, "key");
 }
 
-} // namespace
+}  // namespace account_records_test

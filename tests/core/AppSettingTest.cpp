@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace app_setting_test {
 
 std::shared_ptr<BookCategory> category(std::int64_t id, const char* name = "") {
     auto c = std::make_shared<BookCategory>();
@@ -73,4 +73,4 @@ TEST_F(AppSettingTest, RecordWithoutReminderKeysReadsWithTheReminderOff) {
     EXPECT_FALSE(back->isEffectSoundOn);
 }
 
-} // namespace
+}  // namespace app_setting_test

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace core_services_test {
 
 class CoreServicesTest : public ::testing::Test {
 protected:
@@ -81,4 +81,4 @@ TEST_F(CoreServicesTest, StartConnectsTheTransfersToTheSharedManagerOnce)
     EXPECT_EQ(CoreServices::transferCenter(), nullptr);
 }
 
-}  // namespace
+}  // namespace core_services_test

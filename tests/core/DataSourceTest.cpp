@@ -20,7 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace data_source_test {
 
 namespace fs = std::filesystem;
 using fnd::ArchiveArray;
@@ -526,4 +526,4 @@ TEST_F(DataSourceTest, AProcessKilledWhileSavingAlwaysLeavesAReadableArchive) {
             << "temporaries of killed writers are removed at start";
 }
 
-} // namespace
+}  // namespace data_source_test

@@ -10,7 +10,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-namespace {
+namespace default_books_test {
 
 namespace fs = std::filesystem;
 
@@ -63,4 +63,4 @@ TEST(DefaultBooksTest, PackageCopyCutShortLeavesNoReadyLessonAndTheNextStartCopi
     DataSource::releaseInstance();
 }
 
-}  // namespace
+}  // namespace default_books_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace exam_book_test {
 
 class ExamBookTest : public ::testing::Test {
 protected:
@@ -39,4 +39,4 @@ TEST_F(ExamBookTest, ArchivedBooksComeBackWithOrWithoutTheirMaterials)
     }
 }
 
-} // namespace
+}  // namespace exam_book_test

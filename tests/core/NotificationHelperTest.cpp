@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace notification_helper_test {
 
 using svc::LocalNotification;
 using svc::LocalNotificationCenter;
@@ -68,4 +68,4 @@ TEST_F(NotificationHelperTest, RegisteringReplacesTheScheduleAndClearsTheBadge) 
     EXPECT_EQ(restarted.scheduledLocalNotifications(), scheduled);
 }
 
-} // namespace
+}  // namespace notification_helper_test

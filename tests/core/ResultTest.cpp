@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace result_test {
 
 // A sentence whose syllables have the given bands, counted as the practice screen counts them.
 std::shared_ptr<SentenceResult> sentenceWithBands(const std::vector<std::int64_t>& bands) {
@@ -179,4 +179,4 @@ TEST_F(ResultTest, TimeStringUsesTheTwentyFourHourClock) {
     EXPECT_EQ(result.timeString(), "2024-03-01 15:05");
 }
 
-} // namespace
+}  // namespace result_test

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace storage_paths_test {
 
 namespace fs = std::filesystem;
 
@@ -133,4 +133,4 @@ TEST_F(StoragePathsTest, NamesFromServersStayInTheirFolder) {
     EXPECT_EQ(EVSafeFileName(".hidden"), "%2Ehidden");
 }
 
-} // namespace
+}  // namespace storage_paths_test

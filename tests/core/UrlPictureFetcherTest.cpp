@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace {
+namespace url_picture_fetcher_test {
 
 class UrlPictureFetcherTest : public TransferFixture {
 protected:
@@ -76,4 +76,4 @@ TEST_F(UrlPictureFetcherTest, RefusesWhatIsNoPictureWithinTheBudgetAndKeepsNothi
     }
 }
 
-}  // namespace
+}  // namespace url_picture_fetcher_test

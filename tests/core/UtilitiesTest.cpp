@@ -8,7 +8,7 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace utilities_test {
 
 TEST(ScoreBandTest, BandsAtTheirEdges) {
     const std::pair<std::int64_t, int> edges[] = {
@@ -80,4 +80,4 @@ TEST(CHKeychainTest, SaveReplacesLoadAndDelete) {
     EXPECT_TRUE(CHKeychain::load("broken").isNil());
 }
 
-} // namespace
+}  // namespace utilities_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace comment_text_rules_test {
 
 using Limits = YCCommentTextRules::Limits;
 
@@ -99,4 +99,4 @@ TEST(CommentTextRulesTest, TheSendKeyHandsOnTheTextOrNothingWhileSending)
     }
 }
 
-}  // namespace
+}  // namespace comment_text_rules_test

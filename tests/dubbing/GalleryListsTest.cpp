@@ -11,7 +11,7 @@
 #include "support/TableDriver.h"
 
 namespace dubbingtest {
-namespace {
+namespace gallery_lists_test {
 
 class GalleryListsTest : public DubbingScreenTest {
 protected:
@@ -293,5 +293,5 @@ TEST_F(GalleryListsTest, EventsClimbToTheirScreen)
     EXPECT_EQ(navigation->topViewController(), plain.get());
 }
 
-} // namespace
+}  // namespace gallery_lists_test
 } // namespace dubbingtest

@@ -17,7 +17,7 @@
 #include <fstream>
 
 namespace dubbingtest {
-namespace {
+namespace gallery_shares_test {
 
 const json kClassmates = json::array({{{"name", "韩梅梅"}, {"uid", "uid1"}},
                                       {{"name", "李雷"}, {"uid", "uid2"}},
@@ -187,5 +187,5 @@ TEST_F(GallerySharesTest, TheTimelineShareCopiesTheLinkAndLogsOnePost)
     EXPECT_TRUE(hinted("分享失败")) << "a school address without a host posts nothing";
 }
 
-} // namespace
+}  // namespace gallery_shares_test
 } // namespace dubbingtest

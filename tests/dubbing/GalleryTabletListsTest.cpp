@@ -9,7 +9,7 @@
 #include "dubbing/YCRouterEvents.h"
 
 namespace dubbingtest {
-namespace {
+namespace gallery_tablet_lists_test {
 
 testsupport::ScreenEnvironment::Options galleryTabletOptions()
 {
@@ -157,5 +157,5 @@ TEST_F(GalleryTabletListsTest, CardsPraiseShareAndOpenTheWorkPage)
     EXPECT_EQ(page->workId(), "3");
 }
 
-}  // namespace
+}  // namespace gallery_tablet_lists_test
 }  // namespace dubbingtest

@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace {
+namespace gallery_texts_test {
 
 using nlohmann::json;
 
@@ -155,4 +155,4 @@ TEST(ShareMessageRulesTest, TypingStopsAt200AndAPasteIsCutAfterTheLeadingBlanks)
     EXPECT_EQ(YCShareMessageRules::cleaned("short"), "short");
 }
 
-} // namespace
+}  // namespace gallery_texts_test

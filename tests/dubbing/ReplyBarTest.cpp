@@ -9,7 +9,7 @@
 #include "platform/ui/Keyboard.h"
 
 namespace dubbingtest {
-namespace {
+namespace reply_bar_test {
 
 class ReplyBarTest : public WorkCommentsTest {
 protected:
@@ -117,5 +117,5 @@ TEST_F(ReplyBarTest, ALongCommentsRowGrowsWithItsTextInThePinnedFonts)
     ui::FontMetrics::install(nullptr);
 }
 
-}  // namespace
+}  // namespace reply_bar_test
 }  // namespace dubbingtest

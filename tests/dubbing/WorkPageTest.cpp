@@ -11,7 +11,7 @@
 #include "platform/ui/Device.h"
 
 namespace dubbingtest {
-namespace {
+namespace work_page_test {
 
 class WorkPageTest : public DubbingScreenTest {
 protected:
@@ -353,5 +353,5 @@ TEST_F(WorkPageTest, TheListButtonsOpenTheDubbersAndTheSameFilmsWorks)
     EXPECT_EQ(list->headerView().titleLabel().text(), "\"电影7\"的配音作品");
 }
 
-} // namespace
+}  // namespace work_page_test
 } // namespace dubbingtest

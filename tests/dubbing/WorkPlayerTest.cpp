@@ -6,7 +6,7 @@
 #include "dubbing/YCVoiceModel.h"
 
 namespace dubbingtest {
-namespace {
+namespace work_player_test {
 
 class Presenter : public ui::ViewController, public YCMPMoviePlayerControllerDelegate {
 public:
@@ -108,5 +108,5 @@ TEST_F(WorkPlayerTest, AnAddressWithBlanksAndChineseIsEscaped)
     EXPECT_EQ(player->moviePlayer()->url(), "http://h/videos/%E4%B8%83%20%E5%8F%B7.webm");
 }
 
-} // namespace
+}  // namespace work_player_test
 } // namespace dubbingtest

@@ -13,7 +13,7 @@
 #include "platform/ui/Device.h"
 
 namespace dubbingtest {
-namespace {
+namespace works_lists_test {
 
 class WorksListsTest : public DubbingScreenTest {
 protected:
@@ -292,5 +292,5 @@ TEST_F(TabletWorksListsTest, ThirteenWorksEndWithADisabledFooter)
     EXPECT_FALSE(footer(*list)->loadMoreBtn().isEnabled());
 }
 
-} // namespace
+}  // namespace works_lists_test
 } // namespace dubbingtest

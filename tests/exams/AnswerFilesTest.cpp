@@ -20,7 +20,7 @@
 namespace fs = std::filesystem;
 using exams::AnswerLines;
 
-namespace {
+namespace answer_files_test {
 
 class AnswerFilesTest : public ::testing::Test {
 protected:
@@ -199,4 +199,4 @@ TEST_F(AnswerFilesTest, FinishedHomeworkIdsAreListedOnce) {
     EXPECT_TRUE(exams::FinishedHomeworkList::read(caches, 43).empty());
 }
 
-} // namespace
+}  // namespace answer_files_test

@@ -10,7 +10,7 @@
 namespace fs = std::filesystem;
 using exams::AnswerZips;
 
-namespace {
+namespace answer_zips_test {
 
 // Only the answer zips' own names: paper packages, their partial downloads and other zips are not answers.
 TEST(AnswerZipsTest, AnAnswerZipIsKnownByTheNameItWasGiven)
@@ -42,4 +42,4 @@ TEST(AnswerZipsTest, UnclaimedAnswerZipsAreRemovedAtStartUp)
     AnswerZips::removeUnclaimed(home.path() / "missing", {});  // no folder yet: nothing to do
 }
 
-} // namespace
+}  // namespace answer_zips_test

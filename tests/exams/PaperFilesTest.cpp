@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-namespace {
+namespace paper_files_test {
 
 TEST(YCResourceXMLParserTest, FixturePapersReadAsWritten) {
     fnd::TemporaryFolder folder("paperxml");
@@ -26,4 +26,4 @@ TEST(YCResourceXMLParserTest, FixturePapersReadAsWritten) {
     }
 }
 
-} // namespace
+}  // namespace paper_files_test

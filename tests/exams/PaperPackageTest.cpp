@@ -10,7 +10,7 @@
 namespace fs = std::filesystem;
 using paperfixtures::Json;
 
-namespace {
+namespace paper_package_test {
 
 class PaperPackageTest : public ::testing::Test {
 protected:
@@ -150,4 +150,4 @@ TEST_F(PaperPackageTest, ACutExtractionLeavesNoFolderAndTheNextOpenUnpacksCleanl
     EXPECT_TRUE(PaperPackage::open(documents, "3101").supported());
 }
 
-} // namespace
+}  // namespace paper_package_test

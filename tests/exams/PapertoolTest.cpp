@@ -12,7 +12,7 @@
 namespace fs = std::filesystem;
 using paperfixtures::Json;
 
-namespace {
+namespace papertool_test {
 
 std::string valueOr(const Json& values, const std::string& name) {
     return values.contains(name) && !values[name].is_null() ? values[name].get<std::string>() : "(null)";
@@ -100,4 +100,4 @@ TEST_F(PapertoolTest, DemoPapersAreSupportedExceptTheAnswerCard) {
     EXPECT_EQ(ids, (std::set<std::string>{"3101", "3102", "3103", "3401"}));
 }
 
-} // namespace
+}  // namespace papertool_test

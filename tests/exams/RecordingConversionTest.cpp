@@ -17,7 +17,7 @@
 namespace fs = std::filesystem;
 using exams::RecordingNames;
 
-namespace {
+namespace recording_conversion_test {
 
 YCExamGroupModel groupOf(const std::string& id, const std::string& type, const std::string& isDuan) {
     YCExamGroupModel group;
@@ -193,4 +193,4 @@ TEST_F(RecordingConversionTest, GroupRecordingsBecomeMp3KeepingTheirStart) {
     EXPECT_TRUE(exams::RecordingConversion::convert(recording, documents, 1)->lastOfTest);
 }
 
-} // namespace
+}  // namespace recording_conversion_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace hostile_input_memory_test {
 
 constexpr long kMemoryBudgetKiB = 100 * 1024;
 
@@ -83,4 +83,4 @@ TEST(HostileInputMemoryTest, AZipBombOfAGibibyteIsRefusedWithinTheBudget) {
     EXPECT_LT(peakResidentKiB(), kMemoryBudgetKiB);
 }
 
-} // namespace
+}  // namespace hostile_input_memory_test

@@ -14,7 +14,7 @@
 
 #include <sstream>
 
-namespace {
+namespace im_tool_test {
 
 using nlohmann::json;
 constexpr std::chrono::seconds kToolTimeout{60};
@@ -131,4 +131,4 @@ TEST_F(ImToolTest, BefriendMakesBothFriendsOnTheServerAndARequestCanBeAcceptedLa
     fnd::RunLoop::setMain(nullptr);
 }
 
-} // namespace
+}  // namespace im_tool_test

@@ -4,7 +4,7 @@
 #include "support/im/ProsodyServer.h"
 
 namespace imcontract {
-namespace {
+namespace prosody_contract_test {
 
 INSTANTIATE_TEST_SUITE_P(Transports, ImContractTest,
                          ::testing::Values(ServerKind{"Prosody", [] { return testsupport::ProsodyServer::start(); }}),
@@ -12,5 +12,5 @@ INSTANTIATE_TEST_SUITE_P(Transports, ImContractTest,
 // A real server takes no faults on demand; those cases run on the in-process server only.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ImFaultContractTest);
 
-} // namespace
+}  // namespace prosody_contract_test
 } // namespace imcontract

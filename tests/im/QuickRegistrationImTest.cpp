@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace {
+namespace quick_registration_im_test {
 
 using nlohmann::json;
 
@@ -72,4 +72,4 @@ TEST_F(QuickRegistrationImTest, ADomainThatIsNoPlainNameMakesNoAccountAtAll)
     EXPECT_TRUE(storedAccounts().empty()) << "no school account without its IM account";
 }
 
-} // namespace
+}  // namespace quick_registration_im_test

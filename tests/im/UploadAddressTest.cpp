@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace uploadaddresstest {
-namespace {
+namespace upload_address_test {
 
 TEST(UploadAddressTest, OnlyFilesBelowTheServicesSchemeHostPortAndPathAreFetched)
 {
@@ -57,5 +57,5 @@ TEST(UploadAddressTest, ADefaultPortCountsAsWrittenAndAnUnreadableServiceAllowsN
     EXPECT_FALSE(settings.isUploadFile("http://127.0.0.1:5280/file_share/a.jpg"));
 }
 
-} // namespace
+}  // namespace upload_address_test
 } // namespace uploadaddresstest

@@ -10,7 +10,7 @@
 #include <fstream>
 
 namespace imcontract {
-namespace {
+namespace xmpp_transport_test {
 
 class XmppTransportTest : public ImContractTest {
 protected:
@@ -180,5 +180,5 @@ INSTANTIATE_TEST_SUITE_P(Transports, XmppTransportTest,
                          ::testing::Values(ServerKind{"Prosody", [] { return testsupport::ProsodyServer::start(); }}),
                          [](const ::testing::TestParamInfo<ServerKind>& info) { return info.param.name; });
 
-} // namespace
+}  // namespace xmpp_transport_test
 } // namespace imcontract

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
+namespace a_v_audio_tool_test {
 
 namespace fs = std::filesystem;
 
@@ -134,4 +134,4 @@ TEST_F(AVAudioToolTest, TheSameKeyNamesAnotherFileForAnotherAccount)
     EXPECT_EQ(fs::path(before).filename(), "7_42.mp3");
 }
 
-} // namespace
+}  // namespace a_v_audio_tool_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace dictation_model_test {
 
 using listening::DictationModel;
 using Outcome = DictationModel::Change::Outcome;
@@ -225,4 +225,4 @@ TEST(DictationScore, TheCounterTextHasTheGapOfTheSystemVersion)
               "总分数：79      播放次数：0/2\n字母数：        正确：       错误：");
 }
 
-}  // namespace
+}  // namespace dictation_model_test

@@ -13,7 +13,7 @@
 #include "support/TableDriver.h"
 
 namespace listeningtest {
-namespace {
+namespace exams_view_controller_test {
 
 
 class ExamsScreenTest : public ListeningScreenTest {
@@ -266,5 +266,5 @@ TEST_F(ExamsScreenTest, StoredMaterialsShowWithoutARequestAndAReadyRowOpensThePl
     EXPECT_NE(dynamic_cast<ListenExerciseController*>(navigation->topViewController()), nullptr);
 }
 
-} // namespace
+}  // namespace exams_view_controller_test
 } // namespace listeningtest

@@ -19,7 +19,7 @@
 #include "support/CodePictures.h"
 
 namespace listeningtest {
-namespace {
+namespace link_download_test {
 
 class LinkDownloadTest : public ListeningScreenTest {
 protected:
@@ -268,5 +268,5 @@ TEST_F(LinkDownloadTest, ANameOfBytesThatAreNoUtf8IsStoredAndReadBack)
     EXPECT_EQ(linkMaterials().front()->lessonName, "\uFFFD\uFFFDbad");
 }
 
-} // namespace
+}  // namespace link_download_test
 } // namespace listeningtest

@@ -14,7 +14,7 @@
 #include "support/TableDriver.h"
 
 namespace listeningtest {
-namespace {
+namespace listen_edit_view_controller_test {
 
 class OrganiserScreenTest : public ListeningScreenTest {
 protected:
@@ -176,5 +176,5 @@ TEST_F(OrganiserScreenTest, TickingTwiceUnticksAndBackClearsEveryTick)
     EXPECT_TRUE(missingPictures().empty());
 }
 
-} // namespace
+}  // namespace listen_edit_view_controller_test
 } // namespace listeningtest

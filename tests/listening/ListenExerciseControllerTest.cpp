@@ -17,7 +17,7 @@
 #include "support/TableDriver.h"
 
 namespace listeningtest {
-namespace {
+namespace listen_exercise_controller_test {
 
 class PlayerScreenTest : public ListeningScreenTest {
 protected:
@@ -292,5 +292,5 @@ TEST_F(PlayerScreenTest, AlertBoxLaysOutItsButtons)
     EXPECT_TRUE(none->confirmBtn().isHidden());
 }
 
-} // namespace
+}  // namespace listen_exercise_controller_test
 } // namespace listeningtest

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <regex>
 
-namespace {
+namespace listen_view_controller_test {
 
 using namespace dictationtest;
 using listening::DictationModel;
@@ -369,4 +369,4 @@ TEST_F(ListenViewControllerTest, AConnectionFailureAsksToCheckTheNetworkAndRepli
     EXPECT_EQ(status(), "成绩上传中...");
 }
 
-}  // namespace
+}  // namespace listen_view_controller_test

@@ -11,7 +11,7 @@
 #include "platform/ui/TextField.h"
 
 namespace friendstest {
-namespace {
+namespace add_new_friend_view_controller_test {
 
 class AddNewFriendViewControllerTest : public FriendScreensFixture {
 protected:
@@ -113,5 +113,5 @@ TEST_F(AddNewFriendViewControllerTest, AFailedClassListShowsTheOfflineViewAndThe
     EXPECT_EQ(driver().findByText("无网络"), nullptr);
 }
 
-} // namespace
+}  // namespace add_new_friend_view_controller_test
 } // namespace friendstest

@@ -9,7 +9,7 @@
 #include "platform/ui/Button.h"
 #include "support/ScreenTest.h"
 
-namespace {
+namespace b_f_base_view_controller_test {
 
 // The smallest screen with an offline view: it covers its page and counts the reloads.
 class OfflineScreen : public BFBaseViewController, public NetworkConnectedDelegate {
@@ -101,4 +101,4 @@ TEST_F(BFBaseViewControllerTest, PlainUserIdIsThePartAfterTheUnderscore)
     for (const auto& [name, plain] : cases) EXPECT_EQ(BFBaseViewController::plainUserId(name), plain) << name;
 }
 
-} // namespace
+}  // namespace b_f_base_view_controller_test

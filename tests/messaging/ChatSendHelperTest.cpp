@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace chat_send_helper_test {
 
 // Writes "JPEG <quality> <width>x<height>" so a test can read what it was asked for.
 class LabelCodec : public ui::ImageCodec {
@@ -144,4 +144,4 @@ TEST_F(ChatSendHelperTest, AccountDefaultsKeepTheirNamesButBelongToOneImUser)
     EXPECT_TRUE(nobody.value("mineMood").isNil());
 }
 
-} // namespace
+}  // namespace chat_send_helper_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace convert_to_common_emoticons_helper_test {
 
 using Helper = ConvertToCommonEmoticonsHelper;
 
@@ -54,4 +54,4 @@ TEST(ConvertToCommonEmoticonsHelper, WhatIsNoTextGivesEmpty)
     EXPECT_EQ(Helper::convertToSystemEmoticons(nlohmann::json("[(k)]")), "\U0001F48B");
 }
 
-} // namespace
+}  // namespace convert_to_common_emoticons_helper_test

@@ -11,7 +11,7 @@
 #include "platform/ui/TextView.h"
 
 namespace messagingtest {
-namespace {
+namespace edit_signature_view_controller_test {
 
 class EditSignatureTest : public MessagingScreenTest {
 protected:
@@ -194,5 +194,5 @@ TEST(EditSignatureSmallScreenTest, OnA640By960ScreenTheTextMovesUpWhileEdited)
     EXPECT_EQ(editor->topConstraintHeight(), EditSignatureViewController::kTop);
 }
 
-} // namespace
+}  // namespace edit_signature_view_controller_test
 } // namespace messagingtest

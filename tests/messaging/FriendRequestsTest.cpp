@@ -11,7 +11,7 @@
 #include "platform/ui/TableView.h"
 
 namespace friendstest {
-namespace {
+namespace friend_requests_test {
 
 class FriendRequestsTest : public FriendScreensFixture {
 protected:
@@ -202,5 +202,5 @@ TEST_F(FriendRequestsTest, AFailedIMRequestRecordsNothing)
     EXPECT_FALSE(classmateRow("Tom")->addNewFriendButton().isHidden());
 }
 
-} // namespace
+}  // namespace friend_requests_test
 } // namespace friendstest

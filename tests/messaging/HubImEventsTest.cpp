@@ -16,7 +16,7 @@
 #include "support/im/InProcessImServer.h"
 
 namespace messagingtest {
-namespace {
+namespace hub_im_events_test {
 
 class HubImEventsTest : public MessagingScreenTest {
 protected:
@@ -155,5 +155,5 @@ TEST_F(HubImEventsTest, ARefusalLeavesTheSentRecordWithoutThatPerson)
     EXPECT_EQ(buddyListReloads, 0);
 }
 
-} // namespace
+}  // namespace hub_im_events_test
 } // namespace messagingtest

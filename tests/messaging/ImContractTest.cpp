@@ -4,7 +4,7 @@
 #include "support/im/InProcessImServer.h"
 
 namespace imcontract {
-namespace {
+namespace im_contract_test {
 
 const ServerKind inProcess{"InProcess", [] { return testsupport::InProcessImServer::make(); }};
 const auto kindName = [](const ::testing::TestParamInfo<ServerKind>& info) { return info.param.name; };
@@ -12,5 +12,5 @@ const auto kindName = [](const ::testing::TestParamInfo<ServerKind>& info) { ret
 INSTANTIATE_TEST_SUITE_P(Transports, ImContractTest, ::testing::Values(inProcess), kindName);
 INSTANTIATE_TEST_SUITE_P(Transports, ImFaultContractTest, ::testing::Values(inProcess), kindName);
 
-} // namespace
+}  // namespace im_contract_test
 } // namespace imcontract

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace im_start_up_test {
 
 class ImStartUpTest : public testsupport::ScreenTest {
 protected:
@@ -104,4 +104,4 @@ TEST_F(ImStartUpTest, ServiceEventsAreRoutedAndTheConnectionStateIsPosted)
     EXPECT_EQ(ui::AlertView::topAlert()->message(), "推送绑定失败");
 }
 
-} // namespace
+}  // namespace im_start_up_test

@@ -16,7 +16,7 @@
 #include "vocabulary/ShouYeViewController.h"
 
 namespace messagingtest {
-namespace {
+namespace mine_challenge_view_controller_test {
 
 class MineChallengeTest : public MessagingScreenTest {
 protected:
@@ -187,5 +187,5 @@ TEST_F(MineChallengeTest, AnotherPupilSeesOnlyTheirChallengesAndAnEmptyListShows
     EXPECT_EQ(list->mineAcceptChallengeSource().rows().size(), 1u);
 }
 
-} // namespace
+}  // namespace mine_challenge_view_controller_test
 } // namespace messagingtest

@@ -21,7 +21,7 @@
 #include <iterator>
 
 namespace friendstest {
-namespace {
+namespace mine_friend_view_controller_test {
 
 using Swipe = ui::SwipeGestureRecognizer::Direction;
 
@@ -240,5 +240,5 @@ TEST_F(MineFriendViewControllerTest, HeadPicturesAgeByTheScreensLimit)
     }
 }
 
-} // namespace
+}  // namespace mine_friend_view_controller_test
 } // namespace friendstest

@@ -18,7 +18,7 @@
 #include "support/FakeImClient.h"
 #include "support/ScreenTest.h"
 
-namespace {
+namespace mine_message_view_controller_test {
 
 using nlohmann::json;
 using testsupport::FakeImClient;
@@ -187,4 +187,4 @@ TEST_F(MineMessageViewControllerTest, OfflineViewUntilTheReloadFindsTheHost)
     EXPECT_EQ(screen->tableView().numberOfRows(0), 1);
 }
 
-} // namespace
+}  // namespace mine_message_view_controller_test

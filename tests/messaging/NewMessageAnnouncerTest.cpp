@@ -8,7 +8,7 @@
 #include "support/FakeImClient.h"
 #include "support/ScreenTest.h"
 
-namespace {
+namespace new_message_announcer_test {
 
 // A client whose push options and ignored groups the test sets.
 class OptionsImClient : public testsupport::FakeImClient {
@@ -146,4 +146,4 @@ TEST_F(NewMessageAnnouncerTest, AGroupMessageInsideTheQuietHoursOrFromAnIgnoredG
     EXPECT_EQ(scheduled().size(), 2u);
 }
 
-} // namespace
+}  // namespace new_message_announcer_test

@@ -10,7 +10,7 @@
 #include "platform/ui/NavigationController.h"
 
 namespace friendstest {
-namespace {
+namespace personal_view_controller_test {
 
 class PersonalViewControllerTest : public FriendScreensFixture {
 protected:
@@ -113,5 +113,5 @@ TEST_F(PersonalViewControllerTest, AFailedProfileShowsTheOfflineViewBelowTheTitl
     EXPECT_EQ(page->profileLabel("flowers").text(), "4");
 }
 
-} // namespace
+}  // namespace personal_view_controller_test
 } // namespace friendstest

@@ -29,7 +29,7 @@
 #include <cstdlib>
 
 namespace hometest {
-namespace {
+namespace q_m_side_view_controller_test {
 
 using testsupport::FakeImClient;
 using Swipe = ui::SwipeGestureRecognizer::Direction;
@@ -389,5 +389,5 @@ TEST_F(HubTest, TheHostPaintsTheHomeScreenWithItsDotsAndTheOpenMenu)
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
 }
 
-} // namespace
+}  // namespace q_m_side_view_controller_test
 } // namespace hometest

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 namespace hometest {
-namespace {
+namespace side_menu_forced_logout_test {
 
 class SideMenuForcedLogoutTest : public HomeScreenTest {
 protected:
@@ -50,5 +50,5 @@ TEST_F(SideMenuForcedLogoutTest, TheGuestSignedInElsewhereSeesNothing)
     EXPECT_EQ(std::count(im->calls.begin(), im->calls.end(), "logoff"), 0);
 }
 
-} // namespace
+}  // namespace side_menu_forced_logout_test
 } // namespace hometest

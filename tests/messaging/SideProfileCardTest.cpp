@@ -17,7 +17,7 @@
 #include <QImage>
 
 namespace messagingtest {
-namespace {
+namespace side_profile_card_test {
 
 const char* const kProfile = R"({"mood": "好开心", "domainName": "阳光实验小学", "time": "120", "title": "三年级二班",
     "attention": 3, "medals": 4, "fans": 5, "awards": 6, "flowers": 7, "voices": 8, "sex": 2, "headUrl": ""})";
@@ -162,5 +162,5 @@ TEST_F(SideProfileCardTest, TheSignatureOpensTheEditorWithTheMoodAloneOrThePlace
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
 }
 
-} // namespace
+}  // namespace side_profile_card_test
 } // namespace messagingtest

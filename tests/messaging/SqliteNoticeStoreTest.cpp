@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace sqlite_notice_store_test {
 
 using Kind = NoticeStore::Kind;
 
@@ -119,4 +119,4 @@ TEST(SqliteNoticeStore, AWriterKilledInASaveLoopLeavesEveryCommittedNotice)
     for (const auto& record : kept) EXPECT_EQ(record.content["subject"].get<std::string>().size(), 2000u);
 }
 
-} // namespace
+}  // namespace sqlite_notice_store_test

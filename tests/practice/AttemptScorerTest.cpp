@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
+namespace attempt_scorer_test {
 
 namespace fs = std::filesystem;
 using Engines = ScriptedSpeechEngines;
@@ -296,4 +296,4 @@ TEST_F(AttemptScorerTest, RecogniserReadsTheRecordingUnderTheNameOfTheStrictness
     }
 }
 
-}  // namespace
+}  // namespace attempt_scorer_test

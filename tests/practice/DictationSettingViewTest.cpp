@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace dictation_setting_view_test {
 
 std::shared_ptr<AppSetting> setting() { return DataSource::sharedDataSource()->appSetting(); }
 
@@ -209,4 +209,4 @@ TEST_F(DictationSettingViewTest, TheHostPaintsThePanelOverTheShadedScreen)
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
 }
 
-}  // namespace
+}  // namespace dictation_setting_view_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace exercise_mode_view_test {
 
 // Notes what the picker tells it, with the virtual time of each call.
 class ModeListener : public ExerciseModeViewDelegate {
@@ -155,4 +155,4 @@ TEST_F(ExerciseModeViewTest, OneInstanceServesEveryOpeningAndHoldsItsDelegateWea
     EXPECT_EQ(second->superview(), nullptr) << "without a delegate the picker still closes";
 }
 
-}  // namespace
+}  // namespace exercise_mode_view_test

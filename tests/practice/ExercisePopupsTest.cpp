@@ -10,7 +10,7 @@
 
 #include <typeinfo>
 
-namespace {
+namespace exercise_popups_test {
 
 using namespace practicetest;
 
@@ -182,4 +182,4 @@ TEST_F(ExercisePopupsTest, OpeningThePopupsStopsPracticeAndTheSettingsKeepTheSte
     EXPECT_EQ(ExerciseModeView_2::sharedInstance()->delegate().get(), static_cast<ExerciseModeViewDelegate*>(screen.get()));
 }
 
-}  // namespace
+}  // namespace exercise_popups_test

@@ -13,7 +13,7 @@
 
 #include <fstream>
 
-namespace {
+namespace exercise_set_up_test {
 
 using namespace practicetest;
 
@@ -274,4 +274,4 @@ TEST_F(ExerciseSetUpTest, DestroyingTheScreenDeletesItsRecordingFile)
     EXPECT_FALSE(fs::exists(recording));
 }
 
-}  // namespace
+}  // namespace exercise_set_up_test

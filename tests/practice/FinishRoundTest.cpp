@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace finish_round_test {
 
 TEST(FinishRoundTest, CompletenessWeightBySentenceCount)
 {
@@ -90,4 +90,4 @@ TEST(FinishRoundTest, RoundWithNoAcceptedReadingIsScoredAtTheWorstCompletenessBu
     DataSource::releaseInstance();
 }
 
-}  // namespace
+}  // namespace finish_round_test

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace hub_rows_test {
 
 nlohmann::json scoreList()
 {
@@ -224,4 +224,4 @@ TEST(HomeworkRecords, FiltrateHtmlTakesOutMarkUp)
     for (const auto& c : cases) EXPECT_EQ(OtherHomeworkDataParser::filtrateHTML(c.in), c.out) << c.in;
 }
 
-} // namespace
+}  // namespace hub_rows_test

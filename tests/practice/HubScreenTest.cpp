@@ -35,7 +35,7 @@
 #include <QImage>
 
 namespace practicetest {
-namespace {
+namespace hub_screen_test {
 
 using shelltest::ShelfScreenTest;
 using testsupport::writeFile;
@@ -722,5 +722,5 @@ TEST_F(HubScreenTest, PicturesOfTheThreeTabs)
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
 }
 
-} // namespace
+}  // namespace hub_screen_test
 } // namespace practicetest

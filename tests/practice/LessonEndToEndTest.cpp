@@ -14,7 +14,7 @@
 #include <iomanip>
 #include <map>
 
-namespace {
+namespace lesson_end_to_end_test {
 
 using namespace practicetest;
 
@@ -332,4 +332,4 @@ TEST_F(LessonEndToEndTest, ThePractisedLessonIsListedInTheHubAsUploaded)
     driver().runUntil([] { return RequestManager::sharedRequestManager()->runningRequestCount() == 0; }, 10);
 }
 
-}  // namespace
+}  // namespace lesson_end_to_end_test

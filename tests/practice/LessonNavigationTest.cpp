@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace lesson_navigation_test {
 
 namespace fs = std::filesystem;
 using Kind = LessonNavigation::Kind;
@@ -223,4 +223,4 @@ TEST_F(RoundRecordingsTest, AShortLessonStillCoversTheFirstThirtyNumbersAndNamed
     EXPECT_FALSE(fs::exists(named));
 }
 
-}  // namespace
+}  // namespace lesson_navigation_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace mode_steps_test {
 
 using practice::ControlPictures;
 using practice::DisplaySteps;
@@ -191,4 +191,4 @@ TEST(PracticeModeTest, TitlesManualModesAndUnknownStoredModes)
     }
 }
 
-}  // namespace
+}  // namespace mode_steps_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace mode_transitions_test {
 
 using practice::ModeTransitions;
 using Call = ModeTransitions::Call;
@@ -130,4 +130,4 @@ TEST(ModeTransitionsTest, StepsAndModesOutsideTheTablesIgnoreEveryEvent)
     }
 }
 
-}  // namespace
+}  // namespace mode_transitions_test

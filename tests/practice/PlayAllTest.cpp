@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-namespace {
+namespace play_all_test {
 
 using namespace practicetest;
 
@@ -328,4 +328,4 @@ TEST_F(PlayAllTest, PlayAllOverAScoredRoundAsksBeforeClearingIt)
     }
 }
 
-}  // namespace
+}  // namespace play_all_test

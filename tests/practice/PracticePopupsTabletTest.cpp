@@ -13,7 +13,7 @@
 
 #include <memory>
 
-namespace {
+namespace practice_popups_tablet_test {
 
 // The three practice popups on a tablet: their tablet panels, wholly on screen, with their pictures.
 class PracticePopupsTabletTest : public ::testing::Test {
@@ -69,4 +69,4 @@ TEST_F(PracticePopupsTabletTest, EachPanelOpensWhollyOnScreenWithItsTabletPictur
     EXPECT_TRUE(env.missingPictures().empty()) << env.missingPictures().front();
 }
 
-}  // namespace
+}  // namespace practice_popups_tablet_test

@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <random>
 
-namespace {
+namespace real_engines_test {
 
 namespace fs = std::filesystem;
 using practice::AttemptScorer;
@@ -127,4 +127,4 @@ TEST_F(RealEnginesTest, WhiteNoiseIsRefusedByTheRecogniser)
     EXPECT_EQ(outcome.refuseCount, 1);
 }
 
-}  // namespace
+}  // namespace real_engines_test

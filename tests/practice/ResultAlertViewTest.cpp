@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace result_alert_view_test {
 
 using UploadState = ResultAlertView::UploadState;
 
@@ -386,4 +386,4 @@ TEST_F(ResultAlertViewTest, TheCardKeepsCaptionsCloseAreaAndStatusLineReadable)
     EXPECT_TRUE(marked) << "the close area has its picture";
 }
 
-} // namespace
+}  // namespace result_alert_view_test

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <mutex>
 
-namespace {
+namespace round_end_test {
 
 using namespace practicetest;
 namespace mode = practice::mode;
@@ -259,4 +259,4 @@ TEST_F(RoundEndTest, AutomaticModesKeepTheCurrentRowInSightOfALongLesson)
     }
 }
 
-}  // namespace
+}  // namespace round_end_test

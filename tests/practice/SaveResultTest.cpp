@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace save_result_test {
 
 using Engines = ScriptedSpeechEngines;
 using practice::AttemptScorer;
@@ -259,4 +259,4 @@ TEST_F(SaveResultTest, TabletDisplaysUseTheLargerFont)
     EXPECT_EQ(outcome.stored->highlightedSentenceDisplay.fontAt(10), kBandFont);
 }
 
-}  // namespace
+}  // namespace save_result_test

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace {
+namespace spain_modify_test {
 
 using practice::spain_modify;
 using practice::spain_modify_equal;
@@ -84,4 +84,4 @@ TEST(SpainModifyTest, UnitPositionsNeverFallInsideACharacter)
     EXPECT_EQ(practice::utf8OffsetOfUnits(text, 50), 9u);
 }
 
-}  // namespace
+}  // namespace spain_modify_test

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 
-namespace {
+namespace demo_content_test {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -259,4 +259,4 @@ TEST(DemoContentTest, TwoLessonsSharingALessonIdAreRefusedByName)
     EXPECT_FALSE(fs::exists(work.file("out")));
 }
 
-}  // namespace
+}  // namespace demo_content_test

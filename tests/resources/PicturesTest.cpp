@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
+namespace pictures_test {
 
 namespace fs = std::filesystem;
 
@@ -78,4 +78,4 @@ TEST_F(PicturesTest, ControlStatesDifferAtAGlance)
     EXPECT_NE(bytes("play_blue_pause.png"), bytes("play_green_pause.png"));
 }
 
-}  // namespace
+}  // namespace pictures_test

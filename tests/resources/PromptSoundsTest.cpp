@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
+namespace prompt_sounds_test {
 
 namespace fs = std::filesystem;
 
@@ -109,4 +109,4 @@ TEST(PromptSoundsTest, ThePackHoldsThirtySpokenClips)
     }
 }
 
-}  // namespace
+}  // namespace prompt_sounds_test

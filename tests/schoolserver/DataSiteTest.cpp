@@ -13,7 +13,7 @@
 
 #include <fstream>
 
-namespace {
+namespace data_site_test {
 
 namespace fs = std::filesystem;
 using schoolserver::DataSite;
@@ -143,4 +143,4 @@ TEST(SchoolServerTest, APortInUseIsRefused)
     EXPECT_THROW(second.start(first.port()), std::runtime_error);
 }
 
-}  // namespace
+}  // namespace data_site_test

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-namespace {
+namespace exams_site_test {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -83,4 +83,4 @@ TEST_F(ExamsSiteTest, TheListeningMaterialsTypeKeepsTheDataFolderReplies)
     EXPECT_EQ(call("getExamList", {"parlora", "1001", "3", "62"})["bookId"], 62);
 }
 
-} // namespace
+}  // namespace exams_site_test

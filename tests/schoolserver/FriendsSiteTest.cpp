@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+namespace friends_site_test {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -119,4 +119,4 @@ TEST_F(FriendsSiteTest, AWrongPasswordIsRefusedAndNoPasswordIsKept)
     EXPECT_FALSE(fs::exists(data / "received" / "friends" / "showMyFriends.jsonl")) << "reads are not kept";
 }
 
-} // namespace
+}  // namespace friends_site_test

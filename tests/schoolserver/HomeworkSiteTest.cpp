@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-namespace {
+namespace homework_site_test {
 
 using nlohmann::json;
 
@@ -87,4 +87,4 @@ TEST_F(HomeworkSiteTest, KeptCardsSurviveARestart)
     again.stop();
 }
 
-}  // namespace
+}  // namespace homework_site_test

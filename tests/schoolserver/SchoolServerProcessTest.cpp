@@ -25,7 +25,7 @@
 #include <fstream>
 #include <memory>
 
-namespace {
+namespace school_server_process_test {
 
 namespace fs = std::filesystem;
 
@@ -305,4 +305,4 @@ TEST_F(SchoolServerProcessTest, TheLogHoldsNoPasswordEnvelopeOrSignature)
     EXPECT_EQ(text.find(shippedSigningConstant()), std::string::npos) << text;
 }
 
-}  // namespace
+}  // namespace school_server_process_test

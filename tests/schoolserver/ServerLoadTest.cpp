@@ -15,7 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
+namespace server_load_test {
 
 namespace fs = std::filesystem;
 
@@ -237,4 +237,4 @@ TEST(ServerMemoryTest, LargeUploadsAreStreamedToDisk)
         << "spooled files are removed after the answer";
 }
 
-}  // namespace
+}  // namespace server_load_test

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+namespace vocabulary_site_test {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -202,4 +202,4 @@ TEST_F(VocabularyNotebookTest, AddListReviewAndDeleteChangeTheNotebook)
     EXPECT_EQ(kept("getAddNotepadResult")[1], json::array({"1002", "1,2"}));
 }
 
-}  // namespace
+}  // namespace vocabulary_site_test

@@ -24,7 +24,7 @@
 #include <fstream>
 
 namespace shelltest {
-namespace {
+namespace app_delegate_test {
 
 // Share and analytics calls in one log, so that their order shows.
 struct LoggedShare : services::RecordingShareService {
@@ -206,5 +206,5 @@ TEST_F(AppDelegateTest, UrlsAreAnsweredAndShareReportsShowOneAlert)
     EXPECT_FALSE(AppDelegate::isSingleTask());
 }
 
-} // namespace
+}  // namespace app_delegate_test
 } // namespace shelltest

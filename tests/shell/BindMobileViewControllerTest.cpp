@@ -7,7 +7,7 @@
 #include "shell/BindMobileViewController.h"
 
 namespace accounttest {
-namespace {
+namespace bind_mobile_view_controller_test {
 
 class BindScreenTest : public AccountScreenTest {
 protected:
@@ -139,5 +139,5 @@ TEST_F(BindScreenTest, RefusalsAndFailuresAreShown)
     EXPECT_TRUE(screen->coverView()->isHidden());
 }
 
-} // namespace
+}  // namespace bind_mobile_view_controller_test
 } // namespace accounttest

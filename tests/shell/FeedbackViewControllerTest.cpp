@@ -13,7 +13,7 @@
 #include <QImage>
 
 namespace accounttest {
-namespace {
+namespace feedback_view_controller_test {
 
 class FeedbackScreenTest : public AccountScreenTest {
 protected:
@@ -224,5 +224,5 @@ TEST_F(FeedbackScreenTest, TheHostPaintsTheFeedback)
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
 }
 
-} // namespace
+}  // namespace feedback_view_controller_test
 } // namespace accounttest

@@ -11,7 +11,7 @@
 #include "support/TestPaths.h"
 
 namespace shelltest {
-namespace {
+namespace follow_read_opening_test {
 
 class FollowReadOpeningTest : public ShelfScreenTest {};
 
@@ -54,5 +54,5 @@ TEST_F(FollowReadOpeningTest, FollowReadingAReadyDemoLessonPlaysItsFirstSentence
     EXPECT_EQ(practice->currentSentenceIndex(), 0);
 }
 
-} // namespace
+}  // namespace follow_read_opening_test
 } // namespace shelltest

@@ -11,7 +11,7 @@
 #include <QCoreApplication>
 
 namespace hometest {
-namespace {
+namespace home_idle_test {
 
 class HomeIdleTest : public HomeScreenTest {
 protected:
@@ -82,5 +82,5 @@ TEST_F(HomeIdleTest, AnAnimationPaintsFramesWhileItRunsAndStopsThemWhenItEnds)
     EXPECT_FALSE(host.framesRunning()) << "the frame clock stops with the last animation";
 }
 
-} // namespace
+}  // namespace home_idle_test
 } // namespace hometest

@@ -12,7 +12,7 @@
 #include <optional>
 #include <tuple>
 
-namespace {
+namespace lesson_cell_test {
 
 class DeviceScope {
 public:
@@ -64,4 +64,4 @@ TEST(ShelfRowsTest, TheNameMovesUpForTheProgressBarAndItsPercentage)
     }
 }
 
-} // namespace
+}  // namespace lesson_cell_test

@@ -17,7 +17,7 @@
 #include <algorithm>
 
 namespace shelltest {
-namespace {
+namespace lessons_view_controller_test {
 
 // Hears the shared request manager, to know when a reply arrived that no screen follows.
 class Heard : public RequestManagerDelegate {
@@ -515,5 +515,5 @@ TEST_F(LessonsScreenTest, TheHostPaintsAListMidDownloadWithABlueBarOnAGreyTrackA
     server().releaseStalls();
 }
 
-} // namespace
+}  // namespace lessons_view_controller_test
 } // namespace shelltest

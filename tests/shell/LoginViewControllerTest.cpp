@@ -22,7 +22,7 @@
 #include <sstream>
 
 namespace shelltest {
-namespace {
+namespace login_view_controller_test {
 
 using L = LoginViewController;
 
@@ -530,5 +530,5 @@ TEST(LoginPickViewTest, TheSheetStandsOnTheScreensBottomWithDoneOnItsToolbarAndT
     }
 }
 
-} // namespace
+}  // namespace login_view_controller_test
 } // namespace shelltest

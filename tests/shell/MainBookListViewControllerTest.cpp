@@ -17,7 +17,7 @@
 #include <atomic>
 
 namespace shelltest {
-namespace {
+namespace main_book_list_view_controller_test {
 
 class BookShelfTest : public ShelfScreenTest {
 protected:
@@ -233,5 +233,5 @@ TEST_F(BookShelfTest, BackGoesToTheSideMenuBelowOrPopsTheShelfAndThePoppedShelfI
     EXPECT_TRUE(weak.expired());
 }
 
-} // namespace
+}  // namespace main_book_list_view_controller_test
 } // namespace shelltest

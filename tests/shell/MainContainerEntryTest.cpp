@@ -24,7 +24,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace main_container_entry_test {
 
 using testsupport::FakeImClient;
 using testsupport::RecordingNoticeStore;
@@ -274,4 +274,4 @@ TEST(MainContainerEntryTest, OnTheDesktopTheLoginFailsAndTheHomeScreenStillWorks
     EXPECT_EQ(entry.navigation->topViewController()->layoutName(), "MainBookListViewController");
 }
 
-} // namespace
+}  // namespace main_container_entry_test

@@ -22,7 +22,7 @@
 #include <fstream>
 
 namespace hometest {
-namespace {
+namespace main_view_controller_test {
 
 using Swipe = ui::SwipeGestureRecognizer::Direction;
 
@@ -342,5 +342,5 @@ TEST_F(MainViewControllerTest, TheNameLineNamesThePupilAndSchoolWithItsTabsOrSay
     EXPECT_EQ(home->stuInfoLabel().text(), "姓名:(未绑定)");
 }
 
-} // namespace
+}  // namespace main_view_controller_test
 } // namespace hometest

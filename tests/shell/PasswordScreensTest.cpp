@@ -11,7 +11,7 @@
 #include "shell/SettingViewController.h"
 
 namespace accounttest {
-namespace {
+namespace password_screens_test {
 
 class ResetScreenTest : public AccountScreenTest {
 protected:
@@ -300,5 +300,5 @@ TEST_F(ChangeScreenTest, TheServersRefusalAndAFailureAreShown)
     EXPECT_TRUE(screen->coverView()->isHidden());
 }
 
-} // namespace
+}  // namespace password_screens_test
 } // namespace accounttest

@@ -15,7 +15,7 @@
 #include <QImage>
 
 namespace accounttest {
-namespace {
+namespace register_view_controller_test {
 
 using Tag = RegisterViewController::Tag;
 
@@ -296,5 +296,5 @@ TEST_F(RegisterScreenTest, TheHostPaintsTheForm)
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
 }
 
-} // namespace
+}  // namespace register_view_controller_test
 } // namespace accounttest

@@ -36,7 +36,7 @@
 #include <QImage>
 
 namespace accounttest {
-namespace {
+namespace setting_view_controller_test {
 
 namespace fs = std::filesystem;
 
@@ -450,5 +450,5 @@ TEST_F(SettingScreenTest, TheHostPaintsTheSettings)
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
 }
 
-} // namespace
+}  // namespace setting_view_controller_test
 } // namespace accounttest

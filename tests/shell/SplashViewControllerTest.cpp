@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 namespace shelltest {
-namespace {
+namespace splash_view_controller_test {
 
 fnd::Date at(int year, int month, int day, int hour = 12)
 {
@@ -251,5 +251,5 @@ TEST_F(SplashTest, AFirstLaunchCopiesTheBannerPicturesAndKeepsTheScreenAwake)
     EXPECT_TRUE(driver().app().isIdleTimerDisabled());
 }
 
-} // namespace
+}  // namespace splash_view_controller_test
 } // namespace shelltest

@@ -8,7 +8,7 @@
 #include "shell/VersionComparison.h"
 
 namespace hometest {
-namespace {
+namespace version_gate_test {
 
 TEST(VersionComparisonTest, ComparesComponentByComponent)
 {
@@ -98,5 +98,5 @@ TEST_F(VersionGateTest, TheHomeScreenAsksTheServerAndClosesHalfASecondAfterTheAl
     }
 }
 
-} // namespace
+}  // namespace version_gate_test
 } // namespace hometest

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace grammar_text_test {
 
 TEST(GrammarTextTest, SentenceTextBecomesTheGrammarsWords)
 {
@@ -87,4 +87,4 @@ TEST(GrammarTextTest, AChoiceIsRecognisedAsItsWordsWithoutBlanks)
     for (const auto& [choice, form] : cases) EXPECT_EQ(speech::recognisedForm(choice), form) << choice;
 }
 
-}  // namespace
+}  // namespace grammar_text_test

@@ -4,7 +4,7 @@
 #include "vocabulary/BangDanCell.h"
 
 namespace vocabularytest {
-namespace {
+namespace bang_dan_view_controller_test {
 
 json entry(const std::string& userId, const std::string& name, const json& value, int order = 1)
 {
@@ -193,5 +193,5 @@ TEST_F(BangDanViewControllerTest, AnEmptyBoardShowsNoDataAndTheOverlayClosesOnAT
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
 }
 
-} // namespace
+}  // namespace bang_dan_view_controller_test
 } // namespace vocabularytest

@@ -11,7 +11,7 @@
 #include "support/TestPaths.h"
 
 namespace vocabularytest {
-namespace {
+namespace shou_ye_view_controller_test {
 
 json challenge(const std::string& name, const std::string& demandId, const std::string& book)
 {
@@ -319,5 +319,5 @@ TEST(HubChallengesTest, DisplayTextIsTheTrimmedPartBeforeTheSeparator)
     EXPECT_EQ(HubChallenges::displayText("$$$1"), "");
 }
 
-} // namespace
+}  // namespace shou_ye_view_controller_test
 } // namespace vocabularytest

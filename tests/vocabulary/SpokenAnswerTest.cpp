@@ -16,7 +16,7 @@
 #include <limits>
 
 namespace vocabularytest {
-namespace {
+namespace spoken_answer_test {
 
 const ui::Color kGreen = ui::Color::rgb(67, 160, 71);
 const ui::Color kRed = ui::Color::rgb(229, 57, 53);
@@ -334,5 +334,5 @@ TEST_F(SpokenAnswerTest, QuittingAChallengeAsksFirstAndThenRefusesIt)
     EXPECT_FALSE(challenge->isCountingDown());
 }
 
-} // namespace
+}  // namespace spoken_answer_test
 } // namespace vocabularytest

@@ -18,7 +18,7 @@
 #include <map>
 #include <random>
 
-namespace {
+namespace spoken_words_end_to_end_test {
 
 struct Tally {
     int picked = 0, other = 0, refused = 0;
@@ -113,4 +113,4 @@ TEST(SpokenWordsEndToEndTest, TheSpokenOptionIsPickedAndSilenceAndNoiseAreRefuse
     EXPECT_EQ(quiet.refused, quiet.total()) << "silence and noise never answer";
 }
 
-} // namespace
+}  // namespace spoken_words_end_to_end_test

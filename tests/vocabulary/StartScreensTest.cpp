@@ -9,7 +9,7 @@
 #include "vocabulary/StudyLevel.h"
 
 namespace vocabularytest {
-namespace {
+namespace start_screens_test {
 
 json round(int time, int myError) { return {{"time", std::to_string(time)}, {"myError", myError}, {"otherError", "9"}, {"myOrder", 4}}; }
 
@@ -329,5 +329,5 @@ TEST_F(FriendPickerTest, AFailedFriendListLeavesThePickerEmpty)
     EXPECT_EQ(driver().hud(), nullptr);
 }
 
-} // namespace
+}  // namespace start_screens_test
 } // namespace vocabularytest

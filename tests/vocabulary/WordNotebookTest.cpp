@@ -18,7 +18,7 @@
 #include <fstream>
 
 namespace vocabularytest {
-namespace {
+namespace word_notebook_test {
 
 using testsupport::TableDriver;
 
@@ -348,5 +348,5 @@ TEST_F(WordNotebookTest, TheDetailsPanelFindsItsPictureAndMarksTheWord)
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
 }
 
-} // namespace
+}  // namespace word_notebook_test
 } // namespace vocabularytest

@@ -14,7 +14,7 @@
 #include <mutex>
 
 namespace vocabularytest {
-namespace {
+namespace word_review_test {
 
 json wrongWord(const std::string& id, const std::string& english, const std::string& sentence)
 {
@@ -326,5 +326,5 @@ TEST_F(WordReviewTest, RowHeightsFollowTheExampleOnPhoneAndTablet)
     ui::FontMetrics::install(nullptr);
 }
 
-} // namespace
+}  // namespace word_review_test
 } // namespace vocabularytest

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace book_model_test {
 
 template <class T>
 std::shared_ptr<T> roundTrip(const std::shared_ptr<T>& object) {
@@ -148,4 +148,4 @@ TEST(BookCategoryModel, ArchivesAndRestores) {
     EXPECT_EQ(restored->categoryName, "小学");
 }
 
-}  // namespace
+}  // namespace book_model_test

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace friend_records_test {
 
 TEST(FriendRecords, ChallengeTakesItsKeysAsTexts) {
     Challenge challenge;
@@ -26,4 +26,4 @@ TEST(FriendRecords, FriendTakesIdAndName) {
     EXPECT_EQ(friendRecord.userName, "");
 }
 
-}  // namespace
+}  // namespace friend_records_test

@@ -13,7 +13,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace lesson_files_test {
 
 // Lesson content at its storage paths under a temporary home root.
 class LessonFilesTest : public ::testing::Test {
@@ -104,4 +104,4 @@ TEST_F(LessonFilesTest, CoverKeyIsTheCoverFile) {
     EXPECT_EQ(book.imageCacheKey(), (fnd::StorageFolders::caches() / "bookImage" / "cover7.png").string());
 }
 
-}  // namespace
+}  // namespace lesson_files_test

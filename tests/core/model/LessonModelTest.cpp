@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-namespace {
+namespace lesson_model_test {
 
 std::shared_ptr<Lesson> roundTrip(const std::shared_ptr<Lesson>& lesson) {
     fnd::KeyedArchive::registerClass<Lesson>();
@@ -205,4 +205,4 @@ TEST(SentenceModel, StudyAudioIsBitOneOfTheType) {
     }
 }
 
-}  // namespace
+}  // namespace lesson_model_test

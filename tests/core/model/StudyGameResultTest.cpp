@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace study_game_result_test {
 
 // Twelve words used: three review words (two right first time) and nine new ones (seven right
 // first time), two seconds left.
@@ -63,4 +63,4 @@ TEST(StudyGameResultTest, AFullStudyRoundTookTwoMinutes)
     EXPECT_EQ(result.useTime, "120000");
 }
 
-}  // namespace
+}  // namespace study_game_result_test

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace {
+namespace failure_reason_test {
 
 TEST(FailureReasonTest, EveryKindHasAChineseReasonAndTheDetailGoesToTheLog)
 {
@@ -31,4 +31,4 @@ TEST(FailureReasonTest, EveryKindHasAChineseReasonAndTheDetailGoesToTheLog)
     EXPECT_EQ(logged[0], "lesson download failed: Failure when receiving data from the peer");
 }
 
-}  // namespace
+}  // namespace failure_reason_test

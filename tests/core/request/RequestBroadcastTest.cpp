@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace {
+namespace request_broadcast_test {
 
 // A delegate that logs its name for every outcome and may act while hearing it.
 class ScriptedDelegate : public RequestManagerDelegate {
@@ -113,4 +113,4 @@ TEST_F(RequestBroadcastTest, RemoveAllDuringABroadcastEmptiesTheListAfterwards)
     EXPECT_EQ(manager->delegateCount(), 0u);
 }
 
-}  // namespace
+}  // namespace request_broadcast_test

@@ -2,7 +2,7 @@
 
 #include "core/request/RequestType.h"
 
-namespace {
+namespace request_failure_test {
 
 using Reply = schoolserver::SchoolServer::Reply;
 
@@ -130,4 +130,4 @@ TEST_F(RequestFailureTest, WordRoundCancelStopsOnlyTheWordPagesAndThePreloads)
     EXPECT_EQ(manager->runningRequestCount(), 0u);
 }
 
-}  // namespace
+}  // namespace request_failure_test

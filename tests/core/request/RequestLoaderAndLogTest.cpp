@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-namespace {
+namespace request_loader_and_log_test {
 
 class RequestLoaderAndLogTest : public RequestFixture {
 protected:
@@ -82,4 +82,4 @@ TEST_F(RequestLoaderAndLogTest, StartingALoaderAgainReplacesItsFetchAndPageOneRe
     EXPECT_EQ(manager->currentStudyPage(), 5);
 }
 
-}  // namespace
+}  // namespace request_loader_and_log_test

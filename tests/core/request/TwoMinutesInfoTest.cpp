@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-namespace {
+namespace two_minutes_info_test {
 
 TEST(TwoMinutesInfoTest, MediaFoldersAreCountedClearedAndMadeAgain)
 {
@@ -32,4 +32,4 @@ TEST(TwoMinutesInfoTest, MediaFoldersAreCountedClearedAndMadeAgain)
     TwoMinutesInfo::releaseInstance();
 }
 
-}  // namespace
+}  // namespace two_minutes_info_test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace encoded_image_test {
 
 std::string smallJpeg()
 {
@@ -85,4 +85,4 @@ TEST(EncodedImageTest, PngChunksLongerThanTheFileAreRefused)
     }
 }
 
-}  // namespace
+}  // namespace encoded_image_test

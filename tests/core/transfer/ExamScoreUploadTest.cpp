@@ -11,7 +11,7 @@
 #include <chrono>
 #include <fstream>
 
-namespace {
+namespace exam_score_upload_test {
 
 using Reply = schoolserver::SchoolServer::Reply;
 
@@ -159,4 +159,4 @@ TEST_F(ExamScoreUploadTest, ANameThatIsNoPlainFileNameFailsWithoutARequest)
     EXPECT_TRUE(site->examUploads().empty());
 }
 
-} // namespace
+}  // namespace exam_score_upload_test

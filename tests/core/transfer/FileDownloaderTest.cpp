@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace {
+namespace file_downloader_test {
 
 class RecordingDelegate : public FileDownloaderDelegate {
 public:
@@ -390,4 +390,4 @@ TEST_F(FileDownloaderTest, CancelReportsNothingAndKeepsTheBytesForTheNextStart)
     EXPECT_EQ(readFile(item->saveFilePath()), patternBytes(600000));
 }
 
-}  // namespace
+}  // namespace file_downloader_test

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace {
+namespace file_uploader_test {
 
 constexpr const char* kConstant = "0123456789ABCDEF0123456789ABCDEF";
 
@@ -169,4 +169,4 @@ TEST_F(FileUploaderTest, MissingZipOrServerFailsOnce)
     EXPECT_EQ(reports->failures, 1);
 }
 
-}  // namespace
+}  // namespace file_uploader_test

@@ -12,7 +12,7 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/StorageFolders.h"
 
-namespace {
+namespace image_cache_test {
 
 class ImageCacheTest : public TransferFixture {
 protected:
@@ -240,4 +240,4 @@ TEST_F(ImageCacheTest, ImageLoaderReportsPicturesAndFailsOnEverythingElse)
     EXPECT_EQ(reports->count, 3);
 }
 
-}  // namespace
+}  // namespace image_cache_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace result_upload_request_test {
 
 class ResultUploadRequestTest : public ::testing::Test {
 protected:
@@ -83,4 +83,4 @@ TEST_F(ResultUploadRequestTest, ModeCodes)
         EXPECT_EQ(ResultUploadRequest::modeCode(mode), code) << mode;
 }
 
-}  // namespace
+}  // namespace result_upload_request_test

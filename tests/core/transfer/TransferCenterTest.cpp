@@ -23,7 +23,7 @@
 
 #include <vector>
 
-namespace {
+namespace transfer_center_test {
 
 struct Outcome {
     bool failed = false;
@@ -391,4 +391,4 @@ TEST_F(TransferCenterTest, FailedRecordingsUploadIsOneType32Failure)
     EXPECT_FALSE(result->isMp3ResultUpload);
 }
 
-}  // namespace
+}  // namespace transfer_center_test

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace word_media_preloader_test {
 
 // A fetch that records addresses and can hold every call until released.
 class FakeFetch {
@@ -260,4 +260,4 @@ TEST_F(WordMediaPreloaderTest, RealFetchEscapesBlanksInThePictureName)
     EXPECT_EQ(readFile(WordMediaPreloader::pictureFile(*info, *word)), "picture");
 }
 
-}  // namespace
+}  // namespace word_media_preloader_test

@@ -11,7 +11,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace zip_archive_test {
 
 struct RawEntry {
     std::string name;
@@ -352,4 +352,4 @@ TEST_F(ZipArchiveTest, DamagedArchivesLeaveNoPartialFiles) {
     }
 }
 
-}  // namespace
+}  // namespace zip_archive_test

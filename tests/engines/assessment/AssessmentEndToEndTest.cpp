@@ -14,7 +14,7 @@
 #include <filesystem>
 
 namespace assess::testing {
-namespace {
+namespace assessment_end_to_end_test {
 
 class AssessmentEndToEnd : public ::testing::Test {
 protected:
@@ -318,5 +318,5 @@ TEST_F(AssessmentEndToEnd, ReadFileReturnsTheWholeMetaInATrackedBlock) {
     chain_free(bytes);
 }
 
-}  // namespace
+}  // namespace assessment_end_to_end_test
 }  // namespace assess::testing

@@ -7,7 +7,7 @@
 #include "engines/assessment/memory/ChainScope.h"
 
 namespace assess {
-namespace {
+namespace block_chain_test {
 
 TEST(BlockChainTest, BlocksAreZeroedAndTotalsFollowAllocationsAndReleases) {
     BlockChain chain;
@@ -106,5 +106,5 @@ TEST(ChainScopeTest, ChainFreeFindsBlocksOfEnclosingChainsAndScopesNest) {
     EXPECT_EQ(&current_chain(), &outer.chain());
 }
 
-}  // namespace
+}  // namespace block_chain_test
 }  // namespace assess

@@ -10,7 +10,7 @@
 #include "engines/assessment/memory/ChainScope.h"
 
 namespace assess {
-namespace {
+namespace block_reserve_test {
 
 constexpr std::size_t kLarge = 64 * 1024;
 
@@ -93,5 +93,5 @@ TEST(BlockReserveTest, ChainsOfLaterCallsReuseTheBlocksOfEarlierOnes) {
     EXPECT_EQ(BlockReserve::thisThread().keptCount(), 1u);
 }
 
-}  // namespace
+}  // namespace block_reserve_test
 }  // namespace assess

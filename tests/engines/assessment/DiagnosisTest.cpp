@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace assess {
-namespace {
+namespace diagnosis_test {
 
 SignalVerdicts verdicts(int clipping, int weak, int noise, int fluency) { return {clipping, weak, noise, fluency}; }
 
@@ -49,5 +49,5 @@ TEST(Diagnosis, TextIsBoundedToTheRecordField) {
     EXPECT_EQ(d.text().size(), Diagnosis::kMaxText);
 }
 
-}  // namespace
+}  // namespace diagnosis_test
 }  // namespace assess

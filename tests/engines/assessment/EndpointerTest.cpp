@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace assess {
-namespace {
+namespace endpointer_test {
 
 // A tracked learner vector of the samples with the 400 spare slots the endpointer may use.
 IntVector learnerOf(const std::vector<int32_t>& samples) {
@@ -82,5 +82,5 @@ TEST(Endpointer, BackgroundLevelDecidesNoise) {
     }
 }
 
-}  // namespace
+}  // namespace endpointer_test
 }  // namespace assess

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace assess {
-namespace {
+namespace feature_processing_test {
 
 // The peak limiting as first written: one frame (column) at a time, down its bands.
 void makePeakFrameByFrame(IntMatrixD& m, int32_t floor, int32_t b, int32_t c) {
@@ -52,5 +52,5 @@ TEST(FeatureProcessing, MakePeakEqualsTheFrameByFrameForm) {
     }
 }
 
-}  // namespace
+}  // namespace feature_processing_test
 }  // namespace assess

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 namespace assess {
-namespace {
+namespace feedback_composer_test {
 
 SignalVerdicts verdicts(int clipping, int weak, int noise, int fluency) { return {clipping, weak, noise, fluency}; }
 
@@ -96,5 +96,5 @@ TEST_F(FeedbackComposerFiles, NoPackOrMissingRequiredClipWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(out()));
 }
 
-}  // namespace
+}  // namespace feedback_composer_test
 }  // namespace assess

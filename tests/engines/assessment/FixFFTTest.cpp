@@ -13,7 +13,7 @@
 #include "engines/assessment/PlainFixFFT.h"
 
 namespace assess {
-namespace {
+namespace fix_f_f_t_test {
 
 constexpr int kN = 256;
 
@@ -174,5 +174,5 @@ TEST(FixFFTTest, RandomInputMatchesTheScaledDftWithinRounding) {
     }
 }
 
-}  // namespace
+}  // namespace fix_f_f_t_test
 }  // namespace assess

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 namespace assess {
-namespace {
+namespace fixed_point_test {
 
 TEST(FixedPointTest, FormatHelpers) {
     EXPECT_EQ(TellQMax(0), 1u);
@@ -125,5 +125,5 @@ TEST(FixedPointTest, FixLogIsTheNaturalLogInQ15) {
     }
 }
 
-}  // namespace
+}  // namespace fixed_point_test
 }  // namespace assess

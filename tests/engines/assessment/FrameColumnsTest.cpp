@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace assess {
-namespace {
+namespace frame_columns_test {
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
@@ -171,5 +171,5 @@ TEST(DpAligner, BandHoldsExactlyTheFramesNearTheDiagonal) {
     }
 }
 
-}  // namespace
+}  // namespace frame_columns_test
 }  // namespace assess

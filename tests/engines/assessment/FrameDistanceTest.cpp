@@ -8,7 +8,7 @@
 #include "engines/assessment/memory/ChainScope.h"
 
 namespace assess {
-namespace {
+namespace frame_distance_test {
 
 constexpr std::int32_t kOne = 1 << 28;  // 1.0 in Q28
 
@@ -95,5 +95,5 @@ TEST_F(FrameDistanceTest, EvaluationHasADeadZoneThatModeWidens) {
     EXPECT_EQ(scope_.chain().blockCount(), 6u);  // a and b (two blocks each) and the two results; no working blocks left
 }
 
-}  // namespace
+}  // namespace frame_distance_test
 }  // namespace assess

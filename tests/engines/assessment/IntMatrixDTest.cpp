@@ -7,7 +7,7 @@
 #include "engines/assessment/memory/ChainScope.h"
 
 namespace assess {
-namespace {
+namespace int_matrix_d_test {
 
 IntMatrixD* Make(std::int32_t rows, std::int32_t cols, const std::vector<std::int32_t>& values) {
     IntMatrixD* m = CreateIntMatrixD(rows, cols);
@@ -114,5 +114,5 @@ TEST_F(IntMatrixDTest, SplitCopiesAColumnOrRefuses) {
     EXPECT_EQ(target->at(0, 0), 0);
 }
 
-}  // namespace
+}  // namespace int_matrix_d_test
 }  // namespace assess

@@ -8,7 +8,7 @@
 #include "engines/assessment/memory/ChainScope.h"
 
 namespace assess {
-namespace {
+namespace int_vector_test {
 
 IntVector Make(std::initializer_list<std::int32_t> values) {
     IntVector v = CreateIntVector(static_cast<std::int32_t>(values.size()));
@@ -82,5 +82,5 @@ TEST_F(IntVectorTest, SortWithTiesFollowsTheExchangeOrder) {
     EXPECT_EQ(std::vector<std::int32_t>(order, order + 3), (std::vector<std::int32_t>{3, 2, 1}));
 }
 
-}  // namespace
+}  // namespace int_vector_test
 }  // namespace assess

@@ -12,7 +12,7 @@
 #include "engines/assessment/files/MetaWriter.h"
 
 namespace assess {
-namespace {
+namespace meta_result_test {
 
 using Word = MetaWriter::Word;
 using Phone = MetaWriter::Phone;
@@ -230,5 +230,5 @@ TEST_F(MetaResultTest, RecordLimitsAreEnforced) {
     }
 }
 
-}  // namespace
+}  // namespace meta_result_test
 }  // namespace assess

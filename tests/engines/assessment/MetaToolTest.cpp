@@ -16,7 +16,7 @@
 #include "engines/assessment/files/MetaResult.h"
 
 namespace assess {
-namespace {
+namespace meta_tool_test {
 
 namespace fs = std::filesystem;
 
@@ -87,5 +87,5 @@ TEST_F(MetaToolTest, RefusesWhatItCannotWriteOrRead) {
     EXPECT_NE(Tool("", folder_ / "log"), 0);
 }
 
-}  // namespace
+}  // namespace meta_tool_test
 }  // namespace assess

@@ -16,7 +16,7 @@
 #include "engines/assessment/frontend/MfccTables.h"
 
 namespace assess {
-namespace {
+namespace mfcc_front_end_test {
 
 class MfccFrontEndTest : public ::testing::Test {
 protected:
@@ -306,5 +306,5 @@ TEST_F(MfccFrontEndTest, AllocationFailureKeepsNothing) {
     EXPECT_EQ(scope_.chain().memInUse(), held);
 }
 
-}  // namespace
+}  // namespace mfcc_front_end_test
 }  // namespace assess

@@ -22,7 +22,7 @@
 #include "engines/assessment/files/WaveFile.h"
 
 namespace assess {
-namespace {
+namespace mfcc_reference_test {
 
 using Matrix = std::vector<std::vector<std::int32_t>>;  // [row][column]
 
@@ -349,5 +349,5 @@ TEST(FixFFTRealTest, MatchesThePlainStagesOnTheShiftedValues) {
     }
 }
 
-}  // namespace
+}  // namespace mfcc_reference_test
 }  // namespace assess

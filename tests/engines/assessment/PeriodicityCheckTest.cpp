@@ -12,7 +12,7 @@
 #include "engines/assessment/memory/ChainScope.h"
 
 namespace assess {
-namespace {
+namespace periodicity_check_test {
 
 int64_t literalRoot(int64_t x) {
     auto r = static_cast<int64_t>(std::sqrt(static_cast<long double>(x)));
@@ -110,5 +110,5 @@ TEST(PeriodicityCheckTest, AutocorrelationEqualsItsLiteralFormAtEveryLag) {
     }
 }
 
-}  // namespace
+}  // namespace periodicity_check_test
 }  // namespace assess

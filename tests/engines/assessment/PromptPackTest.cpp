@@ -9,7 +9,7 @@
 #include <iterator>
 
 namespace assess {
-namespace {
+namespace prompt_pack_test {
 
 std::vector<SamplePool> clips() {
     std::vector<SamplePool> all(PromptPack::kClipCount);
@@ -94,5 +94,5 @@ TEST(PromptPack, RewritingReplacesThePackWhole) {
     EXPECT_EQ(entries, 1);  // no temporary file left behind
 }
 
-}  // namespace
+}  // namespace prompt_pack_test
 }  // namespace assess

@@ -8,7 +8,7 @@
 #include <cstring>
 
 namespace assess {
-namespace {
+namespace scoring_test {
 
 TEST(TopMin, PeaksJoinTheSummaryByPhoneLength) {
     struct Case {
@@ -150,5 +150,5 @@ TEST(SentenceScorer, UnevenCleanSentenceTakesItsLowestPhones) {
     EXPECT_EQ(even.sentence, 80000);
 }
 
-}  // namespace
+}  // namespace scoring_test
 }  // namespace assess

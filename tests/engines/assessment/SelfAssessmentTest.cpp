@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace assess::testing {
-namespace {
+namespace self_assessment_test {
 
 std::vector<std::string> sentences() {
     std::ifstream in(std::string(PARLORA_SOURCE_DIR) + "/tests/engines/assessment/self-assessment-sentences.txt");
@@ -47,5 +47,5 @@ TEST(SelfAssessment, EverySentenceScoredAgainstItselfGetsFullMarks) {
     }
 }
 
-}  // namespace
+}  // namespace self_assessment_test
 }  // namespace assess::testing

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace assess {
-namespace {
+namespace signal_levels_test {
 
 // The normalisation as one integer division a sample.
 std::vector<int32_t> normalisedByIntegers(const std::vector<int32_t>& samples, int32_t level) {
@@ -102,5 +102,5 @@ TEST(SignalLevels, FrameEnergiesEqualTheFrameByFrameSums) {
     }
 }
 
-}  // namespace
+}  // namespace signal_levels_test
 }  // namespace assess

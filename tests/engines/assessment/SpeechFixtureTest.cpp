@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 namespace speechfixture {
-namespace {
+namespace speech_fixture_test {
 
 std::vector<std::int16_t> sine(double hertz, int rate, int count, double amplitude) {
     std::vector<std::int16_t> out(static_cast<size_t>(count));
@@ -152,5 +152,5 @@ TEST(SpeechFixture, RateVoiceAndTextAreChecked) {
     EXPECT_THROW(SpeechFixture::speak(" ... ", "en-us"), std::invalid_argument);
 }
 
-}  // namespace
+}  // namespace speech_fixture_test
 }  // namespace speechfixture

@@ -10,7 +10,7 @@
 #include <string>
 
 namespace assess {
-namespace {
+namespace wave_file_test {
 
 struct Header {
     uint32_t fmtSize = 16;
@@ -136,5 +136,5 @@ TEST(WaveVectors, LoadsWithSpareSlotsAndScalesDownToSixteenBits) {
     EXPECT_EQ(WaveVectors::TransIntVectorToSPool(big).samples, (std::vector<int16_t>{17500, -17500, 1}));
 }
 
-}  // namespace
+}  // namespace wave_file_test
 }  // namespace assess

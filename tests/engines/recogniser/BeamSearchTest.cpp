@@ -10,7 +10,7 @@
 #include "engines/recogniser/asr/engine/EngineStatus.h"
 
 namespace asr {
-namespace {
+namespace beam_search_test {
 
 using testing::ToneModel;
 
@@ -159,5 +159,5 @@ TEST(TraceBackNBest, IdenticalSequencesMergeAndTheListSortsStably) {
   EXPECT_EQ(list.count, 30);
 }
 
-}  // namespace
+}  // namespace beam_search_test
 }  // namespace asr

@@ -11,7 +11,7 @@
 using namespace compiler_test;
 namespace fs = std::filesystem;
 
-namespace {
+namespace c_reco_dict_test {
 
 class CRecoDictTest : public ::testing::Test {
  protected:
@@ -190,4 +190,4 @@ TEST(DictionaryCodingTest, EntriesShareWordAndEditPrefixes) {
   EXPECT_FALSE(DictionaryWriter::encode({{"B", ""}, {"A", ""}}, file));
 }
 
-}  // namespace
+}  // namespace c_reco_dict_test

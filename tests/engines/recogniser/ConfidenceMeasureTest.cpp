@@ -4,7 +4,7 @@
 #include "engines/recogniser/asr/engine/ConfidenceMeasure.h"
 
 namespace asr {
-namespace {
+namespace confidence_measure_test {
 
 TEST(ConfidenceMeasure, AnswerDependsOnRealWordsAndTheComputedScore) {
   EXPECT_EQ(ConfidenceMeasure::GetConfidenceScore(0, false, 0), -400);
@@ -71,5 +71,5 @@ TEST(ConfidenceMeasure, ScoreMapsAndPhoneGroups) {
   }
 }
 
-}  // namespace
+}  // namespace confidence_measure_test
 }  // namespace asr

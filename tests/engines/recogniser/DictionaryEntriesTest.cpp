@@ -9,7 +9,7 @@
 
 using namespace compiler_test;
 
-namespace {
+namespace dictionary_entries_test {
 
 class DictionaryEntriesTest : public ::testing::Test {
  protected:
@@ -86,4 +86,4 @@ TEST_F(DictionaryEntriesTest, ARewrittenFileIsReadAgainAndAnUnchangedOneShared) 
   EXPECT_FALSE(DictionaryEntries::load(path));
 }
 
-}  // namespace
+}  // namespace dictionary_entries_test

@@ -8,7 +8,7 @@
 #include "RecoAudioFixtures.h"
 
 namespace asr {
-namespace {
+namespace endpointer_test {
 
 using namespace asr::testing;
 
@@ -74,5 +74,5 @@ TEST(Endpointer, RegionIsClippedToShortSignals) {
   EXPECT_EQ(r.length, 800 - 1);  // min(N - 1, 160 t) with t = F = 5
 }
 
-}  // namespace
+}  // namespace endpointer_test
 }  // namespace asr

@@ -11,7 +11,7 @@
 #include "engines/recogniser/asr/session/SoundDetect.h"
 
 namespace asr {
-namespace {
+namespace engine_operations_test {
 
 using testing::ScratchFolder;
 using testing::ToneModel;
@@ -135,5 +135,5 @@ TEST_F(EngineOperationsTest, DamagedCompiledFilesNeverReadOutsideTheirBlocks) {
   }
 }
 
-}  // namespace
+}  // namespace engine_operations_test
 }  // namespace asr

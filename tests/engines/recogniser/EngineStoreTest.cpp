@@ -16,7 +16,7 @@
 #include "engines/recogniser/asr/engine/EngineStatus.h"
 
 namespace asr {
-namespace {
+namespace engine_store_test {
 
 namespace fs = std::filesystem;
 
@@ -140,5 +140,5 @@ TEST(FolderFiles, ReadsAWholeFileOrNothing) {
   EXPECT_EQ(FolderFiles::readFile((folder / "missing").string()), std::nullopt);
 }
 
-}  // namespace
+}  // namespace engine_store_test
 }  // namespace asr

@@ -16,7 +16,7 @@
 #include "engines/recogniser/asr/VectorPacking.h"
 
 namespace asr {
-namespace {
+namespace feature_front_end_test {
 
 constexpr double kPi = std::numbers::pi;
 
@@ -410,5 +410,5 @@ TEST(FeatureFrontEnd, FrameEnergyRecordTracksTheRunningMean) {
   EXPECT_EQ(record.currentWeight, 31785);
 }
 
-}  // namespace
+}  // namespace feature_front_end_test
 }  // namespace asr

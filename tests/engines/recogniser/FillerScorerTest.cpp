@@ -15,7 +15,7 @@
 #include "engines/recogniser/asr/engine/ObservationScorer.h"
 
 namespace asr {
-namespace {
+namespace filler_scorer_test {
 
 using testing::ToneModel;
 
@@ -101,5 +101,5 @@ TEST(FillerScorer, DrawnFramesAndEdgesScoreAsEveryComponentInFull) {
   }
 }
 
-}  // namespace
+}  // namespace filler_scorer_test
 }  // namespace asr

@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace asr {
-namespace {
+namespace fixed_point_math_test {
 
 TEST(FixedPointMath, ExponentialGoldenValues) {
   for (int q = 0; q <= 14; ++q) EXPECT_EQ(hlr_expn(0, q), 32768) << "q=" << q;
@@ -82,5 +82,5 @@ TEST(FixedPointMath, SquareRoot) {
     EXPECT_NEAR(fx_sqrt(a), std::sqrt(double(a)), 1.0) << a;
 }
 
-}  // namespace
+}  // namespace fixed_point_math_test
 }  // namespace asr

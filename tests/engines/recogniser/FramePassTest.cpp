@@ -10,7 +10,7 @@
 #include "engines/recogniser/asr/engine/FramePass.h"
 
 namespace asr {
-namespace {
+namespace frame_pass_test {
 
 using testing::ToneModel;
 
@@ -102,5 +102,5 @@ TEST_F(FramePassTest, OnlyTheLastNinetySixSamplesOfAFrameSetTheSampleRange) {
   EXPECT_EQ(mem_.smallestSample, -20000);
 }
 
-}  // namespace
+}  // namespace frame_pass_test
 }  // namespace asr

@@ -12,7 +12,7 @@
 #include "engines/recogniser/asr/GaussianDistance.h"
 
 namespace asr {
-namespace {
+namespace gaussian_distance_test {
 
 using Vector = std::array<std::int16_t, 32>;
 
@@ -177,5 +177,5 @@ TEST(GaussianDistance, ListsUnderLimitsAlikeInBothForms) {
   }
 }
 
-}  // namespace
+}  // namespace gaussian_distance_test
 }  // namespace asr

@@ -8,7 +8,7 @@
 
 
 namespace asr {
-namespace {
+namespace gaussian_score_test {
 
 constexpr int kDim = 4;
 
@@ -92,5 +92,5 @@ TEST(GaussianScore, FarObservationsSaturate) {
   EXPECT_LT(hlr_gauss_obs_score_f(obs, 1, kGaussLogAdd, c, kDim, m), -32600);
 }
 
-}  // namespace
+}  // namespace gaussian_score_test
 }  // namespace asr

@@ -11,7 +11,7 @@
 
 using namespace compiler_test;
 
-namespace {
+namespace grammar_network_test {
 
 class GrammarNetworkTest : public ::testing::Test {
  protected:
@@ -201,4 +201,4 @@ TEST_F(GrammarNetworkTest, WritesTheNetworkOfASinglePhoneWordExactly) {
   EXPECT_EQ(readWords(folder_.path() / "hmm2phone.bin"), (std::vector<int16_t>{255, static_cast<int16_t>(phone("o"))}));
 }
 
-}  // namespace
+}  // namespace grammar_network_test

@@ -13,7 +13,7 @@
 #include "engines/recogniser/asr/engine/LogAddTables.h"
 
 namespace asr {
-namespace {
+namespace jac_compensation_test {
 
 TEST(PmcLogAdd, MatchesTheBaseTwoLogarithmOfTheSum) {
   const struct {
@@ -171,5 +171,5 @@ TEST_F(JacFileTest, ClearingKeepsTheChannelWithoutTheCompensationBit) {
   EXPECT_EQ(jac_.channel[0], 0);
 }
 
-}  // namespace
+}  // namespace jac_compensation_test
 }  // namespace asr

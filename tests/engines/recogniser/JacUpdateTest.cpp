@@ -11,7 +11,7 @@
 #include "engines/recogniser/asr/engine/JacUpdate.h"
 
 namespace asr {
-namespace {
+namespace jac_update_test {
 
 using testing::ToneModel;
 
@@ -88,5 +88,5 @@ TEST(JacUpdateSteps, BackwardPassOfAOneStateModel) {
   EXPECT_NEAR(score, -88, 2);  // stay once and leave: 2 x ln(1/2) in Q6
 }
 
-}  // namespace
+}  // namespace jac_update_test
 }  // namespace asr

@@ -19,7 +19,7 @@
 namespace fs = std::filesystem;
 using compiler_test::TempFolder;
 
-namespace {
+namespace langkit_test {
 std::vector<int16_t> asVector(std::span<const int16_t> values) { return {values.begin(), values.end()}; }
 
 const fs::path kDescriptions = fs::path(PARLORA_SOURCE_DIR) / "tests/engines/recogniser/data";
@@ -288,4 +288,4 @@ TEST_F(LangkitTest, PlainDictionaryJoinsTheLanguagesOwnWords) {
   EXPECT_EQ(count, 0);
 }
 
-}  // namespace
+}  // namespace langkit_test

@@ -13,7 +13,7 @@
 #include "support/TestPaths.h"
 
 namespace asr {
-namespace {
+namespace model_loader_round_trip_test {
 
 const std::string kDataFolder = std::string(PARLORA_RESOURCES_DIR) + "/Data";
 const char* const kData = kDataFolder.c_str();
@@ -99,5 +99,5 @@ TEST_F(ModelLoaderRoundTrip, EveryDensityScoresAnObservation) {
   }
 }
 
-}  // namespace
+}  // namespace model_loader_round_trip_test
 }  // namespace asr

@@ -11,7 +11,7 @@
 #include "engines/recogniser/asr/VectorPacking.h"
 
 namespace asr {
-namespace {
+namespace model_loader_test {
 
 using Values = std::vector<std::int16_t>;
 namespace fs = std::filesystem;
@@ -231,5 +231,5 @@ TEST(ModelLoader, Helpers) {
   EXPECT_FALSE(load_model_file(path + "missing.bin"));
 }
 
-}  // namespace
+}  // namespace model_loader_test
 }  // namespace asr

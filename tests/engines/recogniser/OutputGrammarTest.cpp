@@ -18,7 +18,7 @@
 using namespace compiler_test;
 namespace fs = std::filesystem;
 
-namespace {
+namespace output_grammar_test {
 
 TEST(PackedVectorsTest, CodesValuesToTheirHighByte) {
   EXPECT_EQ(PackedVectors::code(0x3FFF, 1), 0x7F00);  // 0x7FFE is not below 0x7F00: no rounding
@@ -383,4 +383,4 @@ TEST_F(OutputGrammarTest, HighByteFirstWhenAsked) {
   EXPECT_EQ(readWords(folder_.path() / "config.bin"), (std::vector<int16_t>{0x0100, 0x0100, 0}));
 }
 
-}  // namespace
+}  // namespace output_grammar_test

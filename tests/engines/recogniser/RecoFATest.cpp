@@ -10,7 +10,7 @@
 #include "engines/recogniser/asr/AudioFileReader.h"
 
 namespace asr {
-namespace {
+namespace reco_f_a_test {
 
 using namespace asr::testing;
 
@@ -317,5 +317,5 @@ TEST(RecoFA, CompletelySilentWaveTakesFramesTwoToEight) {
   EXPECT_EQ(d.content[0][1], 1);
 }
 
-}  // namespace
+}  // namespace reco_f_a_test
 }  // namespace asr

@@ -19,7 +19,7 @@
 #include "support/TestPaths.h"
 
 namespace asr {
-namespace {
+namespace recognise_tool_test {
 
 using testing::ToneModel;
 
@@ -104,5 +104,5 @@ TEST_F(RecogniseToolTest, UnreadableAudioEndsWithItsExitStatusWithinAHundredMega
   }
 }
 
-}  // namespace
+}  // namespace recognise_tool_test
 }  // namespace asr

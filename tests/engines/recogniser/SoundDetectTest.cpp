@@ -10,7 +10,7 @@
 #include "engines/recogniser/asr/session/SoundDetect.h"
 
 namespace asr {
-namespace {
+namespace sound_detect_test {
 
 using testing::ToneModel;
 
@@ -278,5 +278,5 @@ TEST(RecoSIStates, OperationsOutsideTheirStateAreRefused) {
   EXPECT_EQ(RecoSI_destroy(si), 0);
 }
 
-}  // namespace
+}  // namespace sound_detect_test
 }  // namespace asr

@@ -5,7 +5,7 @@
 #include <string>
 
 namespace asr {
-namespace {
+namespace speech_state_machine_test {
 
 using SM = SpeechStateMachine;
 
@@ -64,5 +64,5 @@ TEST(SpeechStateMachine, ResetClearsFrames) {
   EXPECT_EQ(m.endFrame(), -1);
 }
 
-}  // namespace
+}  // namespace speech_state_machine_test
 }  // namespace asr

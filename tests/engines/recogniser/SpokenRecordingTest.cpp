@@ -18,7 +18,7 @@
 #include "support/TestPaths.h"
 
 namespace asr {
-namespace {
+namespace spoken_recording_test {
 
 namespace fs = std::filesystem;
 
@@ -105,5 +105,5 @@ TEST_F(SpokenRecordingTest, DigitalSilenceAroundAPhraseGivesWhatAQuietMicrophone
   }
 }
 
-}  // namespace
+}  // namespace spoken_recording_test
 }  // namespace asr

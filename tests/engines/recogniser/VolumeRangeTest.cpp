@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace asr {
-namespace {
+namespace volume_range_test {
 
 TEST(VolumeRange, ClassifiesHalfThePeakToPeakLevel) {
   const VolumeRange range;  // defaults 1024..28000
@@ -26,5 +26,5 @@ TEST(VolumeRange, SetAndGetRoundTrip) {
   EXPECT_EQ(set_volume_flag(range, 18, 0), kVolumeTooQuiet);  // level 9
 }
 
-}  // namespace
+}  // namespace volume_range_test
 }  // namespace asr

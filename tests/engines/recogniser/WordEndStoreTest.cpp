@@ -5,7 +5,7 @@
 #include "engines/recogniser/asr/engine/WordEndStore.h"
 
 namespace asr {
-namespace {
+namespace word_end_store_test {
 
 TEST(WordEndStore, ChainsLinkWordEndsThroughTheirFrames) {
   WordEndStore store;
@@ -77,5 +77,5 @@ TEST(WordEndStore, TimeCellsWithoutLiveCellsAreFreed) {
   EXPECT_EQ(store.timeCellOf(0), -1);
 }
 
-}  // namespace
+}  // namespace word_end_store_test
 }  // namespace asr

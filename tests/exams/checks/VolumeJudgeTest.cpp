@@ -10,7 +10,7 @@
 #include <cmath>
 #include <fstream>
 
-namespace {
+namespace volume_judge_test {
 
 using Verdict = VolumeJudge::Verdict;
 constexpr int kRate = 44100;
@@ -153,4 +153,4 @@ TEST(VolumeJudgeTest, EachPointIsTheRootMeanSquareOfItsSlice)
     for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_NEAR(points[i], levels[i], 1e-4) << i;
 }
 
-} // namespace
+}  // namespace volume_judge_test

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-namespace {
+namespace y_c_resource_x_m_l_parser_test {
 
 using exams::PaperDocument;
 
@@ -183,4 +183,4 @@ TEST(YCResourceXMLParserTest, HostileDocumentsReadNothing) {
     EXPECT_EQ(YCResourceXMLParser::parserExamXmlWitPath(path)->examId, "(null)");
 }
 
-} // namespace
+}  // namespace y_c_resource_x_m_l_parser_test

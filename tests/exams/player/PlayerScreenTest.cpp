@@ -42,7 +42,7 @@
 #include <mutex>
 #include <set>
 
-namespace {
+namespace player_screen_test {
 
 namespace fs = std::filesystem;
 using paperfixtures::Json;
@@ -475,4 +475,4 @@ TEST_F(PlayerScreenTest, TheBackAlertPlaysOnOrLeavesWithoutSaving)
     EXPECT_TRUE(results().empty());
 }
 
-} // namespace
+}  // namespace player_screen_test

@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace {
+namespace device_checks_test {
 
 // Six seconds of a steady tone at `level` (RMS, 0..1) at the recorder's 44.1 kHz.
 media::PcmAudio tone(double level)
@@ -214,4 +214,4 @@ TEST_F(DeviceChecksTest, TheEarphoneSampleRingFollowsThePlaybackAndReturnsToNoug
     EXPECT_TRUE(missingPictures().empty());
 }
 
-} // namespace
+}  // namespace device_checks_test

@@ -23,7 +23,7 @@
 
 #include <fstream>
 
-namespace {
+namespace test_list_screens_test {
 
 namespace fs = std::filesystem;
 using Reply = schoolserver::SchoolServer::Reply;
@@ -349,4 +349,4 @@ TEST_F(ExamScreensTest, TheHomeworkSelectionTakesTheUpperOfTwoEqualNamesAndOpens
     EXPECT_NE(dynamic_cast<YCSpokenViewController*>(driver().topController()), nullptr);
 }
 
-} // namespace
+}  // namespace test_list_screens_test

@@ -29,7 +29,7 @@
 #include <sstream>
 
 namespace examstest {
-namespace {
+namespace question_rows_test {
 
 std::shared_ptr<YCExamModel> unpacked(const paperfixtures::Json& recipe)
 {
@@ -447,5 +447,5 @@ TEST_F(QuestionRowsTest, ReusedOptionRowsShowOnlyTheirOwnQuestionsMark)
     }
 }
 
-} // namespace
+}  // namespace question_rows_test
 } // namespace examstest

@@ -8,7 +8,7 @@
 #include <cmath>
 
 namespace examstest {
-namespace {
+namespace ring_image_progress_view_test {
 
 class RingImageProgressViewTest : public testsupport::ScreenTest {
 protected:
@@ -119,5 +119,5 @@ TEST_F(RingImageProgressViewTest, ShowOpensTheDiscOverlayAndPicture)
     EXPECT_FALSE(ring->overlayLayer()) << "made with a frame: no overlay";
 }
 
-} // namespace
+}  // namespace ring_image_progress_view_test
 } // namespace examstest

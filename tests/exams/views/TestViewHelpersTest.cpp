@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace examstest {
-namespace {
+namespace test_view_helpers_test {
 
 class TestViewHelpersTest : public testsupport::ScreenTest {};
 
@@ -138,5 +138,5 @@ TEST_F(TestViewHelpersTest, TitleBarLaysOutItsPartsAndReportsTheBackTap)
     EXPECT_TRUE(bare->subviews().empty()) << "a bar made in code has no parts";
 }
 
-} // namespace
+}  // namespace test_view_helpers_test
 } // namespace examstest

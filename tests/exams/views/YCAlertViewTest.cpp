@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace examstest {
-namespace {
+namespace y_c_alert_view_test {
 
 class YCAlertViewTest : public testsupport::ScreenTest {
 protected:
@@ -143,5 +143,5 @@ TEST_F(YCAlertViewTest, ButtonLooksChangeOnlyWhereGiven)
     EXPECT_EQ(alert->buttonArray()[0]->titleLabel().font(), ui::Font::boldSystem(19));
 }
 
-} // namespace
+}  // namespace y_c_alert_view_test
 } // namespace examstest

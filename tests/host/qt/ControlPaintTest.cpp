@@ -17,7 +17,7 @@
 
 #include <QColor>
 
-namespace {
+namespace control_paint_test {
 
 class ControlPaintTest : public hosttest::PaintFixture {
 protected:
@@ -242,4 +242,4 @@ TEST_F(ControlPaintTest, APressedAlertIsGoneAtOnceButFadesOutOnTheClock)
     EXPECT_EQ(ink(img, box, 250), 0);
 }
 
-} // namespace
+}  // namespace control_paint_test

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-namespace {
+namespace flow_parser_test {
 
 using qthost::FlowParser;
 using qthost::FlowStep;
@@ -210,4 +210,4 @@ TEST(FlowParserTest, FilesTheFlowNamesAreCheckedWhenItIsRead)
     EXPECT_EQ(missing.error, "line 4: cannot find " + dir.file("gone.wav"));
 }
 
-} // namespace
+}  // namespace flow_parser_test

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-namespace {
+namespace image_codec_host_test {
 
 std::string pngOf(const QImage& image)
 {
@@ -51,4 +51,4 @@ TEST(QtImageCodecTest, JpegQualityTradesSizeAndPngRoundTrips)
     EXPECT_TRUE(codec.encodeJpeg(ui::Bitmap{}, 0.5).empty());
 }
 
-} // namespace
+}  // namespace image_codec_host_test

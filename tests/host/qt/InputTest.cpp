@@ -13,7 +13,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-namespace {
+namespace input_test {
 
 void mouse(QWidget& w, QEvent::Type type, QPointF at)
 {
@@ -124,4 +124,4 @@ TEST(HostOptionsTest, ReadsTheCommandLine)
     for (const auto& args : bad) EXPECT_FALSE(qthost::HostOptions::parse(args).error.empty()) << args[0];
 }
 
-} // namespace
+}  // namespace input_test

@@ -4,7 +4,7 @@
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/Label.h"
 
-namespace {
+namespace label_paint_test {
 
 // Capital W fills its line from top to baseline; an ellipsis has ink only near the baseline.
 const std::string kWide = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
@@ -122,4 +122,4 @@ TEST_F(LabelPaintTest, ActivityIndicatorTurnsOnTheClock)
     EXPECT_EQ(ink(render(), {100, 100, 37, 37}, 250), 0) << "hidden when stopped";
 }
 
-} // namespace
+}  // namespace label_paint_test

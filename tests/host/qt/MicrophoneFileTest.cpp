@@ -7,7 +7,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-namespace {
+namespace microphone_file_test {
 
 // A rising and falling tone of `seconds` at `rate`, so any shift or change of samples shows.
 media::PcmAudio sweep(int rate, double seconds)
@@ -76,4 +76,4 @@ TEST(MicrophoneFileTest, RecordingsHearTheFilesInTurnFromTheFirstAgainAfterTheLa
     EXPECT_EQ(record(devices, 0.75).samples, second.samples);
 }
 
-} // namespace
+}  // namespace microphone_file_test

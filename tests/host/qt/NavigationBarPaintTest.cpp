@@ -2,7 +2,7 @@
 
 #include "PaintFixture.h"
 
-namespace {
+namespace navigation_bar_paint_test {
 
 class NavigationBarPaintTest : public hosttest::PaintFixture {
 protected:
@@ -36,4 +36,4 @@ TEST_F(NavigationBarPaintTest, TheBarIsPaintedWithTheTitleAndTheBackButton)
     EXPECT_EQ(ink(render(), title, 128), 0) << "a hidden bar paints nothing";
 }
 
-} // namespace
+}  // namespace navigation_bar_paint_test

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-namespace {
+namespace notification_deliverer_test {
 
 QList<QMessageBox*> openBoxes(QWidget& window)
 {
@@ -42,4 +42,4 @@ TEST(QtNotificationDelivererTest, WithoutATrayTheReminderOpensAWindowThatDoesNot
     EXPECT_TRUE(boxes.front()->isVisible());
 }
 
-} // namespace
+}  // namespace notification_deliverer_test

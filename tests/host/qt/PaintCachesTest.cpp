@@ -9,7 +9,7 @@
 #include <QTextCharFormat>
 #include <gtest/gtest.h>
 
-namespace {
+namespace paint_caches_test {
 
 QImage picture(int width, int height, QColor colour)
 {
@@ -112,4 +112,4 @@ TEST_F(TextBlockCacheTest, TheLeastRecentlyUsedBlocksGoPastTheCapacity)
     EXPECT_EQ(two->lines(), QStringList{"two"}) << "a block handed out stays whole after it leaves the cache";
 }
 
-} // namespace
+}  // namespace paint_caches_test

@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-namespace {
+namespace render_test {
 
 class RenderTest : public ::testing::Test {
 protected:
@@ -165,4 +165,4 @@ TEST_F(RenderTest, ScreenshotWritesAPng)
     EXPECT_EQ(back.size(), QSize(640, 1136));
 }
 
-} // namespace
+}  // namespace render_test

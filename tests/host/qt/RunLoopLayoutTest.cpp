@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
-namespace {
+namespace run_loop_layout_test {
 
 struct CountingView : ui::View {
     using View::View;
@@ -75,4 +75,4 @@ TEST(RunLoopLayoutTest, ATouchHandlerThatReloadsATableShowsItsCellsInTheNextFram
     EXPECT_EQ(table->visibleCells().size(), 3u);
 }
 
-} // namespace
+}  // namespace run_loop_layout_test

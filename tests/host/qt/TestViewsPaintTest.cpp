@@ -22,7 +22,7 @@
 #include <gtest/gtest.h>
 
 namespace hosttest {
-namespace {
+namespace test_views_paint_test {
 
 class TestViewsPaintTest : public testsupport::ScreenTest {
 protected:
@@ -148,5 +148,5 @@ TEST_F(TestViewsPaintTest, ARingAtSixTenthsDrawsItsArcFromTheTopClockwise)
     EXPECT_EQ(missingPictures(), std::vector<std::string>{});
 }
 
-} // namespace
+}  // namespace test_views_paint_test
 } // namespace hosttest

@@ -24,7 +24,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-namespace {
+namespace text_and_table_host_test {
 
 // Pixels inside `r` (points, rendered at scale 2) darker than near-white.
 int ink(const QImage& img, ui::Rect r)
@@ -297,4 +297,4 @@ TEST(NativeTextEditorTest, DifferenceIsOneReplacementInUtf16Units)
     EXPECT_EQ(qthost::NativeTextEditor::difference("aa", "aaa").first, (ui::TextRange{2, 0}));
 }
 
-} // namespace
+}  // namespace text_and_table_host_test

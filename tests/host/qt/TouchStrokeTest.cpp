@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace touch_stroke_test {
 
 using qthost::FlowParser;
 using qthost::TouchStroke;
@@ -63,4 +63,4 @@ TEST(TouchStrokeTest, ADragFromAPointEndsAtTheOtherPoint)
     EXPECT_NEAR(path.back().at, 0.5, 1e-9);
 }
 
-} // namespace
+}  // namespace touch_stroke_test

@@ -21,7 +21,7 @@
 #include <fstream>
 
 namespace chattest {
-namespace {
+namespace chat_media_test {
 
 class ChatMediaTest : public ChatScreenTest {
 protected:
@@ -263,5 +263,5 @@ TEST_F(ChatMediaTest, AVideoTapFetchesTheMovieAndPresentsThePlayer)
     EXPECT_EQ(testsupport::readFile(player->url()), testsupport::readFile(moviePath));
 }
 
-} // namespace
+}  // namespace chat_media_test
 } // namespace chattest

@@ -10,7 +10,7 @@
 #include "vocabulary/ShouYeViewController.h"
 
 namespace chattest {
-namespace {
+namespace chat_message_actions_test {
 
 class ChatActionsTest : public ChatScreenTest {
 protected:
@@ -126,5 +126,5 @@ TEST_F(ChatActionsTest, OnlyHttpAndHttpsLinksOpen)
     EXPECT_EQ(ui::Application::shared().openedURLs().size(), before + 1);
 }
 
-} // namespace
+}  // namespace chat_message_actions_test
 } // namespace chattest

@@ -10,7 +10,7 @@
 #include "support/ScreenTest.h"
 
 namespace chattest {
-namespace {
+namespace chat_row_cell_test {
 
 using svc::ImMessageBody;
 
@@ -231,5 +231,5 @@ TEST_F(ChatRowCellTest, ACardWhosePayloadDoesNotParseKeepsItsTextsAndItsButtonsR
     EXPECT_EQ(std::any_cast<std::shared_ptr<MessageModel>>(catcher->events[0].second.at(kMessageKey)), card->model());
 }
 
-} // namespace
+}  // namespace chat_row_cell_test
 } // namespace chattest

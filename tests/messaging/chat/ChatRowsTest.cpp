@@ -7,7 +7,7 @@
 #include "support/ScreenTest.h"
 
 namespace chattest {
-namespace {
+namespace chat_rows_test {
 
 class ChatRowsTest : public testsupport::ScreenTest {
 protected:
@@ -82,5 +82,5 @@ TEST_F(ChatRowsTest, TimeTextsAreAClockTimeTodayAndADateBefore)
     EXPECT_EQ(ChatTimeFormatter::formatMilliseconds(ms - 3 * 24 * 3600'000, now), "2025-12-11 10:30");
 }
 
-} // namespace
+}  // namespace chat_rows_test
 } // namespace chattest

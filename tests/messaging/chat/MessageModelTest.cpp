@@ -8,7 +8,7 @@
 #include <fstream>
 
 namespace chattest {
-namespace {
+namespace message_model_test {
 
 using svc::ImBodyType;
 using svc::ImMessageBody;
@@ -160,5 +160,5 @@ TEST_F(MessageModelTest, TextShowsEmojiAndAnUnknownKindFillsOnlyTheCommonFields)
     EXPECT_TRUE(model->localPath.empty());
 }
 
-} // namespace
+}  // namespace message_model_test
 } // namespace chattest

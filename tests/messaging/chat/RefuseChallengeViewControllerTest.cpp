@@ -6,7 +6,7 @@
 #include "support/ScreenTest.h"
 
 namespace chattest {
-namespace {
+namespace refuse_challenge_view_controller_test {
 
 NoticeRecord challenge(nlohmann::json result, int fromScore, int toScore)
 {
@@ -90,5 +90,5 @@ TEST_F(RefuseChallengeViewControllerTest, ARecordWithoutResultLeavesTheMarksAlon
     EXPECT_FALSE(hidden("leftScoreLable"));
 }
 
-} // namespace
+}  // namespace refuse_challenge_view_controller_test
 } // namespace chattest

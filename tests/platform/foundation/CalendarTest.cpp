@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace {
+namespace calendar_test {
 
 using namespace fnd;
 
@@ -80,4 +80,4 @@ TEST(DateFormatterTest, ParsesLenientPaddingAndRefusesBadTexts) {
     EXPECT_FALSE(DateFormatter::parse("2000", "HH:mm"));
 }
 
-} // namespace
+}  // namespace calendar_test

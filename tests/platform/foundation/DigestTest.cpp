@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace digest_test {
 
 using namespace fnd;
 
@@ -43,4 +43,4 @@ TEST(Crc32Test, MatchesZipChecksumAndContinues) {
     EXPECT_EQ(Crc32::update(Crc32::of("12345"), "6789"), 0xCBF43926u);
 }
 
-} // namespace
+}  // namespace digest_test

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <limits>
 
-namespace {
+namespace keyed_archive_test {
 
 using namespace fnd;
 
@@ -214,4 +214,4 @@ TEST_F(KeyedArchiveTest, FileHelpersTellMissingUnreadableAndDamagedApart) {
     EXPECT_EQ(outcome, KeyedArchive::FileOutcome::Unreadable);
 }
 
-} // namespace
+}  // namespace keyed_archive_test

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace fnd {
-namespace {
+namespace log_test {
 
 class LogTest : public ::testing::Test {
 protected:
@@ -47,5 +47,5 @@ TEST_F(LogTest, MessagesBelowTheLevelAreDropped)
     }
 }
 
-}  // namespace
+}  // namespace log_test
 }  // namespace fnd

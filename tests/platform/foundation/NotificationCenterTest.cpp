@@ -12,7 +12,7 @@
 using namespace std::chrono_literals;
 
 namespace fnd {
-namespace {
+namespace notification_center_test {
 
 class NotificationCenterTest : public ::testing::Test {
 protected:
@@ -163,5 +163,5 @@ TEST(NotificationCenterDefaultTest, DefaultCenterIsOneInstance)
     EXPECT_EQ(&NotificationCenter::defaultCenter(), &NotificationCenter::defaultCenter());
 }
 
-}  // namespace
+}  // namespace notification_center_test
 }  // namespace fnd

@@ -12,7 +12,7 @@
 using namespace std::chrono_literals;
 
 namespace fnd {
-namespace {
+namespace observable_test {
 
 class WordRound : public Observable {
 public:
@@ -98,5 +98,5 @@ TEST(ObservableTest, ObserverRunsOnTheSettingThreadAndCanHandOverToTheMainLoop)
     EXPECT_EQ(handledOn, std::this_thread::get_id());
 }
 
-}  // namespace
+}  // namespace observable_test
 }  // namespace fnd

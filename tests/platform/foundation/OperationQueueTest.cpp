@@ -12,7 +12,7 @@
 using namespace std::chrono_literals;
 
 namespace fnd {
-namespace {
+namespace operation_queue_test {
 
 /// Records how many operations run at once and holds them until released.
 class Gate {
@@ -164,5 +164,5 @@ TEST(OperationQueueTest, WaitingOnAnIdleQueueReturnsAtOnce)
     EXPECT_EQ(queue.maxConcurrentOperationCount(), OperationQueue::defaultMaxConcurrentOperationCount());
 }
 
-}  // namespace
+}  // namespace operation_queue_test
 }  // namespace fnd

@@ -17,7 +17,7 @@
 using namespace std::chrono_literals;
 
 namespace fnd {
-namespace {
+namespace run_loop_test {
 
 class RunLoopTest : public ::testing::Test {
 protected:
@@ -217,5 +217,5 @@ TEST(VirtualClockTest, MovesWallAndMonotonicTimeTogetherAndNeverBack)
     EXPECT_EQ(clock.monotonicNow(), start + 1500ms);
 }
 
-}  // namespace
+}  // namespace run_loop_test
 }  // namespace fnd

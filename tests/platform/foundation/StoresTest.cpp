@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace stores_test {
 
 using namespace fnd;
 namespace fs = std::filesystem;
@@ -279,4 +279,4 @@ TEST(DeviceInfoTest, AddressFormatAndSystemName) {
     EXPECT_FALSE(DeviceInfo::systemVersion().empty());
 }
 
-} // namespace
+}  // namespace stores_test

@@ -14,7 +14,7 @@
 using namespace std::chrono_literals;
 
 namespace fnd {
-namespace {
+namespace timer_test {
 
 class TimerTest : public ::testing::Test {
 protected:
@@ -214,5 +214,5 @@ TEST(TimerRealClockTest, InvalidateFromAnotherThreadStopsARunningTimer)
     EXPECT_EQ(loop->pendingTaskCount(), 0u);
 }
 
-}  // namespace
+}  // namespace timer_test
 }  // namespace fnd

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace media {
-namespace {
+namespace audio_session_test {
 
 class AudioSessionTest : public ::testing::Test {
 protected:
@@ -94,5 +94,5 @@ TEST_F(AudioSessionTest, ActivationCanFail)
     EXPECT_FALSE(session.isActive());
 }
 
-} // namespace
+}  // namespace audio_session_test
 } // namespace media

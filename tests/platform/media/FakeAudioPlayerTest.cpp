@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace media {
-namespace {
+namespace fake_audio_player_test {
 
 struct PlayerLog : AudioPlayerDelegate {
     std::vector<std::string> events;
@@ -173,5 +173,5 @@ TEST_F(FakeAudioPlayerTest, DroppedPlayerNeverCallsBack)
     EXPECT_EQ(main.loop->pendingTaskCount(), 0u);
 }
 
-} // namespace
+}  // namespace fake_audio_player_test
 } // namespace media

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace media {
-namespace {
+namespace fake_audio_recorder_test {
 
 struct RecorderLog : AudioRecorderDelegate {
     std::vector<std::string> events;
@@ -143,5 +143,5 @@ TEST_F(FakeAudioRecorderTest, InterruptionPausesAndStopThenWritesWhatWasRecorded
     devices.audioSession().hardwareEndInterruption();
 }
 
-} // namespace
+}  // namespace fake_audio_recorder_test
 } // namespace media

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace media {
-namespace {
+namespace fake_camera_test {
 
 using test::CameraLog;
 
@@ -76,5 +76,5 @@ TEST_F(FakeCameraTest, NoCameraAndUndecodablePictures)
     EXPECT_FALSE(camera->isRunning());
 }
 
-} // namespace
+}  // namespace fake_camera_test
 } // namespace media

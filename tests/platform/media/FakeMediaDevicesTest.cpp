@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace media {
-namespace {
+namespace fake_media_devices_test {
 
 TEST(FakeMediaDevicesTest, RegistryHandsOutFakesUntilDevicesAreInstalled)
 {
@@ -27,5 +27,5 @@ TEST(FakeMediaDevicesTest, MessageSoundAndVibrationAreCounted)
     EXPECT_EQ(fakes.vibrationCount(), 2);
 }
 
-} // namespace
+}  // namespace fake_media_devices_test
 } // namespace media

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace media {
-namespace {
+namespace fake_movie_player_test {
 
 struct MovieLog : MoviePlayerDelegate {
     std::vector<std::string> events;
@@ -71,5 +71,5 @@ TEST_F(FakeMoviePlayerTest, NeverReadyOrFailingMovies)
     EXPECT_EQ(log->events.back(), "finished");
 }
 
-} // namespace
+}  // namespace fake_movie_player_test
 } // namespace media

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace media {
-namespace {
+namespace pcm_audio_test {
 
 // The level of `hz` in `audio` (mono): the amplitude of its sine, as a fraction of full scale, measured over
 // the middle of the sound so the edges do not count.
@@ -39,5 +39,5 @@ TEST(PcmAudioTest, GoingDownKeepsTheSpeechBandAndFiltersWhatWouldFoldBack)
     }
 }
 
-} // namespace
+}  // namespace pcm_audio_test
 } // namespace media

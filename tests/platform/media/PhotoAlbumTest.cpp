@@ -14,7 +14,7 @@
 #include <fstream>
 
 namespace media {
-namespace {
+namespace photo_album_test {
 
 namespace fs = std::filesystem;
 
@@ -155,5 +155,5 @@ TEST(PhotoAlbumPlaceTest, TheStandardAlbumIsTheConfiguredFolderBelowTheHome)
     fnd::StorageFolders::setHomeRoot({});
 }
 
-} // namespace
+}  // namespace photo_album_test
 } // namespace media

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace media {
-namespace {
+namespace qr_reading_test {
 
 using test::CameraLog;
 
@@ -212,5 +212,5 @@ TEST_F(QrReadingTest, DelegateThatStopsOnTheFirstCodeHearsNoMore)
     EXPECT_FALSE(camera->isRunning());
 }
 
-} // namespace
+}  // namespace qr_reading_test
 } // namespace media

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace media {
-namespace {
+namespace wav_file_test {
 
 std::string header(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
                    std::uint32_t dataBytes, std::uint16_t blockAlign = 0, std::uint32_t byteRate = 0)
@@ -167,5 +167,5 @@ TEST(WavFileTest, MissingFileIsAnError)
     EXPECT_THROW(WavFile::read("/nonexistent/x.wav"), MediaError);
 }
 
-} // namespace
+}  // namespace wav_file_test
 } // namespace media

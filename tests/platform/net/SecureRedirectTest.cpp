@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace {
+namespace secure_redirect_test {
 
 struct Fetched {
     CURLcode code = CURLE_OK;
@@ -98,4 +98,4 @@ TEST(SecureRedirectTest, WebcallRedirectFromHttpsStaysOnHttps)
     plain.stop();
 }
 
-}  // namespace
+}  // namespace secure_redirect_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace analytics_test {
 
 struct CapturedLog {
     CapturedLog() : previous(fnd::Log::level())
@@ -56,4 +56,4 @@ TEST(AnalyticsTest, InstalledAnalyticsReceiveEventsUntilThePreviousOneIsPutBack)
     EXPECT_EQ(recording->events.size(), 2u);
 }
 
-}  // namespace
+}  // namespace analytics_test

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace im_message_store_test {
 
 using svc::ImConversation;
 using svc::ImMessage;
@@ -141,4 +141,4 @@ TEST(ImMessageStore, AWriterKilledMidLoopLeavesEveryCommittedMessage)
     for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i].messageId, "m" + std::to_string(i));
 }
 
-} // namespace
+}  // namespace im_message_store_test

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace im_service_test {
 
 class ImServiceTest : public ::testing::Test {
 protected:
@@ -148,4 +148,4 @@ TEST_F(ImServiceTest, WithNobodySignedInSendsFailAndNothingIsStored)
     EXPECT_FALSE(std::filesystem::exists(fnd::StorageFolders::documents() / "IM"));
 }
 
-} // namespace
+}  // namespace im_service_test

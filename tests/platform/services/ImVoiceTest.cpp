@@ -20,7 +20,7 @@
 
 #include <cmath>
 
-namespace {
+namespace im_voice_test {
 
 using svc::ImError;
 using svc::ImMessageBody;
@@ -153,4 +153,4 @@ TEST_F(ImVoiceTest, TheProximitySensorAndTheOutputGoThroughTheAudioSession)
     EXPECT_EQ(devices->vibrationCount(), 1);
 }
 
-} // namespace
+}  // namespace im_voice_test

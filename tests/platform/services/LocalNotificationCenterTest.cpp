@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 namespace svc {
-namespace {
+namespace local_notification_center_test {
 
 using test::RecordingDeliverer;
 
@@ -142,5 +142,5 @@ TEST_F(LocalNotificationCenterTest, DeliveryFollowsTheMainLoopClock)
     EXPECT_EQ(deliverer->presented.size(), 2u);
 }
 
-} // namespace
+}  // namespace local_notification_center_test
 } // namespace svc

@@ -10,7 +10,7 @@
 
 using ui::Rect;
 
-namespace {
+namespace animation_test {
 
 class AnimationTest : public ::testing::Test {
 protected:
@@ -140,4 +140,4 @@ TEST_F(AnimationTest, TimersDelaysAndDisplayLinkFireInTimeOrder)
     EXPECT_EQ(ticks, 10);
 }
 
-} // namespace
+}  // namespace animation_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace application_services_test {
 
 using Log = std::vector<std::string>;
 
@@ -100,4 +100,4 @@ TEST(ApplicationLifeCycleTest, TerminatesOnceAndOnlyWhenRunning)
     EXPECT_EQ(delegate->terminations, 1);
 }
 
-} // namespace
+}  // namespace application_services_test

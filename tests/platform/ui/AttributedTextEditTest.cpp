@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace attributed_text_edit_test {
 
 using ui::AttributedText;
 using ui::Color;
@@ -96,4 +96,4 @@ TEST(AttributedTextEditTest, FindIgnoresCaseOfLatinGreekAndCyrillicButNotOtherSc
         EXPECT_EQ(AttributedText(c.text).findIgnoringCase(c.needle, c.from), c.expected) << c.text << " / " << c.needle;
 }
 
-} // namespace
+}  // namespace attributed_text_edit_test

@@ -7,7 +7,7 @@
 #include "platform/ui/CameraPickerViewController.h"
 
 namespace kittest {
-namespace {
+namespace camera_picker_test {
 
 class CameraPickerTest : public MediaScreenTest {
 protected:
@@ -81,5 +81,5 @@ TEST_F(CameraPickerTest, WithoutACameraOnlyCancelWorksAndHandsOverNothing)
     EXPECT_EQ(results, (std::vector<std::optional<std::string>>{std::nullopt}));
 }
 
-} // namespace
+}  // namespace camera_picker_test
 } // namespace kittest

@@ -23,7 +23,7 @@
 using ui::Rect;
 using Log = std::vector<std::string>;
 
-namespace {
+namespace chain_test {
 
 // A screen that handles one router event and passes the others on.
 class RoutingController : public ui::ViewController {
@@ -257,4 +257,4 @@ TEST(DriverTest, AdvancesToTheNextEventAndDumpsTheTree)
     worker.join();
 }
 
-} // namespace
+}  // namespace chain_test

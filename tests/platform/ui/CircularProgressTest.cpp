@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace circular_progress_test {
 
 struct Finished : CircularProgressDelegate {
     std::vector<std::string> ids;
@@ -118,4 +118,4 @@ TEST_F(CircularProgressTest, DelegateWithoutTheOperationIsNotCalled)
     EXPECT_TRUE(finished->ids.empty());
 }
 
-} // namespace
+}  // namespace circular_progress_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace collection_view_test {
 
 using ui::IndexPath;
 
@@ -66,4 +66,4 @@ TEST(CollectionViewTest, FlowsItemsInLinesWithAFooterAndReusesCells)
     EXPECT_EQ(works->selected, (std::vector<IndexPath>{{0, 23}}));
 }
 
-} // namespace
+}  // namespace collection_view_test

@@ -13,7 +13,7 @@
 
 using ui::Rect;
 
-namespace {
+namespace controls_test {
 
 class ControlsTest : public ::testing::Test {
 protected:
@@ -260,4 +260,4 @@ TEST_F(ControlsTest, ActivityIndicatorTurnsOnTheMainClockWhileAnimating)
     EXPECT_EQ(spinner->leadingSpoke(), 0);
 }
 
-} // namespace
+}  // namespace controls_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace e_v_tab_bar_test {
 
 struct Taps : EVTabBarDelegate {
     std::vector<int> indices;
@@ -111,4 +111,4 @@ TEST(EVTabBarTest, ControllerSwitchesScreensWithAppearanceAndPopsANavigationScre
     EXPECT_EQ(tabs->selectedViewController(), nav.get());
 }
 
-} // namespace
+}  // namespace e_v_tab_bar_test

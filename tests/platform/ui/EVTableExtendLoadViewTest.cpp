@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace e_v_table_extend_load_view_test {
 
 // A screen that forwards its table's scroll events to a header and a footer load view, and records loads.
 struct Owner : ui::TableViewDataSource, ui::TableViewDelegate, EVTableExtendLoadViewDelegate {
@@ -165,4 +165,4 @@ TEST_F(EVTableExtendLoadViewTest, LastUpdateTextPutsTheDayBeforeTheMonth)
     EXPECT_EQ(header().detailLabel().text(), "pull me");
 }
 
-} // namespace
+}  // namespace e_v_table_extend_load_view_test

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-namespace {
+namespace image_cache_test {
 
 std::string be32(std::uint32_t v)
 {
@@ -132,4 +132,4 @@ TEST_F(ImageCacheTest, AgeingClearsEverythingOnlyPastTheLimit)
     EXPECT_FALSE(std::filesystem::exists(cache().cachePathForKey(url)));
 }
 
-} // namespace
+}  // namespace image_cache_test

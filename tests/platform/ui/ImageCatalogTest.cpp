@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-namespace {
+namespace image_catalog_test {
 
 // Writes the start of a PNG file: signature and header chunk with the given pixel size.
 void writePngHeader(const std::filesystem::path& file, unsigned width, unsigned height)
@@ -90,4 +90,4 @@ TEST_F(ImageCatalogTest, OneLookupForEveryVariantAndMissesAreRecordedWhenAsked)
     EXPECT_TRUE(catalog.misses().empty());
 }
 
-} // namespace
+}  // namespace image_catalog_test

@@ -5,7 +5,7 @@
 
 using Log = std::vector<std::string>;
 
-namespace {
+namespace life_cycle_test {
 
 class LifeCycleTest : public uitest::RecordingFixture {};
 
@@ -194,4 +194,4 @@ TEST(PlainViewTest, ThePlainViewTakesItsColourBeforeOrAfterLoadingAndABuiltViewK
     }
 }
 
-} // namespace
+}  // namespace life_cycle_test

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace location_screen_test {
 
 class LocationScreenTest : public testsupport::ScreenTest {
 protected:
@@ -85,4 +85,4 @@ TEST_F(LocationScreenTest, AnythingButAnHttpsPageIsNeverOpened)
     EXPECT_TRUE(driver().app().openedURLs().empty());
 }
 
-} // namespace
+}  // namespace location_screen_test

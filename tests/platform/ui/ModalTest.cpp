@@ -15,7 +15,7 @@
 
 using ui::Rect;
 
-namespace {
+namespace modal_test {
 
 struct RecordingAlertDelegate : ui::AlertViewDelegate {
     std::vector<std::string> log;
@@ -327,4 +327,4 @@ TEST_F(ModalTest, TouchCoverBlocksEverythingUntilRemoved)
     EXPECT_EQ(presses, 1);
 }
 
-} // namespace
+}  // namespace modal_test

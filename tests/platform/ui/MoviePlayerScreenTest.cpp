@@ -4,7 +4,7 @@
 #include "platform/ui/MoviePlayerViewController.h"
 
 namespace kittest {
-namespace {
+namespace movie_player_screen_test {
 
 using State = media::MoviePlayer::PlaybackState;
 
@@ -63,5 +63,5 @@ TEST_F(MoviePlayerScreenTest, AMovieThatCannotPlaySaysSoAndWaitsForDone)
     EXPECT_EQ(finished, 1);
 }
 
-} // namespace
+}  // namespace movie_player_screen_test
 } // namespace kittest

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace movie_view_test {
 
 TEST(MovieViewTest, PicturesFitTheViewWithTheirAspectCentred)
 {
@@ -35,4 +35,4 @@ TEST(MovieViewTest, ItShowsNothingWithoutAPlayerAndDoesNotKeepOne)
     EXPECT_EQ(view.player(), nullptr);
 }
 
-} // namespace
+}  // namespace movie_view_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace nested_table_test {
 
 using ui::IndexPath;
 
@@ -115,4 +115,4 @@ TEST_F(NestedTableTest, ScrollingReusesOuterCellsAndTheirInnerRowsShowTheNewRow)
     EXPECT_EQ(cellOf(26).rows->selected.back(), (std::pair<int, int>{26, 2}));
 }
 
-} // namespace
+}  // namespace nested_table_test

@@ -4,7 +4,7 @@
 #include "platform/ui/PhotoBrowserViewController.h"
 
 namespace kittest {
-namespace {
+namespace photo_browser_test {
 
 using Swipe = ui::SwipeGestureRecognizer::Direction;
 
@@ -76,5 +76,5 @@ TEST_F(PhotoBrowserTest, ATapClosesItAndItCanBeShownAgainWithOtherPictures)
     EXPECT_EQ(closed, 2);
 }
 
-} // namespace
+}  // namespace photo_browser_test
 } // namespace kittest

@@ -10,7 +10,7 @@
 #include <chrono>
 
 namespace kittest {
-namespace {
+namespace photo_picker_test {
 
 namespace fs = std::filesystem;
 
@@ -111,5 +111,5 @@ TEST_F(PhotoPickerTest, AtMostAHundredPicksInOrder)
     EXPECT_EQ(results[0], expected);
 }
 
-} // namespace
+}  // namespace photo_picker_test
 } // namespace kittest

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-namespace {
+namespace picture_bytes_test {
 
 // A codec for the test's own picture format "PIX W H", filled with one grey; it counts its decodes.
 class CountingCodec : public ui::ImageCodec {
@@ -59,4 +59,4 @@ TEST_F(PictureBytesTest, UndecodableBytesAreRefused)
     EXPECT_FALSE(ui::Image::fromBytes("PIX 2 2").has_value()) << "without a codec nothing decodes";
 }
 
-} // namespace
+}  // namespace picture_bytes_test

@@ -4,7 +4,7 @@
 #include "platform/ui/PictureFileLoader.h"
 
 namespace kittest {
-namespace {
+namespace picture_file_loader_test {
 
 TEST(PictureFileLoaderShrinkTest, BlocksAreAveragedUntilTheLongerSideFits)
 {
@@ -57,5 +57,5 @@ TEST_F(PictureFileLoaderTest, ReadsOffTheMainThreadSharesReadingsAndKeepsTheNewe
     EXPECT_FALSE(got[3]);
 }
 
-} // namespace
+}  // namespace picture_file_loader_test
 } // namespace kittest

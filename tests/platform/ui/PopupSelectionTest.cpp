@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace popup_selection_test {
 
 struct Chosen : SelectionViewDelegate, MyPickViewDelegate {
     std::vector<std::pair<std::string, int>> items;
@@ -122,4 +122,4 @@ TEST_F(PopupSelectionTest, TimePopupStandsOnTheBottomOfAViewBelowABarAndItsRowsT
     EXPECT_EQ(chosen->values, (std::vector<std::string>{"20:02"}));
 }
 
-} // namespace
+}  // namespace popup_selection_test

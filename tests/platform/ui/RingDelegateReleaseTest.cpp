@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ring_delegate_release_test {
 
 // A practice-like screen that is the delegate of its own rings; the rings hold their delegate strongly,
 // so the screen must clear them when it disappears or it is never released.
@@ -61,4 +61,4 @@ TEST(RingDelegateReleaseTest, AScreenThatClearsItsRingsDelegatesIsReleasedAfterI
     }
 }
 
-} // namespace
+}  // namespace ring_delegate_release_test

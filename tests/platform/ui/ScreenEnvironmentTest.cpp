@@ -8,7 +8,7 @@
 #include <ctime>
 #include <filesystem>
 
-namespace {
+namespace screen_environment_test {
 
 class ScreenEnvironmentTest : public testsupport::ScreenTest {};
 
@@ -59,4 +59,4 @@ TEST(ScreenEnvironmentLifetimeTest, EachEnvironmentHasItsOwnHomeAndPutsTheMachin
     EXPECT_EQ(second.driver().window().bounds().width(), 768);
 }
 
-} // namespace
+}  // namespace screen_environment_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace table_editing_test {
 
 using ui::IndexPath;
 
@@ -185,4 +185,4 @@ TEST(ScrollViewTest, PagingSettlesOnTheNearestPageAndAnimatedScrollsReportTheirE
     EXPECT_EQ(log->animationsEnded, 1);
 }
 
-} // namespace
+}  // namespace table_editing_test

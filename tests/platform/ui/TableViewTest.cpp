@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
+namespace table_view_test {
 
 using ui::IndexPath;
 
@@ -243,4 +243,4 @@ TEST_F(TableViewTest, ADraggedTableReportsDraggingAndSettlesBackIntoRange)
     EXPECT_DOUBLE_EQ(table->contentOffset().y, 100);
 }
 
-} // namespace
+}  // namespace table_view_test

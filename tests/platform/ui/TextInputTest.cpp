@@ -13,7 +13,7 @@
 
 #include <tuple>
 
-namespace {
+namespace text_input_test {
 
 using ui::TextRange;
 
@@ -269,4 +269,4 @@ TEST_F(TextInputTest, SideViewsAndTheClearButtonNarrowTheTextArea)
     EXPECT_EQ(field->textRect(), (ui::Rect{30, 0, 280 - 30 - 27, 30}));
 }
 
-} // namespace
+}  // namespace text_input_test

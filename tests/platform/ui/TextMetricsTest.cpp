@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace text_metrics_test {
 
 // The kit's deterministic metrics: Latin 0.55 of the size, Chinese a full size, lines 1.2 sizes (rounded up).
 const ui::Font font = ui::Font::system(10);
@@ -68,4 +68,4 @@ TEST(TextMetricsTest, MeasuredSizesCountLineBreaksLineLimitsAndLabelInsets)
     EXPECT_EQ(label.sizeThatFits({64, 0}), (ui::Size{33 + 24, 24 + 16})) << "measured inside its insets";
 }
 
-} // namespace
+}  // namespace text_metrics_test

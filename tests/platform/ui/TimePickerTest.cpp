@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace time_picker_test {
 
 using ui::PickerView;
 using ui::Point;
@@ -112,4 +112,4 @@ TEST_F(TimePickerTest, ATapOnARowAboveOrBelowTurnsTheWheelToIt)
     EXPECT_EQ(changes, (std::vector<std::string>{"10:30", "9:30", "7:30"}));
 }
 
-} // namespace
+}  // namespace time_picker_test

@@ -11,7 +11,7 @@ using ui::AffineTransform;
 using ui::Point;
 using ui::Rect;
 
-namespace {
+namespace transform_hit_test_test {
 
 // A full-screen container holding one target view; the container or the target carries a transform.
 class TransformHitTest : public ::testing::Test {
@@ -111,4 +111,4 @@ TEST_F(TransformHitTest, DriverTapsAButtonWhereTheScaledContainerDrawsIt)
     EXPECT_EQ(taps, 1);
 }
 
-} // namespace
+}  // namespace transform_hit_test_test

@@ -11,7 +11,7 @@
 #include <QCoreApplication>
 #include <chrono>
 
-namespace {
+namespace movie_paint_test {
 
 class MoviePaintTest : public hosttest::PaintFixture {
 protected:
@@ -70,4 +70,4 @@ TEST_F(MoviePaintTest, ADemoWebmPaintsItsCardColourAspectFitOnBlack)
     spin([] { return false; }, 0.3);
 }
 
-} // namespace
+}  // namespace movie_paint_test

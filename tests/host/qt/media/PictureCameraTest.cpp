@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace picture_camera_test {
 
 struct Codes : media::CameraDelegate {
     std::vector<std::string> texts;
@@ -39,4 +39,4 @@ TEST(PictureCameraTest, ReadsOnlyTheCodesInsideTheRectangleOfInterest)
     camera->stopRunning();
 }
 
-} // namespace
+}  // namespace picture_camera_test

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 
-namespace {
+namespace qt_media_devices_test {
 
 struct Events : media::AudioPlayerDelegate, media::AudioRecorderDelegate, media::MoviePlayerDelegate {
     std::vector<std::string> seen;
@@ -250,4 +250,4 @@ TEST_F(QtMediaDevicesTest, CameraStartsOrReportsThatThereIsNone)
     EXPECT_FALSE(camera->isRunning());
 }
 
-} // namespace
+}  // namespace qt_media_devices_test
