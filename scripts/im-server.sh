@@ -96,11 +96,19 @@ wait_for_port() {
 }
 
 # "user password" for every IM account of accounts.json: the pupils (IM name "<domainId>_<userId>") and
-# the extra accounts that only chat or send notices.
+# the extra accounts that only chat or send notices. Once the school server has stored its data, the IM
+# passwords stand apart in im-passwords.json beside it; both forms are read.
 im_accounts() {
-  jq -r '(.accounts[]? | select(.imPassword) |
-            [(.domainId + "_" + (.reply | capture("userId.:(?<id>[0-9]+)").id)), .imPassword]),
-         (.imAccounts[]? | [.imUser, .imPassword]) | @tsv' "$1"
+  local secrets
+  secrets="$(dirname "$1")/im-passwords.json"
+  [ -f "$secrets" ] || secrets=/dev/null
+  jq -r --slurpfile kept <(cat "$secrets"; echo '{}') '
+    ($kept[0].accounts // []) as $apart |
+    (.accounts[]? | . as $account |
+       (.imPassword // ($apart[] | select(.domainId == $account.domainId and .userName == $account.userName)
+                                 | .imPassword)) as $password |
+       [(.domainId + "_" + (.reply | capture("userId.:(?<id>[0-9]+)").id)), $password]),
+    ((.imAccounts // $kept[0].imAccounts // [])[] | [.imUser, .imPassword]) | @tsv' "$1"
 }
 
 # "a b" for every pair of IM users of accounts.json that are friends from the start.

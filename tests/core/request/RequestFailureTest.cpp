@@ -16,6 +16,10 @@ protected:
         manager->setIdleTimeout(std::chrono::milliseconds(1000));
     }
 
+    // Counted by the cancellers a test installs; members, since the manager may call them until it is gone.
+    int transferCancels = 0;
+    int preloadCancels = 0;
+
     // Sends one request, waits for its report and checks that no second one follows.
     const Heard& only(const std::function<void()>& send)
     {
@@ -93,7 +97,6 @@ TEST_F(RequestFailureTest, CancelledRequestsReportNothing)
 {
     server.setReply("getWordLists", {200, "[]", false, true});
     manager->setIdleTimeout(std::chrono::milliseconds(0));
-    int transferCancels = 0;
     manager->setTransferCanceller([&] { ++transferCancels; });
     manager->getWordLists();
     ASSERT_TRUE(server.waitForRequests(1, kWait));
@@ -112,7 +115,6 @@ TEST_F(RequestFailureTest, WordRoundCancelStopsOnlyTheWordPagesAndThePreloads)
     // Answered at once, but heard only when the main loop runs.
     server.setReply("getWordLists", {200, "[]"});
     manager->setIdleTimeout(std::chrono::milliseconds(0));
-    int preloadCancels = 0;
     manager->setWordMediaCanceller([&] { ++preloadCancels; });
     manager->loadStudyWordWithPage("2");
     manager->loadGameWordWithPage("2", "");

@@ -1,15 +1,13 @@
 #!/bin/sh
 # run-flow.sh PARLORA SCHOOL_SERVER DEMO_DIR FLOW.yaml SHOT...
-# Starts the school server with a copy of the demo data on a free port and the IM server (prosody) with its IM accounts,
+# Starts the school server with the demo data on a free port and the IM server (prosody) with its IM accounts,
 # as ./run.sh does, runs the flow against them in a temporary home, checks that each named screenshot was
 # written, and stops both servers.
 set -u
 app=$1 server=$2 demo=$3 flow=$4
 shift 4
 run=$(mktemp -d "${TMPDIR:-/tmp}/parlora-flow-XXXXXX")
-# The server writes to its data folder (and keeps it to itself): it serves a copy, never the demo data in place.
-cp -R "$demo" "$run/data" || exit 1
-"$server" --data "$run/data" --im-config "$run/im/prosody.cfg.lua" > "$run/server.out" 2> "$run/server.log" &
+"$server" --data "$demo" --im-config "$run/im/prosody.cfg.lua" > "$run/server.out" 2> "$run/server.log" &
 pid=$!
 scripts=$(cd "$(dirname "$0")/../../../scripts" && pwd)
 cleanup() {
