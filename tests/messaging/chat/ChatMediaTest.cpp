@@ -193,6 +193,7 @@ TEST_F(ChatMediaTest, AFailedVoiceDownloadSaysSoAndATapFetchesItAgain)
         ASSERT_TRUE(tapBubble(lastModel()));
         EXPECT_TRUE(lastModel()->isPlaying);
         chat->actions().stopAudioPlaying();
+        RequestManager::sharedRequestManager()->removeDelegate(chat);
         chat.reset();
         navigation.reset();
     }
