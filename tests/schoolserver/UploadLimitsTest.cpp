@@ -69,6 +69,20 @@ TEST_F(UploadLimitsTest, AFormFieldPastItsLimitIsRefused)
     EXPECT_EQ(fits->status, 200) << fits->body;
 }
 
+// A file part that cannot be written to the spool (here: a plain file where the spool folder should be, as on a
+// full disk) is answered as a storage failure, not as a malformed body, and nothing is kept.
+TEST_F(UploadLimitsTest, AnUploadThatCannotBeSpooledIsAStorageFailure)
+{
+    fs::create_directories(data / "received");
+    std::ofstream(data / "received" / ".incoming") << "not a folder";
+    startExamScores({});
+    auto refused = examScore("parlora", "PK" + std::string(4096, 'z'));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 507) << refused->body;
+    EXPECT_EQ(refused->body.find("scoreId"), std::string::npos) << refused->body;
+    EXPECT_FALSE(fs::exists(data / "received" / "examscore" / "1.zip"));
+}
+
 // The exam-score zip is moved from its spooled file, nothing left in the spool folder.
 TEST_F(UploadLimitsTest, TheExamScoreZipIsMovedFromItsSpooledFile)
 {

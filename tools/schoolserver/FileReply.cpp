@@ -107,7 +107,7 @@ FileReply::Received FileReply::readParts(const httplib::Request& request, const 
 {
     Received received;
     std::size_t total = 0;
-    bool tooLarge = false, fieldTooLarge = false;
+    bool tooLarge = false, fieldTooLarge = false, spoolFailed = false;
     auto within = [&](std::size_t length) {
         tooLarge = tooLarge || (total += length) > limit;
         return !tooLarge;
@@ -117,21 +117,21 @@ FileReply::Received FileReply::readParts(const httplib::Request& request, const 
             return;
         removeSpooled(received.parts);
         received.parts.clear();
-        received.status = tooLarge || fieldTooLarge ? 413 : 400;
+        received.status = tooLarge || fieldTooLarge ? 413 : spoolFailed ? 507 : 400;
         received.refusal = tooLarge        ? "the body passes " + std::to_string(limit) + " bytes"
                            : fieldTooLarge ? "a form field passes " + std::to_string(kFieldLimit) + " bytes"
+                           : spoolFailed   ? "the upload could not be written"
                                            : "the body is no well-formed multipart form";
     };
     if (!request.is_multipart_form_data()) {
         refuse(reader([&](const char*, std::size_t length) { return within(length); }));
         return received;
     }
-    std::ofstream spool;
-    bool spoolWhole = true;  // a spooled file that could not be written whole (a full disk) refuses the read
+    std::ofstream spool;  // a spooled file that cannot be written whole (a full disk) refuses the read
     auto closeSpool = [&] {
         if (spool.is_open()) {
             spool.close();
-            spoolWhole = spoolWhole && !spool.fail();
+            spoolFailed = spoolFailed || spool.fail();
         }
     };
     static std::atomic<unsigned> serial{0};
@@ -145,8 +145,8 @@ FileReply::Received FileReply::readParts(const httplib::Request& request, const 
                 received.parts.back().spooledFile =
                     spoolFolder / (".part-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
                 spool.open(received.parts.back().spooledFile, std::ios::binary | std::ios::trunc);
-                if (!spool)
-                    return false;
+                spoolFailed = !spool;
+                return !spoolFailed;
             }
             return true;
         },
@@ -155,8 +155,10 @@ FileReply::Received FileReply::readParts(const httplib::Request& request, const 
                 return false;
             if (received.parts.empty())
                 return true;
-            if (spool.is_open())
-                return static_cast<bool>(spool.write(data, static_cast<std::streamsize>(length)));
+            if (spool.is_open()) {
+                spoolFailed = !spool.write(data, static_cast<std::streamsize>(length));
+                return !spoolFailed;
+            }
             std::string& bytes = received.parts.back().bytes;
             if (!spoolFolder.empty() && bytes.size() + length > kFieldLimit) {
                 fieldTooLarge = true;
@@ -166,7 +168,7 @@ FileReply::Received FileReply::readParts(const httplib::Request& request, const 
             return true;
         });
     closeSpool();
-    refuse(complete && spoolWhole);
+    refuse(complete && !spoolFailed);
     return received;
 }
 

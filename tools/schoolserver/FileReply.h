@@ -51,7 +51,7 @@ public:
     /// What reading a multipart body gave.
     struct Received {
         std::vector<Part> parts;
-        int status = 200;     // 413 past a limit, 400 for a body that is no well-formed multipart form
+        int status = 200;     // 413 past a limit, 507 when a file part cannot be written, 400 for a malformed body
         std::string refusal;  // why, when refused
     };
 
