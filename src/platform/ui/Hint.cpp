@@ -37,6 +37,9 @@ std::shared_ptr<Hint> Hint::show(const std::string& text, double duration, View*
     if (logged().size() == kLogKept) logged().erase(logged().begin());
     logged().push_back(text);
     if (!host) host = Application::shared().topmostWindow();
+    // One hint at a time: a new one takes the place of any still showing, never stacks over it.
+    for (Hint* earlier : visibleHints())
+        earlier->removeFromSuperview();
     auto hint = std::shared_ptr<Hint>(new Hint(text));
     if (host) {
         const Rect b = host->bounds();

@@ -297,6 +297,19 @@ TEST_F(ModalTest, HintsAreLoggedAndCloseThemselves)
     EXPECT_EQ(ui.hints().size(), 1u) << "the log keeps what was shown";
 }
 
+TEST_F(ModalTest, ANewHintReplacesTheOneStillShowing)
+{
+    ui::Hint::show("开始下载", 1.5);
+    ui.advance(0.2);
+    ui::Hint::show("下载失败，请重试", 1.5);
+    const auto visible = ui::Hint::visibleHints();
+    ASSERT_EQ(visible.size(), 1u) << "two hints stacked over each other";
+    EXPECT_EQ(visible.front()->text(), "下载失败，请重试");
+    EXPECT_EQ(ui.hints(), (std::vector<std::string>{"开始下载", "下载失败，请重试"}));
+    ui.advance(1.5);
+    EXPECT_TRUE(ui::Hint::visibleHints().empty());
+}
+
 TEST_F(ModalTest, PopupClosesOnOutsideTapOnlyAndCompletionRunsAfterTheFade)
 {
     auto panel = ui::make<ui::View>(Rect{60, 200, 200, 150});
