@@ -4,6 +4,7 @@
 
 #include "core/Book.h"
 #include "core/ImCredentials.h"
+#include "core/request/InfomationLoader.h"
 #include "core/Student.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Log.h"
@@ -298,7 +299,6 @@ TEST_F(LoginViewControllerTest, ARefusedLoginRemembersTheSchoolAndAKnownNameForT
 
 TEST_F(LoginViewControllerTest, ALoginThatTimesOutShowsItsAlertAndLeavesTheAccount)
 {
-    RequestManager::sharedRequestManager()->setIdleTimeout(std::chrono::milliseconds(200));
     const std::string before = accountText(account());
     schoolserver::SchoolServer::Reply stalled{200, "{'result':0}"};
     stalled.stall = true;
@@ -307,9 +307,12 @@ TEST_F(LoginViewControllerTest, ALoginThatTimesOutShowsItsAlertAndLeavesTheAccou
     chooseRealSchool(1);
     type(screen->userField(), "lily");
     type(screen->pwdField(), "pw1");
+    // Only the stalled login waits out the short idle time: the lists before and after it answer at their pace.
+    RequestManager::sharedRequestManager()->setIdleTimeout(std::chrono::milliseconds(200));
     ASSERT_TRUE(driver().tap("登录"));
     ASSERT_TRUE(settleReplies());
     schoolB.releaseStalls();
+    RequestManager::sharedRequestManager()->setIdleTimeout(InfomationLoader::kDefaultIdleTimeout);
     EXPECT_EQ(alertTexts(), (std::vector<std::string>{"登录失败|请求超时，请检查网络连接是否正常"}));
     EXPECT_EQ(accountText(account()), before);
 
