@@ -41,6 +41,19 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // The permission bits of `path`, 0 when it is missing.
+    static unsigned modeOf(const fs::path& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    }
+    // A home root below the temporary folder shared by everyone (mode 1777), made the application's home.
+    fs::path sharedHome() {
+        const fs::path shared = root_ / "shared";
+        fs::create_directory(shared);
+        EXPECT_EQ(::chmod(shared.c_str(), 01777), 0);
+        StorageFolders::setHomeRoot(shared);
+        return shared;
+    }
     std::optional<TempDir> folder_;
     fs::path root_;
 };
@@ -57,14 +70,7 @@ TEST_F(TempRoot, StorageFoldersLiveBelowTheHomeRoot) {
 // A home root given as an existing folder keeps its mode; the folders the application makes are
 // owner only.
 TEST_F(TempRoot, PrivateFoldersTightenOnlyWhatTheApplicationMakes) {
-    auto modeOf = [](const fs::path& path) {
-        struct stat info {};
-        return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
-    };
-    const fs::path shared = root_ / "shared";
-    fs::create_directory(shared);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
-    StorageFolders::setHomeRoot(shared);
+    const fs::path shared = sharedHome();
     FileSecretStore(StorageFolders::homeRoot() / "secrets.json").save("password", "pw");
     UserDefaults::standard()->setValue("k", "v");
     ASSERT_TRUE(UserDefaults::standard()->synchronize());
@@ -85,14 +91,7 @@ TEST_F(TempRoot, PrivateFoldersTightenOnlyWhatTheApplicationMakes) {
 // Below a shared 1777 home root, every folder the application makes (its tmp folder, a nested one)
 // is owner only and every file it writes is readable by its owner only.
 TEST_F(TempRoot, EverythingMadeBelowASharedHomeIsOwnerOnly) {
-    auto modeOf = [](const fs::path& path) {
-        struct stat info {};
-        return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
-    };
-    const fs::path shared = root_ / "shared";
-    fs::create_directory(shared);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
-    StorageFolders::setHomeRoot(shared);
+    const fs::path shared = sharedHome();
     EXPECT_EQ(modeOf(StorageFolders::tmp()), 0700u);
     EXPECT_EQ(modeOf(StorageFolders::caches()), 0700u);
     ASSERT_TRUE(StorageFolders::ensureFolder(StorageFolders::tmp() / "Data" / "Gram8dir2"));

@@ -1,4 +1,5 @@
 #include "platform/net/TlsRedirectServer.h"
+#include "support/LoopbackListener.h"
 
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -41,15 +42,9 @@ TlsRedirectServer::TlsRedirectServer(std::string location, const std::filesystem
 {
     std::signal(SIGPIPE, SIG_IGN);  // a client that hangs up must not end the test
     makeCertificate();
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("the https server cannot listen");
-    port_ = ntohs(address.sin_port);
+    const LoopbackListener listener = LoopbackListener::open("the https server");
+    listener_ = listener.socket;
+    port_ = listener.port;
     thread_ = std::thread([this] { serve(); });
 }
 
