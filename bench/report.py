@@ -1,4 +1,5 @@
-"""Runs the measures of bench/run.sh and prints their table: report.py BUILD_FOLDER RUNS."""
+"""Runs the measures of bench/run.sh and prints their table: report.py BUILD_FOLDER RUNS [WORD...] (with
+WORDs, only the measures whose name holds one of them)."""
 import json
 import os
 import re
@@ -64,18 +65,19 @@ def peer_recordings(folder):
     return pairs
 
 
-def pocketsphinx_ratio(binary, runs):
-    """Per run: the recogniser's CPU time on the bench's twelve recordings (in process, each against its sentence's
-    grammar) and then pocketsphinx's on the same recordings; the ratio pocketsphinx / recogniser."""
+def pocketsphinx_ratio(binary, runs, name="BM_SoundDetectRecordings", folder_variable="PARLORA_BENCH_FOLDER"):
+    """Per run: the recogniser's CPU time on the recordings of benchmark `name` (in process, each against its
+    sentence's grammar; the benchmark writes them into the folder `folder_variable` names) and then pocketsphinx's
+    on the same recordings; the ratio pocketsphinx / recogniser."""
     work = tempfile.mkdtemp(prefix="bench-peer-")
     try:
-        env = dict(os.environ, PARLORA_BENCH_FOLDER=work)
-        ours = benchmark(binary, "BM_SoundDetectRecordings", 1, env=env)[0]
+        env = dict(os.environ, **{folder_variable: work})
+        ours = benchmark(binary, name, 1, env=env)[0]
         recordings = peer_recordings(work)
         ratios = []
         for run in range(runs):
             if run > 0:
-                ours = benchmark(binary, "BM_SoundDetectRecordings", 1, env=env)[0]
+                ours = benchmark(binary, name, 1, env=env)[0]
             ratios.append(pocketsphinx_cpu(recordings) / ours)
         return ratios
     finally:
@@ -214,7 +216,7 @@ def assess_peak_rss(bin_folder, runs):
 
 
 def main():
-    build, runs = sys.argv[1], int(sys.argv[2])
+    build, runs, words = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
     def at(name):
         return os.path.join(build, "bin", name)
     measures = [
@@ -229,6 +231,11 @@ def main():
          lambda: benchmark(at("bench_recogniser"), "BM_SoundDetectFiveSeconds", runs)),
         ("recognise vs pocketsphinx (grammar mode, same 12 recordings), CPU ratio", ">= 5x (aim 10x)",
          lambda: pocketsphinx_ratio(at("bench_recogniser"), runs)),
+        ("recognise a read 5.3 s sentence (audiobook, pocketsphinx-testdata)", "<= 12 ms",
+         lambda: benchmark(at("bench_recogniser"), "BM_SoundDetectReadingFiveSeconds", runs)),
+        ("recognise vs pocketsphinx on 11 read recordings (pocketsphinx-testdata), CPU ratio", ">= 8x",
+         lambda: pocketsphinx_ratio(at("bench_recogniser"), runs, "BM_SoundDetectReadings",
+                                    "PARLORA_BENCH_READINGS_FOLDER")),
         ("assess 5 s", "<= 5 ms",
          lambda: benchmark(at("bench_diagnose"), "BM_AssessSentence", runs)),
         ("log-mel 10 s", "<= 1.5 ms",
@@ -243,10 +250,16 @@ def main():
          lambda: [r["medianRoundTripMs"] for r in im_rounds(at("bench_im"), runs)]),
         ("IM texts per second, 1000 in a row, no loss, in order", "reported",
          lambda: [r["messagesPerSecond"] for r in im_rounds(at("bench_im"), runs)]),
+        ("IM round trip of a plain client (slixmpp), same server, paired, ms", "reported",
+         lambda: [r["plainMedianRoundTripMs"] for r in im_rounds(at("bench_im"), runs)]),
+        ("IM round trip, ours / the plain client's, paired", "<= 1.5x",
+         lambda: [r["ratioToPlain"] for r in im_rounds(at("bench_im"), runs)]),
     ]
     print("| measure | target | min | median | max |")
     print("|---|---|---|---|---|")
     for name, target, measure in measures:
+        if words and not any(word in name for word in words):
+            continue
         try:
             values = measure()
             cells = ["%.2f" % v for v in (min(values), statistics.median(values), max(values))]

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The speed of the speech engines and of the idle application against their targets, as one table:
-#   bench/run.sh [RUNS]   (default 10 runs of each measure)
+#   bench/run.sh [RUNS [WORD...]]   (default 10 runs of each measure; with WORDs, only the measures named with one)
 # Builds the benchmark preset (Release) into build-bench, runs each measure RUNS times and prints, per
 # measure, its target and the minimum, median and maximum over the runs. Engine figures are the CPU time
 # of one call in process (Google Benchmark); the idle figure is the application's CPU time per second on
@@ -13,8 +13,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 runs=${1:-10}
+shift $(( $# > 0 ? 1 : 0 ))
 cd "$root"
 cmake --preset bench > /dev/null
 cmake --build build-bench -j "${PARLORA_BENCH_JOBS:-3}" \
       --target bench_grammar_compiler bench_recogniser bench_diagnose bench_assessment assess speechfixture parlora bench_im > /dev/null
-exec python3 "$here/report.py" "$root/build-bench" "$runs"
+exec python3 "$here/report.py" "$root/build-bench" "$runs" "$@"
