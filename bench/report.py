@@ -178,6 +178,109 @@ def idle_cpu(parlora, runs, cache={}):
         shutil.rmtree(work, ignore_errors=True)
 
 
+IDLE_SCREENS = ("home", "gallery-list", "test-book-list", "chat-list", "chat", "vocabulary-hub", "word-round")
+IDLE_SETTLE, IDLE_WINDOW = 1.0, 2.0  # per screen: a second to settle after its screenshot, then windows of 2 s
+
+
+def child_named(parent, name, deadline):
+    """The pid of the first process called `name` below process `parent` (its children, theirs, ...)."""
+    while time.monotonic() < deadline:
+        below, found = [parent], None
+        while below and found is None:
+            pid = below.pop()
+            try:
+                with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                    children = [int(c) for c in f.read().split()]
+            except OSError:
+                continue
+            for child in children:
+                try:
+                    with open("/proc/%d/comm" % child) as f:
+                        if f.read().strip() == name:
+                            found = child
+                except OSError:
+                    pass
+            below += children
+        if found is not None:
+            return found
+        time.sleep(0.05)
+    raise ValueError("no %s process was started" % name)
+
+
+def banner_still_windows(pid, begin, runs):
+    """Windows (begin, end) of the home screen's stillness between its banner's turns: the threads' CPU sampled
+    every 0.1 s for one banner period from `begin` finds where a turn ends; each window runs from 0.7 s after
+    that end to 0.3 s before the next turn is due, one per banner period. With no turn seen, plain windows of
+    IDLE_WINDOW seconds follow the sampling."""
+    time.sleep(max(0.0, begin - time.monotonic()))
+    samples, last = [], sum(thread_cpu_ns(pid).values())
+    end = begin + BANNER_PERIOD + 0.5
+    while time.monotonic() < end:
+        time.sleep(0.1)
+        now = sum(thread_cpu_ns(pid).values())
+        samples.append((time.monotonic(), (now - last) / 1e6 > 0.3))
+        last = now
+    ends = [t for i, (t, busy) in enumerate(samples[:-10]) if busy and not any(b for _, b in samples[i + 1:i + 11])]
+    if not ends:
+        return [(end + IDLE_WINDOW * run, end + IDLE_WINDOW * (run + 1)) for run in range(runs)]
+    turn_ended = ends[0] + BANNER_PERIOD
+    return [(turn_ended + 0.7 + BANNER_PERIOD * run, turn_ended + BANNER_PERIOD - BANNER_TURN - 0.3 + BANNER_PERIOD * run)
+            for run in range(runs)]
+
+
+def shot_taken(path, deadline, walk):
+    """Waits for the screenshot `path`; fails when the walk ended or the deadline passed first."""
+    while not os.path.exists(path):
+        if walk.poll() is not None or time.monotonic() > deadline:
+            raise ValueError("the idle walk stopped before %s" % os.path.basename(path))
+        time.sleep(0.02)
+    return time.monotonic()
+
+
+def idle_screens(build, runs, cache={}):
+    """The demo pupil logged in (school server and IM server of their own, tests/e2e/run-demo-flow.sh) resting on
+    each main screen (bench/idle/screens.yaml): per screen, RUNS windows of 2 s of CPU milliseconds per second of
+    every thread of the application (on the home screen, in the stillness between its banner's turns, one
+    window a banner period). Returns {screen: [...]}."""
+    if build in cache:
+        return cache[build]
+    work = tempfile.mkdtemp(prefix="bench-idle-screens-")
+    try:
+        flow = os.path.join(work, "flow")
+        os.makedirs(flow)
+        shutil.copy(os.path.join(HERE, "..", "tests", "e2e", "flows", "demo-login.yaml"), flow)
+        rest = "%g" % (IDLE_SETTLE + IDLE_WINDOW * runs + 1)
+        home_rest = "%g" % (IDLE_SETTLE + BANNER_PERIOD * (runs + 2) + 1)
+        with open(os.path.join(HERE, "idle", "screens.yaml")) as template, \
+                open(os.path.join(flow, "screens.yaml"), "w") as out:
+            out.write(template.read().replace("wait: HOME_REST", "wait: " + home_rest).replace("wait: REST", "wait: " + rest))
+        shots = os.path.join(work, "shots")
+        walk = subprocess.Popen(["sh", os.path.join(HERE, "..", "tests", "e2e", "run-demo-flow.sh"),
+                                 os.path.join(flow, "screens.yaml"), "--prepare", os.path.join(HERE, "idle", "prepare.sh")],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                env=dict(os.environ, PARLORA_BUILD=build, SCREENSHOT_DIR=shots))
+        try:
+            figures = {}
+            for screen in IDLE_SCREENS:
+                arrived = shot_taken(os.path.join(shots, "idle", screen + ".png"), time.monotonic() + 180, walk)
+                pid = child_named(walk.pid, "parlora", time.monotonic() + 5)
+                if screen == "home":
+                    windows = banner_still_windows(pid, arrived + IDLE_SETTLE, runs)
+                else:
+                    windows = [(arrived + IDLE_SETTLE + IDLE_WINDOW * run, arrived + IDLE_SETTLE + IDLE_WINDOW * (run + 1))
+                               for run in range(runs)]
+                figures[screen] = [cpu_between(pid, begin, end) for begin, end in windows]
+            walk.wait(timeout=120)
+            cache[build] = figures
+            return figures
+        finally:
+            if walk.poll() is None:
+                walk.terminate()
+                walk.wait()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def im_rounds(binary, runs, cache={}):
     """The rounds of bench_im (one prosody for all RUNS rounds), each a dict with "medianRoundTripMs" and
     "messagesPerSecond"; a round that lost a text or changed their order fails the measure."""
@@ -255,6 +358,9 @@ def main():
         ("IM round trip, ours / the plain client's, paired", "<= 1.5x",
          lambda: [r["ratioToPlain"] for r in im_rounds(at("bench_im"), runs)]),
     ]
+    for screen in IDLE_SCREENS:
+        measures.append(("logged-in pupil, IM connected, resting on the %s screen, CPU ms per s" % screen, "<= 1 ms",
+                         lambda screen=screen: idle_screens(build, runs)[screen]))
     print("| measure | target | min | median | max |")
     print("|---|---|---|---|---|")
     for name, target, measure in measures:
