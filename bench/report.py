@@ -133,8 +133,8 @@ def home_shown_at(log_path, deadline):
 
 def cpu_between(pid, begin, end):
     """CPU milliseconds per second of the process from monotonic time `begin` to `end` (both still ahead): the
-    threads' own nanosecond counts (a thread that ends in between counts nothing of its own), or the process's
-    clock ticks when those show more."""
+    threads' own nanosecond counts, or, when a thread ended in between (its own count is lost), the process's
+    clock ticks when those show more (a tick is 10 ms: one alone in a short window would read as a load)."""
     time.sleep(max(0.0, begin - time.monotonic()))
     began, threads, ticks = time.monotonic(), thread_cpu_ns(pid), process_cpu_ticks(pid)
     time.sleep(max(0.0, end - time.monotonic()))
@@ -142,7 +142,8 @@ def cpu_between(pid, begin, end):
     seconds = time.monotonic() - began
     precise = sum(value - threads.get(task, 0) for task, value in now.items()) / 1e6
     coarse = (ticks_now - ticks) * 1000 / TICKS
-    return max(precise, coarse) / seconds
+    ended = any(task not in now for task in threads)
+    return (max(precise, coarse) if ended else precise) / seconds
 
 
 def idle_cpu(parlora, runs, cache={}):
