@@ -1,4 +1,5 @@
-"""Runs the measures of bench/run.sh and prints their table: report.py BUILD_FOLDER RUNS."""
+"""Runs the measures of bench/run.sh and prints their table: report.py BUILD_FOLDER RUNS [WORD...] (with
+WORDs, only the measures whose name holds one of them)."""
 import json
 import os
 import re
@@ -64,18 +65,19 @@ def peer_recordings(folder):
     return pairs
 
 
-def pocketsphinx_ratio(binary, runs):
-    """Per run: the recogniser's CPU time on the bench's twelve recordings (in process, each against its sentence's
-    grammar) and then pocketsphinx's on the same recordings; the ratio pocketsphinx / recogniser."""
+def pocketsphinx_ratio(binary, runs, name="BM_SoundDetectRecordings", folder_variable="PARLORA_BENCH_FOLDER"):
+    """Per run: the recogniser's CPU time on the recordings of benchmark `name` (in process, each against its
+    sentence's grammar; the benchmark writes them into the folder `folder_variable` names) and then pocketsphinx's
+    on the same recordings; the ratio pocketsphinx / recogniser."""
     work = tempfile.mkdtemp(prefix="bench-peer-")
     try:
-        env = dict(os.environ, PARLORA_BENCH_FOLDER=work)
-        ours = benchmark(binary, "BM_SoundDetectRecordings", 1, env=env)[0]
+        env = dict(os.environ, **{folder_variable: work})
+        ours = benchmark(binary, name, 1, env=env)[0]
         recordings = peer_recordings(work)
         ratios = []
         for run in range(runs):
             if run > 0:
-                ours = benchmark(binary, "BM_SoundDetectRecordings", 1, env=env)[0]
+                ours = benchmark(binary, name, 1, env=env)[0]
             ratios.append(pocketsphinx_cpu(recordings) / ours)
         return ratios
     finally:
@@ -131,8 +133,8 @@ def home_shown_at(log_path, deadline):
 
 def cpu_between(pid, begin, end):
     """CPU milliseconds per second of the process from monotonic time `begin` to `end` (both still ahead): the
-    threads' own nanosecond counts (a thread that ends in between counts nothing of its own), or the process's
-    clock ticks when those show more."""
+    threads' own nanosecond counts, or, when a thread ended in between (its own count is lost), the process's
+    clock ticks when those show more (a tick is 10 ms: one alone in a short window would read as a load)."""
     time.sleep(max(0.0, begin - time.monotonic()))
     began, threads, ticks = time.monotonic(), thread_cpu_ns(pid), process_cpu_ticks(pid)
     time.sleep(max(0.0, end - time.monotonic()))
@@ -140,7 +142,8 @@ def cpu_between(pid, begin, end):
     seconds = time.monotonic() - began
     precise = sum(value - threads.get(task, 0) for task, value in now.items()) / 1e6
     coarse = (ticks_now - ticks) * 1000 / TICKS
-    return max(precise, coarse) / seconds
+    ended = any(task not in now for task in threads)
+    return (max(precise, coarse) if ended else precise) / seconds
 
 
 def idle_cpu(parlora, runs, cache={}):
@@ -172,6 +175,109 @@ def idle_cpu(parlora, runs, cache={}):
         finally:
             child.kill()
             child.wait()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+IDLE_SCREENS = ("home", "gallery-list", "test-book-list", "chat-list", "chat", "vocabulary-hub", "word-round")
+IDLE_SETTLE, IDLE_WINDOW = 1.0, 2.0  # per screen: a second to settle after its screenshot, then windows of 2 s
+
+
+def child_named(parent, name, deadline):
+    """The pid of the first process called `name` below process `parent` (its children, theirs, ...)."""
+    while time.monotonic() < deadline:
+        below, found = [parent], None
+        while below and found is None:
+            pid = below.pop()
+            try:
+                with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                    children = [int(c) for c in f.read().split()]
+            except OSError:
+                continue
+            for child in children:
+                try:
+                    with open("/proc/%d/comm" % child) as f:
+                        if f.read().strip() == name:
+                            found = child
+                except OSError:
+                    pass
+            below += children
+        if found is not None:
+            return found
+        time.sleep(0.05)
+    raise ValueError("no %s process was started" % name)
+
+
+def banner_still_windows(pid, begin, runs):
+    """Windows (begin, end) of the home screen's stillness between its banner's turns: the threads' CPU sampled
+    every 0.1 s for one banner period from `begin` finds where a turn ends; each window runs from 0.7 s after
+    that end to 0.3 s before the next turn is due, one per banner period. With no turn seen, plain windows of
+    IDLE_WINDOW seconds follow the sampling."""
+    time.sleep(max(0.0, begin - time.monotonic()))
+    samples, last = [], sum(thread_cpu_ns(pid).values())
+    end = begin + BANNER_PERIOD + 0.5
+    while time.monotonic() < end:
+        time.sleep(0.1)
+        now = sum(thread_cpu_ns(pid).values())
+        samples.append((time.monotonic(), (now - last) / 1e6 > 0.3))
+        last = now
+    ends = [t for i, (t, busy) in enumerate(samples[:-10]) if busy and not any(b for _, b in samples[i + 1:i + 11])]
+    if not ends:
+        return [(end + IDLE_WINDOW * run, end + IDLE_WINDOW * (run + 1)) for run in range(runs)]
+    turn_ended = ends[0] + BANNER_PERIOD
+    return [(turn_ended + 0.7 + BANNER_PERIOD * run, turn_ended + BANNER_PERIOD - BANNER_TURN - 0.3 + BANNER_PERIOD * run)
+            for run in range(runs)]
+
+
+def shot_taken(path, deadline, walk):
+    """Waits for the screenshot `path`; fails when the walk ended or the deadline passed first."""
+    while not os.path.exists(path):
+        if walk.poll() is not None or time.monotonic() > deadline:
+            raise ValueError("the idle walk stopped before %s" % os.path.basename(path))
+        time.sleep(0.02)
+    return time.monotonic()
+
+
+def idle_screens(build, runs, cache={}):
+    """The demo pupil logged in (school server and IM server of their own, tests/e2e/run-demo-flow.sh) resting on
+    each main screen (bench/idle/screens.yaml): per screen, RUNS windows of 2 s of CPU milliseconds per second of
+    every thread of the application (on the home screen, in the stillness between its banner's turns, one
+    window a banner period). Returns {screen: [...]}."""
+    if build in cache:
+        return cache[build]
+    work = tempfile.mkdtemp(prefix="bench-idle-screens-")
+    try:
+        flow = os.path.join(work, "flow")
+        os.makedirs(flow)
+        shutil.copy(os.path.join(HERE, "..", "tests", "e2e", "flows", "demo-login.yaml"), flow)
+        rest = "%g" % (IDLE_SETTLE + IDLE_WINDOW * runs + 1)
+        home_rest = "%g" % (IDLE_SETTLE + BANNER_PERIOD * (runs + 2) + 1)
+        with open(os.path.join(HERE, "idle", "screens.yaml")) as template, \
+                open(os.path.join(flow, "screens.yaml"), "w") as out:
+            out.write(template.read().replace("wait: HOME_REST", "wait: " + home_rest).replace("wait: REST", "wait: " + rest))
+        shots = os.path.join(work, "shots")
+        walk = subprocess.Popen(["sh", os.path.join(HERE, "..", "tests", "e2e", "run-demo-flow.sh"),
+                                 os.path.join(flow, "screens.yaml"), "--prepare", os.path.join(HERE, "idle", "prepare.sh")],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                env=dict(os.environ, PARLORA_BUILD=build, SCREENSHOT_DIR=shots))
+        try:
+            figures = {}
+            for screen in IDLE_SCREENS:
+                arrived = shot_taken(os.path.join(shots, "idle", screen + ".png"), time.monotonic() + 180, walk)
+                pid = child_named(walk.pid, "parlora", time.monotonic() + 5)
+                if screen == "home":
+                    windows = banner_still_windows(pid, arrived + IDLE_SETTLE, runs)
+                else:
+                    windows = [(arrived + IDLE_SETTLE + IDLE_WINDOW * run, arrived + IDLE_SETTLE + IDLE_WINDOW * (run + 1))
+                               for run in range(runs)]
+                figures[screen] = [cpu_between(pid, begin, end) for begin, end in windows]
+            walk.wait(timeout=120)
+            cache[build] = figures
+            return figures
+        finally:
+            if walk.poll() is None:
+                walk.terminate()
+                walk.wait()
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -214,7 +320,7 @@ def assess_peak_rss(bin_folder, runs):
 
 
 def main():
-    build, runs = sys.argv[1], int(sys.argv[2])
+    build, runs, words = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
     def at(name):
         return os.path.join(build, "bin", name)
     measures = [
@@ -229,6 +335,11 @@ def main():
          lambda: benchmark(at("bench_recogniser"), "BM_SoundDetectFiveSeconds", runs)),
         ("recognise vs pocketsphinx (grammar mode, same 12 recordings), CPU ratio", ">= 5x (aim 10x)",
          lambda: pocketsphinx_ratio(at("bench_recogniser"), runs)),
+        ("recognise a read 5.3 s sentence (audiobook, pocketsphinx-testdata)", "<= 12 ms",
+         lambda: benchmark(at("bench_recogniser"), "BM_SoundDetectReadingFiveSeconds", runs)),
+        ("recognise vs pocketsphinx on 11 read recordings (pocketsphinx-testdata), CPU ratio", ">= 8x",
+         lambda: pocketsphinx_ratio(at("bench_recogniser"), runs, "BM_SoundDetectReadings",
+                                    "PARLORA_BENCH_READINGS_FOLDER")),
         ("assess 5 s", "<= 5 ms",
          lambda: benchmark(at("bench_diagnose"), "BM_AssessSentence", runs)),
         ("log-mel 10 s", "<= 1.5 ms",
@@ -243,10 +354,19 @@ def main():
          lambda: [r["medianRoundTripMs"] for r in im_rounds(at("bench_im"), runs)]),
         ("IM texts per second, 1000 in a row, no loss, in order", "reported",
          lambda: [r["messagesPerSecond"] for r in im_rounds(at("bench_im"), runs)]),
+        ("IM round trip of a plain client (slixmpp), same server, paired, ms", "reported",
+         lambda: [r["plainMedianRoundTripMs"] for r in im_rounds(at("bench_im"), runs)]),
+        ("IM round trip, ours / the plain client's, paired", "<= 1.5x",
+         lambda: [r["ratioToPlain"] for r in im_rounds(at("bench_im"), runs)]),
     ]
+    for screen in IDLE_SCREENS:
+        measures.append(("logged-in pupil, IM connected, resting on the %s screen, CPU ms per s" % screen, "<= 1 ms",
+                         lambda screen=screen: idle_screens(build, runs)[screen]))
     print("| measure | target | min | median | max |")
     print("|---|---|---|---|---|")
     for name, target, measure in measures:
+        if words and not any(word in name for word in words):
+            continue
         try:
             values = measure()
             cells = ["%.2f" % v for v in (min(values), statistics.median(values), max(values))]

@@ -1,7 +1,8 @@
 // Two IM services (the application's client: XMPP transport and message store) on a loopback prosody started
 // for the run. Per round: 1000 texts from A to B as fast as they go (B must get all, in order: messages per
-// second), then 1000 texts one at a time that B answers at once (the round trip A sees, its median). Prints
-// one JSON line per round; status 1 when a text was lost or came out of order.
+// second), then 1000 texts one at a time that B answers at once (the round trip A sees, its median), and then,
+// paired with it, the same 1000 round trips between two plain XMPP clients (slixmpp, plain_round_trip.py) on
+// the same server. Prints one JSON line per round; status 1 when a text was lost or came out of order.
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/services/ImService.h"
@@ -12,7 +13,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +108,30 @@ std::shared_ptr<svc::ImService> signedIn(fnd::RunLoop& loop, testsupport::Prosod
     return im;
 }
 
+// The median round trip (ms) of the plain client's round of `kTexts` texts between two accounts of its own on the
+// same server; nullopt when it could not run (slixmpp missing) or lost a text. Its settings, passwords included,
+// go through a file of the run's private folder read on its standard input, never its command line.
+std::optional<double> plainClientMedian(const testsupport::ProsodyServer& prosody, const std::filesystem::path& folder,
+                                        int round)
+{
+    const svc::XmppSettings settings = prosody.settings();
+    const auto input = folder / "plain-client.json";
+    std::ofstream(input) << nlohmann::json{{"host", settings.host}, {"port", settings.port}, {"domain", settings.domain},
+                                           {"caFile", settings.caFile}, {"texts", kTexts}, {"label", std::to_string(round)},
+                                           {"a", {{"user", "plain_a"}, {"password", "plain_a-bench-Pw"}}},
+                                           {"b", {{"user", "plain_b"}, {"password", "plain_b-bench-Pw"}}}};
+    const std::string command = "/usr/bin/python3 '" PARLORA_BENCH_IM_DIR "/plain_round_trip.py' < '" + input.string() + "'";
+    FILE* out = ::popen(command.c_str(), "r");
+    if (out == nullptr) return std::nullopt;
+    std::string printed;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, out) != nullptr) printed += buffer;
+    const int status = ::pclose(out);
+    const auto result = nlohmann::json::parse(printed, nullptr, false);
+    if (status != 0 || !result.is_object() || result.value("lost", 1) != 0) return std::nullopt;
+    return result.value("medianRoundTripMs", 0.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -115,7 +144,7 @@ int main(int argc, char** argv)
     bool whole = true;
     try {
         auto prosody = testsupport::ProsodyServer::start();
-        for (const std::string user : {"bench_a", "bench_b"}) prosody->addAccount(user, user + "-bench-Pw");
+        for (const std::string user : {"bench_a", "bench_b", "plain_a", "plain_b"}) prosody->addAccount(user, user + "-bench-Pw");
         auto atA = std::make_shared<Receiver>(), atB = std::make_shared<Receiver>();
         auto a = signedIn(*loop, *prosody, "bench_a", atA);
         auto b = signedIn(*loop, *prosody, "bench_b", atB);
@@ -123,11 +152,14 @@ int main(int argc, char** argv)
         for (int round = 0; round < rounds; ++round) {
             const Round result = measure(*loop, *a, *atA, *atB, round);
             whole = whole && result.lost == 0 && result.inOrder;
-            std::cout << nlohmann::json{{"texts", kTexts}, {"lost", result.lost}, {"inOrder", result.inOrder},
-                                        {"messagesPerSecond", result.messagesPerSecond},
-                                        {"medianRoundTripMs", result.medianRoundTripMs}}
-                             .dump()
-                      << std::endl;
+            nlohmann::json line{{"texts", kTexts}, {"lost", result.lost}, {"inOrder", result.inOrder},
+                                {"messagesPerSecond", result.messagesPerSecond},
+                                {"medianRoundTripMs", result.medianRoundTripMs}};
+            if (const auto plain = plainClientMedian(*prosody, home.path(), round)) {
+                line["plainMedianRoundTripMs"] = *plain;
+                line["ratioToPlain"] = *plain > 0 ? result.medianRoundTripMs / *plain : 0.0;
+            }
+            std::cout << line.dump() << std::endl;
         }
         a.reset();
         b.reset();

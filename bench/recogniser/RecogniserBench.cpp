@@ -3,16 +3,22 @@
 // The goal is under 50 ms on one core, a real-time factor below 0.01; the
 // factor is reported as the "rtf" counter.
 //
-// BM_SoundDetectRecordings recognises twelve spoken sentences, each against its own grammar
-// ("sentence | _FILL"), one after the other; its time is that of all twelve. With
-// PARLORA_BENCH_FOLDER set, the recordings (8000 Hz, "NN.wav") and their sentences ("NN.txt") are
-// written there, so that another recogniser can be run on the same recordings.
+// BM_SoundDetectRecordings recognises twelve spoken sentences (espeak-ng), each against its own grammar
+// ("sentence | _FILL"), one after the other; its time is that of all twelve. BM_SoundDetectReadings does
+// the same with the eleven sentences read aloud by three people in Debian's pocketsphinx-testdata (a
+// spoken command, five card names, five sentences of an audiobook; converted to 8000 Hz), and
+// BM_SoundDetectReadingFiveSeconds with one of them, the 5.3 s audiobook sentence. With
+// PARLORA_BENCH_FOLDER (synthetic) or PARLORA_BENCH_READINGS_FOLDER (read) set, the recordings
+// (8000 Hz, "NN.wav") and their sentences ("NN.txt") are written there, so that another recogniser can
+// be run on the same recordings.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -104,27 +110,84 @@ struct Recording {
   fs::path wav;
 };
 
-// The twelve recordings with their grammars, made once; empty when one cannot be made.
+// One sentence of a recording set and how its recording is written (8000 Hz, 16-bit mono) to a path.
+struct Source {
+  std::string sentence;
+  std::function<bool(const fs::path&)> write;
+};
+
+// The recordings of `sources` with their grammars, written into the folder named by `folderVariable`
+// (else a folder of the run named `name`); empty when one cannot be made.
+std::vector<Recording> makeRecordings(const std::vector<Source>& sources, const char* folderVariable,
+                                      const std::string& name) {
+  const char* chosen = std::getenv(folderVariable);
+  const fs::path folder = chosen != nullptr ? fs::path(chosen) : setup().folder / name;
+  fs::create_directories(folder);
+  std::vector<Recording> r;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const std::string stem = (i < 10 ? "0" : "") + std::to_string(i);
+    Recording one{setup().folder / (name + "-grammar-" + stem), folder / (stem + ".wav")};
+    if (!compileSentence(sources[i].sentence, one.grammar) || !sources[i].write(one.wav)) return {};
+    std::ofstream(folder / (stem + ".txt")) << sources[i].sentence << "\n";
+    r.push_back(one);
+  }
+  return r;
+}
+
+// The twelve synthetic recordings with their grammars, made once.
 const std::vector<Recording>& recordings() {
   static const std::vector<Recording> made = [] {
-    const char* chosen = std::getenv("PARLORA_BENCH_FOLDER");
-    const fs::path folder = chosen != nullptr ? fs::path(chosen) : setup().folder / "recordings";
-    fs::create_directories(folder);
-    std::vector<Recording> r;
-    for (std::size_t i = 0; i < std::size(kSentences); ++i) {
-      const std::string name = (i < 10 ? "0" : "") + std::to_string(i);
-      Recording one{setup().folder / ("grammar-" + name), folder / (name + ".wav")};
-      if (!compileSentence(kSentences[i], one.grammar) || !speak(kSentences[i], one.wav, 0.5, 0)) return std::vector<Recording>{};
-      std::ofstream(folder / (name + ".txt")) << kSentences[i] << "\n";
-      r.push_back(one);
-    }
-    return r;
+    std::vector<Source> sources;
+    for (const char* sentence : kSentences)
+      sources.push_back({sentence, [sentence](const fs::path& wav) { return speak(sentence, wav, 0.5, 0); }});
+    return makeRecordings(sources, "PARLORA_BENCH_FOLDER", "recordings");
   }();
   return made;
 }
 
-void BM_SoundDetectRecordings(benchmark::State& state) {
-  if (recordings().empty()) {
+const fs::path kReadingsFolder = "/usr/share/pocketsphinx/test/data";
+
+// `from` (a 16 kHz wav, or raw 16-bit samples when `raw`) as 8000 Hz 16-bit mono.
+bool resample(const fs::path& from, bool raw, const fs::path& wav) {
+  const std::string format = raw ? "-t raw -r 16000 -e signed -b 16 -c 1 " : "";
+  const std::string command = "sox -R " + format + "'" + from.string() + "' -r 8000 -c 1 -b 16 -e signed-integer '" +
+                              wav.string() + "'";
+  return std::system(command.c_str()) == 0;
+}
+
+// The read sentences of pocketsphinx-testdata: its spoken command and the lines of its two transcriptions
+// ("<s> TEXT </s> (ID)", the recording ID.wav beside them).
+std::vector<Source> readingSources() {
+  std::vector<Source> sources;
+  const fs::path command = kReadingsFolder / "goforward.raw";
+  if (!fs::exists(command)) return sources;
+  sources.push_back({"go forward ten meters", [command](const fs::path& wav) { return resample(command, true, wav); }});
+  const std::regex line(R"(<s>\s*(.*?)\s*</s>\s*\((.+)\))");
+  for (const char* list : {"cards/cards.transcription", "librivox/transcription"}) {
+    std::ifstream in(kReadingsFolder / list);
+    std::smatch found;
+    for (std::string text; std::getline(in, text);) {
+      if (!std::regex_search(text, found, line)) continue;
+      const fs::path from = (kReadingsFolder / list).parent_path() / (found[2].str() + ".wav");
+      sources.push_back({found[1].str(), [from](const fs::path& wav) { return resample(from, false, wav); }});
+    }
+  }
+  return sources;
+}
+
+// The eleven read recordings with their grammars, made once; empty when the package is not installed.
+const std::vector<Recording>& readings() {
+  static const std::vector<Recording> made = [] {
+    const std::vector<Source> sources = readingSources();
+    return sources.size() == 11 ? makeRecordings(sources, "PARLORA_BENCH_READINGS_FOLDER", "readings")
+                                : std::vector<Recording>{};
+  }();
+  return made;
+}
+
+// Recognises every recording of `set` per iteration; the label counts those recognised as their sentence.
+void recogniseAll(benchmark::State& state, const std::vector<Recording>& set) {
+  if (set.empty()) {
     state.SkipWithError("grammars or recordings could not be prepared");
     return;
   }
@@ -135,7 +198,7 @@ void BM_SoundDetectRecordings(benchmark::State& state) {
     const StdoutRedirect quiet;
     for (auto _ : state) {
       recognised = 0;
-      for (const Recording& r : recordings()) {
+      for (const Recording& r : set) {
         const asr::AResult result = asr::sound_detect(r.grammar.string(), 80000, r.wav.string(),
                                                       (setup().folder / "recosession.jac").string(),
                                                       "hlrtree.bin_nouse", text, confidence);
@@ -144,10 +207,22 @@ void BM_SoundDetectRecordings(benchmark::State& state) {
       }
     }
   }
-  state.counters["recordings"] = static_cast<double>(recordings().size());
-  state.SetLabel(std::to_string(recognised) + " of " + std::to_string(recordings().size()) + " recognised");
+  state.counters["recordings"] = static_cast<double>(set.size());
+  state.SetLabel(std::to_string(recognised) + " of " + std::to_string(set.size()) + " recognised");
 }
+
+void BM_SoundDetectRecordings(benchmark::State& state) { recogniseAll(state, recordings()); }
 BENCHMARK(BM_SoundDetectRecordings)->Unit(benchmark::kMillisecond);
+
+void BM_SoundDetectReadings(benchmark::State& state) { recogniseAll(state, readings()); }
+BENCHMARK(BM_SoundDetectReadings)->Unit(benchmark::kMillisecond);
+
+// The 5.3 s audiobook sentence of the readings ("unless to be rather cold hearted ...") alone.
+void BM_SoundDetectReadingFiveSeconds(benchmark::State& state) {
+  const std::vector<Recording>& set = readings();
+  recogniseAll(state, set.size() > 8 ? std::vector<Recording>{set[8]} : std::vector<Recording>{});
+}
+BENCHMARK(BM_SoundDetectReadingFiveSeconds)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -61,5 +61,30 @@ TEST(ObservationScorerCache, AScoreHoldsForItsFrameAndIsRenewedInTheNext) {
   EXPECT_EQ(scorer.score(second, 1, 0), uncached(second, 1, m));
 }
 
+// One density of 36 components (the size that names the confidence's second model), every component
+// mean 0 with variance 0 and its own weight.
+RecoModels wideDensity() {
+  RecoModels m = sharedMean();
+  m.mixtures = {36};
+  for (int k = 0; k < 36; ++k) m.mixtures.insert(m.mixtures.end(), {static_cast<std::int16_t>(-k), 0, 0});
+  m.densityPositions = {0};
+  m.densityCount = 1;
+  return m;
+}
+
+TEST(ObservationScorerCache, AWideDensityScoredAgainInItsFrameStillNamesItsModel) {
+  const RecoModels m = wideDensity();
+  ObservationScorer scorer;
+  scorer.attach(&m);
+  const std::int16_t obs[kScorerDim] = {100, -300, 50, 7};
+  scorer.startFrame(40);
+  const std::int16_t first = scorer.score(obs, 0, 7);
+  EXPECT_EQ(first, uncached(obs, 0, m));
+  EXPECT_EQ(scorer.secondModelCode(), 7);
+  // The kept score answers the next symbol of the frame, which is named all the same.
+  EXPECT_EQ(scorer.score(obs, 0, 9), first);
+  EXPECT_EQ(scorer.secondModelCode(), 9);
+}
+
 }  // namespace observation_scorer_test
 }  // namespace asr

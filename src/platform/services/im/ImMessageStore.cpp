@@ -9,8 +9,12 @@
 namespace svc {
 namespace {
 
+// In WAL mode a commit with synchronous NORMAL is not synced to the disk (checkpoints are): a message stays
+// once its transaction ends, even if the process is killed; only a power loss can take back the last few, which
+// the server still holds. A sync per message cost about 15 ms a text on a busy disk.
 constexpr const char* kSchema = R"(
 PRAGMA journal_mode = WAL;
+PRAGMA synchronous = NORMAL;
 CREATE TABLE IF NOT EXISTS conversations (chatter TEXT PRIMARY KEY, isGroup INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS messages (messageId TEXT PRIMARY KEY, chatter TEXT NOT NULL, sender TEXT,
     isRead INTEGER NOT NULL, ext TEXT, text TEXT, timestamp INTEGER NOT NULL, groupSender TEXT,

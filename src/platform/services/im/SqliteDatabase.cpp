@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* kTag = "SqliteDatabase";
 constexpr int kBusyMilliseconds = 5000;
+constexpr std::size_t kKeptStatements = 64;  // more texts than the stores use: all are let go and prepared again
 
 } // namespace
 
@@ -29,7 +30,11 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path
     return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(handle));
 }
 
-SqliteDatabase::~SqliteDatabase() { sqlite3_close(db_); }
+SqliteDatabase::~SqliteDatabase()
+{
+    for (const auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    sqlite3_close(db_);
+}
 
 bool SqliteDatabase::execute(const std::string& sql)
 {
@@ -42,9 +47,20 @@ bool SqliteDatabase::execute(const std::string& sql)
 sqlite3_stmt* SqliteDatabase::prepare(const std::string& sql, const Row& parameters)
 {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-        fnd::Log::error(kTag, std::string("cannot prepare: ") + sqlite3_errmsg(db_));
-        return nullptr;
+    if (const auto kept = statements_.find(sql); kept != statements_.end()) {
+        statement = kept->second;
+        sqlite3_clear_bindings(statement);
+    } else {
+        if (statements_.size() >= kKeptStatements) {
+            for (const auto& [text, old] : statements_) sqlite3_finalize(old);
+            statements_.clear();
+        }
+        if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+            fnd::Log::error(kTag, std::string("cannot prepare: ") + sqlite3_errmsg(db_));
+            sqlite3_finalize(statement);
+            return nullptr;
+        }
+        statements_.emplace(sql, statement);
     }
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         const int at = static_cast<int>(i) + 1;
@@ -67,7 +83,7 @@ bool SqliteDatabase::run(const std::string& sql, const Row& parameters)
     sqlite3_stmt* statement = prepare(sql, parameters);
     if (!statement) return false;
     const int result = sqlite3_step(statement);
-    sqlite3_finalize(statement);
+    sqlite3_reset(statement);  // kept for the next call; a reset statement holds no lock
     if (result == SQLITE_DONE || result == SQLITE_ROW) return true;
     fnd::Log::error(kTag, std::string("step failed: ") + sqlite3_errmsg(db_));
     return false;
@@ -94,7 +110,7 @@ std::vector<SqliteDatabase::Row> SqliteDatabase::query(const std::string& sql, c
         }
         rows.push_back(std::move(row));
     }
-    sqlite3_finalize(statement);
+    sqlite3_reset(statement);
     return rows;
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -17,7 +18,8 @@ namespace svc {
 
 // One SQLite database file, opened for reading and writing (created when missing), in the serialised
 // threading mode; one lock keeps a transaction's statements together, so any thread may use it. Statements take their values as bound parameters only.
-// Failures are reported by return value; the database logs no values.
+// Failures are reported by return value; the database logs no values. Statements are prepared once and kept
+// (up to a few dozen texts) for the next call with the same text.
 class SqliteDatabase {
 public:
     using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
@@ -44,9 +46,11 @@ public:
 
 private:
     explicit SqliteDatabase(sqlite3* handle) : db_(handle) {}
+    // The kept statement of `sql`, reset, with `parameters` bound; null when it cannot be prepared.
     sqlite3_stmt* prepare(const std::string& sql, const Row& parameters);
 
     sqlite3* db_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
     mutable std::recursive_mutex mutex_;
 };
 

@@ -19,14 +19,29 @@ int lengthBonus(std::int32_t length) {
   }
 }
 
+std::int64_t anyDimension(const std::int16_t* features, const std::int16_t* mean, const std::int16_t* inverseVariance,
+                          int dim) {
+  return weightedDistanceAllFast(features, mean, inverseVariance, dim);
+}
+
+std::int64_t twentyDimensions(const std::int16_t* features, const std::int16_t* mean,
+                              const std::int16_t* inverseVariance, int) {
+  return weightedDistance20Avx2(features, mean, inverseVariance);
+}
+
 }  // namespace
 
 void ObservationScorer::attach(const RecoModels* models) {
   models_ = models;
+  // The same sums as weightedDistanceAllFast, without its choice made again for every component.
+  distance_ = models != nullptr && models->dim() == 20 && engines::hasAvx2() ? twentyDimensions : anyDimension;
   const std::size_t means = models ? static_cast<std::size_t>(models->meanCount) : 0;
   cacheScore_.assign(means, -32767);
   cacheVariance_.assign(means, -1);
   cacheStamp_.assign(means, 0);
+  const std::size_t densities = models ? models->densityPositions.size() : 0;
+  densityScore_.assign(densities, -32767);
+  densityStamp_.assign(densities, 0);
   stamp_ = 0;
   fillerStamp_ = 0;
   filler_.forget();
@@ -43,6 +58,7 @@ void ObservationScorer::startFrame(int frame) {
   frame_ = frame;
   if (++stamp_ == 0) {  // wrapped: clear the stamps once
     std::fill(cacheStamp_.begin(), cacheStamp_.end(), 0);
+    std::fill(densityStamp_.begin(), densityStamp_.end(), 0);
     fillerStamp_ = 0;
     stamp_ = 1;
   }
@@ -66,7 +82,7 @@ std::int16_t ObservationScorer::componentScore(const std::int16_t* features, int
   const int dim = models_->dim();
   const std::int16_t* mu = models_->means.data() + m * static_cast<std::size_t>(dim);
   const std::int16_t* iv = models_->variances.data() + static_cast<std::size_t>(variance) * static_cast<std::size_t>(dim);
-  const std::int16_t s = sat16(distanceScore(weightedDistanceAllFast(features, mu, iv, dim),
+  const std::int16_t s = sat16(distanceScore(distance_(features, mu, iv, dim),
                                              models_->gconsts[static_cast<std::size_t>(variance)]));
   cacheStamp_[m] = stamp_;
   cacheVariance_[m] = static_cast<std::int16_t>(variance);
@@ -102,12 +118,17 @@ std::int16_t ObservationScorer::score(const std::int16_t* features, int density,
     fillerModelCode_ = modelCode;
     return fillerScore(raw);
   }
-  std::int32_t best = -32768;
-  for (int k = 0; k < count; ++k) {
-    const std::int16_t* c = record + 1 + 3 * k;
-    best = std::max<std::int32_t>(best, componentScore(features, c[1], c[2]) + c[0]);
+  const auto d = static_cast<std::size_t>(density);
+  if (densityStamp_[d] != stamp_) {
+    std::int32_t best = -32768;
+    for (int k = 0; k < count; ++k) {
+      const std::int16_t* c = record + 1 + 3 * k;
+      best = std::max<std::int32_t>(best, componentScore(features, c[1], c[2]) + c[0]);
+    }
+    densityScore_[d] = sat16(best);
+    densityStamp_[d] = stamp_;
   }
-  const std::int16_t s = sat16(best);
+  const std::int16_t s = densityScore_[d];
   if (count >= 36) {
     secondDensity_ = density;
     secondModelCode_ = modelCode;

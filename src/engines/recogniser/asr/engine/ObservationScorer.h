@@ -3,7 +3,8 @@
 //
 // A component's Gaussian score is computed at most once per frame and kept
 // in a cache keyed by its mean and its variance together: two densities that
-// share a mean but not a variance never share a score.
+// share a mean but not a variance never share a score. A density's score is
+// kept for the frame as well (states that share a density are scored once).
 //
 // A filler density is scored once per frame by a FillerScorer (the same score
 // as trying every component in full). Means are settled with the noise
@@ -66,7 +67,12 @@ class ObservationScorer {
   // The raw (unadjusted) score of a filler density, once per frame.
   std::int16_t fillerRaw(const std::int16_t* features, int density);
 
+  // A component's weighted distance for the models' dimension, chosen once when they are attached.
+  using Distance = std::int64_t (*)(const std::int16_t* features, const std::int16_t* mean,
+                                    const std::int16_t* inverseVariance, int dim);
+
   const RecoModels* models_ = nullptr;
+  Distance distance_ = nullptr;
   JacCompensation* jac_ = nullptr;
   RecoModels* writableModels_ = nullptr;
   FillerScorer filler_;
@@ -77,6 +83,8 @@ class ObservationScorer {
   std::vector<std::int16_t> cacheScore_;
   std::vector<std::int16_t> cacheVariance_;
   std::vector<std::uint32_t> cacheStamp_;
+  std::vector<std::int16_t> densityScore_;
+  std::vector<std::uint32_t> densityStamp_;  // the frame of densityScore_
   std::int32_t fillerLevel_ = 0;
   std::int32_t grammarLength_ = 0;
   std::int32_t fillerDensity_ = -1;
