@@ -21,7 +21,7 @@
 # --reduced is the test suite's run: espeak-ng voices only, few sentences, a small model, two
 # held-out voices and lower thresholds; without --work it uses a temporary folder of its own and
 # removes it. BIN holds amtrain and langkit (default build/bin); DATA is the language folder with
-# the full dictionary (default BIN/../Data, written by the target english_language_data).
+# the full dictionary (default BIN/../Data, a link to resources/Data).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -429,8 +429,7 @@ run_jobs jobs.txt
 # language_folder OUT_DIR: the language folder of the model set in OUT_DIR, with the full dictionary
 language_folder() {
   rm -rf "$1/Data/Lang"
-  "$BIN/langkit" write "$1/english-language.json" "$1/Data/Lang"
-  "$BIN/langkit" dict "$DICTIONARY" "$1/Data/Lang/Dict" --language "$1/english-language.json"
+  "$BIN/langkit" write "$1/english-language.json" "$1/Data/Lang" --dictionary "$DICTIONARY"
 }
 if [ "$REDUCED" = 0 ]; then  # the committed model set and the teacher itself on the same cases
   mkdir -p "$WORK/committed"
@@ -463,10 +462,9 @@ cp "$ROOT/tools/amtrain/MODEL-CARD.md" "$WORK/MODEL-CARD.md"
 if [ "$TO_RESOURCES" = 1 ]; then
   for f in english-models.json english-language.json MODEL-CARD.md; do cp "$WORK/$f" "$ROOT/resources/Data/$f"; done
   rm -rf "$ROOT/resources/Data/Lang"
-  "$BIN/langkit" write "$ROOT/resources/Data/english-language.json" "$ROOT/resources/Data/Lang"
+  "$BIN/langkit" write "$ROOT/resources/Data/english-language.json" "$ROOT/resources/Data/Lang" --dictionary "$DICTIONARY"
 fi
-"$BIN/langkit" write "$WORK/english-language.json" "$WORK/Data/Lang"
-"$BIN/langkit" dict "$DICTIONARY" "$WORK/Data/Lang/Dict" --language "$WORK/english-language.json"
+"$BIN/langkit" write "$WORK/english-language.json" "$WORK/Data/Lang" --dictionary "$DICTIONARY"
 if [ "$REDUCED" = 1 ]; then
   # The context-independent layout (no trees, one set) is written as langkit reads it too.
   "$BIN/amtrain" train --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \

@@ -224,6 +224,58 @@ void BM_SoundDetectReadingFiveSeconds(benchmark::State& state) {
 }
 BENCHMARK(BM_SoundDetectReadingFiveSeconds)->Unit(benchmark::kMillisecond);
 
+// Everyday words, most of them outside the demo lessons, from which the compile benchmarks draw
+// their sentences.
+const char* const kWordList[] = {
+    "apple",   "banana", "orange",  "window",  "garden",  "teacher", "school",  "river",   "mountain", "pencil",
+    "yellow",  "purple", "quickly", "slowly",  "happy",   "angry",   "tired",   "hungry",  "morning",  "evening",
+    "kitchen", "bottle", "jacket",  "blanket", "doctor",  "farmer",  "driver",  "market",  "station",  "holiday",
+    "bridge",  "castle", "forest",  "island",  "ocean",   "desert",  "village", "city",    "country",  "planet",
+    "rabbit",  "monkey", "turtle",  "dolphin", "penguin", "giraffe", "zebra",   "tiger",   "spider",   "butterfly",
+    "carry",   "throw",  "catch",   "climb",   "follow",  "explain", "remember", "forget", "borrow",   "answer",
+    "bright",  "narrow", "heavy",   "gentle",  "famous",  "strange", "careful", "simple",  "modern",   "ancient",
+    "weather", "summer", "winter",  "autumn",  "spring",  "thunder", "rainbow", "shadow",  "whisper",  "journey"};
+
+// The index-th twelve-word sentence of the list: every index a sentence of its own.
+std::string drawnSentence(std::uint64_t index) {
+  std::uint64_t state = index * 6364136223846793005ULL + 1442695040888963407ULL;
+  std::string sentence;
+  for (int w = 0; w < 12; ++w) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    sentence += (w == 0 ? "" : " ") + std::string(kWordList[(state >> 33) % std::size(kWordList)]);
+  }
+  return sentence;
+}
+
+// The folder the compile benchmarks write their grammars into (nothing else is prepared for them).
+fs::path compileFolder() {
+  static const fs::path folder = fs::temp_directory_path() / ("bench-compile-" + std::to_string(getpid()));
+  return folder;
+}
+
+// One compile of a twelve-word sentence against the shipped language, each iteration a new one,
+// after a first compile has read the language.
+void BM_CompileNewSentencesShippedData(benchmark::State& state) {
+  const fs::path grammar = compileFolder() / "drawn";
+  std::uint64_t index = 0;
+  const StdoutRedirect quiet;
+  if (!compileSentence(drawnSentence(index++), grammar)) {
+    state.SkipWithError("the shipped language does not compile");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(compileSentence(drawnSentence(index++), grammar));
+}
+BENCHMARK(BM_CompileNewSentencesShippedData)->Unit(benchmark::kMillisecond);
+
+// The first compile of a process: the shipped language read from its files, then a new sentence.
+// Meaningful only as the first benchmark a process runs (--benchmark_filter).
+void BM_FirstCompileShippedData(benchmark::State& state) {
+  const fs::path grammar = compileFolder() / "first";
+  const StdoutRedirect quiet;
+  for (auto _ : state) benchmark::DoNotOptimize(compileSentence(drawnSentence(7), grammar));
+}
+BENCHMARK(BM_FirstCompileShippedData)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,8 +1,13 @@
 # Runs "LANGKIT dict" on a small plain dictionary against DESCRIPTION and checks what it writes
-# (the phone list of the language, a dictionary holding the new words); a wrong command line
-# exits with 64.
+# (the phone list of the language, a dictionary holding more words than the described ones); a
+# wrong command line exits with 64.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${LANGKIT} write ${DESCRIPTION} ${WORK}/Lang RESULT_VARIABLE described_result OUTPUT_QUIET)
+if(NOT described_result EQUAL 0)
+  message(FATAL_ERROR "langkit write failed (${described_result})")
+endif()
+set(REF ${WORK}/Lang)
 file(WRITE ${WORK}/plain.dict ";;; two pronunciations of a word the language lacks\n"
                               "zebra Z IY1 B R AH0\nzebra(2) Z EH1 B R AH0\nhello HH EH0 L OW1\n")
 execute_process(COMMAND ${LANGKIT} dict ${WORK}/plain.dict ${WORK}/Dict --language ${DESCRIPTION}

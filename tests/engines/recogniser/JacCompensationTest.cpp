@@ -171,5 +171,31 @@ TEST_F(JacFileTest, ClearingKeepsTheChannelWithoutTheCompensationBit) {
   EXPECT_EQ(jac_.channel[0], 0);
 }
 
+TEST(JacNoiseFloor, DigitalSilenceCountsAsAQuietMicrophoneAndLouderNoiseStaysAsEstimated) {
+  FrontEndSettings settings;
+  dim_p2_init(10, settings);  // the 8 kHz front end: 20 filters
+  JacCompensation jac;
+  jac.configure(settings);
+  ASSERT_EQ(jac.filters(), static_cast<int>(JacCompensation::kNoiseFloor.size()));
+  RecoModels models;  // no means: only the noise is estimated
+  struct Case {
+    std::int16_t c0;  // the first cepstral coefficient of every frame: the level
+    bool floored;
+  };
+  for (const Case c : {Case{0, true}, Case{2000, true}, Case{30000, false}}) {
+    CepstrumRing ring{};
+    for (auto& frame : ring) frame[0] = c.c0;
+    jac.startUtterance();
+    for (int frame = 0; frame < 12; ++frame) jac.perFrame(ring[0].data(), frame, ring, false, false, 2, models);
+    for (std::size_t i = 0; i < JacCompensation::kNoiseFloor.size(); ++i) {
+      if (c.floored) {
+        EXPECT_EQ(jac.noiseLogMel[i], JacCompensation::kNoiseFloor[i]) << "c0 " << c.c0 << " filter " << i;
+      } else {
+        EXPECT_GT(jac.noiseLogMel[i], JacCompensation::kNoiseFloor[i]) << "c0 " << c.c0 << " filter " << i;
+      }
+    }
+  }
+}
+
 }  // namespace jac_compensation_test
 }  // namespace asr

@@ -81,6 +81,8 @@ int CRecoFlex::basePronunciation(const std::string& word, Pronunciation& pron) {
     r = dict_.GetPronEntry(word, 1, pron, &text);
     if (r == 4 && !pron.empty()) r = 0;
   }
+  // A word that nothing pronounces (its letters all silent) is refused, not compiled empty.
+  if (r == 0 && pron.empty()) r = 1;
   if (r != 0) {
     engines::console("NO DICT D");
     return r;

@@ -36,6 +36,7 @@ int LanguageWriter::classValue(const std::string& name) const {
 }
 
 int LanguageWriter::evaluate(const LetterTreeWriter::Node& node, const std::vector<int>& context) const {
+  if (node.attribute < 0 || node.attribute >= static_cast<int>(context.size())) return node.fallback;
   const int value = context[node.attribute];
   for (const auto& c : node.cases) {
     if (std::find(c.values.begin(), c.values.end(), value) == c.values.end()) continue;

@@ -88,17 +88,22 @@ bool LetterTreeWriter::encodeNode(const Node& node, int asked, const std::vector
 bool LetterTreeWriter::encode(const Node& root, const std::vector<uint8_t>& valueCounts,
                               std::vector<uint8_t>& file) {
   std::vector<uint8_t> body;
-  if (!encodeNode(root, root.attribute, valueCounts, body) || body.size() > kMaxChildSize) {
-    return false;
-  }
-  std::vector<uint8_t> data{static_cast<uint8_t>((root.attribute << 4) | (body.size() >> 8)),
-                            static_cast<uint8_t>(body.size() & 0xFF)};
+  if (!encodeNode(root, root.attribute, valueCounts, body)) return false;
+  const size_t size = std::min(body.size(), kMaxChildSize);
+  std::vector<uint8_t> data{static_cast<uint8_t>((root.attribute << 4) | (size >> 8)),
+                            static_cast<uint8_t>(size & 0xFF)};
   data.insert(data.end(), body.begin(), body.end());
-  const auto size = static_cast<uint32_t>(data.size());
-  file = {static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8),
-          static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 24),
+  const auto total = static_cast<uint32_t>(data.size());
+  file = {static_cast<uint8_t>(total), static_cast<uint8_t>(total >> 8),
+          static_cast<uint8_t>(total >> 16), static_cast<uint8_t>(total >> 24),
           static_cast<uint8_t>(valueCounts.size())};
   file.insert(file.end(), valueCounts.begin(), valueCounts.end());
   file.insert(file.end(), data.begin(), data.end());
   return true;
+}
+
+bool LetterTreeWriter::fitsChild(const Node& node, const std::vector<uint8_t>& valueCounts) {
+  std::vector<uint8_t> body;
+  // One byte more when the child names its attribute in a parent asking another.
+  return encodeNode(node, node.attribute, valueCounts, body) && body.size() < kMaxChildSize;
 }

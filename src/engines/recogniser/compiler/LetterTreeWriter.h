@@ -23,7 +23,10 @@ class LetterTreeWriter {
   };
 
   // The whole tree file: size, the value count of each attribute, the tree data.
-  // False when a part is too large for the layout.
+  // False when a part is too large for the layout. The root may exceed a child's size (the
+  // search reads it to the end of the file); its size field then holds the largest a child can.
+  // Whether `node` fits the place of a child in a branch (its encoded size).
+  static bool fitsChild(const Node& node, const std::vector<uint8_t>& valueCounts);
   static bool encode(const Node& root, const std::vector<uint8_t>& valueCounts,
                      std::vector<uint8_t>& file);
 

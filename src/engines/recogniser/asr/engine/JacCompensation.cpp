@@ -234,6 +234,11 @@ void JacCompensation::jac_one_mean(RecoModels& models, int mean, const LogMel& n
   inverse_cos_transform(outDelta.data(), out + n_, delta_);
 }
 
+void JacCompensation::floorNoise() {
+  if (filters_ != static_cast<int>(kNoiseFloor.size())) return;
+  for (std::size_t i = 0; i < kNoiseFloor.size(); ++i) noiseLogMel[i] = std::max(noiseLogMel[i], kNoiseFloor[i]);
+}
+
 void JacCompensation::perFrame(const std::int16_t* v, int frameCount, const CepstrumRing& ring, bool speechDetected,
                                bool onset, std::int16_t switchWord, RecoModels& models) {
   for (int i = 0; i < n_; ++i) {
@@ -247,6 +252,7 @@ void JacCompensation::perFrame(const std::int16_t* v, int frameCount, const Ceps
   }
   if ((switchWord & 2) == 0) return;
   cos_transform(noiseCepstrum.data(), noiseLogMel.data(), static_);
+  floorNoise();
   frameNoiseKept_ = false;
   const int means = models.meanCount;
   if (due_.size() != static_cast<std::size_t>(means)) {

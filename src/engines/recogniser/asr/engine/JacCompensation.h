@@ -34,6 +34,14 @@ class JacCompensation {
   static constexpr std::array<std::int16_t, 7> kDefaults = {80, -667, 50, 19660, 26214, 9830, 4};
   static constexpr std::int16_t kPriorWeight = 327;
   static constexpr std::int16_t kLog2e = 11818;  // 1/ln 2 in Q13
+  // The least noise the compensation assumes, per filter of the 8 kHz front end's 20: the
+  // estimate the recogniser makes at the start of a word recorded with white noise of a quiet
+  // microphone (-70 to -60 dBFS), evened out over the filters. Digitally silent input (as a
+  // phone's noise suppression delivers it) would otherwise leave the means as clean as no real
+  // microphone records, and words that a quiet microphone's recording gives are refused.
+  static constexpr std::array<std::int16_t, 20> kNoiseFloor = {2780, 2821, 2862, 2903, 2944, 2985, 3026,
+                                                               3067, 3108, 3149, 3190, 3231, 3272, 3313,
+                                                               3354, 3395, 3436, 3477, 3518, 3559};
 
   // Binds the compensation to the front end of the loaded models.
   void configure(const FrontEndSettings& frontEnd);
@@ -101,6 +109,8 @@ class JacCompensation {
   void compensate(const std::int16_t* staticIn, const std::int16_t* deltaIn, std::int16_t* staticOut,
                   std::int16_t* deltaOut, std::uint16_t* weights, const LogMel& noise) const;
   void jac_one_mean(RecoModels& models, int mean, const LogMel& noise) const;
+  // Raises the noise log mel spectrum to kNoiseFloor (front ends of its filter count only).
+  void floorNoise();
   // Marks the mean due with the noise of the current frame.
   void schedule(int mean);
   void settleDue(RecoModels& models, int mean);
