@@ -50,6 +50,10 @@ void MineMessageViewController::loadView()
     BFBaseViewController::loadView();
     tableView_ = addTableView();
     nullDataView_ = addNullDataView("暂无消息");
+    addConnectionStateBar(0, [this] {
+        placeBelowConnectionStateBar(*tableView_);
+        placeBelowConnectionStateBar(*nullDataView_);
+    });
 }
 
 void MineMessageViewController::viewDidLoad()
