@@ -118,7 +118,7 @@ void ChatViewController::buildViews()
     press->minimumPressDuration = 0.5;
     tableView_->addGestureRecognizer(press);
     view().addSubview(tableView_);
-    layoutTable();
+    addConnectionStateBar(ChatTitleBar::height(), [this] { layoutTable(); });
     refresh_ = std::make_shared<EVTableExtendLoadView>(ui::Rect{0, -size.height, size.width, size.height});
     refresh_->setArrowColor(EVTableExtendLoadView::kArrowGray);
     refresh_->setDelegate(self<EVTableExtendLoadViewDelegate>());
@@ -131,7 +131,7 @@ void ChatViewController::buildViews()
 
 void ChatViewController::layoutTable()
 {
-    const double top = ChatTitleBar::height();
+    const double top = ChatTitleBar::height() + connectionStateBarHeight();
     tableView_->setFrame({0, top, view().bounds().size.width, chatToolBar_->frame().origin.y - top});
 }
 
