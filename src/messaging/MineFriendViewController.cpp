@@ -210,7 +210,7 @@ std::shared_ptr<ui::TableViewCell> MineFriendViewController::cellForRow(ui::Tabl
 
 std::optional<double> MineFriendViewController::heightForRow(ui::TableView&, ui::IndexPath)
 {
-    return MineFriendsTableViewCell::kRowHeight;
+    return MineFriendsTableViewCell::heightOnDevice();
 }
 
 void MineFriendViewController::removeObjectFromSendDictionaryWithSic(const json& friendRecord)

@@ -170,7 +170,7 @@ std::shared_ptr<ui::TableViewCell> MineMessageViewController::cellForRow(ui::Tab
 
 std::optional<double> MineMessageViewController::heightForRow(ui::TableView&, ui::IndexPath)
 {
-    return ChatListTableViewCell::kRowHeight;
+    return ChatListTableViewCell::heightOnDevice();
 }
 
 void MineMessageViewController::didSelectRow(ui::TableView& table, ui::IndexPath path)
