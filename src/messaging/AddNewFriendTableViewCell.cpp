@@ -5,7 +5,7 @@
 
 AddNewFriendTableViewCell::AddNewFriendTableViewCell() : PersonTableViewCell(kIdentifier, kRowHeight)
 {
-    add_ = rowButton("添加", "addNewFriendButton", 12);
+    add_ = rowButton("添加", "addNewFriendButton", rowEndMargin());
     added_ = std::make_shared<ui::Label>(ui::Rect{rowWidth() - 112, (kRowHeight - 24) / 2, 100, 24});
     added_->setName("addedLable");
     added_->setTextAlignment(ui::TextAlignment::Right);

@@ -5,8 +5,8 @@
 
 ApplyFriendTableViewCell::ApplyFriendTableViewCell() : PersonTableViewCell(kIdentifier, kRowHeight)
 {
-    add_ = rowButton("接受", "addButton", 76);
-    refuse_ = rowButton("拒绝", "refuseButton", 12);
+    add_ = rowButton("接受", "addButton", rowEndMargin() + rowButtonWidth() + 8);
+    refuse_ = rowButton("拒绝", "refuseButton", rowEndMargin());
     refuse_->setBackgroundColor(ui::Color::rgb(158, 158, 158));
     statue_ = std::make_shared<ui::Label>(ui::Rect{rowWidth() - 112, (kRowHeight - 24) / 2, 100, 24});
     statue_->setName("statueLabel");

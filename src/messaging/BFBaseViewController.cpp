@@ -1,5 +1,6 @@
 #include "messaging/BFBaseViewController.h"
 
+#include "messaging/ConnectionStateBar.h"
 #include "messaging/MyTextColor.h"
 #include "messaging/NetworkConnectedView.h"
 #include "messaging/NullDataView.h"
@@ -79,6 +80,26 @@ void BFBaseViewController::reloadWhenReachable(std::function<void()> reload)
         removeNetworkConnectedView();
         reload();
     });
+}
+
+void BFBaseViewController::addConnectionStateBar(double top, std::function<void()> relayout)
+{
+    connectionStateBar_ = ConnectionStateBar::follow(top, view().bounds().size.width);
+    connectionStateBar_->setOnChange(relayout);
+    view().addSubview(connectionStateBar_);
+    relayout();
+}
+
+double BFBaseViewController::connectionStateBarHeight() const
+{
+    return connectionStateBar_ ? connectionStateBar_->visibleHeight() : 0;
+}
+
+void BFBaseViewController::placeBelowConnectionStateBar(ui::View& content)
+{
+    const double top = connectionStateBarHeight();
+    const ui::Size page = view().bounds().size;
+    content.setFrame({0, top, page.width, page.height - top});
 }
 
 std::shared_ptr<ui::TableView> BFBaseViewController::addTableView()

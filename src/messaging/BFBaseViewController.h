@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class ConnectionStateBar;
 class NetworkConnectedView;
 class NullDataView;
 namespace ui {
@@ -32,6 +33,8 @@ public:
 
     // The offline view while it is shown.
     NetworkConnectedView* networkConnectedView() const { return networkConnectedView_.get(); }
+    // The IM connection bar, for the screens that have one.
+    ConnectionStateBar* connectionStateBar() const { return connectionStateBar_.get(); }
 
     // The plain user id of an IM user name: the part after the first "_" (the whole name without one).
     static std::string plainUserId(const std::string& imUserName);
@@ -54,6 +57,14 @@ protected:
     // `didConnectionStateChanged` (the view stays).
     void reloadWhenReachable(std::function<void()> reload);
 
+    // The IM connection bar across the page at `top` (under the navigation bar); `relayout` runs whenever it
+    // shows or hides, so the content below can make room for it.
+    void addConnectionStateBar(double top, std::function<void()> relayout);
+    // The height the connection bar takes now (0 while hidden or absent).
+    double connectionStateBarHeight() const;
+    // Places `content` over the whole page below the connection bar.
+    void placeBelowConnectionStateBar(ui::View& content);
+
     // The people screens' page: a table over all of it, without separators, and the empty-list view with
     // `text` above it (hidden); both follow the page's size.
     std::shared_ptr<ui::TableView> addTableView();
@@ -61,5 +72,6 @@ protected:
 
 private:
     std::shared_ptr<NetworkConnectedView> networkConnectedView_;
+    std::shared_ptr<ConnectionStateBar> connectionStateBar_;
     std::uint64_t appearance_ = 0;
 };

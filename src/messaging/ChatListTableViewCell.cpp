@@ -6,25 +6,28 @@
 
 namespace {
 
-constexpr double kBadge = 20;
+double badge() { return PersonTableViewCell::tabletSized(20, 30); }
 const ui::Color kBadgeRed = ui::Color::rgb(229, 57, 53);
 
 } // namespace
 
-ChatListTableViewCell::ChatListTableViewCell() : PersonTableViewCell(kIdentifier, kRowHeight)
+double ChatListTableViewCell::heightOnDevice() { return tabletSized(kRowHeight, 96); }
+
+ChatListTableViewCell::ChatListTableViewCell() : PersonTableViewCell(kIdentifier, heightOnDevice())
 {
-    const double width = rowWidth();
-    userNameLable().setFrame({64, 8, width - 150, 22});
-    detail_ = std::make_shared<ui::Label>(ui::Rect{64, 30, width - 110, 18});
+    const double width = rowWidth(), left = textLeft(), line = tabletSized(22, 36), top = tabletSized(8, 12);
+    const double kBadge = badge();
+    userNameLable().setFrame({left, top, width - tabletSized(150, 260), line});
+    detail_ = std::make_shared<ui::Label>(ui::Rect{left, top + line, width - tabletSized(110, 200), tabletSized(18, 30)});
     detail_->setName("detailLable");
-    detail_->setFont(ui::Font::system(13));
+    detail_->setFont(ui::Font::system(tabletSized(13, 21)));
     detail_->setTextColor(ui::Color::rgb(117, 117, 117));
-    time_ = std::make_shared<ui::Label>(ui::Rect{width - 112, 8, 100, 18});
+    time_ = std::make_shared<ui::Label>(ui::Rect{width - tabletSized(112, 184), top, tabletSized(100, 160), tabletSized(18, 30)});
     time_->setName("timeLabel");
-    time_->setFont(ui::Font::system(12));
+    time_->setFont(ui::Font::system(tabletSized(12, 19)));
     time_->setTextAlignment(ui::TextAlignment::Right);
     time_->setTextColor(ui::Color::rgb(158, 158, 158));
-    unread_ = std::make_shared<ui::Label>(ui::Rect{width - 12 - kBadge, 30, kBadge, kBadge});
+    unread_ = std::make_shared<ui::Label>(ui::Rect{width - tabletSized(12, 24) - kBadge, top + line, kBadge, kBadge});
     unread_->setName("unreadLabel");
     unread_->setTextAlignment(ui::TextAlignment::Center);
     unread_->setTextColor(ui::Color::whiteColor());

@@ -12,6 +12,8 @@ class ChatListTableViewCell : public PersonTableViewCell {
 public:
     static constexpr const char* kIdentifier = "ChatListTableViewCell";
     static constexpr double kRowHeight = 56;
+    // The row's height on this device (kRowHeight on a phone).
+    static double heightOnDevice();
 
     ChatListTableViewCell();
 

@@ -21,6 +21,7 @@
 #include "platform/ui/EditMenu.h"
 #include "platform/ui/Hint.h"
 #include "platform/ui/KitNotifications.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
@@ -118,7 +119,7 @@ void ChatViewController::buildViews()
     press->minimumPressDuration = 0.5;
     tableView_->addGestureRecognizer(press);
     view().addSubview(tableView_);
-    layoutTable();
+    addConnectionStateBar(ChatTitleBar::height(), [this] { layoutTable(); });
     refresh_ = std::make_shared<EVTableExtendLoadView>(ui::Rect{0, -size.height, size.width, size.height});
     refresh_->setArrowColor(EVTableExtendLoadView::kArrowGray);
     refresh_->setDelegate(self<EVTableExtendLoadViewDelegate>());
@@ -131,7 +132,7 @@ void ChatViewController::buildViews()
 
 void ChatViewController::layoutTable()
 {
-    const double top = ChatTitleBar::height();
+    const double top = ChatTitleBar::height() + connectionStateBarHeight();
     tableView_->setFrame({0, top, view().bounds().size.width, chatToolBar_->frame().origin.y - top});
 }
 
@@ -308,7 +309,7 @@ std::shared_ptr<ui::TableViewCell> ChatViewController::cellForRow(ui::TableView&
             cell->setBackgroundColor(ui::Color::clear());
             cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
             cell->textLabel().setTextAlignment(ui::TextAlignment::Center);
-            cell->textLabel().setFont(ui::Font::system(13));
+            cell->textLabel().setFont(ui::Font::system(ui::KitTypeSizes::pick(13, 20)));
             cell->textLabel().setTextColor(ui::Color::gray());
         }
         cell->textLabel().setText(*time);
@@ -326,7 +327,7 @@ std::shared_ptr<ui::TableViewCell> ChatViewController::cellForRow(ui::TableView&
 std::optional<double> ChatViewController::heightForRow(ui::TableView&, ui::IndexPath path)
 {
     const auto model = rows_->modelAt(static_cast<std::size_t>(path.row));
-    return model ? ChatRowCell::heightForMessageModel(*model) : kTimeRowHeight;
+    return model ? ChatRowCell::heightForMessageModel(*model) : ui::KitTypeSizes::pick(kTimeRowHeight, 56);
 }
 
 void ChatViewController::scrollViewDidScroll(ui::ScrollView& scrollView)

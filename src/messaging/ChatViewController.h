@@ -4,6 +4,7 @@
 #include "messaging/BFBaseViewController.h"
 #include "messaging/chat/ChatMorePanelView.h"
 #include "messaging/chat/ChatRows.h"
+#include "messaging/chat/ChatScreenPort.h"
 #include "messaging/chat/ChatToolBarDelegate.h"
 #include "platform/foundation/ObserverToken.h"
 #include "platform/services/ImClientListener.h"
@@ -40,7 +41,8 @@ class ChatViewController : public BFBaseViewController,
                            public RequestManagerDelegate,
                            public ChatToolBarDelegate,
                            public ChatMorePanelDelegate,
-                           public EVTableExtendLoadViewDelegate {
+                           public EVTableExtendLoadViewDelegate,
+                           public ChatScreenPort {
 public:
     static constexpr std::int64_t kWindowGrowth = 20;
     static constexpr double kTimeRowHeight = 40;
@@ -48,9 +50,9 @@ public:
     ChatViewController(std::string chatter, bool isGroup);
     ~ChatViewController() override;
 
-    const std::string& chatter() const { return chatter_; }
+    const std::string& chatter() const override { return chatter_; }
     bool isGroup() const { return isChatGroup_; }
-    bool isChatGroup() const { return isChatGroup_; }
+    bool isChatGroup() const override { return isChatGroup_; }
     const svc::ImConversation& conversation() const { return conversation_; }
     const std::string& headerImageUrl() const { return headerImageUrl_; }
     void setHeaderImageUrl(std::string url) { headerImageUrl_ = std::move(url); }
@@ -62,17 +64,20 @@ public:
     ChatMessageActions& actions() { return *actions_; }
     ChatComposer& composer() { return *composer_; }
 
-    // Shows a message at the end (a time row first when due) and keeps it among the messages.
-    void addMessage(const svc::ImMessage& message);
-    bool isFriend() const;
+    // What the composer and the row actions use (see ChatScreenPort).
+    void addMessage(const svc::ImMessage& message) override;
+    bool isFriend() const override;
+    void keyBoardHidden() override;
+    void reloadTableViewDataWithMessage(const svc::ImMessage& message) override;
+    void reloadRowOfModel(const MessageModel& model) override;
+    void reloadAllRows() override { tableView().reloadData(); }
+    void setScrollToBottom(bool scroll) override { isScrollToBottom_ = scroll; }
+    ui::ViewController& screen() override { return *this; }
+    std::weak_ptr<ChatScreenPort> weakPort() override { return self<ChatScreenPort>(); }
+
     void scrollViewToBottom(bool animated);
-    void keyBoardHidden();
     void loadMoreMessages();
     void reloadData();
-    // Rebuilds the row of the message from its stored state, when it still has one.
-    void reloadTableViewDataWithMessage(const svc::ImMessage& message);
-    void reloadRowOfModel(const MessageModel& model);
-    void setScrollToBottom(bool scroll) { isScrollToBottom_ = scroll; }
     bool isCurrentView() const { return isCurrentView_; }
     // The long-pressed row's menu items: "copy" and "delete" for a plain text, "delete" for the rest.
     void showMenuForRow(std::size_t row);

@@ -53,6 +53,10 @@ void MineFriendViewController::loadView()
     BFBaseViewController::loadView();
     tableView_ = addTableView();
     nullDataView_ = addNullDataView("还没有好友，点右上角添加吧");
+    addConnectionStateBar(0, [this] {
+        placeBelowConnectionStateBar(*tableView_);
+        placeBelowConnectionStateBar(*nullDataView_);
+    });
 }
 
 void MineFriendViewController::viewDidLoad()
@@ -206,7 +210,7 @@ std::shared_ptr<ui::TableViewCell> MineFriendViewController::cellForRow(ui::Tabl
 
 std::optional<double> MineFriendViewController::heightForRow(ui::TableView&, ui::IndexPath)
 {
-    return MineFriendsTableViewCell::kRowHeight;
+    return MineFriendsTableViewCell::heightOnDevice();
 }
 
 void MineFriendViewController::removeObjectFromSendDictionaryWithSic(const json& friendRecord)

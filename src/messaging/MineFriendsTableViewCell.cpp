@@ -4,16 +4,18 @@
 #include "messaging/HeadPicture.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 
-MineFriendsTableViewCell::MineFriendsTableViewCell() : PersonTableViewCell(kIdentifier, kRowHeight)
+double MineFriendsTableViewCell::heightOnDevice() { return tabletSized(kRowHeight, 96); }
+
+MineFriendsTableViewCell::MineFriendsTableViewCell() : PersonTableViewCell(kIdentifier, heightOnDevice())
 {
     // Under the picture and the name, which take no touches: a tap on either opens the friend's page.
-    page_ = std::make_shared<ui::Button>(ui::Rect{0, 0, rowWidth() - 90, kRowHeight});
+    page_ = std::make_shared<ui::Button>(ui::Rect{0, 0, rowWidth() - tabletSized(90, 140), heightOnDevice()});
     page_->setName("goToFriendPage");
     contentView().insertSubview(page_, 0);
-    chat_ = rowButton("聊天", "beginChatButton", 12);
+    chat_ = rowButton("聊天", "beginChatButton", rowEndMargin());
     // A tap on it selects the row, which opens the chat.
     chat_->setUserInteractionEnabled(false);
-    delete_ = rowButton("删除", "deleteButton", 12);
+    delete_ = rowButton("删除", "deleteButton", rowEndMargin());
     delete_->setBackgroundColor(ui::Color::rgb(229, 57, 53));
     delete_->setHidden(true);
     page_->addTarget(

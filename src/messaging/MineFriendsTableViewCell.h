@@ -13,6 +13,8 @@ class MineFriendsTableViewCell : public PersonTableViewCell {
 public:
     static constexpr const char* kIdentifier = "MineFriendsTableViewCell";
     static constexpr double kRowHeight = 56;
+    // The row's height on this device (kRowHeight on a phone).
+    static double heightOnDevice();
 
     MineFriendsTableViewCell();
 

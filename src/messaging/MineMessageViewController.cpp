@@ -50,6 +50,10 @@ void MineMessageViewController::loadView()
     BFBaseViewController::loadView();
     tableView_ = addTableView();
     nullDataView_ = addNullDataView("暂无消息");
+    addConnectionStateBar(0, [this] {
+        placeBelowConnectionStateBar(*tableView_);
+        placeBelowConnectionStateBar(*nullDataView_);
+    });
 }
 
 void MineMessageViewController::viewDidLoad()
@@ -166,7 +170,7 @@ std::shared_ptr<ui::TableViewCell> MineMessageViewController::cellForRow(ui::Tab
 
 std::optional<double> MineMessageViewController::heightForRow(ui::TableView&, ui::IndexPath)
 {
-    return ChatListTableViewCell::kRowHeight;
+    return ChatListTableViewCell::heightOnDevice();
 }
 
 void MineMessageViewController::didSelectRow(ui::TableView& table, ui::IndexPath path)

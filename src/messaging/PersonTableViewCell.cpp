@@ -2,11 +2,17 @@
 
 #include "messaging/MyTextColor.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/KitTypeSizes.h"
 
 namespace {
 
-constexpr double kHead = 40;
-constexpr double kButtonWidth = 56, kButtonHeight = 28;
+using ui::KitTypeSizes;
+
+// Phone and tablet sizes of the row's parts.
+double headSize() { return KitTypeSizes::pick(40, 64); }
+double inset() { return KitTypeSizes::pick(12, 24); }
+double buttonWidth() { return KitTypeSizes::pick(56, 96); }
+double buttonHeight() { return KitTypeSizes::pick(28, 44); }
 
 } // namespace
 
@@ -18,15 +24,18 @@ PersonTableViewCell::PersonTableViewCell(std::string reuseIdentifier, double row
     const double width = rowWidth();
     setFrame({0, 0, width, rowHeight});
     contentView().setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8"));
-    head_ = std::make_shared<ui::ImageView>(ui::Rect{12, (rowHeight - kHead) / 2, kHead, kHead});
+    const double head = headSize();
+    head_ = std::make_shared<ui::ImageView>(ui::Rect{inset(), (rowHeight - head) / 2, head, head});
     head_->setName("headImageView");
     head_->setClipsToBounds(true);
-    head_->layer().cornerRadius = kHead / 2;
+    head_->layer().cornerRadius = head / 2;
     head_->layer().borderWidth = 1;
     head_->layer().borderColor = ui::Color::white(0.8);
-    name_ = std::make_shared<ui::Label>(ui::Rect{12 + kHead + 12, (rowHeight - 24) / 2, width - 200, 24});
+    const double nameHeight = KitTypeSizes::pick(24, 36);
+    name_ = std::make_shared<ui::Label>(
+        ui::Rect{textLeft(), (rowHeight - nameHeight) / 2, width - KitTypeSizes::pick(200, 320), nameHeight});
     name_->setName("userNameLable");
-    name_->setFont(ui::Font::system(16));
+    name_->setFont(ui::Font::system(KitTypeSizes::pick(16, 26)));
     name_->setTextColor(ui::Color::rgb(51, 51, 51));
     contentView().addSubview(head_);
     contentView().addSubview(name_);
@@ -34,17 +43,23 @@ PersonTableViewCell::PersonTableViewCell(std::string reuseIdentifier, double row
 
 double PersonTableViewCell::rowWidth() { return ui::Device::current().screenSize().width; }
 
+double PersonTableViewCell::rowButtonWidth() { return buttonWidth(); }
+
+double PersonTableViewCell::textLeft() { return 2 * inset() + headSize(); }
+
+double PersonTableViewCell::tabletSized(double phone, double tablet) { return KitTypeSizes::pick(phone, tablet); }
+
 std::shared_ptr<ui::Button> PersonTableViewCell::rowButton(const std::string& title, const std::string& name, double fromRight)
 {
     auto button = std::make_shared<ui::Button>(
-        ui::Rect{rowWidth() - fromRight - kButtonWidth, (rowHeight_ - kButtonHeight) / 2, kButtonWidth, kButtonHeight});
+        ui::Rect{rowWidth() - fromRight - buttonWidth(), (rowHeight_ - buttonHeight()) / 2, buttonWidth(), buttonHeight()});
     button->setName(name);
     button->setTitle(title);
     button->setTitleColor(ui::Color::whiteColor());
     button->setTitleColor(ui::Color::white(0.85), ui::Highlighted);
-    button->titleLabel().setFont(ui::Font::system(14));
+    button->titleLabel().setFont(ui::Font::system(KitTypeSizes::pick(14, 22)));
     button->setBackgroundColor(ui::Color::rgb(60, 108, 155));
-    button->layer().cornerRadius = 6;
+    button->layer().cornerRadius = KitTypeSizes::pick(6, 10);
     contentView().addSubview(button);
     return button;
 }

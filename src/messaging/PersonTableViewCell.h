@@ -16,9 +16,17 @@ public:
     ui::Label& userNameLable() { return *name_; }
     ui::IndexPath indexPath;
 
+    // `phone` on a phone, `tablet` on a tablet: the rows' own sizes beside the kit's type sizes.
+    static double tabletSized(double phone, double tablet);
+
 protected:
     // The width of a row.
     static double rowWidth();
+    // Where the texts right of the head picture start.
+    static double textLeft();
+    // The margin of a row button at the row's right end, and the width of one.
+    static double rowEndMargin() { return tabletSized(12, 24); }
+    static double rowButtonWidth();
     // A small bordered button on the right of the row, `fromRight` points from the edge.
     std::shared_ptr<ui::Button> rowButton(const std::string& title, const std::string& name, double fromRight);
     double rowHeight() const { return rowHeight_; }

@@ -32,7 +32,11 @@ TEST_P(XmppTransportTest, ClientsReconnectAfterARestartAndAMessageSentMeanwhileF
     EXPECT_EQ(lucy.im->latestMessage(withTom)->deliveryState, ImDeliveryState::Delivered) << "the server answered";
 
     prosody().restart();
-    ASSERT_TRUE(waitFor([&] { return lucy.heard->heard("connection 1") && tom.heard->heard("connection 1"); }));
+    // Dropped, and being made again: the clients never say they are down for good.
+    ASSERT_TRUE(waitFor([&] {
+        return lucy.im->connectionState() == svc::kImConnecting && tom.im->connectionState() == svc::kImConnecting;
+    }));
+    EXPECT_FALSE(lucy.heard->heard("connection 1"));
     EXPECT_FALSE(lucy.im->isConnected());
     lucy.im->sendMessage(text("school_2", "meanwhile"));
     ASSERT_TRUE(waitFor([&] { return lucy.heard->sent.size() == 2; }));

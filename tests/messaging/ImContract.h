@@ -326,8 +326,9 @@ TEST_P(ImContractTest, AServerOutOfReachAtSignInIsReachedLaterWithWhatItKeptAndW
     EXPECT_FALSE(login(lucy, "school_1", accounts.at("school_1"))) << "signed in, though not connected";
     EXPECT_TRUE(lucy.im->isLoggedIn());
     EXPECT_FALSE(lucy.im->isConnected());
-    EXPECT_EQ(lucy.im->connectionState(), svc::kImDisconnected);
+    EXPECT_EQ(lucy.im->connectionState(), svc::kImConnecting) << "a try again is due";
     EXPECT_TRUE(lucy.heard->heard("connection 2")) << "told while it was trying";
+    EXPECT_FALSE(lucy.heard->heard("connection 1")) << "never told it was down for good";
 
     const ImMessage away = lucy.im->sendMessage(text("school_2", "sent while away"));
     settle();

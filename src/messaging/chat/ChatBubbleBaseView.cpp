@@ -2,6 +2,7 @@
 
 #include "messaging/chat/ChallengePayload.h"
 #include "messaging/chat/ChatRouterEvents.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 ChatBubbleBaseView::ChatBubbleBaseView()
@@ -50,3 +51,5 @@ void ChatBubbleBaseView::raise(const char* event)
 {
     if (model_) routerEvent(event, {{kMessageKey, model_}});
 }
+
+double ChatBubbleBaseView::maxContentWidth() { return ui::KitTypeSizes::pick(kMaxContentWidth, 360); }

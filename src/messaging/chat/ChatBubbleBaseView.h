@@ -13,6 +13,8 @@
 class ChatBubbleBaseView : public ui::View {
 public:
     static constexpr double kMaxContentWidth = 180;
+    // The widest a bubble's content grows on this device (kMaxContentWidth on a phone).
+    static double maxContentWidth();
 
     ChatBubbleBaseView();
 

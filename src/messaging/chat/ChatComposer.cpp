@@ -2,8 +2,8 @@
 
 #include "core/ScreenHelpers.h"
 #include "messaging/ChatSendHelper.h"
-#include "messaging/ChatViewController.h"
 #include "messaging/ImStrings.h"
+#include "messaging/chat/ChatScreenPort.h"
 #include "messaging/chat/ChatToolBar.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
@@ -39,7 +39,7 @@ std::optional<ui::Bitmap> readPicture(const std::string& path)
 
 } // namespace
 
-ChatComposer::ChatComposer(ChatViewController& chat)
+ChatComposer::ChatComposer(ChatScreenPort& chat)
     : chat_(chat), pictures_(std::make_shared<fnd::OperationQueue>("chat.pictures", 1))
 {
 }
@@ -93,20 +93,19 @@ bool ChatComposer::canRecord()
 void ChatComposer::startRecording(ui::View& recordView)
 {
     if (!canRecord()) return;
-    const ui::Size size = chat_.view().bounds().size;
+    const ui::Size size = chat_.screen().view().bounds().size;
     recordView.setCenter({size.width / 2, size.height / 2});
-    chat_.view().addSubview(recordView.shared_from_this());
-    chat_.view().bringSubviewToFront(&recordView);
+    chat_.screen().view().addSubview(recordView.shared_from_this());
+    chat_.screen().view().bringSubviewToFront(&recordView);
     if (const auto error = im().startRecordingAudio()) fnd::Log::info("chat", ImStrings::text("message.startRecordFail"));
 }
 
 void ChatComposer::finishRecording()
 {
-    const std::weak_ptr<ui::ViewController> weak = chat_.shared_from_this();
-    im().stopRecordingAudio([weak](std::optional<svc::ImMessageBody> voice, std::optional<svc::ImError> error) {
-        auto screen = std::dynamic_pointer_cast<ChatViewController>(weak.lock());
-        if (!screen) return;
-        if (!error && voice) return screen->composer().sendAudioMessage(*voice);
+    const std::weak_ptr<ChatScreenPort> weak = chat_.weakPort();
+    im().stopRecordingAudio([weak, this](std::optional<svc::ImMessageBody> voice, std::optional<svc::ImError> error) {
+        if (weak.expired()) return;
+        if (!error && voice) return sendAudioMessage(*voice);
         if (error && error->code == 1032) {
             auto hint = ui::Hint::show("录音没有开始");
             hint->setCenter({hint->center().x, hint->center().y - kHintRaise});
@@ -122,27 +121,25 @@ void ChatComposer::pickFromAlbum()
 {
     chat_.keyBoardHidden();
     if (!checkFriend(kNotFriendsPicture)) return;
-    const std::weak_ptr<ui::ViewController> weak = chat_.shared_from_this();
-    auto picker = std::make_shared<ui::PhotoPickerViewController>([weak](std::vector<std::string> picked) {
-        auto screen = std::dynamic_pointer_cast<ChatViewController>(weak.lock());
-        if (!screen) return;
-        for (const auto& path : picked) screen->composer().sendPictureFile(path);
+    const std::weak_ptr<ChatScreenPort> weak = chat_.weakPort();
+    auto picker = std::make_shared<ui::PhotoPickerViewController>([weak, this](std::vector<std::string> picked) {
+        if (weak.expired()) return;
+        for (const auto& path : picked) sendPictureFile(path);
     });
-    chat_.presentViewController(picker, true);
+    chat_.screen().presentViewController(picker, true);
 }
 
 void ChatComposer::sendPictureFile(const std::string& path)
 {
-    const std::weak_ptr<ui::ViewController> weak = chat_.shared_from_this();
-    pictures_->addOperation([weak, path] {
+    const std::weak_ptr<ChatScreenPort> weak = chat_.weakPort();
+    pictures_->addOperation([weak, this, path] {
         auto picture = readPicture(path);
         if (!picture) {
             fnd::Log::info("chat", "UIImagePickerControllerReferenceURL = " + path);
             return;
         }
-        fnd::RunLoop::main()->post([weak, picture = std::move(*picture)] {
-            if (auto screen = std::dynamic_pointer_cast<ChatViewController>(weak.lock()))
-                screen->composer().sendImageMessage(picture);
+        fnd::RunLoop::main()->post([weak, this, picture = std::move(*picture)] {
+            if (!weak.expired()) sendImageMessage(picture);
         });
     });
 }
@@ -151,13 +148,12 @@ void ChatComposer::takePicture()
 {
     chat_.keyBoardHidden();
     if (!checkFriend(kNotFriendsPicture)) return;
-    const std::weak_ptr<ui::ViewController> weak = chat_.shared_from_this();
-    auto camera = std::make_shared<ui::CameraPickerViewController>([weak](std::optional<std::string> shot) {
+    const std::weak_ptr<ChatScreenPort> weak = chat_.weakPort();
+    auto camera = std::make_shared<ui::CameraPickerViewController>([weak, this](std::optional<std::string> shot) {
         if (!shot) return;
         media::PhotoAlbum::standard().save(*shot);
-        auto screen = std::dynamic_pointer_cast<ChatViewController>(weak.lock());
-        if (!screen) return;
-        if (auto picture = readPicture(*shot)) screen->composer().sendImageMessage(*picture);
+        if (weak.expired()) return;
+        if (auto picture = readPicture(*shot)) sendImageMessage(*picture);
     });
-    chat_.presentViewController(camera, true);
+    chat_.screen().presentViewController(camera, true);
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-class ChatViewController;
+class ChatScreenPort;
 namespace fnd {
 class OperationQueue;
 }
@@ -22,7 +22,7 @@ class ChatComposer {
 public:
     static constexpr double kHintRaise = 40;
 
-    explicit ChatComposer(ChatViewController& chat);
+    explicit ChatComposer(ChatScreenPort& chat);
     ~ChatComposer();
 
     void sendTextMessage(const std::string& text);
@@ -40,6 +40,6 @@ private:
     bool checkFriend(const char* notFriendText);
     void sendPictureFile(const std::string& path);
 
-    ChatViewController& chat_;
+    ChatScreenPort& chat_;
     std::shared_ptr<fnd::OperationQueue> pictures_;
 };

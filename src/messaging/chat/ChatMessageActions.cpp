@@ -4,13 +4,13 @@
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
-#include "messaging/ChatViewController.h"
 #include "messaging/ImStrings.h"
 #include "messaging/NoticeStore.h"
 #include "messaging/PersonalViewController.h"
 #include "messaging/chat/ChallengePayload.h"
 #include "messaging/chat/ChatRouterEvents.h"
 #include "messaging/chat/ChatRowCell.h"
+#include "messaging/chat/ChatScreenPort.h"
 #include "messaging/chat/MessageReadManager.h"
 #include "messaging/chat/RefuseChallengeViewController.h"
 #include "platform/foundation/RunLoop.h"
@@ -89,23 +89,23 @@ void ChatMessageActions::playAudio(const std::shared_ptr<MessageModel>& model)
     }
     if (body.attachmentState == svc::ImDownloadState::Downloading) return hint("message.downloadingAudio");
     if (model->type != 5) return;
-    ChatViewController* chat = &chat_;
+    ChatScreenPort* chat = &chat_;
     const bool plays = MessageReadManager::defaultManager().prepareMessageAudioModel(
         model, [chat](const std::shared_ptr<MessageModel>& before, const std::shared_ptr<MessageModel>& now) {
-            if (before || now) chat->tableView().reloadData();
+            if (before || now) chat->reloadAllRows();
         });
     isPlayingAudio_ = plays;
     if (!plays) return;
     im().setProximitySensorEnabled(true);
-    const std::weak_ptr<ui::ViewController> weak = chat_.shared_from_this();
-    im().playAudio(model->chatVoice(), [weak, model](const std::optional<svc::ImError>&) {
-        fnd::RunLoop::main()->post([weak, model] {
-            auto screen = std::dynamic_pointer_cast<ChatViewController>(weak.lock());
+    const std::weak_ptr<ChatScreenPort> weak = chat_.weakPort();
+    im().playAudio(model->chatVoice(), [weak, this, model](const std::optional<svc::ImError>&) {
+        fnd::RunLoop::main()->post([weak, this, model] {
+            auto screen = weak.lock();
             // The end of a voice that another tap stopped or replaced changes nothing.
             if (!screen || MessageReadManager::defaultManager().audioMessageModel() != model) return;
             MessageReadManager::defaultManager().stopMessageAudioModel();
-            screen->tableView().reloadData();
-            screen->actions().isPlayingAudio_ = false;
+            screen->reloadAllRows();
+            isPlayingAudio_ = false;
             im().setProximitySensorEnabled(false);
         });
     });
@@ -128,9 +128,9 @@ void ChatMessageActions::proximitySensorChanged(bool near)
 
 void ChatMessageActions::fetchThumbnail(const svc::ImMessage& message)
 {
-    const std::weak_ptr<ui::ViewController> weak = chat_.shared_from_this();
+    const std::weak_ptr<ChatScreenPort> weak = chat_.weakPort();
     im().fetchMessageThumbnail(message, [weak](const svc::ImMessage& fetched, const std::optional<svc::ImError>& error) {
-        auto screen = std::dynamic_pointer_cast<ChatViewController>(weak.lock());
+        auto screen = weak.lock();
         if (!screen) return;
         if (error)
             hint("message.thumImageFail");
@@ -149,12 +149,12 @@ void ChatMessageActions::showPicture(const std::shared_ptr<MessageModel>& model)
     }
     if (body.type != svc::ImBodyType::Picture) return;
     if (!thumbnailHere) return fetchThumbnail(model->message);
-    auto hud = ui::ProgressHUD::show(&chat_.view());
+    auto hud = ui::ProgressHUD::show(&chat_.screen().view());
     hud->setLabelText(ImStrings::text("message.downloadingImage"));
-    const std::weak_ptr<ui::ViewController> weak = chat_.shared_from_this();
+    const std::weak_ptr<ChatScreenPort> weak = chat_.weakPort();
     im().fetchMessageAttachment(model->message, {}, [weak, hud, model](const svc::ImMessage& fetched, const std::optional<svc::ImError>& error) {
         hud->hide(true);
-        auto screen = std::dynamic_pointer_cast<ChatViewController>(weak.lock());
+        auto screen = weak.lock();
         if (!screen) return;
         const std::string path = localPathOf(fetched, *model);
         if (error || path.empty()) return hint("message.imageFail");
@@ -165,25 +165,25 @@ void ChatMessageActions::showPicture(const std::shared_ptr<MessageModel>& model)
 
 void ChatMessageActions::playVideo(const std::shared_ptr<MessageModel>& model)
 {
-    auto hud = ui::ProgressHUD::show(&chat_.view());
+    auto hud = ui::ProgressHUD::show(&chat_.screen().view());
     hud->setLabelText(ImStrings::text("message.downloadingVideo"));
-    const std::weak_ptr<ui::ViewController> weak = chat_.shared_from_this();
+    const std::weak_ptr<ChatScreenPort> weak = chat_.weakPort();
     im().fetchMessageAttachment(model->message, {}, [weak, hud, model](const svc::ImMessage& fetched, const std::optional<svc::ImError>& error) {
         hud->hide(true);
-        auto screen = std::dynamic_pointer_cast<ChatViewController>(weak.lock());
+        auto screen = weak.lock();
         if (!screen) return;
         if (error) return hint("message.videoFail");
         const std::string path = fetched.firstBody().localPath.empty() ? model->message.firstBody().localPath
                                                                         : fetched.firstBody().localPath;
         if (path.empty()) return;
         screen->setScrollToBottom(false);
-        screen->presentViewController(std::make_shared<ui::MoviePlayerViewController>(path), true);
+        screen->screen().presentViewController(std::make_shared<ui::MoviePlayerViewController>(path), true);
     });
 }
 
 void ChatMessageActions::showLocation(const MessageModel& model)
 {
-    auto* navigation = chat_.navigationController();
+    auto* navigation = chat_.screen().navigationController();
     if (!navigation) return;
     chat_.setScrollToBottom(false);
     navigation->pushViewController(std::make_shared<LocationViewController>(model.address, model.latitude, model.longitude), true);
@@ -199,9 +199,7 @@ void ChatMessageActions::resend(const ui::UserInfo& userInfo)
     if (!cell || !*cell || !(*cell)->messageModel()) return;
     const auto model = (*cell)->messageModel();
     model->status = 1;
-    chat_.tableView().beginUpdates();
     chat_.reloadRowOfModel(*model);
-    chat_.tableView().endUpdates();
     im().resendMessage(model->message);
 }
 
@@ -209,13 +207,13 @@ void ChatMessageActions::showFriend(const MessageModel& model)
 {
     if (model.isSender) return;
     if (model.isPK && ChallengePayload::resultOrZero(model.message.ext) == 3) return;
-    auto* navigation = chat_.navigationController();
+    auto* navigation = chat_.screen().navigationController();
     if (!navigation || !chat_.isFriend()) return;
     chat_.setScrollToBottom(false);
     auto page = std::make_shared<PersonalViewController>();
     page->setUserId(chat_.chatter());
     page->setIsComeFromeChat(true);
-    page->setUserName(chat_.title());
+    page->setUserName(chat_.screen().title());
     navigation->pushViewController(page, true);
 }
 
@@ -242,7 +240,7 @@ void ChatMessageActions::challenge(const MessageModel& model, ChallengeAction ac
     if (action == ChallengeAction::CheckIn || result == 0 || result == 1) return pushResult(*record, false);
     if (result == -3 || result == 3) return pushResult(*record, action != ChallengeAction::CheckIn);
     if (action == ChallengeAction::Refuse) return refuse(*record);
-    auto* navigation = chat_.navigationController();
+    auto* navigation = chat_.screen().navigationController();
     if (!navigation) return;
     chat_.setScrollToBottom(false);
     auto hub = std::make_shared<ShouYeViewController>();
@@ -252,7 +250,7 @@ void ChatMessageActions::challenge(const MessageModel& model, ChallengeAction ac
 
 void ChatMessageActions::pushResult(const NoticeRecord& record, bool isRefuse)
 {
-    auto* navigation = chat_.navigationController();
+    auto* navigation = chat_.screen().navigationController();
     if (!navigation) return;
     chat_.setScrollToBottom(false);
     auto screen = std::make_shared<RefuseChallengeViewController>();

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-class ChatViewController;
+class ChatScreenPort;
 class RequestObject;
 
 // What a tap on a chat row does, by the event the row raised: voice play, stop and switch; the picture
@@ -18,7 +18,7 @@ class RequestObject;
 // stored record (the vocabulary hub, the refusal through request 67, or the result screen). Main loop only.
 class ChatMessageActions {
 public:
-    explicit ChatMessageActions(ChatViewController& chat) : chat_(chat) {}
+    explicit ChatMessageActions(ChatScreenPort& chat) : chat_(chat) {}
 
     // Handles one routed event; an unknown name does nothing.
     void handle(const std::string& name, const ui::UserInfo& userInfo);
@@ -49,7 +49,7 @@ private:
     void pushResult(const NoticeRecord& record, bool isRefuse);
     void fetchThumbnail(const svc::ImMessage& message);
 
-    ChatViewController& chat_;
+    ChatScreenPort& chat_;
     bool isPlayingAudio_ = false;
     std::string challengeId_;
     bool refusalInFlight_ = false;

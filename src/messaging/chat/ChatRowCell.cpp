@@ -75,7 +75,7 @@ void ChatRowCell::setMessageModel(std::shared_ptr<MessageModel> model)
     if (model->type == 5) audioTimelabel().setText(std::to_string(model->time) + "''");
     if (auto* bubble = bubbleView()) {
         bubble->setModel(model);
-        const ui::Size size = bubble->sizeThatFits({ChatBubbleBaseView::kMaxContentWidth, 0});
+        const ui::Size size = bubble->sizeThatFits({ChatBubbleBaseView::maxContentWidth(), 0});
         bubble->setFrame({bubble->frame().origin, size});
     }
 }

@@ -7,6 +7,9 @@
 
 std::vector<ChatRow> ChatRows::formatMessages(const std::vector<svc::ImMessage>& messages)
 {
+    // A whole list is made from its start, so it always opens with the time of its first message; a list
+    // rebuilt after a reconnect (or a pull) would otherwise start with a bare message.
+    chatTagDate_ = 0;
     std::vector<ChatRow> formatted;
     for (const auto& message : messages)
         for (auto& row : formatMessage(message)) formatted.push_back(std::move(row));

@@ -14,8 +14,9 @@
 using ChatRow = std::variant<std::string, std::shared_ptr<MessageModel>>;
 
 // The chat's rows, oldest first, and their making: a time row goes before a message more than 60 seconds
-// from the last time row made (`chatTagDate`, carried over from pass to pass and never reset), then the
-// message's row. Formatting reads no screen state but `chatTagDate`, so it runs on the chat's serial queue;
+// from the last time row made (`chatTagDate`), then the message's row. A whole list (`formatMessages`)
+// starts afresh, so its first message always has a time row; the messages appended after it
+// (`formatMessage`) carry its last time row over. Formatting reads no screen state but `chatTagDate`, so it runs on the chat's serial queue;
 // `rows` belongs to the main loop.
 class ChatRows {
 public:

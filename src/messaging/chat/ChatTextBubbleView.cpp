@@ -1,6 +1,7 @@
 #include "messaging/chat/ChatTextBubbleView.h"
 
 #include "messaging/chat/ChatRouterEvents.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/TextMetrics.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 
 namespace {
 
-ui::Font textFont() { return ui::Font::system(ChatTextBubbleView::kFontSize); }
+ui::Font textFont() { return ui::Font::system(ui::KitTypeSizes::pick(ChatTextBubbleView::kFontSize, 22)); }
 
 } // namespace
 
@@ -42,7 +43,7 @@ void ChatTextBubbleView::setModel(std::shared_ptr<MessageModel> model)
 ui::Size ChatTextBubbleView::textSize(const std::string& text)
 {
     const ui::TextMetrics metrics;
-    const double width = std::min(kMaxContentWidth, std::max(metrics.lineSize(text, textFont()).width, 10.0));
+    const double width = std::min(maxContentWidth(), std::max(metrics.lineSize(text, textFont()).width, 10.0));
     return {width, metrics.heightAtWidth(text, textFont(), width)};
 }
 

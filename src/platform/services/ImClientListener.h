@@ -39,7 +39,8 @@ struct ImBuddy {
     ImFollowState followState = ImFollowState::None;
 };
 
-// Connection states of `didConnectionStateChanged`: connected; down; down, and being made (again).
+// Connection states of `didConnectionStateChanged`: connected; down, with no try due; down, and being made
+// (a try under way, or a try again due after a wait).
 inline constexpr std::uint64_t kImConnected = 0;
 inline constexpr std::uint64_t kImDisconnected = 1;
 inline constexpr std::uint64_t kImConnecting = 2;

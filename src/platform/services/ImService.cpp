@@ -153,7 +153,8 @@ void ImService::signedIn(const std::string& userName, std::optional<ImError> err
 
 void ImService::retryLater()
 {
-    setConnectionState(kImDisconnected);
+    // Down, with a try again due: still being made, as far as the pupil is concerned.
+    setConnectionState(kImConnecting);
     retryWait_ = retryWait_ == fnd::Duration{} ? kFirstRetry : std::min<fnd::Duration>(retryWait_ * 2, kLongestRetry);
     retry_ = fnd::RunLoop::main()->postAfter(retryWait_, [weak = weak_from_this()] {
         auto self = weak.lock();
@@ -576,7 +577,7 @@ void ImService::transportConnectionChanged(bool connected)
 {
     // A stream lost while signed in is made again by the transport itself, after its own wait.
     if (connected) retryWait_ = {};
-    setConnectionState(connected ? kImConnected : kImDisconnected);
+    setConnectionState(connected ? kImConnected : isLoggedIn() ? kImConnecting : kImDisconnected);
 }
 
 void ImService::transportOfflineDeliveryBegan()
@@ -619,11 +620,13 @@ void ImService::transportRosterChanged(const std::vector<ImBuddy>& roster)
 
 void ImService::transportLoggedInElsewhere()
 {
+    setConnectionState(kImDisconnected); // the transport gives this stream up
     notify([](ImClientListener& l) { l.didLoginFromOtherDevice(); });
 }
 
 void ImService::transportAccountRemoved()
 {
+    setConnectionState(kImDisconnected);
     notify([](ImClientListener& l) { l.didRemovedFromServer(); });
 }
 

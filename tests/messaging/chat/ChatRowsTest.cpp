@@ -1,5 +1,5 @@
-// The chat's rows: time rows by the minute rule with the last time row carried over, the time text, and
-// which rows a delete takes.
+// The chat's rows: time rows by the minute rule (a whole list from its start, appended messages after it),
+// the time text, and which rows a delete takes.
 
 #include "messaging/chat/ChatRows.h"
 #include "messaging/chat/ChatTestAccount.h"
@@ -44,13 +44,14 @@ TEST_F(ChatRowsTest, ATimeRowGoesBeforeAMessageMoreThanAMinuteFromTheLastOne)
     EXPECT_EQ(rows.chatTagDate(), base + 180'000);
 }
 
-TEST_F(ChatRowsTest, TheLastTimeRowCarriesOverSoARebuiltListMayStartWithoutOne)
+TEST_F(ChatRowsTest, ARebuiltListStartsWithItsTimeRowAndAppendedMessagesCarryTheLastOneOver)
 {
     ChatRows rows;
     rows.formatMessages({at(base, "a"), at(base + 30'000, "b")});
-    EXPECT_EQ(shape(rows.formatMessages({at(base, "a"), at(base + 30'000, "b")})), "a b");
-    EXPECT_EQ(shape(rows.formatMessage(at(base + 61'000, "c"))), "T c");
-    EXPECT_EQ(shape(rows.formatMessages({at(base, "a")})), "T a");
+    EXPECT_EQ(shape(rows.formatMessages({at(base, "a"), at(base + 30'000, "b")})), "T a b");
+    EXPECT_EQ(shape(rows.formatMessage(at(base + 50'000, "c"))), "c");
+    EXPECT_EQ(shape(rows.formatMessage(at(base + 61'000, "d"))), "T d");
+    EXPECT_EQ(shape(rows.formatMessages({at(base + 61'000, "d")})), "T d");
 }
 
 TEST_F(ChatRowsTest, DeletingTakesTheTimeRowOnlyWhenNoMessageOfItsMinuteRemains)

@@ -37,9 +37,9 @@ TEST_F(ChatScreenTest, APullWhenEverythingIsHeldRebuildsWithoutScrolling)
     const double offset = chat->tableView().contentOffset().y;
     chat->loadMoreMessages();
     settle();
-    // The same messages, rebuilt; the last time row made is carried over, so no time row starts them now.
+    // The same messages, rebuilt as they were, their time row first.
     EXPECT_EQ(before, (std::vector<std::string>{"T", "m1", "m2", "m3"}));
-    EXPECT_EQ(shape(), (std::vector<std::string>{"m1", "m2", "m3"}));
+    EXPECT_EQ(shape(), before);
     EXPECT_EQ(chat->tableView().contentOffset().y, offset);
 }
 
@@ -52,7 +52,7 @@ TEST_F(ChatScreenTest, APullWhenEverythingIsHeldLeavesAScrolledTableWhereItIs)
     settle();
     driver().settle();
     const auto held = shape();
-    ASSERT_EQ(held.front(), "m1");
+    ASSERT_EQ(held.at(1), "m1");
     ASSERT_GT(chat->tableView().contentSize().height, chat->tableView().bounds().size.height + 300);
     chat->tableView().setContentOffset({0, 300}, false);
     driver().settle();
@@ -181,13 +181,14 @@ TEST_F(ChatScreenTest, CopyAndDeleteWorkOnEveryRowAndTakeALoneTimeRowWithThem)
     EXPECT_EQ(storedCount(kLucy), 1u);
 }
 
-TEST_F(ChatScreenTest, RowZeroCanBeDeletedWhenItIsAMessage)
+TEST_F(ChatScreenTest, TheFirstMessageOfARebuiltListCanBeDeletedWithItsTimeRow)
 {
     lucySays("only");
     open(kLucy, 2);
     chat->reloadData();
-    ASSERT_TRUE(driver().runUntil([&] { return shape() == std::vector<std::string>{"only"}; }));
-    chat->showMenuForRow(0);
+    settle();
+    ASSERT_EQ(shape(), (std::vector<std::string>{"T", "only"}));
+    chat->showMenuForRow(1);
     ASSERT_TRUE(ui::EditMenu::shared().choose(ui::EditMenu::shared().titles().back()));
     EXPECT_TRUE(shape().empty());
     EXPECT_EQ(storedCount(kLucy), 0u);
@@ -250,7 +251,7 @@ TEST_F(ChatOfflineTest, AFriendsTextIsKeptWhileAwayAndSentOnceTheServerIsBack)
     signInAway();
     EXPECT_TRUE(lily->isLoggedIn());
     EXPECT_FALSE(lily->isConnected());
-    EXPECT_EQ(lily->connectionState(), svc::kImDisconnected);
+    EXPECT_EQ(lily->connectionState(), svc::kImConnecting) << "a try again is due";
     open(kLucy, 0);
 
     chat->composer().sendTextMessage("hi Lucy");
@@ -273,6 +274,31 @@ TEST_F(ChatOfflineTest, AFriendsTextIsKeptWhileAwayAndSentOnceTheServerIsBack)
     driver().tap(*cellOf(lastModel())->viewNamed("retryButton"));
     ASSERT_TRUE(driver().runUntil([&] { return lastModel()->status == 2; }));
     EXPECT_EQ(lucy->loadAllMessages(lucy->conversationForChatter(kMe, false)).back().text, "hi Lucy");
+}
+
+TEST_F(ChatOfflineTest, AfterAReconnectTheChatStillStartsWithItsTimeRowInView)
+{
+    lucySays("earlier");
+    bool out = false;
+    lily->logoff(false, [&](auto) { out = true; });
+    ASSERT_TRUE(driver().runUntil([&] { return out; }));
+    auto kept = chattest::messageFrom(kLucy, svc::ImMessageBody::textBody("kept for you"), nullptr, "");
+    kept.chatter = kMe;
+    lucy->sendMessage(kept); // waits on the server while Lily is away
+    settle();
+    imServer->setReachable(false);
+    lily = signIn(kMe);
+    svc::ImClient::setShared(lily);
+    open(kLucy, 2);
+    ASSERT_EQ(shape(), (std::vector<std::string>{"T", "earlier"}));
+
+    imServer->setReachable(true);
+    driver().advance(1); // the try again finds the server, which hands over what it kept
+    ASSERT_TRUE(driver().runUntil([&] { return lily->isConnected() && shape().back() == "kept for you"; }));
+    settle();
+    driver().settle();
+    EXPECT_EQ(shape(), (std::vector<std::string>{"T", "earlier", "kept for you"}));
+    EXPECT_EQ(chat->tableView().contentOffset().y, 0) << "the short chat shows its first row";
 }
 
 } // namespace

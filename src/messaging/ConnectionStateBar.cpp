@@ -1,0 +1,50 @@
+#include "messaging/ConnectionStateBar.h"
+
+#include "messaging/MyTextColor.h"
+#include "platform/services/ImClient.h"
+#include "platform/ui/Label.h"
+
+ConnectionStateBar::ConnectionStateBar(ui::Rect frame) : ui::View(frame)
+{
+    setName(kName);
+    setAutoresizingMask(ui::FlexibleWidth);
+    setBackgroundColor(MyTextColor::colorWithHexString("#fdf2d0"));
+    label_ = std::make_shared<ui::Label>(bounds());
+    label_->setName("connectionStateText");
+    label_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    label_->setFont(ui::Font::system(13));
+    label_->setTextColor(MyTextColor::colorWithHexString("#7a5c12"));
+    label_->setTextAlignment(ui::TextAlignment::Center);
+    addSubview(label_);
+}
+
+std::shared_ptr<ConnectionStateBar> ConnectionStateBar::follow(double top, double width)
+{
+    std::shared_ptr<ConnectionStateBar> bar(new ConnectionStateBar({0, top, width, kHeight}));
+    auto& im = svc::ImClient::shared();
+    im.addListener(bar);
+    bar->show(im.connectionState());
+    return bar;
+}
+
+std::optional<std::string> ConnectionStateBar::textFor(std::uint64_t state)
+{
+    if (state == svc::kImConnected) return std::nullopt;
+    return state == svc::kImConnecting ? "连接中…" : "未连接";
+}
+
+double ConnectionStateBar::visibleHeight() const { return isHidden() ? 0 : frame().size.height; }
+
+void ConnectionStateBar::didConnectionStateChanged(std::uint64_t state)
+{
+    const bool wasHidden = isHidden();
+    show(state);
+    if (wasHidden != isHidden() && onChange_) onChange_();
+}
+
+void ConnectionStateBar::show(std::uint64_t state)
+{
+    const auto text = textFor(state);
+    label_->setText(text.value_or(""));
+    setHidden(!text);
+}
