@@ -1,5 +1,6 @@
 #include "listening/ListenEditViewController.h"
 
+#include "core/BackButton.h"
 #include "core/DataSource.h"
 #include "core/Lesson.h"
 #include "core/ScreenHelpers.h"
@@ -67,7 +68,7 @@ void ListenEditViewController::viewDidLoad()
             if (auto screen = weak.lock()) (screen.get()->*action)();
         };
     };
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", on(&ListenEditViewController::popClick)));
+    BackButton::install(*this, on(&ListenEditViewController::popClick));
     deleteBtn_->addTarget(on(&ListenEditViewController::deleteBtnClick), ui::TouchUpInside);
     stickBtn_->addTarget(on(&ListenEditViewController::stickBtnClick), ui::TouchUpInside);
     tableView_->setDataSource(self());

@@ -1,6 +1,7 @@
 #include "listening/ListenExerciseController.h"
 
 #include "cardscan/screens/ScanQRViewController.h"
+#include "core/BackButton.h"
 #include "core/Book.h"
 #include "core/CoreServices.h"
 #include "core/DataSource.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/WeakAction.h"
 
 #include <algorithm>
 
@@ -141,9 +143,7 @@ void ListenExerciseController::viewDidLoad()
 {
     setTitle("泛听资料");
     auto weak = std::weak_ptr<ListenExerciseController>(self());
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) screen->pop();
-    }));
+    BackButton::install(*this, ui::weakAction(self(), &ListenExerciseController::pop));
     auto on = [weak](void (ListenExerciseController::*action)()) {
         return [weak, action](ui::Control&) {
             if (auto screen = weak.lock()) (screen.get()->*action)();

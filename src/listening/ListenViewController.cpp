@@ -1,6 +1,7 @@
 #include "listening/ListenViewController.h"
 
 #include "core/AppSetting.h"
+#include "core/BackButton.h"
 #include "core/Book.h"
 #include "core/CoreServices.h"
 #include "core/DataSource.h"
@@ -167,7 +168,7 @@ void ListenViewController::connectControls()
     const auto item = [weak](void (ListenViewController::*step)()) {
         return [weak, step](ui::BarButtonItem&) { if (auto s = weak.lock()) ((*s).*step)(); };
     };
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", item(&ListenViewController::backAction)));
+    BackButton::install(*this, item(&ListenViewController::backAction));
     navigationItem().setRightBarButtonItem(
         ui::BarButtonItem::withTitle("设置", item(&ListenViewController::settingAction)));
     playPauseButton_->addTarget(action(&ListenViewController::startPauseAction), ui::TouchUpInside);

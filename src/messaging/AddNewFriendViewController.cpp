@@ -1,6 +1,7 @@
 #include "messaging/AddNewFriendViewController.h"
 
 #include "core/AppInfo.h"
+#include "core/BackButton.h"
 #include "core/DataSource.h"
 #include "core/ReplyValue.h"
 #include "core/ScreenHelpers.h"
@@ -65,11 +66,7 @@ void AddNewFriendViewController::viewDidLoad()
 {
     BFBaseViewController::viewDidLoad();
     setTitle("添加好友");
-    std::weak_ptr<AddNewFriendViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        auto screen = weak.lock();
-        if (auto* navigation = screen ? screen->navigationController() : nullptr) navigation->popViewController(true);
-    }));
+    BackButton::install(*this);
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
     searchTextField_->setDelegate(self());

@@ -1,5 +1,6 @@
 #include "messaging/EditSignatureViewController.h"
 
+#include "core/BackButton.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
@@ -30,9 +31,9 @@ EditSignatureViewController::EditSignatureViewController(std::string layoutName)
 {
     setTitle("心情吐槽");
     ui::ViewController* screen = this;
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [screen](ui::BarButtonItem&) {
+    BackButton::install(*this, [screen](ui::BarButtonItem&) {
         static_cast<EditSignatureViewController*>(screen)->backAction();
-    }));
+    });
 }
 
 std::shared_ptr<EditSignatureViewController> EditSignatureViewController::self()

@@ -1,5 +1,6 @@
 #include "messaging/MineFriendViewController.h"
 
+#include "core/BackButton.h"
 #include "core/ReplyValue.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
@@ -60,10 +61,7 @@ void MineFriendViewController::viewDidLoad()
     BFBaseViewController::viewDidLoad();
     setTitle("我的好友");
     std::weak_ptr<MineFriendViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        auto screen = weak.lock();
-        if (auto* navigation = screen ? screen->navigationController() : nullptr) navigation->popViewController(true);
-    }));
+    BackButton::install(*this);
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::withTitle("添加好友", [weak](ui::BarButtonItem&) {
         if (auto screen = weak.lock()) screen->addAction();
     }));

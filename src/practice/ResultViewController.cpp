@@ -1,5 +1,6 @@
 #include "practice/ResultViewController.h"
 
+#include "core/BackButton.h"
 #include "core/ScreenHelpers.h"
 #include "cardscan/screens/scanViewController.h"
 #include "core/AppInfo.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/WeakAction.h"
 #include "practice/ExerciseViewController.h"
 #include "practice/HubRows.h"
 #include "practice/HubViews.h"
@@ -170,9 +172,7 @@ void ResultViewController::viewDidLoad()
 {
     setTitle("作业");
     auto weak = std::weak_ptr<ResultViewController>(self());
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) screen->backAction();
-    }));
+    BackButton::install(*this, ui::weakAction(self(), &ResultViewController::backAction));
     auto action = [weak](void (ResultViewController::*method)()) {
         return [weak, method](ui::Control&) {
             if (auto screen = weak.lock()) ((*screen).*method)();

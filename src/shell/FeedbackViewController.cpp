@@ -1,6 +1,7 @@
 #include "shell/FeedbackViewController.h"
 
 #include "core/AppInfo.h"
+#include "core/BackButton.h"
 #include "core/DataSource.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/Utf16.h"
 #include "platform/ui/ViewAnimator.h"
+#include "platform/ui/WeakAction.h"
 #include "shell/AccountSupport.h"
 
 #include <algorithm>
@@ -131,9 +133,7 @@ void FeedbackViewController::viewDidLoad()
     };
     submitBtn_->addTarget(run(&FeedbackViewController::submitBtnAction), ui::TouchUpInside);
     // The way back saves the unsent inputs.
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) screen->backBtnAction();
-    }));
+    BackButton::install(*this, ui::weakAction(self(), &FeedbackViewController::backBtnAction));
     auto done = ui::BarButtonItem::withTitle("完成", [weak](ui::BarButtonItem&) {
         if (auto screen = weak.lock()) screen->hideKeyboard();
     });

@@ -2,6 +2,7 @@
 
 #include "core/AppClock.h"
 #include "core/AppInfo.h"
+#include "core/BackButton.h"
 #include "core/Book.h"
 #include "core/CoreServices.h"
 #include "core/DataSource.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/WeakAction.h"
 #include "platform/ui/evkit/EVTableExtendLoadView.h"
 #include "core/ScreenMakers.h"
 #include "listening/LessonCell.h"
@@ -106,9 +108,7 @@ void LessonsViewController::viewDidLoad()
 {
     setTitle(book_->bookName);
     auto weak = std::weak_ptr<LessonsViewController>(self());
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) screen->backAction();
-    }));
+    BackButton::install(*this, ui::weakAction(self(), &LessonsViewController::backAction));
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
     tableView_->setTableHeaderView(lessonsInfoCell_);

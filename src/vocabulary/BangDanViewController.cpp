@@ -1,5 +1,6 @@
 #include "vocabulary/BangDanViewController.h"
 
+#include "core/BackButton.h"
 #include "core/ScreenHelpers.h"
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
@@ -82,9 +83,7 @@ void BangDanViewController::viewDidLoad()
 {
     setTitle("排行榜");
     std::weak_ptr<BangDanViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) VocabularyViews::pop(*screen);
-    }));
+    BackButton::install(*this);
     auto open = [weak](bool first) {
         return [weak, first](ui::Control&) {
             if (auto screen = weak.lock()) screen->openOptions(first);

@@ -1,5 +1,6 @@
 #include "vocabulary/ChallengeFriendViewController.h"
 
+#include "core/BackButton.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
@@ -80,9 +81,7 @@ void ChallengeFriendViewController::viewDidLoad()
 {
     setTitle("挑战好友");
     std::weak_ptr<ChallengeFriendViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) VocabularyViews::pop(*screen);
-    }));
+    BackButton::install(*this);
     addChallenge_->addTarget(
         [weak](ui::Control&) {
             if (auto screen = weak.lock()) screen->addChallengeAction();

@@ -1,5 +1,6 @@
 #include "vocabulary/ChallengeViewController.h"
 
+#include "core/BackButton.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "core/vocabulary/TwoMinutesInfo.h"
@@ -53,9 +54,7 @@ void ChallengeViewController::viewDidLoad()
 {
     setTitle("游戏");
     std::weak_ptr<ChallengeViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) VocabularyViews::pop(*screen);
-    }));
+    BackButton::install(*this);
     startButton_->addTarget(
         [weak](ui::Control&) {
             if (auto screen = weak.lock()) screen->startGame();

@@ -1,5 +1,6 @@
 #include "vocabulary/ErrorReviewViewController.h"
 
+#include "core/BackButton.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
@@ -62,9 +63,7 @@ void ErrorReviewViewController::viewDidLoad()
 {
     setTitle("错词回顾");
     std::weak_ptr<ErrorReviewViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) VocabularyViews::pop(*screen);
-    }));
+    BackButton::install(*this);
     addAllButton_->addTarget(
         [weak](ui::Control&) {
             if (auto screen = weak.lock()) screen->addAllAction();

@@ -1,5 +1,6 @@
 #include "vocabulary/ShouYeViewController.h"
 
+#include "core/BackButton.h"
 #include "core/ScreenHelpers.h"
 #include "core/AppInfo.h"
 #include "core/AppSetting.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakAction.h"
 #include "platform/ui/evkit/SelectionView.h"
 #include "vocabulary/BangDanViewController.h"
 #include "vocabulary/ChallengeViewController.h"
@@ -122,10 +124,7 @@ void ShouYeViewController::connect(ui::Button& button, void (ShouYeViewControlle
 void ShouYeViewController::viewDidLoad()
 {
     setTitle("单词");
-    std::weak_ptr<ShouYeViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) screen->backAction();
-    }));
+    BackButton::install(*this, ui::weakAction(self(), &ShouYeViewController::backAction));
     connect(*selectedBook_, &ShouYeViewController::selectBook);
     connect(*studyButton_, &ShouYeViewController::startStudyAction);
     connect(*gameButton_, &ShouYeViewController::startGameAction);

@@ -1,5 +1,6 @@
 #include "vocabulary/StartStudyViewController.h"
 
+#include "core/BackButton.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
@@ -138,9 +139,7 @@ void StartStudyViewController::viewDidLoad()
 {
     setTitle("学习");
     std::weak_ptr<StartStudyViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) VocabularyViews::pop(*screen);
-    }));
+    BackButton::install(*this);
     auto run = [weak](void (StartStudyViewController::*action)()) {
         return [weak, action](ui::Control&) {
             if (auto screen = weak.lock()) ((*screen).*action)();
