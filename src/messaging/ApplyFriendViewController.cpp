@@ -7,6 +7,7 @@
 #include "messaging/ApplyFriendTableViewCell.h"
 #include "messaging/FriendRequestState.h"
 #include "messaging/ImStrings.h"
+#include "messaging/MessagingNotifications.h"
 #include "messaging/NullDataView.h"
 #include "platform/foundation/JsonInput.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -113,7 +114,7 @@ void ApplyFriendViewController::viewWillDisappear(bool animated)
 
 void ApplyFriendViewController::backAction()
 {
-    fnd::NotificationCenter::defaultCenter().post("setupUntreatedApplyCount");
+    fnd::NotificationCenter::defaultCenter().post(MessagingNotifications::kSetupUntreatedApplyCount);
     if (auto* navigation = navigationController()) navigation->popViewController(true);
 }
 

@@ -9,6 +9,7 @@
 #include "messaging/ApplyFriendViewController.h"
 #include "messaging/ChatViewController.h"
 #include "messaging/FriendsCache.h"
+#include "messaging/MessagingNotifications.h"
 #include "messaging/MineFriendsTableViewCell.h"
 #include "messaging/NullDataView.h"
 #include "messaging/PersonalViewController.h"
@@ -84,7 +85,8 @@ void MineFriendViewController::viewWillAppear(bool animated)
     std::weak_ptr<MineFriendViewController> weak = self();
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.removeObserver(buddyObserver_);
-    buddyObserver_ = center.addObserver("setUpBuddyList", nullptr, [weak](const fnd::Notification&) {
+    buddyObserver_ = center.addObserver(
+        MessagingNotifications::kSetUpBuddyList, nullptr, [weak](const fnd::Notification&) {
         if (auto screen = weak.lock(); screen && screen->isVisible()) screen->setUpBuddyList();
     });
     RequestManager::sharedRequestManager()->addDelegate(self());

@@ -173,14 +173,9 @@ void ResultViewController::viewDidLoad()
     setTitle("作业");
     auto weak = std::weak_ptr<ResultViewController>(self());
     BackButton::install(*this, ui::weakAction(self(), &ResultViewController::backAction));
-    auto action = [weak](void (ResultViewController::*method)()) {
-        return [weak, method](ui::Control&) {
-            if (auto screen = weak.lock()) ((*screen).*method)();
-        };
-    };
-    refreshButton_->addTarget(action(&ResultViewController::refreshAction), ui::TouchUpInside);
-    prevPageButton_->addTarget(action(&ResultViewController::prevPageAction), ui::TouchUpInside);
-    nextPageButton_->addTarget(action(&ResultViewController::nextPageAction), ui::TouchUpInside);
+    refreshButton_->addTarget(ui::weakAction(self(), &ResultViewController::refreshAction), ui::TouchUpInside);
+    prevPageButton_->addTarget(ui::weakAction(self(), &ResultViewController::prevPageAction), ui::TouchUpInside);
+    nextPageButton_->addTarget(ui::weakAction(self(), &ResultViewController::nextPageAction), ui::TouchUpInside);
     for (ui::Button* tab : {homeWorkButton_.get(), myScoreButton_.get(), computerHomeworkButton_.get()})
         tab->addTarget([weak](ui::Control& sender) {
             if (auto screen = weak.lock()) screen->switchWorkAction(&sender);

@@ -126,12 +126,7 @@ void FeedbackViewController::viewDidLoad()
 {
     setTitle("帮助反馈");
     std::weak_ptr<FeedbackViewController> weak = self();
-    auto run = [weak](void (FeedbackViewController::*action)()) {
-        return [weak, action](ui::Control&) {
-            if (auto screen = weak.lock()) ((*screen).*action)();
-        };
-    };
-    submitBtn_->addTarget(run(&FeedbackViewController::submitBtnAction), ui::TouchUpInside);
+    submitBtn_->addTarget(ui::weakAction(self(), &FeedbackViewController::submitBtnAction), ui::TouchUpInside);
     // The way back saves the unsent inputs.
     BackButton::install(*this, ui::weakAction(self(), &FeedbackViewController::backBtnAction));
     auto done = ui::BarButtonItem::withTitle("完成", [weak](ui::BarButtonItem&) {

@@ -26,6 +26,7 @@
 #include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewAnimator.h"
+#include "platform/ui/WeakAction.h"
 #include "platform/ui/Window.h"
 #include "shell/LoginViewController.h"
 #include "shell/MainContainerEntry.h"
@@ -188,10 +189,7 @@ void SplashViewController::requestTypeDidFailWithError(int type, const RequestEr
 
 void SplashViewController::post(void (SplashViewController::*step)())
 {
-    std::weak_ptr<SplashViewController> weak = self();
-    fnd::RunLoop::main()->post([weak, step] {
-        if (auto splash = weak.lock()) ((*splash).*step)();
-    });
+    fnd::RunLoop::main()->post(ui::weakAction(self(), step));
 }
 
 void SplashViewController::startInitData()

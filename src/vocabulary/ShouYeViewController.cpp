@@ -113,12 +113,7 @@ void ShouYeViewController::loadView()
 
 void ShouYeViewController::connect(ui::Button& button, void (ShouYeViewController::*action)())
 {
-    std::weak_ptr<ShouYeViewController> weak = self();
-    button.addTarget(
-        [weak, action](ui::Control&) {
-            if (auto screen = weak.lock()) ((*screen).*action)();
-        },
-        ui::TouchUpInside);
+    button.addTarget(ui::weakAction(self(), action), ui::TouchUpInside);
 }
 
 void ShouYeViewController::viewDidLoad()

@@ -9,6 +9,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakAction.h"
 #include "platform/ui/evkit/CircularProgress.h"
 #include "vocabulary/ErrorReviewViewController.h"
 #include "vocabulary/StudyLevel.h"
@@ -138,16 +139,10 @@ void StartStudyViewController::buildRing(ui::View& root, double top)
 void StartStudyViewController::viewDidLoad()
 {
     setTitle("学习");
-    std::weak_ptr<StartStudyViewController> weak = self();
     BackButton::install(*this);
-    auto run = [weak](void (StartStudyViewController::*action)()) {
-        return [weak, action](ui::Control&) {
-            if (auto screen = weak.lock()) ((*screen).*action)();
-        };
-    };
-    startButton_->addTarget(run(&StartStudyViewController::startStudyAction), ui::TouchUpInside);
-    reviewButton_->addTarget(run(&StartStudyViewController::errorReviewAction), ui::TouchUpInside);
-    yuyinSwitch_->addTarget(run(&StartStudyViewController::yuyinSwitchClick), ui::ValueChanged);
+    startButton_->addTarget(ui::weakAction(self(), &StartStudyViewController::startStudyAction), ui::TouchUpInside);
+    reviewButton_->addTarget(ui::weakAction(self(), &StartStudyViewController::errorReviewAction), ui::TouchUpInside);
+    yuyinSwitch_->addTarget(ui::weakAction(self(), &StartStudyViewController::yuyinSwitchClick), ui::ValueChanged);
     bookTitle_->setText(info()->currentWordList);
     for (const auto& label : {roundDays_, wordCount_, lastError_, tenError_}) label->setAdjustsFontSizeToFitWidth(true);
     auto defaults = fnd::UserDefaults::standard();
