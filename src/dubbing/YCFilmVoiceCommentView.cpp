@@ -2,9 +2,9 @@
 
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
+#include "core/HexColor.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
-#include "dubbing/HexColor.h"
 #include "dubbing/YCCommentCell.h"
 #include "dubbing/YCGalleryViews.h"
 #include "dubbing/YCRouterEvents.h"

@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/BackButton.h"
 #include "core/DataSource.h"
+#include "core/HexColor.h"
 #include "core/ReplyValue.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
@@ -10,7 +11,6 @@
 #include "messaging/AccountDefaults.h"
 #include "messaging/AddNewFriendTableViewCell.h"
 #include "messaging/ApplyFriendViewController.h"
-#include "messaging/MyTextColor.h"
 #include "messaging/NullDataView.h"
 #include "messaging/SendRequsetAddfriend.h"
 #include "platform/ui/AlertView.h"
@@ -253,7 +253,7 @@ std::shared_ptr<ui::View> AddNewFriendViewController::viewForHeader(ui::TableVie
 {
     if (isSearching_) return nullptr;
     auto header = std::make_shared<ui::View>(ui::Rect{0, 0, table.bounds().size.width, kHeaderHeight});
-    header->setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8"));
+    header->setBackgroundColor(HexColor::colorWithHexString("#e8e8e8"));
     auto button = std::make_shared<ui::Button>(header->bounds());
     button->setName("classmatesHeader");
     button->setTag(kStudentsHeaderTag + section);

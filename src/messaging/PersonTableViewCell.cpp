@@ -1,6 +1,6 @@
 #include "messaging/PersonTableViewCell.h"
 
-#include "messaging/MyTextColor.h"
+#include "core/HexColor.h"
 #include "platform/ui/Device.h"
 
 namespace {
@@ -17,7 +17,7 @@ PersonTableViewCell::PersonTableViewCell(std::string reuseIdentifier, double row
     setSeparatorHidden(true);
     const double width = rowWidth();
     setFrame({0, 0, width, rowHeight});
-    contentView().setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8"));
+    contentView().setBackgroundColor(HexColor::colorWithHexString("#e8e8e8"));
     head_ = std::make_shared<ui::ImageView>(ui::Rect{12, (rowHeight - kHead) / 2, kHead, kHead});
     head_->setName("headImageView");
     head_->setClipsToBounds(true);

@@ -2,12 +2,12 @@
 
 #include "core/AppClock.h"
 #include "core/BackButton.h"
+#include "core/HeadPicture.h"
 #include "core/ReplyValue.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "messaging/ChatViewController.h"
 #include "messaging/FlowerResultView.h"
-#include "messaging/HeadPicture.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Hint.h"

@@ -1,6 +1,7 @@
 #include "vocabulary/BangDanViewController.h"
 
 #include "core/BackButton.h"
+#include "core/HeadPicture.h"
 #include "core/ScreenHelpers.h"
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr double kHeadPictureAge = 7200;
 const ui::Color kBar = ui::Color::rgb(60, 108, 155);
 
 struct Option {
@@ -312,10 +312,9 @@ std::shared_ptr<ui::TableViewCell> BangDanViewController::cellForRow(ui::TableVi
 
 void BangDanViewController::loadHeadPicture(ui::ImageView& view, const std::string& userId)
 {
-    auto& cache = ui::ImageCache::shared();
     const auto appInfo = DataSource::sharedDataSource()->appInfo();
-    cache.clearIfOlderThan(ShouYeViewController::headPictureUrl(std::to_string(appInfo->userId)), kHeadPictureAge);
-    cache.setImage(view, ShouYeViewController::headPictureUrl(userId), std::nullopt);
+    HeadPicture::age(HeadPicture::url(appInfo->domainId, std::to_string(appInfo->userId)), HeadPicture::kListAge);
+    ui::ImageCache::shared().setImage(view, HeadPicture::url(appInfo->domainId, userId), std::nullopt);
 }
 
 void BangDanViewController::scrollViewDidScroll(ui::ScrollView& view)

@@ -1,6 +1,7 @@
 #include "vocabulary/ShouYeViewController.h"
 
 #include "core/BackButton.h"
+#include "core/HeadPicture.h"
 #include "core/ScreenHelpers.h"
 #include "core/AppInfo.h"
 #include "core/AppSetting.h"
@@ -9,7 +10,6 @@
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "core/vocabulary/TwoMinutesInfo.h"
-#include "platform/foundation/Configuration.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/BarButtonItem.h"
@@ -29,7 +29,6 @@
 namespace {
 
 constexpr const char* kGuestName = "apple";
-constexpr double kHeadPictureAge = 300;
 const ui::Color kBlue = ui::Color::rgb(46, 139, 234);
 
 std::shared_ptr<TwoMinutesInfo> info() { return TwoMinutesInfo::sharedInstance(); }
@@ -50,8 +49,7 @@ std::shared_ptr<ShouYeViewController> ShouYeViewController::self()
 std::string ShouYeViewController::headPictureUrl(const std::string& userId)
 {
     const auto appInfo = DataSource::sharedDataSource()->appInfo();
-    return fnd::Configuration::shared()->string("servers.headPictureHost") + "/" + appInfo->domainId + "/" + userId +
-           ".jpg";
+    return HeadPicture::url(appInfo->domainId, userId);
 }
 
 void ShouYeViewController::loadView()
@@ -149,9 +147,9 @@ void ShouYeViewController::loadHeadPicture()
 {
     const auto appInfo = DataSource::sharedDataSource()->appInfo();
     const std::string url = headPictureUrl(std::to_string(appInfo->userId));
-    auto& cache = ui::ImageCache::shared();
-    cache.clearIfOlderThan(url, kHeadPictureAge);
+    HeadPicture::age(url, HeadPicture::kPageAge);
     std::weak_ptr<ui::ImageView> head = myHeadImg_;
+    auto& cache = ui::ImageCache::shared();
     cache.setImage(*myHeadImg_, url, std::nullopt, [head](std::optional<ui::Image> image, const std::string&) {
         auto view = head.lock();
         if (!view || !image) return;
