@@ -5,7 +5,6 @@
 #include "core/request/RequestType.h"
 #include "dubbing/YCGalleryViews.h"
 #include "dubbing/YCRouterEvents.h"
-#include "dubbing/YCSchoolShareVC.h"
 #include "dubbing/YCSelectStudentCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Device.h"
@@ -161,7 +160,7 @@ void YCSelectStudentVC::routerEvent(const std::string& name, const ui::UserInfo&
         }
         updateSureTitle();
     } else if (name == kRouterEventConfirmHeadEventNameConfirm) {
-        fnd::NotificationCenter::defaultCenter().post(YCSchoolShareVC::kNotification, nullptr,
+        fnd::NotificationCenter::defaultCenter().post(kSelectionNotification, nullptr,
                                                       {{"selectStudentsArray", selectStudentsArray_}});
         YCGalleryViews::pop(*this);
     } else if (name == kRouterEventConfirmNullEventNameRefresh) {

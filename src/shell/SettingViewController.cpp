@@ -80,7 +80,7 @@ const std::vector<std::vector<Row>> kRows = {
 
 SettingViewController::SettingViewController() : SettingViewController("SettingViewController") {}
 
-SettingViewController::SettingViewController(std::string layoutName) : ui::ViewController(std::move(layoutName)) {}
+SettingViewController::SettingViewController(std::string layoutName) : SettingsScreen(std::move(layoutName)) {}
 
 SettingViewController::~SettingViewController() = default;
 

@@ -16,7 +16,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "vocabulary/BangDanCell.h"
-#include "vocabulary/ShouYeViewController.h"
 #include "vocabulary/VocabularyReply.h"
 #include "vocabulary/VocabularyViews.h"
 

@@ -37,7 +37,7 @@ std::shared_ptr<AppSetting> setting() { return DataSource::sharedDataSource()->a
 
 } // namespace
 
-ShouYeViewController::ShouYeViewController() : ui::ViewController(VocabularyViews::layoutName("ShouYeViewController")) {}
+ShouYeViewController::ShouYeViewController() : WordHubScreen(VocabularyViews::layoutName("ShouYeViewController")) {}
 
 ShouYeViewController::~ShouYeViewController() = default;
 

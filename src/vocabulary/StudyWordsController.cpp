@@ -21,9 +21,9 @@
 #include "speech/RealSpeechEngines.h"
 #include "vocabulary/ChallengeResultViewController.h"
 #include "vocabulary/PracticeResultController.h"
-#include "vocabulary/ShouYeViewController.h"
 #include "vocabulary/SpokenWordRecogniser.h"
 #include "vocabulary/VocabularyViews.h"
+#include "vocabulary/WordHubScreen.h"
 #include "vocabulary/WordRoundLayout.h"
 #include "vocabulary/WordVoiceInput.h"
 
@@ -619,8 +619,8 @@ void StudyWordsController::leaveToHub(bool fromBottom)
 {
     auto* navigation = navigationController();
     if (!navigation) return;
-    ui::ViewController* hub = fromBottom ? static_cast<ui::ViewController*>(navigation->firstOfClass<ShouYeViewController>())
-                                         : navigation->lastOfClass<ShouYeViewController>();
+    ui::ViewController* hub =
+        fromBottom ? navigation->firstOfClass<WordHubScreen>() : navigation->lastOfClass<WordHubScreen>();
     if (hub) navigation->popToViewController(hub, true);
 }
 
