@@ -9,8 +9,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Hint.h"
-#include "platform/ui/WeakAction.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakAction.h"
 
 #include <algorithm>
 
