@@ -21,6 +21,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/WeakAction.h"
 
 #include <cmath>
 
@@ -105,12 +106,7 @@ std::shared_ptr<ui::View> AddNewFriendViewController::rightView()
     button->setName("searchButton");
     button->setImage(ui::Image::named(ScreenHelpers::isTablet() ? "newfriend_search_icon_iPad.png" : "newfriend_search_icon.png",
                                       {22, 22}));
-    std::weak_ptr<AddNewFriendViewController> weak = self();
-    button->addTarget(
-        [weak](ui::Control&) {
-            if (auto screen = weak.lock()) screen->searchAction();
-        },
-        ui::TouchUpInside);
+    button->addTarget(ui::weakAction(self(), &AddNewFriendViewController::searchAction), ui::TouchUpInside);
     auto line = std::make_shared<ui::View>(ui::Rect{0, 5, 1, 20});
     line->setBackgroundColor(ui::Color::white(0.8));
     holder->addSubview(line);

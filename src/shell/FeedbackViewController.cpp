@@ -303,9 +303,7 @@ void FeedbackViewController::showOverlay(const std::string& image, const std::st
     cover->setBackgroundColor(ui::Color::black());
     cover->setAlpha(0.3);
     std::weak_ptr<FeedbackViewController> weak = self();
-    cover->addTarget([weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->moveOut();
-    }, ui::TouchUpInside);
+    cover->addTarget(ui::weakAction(self(), &FeedbackViewController::moveOut), ui::TouchUpInside);
     const double width = bounds.size.width - 60;
     auto panel = std::make_shared<ui::ImageView>(ui::Rect{30, (bounds.size.height - 154) / 2, width, 154});
     panel->setName("finishView");

@@ -107,7 +107,6 @@ void LessonsViewController::loadView()
 void LessonsViewController::viewDidLoad()
 {
     setTitle(book_->bookName);
-    auto weak = std::weak_ptr<LessonsViewController>(self());
     BackButton::install(*this, ui::weakAction(self(), &LessonsViewController::backAction));
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
@@ -117,9 +116,7 @@ void LessonsViewController::viewDidLoad()
     lessonsInfoCell_->setDescription(book_->content);
     lessonsInfoCell_->bookLessonNumberLabel().setText("合计: " + std::to_string(book_->countLesson) + "课");
     deleteBookButton_->setHidden(DataSource::sharedDataSource()->userBooks.count(DataSource::bookKey(book_->bookIndexID)) == 0);
-    deleteBookButton_->addTarget([weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->deleteBookAction();
-    }, ui::TouchUpInside);
+    deleteBookButton_->addTarget(ui::weakAction(self(), &LessonsViewController::deleteBookAction), ui::TouchUpInside);
     headerLoadView_ = ShelfViews::makeLoadView(*tableView_, EVTableExtendLoadView::kStyleHeader);
     headerLoadView_->setDelegate(self());
 }

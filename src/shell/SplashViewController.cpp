@@ -122,10 +122,7 @@ void SplashViewController::viewDidLoad()
     nextButton_ = std::make_shared<ui::Button>(ui::Rect{0, 0, std::max(screen.height, screen.width),
                                                         std::max(screen.height, screen.width)});
     nextButton_->setName(kSkipName);
-    std::weak_ptr<SplashViewController> weak = self();
-    nextButton_->addTarget([weak](ui::Control&) {
-        if (auto splash = weak.lock()) splash->playOverAction();
-    }, ui::TouchUpInside);
+    nextButton_->addTarget(ui::weakAction(self(), &SplashViewController::playOverAction), ui::TouchUpInside);
     view().addSubview(nextButton_);
 }
 

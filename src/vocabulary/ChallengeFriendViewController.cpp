@@ -9,6 +9,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Hint.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakAction.h"
 #include "vocabulary/ShouYeViewController.h"
 #include "vocabulary/VocabularyReply.h"
 #include "vocabulary/VocabularyViews.h"
@@ -80,13 +81,9 @@ void ChallengeFriendViewController::loadView()
 void ChallengeFriendViewController::viewDidLoad()
 {
     setTitle("挑战好友");
-    std::weak_ptr<ChallengeFriendViewController> weak = self();
     BackButton::install(*this);
-    addChallenge_->addTarget(
-        [weak](ui::Control&) {
-            if (auto screen = weak.lock()) screen->addChallengeAction();
-        },
-        ui::TouchUpInside);
+    addChallenge_->addTarget(ui::weakAction(self(), &ChallengeFriendViewController::addChallengeAction),
+                             ui::TouchUpInside);
     friendsArray_.clear();
     selectedArray_.clear();
     hud_ = ui::ProgressHUD::show(&view());

@@ -7,6 +7,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakAction.h"
 #include "vocabulary/StudyWordsController.h"
 #include "vocabulary/VocabularyReply.h"
 #include "vocabulary/VocabularyViews.h"
@@ -53,13 +54,8 @@ void ChallengeViewController::loadView()
 void ChallengeViewController::viewDidLoad()
 {
     setTitle("游戏");
-    std::weak_ptr<ChallengeViewController> weak = self();
     BackButton::install(*this);
-    startButton_->addTarget(
-        [weak](ui::Control&) {
-            if (auto screen = weak.lock()) screen->startGame();
-        },
-        ui::TouchUpInside);
+    startButton_->addTarget(ui::weakAction(self(), &ChallengeViewController::startGame), ui::TouchUpInside);
     bookNameLabel_->setText(TwoMinutesInfo::sharedInstance()->currentWordList);
     RequestManager::sharedRequestManager()->getTargetScore();
     hud_ = ui::ProgressHUD::show(&view());

@@ -8,6 +8,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakAction.h"
 #include "vocabulary/ErrorWordCell.h"
 #include "vocabulary/VocabularyViews.h"
 
@@ -62,13 +63,8 @@ void ErrorReviewViewController::loadView()
 void ErrorReviewViewController::viewDidLoad()
 {
     setTitle("错词回顾");
-    std::weak_ptr<ErrorReviewViewController> weak = self();
     BackButton::install(*this);
-    addAllButton_->addTarget(
-        [weak](ui::Control&) {
-            if (auto screen = weak.lock()) screen->addAllAction();
-        },
-        ui::TouchUpInside);
+    addAllButton_->addTarget(ui::weakAction(self(), &ErrorReviewViewController::addAllAction), ui::TouchUpInside);
     tableView_->setTableFooterView(std::make_shared<ui::View>());
     tableView_->allowsSelection = false;
     tableView_->setDataSource(self());
