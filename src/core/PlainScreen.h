@@ -6,8 +6,8 @@ namespace ui {
 class ViewController;
 }
 
-// The set-up shared by screens that are not built yet: a title and a "返回" button on the navigation bar
-// that pops the screen, over a white page (the plain view the screen makes when it builds none of its own).
+// The set-up of a screen that is a title over a list or a page of its own: the title, the "返回" button that
+// pops the screen, and a white page under them when the screen builds no view of its own.
 class PlainScreen {
 public:
     static void setUp(ui::ViewController& screen, std::string title);

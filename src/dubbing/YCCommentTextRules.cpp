@@ -1,6 +1,6 @@
 #include "dubbing/YCCommentTextRules.h"
 
-#include "dubbing/EmojiText.h"
+#include "core/EmojiText.h"
 #include "dubbing/YCShareMessageRules.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Utf16.h"

@@ -2,9 +2,9 @@
 
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
+#include "core/HexColor.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
-#include "dubbing/HexColor.h"
 #include "dubbing/YCCommentCell.h"
 #include "dubbing/YCGalleryViews.h"
 #include "dubbing/YCRouterEvents.h"
@@ -15,6 +15,7 @@
 #include "platform/ui/KitNotifications.h"
 #include "platform/ui/MainClock.h"
 #include "platform/ui/ViewAnimator.h"
+#include "platform/ui/WeakAction.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void YCFilmVoiceCommentView::build()
     close->setName("closeCommentButton");
     close->setImage(ui::Image::named("delete"));
     std::weak_ptr<YCFilmVoiceCommentView> weak = self();
-    close->addTarget([weak](ui::Control&) { if (auto me = weak.lock()) me->closeBtn_Pressed(); }, ui::TouchUpInside);
+    close->addTarget(ui::weakAction(self(), &YCFilmVoiceCommentView::closeBtn_Pressed), ui::TouchUpInside);
     commentHeaderView_->addSubview(close);
     addSubview(commentHeaderView_);
 
@@ -181,9 +182,7 @@ void YCFilmVoiceCommentView::rebuildFooter()
     footerButton_->setTitleColor(ui::Color::white(1.0 / 3));
     footerButton_->layer().borderWidth = 1;
     footerButton_->layer().borderColor = ui::Color::white(2.0 / 3);
-    std::weak_ptr<YCFilmVoiceCommentView> weak = self();
-    footerButton_->addTarget([weak](ui::Control&) { if (auto me = weak.lock()) me->loadMoreMessageData(); },
-                             ui::TouchUpInside);
+    footerButton_->addTarget(ui::weakAction(self(), &YCFilmVoiceCommentView::loadMoreMessageData), ui::TouchUpInside);
     footerButton_->setHidden(list_.dataArray.empty() || list_.isBtnHidden);
     footerView_->addSubview(footerButton_);
     tableView_->setTableFooterView(footerView_);

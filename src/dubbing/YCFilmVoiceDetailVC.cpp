@@ -14,6 +14,7 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/WeakAction.h"
 
 namespace {
 
@@ -48,17 +49,13 @@ void YCFilmVoiceDetailVC::viewDidLoad()
     std::weak_ptr<YCFilmVoiceDetailVC> weak = me;
     YCFilmVoiceDetailViews& v = *views_;
     v.scrollView->setDelegate(me);
-    const auto action = [weak](void (YCFilmVoiceDetailVC::*pressed)()) {
-        return [weak, pressed](ui::Control&) {
-            if (auto page = weak.lock()) (page.get()->*pressed)();
-        };
-    };
-    v.backButton->addTarget(action(&YCFilmVoiceDetailVC::backBtn_Pressed), ui::TouchUpInside);
-    v.playButton->addTarget(action(&YCFilmVoiceDetailVC::playBtn_Pressed), ui::TouchUpInside);
-    v.shareButton->addTarget(action(&YCFilmVoiceDetailVC::shareBtn_Pressed), ui::TouchUpInside);
-    v.saveDubbingButton->addTarget(action(&YCFilmVoiceDetailVC::saveDubbingBtn_Pressed), ui::TouchUpInside);
-    v.moreButton->addTarget(action(&YCFilmVoiceDetailVC::moreBtn_Pressed), ui::TouchUpInside);
-    v.commentButton->addTarget(action(&YCFilmVoiceDetailVC::commentBtn_Pressed), ui::TouchUpInside);
+    v.backButton->addTarget(ui::weakAction(self(), &YCFilmVoiceDetailVC::backBtn_Pressed), ui::TouchUpInside);
+    v.playButton->addTarget(ui::weakAction(self(), &YCFilmVoiceDetailVC::playBtn_Pressed), ui::TouchUpInside);
+    v.shareButton->addTarget(ui::weakAction(self(), &YCFilmVoiceDetailVC::shareBtn_Pressed), ui::TouchUpInside);
+    v.saveDubbingButton->addTarget(ui::weakAction(self(), &YCFilmVoiceDetailVC::saveDubbingBtn_Pressed),
+                                   ui::TouchUpInside);
+    v.moreButton->addTarget(ui::weakAction(self(), &YCFilmVoiceDetailVC::moreBtn_Pressed), ui::TouchUpInside);
+    v.commentButton->addTarget(ui::weakAction(self(), &YCFilmVoiceDetailVC::commentBtn_Pressed), ui::TouchUpInside);
     auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
         if (auto page = weak.lock()) page->hideShareView();
     });

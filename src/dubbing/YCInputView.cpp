@@ -1,6 +1,6 @@
 #include "dubbing/YCInputView.h"
 
-#include "dubbing/HexColor.h"
+#include "core/HexColor.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KitNotifications.h"
 #include "platform/ui/TapGestureRecognizer.h"

@@ -4,6 +4,7 @@
 #include "dubbing/YCRouterEvents.h"
 #include "dubbing/YCVoiceTableViewCell.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/WeakAction.h"
 
 namespace {
 
@@ -48,14 +49,9 @@ void YCMostViewController::loadView()
 void YCMostViewController::viewDidLoad()
 {
     auto me = self();
-    std::weak_ptr<YCMostViewController> weak = me;
     headerView_->setTitle(titleOf(viewType()));
     headerView_->setRefreshImage("yc_filemVoice_refresh");
-    segmentControl_->addTarget(
-        [weak](ui::Control&) {
-            if (auto screen = weak.lock()) screen->typeSelected();
-        },
-        ui::ValueChanged);
+    segmentControl_->addTarget(ui::weakAction(self(), &YCMostViewController::typeSelected), ui::ValueChanged);
     tableView_->allowsSelection = false;
     tableView_->setDataSource(me);
     tableView_->setDelegate(me);

@@ -4,6 +4,7 @@
 #include "dubbing/YCMostViewiPadCell.h"
 #include "dubbing/YCRouterEvents.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/WeakAction.h"
 
 namespace {
 
@@ -79,22 +80,9 @@ void YCMostViewController_iPad::buildTitleBar(ui::View& root, double width)
 void YCMostViewController_iPad::viewDidLoad()
 {
     auto me = self();
-    std::weak_ptr<YCMostViewController_iPad> weak = me;
-    backButton_->addTarget(
-        [weak](ui::Control&) {
-            if (auto screen = weak.lock()) screen->goBack();
-        },
-        ui::TouchUpInside);
-    refreshButton_->addTarget(
-        [weak](ui::Control&) {
-            if (auto screen = weak.lock()) screen->refreshFromTop();
-        },
-        ui::TouchUpInside);
-    segmentView_->addTarget(
-        [weak](ui::Control&) {
-            if (auto screen = weak.lock()) screen->typeSelected();
-        },
-        ui::ValueChanged);
+    backButton_->addTarget(ui::weakAction(self(), &YCMostViewController_iPad::goBack), ui::TouchUpInside);
+    refreshButton_->addTarget(ui::weakAction(self(), &YCMostViewController_iPad::refreshFromTop), ui::TouchUpInside);
+    segmentView_->addTarget(ui::weakAction(self(), &YCMostViewController_iPad::typeSelected), ui::ValueChanged);
     collectionView_->setDataSource(me);
     collectionView_->setDelegate(me);
     attachList(*collectionView_);

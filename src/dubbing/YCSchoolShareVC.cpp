@@ -11,6 +11,7 @@
 #include "platform/ui/Hint.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/WeakAction.h"
 
 namespace {
 
@@ -76,16 +77,8 @@ void YCSchoolShareVC::viewDidLoad()
     std::weak_ptr<YCSchoolShareVC> weak = me;
     headerView_->setTitle("本校分享");
     commentTextView_->setDelegate(me);
-    selectButton_->addTarget(
-        [weak](ui::Control&) {
-            if (auto screen = weak.lock()) screen->selectStudentBtn_Pressed();
-        },
-        ui::TouchUpInside);
-    shareButton_->addTarget(
-        [weak](ui::Control&) {
-            if (auto screen = weak.lock()) screen->shareBtn_Pressed();
-        },
-        ui::TouchUpInside);
+    selectButton_->addTarget(ui::weakAction(self(), &YCSchoolShareVC::selectStudentBtn_Pressed), ui::TouchUpInside);
+    shareButton_->addTarget(ui::weakAction(self(), &YCSchoolShareVC::shareBtn_Pressed), ui::TouchUpInside);
     auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
         if (auto screen = weak.lock()) screen->hideKeyBoard();
     });

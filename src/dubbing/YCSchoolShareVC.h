@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/request/RequestManagerDelegate.h"
+#include "dubbing/YCSelectStudentVC.h"
 #include "dubbing/YCTitleHeadView.h"
 #include "dubbing/YCVoiceModel.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -20,7 +21,7 @@
 // send button (request 87).
 class YCSchoolShareVC : public ui::ViewController, public RequestManagerDelegate, public ui::TextViewDelegate {
 public:
-    static constexpr const char* kNotification = "YCSchoolShareVC";
+    static constexpr const char* kNotification = YCSelectStudentVC::kSelectionNotification;
 
     YCSchoolShareVC();
     ~YCSchoolShareVC() override;

@@ -5,12 +5,12 @@
 #include "core/request/RequestType.h"
 #include "dubbing/YCGalleryViews.h"
 #include "dubbing/YCRouterEvents.h"
-#include "dubbing/YCSchoolShareVC.h"
 #include "dubbing/YCSelectStudentCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Hint.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakAction.h"
 
 #include <algorithm>
 
@@ -43,7 +43,6 @@ void YCSelectStudentVC::loadView()
 void YCSelectStudentVC::viewDidLoad()
 {
     auto me = self();
-    std::weak_ptr<YCSelectStudentVC> weak = me;
     headerView_->setTitle("本校分享");
     tableView_->setDataSource(me);
     tableView_->setDelegate(me);
@@ -51,11 +50,7 @@ void YCSelectStudentVC::viewDidLoad()
     tableView_->setTableFooterView(std::make_shared<ui::View>());
     selectAllBtn_->setImage(ui::Image::named("select"));
     selectAllBtn_->imageEdgeInsets = {9, 9, 9, 9};
-    selectAllBtn_->addTarget(
-        [weak](ui::Control&) {
-            if (auto screen = weak.lock()) screen->selectAllBtn_Pressed();
-        },
-        ui::TouchUpInside);
+    selectAllBtn_->addTarget(ui::weakAction(self(), &YCSelectStudentVC::selectAllBtn_Pressed), ui::TouchUpInside);
 }
 
 void YCSelectStudentVC::viewWillAppear(bool)
@@ -165,7 +160,7 @@ void YCSelectStudentVC::routerEvent(const std::string& name, const ui::UserInfo&
         }
         updateSureTitle();
     } else if (name == kRouterEventConfirmHeadEventNameConfirm) {
-        fnd::NotificationCenter::defaultCenter().post(YCSchoolShareVC::kNotification, nullptr,
+        fnd::NotificationCenter::defaultCenter().post(kSelectionNotification, nullptr,
                                                       {{"selectStudentsArray", selectStudentsArray_}});
         YCGalleryViews::pop(*this);
     } else if (name == kRouterEventConfirmNullEventNameRefresh) {

@@ -19,6 +19,9 @@ class YCSelectStudentVC : public ui::ViewController,
                           public ui::TableViewDataSource,
                           public ui::TableViewDelegate {
 public:
+    // The notification the confirm button posts, heard by the school share.
+    static constexpr const char* kSelectionNotification = "YCSchoolShareVC";
+
     YCSelectStudentVC();
 
     void setSelectStudentsArray(nlohmann::json selection) { selectStudentsArray_ = std::move(selection); }

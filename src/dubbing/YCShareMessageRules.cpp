@@ -1,6 +1,6 @@
 #include "dubbing/YCShareMessageRules.h"
 
-#include "dubbing/EmojiText.h"
+#include "core/EmojiText.h"
 #include "platform/ui/Utf16.h"
 
 namespace {

@@ -37,6 +37,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/WeakAction.h"
 
 #include <chrono>
 #include <cmath>
@@ -169,10 +170,8 @@ void YCListeningTestViewController::viewWillDisappear(bool)
 void YCListeningTestViewController::observe(const char* name,
                                             void (YCListeningTestViewController::*handler)(const fnd::Notification&))
 {
-    std::weak_ptr<YCListeningTestViewController> weak = self();
-    observers_.push_back(fnd::NotificationCenter::defaultCenter().addObserver(name, this, [weak, handler](const auto& note) {
-        if (auto screen = weak.lock()) ((*screen).*handler)(note);
-    }));
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    observers_.push_back(center.addObserver(name, this, ui::weakAction(self(), handler)));
 }
 
 void YCListeningTestViewController::stopObserving()

@@ -11,6 +11,7 @@
 #include "platform/media/MediaNotifications.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakAction.h"
 
 namespace {
 constexpr const char* kTag = "YCListening";
@@ -74,12 +75,8 @@ void YCListeningViewController::viewDidLoad()
     tick_ = std::make_unique<ProgressTick>([weak] {
         if (auto screen = weak.lock()) screen->updateProgress();
     });
-    playButton_->addTarget([weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->palyAutioAction();
-    }, ui::TouchUpInside);
-    confirm_->addTarget([weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->confirmAction();
-    }, ui::TouchUpInside);
+    playButton_->addTarget(ui::weakAction(self(), &YCListeningViewController::palyAutioAction), ui::TouchUpInside);
+    confirm_->addTarget(ui::weakAction(self(), &YCListeningViewController::confirmAction), ui::TouchUpInside);
 }
 
 void YCListeningViewController::viewWillAppear(bool)

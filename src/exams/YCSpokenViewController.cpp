@@ -11,6 +11,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakAction.h"
 
 namespace {
 constexpr const char* kTag = "YCSpoken";
@@ -92,12 +93,8 @@ void YCSpokenViewController::viewDidLoad()
     playTick_ = std::make_unique<ProgressTick>([weak] {
         if (auto screen = weak.lock()) screen->updatePlayProgress();
     });
-    recordButton_->addTarget([weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->recordClick();
-    }, ui::TouchUpInside);
-    confirm_->addTarget([weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->confirmAction();
-    }, ui::TouchUpInside);
+    recordButton_->addTarget(ui::weakAction(self(), &YCSpokenViewController::recordClick), ui::TouchUpInside);
+    confirm_->addTarget(ui::weakAction(self(), &YCSpokenViewController::confirmAction), ui::TouchUpInside);
     DeviceCheckParts::setConfirmEnabled(*confirm_, false);
 }
 

@@ -1,5 +1,6 @@
 #include "listening/ExamsViewController.h"
 
+#include "core/BackButton.h"
 #include "core/Book.h"
 #include "core/CoreServices.h"
 #include "core/DataSource.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/WeakAction.h"
 
 #include <algorithm>
 
@@ -60,9 +62,7 @@ void ExamsViewController::viewDidLoad()
 {
     setTitle(book_->bookName);
     auto weak = std::weak_ptr<ExamsViewController>(self());
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) screen->backAction();
-    }));
+    BackButton::install(*this, ui::weakAction(self(), &ExamsViewController::backAction));
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
     if ((lessonId_ && !lessonId_->empty()) || book_->lessons.empty()) loadList();

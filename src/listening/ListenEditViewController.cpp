@@ -1,5 +1,6 @@
 #include "listening/ListenEditViewController.h"
 
+#include "core/BackButton.h"
 #include "core/DataSource.h"
 #include "core/Lesson.h"
 #include "core/ScreenHelpers.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/WeakAction.h"
 
 namespace {
 std::vector<std::shared_ptr<Lesson>>& materials() { return DataSource::sharedDataSource()->ExamLessonsArray; }
@@ -61,15 +63,9 @@ void ListenEditViewController::loadView()
 void ListenEditViewController::viewDidLoad()
 {
     setTitle("整理");
-    auto weak = std::weak_ptr<ListenEditViewController>(self());
-    auto on = [weak](void (ListenEditViewController::*action)()) {
-        return [weak, action](auto&) {
-            if (auto screen = weak.lock()) (screen.get()->*action)();
-        };
-    };
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", on(&ListenEditViewController::popClick)));
-    deleteBtn_->addTarget(on(&ListenEditViewController::deleteBtnClick), ui::TouchUpInside);
-    stickBtn_->addTarget(on(&ListenEditViewController::stickBtnClick), ui::TouchUpInside);
+    BackButton::install(*this, ui::weakAction(self(), &ListenEditViewController::popClick));
+    deleteBtn_->addTarget(ui::weakAction(self(), &ListenEditViewController::deleteBtnClick), ui::TouchUpInside);
+    stickBtn_->addTarget(ui::weakAction(self(), &ListenEditViewController::stickBtnClick), ui::TouchUpInside);
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
     tableView_->setTableFooterView(std::make_shared<ui::View>());

@@ -1,6 +1,7 @@
 #include "listening/ListenExerciseController.h"
 
 #include "cardscan/screens/ScanQRViewController.h"
+#include "core/BackButton.h"
 #include "core/Book.h"
 #include "core/CoreServices.h"
 #include "core/DataSource.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/WeakAction.h"
 
 #include <algorithm>
 
@@ -141,20 +143,14 @@ void ListenExerciseController::viewDidLoad()
 {
     setTitle("泛听资料");
     auto weak = std::weak_ptr<ListenExerciseController>(self());
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) screen->pop();
-    }));
-    auto on = [weak](void (ListenExerciseController::*action)()) {
-        return [weak, action](ui::Control&) {
-            if (auto screen = weak.lock()) (screen.get()->*action)();
-        };
-    };
-    playOrPauseBtn_->addTarget(on(&ListenExerciseController::startOrPauseClick), ui::TouchUpInside);
-    backFiveSecondsBtn_->addTarget(on(&ListenExerciseController::backFiveSeconds), ui::TouchUpInside);
-    resetPlayingBtn_->addTarget(on(&ListenExerciseController::resetPlaying), ui::TouchUpInside);
-    menuBtn_->addTarget(on(&ListenExerciseController::popMenuClick), ui::TouchUpInside);
+    BackButton::install(*this, ui::weakAction(self(), &ListenExerciseController::pop));
+    playOrPauseBtn_->addTarget(ui::weakAction(self(), &ListenExerciseController::startOrPauseClick), ui::TouchUpInside);
+    backFiveSecondsBtn_->addTarget(ui::weakAction(self(), &ListenExerciseController::backFiveSeconds),
+                                   ui::TouchUpInside);
+    resetPlayingBtn_->addTarget(ui::weakAction(self(), &ListenExerciseController::resetPlaying), ui::TouchUpInside);
+    menuBtn_->addTarget(ui::weakAction(self(), &ListenExerciseController::popMenuClick), ui::TouchUpInside);
     slider_->continuous = false;
-    slider_->addTarget(on(&ListenExerciseController::dragSliderAction), ui::ValueChanged);
+    slider_->addTarget(ui::weakAction(self(), &ListenExerciseController::dragSliderAction), ui::ValueChanged);
     bookLabel_->setAdjustsFontSizeToFitWidth(true);
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());

@@ -1,6 +1,7 @@
 #include "listening/ListenViewController.h"
 
 #include "core/AppSetting.h"
+#include "core/BackButton.h"
 #include "core/Book.h"
 #include "core/CoreServices.h"
 #include "core/DataSource.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/WeakAction.h"
 
 #include <algorithm>
 #include <chrono>
@@ -160,17 +162,10 @@ void ListenViewController::addSegmentControl()
 
 void ListenViewController::connectControls()
 {
-    std::weak_ptr<ListenViewController> weak = self();
-    const auto action = [weak](void (ListenViewController::*step)()) {
-        return [weak, step](ui::Control&) { if (auto s = weak.lock()) ((*s).*step)(); };
-    };
-    const auto item = [weak](void (ListenViewController::*step)()) {
-        return [weak, step](ui::BarButtonItem&) { if (auto s = weak.lock()) ((*s).*step)(); };
-    };
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", item(&ListenViewController::backAction)));
+    BackButton::install(*this, ui::weakAction(self(), &ListenViewController::backAction));
     navigationItem().setRightBarButtonItem(
-        ui::BarButtonItem::withTitle("设置", item(&ListenViewController::settingAction)));
-    playPauseButton_->addTarget(action(&ListenViewController::startPauseAction), ui::TouchUpInside);
+        ui::BarButtonItem::withTitle("设置", ui::weakAction(self(), &ListenViewController::settingAction)));
+    playPauseButton_->addTarget(ui::weakAction(self(), &ListenViewController::startPauseAction), ui::TouchUpInside);
     writeField_->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(self()));
 }
 

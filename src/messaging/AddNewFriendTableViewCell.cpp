@@ -1,7 +1,7 @@
 #include "messaging/AddNewFriendTableViewCell.h"
 
+#include "core/HeadPicture.h"
 #include "core/ReplyValue.h"
-#include "messaging/HeadPicture.h"
 
 AddNewFriendTableViewCell::AddNewFriendTableViewCell() : PersonTableViewCell(kIdentifier, kRowHeight)
 {

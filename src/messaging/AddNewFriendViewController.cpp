@@ -1,7 +1,9 @@
 #include "messaging/AddNewFriendViewController.h"
 
 #include "core/AppInfo.h"
+#include "core/BackButton.h"
 #include "core/DataSource.h"
+#include "core/HexColor.h"
 #include "core/ReplyValue.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
@@ -9,7 +11,6 @@
 #include "messaging/AccountDefaults.h"
 #include "messaging/AddNewFriendTableViewCell.h"
 #include "messaging/ApplyFriendViewController.h"
-#include "messaging/MyTextColor.h"
 #include "messaging/NullDataView.h"
 #include "messaging/SendRequsetAddfriend.h"
 #include "platform/ui/AlertView.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/WeakAction.h"
 
 #include <cmath>
 
@@ -65,11 +67,7 @@ void AddNewFriendViewController::viewDidLoad()
 {
     BFBaseViewController::viewDidLoad();
     setTitle("添加好友");
-    std::weak_ptr<AddNewFriendViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        auto screen = weak.lock();
-        if (auto* navigation = screen ? screen->navigationController() : nullptr) navigation->popViewController(true);
-    }));
+    BackButton::install(*this);
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
     searchTextField_->setDelegate(self());
@@ -108,12 +106,7 @@ std::shared_ptr<ui::View> AddNewFriendViewController::rightView()
     button->setName("searchButton");
     button->setImage(ui::Image::named(ScreenHelpers::isTablet() ? "newfriend_search_icon_iPad.png" : "newfriend_search_icon.png",
                                       {22, 22}));
-    std::weak_ptr<AddNewFriendViewController> weak = self();
-    button->addTarget(
-        [weak](ui::Control&) {
-            if (auto screen = weak.lock()) screen->searchAction();
-        },
-        ui::TouchUpInside);
+    button->addTarget(ui::weakAction(self(), &AddNewFriendViewController::searchAction), ui::TouchUpInside);
     auto line = std::make_shared<ui::View>(ui::Rect{0, 5, 1, 20});
     line->setBackgroundColor(ui::Color::white(0.8));
     holder->addSubview(line);
@@ -256,7 +249,7 @@ std::shared_ptr<ui::View> AddNewFriendViewController::viewForHeader(ui::TableVie
 {
     if (isSearching_) return nullptr;
     auto header = std::make_shared<ui::View>(ui::Rect{0, 0, table.bounds().size.width, kHeaderHeight});
-    header->setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8"));
+    header->setBackgroundColor(HexColor::colorWithHexString("#e8e8e8"));
     auto button = std::make_shared<ui::Button>(header->bounds());
     button->setName("classmatesHeader");
     button->setTag(kStudentsHeaderTag + section);

@@ -1,7 +1,7 @@
 #include "messaging/ApplyFriendTableViewCell.h"
 
+#include "core/HeadPicture.h"
 #include "messaging/FriendRequestState.h"
-#include "messaging/HeadPicture.h"
 
 ApplyFriendTableViewCell::ApplyFriendTableViewCell() : PersonTableViewCell(kIdentifier, kRowHeight)
 {

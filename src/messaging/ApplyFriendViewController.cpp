@@ -1,11 +1,13 @@
 #include "messaging/ApplyFriendViewController.h"
 
 #include "core/AppClock.h"
+#include "core/BackButton.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "messaging/ApplyFriendTableViewCell.h"
 #include "messaging/FriendRequestState.h"
 #include "messaging/ImStrings.h"
+#include "messaging/MessagingNotifications.h"
 #include "messaging/NullDataView.h"
 #include "platform/foundation/JsonInput.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/WeakAction.h"
 
 namespace {
 
@@ -90,10 +93,7 @@ void ApplyFriendViewController::viewDidLoad()
 {
     BFBaseViewController::viewDidLoad();
     setTitle("好友申请");
-    std::weak_ptr<ApplyFriendViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) screen->backAction();
-    }));
+    BackButton::install(*this, ui::weakAction(self(), &ApplyFriendViewController::backAction));
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
 }
@@ -114,7 +114,7 @@ void ApplyFriendViewController::viewWillDisappear(bool animated)
 
 void ApplyFriendViewController::backAction()
 {
-    fnd::NotificationCenter::defaultCenter().post("setupUntreatedApplyCount");
+    fnd::NotificationCenter::defaultCenter().post(MessagingNotifications::kSetupUntreatedApplyCount);
     if (auto* navigation = navigationController()) navigation->popViewController(true);
 }
 

@@ -1,7 +1,7 @@
 #include "messaging/BFBaseViewController.h"
 
+#include "core/HexColor.h"
 #include "messaging/ConnectionStateBar.h"
-#include "messaging/MyTextColor.h"
 #include "messaging/NetworkConnectedView.h"
 #include "messaging/NullDataView.h"
 #include "platform/foundation/Configuration.h"
@@ -27,7 +27,7 @@ void BFBaseViewController::loadView()
     if (!isViewLoaded()) setView(std::make_shared<ui::View>(ui::Device::current().screenBounds()));
 }
 
-void BFBaseViewController::viewDidLoad() { view().setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8")); }
+void BFBaseViewController::viewDidLoad() { view().setBackgroundColor(HexColor::colorWithHexString("#e8e8e8")); }
 
 void BFBaseViewController::viewWillAppear(bool)
 {

@@ -1,8 +1,8 @@
 #include "messaging/ChatListTableViewCell.h"
 
+#include "core/HeadPicture.h"
 #include "core/ReplyValue.h"
 #include "messaging/ConversationRows.h"
-#include "messaging/HeadPicture.h"
 
 namespace {
 

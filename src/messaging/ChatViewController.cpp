@@ -1,11 +1,11 @@
 #include "messaging/ChatViewController.h"
 
+#include "core/HexColor.h"
 #include "core/ReplyValue.h"
 #include "core/request/RequestManager.h"
 #include "messaging/AccountDefaults.h"
 #include "messaging/FriendsCache.h"
 #include "messaging/ImStrings.h"
-#include "messaging/MyTextColor.h"
 #include "messaging/chat/ChatComposer.h"
 #include "messaging/chat/ChatMessageActions.h"
 #include "messaging/chat/ChatRowCell.h"
@@ -33,7 +33,7 @@
 
 namespace {
 
-const ui::Color kPage = MyTextColor::colorWithHexString("#e8e8e8");
+const ui::Color kPage = HexColor::colorWithHexString("#e8e8e8");
 
 svc::ImClient& im() { return svc::ImClient::shared(); }
 

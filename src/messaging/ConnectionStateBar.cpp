@@ -1,6 +1,6 @@
 #include "messaging/ConnectionStateBar.h"
 
-#include "messaging/MyTextColor.h"
+#include "core/HexColor.h"
 #include "platform/services/ImClient.h"
 #include "platform/ui/Label.h"
 
@@ -8,12 +8,12 @@ ConnectionStateBar::ConnectionStateBar(ui::Rect frame) : ui::View(frame)
 {
     setName(kName);
     setAutoresizingMask(ui::FlexibleWidth);
-    setBackgroundColor(MyTextColor::colorWithHexString("#fdf2d0"));
+    setBackgroundColor(HexColor::colorWithHexString("#fdf2d0"));
     label_ = std::make_shared<ui::Label>(bounds());
     label_->setName("connectionStateText");
     label_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     label_->setFont(ui::Font::system(13));
-    label_->setTextColor(MyTextColor::colorWithHexString("#7a5c12"));
+    label_->setTextColor(HexColor::colorWithHexString("#7a5c12"));
     label_->setTextAlignment(ui::TextAlignment::Center);
     addSubview(label_);
 }

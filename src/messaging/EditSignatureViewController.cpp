@@ -1,9 +1,10 @@
 #include "messaging/EditSignatureViewController.h"
 
+#include "core/BackButton.h"
+#include "core/HexColor.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
-#include "messaging/MyTextColor.h"
 #include "messaging/SignatureRules.h"
 #include "platform/foundation/JsonInput.h"
 #include "platform/foundation/Timer.h"
@@ -30,9 +31,9 @@ EditSignatureViewController::EditSignatureViewController(std::string layoutName)
 {
     setTitle("心情吐槽");
     ui::ViewController* screen = this;
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [screen](ui::BarButtonItem&) {
+    BackButton::install(*this, [screen](ui::BarButtonItem&) {
         static_cast<EditSignatureViewController*>(screen)->backAction();
-    }));
+    });
 }
 
 std::shared_ptr<EditSignatureViewController> EditSignatureViewController::self()
@@ -51,7 +52,7 @@ void EditSignatureViewController::loadView()
     ui::ViewController* screen = this;
     const ui::Size size = ui::Device::current().screenSize();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, size.width, size.height});
-    root->setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8"));
+    root->setBackgroundColor(HexColor::colorWithHexString("#e8e8e8"));
     signatureTextView_ = std::make_shared<ui::TextView>(ui::Rect{16, kTop, size.width - 32, kTextHeight});
     signatureTextView_->layer().cornerRadius = 8;
     signatureTextView_->setClipsToBounds(true);

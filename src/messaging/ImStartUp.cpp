@@ -1,6 +1,7 @@
 #include "messaging/ImStartUp.h"
 
 #include "messaging/ImStrings.h"
+#include "messaging/MessagingNotifications.h"
 #include "messaging/NoticeRouter.h"
 #include "messaging/SqliteNoticeStore.h"
 #include "platform/foundation/Configuration.h"
@@ -126,7 +127,8 @@ void ImStartUp::didBindDeviceWithError(const std::optional<svc::ImError>& error)
 void ImStartUp::didConnectionStateChanged(std::uint64_t state)
 {
     if (auto* delegate = AppDelegate::sharedAppDelegate()) delegate->connectionState = state;
-    fnd::NotificationCenter::defaultCenter().post("didConnectionStateChanged", nullptr, {{"connectionState", state}});
+    fnd::NotificationCenter::defaultCenter().post(MessagingNotifications::kDidConnectionStateChanged, nullptr,
+                                                  {{MessagingNotifications::kConnectionStateKey, state}});
 }
 
 void ImStartUp::willAutoLogin() { fnd::Log::info(kTag, ImStrings::text("login.beginAutoLogin")); }

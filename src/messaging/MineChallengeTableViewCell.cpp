@@ -1,8 +1,8 @@
 #include "messaging/MineChallengeTableViewCell.h"
 
+#include "core/HexColor.h"
 #include "core/ScreenHelpers.h"
 #include "messaging/ChallengeState.h"
-#include "messaging/MyTextColor.h"
 #include "platform/foundation/JsonInput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
@@ -15,7 +15,7 @@ MineChallengeTableViewCell::MineChallengeTableViewCell()
 {
     selectionStyle = ui::TableViewCellSelectionStyle::None;
     setSeparatorHidden(true);
-    contentView().setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8"));
+    contentView().setBackgroundColor(HexColor::colorWithHexString("#e8e8e8"));
     const double width = ui::Device::current().screenSize().width;
     auto band = std::make_shared<ui::View>(ui::Rect{0, 2, width, kRowHeight - 4});
     band->setBackgroundColor(ui::Color::whiteColor());

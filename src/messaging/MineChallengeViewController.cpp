@@ -1,11 +1,11 @@
 #include "messaging/MineChallengeViewController.h"
 
+#include "core/HexColor.h"
 #include "core/PlainScreen.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "messaging/ChallengeState.h"
-#include "messaging/MyTextColor.h"
 #include "messaging/NetworkConnectedView.h"
 #include "messaging/NullDataView.h"
 #include "messaging/chat/RefuseChallengeViewController.h"
@@ -140,7 +140,7 @@ std::shared_ptr<ui::View> MineChallengeViewController::viewForHeader(ui::TableVi
     auto header = std::make_shared<ui::View>(ui::Rect{0, 0, table.frame().size.width, kHeaderHeight});
     header->setBackgroundColor(ui::Color::whiteColor());
     auto band = std::make_shared<ui::View>(ui::Rect{0, 7.5, table.frame().size.width, 30});
-    band->setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8"));
+    band->setBackgroundColor(HexColor::colorWithHexString("#e8e8e8"));
     auto label = std::make_shared<ui::Label>(ui::Rect{15, 0, 200, 30});
     label->setText(section == kReceivedSection ? "被挑战" : "主动挑战");
     label->setFont(ui::Font::system(15));

@@ -1,5 +1,6 @@
 #include "messaging/MineFriendViewController.h"
 
+#include "core/BackButton.h"
 #include "core/ReplyValue.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
@@ -8,6 +9,7 @@
 #include "messaging/ApplyFriendViewController.h"
 #include "messaging/ChatViewController.h"
 #include "messaging/FriendsCache.h"
+#include "messaging/MessagingNotifications.h"
 #include "messaging/MineFriendsTableViewCell.h"
 #include "messaging/NullDataView.h"
 #include "messaging/PersonalViewController.h"
@@ -64,10 +66,7 @@ void MineFriendViewController::viewDidLoad()
     BFBaseViewController::viewDidLoad();
     setTitle("我的好友");
     std::weak_ptr<MineFriendViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        auto screen = weak.lock();
-        if (auto* navigation = screen ? screen->navigationController() : nullptr) navigation->popViewController(true);
-    }));
+    BackButton::install(*this);
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::withTitle("添加好友", [weak](ui::BarButtonItem&) {
         if (auto screen = weak.lock()) screen->addAction();
     }));
@@ -90,7 +89,8 @@ void MineFriendViewController::viewWillAppear(bool animated)
     std::weak_ptr<MineFriendViewController> weak = self();
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.removeObserver(buddyObserver_);
-    buddyObserver_ = center.addObserver("setUpBuddyList", nullptr, [weak](const fnd::Notification&) {
+    buddyObserver_ = center.addObserver(
+        MessagingNotifications::kSetUpBuddyList, nullptr, [weak](const fnd::Notification&) {
         if (auto screen = weak.lock(); screen && screen->isVisible()) screen->setUpBuddyList();
     });
     RequestManager::sharedRequestManager()->addDelegate(self());

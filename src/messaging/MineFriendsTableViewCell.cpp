@@ -1,7 +1,7 @@
 #include "messaging/MineFriendsTableViewCell.h"
 
+#include "core/HeadPicture.h"
 #include "core/ReplyValue.h"
-#include "messaging/HeadPicture.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 
 double MineFriendsTableViewCell::heightOnDevice() { return tabletSized(kRowHeight, 96); }

@@ -1,6 +1,7 @@
 #include "messaging/MineMessageViewController.h"
 
 #include "core/AppInfo.h"
+#include "core/BackButton.h"
 #include "core/DataSource.h"
 #include "core/ReplyValue.h"
 #include "messaging/AccountDefaults.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/WeakAction.h"
 #include "platform/ui/evkit/EVTableExtendLoadView.h"
 
 namespace {
@@ -60,10 +62,7 @@ void MineMessageViewController::viewDidLoad()
 {
     BFBaseViewController::viewDidLoad();
     setTitle("我的消息");
-    std::weak_ptr<MineMessageViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) screen->backAction();
-    }));
+    BackButton::install(*this, ui::weakAction(self(), &MineMessageViewController::backAction));
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
 }

@@ -1,7 +1,7 @@
 #include "messaging/NetworkConnectedView.h"
 
+#include "core/HexColor.h"
 #include "core/ScreenHelpers.h"
-#include "messaging/MyTextColor.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
@@ -37,7 +37,7 @@ std::shared_ptr<ui::Label> label(ui::Rect frame, std::string text, double size, 
 NetworkConnectedView::NetworkConnectedView(ui::Rect frame) : ui::View(placed(frame))
 {
     setName(kName);
-    const ui::Color grey = MyTextColor::colorWithHexString("#e8e8e8");
+    const ui::Color grey = HexColor::colorWithHexString("#e8e8e8");
     setBackgroundColor(grey);
     const ui::Size size = bounds().size;
     auto panel = std::make_shared<ui::View>(

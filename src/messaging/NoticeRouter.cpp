@@ -4,6 +4,7 @@
 #include "messaging/ConvertToCommonEmoticonsHelper.h"
 #include "messaging/ImNoticePolicy.h"
 #include "messaging/ImStrings.h"
+#include "messaging/MessagingNotifications.h"
 #include "messaging/MineChallengeViewController.h"
 #include "messaging/SystemAndTeacherReadViewController.h"
 #include "platform/foundation/JsonInput.h"
@@ -75,5 +76,5 @@ void NoticeRouter::routeFriendRequest(const std::string& applicant, const std::o
     const std::string reason = text.substr(0, text.find('|'));
     ApplyFriendViewController::shareController()->addNewApply(
         {{"title", applicant}, {"username", applicant}, {"applyMessage", reason}, {"applyStyle", 0}, {"isread", 0}});
-    fnd::NotificationCenter::defaultCenter().post("setupUntreatedApplyCount");
+    fnd::NotificationCenter::defaultCenter().post(MessagingNotifications::kSetupUntreatedApplyCount);
 }

@@ -1,12 +1,12 @@
 #include "messaging/NullDataView.h"
 
-#include "messaging/MyTextColor.h"
+#include "core/HexColor.h"
 #include "platform/ui/Label.h"
 
 NullDataView::NullDataView(ui::Rect frame, std::string text) : ui::View(frame)
 {
     setName("nullDataView");
-    setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8"));
+    setBackgroundColor(HexColor::colorWithHexString("#e8e8e8"));
     label_ = std::make_shared<ui::Label>(ui::Rect{0, 80, frame.size.width, 30});
     label_->setTextAlignment(ui::TextAlignment::Center);
     label_->setFont(ui::Font::system(16));

@@ -1,6 +1,6 @@
 #include "messaging/PersonTableViewCell.h"
 
-#include "messaging/MyTextColor.h"
+#include "core/HexColor.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/KitTypeSizes.h"
 
@@ -23,7 +23,7 @@ PersonTableViewCell::PersonTableViewCell(std::string reuseIdentifier, double row
     setSeparatorHidden(true);
     const double width = rowWidth();
     setFrame({0, 0, width, rowHeight});
-    contentView().setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8"));
+    contentView().setBackgroundColor(HexColor::colorWithHexString("#e8e8e8"));
     const double head = headSize();
     head_ = std::make_shared<ui::ImageView>(ui::Rect{inset(), (rowHeight - head) / 2, head, head});
     head_->setName("headImageView");

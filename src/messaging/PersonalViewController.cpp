@@ -1,12 +1,13 @@
 #include "messaging/PersonalViewController.h"
 
 #include "core/AppClock.h"
+#include "core/BackButton.h"
+#include "core/HeadPicture.h"
 #include "core/ReplyValue.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "messaging/ChatViewController.h"
 #include "messaging/FlowerResultView.h"
-#include "messaging/HeadPicture.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Hint.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/WeakAction.h"
 
 #include <cmath>
 
@@ -113,10 +115,7 @@ void PersonalViewController::viewDidLoad()
 {
     BFBaseViewController::viewDidLoad();
     setTitle(userName_);
-    std::weak_ptr<PersonalViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) screen->backAction();
-    }));
+    BackButton::install(*this, ui::weakAction(self(), &PersonalViewController::backAction));
 }
 
 void PersonalViewController::viewWillAppear(bool animated)

@@ -9,6 +9,7 @@
 #include "messaging/ApplyFriendViewController.h"
 #include "messaging/ImNoticePolicy.h"
 #include "messaging/EditSignatureViewController.h"
+#include "messaging/MessagingNotifications.h"
 #include "messaging/MineChallengeViewController.h"
 #include "messaging/MineFriendViewController.h"
 #include "messaging/MineMessageViewController.h"
@@ -120,7 +121,8 @@ void QMSideViewController::viewDidLoad()
     openMenuObserver_ = center.addObserver(HomeNotifications::kOpenMenu, nullptr, [weak](const fnd::Notification&) {
         if (auto hub = weak.lock()) hub->profileCard_->setupAttentionLable();
     }, Delivery::MainRunLoop);
-    applyObserver_ = center.addObserver("setupUntreatedApplyCount", nullptr, [weak](const fnd::Notification&) {
+    applyObserver_ = center.addObserver(
+        MessagingNotifications::kSetupUntreatedApplyCount, nullptr, [weak](const fnd::Notification&) {
         if (auto hub = weak.lock()) hub->setupUntreatedApplyCount();
     }, Delivery::MainRunLoop);
     view().addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
@@ -202,7 +204,7 @@ void QMSideViewController::setSystemUnreadCount()
     unreadSystemCount_ = ApplyFriendViewController::shareController()->untreatedCount() +
                          notices->dataSystemSource().unreadCount() + notices->dataTeachersSource().unreadCount();
     auto& center = fnd::NotificationCenter::defaultCenter();
-    if (unreadSystemCount_ >= 1) center.post("systemMessageReloadTableView");
+    if (unreadSystemCount_ >= 1) center.post(MessagingNotifications::kSystemMessageReloadTableView);
     unreadPKCount_ = MineChallengeViewController::shareController()->unreadCount();
     if (tableView_) tableView_->reloadData();
     const bool any = unreadPKCount_ || unreadMessageCout_ || unreadHomeworkCount_ || unreadSystemCount_;
@@ -308,7 +310,7 @@ void QMSideViewController::didRemovedByBuddy(const std::string& userName)
     auto& client = svc::ImClient::shared();
     if (!client.loginUserName().empty()) AccountDefaults::current().removeSentRequest(userName);
     client.removeConversation(userName, true);
-    fnd::NotificationCenter::defaultCenter().post("setUpBuddyList");
+    fnd::NotificationCenter::defaultCenter().post(MessagingNotifications::kSetUpBuddyList);
     ApplyFriendViewController::shareController()->deleteEntityWithUserName(userName);
 }
 

@@ -2,11 +2,11 @@
 
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
+#include "core/HeadPicture.h"
 #include "core/ScreenHelpers.h"
 #include "messaging/AccountDefaults.h"
 #include "platform/foundation/JsonInput.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
@@ -34,8 +34,6 @@ std::string textForm(const nlohmann::json& value)
     return value.dump();
 }
 
-const char* const kPlaceholderPicture = "sideView_placeholderImage.png";
-
 } // namespace
 
 struct SideProfileCard::Fields {
@@ -50,7 +48,7 @@ struct SideProfileCard::Fields {
 SideProfileCard::SideProfileCard(double width) : ui::View(ui::Rect{0, 0, width, kHeight})
 {
     headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{16, 28, 60, 60});
-    headImageView_->setImage(ui::Image::named(kPlaceholderPicture));
+    headImageView_->setImage(ui::Image::named(HeadPicture::kPlaceholder));
     headImageView_->layer().cornerRadius = 30;
     headImageView_->layer().borderWidth = 2;
     headImageView_->layer().borderColor = borderColor(0);
@@ -157,12 +155,10 @@ void SideProfileCard::show(const Fields& fields)
 void SideProfileCard::showHeadPicture(const std::string& url, bool ageCache)
 {
     if (url.empty()) {
-        headImageView_->setImage(ui::Image::named(kPlaceholderPicture));
+        headImageView_->setImage(ui::Image::named(HeadPicture::kPlaceholder));
         return;
     }
-    auto& cache = ui::ImageCache::shared();
-    if (ageCache) cache.clearIfOlderThan(url, kHeadPictureAge);
-    cache.setImage(*headImageView_, url, ui::Image::named(kPlaceholderPicture));
+    HeadPicture::show(*headImageView_, url, ageCache ? std::optional(HeadPicture::kPageAge) : std::nullopt);
 }
 
 void SideProfileCard::setupAttentionLable()

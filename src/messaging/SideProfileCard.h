@@ -22,7 +22,6 @@ class SideProfileCard : public ui::View {
 public:
     static constexpr const char* kPlaceholderSignature = "请编辑你的吐槽";
     static constexpr const char* kSignaturePrefix = "心情吐槽:";
-    static constexpr double kHeadPictureAge = 300;
     static constexpr double kHeight = 190;
 
     explicit SideProfileCard(double width);

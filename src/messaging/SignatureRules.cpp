@@ -1,6 +1,6 @@
 #include "messaging/SignatureRules.h"
 
-#include "dubbing/EmojiText.h"
+#include "core/EmojiText.h"
 #include "platform/ui/Utf16.h"
 
 std::size_t SignatureRules::length(const std::string& text) { return ui::utf16::length(text); }

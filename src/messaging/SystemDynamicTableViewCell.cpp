@@ -1,6 +1,6 @@
 #include "messaging/SystemDynamicTableViewCell.h"
 
-#include "messaging/MyTextColor.h"
+#include "core/HexColor.h"
 #include "messaging/NoticeRowText.h"
 #include "platform/ui/Label.h"
 
@@ -9,7 +9,7 @@ SystemDynamicTableViewCell::SystemDynamicTableViewCell()
 {
     selectionStyle = ui::TableViewCellSelectionStyle::None;
     setSeparatorHidden(true);
-    contentView().setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8"));
+    contentView().setBackgroundColor(HexColor::colorWithHexString("#e8e8e8"));
     dynamicDescriptionLable_ = std::make_shared<ui::Label>();
     dynamicDescriptionLable_->setTextColor(ui::Color::rgb(51, 51, 51));
     dynamicTimeLable_ = std::make_shared<ui::Label>();

@@ -1,6 +1,6 @@
 #include "messaging/SystemMessageTableViewCell.h"
 
-#include "messaging/MyTextColor.h"
+#include "core/HexColor.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 
@@ -9,7 +9,7 @@ SystemMessageTableViewCell::SystemMessageTableViewCell()
 {
     selectionStyle = ui::TableViewCellSelectionStyle::None;
     setSeparatorHidden(true);
-    contentView().setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8"));
+    contentView().setBackgroundColor(HexColor::colorWithHexString("#e8e8e8"));
     const double width = ui::Device::current().screenSize().width;
     auto band = std::make_shared<ui::View>(ui::Rect{0, 4, width, kRowHeight - 8});
     band->setBackgroundColor(ui::Color::whiteColor());

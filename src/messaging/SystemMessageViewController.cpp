@@ -2,6 +2,7 @@
 
 #include "messaging/ApplyFriendViewController.h"
 #include "core/PlainScreen.h"
+#include "messaging/MessagingNotifications.h"
 #include "messaging/SystemAndTeacherReadViewController.h"
 #include "messaging/SystemMessageTableViewCell.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -35,7 +36,7 @@ void SystemMessageViewController::viewDidLoad()
     tableView_->setDelegate(self);
     auto weak = std::weak_ptr<SystemMessageViewController>(self);
     reloadObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
-        "systemMessageReloadTableView", nullptr,
+        MessagingNotifications::kSystemMessageReloadTableView, nullptr,
         [weak](const fnd::Notification&) {
             if (auto menu = weak.lock()) menu->reloadTableView();
         },

@@ -1,7 +1,7 @@
 #include "messaging/TeacherReadTableViewCell.h"
 
+#include "core/HexColor.h"
 #include "core/ScreenHelpers.h"
-#include "messaging/MyTextColor.h"
 #include "messaging/NoticeRowText.h"
 #include "platform/foundation/JsonInput.h"
 #include "platform/ui/Label.h"
@@ -11,7 +11,7 @@ TeacherReadTableViewCell::TeacherReadTableViewCell()
 {
     selectionStyle = ui::TableViewCellSelectionStyle::None;
     setSeparatorHidden(true);
-    contentView().setBackgroundColor(MyTextColor::colorWithHexString("#e8e8e8"));
+    contentView().setBackgroundColor(HexColor::colorWithHexString("#e8e8e8"));
     readDescriptionLable_ = std::make_shared<ui::Label>();
     readDescriptionLable_->setTextColor(ui::Color::rgb(51, 51, 51));
     teacherNameLable_ = std::make_shared<ui::Label>();

@@ -36,6 +36,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/WeakAction.h"
 #include "platform/ui/evkit/CircularProgress.h"
 #include "listening/ActivitySegment.h"
 #include "listening/ListenViewController.h"
@@ -220,16 +221,12 @@ void ExerciseViewController::loadView()
 void ExerciseViewController::viewDidLoad()
 {
     std::weak_ptr<ExerciseViewController> weak = self();
-    const auto act = [weak](void (ExerciseViewController::*action)()) {
-        return [weak, action] {
-            if (auto screen = weak.lock()) ((*screen).*action)();
-        };
-    };
     observeResignActive();
     controls_ = std::make_unique<practice::ExerciseControls>(
-        tablet_, practice::ExerciseControls::Actions{act(&ExerciseViewController::playProgressAction),
-                                                     act(&ExerciseViewController::recordProgressAction),
-                                                     act(&ExerciseViewController::feedbackProgressAction)});
+        tablet_, practice::ExerciseControls::Actions{
+                     ui::weakAction(self(), &ExerciseViewController::playProgressAction),
+                     ui::weakAction(self(), &ExerciseViewController::recordProgressAction),
+                     ui::weakAction(self(), &ExerciseViewController::feedbackProgressAction)});
     isRunning_ = false;
     isRecording_ = false;
     isFirstSentence_ = true;
@@ -276,7 +273,7 @@ void ExerciseViewController::viewDidLoad()
         playAllRuns_->buttonOf(*run).setBackgroundImage(ui::Image::named(run->picture(false)));
         const auto toggle = run == &playAll_ ? &ExerciseViewController::playAllAction
                                              : &ExerciseViewController::playAllRecordAction;
-        playAllRuns_->buttonOf(*run).addTarget([weak, toggle](ui::Control&) { if (auto s = weak.lock()) ((*s).*toggle)(); },
+        playAllRuns_->buttonOf(*run).addTarget(ui::weakAction(self(), toggle),
                                  ui::TouchUpInside);
     }
     refreshRecordFileDir();

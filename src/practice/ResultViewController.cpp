@@ -1,5 +1,6 @@
 #include "practice/ResultViewController.h"
 
+#include "core/BackButton.h"
 #include "core/ScreenHelpers.h"
 #include "cardscan/screens/scanViewController.h"
 #include "core/AppInfo.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/WeakAction.h"
 #include "practice/ExerciseViewController.h"
 #include "practice/HubRows.h"
 #include "practice/HubViews.h"
@@ -170,17 +172,10 @@ void ResultViewController::viewDidLoad()
 {
     setTitle("作业");
     auto weak = std::weak_ptr<ResultViewController>(self());
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) screen->backAction();
-    }));
-    auto action = [weak](void (ResultViewController::*method)()) {
-        return [weak, method](ui::Control&) {
-            if (auto screen = weak.lock()) ((*screen).*method)();
-        };
-    };
-    refreshButton_->addTarget(action(&ResultViewController::refreshAction), ui::TouchUpInside);
-    prevPageButton_->addTarget(action(&ResultViewController::prevPageAction), ui::TouchUpInside);
-    nextPageButton_->addTarget(action(&ResultViewController::nextPageAction), ui::TouchUpInside);
+    BackButton::install(*this, ui::weakAction(self(), &ResultViewController::backAction));
+    refreshButton_->addTarget(ui::weakAction(self(), &ResultViewController::refreshAction), ui::TouchUpInside);
+    prevPageButton_->addTarget(ui::weakAction(self(), &ResultViewController::prevPageAction), ui::TouchUpInside);
+    nextPageButton_->addTarget(ui::weakAction(self(), &ResultViewController::nextPageAction), ui::TouchUpInside);
     for (ui::Button* tab : {homeWorkButton_.get(), myScoreButton_.get(), computerHomeworkButton_.get()})
         tab->addTarget([weak](ui::Control& sender) {
             if (auto screen = weak.lock()) screen->switchWorkAction(&sender);

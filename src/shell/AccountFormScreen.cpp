@@ -1,5 +1,6 @@
 #include "shell/AccountFormScreen.h"
 
+#include "core/BackButton.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -91,9 +92,9 @@ void AccountFormScreen::viewDidLoad()
 {
     auto self = std::static_pointer_cast<AccountFormScreen>(shared_from_this());
     std::weak_ptr<AccountFormScreen> weak = self;
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
+    BackButton::install(*this, [weak](ui::BarButtonItem&) {
         if (auto screen = weak.lock()) screen->buttonAction(1);
-    }));
+    });
     for (const auto& [name, view] : views_) {
         if (auto* field = dynamic_cast<ui::TextField*>(view.get())) field->setDelegate(self);
         if (auto* button = dynamic_cast<ui::Button*>(view.get()))

@@ -11,7 +11,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Utf16.h"
 #include "shell/AccountSupport.h"
-#include "shell/SettingViewController.h"
+#include "shell/SettingsScreen.h"
 
 AlertPwdViewController::AlertPwdViewController()
     : AccountFormScreen(ui::LayoutRegistry::variant("AlertPwdViewController", "_iPad", "", "_i4"), "修改密码",
@@ -65,7 +65,7 @@ void AlertPwdViewController::submit()
 void AlertPwdViewController::back()
 {
     auto* navigation = navigationController();
-    if (!navigation || AccountSupport::popTo<SettingViewController>(*navigation)) return;
+    if (!navigation || AccountSupport::popTo<SettingsScreen>(*navigation)) return;
     AccountSupport::popTo<ui::SideMenuController>(*navigation);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/FeedbackViewController.h"
 
 #include "core/AppInfo.h"
+#include "core/BackButton.h"
 #include "core/DataSource.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/Utf16.h"
 #include "platform/ui/ViewAnimator.h"
+#include "platform/ui/WeakAction.h"
 #include "shell/AccountSupport.h"
 
 #include <algorithm>
@@ -124,16 +126,9 @@ void FeedbackViewController::viewDidLoad()
 {
     setTitle("帮助反馈");
     std::weak_ptr<FeedbackViewController> weak = self();
-    auto run = [weak](void (FeedbackViewController::*action)()) {
-        return [weak, action](ui::Control&) {
-            if (auto screen = weak.lock()) ((*screen).*action)();
-        };
-    };
-    submitBtn_->addTarget(run(&FeedbackViewController::submitBtnAction), ui::TouchUpInside);
+    submitBtn_->addTarget(ui::weakAction(self(), &FeedbackViewController::submitBtnAction), ui::TouchUpInside);
     // The way back saves the unsent inputs.
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) screen->backBtnAction();
-    }));
+    BackButton::install(*this, ui::weakAction(self(), &FeedbackViewController::backBtnAction));
     auto done = ui::BarButtonItem::withTitle("完成", [weak](ui::BarButtonItem&) {
         if (auto screen = weak.lock()) screen->hideKeyboard();
     });
@@ -308,9 +303,7 @@ void FeedbackViewController::showOverlay(const std::string& image, const std::st
     cover->setBackgroundColor(ui::Color::black());
     cover->setAlpha(0.3);
     std::weak_ptr<FeedbackViewController> weak = self();
-    cover->addTarget([weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->moveOut();
-    }, ui::TouchUpInside);
+    cover->addTarget(ui::weakAction(self(), &FeedbackViewController::moveOut), ui::TouchUpInside);
     const double width = bounds.size.width - 60;
     auto panel = std::make_shared<ui::ImageView>(ui::Rect{30, (bounds.size.height - 154) / 2, width, 154});
     panel->setName("finishView");

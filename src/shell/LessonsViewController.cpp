@@ -2,6 +2,7 @@
 
 #include "core/AppClock.h"
 #include "core/AppInfo.h"
+#include "core/BackButton.h"
 #include "core/Book.h"
 #include "core/CoreServices.h"
 #include "core/DataSource.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/WeakAction.h"
 #include "platform/ui/evkit/EVTableExtendLoadView.h"
 #include "core/ScreenMakers.h"
 #include "listening/LessonCell.h"
@@ -105,10 +107,7 @@ void LessonsViewController::loadView()
 void LessonsViewController::viewDidLoad()
 {
     setTitle(book_->bookName);
-    auto weak = std::weak_ptr<LessonsViewController>(self());
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) screen->backAction();
-    }));
+    BackButton::install(*this, ui::weakAction(self(), &LessonsViewController::backAction));
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
     tableView_->setTableHeaderView(lessonsInfoCell_);
@@ -117,9 +116,7 @@ void LessonsViewController::viewDidLoad()
     lessonsInfoCell_->setDescription(book_->content);
     lessonsInfoCell_->bookLessonNumberLabel().setText("合计: " + std::to_string(book_->countLesson) + "课");
     deleteBookButton_->setHidden(DataSource::sharedDataSource()->userBooks.count(DataSource::bookKey(book_->bookIndexID)) == 0);
-    deleteBookButton_->addTarget([weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->deleteBookAction();
-    }, ui::TouchUpInside);
+    deleteBookButton_->addTarget(ui::weakAction(self(), &LessonsViewController::deleteBookAction), ui::TouchUpInside);
     headerLoadView_ = ShelfViews::makeLoadView(*tableView_, EVTableExtendLoadView::kStyleHeader);
     headerLoadView_->setDelegate(self());
 }

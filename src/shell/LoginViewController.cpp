@@ -27,6 +27,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewAnimator.h"
+#include "platform/ui/WeakAction.h"
 #include "shell/LoginDirectory.h"
 #include "shell/LoginPickView.h"
 #include "shell/MainContainerEntry.h"
@@ -197,9 +198,7 @@ void LoginViewController::viewDidLoad()
     auto& center = fnd::NotificationCenter::defaultCenter();
     std::weak_ptr<LoginViewController> weak = self();
     auto on = [&](const char* name, void (LoginViewController::*handler)()) {
-        observers_.push_back(center.addObserver(name, nullptr, [weak, handler](const fnd::Notification&) {
-            if (auto screen = weak.lock()) ((*screen).*handler)();
-        }));
+        observers_.push_back(center.addObserver(name, nullptr, ui::weakAction(self(), handler)));
     };
     on(ui::notifications::kKeyboardDidShow, &LoginViewController::keyboardShown);
     on(ui::notifications::kKeyboardWillHide, &LoginViewController::keyboardHidden);

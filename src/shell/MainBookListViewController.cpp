@@ -2,6 +2,7 @@
 
 #include "core/AppClock.h"
 #include "core/AppInfo.h"
+#include "core/BackButton.h"
 #include "core/Book.h"
 #include "core/BookListParameter.h"
 #include "core/BookListResponse.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/WeakAction.h"
 #include "platform/ui/evkit/EVTableExtendLoadView.h"
 #include "shell/AccountSupport.h"
 #include "shell/LessonsViewController.h"
@@ -122,9 +124,7 @@ void MainBookListViewController::viewDidLoad()
 {
     auto weak = std::weak_ptr<MainBookListViewController>(self());
     setTitle(bookType_ == 0 ? "我的课本" : "选课本");
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) screen->backAction();
-    }));
+    BackButton::install(*this, ui::weakAction(self(), &MainBookListViewController::backAction));
     if (bookType_ == 0)
         navigationItem().setRightBarButtonItem(ui::BarButtonItem::withTitle("选课本", [weak](ui::BarButtonItem&) {
             if (auto screen = weak.lock()) screen->chooseBooksAction();

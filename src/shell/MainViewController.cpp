@@ -31,6 +31,7 @@
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/ViewAnimator.h"
+#include "platform/ui/WeakAction.h"
 #include "platform/ui/Window.h"
 #include "shell/HomeNotifications.h"
 #include "shell/MainBookListViewController.h"
@@ -205,9 +206,7 @@ void MainViewController::viewDidLoad()
     showMenueButton_->setClipsToBounds(true);
     showMenueButton_->setHidden(isGuest());
     if (!isGuest()) {
-        showMenueButton_->addTarget([weak](ui::Control&) {
-            if (auto screen = weak.lock()) screen->showMenueAction();
-        }, ui::TouchUpInside);
+        showMenueButton_->addTarget(ui::weakAction(self(), &MainViewController::showMenueAction), ui::TouchUpInside);
         view().addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
             ui::SwipeGestureRecognizer::Direction::Right, [weak](ui::GestureRecognizer&) {
                 if (auto screen = weak.lock()) screen->showMenueAction();

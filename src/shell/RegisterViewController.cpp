@@ -24,6 +24,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Utf16.h"
 #include "platform/ui/Utf8.h"
+#include "platform/ui/WeakAction.h"
 #include "shell/AccountSupport.h"
 #include "shell/SuccessViewController.h"
 #include "shell/TableHeaderView.h"
@@ -141,9 +142,7 @@ void RegisterViewController::viewDidLoad()
     }));
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
-    registerBtn_->addTarget([weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->registerBtnClick();
-    }, ui::TouchUpInside);
+    registerBtn_->addTarget(ui::weakAction(self(), &RegisterViewController::registerBtnClick), ui::TouchUpInside);
     auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
         if (auto screen = weak.lock()) screen->hideKeyboard();
     });

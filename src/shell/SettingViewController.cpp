@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/AppSetting.h"
+#include "core/BackButton.h"
 #include "core/DataSource.h"
 #include "core/NotificationHelper.h"
 #include "core/ReplyValue.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/WeakAction.h"
 #include "platform/ui/evkit/MyPickView.h"
 #include "shell/AccountSupport.h"
 #include "shell/AlertPwdViewController.h"
@@ -78,7 +80,7 @@ const std::vector<std::vector<Row>> kRows = {
 
 SettingViewController::SettingViewController() : SettingViewController("SettingViewController") {}
 
-SettingViewController::SettingViewController(std::string layoutName) : ui::ViewController(std::move(layoutName)) {}
+SettingViewController::SettingViewController(std::string layoutName) : SettingsScreen(std::move(layoutName)) {}
 
 SettingViewController::~SettingViewController() = default;
 
@@ -107,10 +109,7 @@ void SettingViewController::loadView()
 void SettingViewController::viewDidLoad()
 {
     setTitle("设置");
-    std::weak_ptr<SettingViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) screen->backAction();
-    }));
+    BackButton::install(*this, ui::weakAction(self(), &SettingViewController::backAction));
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
     // No negative top inset: the kit's grouped table has no tall first header to hide, and one would cut the

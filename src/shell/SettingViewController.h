@@ -8,6 +8,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/evkit/MyPickViewDelegate.h"
 #include "shell/AccountSupport.h"
+#include "shell/SettingsScreen.h"
 
 #include <memory>
 #include <string>
@@ -23,7 +24,7 @@ class TableView;
 // disclaimer and log-out, with a footer naming the pupil, the version and the service address. The side menu
 // names its layout ("SettingViewController" or "SettingViewController_iPad"). It hears the request manager
 // only while shown.
-class SettingViewController : public ui::ViewController,
+class SettingViewController : public SettingsScreen,
                               public RequestManagerDelegate,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,

@@ -26,6 +26,7 @@
 #include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewAnimator.h"
+#include "platform/ui/WeakAction.h"
 #include "platform/ui/Window.h"
 #include "shell/LoginViewController.h"
 #include "shell/MainContainerEntry.h"
@@ -121,10 +122,7 @@ void SplashViewController::viewDidLoad()
     nextButton_ = std::make_shared<ui::Button>(ui::Rect{0, 0, std::max(screen.height, screen.width),
                                                         std::max(screen.height, screen.width)});
     nextButton_->setName(kSkipName);
-    std::weak_ptr<SplashViewController> weak = self();
-    nextButton_->addTarget([weak](ui::Control&) {
-        if (auto splash = weak.lock()) splash->playOverAction();
-    }, ui::TouchUpInside);
+    nextButton_->addTarget(ui::weakAction(self(), &SplashViewController::playOverAction), ui::TouchUpInside);
     view().addSubview(nextButton_);
 }
 
@@ -188,10 +186,7 @@ void SplashViewController::requestTypeDidFailWithError(int type, const RequestEr
 
 void SplashViewController::post(void (SplashViewController::*step)())
 {
-    std::weak_ptr<SplashViewController> weak = self();
-    fnd::RunLoop::main()->post([weak, step] {
-        if (auto splash = weak.lock()) ((*splash).*step)();
-    });
+    fnd::RunLoop::main()->post(ui::weakAction(self(), step));
 }
 
 void SplashViewController::startInitData()

@@ -1,5 +1,7 @@
 #include "vocabulary/BangDanViewController.h"
 
+#include "core/BackButton.h"
+#include "core/HeadPicture.h"
 #include "core/ScreenHelpers.h"
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
@@ -14,13 +16,11 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "vocabulary/BangDanCell.h"
-#include "vocabulary/ShouYeViewController.h"
 #include "vocabulary/VocabularyReply.h"
 #include "vocabulary/VocabularyViews.h"
 
 namespace {
 
-constexpr double kHeadPictureAge = 7200;
 const ui::Color kBar = ui::Color::rgb(60, 108, 155);
 
 struct Option {
@@ -82,9 +82,7 @@ void BangDanViewController::viewDidLoad()
 {
     setTitle("排行榜");
     std::weak_ptr<BangDanViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) VocabularyViews::pop(*screen);
-    }));
+    BackButton::install(*this);
     auto open = [weak](bool first) {
         return [weak, first](ui::Control&) {
             if (auto screen = weak.lock()) screen->openOptions(first);
@@ -313,10 +311,9 @@ std::shared_ptr<ui::TableViewCell> BangDanViewController::cellForRow(ui::TableVi
 
 void BangDanViewController::loadHeadPicture(ui::ImageView& view, const std::string& userId)
 {
-    auto& cache = ui::ImageCache::shared();
     const auto appInfo = DataSource::sharedDataSource()->appInfo();
-    cache.clearIfOlderThan(ShouYeViewController::headPictureUrl(std::to_string(appInfo->userId)), kHeadPictureAge);
-    cache.setImage(view, ShouYeViewController::headPictureUrl(userId), std::nullopt);
+    HeadPicture::age(HeadPicture::url(appInfo->domainId, std::to_string(appInfo->userId)), HeadPicture::kListAge);
+    ui::ImageCache::shared().setImage(view, HeadPicture::url(appInfo->domainId, userId), std::nullopt);
 }
 
 void BangDanViewController::scrollViewDidScroll(ui::ScrollView& view)

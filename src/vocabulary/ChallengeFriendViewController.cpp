@@ -1,5 +1,6 @@
 #include "vocabulary/ChallengeFriendViewController.h"
 
+#include "core/BackButton.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Hint.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakAction.h"
 #include "vocabulary/ShouYeViewController.h"
 #include "vocabulary/VocabularyReply.h"
 #include "vocabulary/VocabularyViews.h"
@@ -79,15 +81,9 @@ void ChallengeFriendViewController::loadView()
 void ChallengeFriendViewController::viewDidLoad()
 {
     setTitle("挑战好友");
-    std::weak_ptr<ChallengeFriendViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) VocabularyViews::pop(*screen);
-    }));
-    addChallenge_->addTarget(
-        [weak](ui::Control&) {
-            if (auto screen = weak.lock()) screen->addChallengeAction();
-        },
-        ui::TouchUpInside);
+    BackButton::install(*this);
+    addChallenge_->addTarget(ui::weakAction(self(), &ChallengeFriendViewController::addChallengeAction),
+                             ui::TouchUpInside);
     friendsArray_.clear();
     selectedArray_.clear();
     hud_ = ui::ProgressHUD::show(&view());

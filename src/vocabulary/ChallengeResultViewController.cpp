@@ -8,6 +8,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Utf16.h"
+#include "platform/ui/WeakAction.h"
 #include "vocabulary/ChallengeFriendViewController.h"
 #include "vocabulary/ErrorReviewViewController.h"
 #include "vocabulary/ShouYeViewController.h"
@@ -107,16 +108,12 @@ void ChallengeResultViewController::buildButtons(ui::View& root, double k, doubl
 
 void ChallengeResultViewController::viewDidLoad()
 {
-    std::weak_ptr<ChallengeResultViewController> weak = self();
-    auto run = [weak](void (ChallengeResultViewController::*action)()) {
-        return [weak, action](ui::Control&) {
-            if (auto screen = weak.lock()) ((*screen).*action)();
-        };
-    };
-    challenge_->addTarget(run(&ChallengeResultViewController::challengeAction), ui::TouchUpInside);
-    errorReview_->addTarget(run(&ChallengeResultViewController::errorReviewAction), ui::TouchUpInside);
-    exerciseAgain_->addTarget(run(&ChallengeResultViewController::exerciseAgainAction), ui::TouchUpInside);
-    back_->addTarget(run(&ChallengeResultViewController::backAction), ui::TouchUpInside);
+    challenge_->addTarget(ui::weakAction(self(), &ChallengeResultViewController::challengeAction), ui::TouchUpInside);
+    errorReview_->addTarget(ui::weakAction(self(), &ChallengeResultViewController::errorReviewAction),
+                            ui::TouchUpInside);
+    exerciseAgain_->addTarget(ui::weakAction(self(), &ChallengeResultViewController::exerciseAgainAction),
+                              ui::TouchUpInside);
+    back_->addTarget(ui::weakAction(self(), &ChallengeResultViewController::backAction), ui::TouchUpInside);
     if (!info()->isConsolidate) {
         hud_ = ui::ProgressHUD::show(&view());
         hud_->setLabelText("正在上传成绩");

@@ -1,11 +1,13 @@
 #include "vocabulary/ChallengeViewController.h"
 
+#include "core/BackButton.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "core/vocabulary/TwoMinutesInfo.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakAction.h"
 #include "vocabulary/StudyWordsController.h"
 #include "vocabulary/VocabularyReply.h"
 #include "vocabulary/VocabularyViews.h"
@@ -52,15 +54,8 @@ void ChallengeViewController::loadView()
 void ChallengeViewController::viewDidLoad()
 {
     setTitle("游戏");
-    std::weak_ptr<ChallengeViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) VocabularyViews::pop(*screen);
-    }));
-    startButton_->addTarget(
-        [weak](ui::Control&) {
-            if (auto screen = weak.lock()) screen->startGame();
-        },
-        ui::TouchUpInside);
+    BackButton::install(*this);
+    startButton_->addTarget(ui::weakAction(self(), &ChallengeViewController::startGame), ui::TouchUpInside);
     bookNameLabel_->setText(TwoMinutesInfo::sharedInstance()->currentWordList);
     RequestManager::sharedRequestManager()->getTargetScore();
     hud_ = ui::ProgressHUD::show(&view());

@@ -1,5 +1,6 @@
 #include "vocabulary/ErrorReviewViewController.h"
 
+#include "core/BackButton.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakAction.h"
 #include "vocabulary/ErrorWordCell.h"
 #include "vocabulary/VocabularyViews.h"
 
@@ -61,15 +63,8 @@ void ErrorReviewViewController::loadView()
 void ErrorReviewViewController::viewDidLoad()
 {
     setTitle("错词回顾");
-    std::weak_ptr<ErrorReviewViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) VocabularyViews::pop(*screen);
-    }));
-    addAllButton_->addTarget(
-        [weak](ui::Control&) {
-            if (auto screen = weak.lock()) screen->addAllAction();
-        },
-        ui::TouchUpInside);
+    BackButton::install(*this);
+    addAllButton_->addTarget(ui::weakAction(self(), &ErrorReviewViewController::addAllAction), ui::TouchUpInside);
     tableView_->setTableFooterView(std::make_shared<ui::View>());
     tableView_->allowsSelection = false;
     tableView_->setDataSource(self());

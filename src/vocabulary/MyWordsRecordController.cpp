@@ -7,6 +7,7 @@
 #include "platform/ui/Hint.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakAction.h"
 #include "vocabulary/HeaderView.h"
 #include "vocabulary/MyWordRecordsCell.h"
 #include "vocabulary/NotebookRemoval.h"
@@ -56,18 +57,13 @@ void MyWordsRecordController::loadView()
 void MyWordsRecordController::viewDidLoad()
 {
     std::weak_ptr<MyWordsRecordController> weak = self();
-    auto on = [weak](void (MyWordsRecordController::*action)()) {
-        return [weak, action](ui::Control&) {
-            if (auto screen = weak.lock()) ((*screen).*action)();
-        };
-    };
     backButton_->addTarget(
         [weak](ui::Control&) {
             if (auto screen = weak.lock()) VocabularyViews::pop(*screen);
         },
         ui::TouchUpInside);
-    editButton_->addTarget(on(&MyWordsRecordController::editWordList), ui::TouchUpInside);
-    infoButton_->addTarget(on(&MyWordsRecordController::inforClick), ui::TouchUpInside);
+    editButton_->addTarget(ui::weakAction(self(), &MyWordsRecordController::editWordList), ui::TouchUpInside);
+    infoButton_->addTarget(ui::weakAction(self(), &MyWordsRecordController::inforClick), ui::TouchUpInside);
     footer_ = std::make_shared<PagingFooter>([weak] {
         if (auto screen = weak.lock())
             RequestManager::sharedRequestManager()->getNotepadWordMess(std::to_string(screen->page_));

@@ -7,6 +7,7 @@
 #include "core/vocabulary/TwoMinutesInfo.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakAction.h"
 #include "vocabulary/ErrorProgressView.h"
 #include "vocabulary/ErrorReviewViewController.h"
 #include "vocabulary/ShouYeViewController.h"
@@ -84,16 +85,11 @@ void PracticeResultController::loadView()
 
 void PracticeResultController::viewDidLoad()
 {
-    std::weak_ptr<PracticeResultController> weak = self();
-    auto run = [weak](void (PracticeResultController::*action)()) {
-        return [weak, action](ui::Control&) {
-            if (auto screen = weak.lock()) ((*screen).*action)();
-        };
-    };
-    reviewButton_->addTarget(run(&PracticeResultController::reviewError), ui::TouchUpInside);
-    continueButton_->addTarget(run(&PracticeResultController::continueToLearn), ui::TouchUpInside);
-    consolidateButton_->addTarget(run(&PracticeResultController::consolidateOnceAgain), ui::TouchUpInside);
-    homeButton_->addTarget(run(&PracticeResultController::backToHomepage), ui::TouchUpInside);
+    reviewButton_->addTarget(ui::weakAction(self(), &PracticeResultController::reviewError), ui::TouchUpInside);
+    continueButton_->addTarget(ui::weakAction(self(), &PracticeResultController::continueToLearn), ui::TouchUpInside);
+    consolidateButton_->addTarget(ui::weakAction(self(), &PracticeResultController::consolidateOnceAgain),
+                                  ui::TouchUpInside);
+    homeButton_->addTarget(ui::weakAction(self(), &PracticeResultController::backToHomepage), ui::TouchUpInside);
     if (!result_) result_ = std::make_shared<StudyGameResult>();
     if (!info()->isConsolidate) RequestManager::sharedRequestManager()->getFinishGameResult(*result_);
     errorProgress_->setResult(*result_);

@@ -1,5 +1,7 @@
 #include "vocabulary/ShouYeViewController.h"
 
+#include "core/BackButton.h"
+#include "core/HeadPicture.h"
 #include "core/ScreenHelpers.h"
 #include "core/AppInfo.h"
 #include "core/AppSetting.h"
@@ -8,13 +10,13 @@
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "core/vocabulary/TwoMinutesInfo.h"
-#include "platform/foundation/Configuration.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakAction.h"
 #include "platform/ui/evkit/SelectionView.h"
 #include "vocabulary/BangDanViewController.h"
 #include "vocabulary/ChallengeViewController.h"
@@ -27,7 +29,6 @@
 namespace {
 
 constexpr const char* kGuestName = "apple";
-constexpr double kHeadPictureAge = 300;
 const ui::Color kBlue = ui::Color::rgb(46, 139, 234);
 
 std::shared_ptr<TwoMinutesInfo> info() { return TwoMinutesInfo::sharedInstance(); }
@@ -36,7 +37,7 @@ std::shared_ptr<AppSetting> setting() { return DataSource::sharedDataSource()->a
 
 } // namespace
 
-ShouYeViewController::ShouYeViewController() : ui::ViewController(VocabularyViews::layoutName("ShouYeViewController")) {}
+ShouYeViewController::ShouYeViewController() : WordHubScreen(VocabularyViews::layoutName("ShouYeViewController")) {}
 
 ShouYeViewController::~ShouYeViewController() = default;
 
@@ -48,8 +49,7 @@ std::shared_ptr<ShouYeViewController> ShouYeViewController::self()
 std::string ShouYeViewController::headPictureUrl(const std::string& userId)
 {
     const auto appInfo = DataSource::sharedDataSource()->appInfo();
-    return fnd::Configuration::shared()->string("servers.headPictureHost") + "/" + appInfo->domainId + "/" + userId +
-           ".jpg";
+    return HeadPicture::url(appInfo->domainId, userId);
 }
 
 void ShouYeViewController::loadView()
@@ -111,21 +111,13 @@ void ShouYeViewController::loadView()
 
 void ShouYeViewController::connect(ui::Button& button, void (ShouYeViewController::*action)())
 {
-    std::weak_ptr<ShouYeViewController> weak = self();
-    button.addTarget(
-        [weak, action](ui::Control&) {
-            if (auto screen = weak.lock()) ((*screen).*action)();
-        },
-        ui::TouchUpInside);
+    button.addTarget(ui::weakAction(self(), action), ui::TouchUpInside);
 }
 
 void ShouYeViewController::viewDidLoad()
 {
     setTitle("单词");
-    std::weak_ptr<ShouYeViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) screen->backAction();
-    }));
+    BackButton::install(*this, ui::weakAction(self(), &ShouYeViewController::backAction));
     connect(*selectedBook_, &ShouYeViewController::selectBook);
     connect(*studyButton_, &ShouYeViewController::startStudyAction);
     connect(*gameButton_, &ShouYeViewController::startGameAction);
@@ -155,9 +147,9 @@ void ShouYeViewController::loadHeadPicture()
 {
     const auto appInfo = DataSource::sharedDataSource()->appInfo();
     const std::string url = headPictureUrl(std::to_string(appInfo->userId));
-    auto& cache = ui::ImageCache::shared();
-    cache.clearIfOlderThan(url, kHeadPictureAge);
+    HeadPicture::age(url, HeadPicture::kPageAge);
     std::weak_ptr<ui::ImageView> head = myHeadImg_;
+    auto& cache = ui::ImageCache::shared();
     cache.setImage(*myHeadImg_, url, std::nullopt, [head](std::optional<ui::Image> image, const std::string&) {
         auto view = head.lock();
         if (!view || !image) return;

@@ -8,6 +8,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/evkit/SelectionViewDelegate.h"
 #include "vocabulary/HubChallenges.h"
+#include "vocabulary/WordHubScreen.h"
 
 #include <memory>
 #include <optional>
@@ -20,7 +21,7 @@
 // request 46 and a round answering the challenge) or decline ("免战", request 57) the chosen one. Guests get
 // an alert that offers the registration form instead. Leaving through its back button ends the word-round
 // state.
-class ShouYeViewController : public ui::ViewController,
+class ShouYeViewController : public WordHubScreen,
                              public RequestManagerDelegate,
                              public SelectionViewDelegate,
                              public ui::AlertViewDelegate {

@@ -1,5 +1,6 @@
 #include "vocabulary/StartStudyViewController.h"
 
+#include "core/BackButton.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakAction.h"
 #include "platform/ui/evkit/CircularProgress.h"
 #include "vocabulary/ErrorReviewViewController.h"
 #include "vocabulary/StudyLevel.h"
@@ -137,18 +139,10 @@ void StartStudyViewController::buildRing(ui::View& root, double top)
 void StartStudyViewController::viewDidLoad()
 {
     setTitle("学习");
-    std::weak_ptr<StartStudyViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("返回", [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) VocabularyViews::pop(*screen);
-    }));
-    auto run = [weak](void (StartStudyViewController::*action)()) {
-        return [weak, action](ui::Control&) {
-            if (auto screen = weak.lock()) ((*screen).*action)();
-        };
-    };
-    startButton_->addTarget(run(&StartStudyViewController::startStudyAction), ui::TouchUpInside);
-    reviewButton_->addTarget(run(&StartStudyViewController::errorReviewAction), ui::TouchUpInside);
-    yuyinSwitch_->addTarget(run(&StartStudyViewController::yuyinSwitchClick), ui::ValueChanged);
+    BackButton::install(*this);
+    startButton_->addTarget(ui::weakAction(self(), &StartStudyViewController::startStudyAction), ui::TouchUpInside);
+    reviewButton_->addTarget(ui::weakAction(self(), &StartStudyViewController::errorReviewAction), ui::TouchUpInside);
+    yuyinSwitch_->addTarget(ui::weakAction(self(), &StartStudyViewController::yuyinSwitchClick), ui::ValueChanged);
     bookTitle_->setText(info()->currentWordList);
     for (const auto& label : {roundDays_, wordCount_, lastError_, tenError_}) label->setAdjustsFontSizeToFitWidth(true);
     auto defaults = fnd::UserDefaults::standard();

@@ -17,12 +17,13 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/ViewAnimator.h"
+#include "platform/ui/WeakAction.h"
 #include "speech/RealSpeechEngines.h"
 #include "vocabulary/ChallengeResultViewController.h"
 #include "vocabulary/PracticeResultController.h"
-#include "vocabulary/ShouYeViewController.h"
 #include "vocabulary/SpokenWordRecogniser.h"
 #include "vocabulary/VocabularyViews.h"
+#include "vocabulary/WordHubScreen.h"
 #include "vocabulary/WordRoundLayout.h"
 #include "vocabulary/WordVoiceInput.h"
 
@@ -96,13 +97,8 @@ void StudyWordsController::loadView()
 void StudyWordsController::viewDidLoad()
 {
     std::weak_ptr<StudyWordsController> weak = self();
-    auto run = [weak](void (StudyWordsController::*action)()) {
-        return [weak, action](ui::Control&) {
-            if (auto screen = weak.lock()) ((*screen).*action)();
-        };
-    };
-    layout_->backButton->addTarget(run(&StudyWordsController::backBtnClick), ui::TouchUpInside);
-    layout_->selectModeBtn->addTarget(run(&StudyWordsController::selectMode), ui::TouchUpInside);
+    layout_->backButton->addTarget(ui::weakAction(self(), &StudyWordsController::backBtnClick), ui::TouchUpInside);
+    layout_->selectModeBtn->addTarget(ui::weakAction(self(), &StudyWordsController::selectMode), ui::TouchUpInside);
     for (const auto& option : layout_->answerButtons)
         option->addTarget([weak](ui::Control& control) {
             if (auto screen = weak.lock()) screen->answerBtnClick(static_cast<ui::Button&>(control));
@@ -521,16 +517,10 @@ void StudyWordsController::initSpeakVoice()
 {
     voice_ = std::make_unique<WordVoiceInput>(layout_->voiceBG, layout_->imageView);
     voice_->prepare();
-    std::weak_ptr<StudyWordsController> weak = self();
-    auto run = [weak](void (StudyWordsController::*action)()) {
-        return [weak, action](ui::Control&) {
-            if (auto screen = weak.lock()) ((*screen).*action)();
-        };
-    };
-    layout_->btn->addTarget(run(&StudyWordsController::btnDown), ui::TouchDown);
-    layout_->btn->addTarget(run(&StudyWordsController::btnUp), ui::TouchUpInside);
-    layout_->btn->addTarget(run(&StudyWordsController::btnDragUp), ui::TouchUpOutside);
-    layout_->playRecord->addTarget(run(&StudyWordsController::playRecordSound), ui::TouchUpInside);
+    layout_->btn->addTarget(ui::weakAction(self(), &StudyWordsController::btnDown), ui::TouchDown);
+    layout_->btn->addTarget(ui::weakAction(self(), &StudyWordsController::btnUp), ui::TouchUpInside);
+    layout_->btn->addTarget(ui::weakAction(self(), &StudyWordsController::btnDragUp), ui::TouchUpOutside);
+    layout_->playRecord->addTarget(ui::weakAction(self(), &StudyWordsController::playRecordSound), ui::TouchUpInside);
 }
 
 void StudyWordsController::btnDown() { voice_->press(); }
@@ -629,8 +619,8 @@ void StudyWordsController::leaveToHub(bool fromBottom)
 {
     auto* navigation = navigationController();
     if (!navigation) return;
-    ui::ViewController* hub = fromBottom ? static_cast<ui::ViewController*>(navigation->firstOfClass<ShouYeViewController>())
-                                         : navigation->lastOfClass<ShouYeViewController>();
+    ui::ViewController* hub =
+        fromBottom ? navigation->firstOfClass<WordHubScreen>() : navigation->lastOfClass<WordHubScreen>();
     if (hub) navigation->popToViewController(hub, true);
 }
 

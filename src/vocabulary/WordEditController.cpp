@@ -5,6 +5,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Hint.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakAction.h"
 #include "vocabulary/NotebookRemoval.h"
 #include "vocabulary/VocabularyViews.h"
 #include "vocabulary/WordTableViewCell.h"
@@ -57,14 +58,9 @@ void WordEditController::loadView()
 void WordEditController::viewDidLoad()
 {
     std::weak_ptr<WordEditController> weak = self();
-    auto on = [weak](void (WordEditController::*action)()) {
-        return [weak, action](ui::Control&) {
-            if (auto screen = weak.lock()) ((*screen).*action)();
-        };
-    };
-    back_->addTarget(on(&WordEditController::popToWordRecord), ui::TouchUpInside);
-    noReView_->addTarget(on(&WordEditController::noReView), ui::TouchUpInside);
-    delete_->addTarget(on(&WordEditController::DeleteSelectedCell), ui::TouchUpInside);
+    back_->addTarget(ui::weakAction(self(), &WordEditController::popToWordRecord), ui::TouchUpInside);
+    noReView_->addTarget(ui::weakAction(self(), &WordEditController::noReView), ui::TouchUpInside);
+    delete_->addTarget(ui::weakAction(self(), &WordEditController::DeleteSelectedCell), ui::TouchUpInside);
     selectAll_->addTarget(
         [weak](ui::Control& control) {
             if (auto screen = weak.lock()) screen->selectAll(static_cast<ui::Button&>(control));

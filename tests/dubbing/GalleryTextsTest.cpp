@@ -1,7 +1,4 @@
-// The gallery's plain helpers: hex colours, the work record's reading of a reply, the emoji tests and the
-// share message's rules.
-#include "dubbing/EmojiText.h"
-#include "dubbing/HexColor.h"
+// The gallery's plain helpers: the work record's reading of a reply and the share message's rules.
 #include "dubbing/YCShareMessageRules.h"
 #include "dubbing/YCVoiceDetailModel.h"
 #include "dubbing/YCVoiceModel.h"
@@ -9,33 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace gallery_texts_test {
 
 using nlohmann::json;
-
-TEST(HexColorTest, ReadsThreePairsAfterTheOptionalPrefixes)
-{
-    struct Case {
-        const char* text;
-        int r, g, b;
-    };
-    const Case cases[] = {
-        {"#FF8800", 255, 136, 0},   {"ff8800", 255, 136, 0},   {" 0xff8800 ", 255, 136, 0},
-        {"0X#FF8800", 255, 136, 0}, {"#0X12AB34", 0, 0x12, 0xAB}, // only "#" goes: the pairs are "0X", "12", "AB"
-        {"#3FA9F5CC", 0x3F, 0xA9, 0xF5},                           // a fourth pair sets no alpha
-        {"1G2233", 1, 0x22, 0x33},                                 // reading stops at the first non-digit
-        {"#12", 0, 0, 0},                                          // too short: black
-    };
-    for (const Case& c : cases) {
-        const ui::Color color = HexColor::colorWithHexString(c.text);
-        EXPECT_EQ(std::lround(color.r * 255), c.r) << c.text;
-        EXPECT_EQ(std::lround(color.g * 255), c.g) << c.text;
-        EXPECT_EQ(std::lround(color.b * 255), c.b) << c.text;
-        EXPECT_DOUBLE_EQ(color.a, 1.0) << c.text;
-    }
-}
 
 TEST(YCVoiceModelTest, ReadsAReplyElementWithItsBlankAndFallbackRules)
 {
@@ -90,48 +63,6 @@ TEST(YCVoiceModelTest, AWorkPagesRecordGivesItsIdNamesAndAddressesOnly)
     EXPECT_EQ(model.videoUrl, "http://h/v.webm");
     EXPECT_TRUE(model.praiseNum.is_null()) << "only the named fields are copied";
     EXPECT_TRUE(model.imageUrl.empty());
-}
-
-TEST(EmojiTextTest, DisableEmojiKeepsTheAllowedSet)
-{
-    EXPECT_EQ(EmojiText::disable_emoji("你好，世界。～《书》ok \xF0\x9F\x98\x80!"), "你好，世界。～《书》ok !");
-    EXPECT_EQ(EmojiText::disable_emoji("a\u2026b"), "ab") << "the ellipsis goes";
-    EXPECT_EQ(EmojiText::disable_emoji("a\tb"), "ab");
-    EXPECT_EQ(EmojiText::disable_emoji("a\r\nb"), "a\r\nb");
-    EXPECT_EQ(EmojiText::disable_emoji("a\xFF\x80z"), "az") << "malformed bytes go";
-}
-
-TEST(EmojiTextTest, EmojiTestsWorkOnComposedCharacters)
-{
-    struct Case {
-        const char* text;
-        bool contains, strict;
-    };
-    const Case cases[] = {
-        {"\xF0\x9F\x98\x80", true, true},  // U+1F600
-        {"1\u20E3", true, true},           // keycap
-        {"\u00A9", true, true},            {"\u2B50", true, true},
-        {"中文", false, false},            {"\u263B", false, true},
-        {"\u263A\uFE0F", false, false},    {"\u263A", true, true},
-        {"abc\u263A", true, true},         {"", false, false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(EmojiText::isContainsEmoji(c.text), c.contains) << c.text;
-        EXPECT_EQ(EmojiText::stringContainsEmoji(c.text), c.strict) << c.text;
-    }
-}
-
-TEST(EmojiTextTest, GetWordsSplitsByCodePointAndAlwaysAdvances)
-{
-    const auto words = EmojiText::getWordsWithString("a中\xF0\x9F\x98\x80");
-    ASSERT_EQ(words.size(), 3u);
-    EXPECT_EQ(words[0].size(), 1u);
-    EXPECT_EQ(words[1].size(), 3u);
-    EXPECT_EQ(words[2].size(), 4u);
-    EXPECT_TRUE(EmojiText::getWordsWithString("").empty());
-    EXPECT_EQ(EmojiText::getWordsWithString("e\u0301").size(), 2u) << "a combining mark is its own element";
-    EXPECT_EQ(EmojiText::getWordsWithString("\x80\x80" "a").size(), 3u) << "stray continuation bytes";
-    EXPECT_EQ(EmojiText::getWordsWithString("\xE4\xB8").size(), 1u) << "a cut character ends the text";
 }
 
 TEST(ShareMessageRulesTest, KeycapsAreCleanedFirstThenEveryRefusedCharacter)

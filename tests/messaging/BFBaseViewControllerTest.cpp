@@ -1,8 +1,8 @@
 // The messaging screen base: the grey page, the appearance probe on the configured host, the offline view
 // laid once and removed by a reload that finds the host, answers that come after the screen has left.
 
+#include "core/HexColor.h"
 #include "messaging/BFBaseViewController.h"
-#include "messaging/MyTextColor.h"
 #include "messaging/NetworkConnectedDelegate.h"
 #include "messaging/NetworkConnectedView.h"
 #include "platform/net/Reachability.h"
@@ -35,9 +35,9 @@ protected:
     std::size_t offlineViews() { return driver().findAll<NetworkConnectedView>().size(); }
 };
 
-TEST_F(BFBaseViewControllerTest, MyTextColorReadsTheGreyOfTheMessagingPages)
+TEST_F(BFBaseViewControllerTest, HexColorReadsTheGreyOfTheMessagingPages)
 {
-    const ui::Color grey = MyTextColor::colorWithHexString("#e8e8e8");
+    const ui::Color grey = HexColor::colorWithHexString("#e8e8e8");
     EXPECT_DOUBLE_EQ(grey.r, 232 / 255.0);
     EXPECT_DOUBLE_EQ(grey.g, 232 / 255.0);
     EXPECT_DOUBLE_EQ(grey.b, 232 / 255.0);
@@ -52,7 +52,7 @@ TEST_F(BFBaseViewControllerTest, OfflineViewComesOnceAndGoesWhenTheReloadFindsTh
     driver().settle();
     ASSERT_EQ(offlineViews(), 1u);
     EXPECT_TRUE(driver().findByText("无网络"));
-    EXPECT_EQ(screen->view().backgroundColor(), MyTextColor::colorWithHexString("#e8e8e8"));
+    EXPECT_EQ(screen->view().backgroundColor(), HexColor::colorWithHexString("#e8e8e8"));
 
     // A second failure (the reload with the host still down) keeps the one view.
     driver().tap("重新加载");

@@ -3,9 +3,9 @@
 
 #include "FriendScreensFixture.h"
 
+#include "core/HeadPicture.h"
 #include "messaging/ChatViewController.h"
 #include "messaging/FriendsCache.h"
-#include "messaging/HeadPicture.h"
 #include "messaging/MineFriendViewController.h"
 #include "messaging/MineFriendsTableViewCell.h"
 #include "messaging/NetworkConnectedView.h"

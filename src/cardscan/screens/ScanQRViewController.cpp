@@ -8,6 +8,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewAnimator.h"
+#include "platform/ui/WeakAction.h"
 
 ScanQRViewController::ScanQRViewController() = default;
 
@@ -47,10 +48,7 @@ void ScanQRViewController::buildBar(ui::View& root, double width)
     backBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 46, kBarHeight});
     backBtn_->setName("fanhui");
     backBtn_->setImage(ui::Image::named("fanhui.png"));
-    std::weak_ptr<ScanQRViewController> weak = self();
-    backBtn_->addTarget([weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->backBtnClick();
-    }, ui::TouchUpInside);
+    backBtn_->addTarget(ui::weakAction(self(), &ScanQRViewController::backBtnClick), ui::TouchUpInside);
     auto title = std::make_shared<ui::Label>(ui::Rect{(width - 200) / 2, 0, 200, kBarHeight});
     title->setText("扫码下载");
     title->setFont(ui::Font::system(23));

@@ -22,6 +22,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/WeakAction.h"
 
 namespace {
 
@@ -114,15 +115,9 @@ void ScanResultController::viewDidLoad()
                                  [] { return std::make_shared<AnswerCell>(); });
     scanTableView_->setDataSource(self());
     scanTableView_->setDelegate(self());
-    std::weak_ptr<ScanResultController> weak = self();
-    const auto on = [weak](void (ScanResultController::*action)()) {
-        return [weak, action](ui::Control&) {
-            if (auto screen = weak.lock()) (screen.get()->*action)();
-        };
-    };
-    scanButton_->addTarget(on(&ScanResultController::cameraAction), ui::TouchUpInside);
-    submitAnswerButton_->addTarget(on(&ScanResultController::submitAnswer), ui::TouchUpInside);
-    confirmButton_->addTarget(on(&ScanResultController::confirmAction), ui::TouchUpInside);
+    scanButton_->addTarget(ui::weakAction(self(), &ScanResultController::cameraAction), ui::TouchUpInside);
+    submitAnswerButton_->addTarget(ui::weakAction(self(), &ScanResultController::submitAnswer), ui::TouchUpInside);
+    confirmButton_->addTarget(ui::weakAction(self(), &ScanResultController::confirmAction), ui::TouchUpInside);
     checkNumber();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/request/DataParser.h"
-
 #include <memory>
 #include <string>
+
+class DataParser;
+class DataParserDelegate;
 
 // The table of parser kinds by request type; types without a kind use `DataParser`.
 class ParserKinds {

@@ -3,7 +3,6 @@
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
 #include "core/Result.h"
-#include "core/StoragePaths.h"
 #include "core/request/CommonAcion.h"
 #include "core/request/RequestError.h"
 #include "core/transfer/RoundRecordings.h"
@@ -77,7 +76,7 @@ FileUploader::~FileUploader()
 
 std::string FileUploader::recordingsZipPath(const fnd::Date& resultDate)
 {
-    return *EVGetPathWithType(EVPathTypeTemp) + "/" + formatted(resultDate, "%04d%02d%02d%02d%02d%02d") + ".zip";
+    return RoundRecordings::zipPath(resultDate);
 }
 
 std::string FileUploader::uploadFileName(const fnd::Date& resultDate)

@@ -39,8 +39,7 @@ public:
     void cancel();
     std::int64_t currentSum() const { return currentSum_; }
 
-    // The zip of a result's recordings in the temporary folder: the date's six fields written
-    // with zero padding ("%04d%02d%02d%02d%02d%02d.zip"), so that no two dates share a name.
+    // The zip of a result's recordings: `RoundRecordings::zipPath`.
     static std::string recordingsZipPath(const fnd::Date& resultDate);
     // The file name the server expects: the six fields without padding ("%d%d%d%d%d%d.zip").
     static std::string uploadFileName(const fnd::Date& resultDate);

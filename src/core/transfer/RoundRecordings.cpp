@@ -1,7 +1,6 @@
 #include "core/transfer/RoundRecordings.h"
 
 #include "core/StoragePaths.h"
-#include "core/transfer/FileUploader.h"
 #include "core/zip/ZipArchive.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Log.h"
@@ -27,16 +26,21 @@ std::set<fs::path> keptFiles(const fs::path& folder)
     return files;
 }
 
-}  // namespace
-
-std::string RoundRecordings::folder(const fnd::Date& resultDate)
+// The date's six fields with zero padding after `prefix`, in the temporary folder.
+std::string stampedTempPath(const fnd::Date& resultDate, const char* prefix, const char* suffix)
 {
     const fnd::DateComponents parts = fnd::Calendar::components(resultDate);
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "round-%04d%02d%02d%02d%02d%02d", parts.year, parts.month, parts.day,
-                  parts.hour, parts.minute, parts.second);
-    return *EVGetPathWithType(EVPathTypeTemp) + "/" + stamp;
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", parts.year, parts.month, parts.day, parts.hour,
+                  parts.minute, parts.second);
+    return *EVGetPathWithType(EVPathTypeTemp) + "/" + prefix + stamp + suffix;
 }
+
+}  // namespace
+
+std::string RoundRecordings::folder(const fnd::Date& resultDate) { return stampedTempPath(resultDate, "round-", ""); }
+
+std::string RoundRecordings::zipPath(const fnd::Date& resultDate) { return stampedTempPath(resultDate, "", ".zip"); }
 
 void RoundRecordings::keep(const fnd::Date& resultDate, const std::map<std::string, std::string>& entries)
 {
@@ -53,20 +57,20 @@ void RoundRecordings::keep(const fnd::Date& resultDate, const std::map<std::stri
 
 bool RoundRecordings::repack(const fnd::Date& resultDate)
 {
-    const std::string zipPath = FileUploader::recordingsZipPath(resultDate);
+    const std::string target = zipPath(resultDate);
     std::error_code ec;
-    if (fs::exists(zipPath, ec))
+    if (fs::exists(target, ec))
         return true;
     const std::set<fs::path> files = keptFiles(folder(resultDate));
     if (files.empty())
         return false;
     ZipArchive zip;
-    if (!zip.createZipFile2(zipPath))
+    if (!zip.createZipFile2(target))
         return false;
     for (const fs::path& file : files)
         zip.addFileToZip(file.string(), file.filename().string());
     if (!zip.closeZipFile2()) {
-        fs::remove(zipPath, ec);
+        fs::remove(target, ec);
         return false;
     }
     fnd::Log::info(kLogTag, "the recordings zip was packed again from " + std::to_string(files.size()) + " recordings");
@@ -76,7 +80,7 @@ bool RoundRecordings::repack(const fnd::Date& resultDate)
 bool RoundRecordings::lost(const fnd::Date& resultDate)
 {
     std::error_code ec;
-    return !fs::exists(FileUploader::recordingsZipPath(resultDate), ec) && keptFiles(folder(resultDate)).empty();
+    return !fs::exists(zipPath(resultDate), ec) && keptFiles(folder(resultDate)).empty();
 }
 
 void RoundRecordings::discard(const fnd::Date& resultDate)
@@ -89,7 +93,7 @@ void RoundRecordings::removeUnclaimed(const std::vector<fnd::Date>& claimed)
 {
     std::set<fs::path> kept;
     for (const fnd::Date& date : claimed) {
-        kept.insert(fs::path(FileUploader::recordingsZipPath(date)).lexically_normal());
+        kept.insert(fs::path(zipPath(date)).lexically_normal());
         kept.insert(fs::path(folder(date)).lexically_normal());
     }
     const auto isStamp = [](const std::string& text) {

@@ -15,6 +15,9 @@ struct Date;
 class RoundRecordings {
 public:
     static std::string folder(const fnd::Date& resultDate);
+    // The zip of the round's recordings in the temporary folder: the date's six fields written with zero
+    // padding ("%04d%02d%02d%02d%02d%02d.zip"), so that no two dates share a name.
+    static std::string zipPath(const fnd::Date& resultDate);
     // Copies the entries (entry name to MP3 path) whose file exists into the round's folder.
     static void keep(const fnd::Date& resultDate, const std::map<std::string, std::string>& entries);
     // When the round's zip is missing, packs it again from the kept recordings; true when the zip

@@ -1,9 +1,9 @@
 #include "messaging/chat/RefuseChallengeViewController.h"
 
+#include "core/HeadPicture.h"
+#include "core/HexColor.h"
 #include "core/ReplyValue.h"
 #include "core/ScreenHelpers.h"
-#include "messaging/HeadPicture.h"
-#include "messaging/MyTextColor.h"
 #include "messaging/chat/ChatTitleBar.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
@@ -11,7 +11,7 @@
 namespace {
 
 constexpr double kHead = 80;
-const ui::Color kPage = MyTextColor::colorWithHexString("#e8e8e8");
+const ui::Color kPage = HexColor::colorWithHexString("#e8e8e8");
 
 } // namespace
 

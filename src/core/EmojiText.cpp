@@ -1,4 +1,4 @@
-#include "dubbing/EmojiText.h"
+#include "core/EmojiText.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "dubbing/HexColor.h"
+#include "core/HexColor.h"
 
 ui::Color HexColor::colorWithHexString(const std::string& text)
 {

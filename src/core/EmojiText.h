@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-// Emoji tests, removal and splitting of the gallery's texts, as plain code-point tests over UTF-8.
-// A composed character is a base code point with the combining marks that follow it; limits elsewhere are
-// counted in UTF-16 units.
+// Emoji tests, removal and splitting of the texts pupils write (gallery comments, shares, signatures), as plain
+// code-point tests over UTF-8. A composed character is a base code point with the combining marks that follow it;
+// limits elsewhere are counted in UTF-16 units.
 class EmojiText {
 public:
     // The text without every character outside the allowed set (printable ASCII, Latin-1 punctuation, CJK,

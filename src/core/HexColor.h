@@ -4,7 +4,7 @@
 
 #include <string>
 
-// The gallery's (and the messaging screens') colour from hexadecimal text: `ui::Color::fromHex`, black when
+// A colour from hexadecimal text for the gallery and the messaging screens: `ui::Color::fromHex`, black when
 // the text yields nothing.
 class HexColor {
 public:
