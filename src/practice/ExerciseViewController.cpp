@@ -358,7 +358,16 @@ void ExerciseViewController::segmentChanged()
 
 void ExerciseViewController::backAction()
 {
-    LessonNavigation().back(*this);
+    navigation().back(*this);
+}
+
+LessonNavigation ExerciseViewController::navigation()
+{
+    return LessonNavigation(LessonNavigation::Screens::application(
+        [](const ui::ViewController& screen) { return dynamic_cast<const ExerciseViewController*>(&screen) != nullptr; },
+        [](std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson) {
+            return std::make_shared<ExerciseViewController>(std::move(book), std::move(lesson));
+        }));
 }
 
 std::filesystem::path ExerciseViewController::recordingsFolder() const
@@ -377,7 +386,7 @@ void ExerciseViewController::clearRecordings()
 
 void ExerciseViewController::swipeAction(int direction)
 {
-    LessonNavigation().swipe(*this, direction, book_, lesson_, shared_.tableView.get());
+    navigation().swipe(*this, direction, book_, lesson_, shared_.tableView.get());
 }
 
 void ExerciseViewController::settingAction()

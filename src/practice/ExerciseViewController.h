@@ -24,6 +24,7 @@
 #include <vector>
 
 class AppSetting;
+class LessonNavigation;
 class Book;
 class Lesson;
 class Result;
@@ -195,6 +196,8 @@ protected:
 
 private:
     std::shared_ptr<ExerciseViewController> self();
+    // The walk back and to the neighbour lessons, over the application's screens.
+    static LessonNavigation navigation();
     void popScreen();
     void addSegmentControl();
     void segmentChanged();
