@@ -12,9 +12,12 @@ class Result;
 class ResultAlertViewDelegate;
 class Sentence;
 class CircularProgressDelegate;
+class ExerciseModeViewDelegate;
+class ExerciseSettingViewDelegate;
 namespace media {
+class AudioPlayerDelegate;
 class AudioSession;
-}
+}  // namespace media
 namespace speech {
 class SpeechEngines;
 }
@@ -63,10 +66,14 @@ public:
 
     virtual ExerciseState& shared() = 0;
     virtual ui::ViewController& controller() = 0;
-    // The screen as the delegate of its alerts, of the round's report and of a sweeping ring.
+    // The screen as the delegate of its alerts, of the round's report, of a sweeping ring, of its
+    // player and of its popups.
     virtual std::shared_ptr<ui::AlertViewDelegate> alertDelegate() = 0;
     virtual std::shared_ptr<ResultAlertViewDelegate> reportDelegate() = 0;
     virtual std::shared_ptr<CircularProgressDelegate> ringDelegate() = 0;
+    virtual std::weak_ptr<media::AudioPlayerDelegate> playerDelegate() = 0;
+    virtual std::shared_ptr<ExerciseSettingViewDelegate> settingDelegate() = 0;
+    virtual std::shared_ptr<ExerciseModeViewDelegate> modeDelegate() = 0;
     virtual std::weak_ptr<ExerciseScreen> weakScreen() = 0;
 
     virtual const std::shared_ptr<Book>& book() const = 0;
@@ -97,6 +104,13 @@ public:
     virtual void playProgressAction() = 0;
     virtual void recordProgressAction() = 0;
     virtual void feedbackProgressAction() = 0;
+    // The tap that begins a sentence: the record ring in the recitation modes, else the play ring.
+    virtual void tapStartingRing() = 0;
+    // Stops everything before a popup opens over the screen.
+    virtual void pauseAllWhenSetting() = 0;
+    // Puts the title of `mode` on the mode button.
+    virtual void setReadModeIndes(std::int64_t mode) = 0;
+    virtual void popScreen() = 0;
 
     virtual ExerciseControls& controls() = 0;
     virtual ui::Button& playAllButton() = 0;

@@ -48,6 +48,8 @@ struct ExerciseState {
     int step = 0;
     bool isRunning = false;
     bool isPause = false;
+    // A play-all was interrupted by a popup: the picker's closing goes back to the first sentence.
+    bool isGoToFirst = false;
     bool isRecording = false;
     bool enterFlag = false;
     bool isRepeatExercise = false;

@@ -8,26 +8,19 @@
 #include "core/Result.h"
 #include "core/ScreenHelpers.h"
 #include "core/Sentence.h"
-#include "core/SentenceResult.h"
 #include "core/StoragePaths.h"
-#include "core/CoreServices.h"
 #include "core/request/RequestManager.h"
-#include "core/request/RequestType.h"
-#include "core/transfer/TransferCenter.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioRecorder.h"
-#include "platform/media/MediaDevices.h"
+#include "platform/media/AudioSession.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
-#include "platform/ui/FontMetrics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/KitNotifications.h"
 #include "platform/ui/LayoutRegistry.h"
@@ -42,24 +35,17 @@
 #include "practice/DefaultPasswordCounter.h"
 #include "practice/ExerciseControls.h"
 #include "practice/ExercisePlayAll.h"
+#include "practice/ExercisePopups.h"
+#include "practice/ExerciseSounds.h"
 #include "practice/ExerciseRoundEnd.h"
 #include "practice/ExerciseSentenceList.h"
 #include "practice/ExerciseSteps.h"
 #include "practice/SentenceRound.h"
-#include "practice/ExerciseModeView_2.h"
-#include "practice/ExerciseSettingView_2.h"
-#include "practice/FinishRound.h"
 #include "practice/LessonNavigation.h"
 #include "practice/ManualModeHint.h"
 #include "practice/PracticeMode.h"
 #include "speech/RealSpeechEngines.h"
-#include "practice/RecordingsZip.h"
 #include "listening/ResultAlertView.h"
-#include "listening/ResultButton.h"
-#include "practice/SentenceTableCell.h"
-#include "practice/SoundSteps.h"
-#include "shell/BindMobileViewController.h"
-#include "shell/LessonsViewController.h"
 
 #include <algorithm>
 #include <chrono>
@@ -84,7 +70,8 @@ ExerciseViewController::ExerciseViewController(std::shared_ptr<Book> book, std::
       list_(std::make_shared<practice::ExerciseSentenceList>(*this)),
       playAllRuns_(std::make_unique<practice::ExercisePlayAll>(*this)),
       roundEnd_(std::make_unique<practice::ExerciseRoundEnd>(*this)),
-      steps_(std::make_unique<practice::ExerciseSteps>(*this)), round_(std::make_unique<practice::SentenceRound>(*this))
+      steps_(std::make_unique<practice::ExerciseSteps>(*this)), round_(std::make_unique<practice::SentenceRound>(*this)),
+      sounds_(std::make_unique<practice::ExerciseSounds>(*this)), popups_(std::make_unique<practice::ExercisePopups>(*this))
 {
     if (!engines_) engines_ = std::make_shared<speech::RealSpeechEngines>();
     shared_.result = newResult();
@@ -391,24 +378,12 @@ void ExerciseViewController::swipeAction(int direction)
 
 void ExerciseViewController::settingAction()
 {
-    const int kept = shared_.step;
-    pauseAllWhenSetting();
-    shared_.step = kept;
-    auto popup = std::make_shared<ExerciseSettingView_2>();
-    popup->setDelegate(self());
-    view().addSubview(popup);
-    popup->show();
+    popups_->openSettings();
 }
 
 void ExerciseViewController::handFreeSwitchAction()
 {
-    stopPlayer();
-    pauseAllWhenSetting();
-    auto picker = ExerciseModeView_2::sharedInstance();
-    picker->setDelegate(self());
-    picker->setModeType(0);  // the picker's list does not depend on it
-    view().addSubview(picker);
-    picker->show();
+    popups_->openModePicker();
 }
 
 void ExerciseViewController::popScreen()
@@ -423,7 +398,7 @@ void ExerciseViewController::viewWillDisappear(bool)
     RequestManager::sharedRequestManager()->removeDelegate(self());
     stopObservingResignActive();
     roundEnd_->dismissReport();
-    isGoToFirst_ = false;
+    shared_.isGoToFirst = false;
     shared_.isRunning = false;
     shared_.currentAudioTime = 0;
     shared_.isPause = true;
@@ -454,43 +429,12 @@ void ExerciseViewController::later(double seconds, std::function<void(practice::
 
 bool ExerciseViewController::playSound(const std::string& path, int kind)
 {
-    if (!shared_.enterFlag) return false;
-    if (shared_.exerciseMode == mode::kReadThrough && (kind == kOpeningPrompt || kind == kGoOnPrompt)) {
-        later(0.5, [](practice::ExerciseScreen& screen) {
-            screen.steps().recoverProgressWhenFinishedPlaySelfRecord();
-            screen.recordProgressAction();
-        });
-        return true;
-    }
-    session().overrideOutputToSpeaker(true);
-    stopPlayer();
-    shared_.audioPlayer = media::MediaDevices::current()->makeAudioPlayer(path);
-    if (!shared_.audioPlayer) return false;
-    shared_.audioPlayer->setTag(kind);
-    shared_.audioPlayer->setDelegate(std::weak_ptr<media::AudioPlayerDelegate>(self()));
-    shared_.audioPlayer->prepareToPlay();
-    shared_.audioPlayer->setVolume(1.0f);
-    const bool hasRing = kind != kOpeningPrompt && kind != kRecordCue && kind != kStopCue && kind != kFeedback &&
-                         kind != kOwnRecording && kind != kGoOnPrompt;
-    if (hasRing) {
-        shared_.currentAudioTime = shared_.audioPlayer->duration();
-        steps_->runDisplayStep();
-    }
-    shared_.audioPlayer->play();
-    return true;
+    return sounds_->play(path, kind);
 }
 
 void ExerciseViewController::stopPlayer()
 {
-    shared_.playState = 0;
-    if (!shared_.audioPlayer) return;
-    const bool cutStopCue = shared_.audioPlayer->tag() == kStopCue && shared_.attemptPending;
-    const bool cutEndPrompt = shared_.audioPlayer->tag() == kLessonEndPrompt;
-    shared_.audioPlayer->setDelegate({});
-    shared_.audioPlayer->stop();
-    shared_.audioPlayer.reset();
-    if (cutStopCue) round_->scoreAttempt();
-    if (cutEndPrompt) roundEnd_->lessonEndPromptOver();
+    sounds_->stopPlayer();
 }
 
 void ExerciseViewController::stopRecorder()
@@ -504,10 +448,7 @@ void ExerciseViewController::stopRecorder()
 
 void ExerciseViewController::playFaceAnimationIsGood(bool good, bool sound)
 {
-    if (sound) playSound(resource(good ? "wavpath/goodscore.wav" : "wavpath/poorscore.wav"), kFaceSound);
-    shared_.scoreFaceImageView->setHidden(false);
-    shared_.scoreFaceImageView->setImage(ui::Image::named(good ? (shared_.tablet ? "GoodScore_iPad.png" : "xiaolian.png")
-                                                        : (shared_.tablet ? "PoorScore_iPad.png" : "kulian.png")));
+    sounds_->playFaceAnimationIsGood(good, sound);
 }
 
 void ExerciseViewController::enableAudioButton(bool enabled)
@@ -522,27 +463,7 @@ void ExerciseViewController::playSoundErrorAlert()
 
 void ExerciseViewController::alertClickedButton(ui::AlertView& alert, int index)
 {
-    switch (alert.tag()) {
-    case kLeavePlayAllAlertTag: playAllRuns_->answerLeavePlayAll(shared_.playAll, index); break;
-    case kLeavePlayAllRecordAlertTag: playAllRuns_->answerLeavePlayAll(shared_.playAllRecord, index); break;
-    case kClearRoundPlayAllAlertTag:
-    case kClearRoundPlayAllRecordAlertTag:
-        if (index == 1) playAllRuns_->toggleRun(alert.tag() == kClearRoundPlayAllAlertTag ? shared_.playAll : shared_.playAllRecord);
-        break;
-    case kManualModeHintAlertTag:
-        if (index == 1) saveDate();
-        break;
-    case kRecordPermissionAlertTag:
-    case kNoSentencesAlertTag: popScreen(); break;
-    case kDefaultPasswordAlertTag:
-        if (auto* container = navigationController()) {
-            auto bind = std::make_shared<BindMobileViewController>();
-            bind->setComeFrom("ex");
-            container->pushViewController(bind, true);
-        }
-        break;
-    default: break;
-    }
+    popups_->answerAlert(alert, index);
 }
 
 void ExerciseViewController::saveDate()
@@ -557,62 +478,12 @@ std::string ExerciseViewController::getCurrentTime()
 
 void ExerciseViewController::audioPlayerDidFinishPlaying(media::AudioPlayer& player, bool)
 {
-    if (&player != shared_.audioPlayer.get()) return;
-    const int kind = player.tag();
-    switch (kind) {
-    case kOpeningPrompt: round_->start(); break;
-    case kTeacherAudio:
-        if (round_->lacksStudyRecording(shared_.currentSentenceIndex)) {
-            resetPractice();
-        } else if (auto sentence = sentenceAt(shared_.currentSentenceIndex);
-            !sentence || !playSound(EVGetPathWithType(EVPathTypeSentenceWav, sentence).value_or(""), kReference)) {
-            stop();
-            playSoundErrorAlert();
-        }
-        break;
-    case kRecordCue: round_->beginRecord(); break;
-    case kStopCue:
-        if (shared_.attemptPending) round_->scoreAttempt();
-        break;
-    case kFeedback:
-        if ((shared_.exerciseMode == mode::kSmart || shared_.exerciseMode == mode::kQuick) && shared_.refuseCount >= 4) {
-            ScreenHelpers::showAlert("提示", "您的发音(或麦克风)不够好，建议你用“鼓励为主”模式进行练习。", "确定");
-            pauseAllWhenSetting();
-        } else if (!playSound(EVGetPathWithType(EVPathTypeRecordWav).value_or(""), kOwnRecording)) {
-            playSoundErrorAlert();
-        }
-        break;
-    case kOwnRecording:
-        steps_->recoverProgressWhenFinishedPlaySelfRecord();
-        if (shared_.isRunning) round_->endSentence();
-        break;
-    case kFaceSound:
-        if (!shared_.goOnEffectSound.empty() && shared_.exerciseMode >= mode::kSmart) {
-            playSound(std::exchange(shared_.goOnEffectSound, std::string()), kGoOnPrompt);
-        } else if (mode::isAutomatic(shared_.exerciseMode)) {
-            round_->start();
-        }
-        break;
-    case kGoOnPrompt:
-        steps_->recoverProgressWhenFinishedPlaySelfRecord();
-        tapStartingRing();
-        break;
-    case kLessonEndPrompt: roundEnd_->lessonEndPromptOver(); break;
-    case kPlayAllReference: playAllGoOn(); break;
-    case kPlayAllRecording: playAllRecordGoOn(); break;
-    default: break;
-    }
+    sounds_->finished(player);
 }
 
 void ExerciseViewController::audioPlayerDecodeErrorDidOccur(media::AudioPlayer& player, const std::string& error)
 {
-    fnd::Log::error("Exercise", "\nerror:" + error + "\n");
-    if (&player == shared_.audioPlayer.get() && player.tag() == kLessonEndPrompt) {
-        stopPlayer();  // the report follows
-        return;
-    }
-    stop();
-    playSoundErrorAlert();
+    sounds_->decodeError(player, error);
 }
 
 // ---- practice ----
@@ -740,7 +611,7 @@ void ExerciseViewController::pauseAllWhenSetting()
 {
     for (practice::PlayAllRun* run : {&shared_.playAll, &shared_.playAllRecord}) {
         if (!run->isActive()) continue;
-        isGoToFirst_ = true;
+        shared_.isGoToFirst = true;
         playAllRuns_->tintRow(run->playedRow(), practice::ExercisePlayAll::kPlayedRow);
         shared_.isPause = true;
         playAllRuns_->toggleRun(*run);
@@ -770,46 +641,17 @@ void ExerciseViewController::setReadModeIndes(std::int64_t mode)
 
 void ExerciseViewController::didSelectedMode(int chosen)
 {
-    setReadModeIndes(chosen);
-    if (mode::isManual(chosen) && practice::ManualModeHint::isDue(*fnd::UserDefaults::standard()))
-        ScreenHelpers::showAlert("提示", "单句和听说分离模式供自选重点练习某单句，不记录成绩和时间。", "确定",
-                                 {"3天内不再提示"}, kManualModeHintAlertTag, self());
-    if (chosen != shared_.exerciseMode) startFreshRound(chosen);
-    enableAudioButton(true);
-    setDotColor();
-}
-
-void ExerciseViewController::startFreshRound(std::int64_t chosen)
-{
-    setting().readMode = chosen;
-    shared_.result->clearAllSentenceResult();
-    shared_.notFluentNoisy = 0;
-    shared_.scoreLabel->setText("");
-    shared_.scoreFaceImageView->setImage(std::nullopt);
-    shared_.exerciseMode = chosen;
-    shared_.result = newResult();
-    shared_.currentSentenceIndex = 0;
-    shared_.isFirstSentence = true;
-    shared_.refuseCount = 0;
-    shared_.tableView->reloadData();
-    if (sentenceCount() > 0) shared_.tableView->scrollToRow({0, 0}, ui::TableViewScrollPosition::Top, true);
+    popups_->modeChosen(chosen);
 }
 
 void ExerciseViewController::viewWillDismiss()
 {
-    if (!isGoToFirst_) return;
-    shared_.result->clearAllSentenceResult();
-    shared_.currentSentenceIndex = 0;
-    shared_.isFirstSentence = true;
-    shared_.tableView->reloadData();
-    isGoToFirst_ = false;
+    popups_->pickerClosed();
 }
 
 void ExerciseViewController::didFinishSetting()
 {
-    shared_.tableView->reloadData();
-    setDotColor();
-    refreshRecordFileDir();
+    popups_->settingsDone();
 }
 
 // ---- play-all and play-all-recordings ----

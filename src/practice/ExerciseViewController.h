@@ -48,6 +48,8 @@ class TableView;
 namespace practice {
 class ExerciseControls;
 class ExercisePlayAll;
+class ExercisePopups;
+class ExerciseSounds;
 class ExerciseRoundEnd;
 class ExerciseSentenceList;
 class ExerciseSteps;
@@ -122,9 +124,9 @@ public:
     void settingAction();
     void handFreeSwitchAction();
     // Stops everything before a popup opens over the screen.
-    void pauseAllWhenSetting();
+    void pauseAllWhenSetting() override;
     // Puts the title of `mode` on the mode button.
-    void setReadModeIndes(std::int64_t mode);
+    void setReadModeIndes(std::int64_t mode) override;
     // Pauses a running play-all when the application stops being active.
     void applicationWillResignActive();
     // "currenttime": when the pupil last asked not to be reminded about the manual modes.
@@ -198,16 +200,12 @@ private:
     std::shared_ptr<ExerciseViewController> self();
     // The walk back and to the neighbour lessons, over the application's screens.
     static LessonNavigation navigation();
-    void popScreen();
     void addSegmentControl();
     void segmentChanged();
     void observeResignActive();
     void stopObservingResignActive();
     // Shows the default-password alert when this display is one too many; true when it did.
     bool checkDefaultPassword();
-    void startFreshRound(std::int64_t mode);
-    // The tap that begins a sentence: the record ring in the recitation modes, else the play ring.
-    void tapStartingRing();
     void clearRecordings();
 
     // practice::ExerciseScreen: what the screen's roles reach of it.
@@ -227,6 +225,11 @@ private:
     // The lesson's round recordings (per lesson, cleared whenever the screen leaves).
     std::filesystem::path recordingsFolder() const override;
     void later(double seconds, std::function<void(practice::ExerciseScreen&)> step) override;
+    std::weak_ptr<media::AudioPlayerDelegate> playerDelegate() override { return self(); }
+    std::shared_ptr<ExerciseSettingViewDelegate> settingDelegate() override { return self(); }
+    std::shared_ptr<ExerciseModeViewDelegate> modeDelegate() override { return self(); }
+    void tapStartingRing() override;
+    void popScreen() override;
     void stopPlayer() override;
     void stopRecorder() override;
     void resetPractice() override;
@@ -242,7 +245,6 @@ private:
     std::shared_ptr<Lesson> lesson_;
     std::shared_ptr<speech::SpeechEngines> engines_;
     practice::ExerciseState shared_;
-    bool isGoToFirst_ = false;
     std::unique_ptr<practice::ExerciseControls> controls_;
     std::shared_ptr<ui::Label> lessonNameLabel_;
     // The linear progress strip: a clipping frame around its fill, and the status icon beside it.
@@ -258,4 +260,6 @@ private:
     std::unique_ptr<practice::ExerciseRoundEnd> roundEnd_;
     std::unique_ptr<practice::ExerciseSteps> steps_;
     std::unique_ptr<practice::SentenceRound> round_;
+    std::unique_ptr<practice::ExerciseSounds> sounds_;
+    std::unique_ptr<practice::ExercisePopups> popups_;
 };
