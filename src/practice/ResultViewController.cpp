@@ -265,6 +265,12 @@ std::vector<std::shared_ptr<Result>>* ResultViewController::storedResults() cons
     return found == data->userResults.end() ? nullptr : &found->second;
 }
 
+void ResultViewController::replaceResult(const std::shared_ptr<Result>& result, const std::shared_ptr<Result>& uploaded)
+{
+    std::replace(results_.begin(), results_.end(), result, uploaded);
+    if (auto* stored = storedResults()) std::replace(stored->begin(), stored->end(), result, uploaded);
+}
+
 bool ResultViewController::holds(const std::shared_ptr<Result>& result) const
 {
     return result && std::find(results_.begin(), results_.end(), result) != results_.end();

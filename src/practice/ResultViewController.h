@@ -9,6 +9,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "listening/ResultAlertViewDelegate.h"
+#include "practice/ResultHub.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,7 +45,8 @@ class ResultViewController : public ui::ViewController,
                              public ui::TableViewDataSource,
                              public ui::TableViewDelegate,
                              public ui::AlertViewDelegate,
-                             public ResultAlertViewDelegate {
+                             public ResultAlertViewDelegate,
+                             public practice::ResultHub {
 public:
     enum ShowType { PhoneHomework = 0, MyScores = 1, WebsiteHomework = 2 };
     static constexpr const char* kOtherHomeworkNoti = "OtherHomeworkNoti";
@@ -52,7 +54,6 @@ public:
     static constexpr int kNotReadyAlertTag = 1000;  // + lesson index
     static constexpr int kChoiceAlertTag = 2000;    // + lesson index
     static constexpr int kRecitationAlertTag = 5000;
-    static constexpr int kUploadAlertTag = 6000;
     static constexpr int kPaperAlertTag = 7000;
     static constexpr int kDeleteAlertTag = 8000;  // deleting a result that is not uploaded
     static constexpr int kAnswerButtonTag = 10;     // + row
@@ -121,7 +122,6 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    friend class practice::ResultUploads;
 
     std::shared_ptr<ResultViewController> self();
     void createUI(int segmentIndex);
@@ -130,16 +130,26 @@ private:
     void showPhoneTab(bool fromSegment);
     void showScoresTab(bool fromSegment, bool withoutSender);
     // Asks the server for the scores of every result that has a score id.
-    void askScores();
+    void askScores() override;
     void hideFooter();
     void showPageButtons();
     void showList();
-    void reload();
+    void reload() override;
     // The user's stored list (nil when there is none).
     // Removes the result, its files and its row.
     void deleteResult(const std::shared_ptr<Result>& result);
     std::vector<std::shared_ptr<Result>>* storedResults() const;
-    bool holds(const std::shared_ptr<Result>& result) const;
+    bool holds(const std::shared_ptr<Result>& result) const override;
+
+    // practice::ResultHub: what the uploads reach of the hub.
+    ui::ViewController& controller() override { return *this; }
+    std::shared_ptr<ui::AlertViewDelegate> alertDelegate() override { return self(); }
+    std::weak_ptr<practice::ResultHub> weakHub() override { return self(); }
+    practice::ResultUploads& uploads() override { return *uploads_; }
+    const std::shared_ptr<ResultAlertView>& report() const override { return resultAlertView_; }
+    bool showsScores() const override { return showType_ == MyScores; }
+    void replaceResult(const std::shared_ptr<Result>& result, const std::shared_ptr<Result>& uploaded) override;
+    void setTappedResult(const std::shared_ptr<Result>& result) override { tappedResult_ = result; }
 
     std::shared_ptr<ui::TableViewCell> websiteCell(ui::TableView& table, int row);
     std::shared_ptr<ui::TableViewCell> phoneCell(ui::TableView& table, ui::IndexPath path);
