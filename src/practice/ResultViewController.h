@@ -23,6 +23,7 @@ class LessonInfo;
 class Result;
 class ResultAlertView;
 namespace practice {
+class ResultRows;
 class ResultUploads;
 }
 namespace ui {
@@ -48,7 +49,6 @@ class ResultViewController : public ui::ViewController,
                              public ResultAlertViewDelegate,
                              public practice::ResultHub {
 public:
-    enum ShowType { PhoneHomework = 0, MyScores = 1, WebsiteHomework = 2 };
     static constexpr const char* kOtherHomeworkNoti = "OtherHomeworkNoti";
     static constexpr const char* kPageName = "ResultViewController";
     static constexpr int kNotReadyAlertTag = 1000;  // + lesson index
@@ -64,13 +64,13 @@ public:
     explicit ResultViewController(int tab);
     ~ResultViewController() override;
 
-    int showType() const { return showType_; }
+    int showType() const override { return showType_; }
     int moreNum() const { return moreNum_; }
     int currentRecord() const { return currentRecord_; }
     const std::string& otherHomeworType() const { return otherHomeworType_; }
-    const std::vector<std::shared_ptr<Result>>& results() const { return results_; }
-    const HomeworkInfo::List& homeworkInfos() const { return homeworkInfos_; }
-    const OtherHomeworkInfo::List& otherHomeworkInfos() const { return otherHomeworkInfos_; }
+    const std::vector<std::shared_ptr<Result>>& results() const override { return results_; }
+    const HomeworkInfo::List& homeworkInfos() const override { return homeworkInfos_; }
+    const OtherHomeworkInfo::List& otherHomeworkInfos() const override { return otherHomeworkInfos_; }
     ResultAlertView* resultAlertView() const { return resultAlertView_.get(); }
     ui::TableView& tableView();
     ui::SegmentedControl& segmentControl();
@@ -94,8 +94,8 @@ public:
     void onSwipeFromLeft();
     void onSwipeFromRight();
     void getMoreOtherHomework();
-    void uploadAnswers(ui::View& sender);
-    void showMoreLesson(ui::View& sender);
+    void uploadAnswers(ui::View& sender) override;
+    void showMoreLesson(ui::View& sender) override;
 
     // RequestManagerDelegate
     void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
@@ -150,11 +150,9 @@ private:
     bool showsScores() const override { return showType_ == MyScores; }
     void replaceResult(const std::shared_ptr<Result>& result, const std::shared_ptr<Result>& uploaded) override;
     void setTappedResult(const std::shared_ptr<Result>& result) override { tappedResult_ = result; }
+    const nlohmann::json& examTestScore() const override { return examTestScore_; }
+    bool isEditStyleDelete() const override { return isEditStyleDelete_; }
 
-    std::shared_ptr<ui::TableViewCell> websiteCell(ui::TableView& table, int row);
-    std::shared_ptr<ui::TableViewCell> phoneCell(ui::TableView& table, ui::IndexPath path);
-    std::shared_ptr<ui::TableViewCell> scoreCell(ui::TableView& table, int row);
-    int lessonRows(const HomeworkInfo& homework) const;
 
     void tapLesson(int section, int lesson);
     void decideLesson(const std::shared_ptr<Book>& book, const LessonInfo& info, int lesson, bool pushListWhenMissing);
@@ -190,6 +188,7 @@ private:
     std::shared_ptr<ResultAlertView> resultAlertView_;
     fnd::ObserverToken noticeToken_;
     std::unique_ptr<practice::ResultUploads> uploads_;
+    std::unique_ptr<practice::ResultRows> rows_;
 
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<ui::SegmentedControl> segment_;
