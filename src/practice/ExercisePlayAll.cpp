@@ -6,7 +6,8 @@
 #include "core/StoragePaths.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
-#include "practice/ExerciseViewController.h"
+#include "practice/ExerciseScreen.h"
+#include "practice/ExerciseState.h"
 #include "practice/PlayAllRun.h"
 #include "practice/SentenceRound.h"
 
@@ -21,34 +22,34 @@ void ExercisePlayAll::answerLeavePlayAll(practice::PlayAllRun& run, int index)
         toggleRun(run);
         return;
     }
-    screen_.isRunning_ = false;
-    screen_.isPause_ = false;
-    screen_.currentSentenceIndex_ = 0;
-    screen_.tableView_->reloadData();
+    shared_.isRunning = false;
+    shared_.isPause = false;
+    shared_.currentSentenceIndex = 0;
+    shared_.tableView->reloadData();
     screen_.enableAudioButton(true);
     run.setIndex(0);
-    if (screen_.sentenceCount() > 0) screen_.tableView_->scrollToRow({0, 0}, ui::TableViewScrollPosition::Top, true);
+    if (screen_.sentenceCount() > 0) shared_.tableView->scrollToRow({0, 0}, ui::TableViewScrollPosition::Top, true);
 }
 
 void ExercisePlayAll::askOrToggleRun(practice::PlayAllRun& run)
 {
-    if (run.isActive() || screen_.result_->sentenceResults().empty()) {
+    if (run.isActive() || shared_.result->sentenceResults().empty()) {
         toggleRun(run);
         return;
     }
-    const int tag = &run == &screen_.playAll_ ? ExerciseViewController::kClearRoundPlayAllAlertTag
-                                              : ExerciseViewController::kClearRoundPlayAllRecordAlertTag;
-    ScreenHelpers::showAlert("提示", "重新开始将清除本轮成绩，确定吗？", "取消", {"确定"}, tag, screen_.self());
+    const int tag = &run == &shared_.playAll ? ExerciseScreen::kClearRoundPlayAllAlertTag
+                                              : ExerciseScreen::kClearRoundPlayAllRecordAlertTag;
+    ScreenHelpers::showAlert("提示", "重新开始将清除本轮成绩，确定吗？", "取消", {"确定"}, tag, screen_.alertDelegate());
 }
 
 ui::Button& ExercisePlayAll::buttonOf(const practice::PlayAllRun& run)
 {
-    return &run == &screen_.playAll_ ? *screen_.playAllButton_ : *screen_.playAllRecordButton_;
+    return &run == &shared_.playAll ? screen_.playAllButton() : screen_.playAllRecordButton();
 }
 
 practice::PlayAllRun& ExercisePlayAll::otherRun(const practice::PlayAllRun& run)
 {
-    return &run == &screen_.playAll_ ? screen_.playAllRecord_ : screen_.playAll_;
+    return &run == &shared_.playAll ? shared_.playAllRecord : shared_.playAll;
 }
 
 // A tap on a run's button: the other run stops, a busy sentence practice is reset; then the run
@@ -57,19 +58,19 @@ void ExercisePlayAll::toggleRun(practice::PlayAllRun& run)
 {
     ui::Button& button = buttonOf(run);
     button.setUserInteractionEnabled(false);
-    screen_.result_->clearAllSentenceResult();
-    screen_.refuseCount_ = 0;
+    shared_.result->clearAllSentenceResult();
+    shared_.refuseCount = 0;
     if (practice::PlayAllRun& other = otherRun(run); other.isActive()) {
         tintRow(other.playedRow(), kPlayedRow);
-        screen_.isPause_ = true;
+        shared_.isPause = true;
         toggleRun(other);
-        screen_.isPause_ = false;
+        shared_.isPause = false;
         other.setIndex(0);
-    } else if (screen_.playState_ != 0 || screen_.recordState_ != 0 || screen_.feedbackState_ != 0) {
+    } else if (shared_.playState != 0 || shared_.recordState != 0 || shared_.feedbackState != 0) {
         screen_.resetPractice();
-        screen_.isPause_ = false;
+        shared_.isPause = false;
     }
-    if (screen_.isPause_)
+    if (shared_.isPause)
         pauseRun(run);
     else
         startRun(run);
@@ -78,8 +79,8 @@ void ExercisePlayAll::toggleRun(practice::PlayAllRun& run)
 
 void ExercisePlayAll::pauseRun(practice::PlayAllRun& run)
 {
-    screen_.isRunning_ = false;
-    screen_.isPause_ = false;
+    shared_.isRunning = false;
+    shared_.isPause = false;
     screen_.stopPlayer();
     buttonOf(run).setBackgroundImage(ui::Image::named(run.picture(false)));
     screen_.enableAudioButton(true);
@@ -105,7 +106,7 @@ void ExercisePlayAll::startRun(practice::PlayAllRun& run)
 
 void ExercisePlayAll::runGoOn(practice::PlayAllRun& run)
 {
-    if (!screen_.isRunning_) return;
+    if (!shared_.isRunning) return;
     tintRow(run.playedRow(), kPlayedRow);
     playNext(run, true);
 }
@@ -114,7 +115,7 @@ void ExercisePlayAll::playNext(practice::PlayAllRun& run, bool animated)
 {
     const bool references = run.kind() == practice::PlayAllRun::Kind::References;
     auto row = run.next(screen_.sentenceCount());
-    while (references && row && screen_.round_->lacksStudyRecording(*row)) {
+    while (references && row && screen_.round().lacksStudyRecording(*row)) {
         run.setIndex(*row + 1);
         row = run.next(screen_.sentenceCount());
     }
@@ -128,11 +129,11 @@ void ExercisePlayAll::playNext(practice::PlayAllRun& run, bool animated)
         ScreenHelpers::showAlert("错误", "获取句子文件失败,重新下载本课可能解决！", "确定");
         return;
     }
-    screen_.isRunning_ = true;
-    screen_.tableView_->scrollToRow({0, static_cast<int>(*row)}, ui::TableViewScrollPosition::Middle, animated);
+    shared_.isRunning = true;
+    shared_.tableView->scrollToRow({0, static_cast<int>(*row)}, ui::TableViewScrollPosition::Middle, animated);
     tintRow(*row, run.tint());
     run.setIndex(*row + 1);
-    screen_.isPause_ = true;
+    shared_.isPause = true;
     const std::string path = references
                                  ? EVGetPathWithType(EVPathTypeSentenceWav, screen_.sentenceAt(*row)).value_or("")
                                  : run.recordingPath(*row);
@@ -147,20 +148,20 @@ void ExercisePlayAll::finishRun(practice::PlayAllRun& run)
 {
     run.setIndex(0);
     buttonOf(run).setBackgroundImage(ui::Image::named(run.picture(false)));
-    screen_.isRunning_ = false;
-    screen_.isPause_ = false;
-    screen_.currentSentenceIndex_ = 0;
+    shared_.isRunning = false;
+    shared_.isPause = false;
+    shared_.currentSentenceIndex = 0;
     screen_.enableAudioButton(true);
     if (run.kind() == practice::PlayAllRun::Kind::Recordings && screen_.sentenceCount() > 0)
-        screen_.tableView_->scrollToRow({0, 0}, ui::TableViewScrollPosition::Middle, true);
-    screen_.tableView_->reloadData();
+        shared_.tableView->scrollToRow({0, 0}, ui::TableViewScrollPosition::Middle, true);
+    shared_.tableView->reloadData();
 }
 
 void ExercisePlayAll::tintRow(std::int64_t row, ui::Color color)
 {
     if (row < 0 || row >= screen_.sentenceCount()) return;
-    screen_.tableView_->layoutIfNeeded();
-    if (auto* cell = screen_.tableView_->cellForRow({0, static_cast<int>(row)}))
+    shared_.tableView->layoutIfNeeded();
+    if (auto* cell = shared_.tableView->cellForRow({0, static_cast<int>(row)}))
         cell->contentView().setBackgroundColor(color);
 }
 

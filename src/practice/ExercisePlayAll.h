@@ -1,15 +1,17 @@
 #pragma once
 
+#include "practice/ExerciseScreen.h"
 #include "platform/ui/Color.h"
 
 #include <cstdint>
 
-class ExerciseViewController;
 namespace ui {
 class Button;
 }
 
 namespace practice {
+
+struct ExerciseState;
 
 class PlayAllRun;
 
@@ -18,7 +20,7 @@ class PlayAllRun;
 // next sentence, and the rows played are tinted; at most one run is active.
 class ExercisePlayAll {
 public:
-    explicit ExercisePlayAll(ExerciseViewController& screen) : screen_(screen) {}
+    explicit ExercisePlayAll(ExerciseScreen& screen) : screen_(screen), shared_(screen.shared()) {}
 
     // A tap on a run's button: asks first when starting it would clear the round's scored sentences.
     void askOrToggleRun(PlayAllRun& run);
@@ -41,7 +43,8 @@ private:
     // Plays the run's next sentence; the run is over when it has none or it cannot be played.
     void playNext(PlayAllRun& run, bool animated);
 
-    ExerciseViewController& screen_;
+    ExerciseScreen& screen_;
+    ExerciseState& shared_;
 };
 
 }  // namespace practice

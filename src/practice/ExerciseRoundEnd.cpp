@@ -8,7 +8,8 @@
 #include "core/transfer/TransferCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-#include "practice/ExerciseViewController.h"
+#include "practice/ExerciseScreen.h"
+#include "practice/ExerciseState.h"
 #include "practice/FinishRound.h"
 #include "practice/LessonNavigation.h"
 #include "practice/PracticeMode.h"
@@ -22,105 +23,105 @@ namespace practice {
 
 void ExerciseRoundEnd::showResult()
 {
-    screen_.resultRepeatUpload_.reset();
+    shared_.resultRepeatUpload.reset();
     dismissReport();
-    const bool stored = practice::finishRound(screen_.result_, screen_.currentSentenceIndex_, screen_.exerciseMode_,
-                                              screen_.notFluentNoisy_, *DataSource::sharedDataSource());
-    const std::shared_ptr<Result> finished = screen_.result_;
-    screen_.awaitingReport_ = finished;
-    screen_.zipName_.clear();
-    screen_.zipFile_.clear();
+    const bool stored = practice::finishRound(shared_.result, shared_.currentSentenceIndex, shared_.exerciseMode,
+                                              shared_.notFluentNoisy, *DataSource::sharedDataSource());
+    const std::shared_ptr<Result> finished = shared_.result;
+    shared_.awaitingReport = finished;
+    shared_.zipName.clear();
+    shared_.zipFile.clear();
     if (stored) {
-        screen_.pendingUploadState_ = ResultAlertView::UploadState::Started;
+        shared_.pendingUploadState = ResultAlertView::UploadState::Started;
         packAndUpload(finished);
     } else {
         // Nothing was read: nothing is sent, and the report says so at once.
-        screen_.pendingUploadState_ = ResultAlertView::UploadState::NothingRead;
-        screen_.resultRepeatUpload_ = finished;
+        shared_.pendingUploadState = ResultAlertView::UploadState::NothingRead;
+        shared_.resultRepeatUpload = finished;
         reportWhenReady();
     }
     // A fresh round: nothing done from now on touches the stored one.
-    screen_.notFluentNoisy_ = 0;
-    screen_.result_ = screen_.newResult();
-    screen_.isRepeatExercise_ = true;
-    screen_.currentSentenceIndex_ = 0;
-    screen_.refuseCount_ = 0;
+    shared_.notFluentNoisy = 0;
+    shared_.result = screen_.newResult();
+    shared_.isRepeatExercise = true;
+    shared_.currentSentenceIndex = 0;
+    shared_.refuseCount = 0;
 }
 
 void ExerciseRoundEnd::packAndUpload(const std::shared_ptr<Result>& finished)
 {
-    std::weak_ptr<ExerciseViewController> weak = screen_.self();
+    std::weak_ptr<ExerciseScreen> weak = screen_.weakScreen();
     // The serial queue of the recordings: a zip being packed is finished before they are deleted.
-    practice::RecordingsZip::pack(*finished, screen_.recodPathDictionary_, LessonNavigation::recordingsQueue(),
+    practice::RecordingsZip::pack(*finished, shared_.recodPathDictionary, LessonNavigation::recordingsQueue(),
                                   [weak, finished](const std::string& name, const std::string& path) {
                                       if (auto transfers = CoreServices::transferCenter())
                                           transfers->upLoadResult(finished);
                                       if (auto screen = weak.lock())
-                                          screen->roundEnd_->roundPacked(finished, name, path);
+                                          screen->roundEnd().roundPacked(finished, name, path);
                                   });
 }
 
 void ExerciseRoundEnd::roundPacked(const std::shared_ptr<Result>& finished, const std::string& zipName,
                                    const std::string& zipPath)
 {
-    screen_.zipName_ = zipName;
-    screen_.zipFile_ = zipPath;
-    screen_.resultRepeatUpload_ = finished;
+    shared_.zipName = zipName;
+    shared_.zipFile = zipPath;
+    shared_.resultRepeatUpload = finished;
     reportWhenReady();
 }
 
 void ExerciseRoundEnd::lessonEndPromptOver()
 {
-    screen_.lessonEndPromptPlaying_ = false;
+    shared_.lessonEndPromptPlaying = false;
     reportWhenReady();
 }
 
 void ExerciseRoundEnd::reportWhenReady()
 {
-    if (!screen_.awaitingReport_ || screen_.awaitingReport_ != screen_.resultRepeatUpload_ ||
-        screen_.lessonEndPromptPlaying_ || !screen_.enterFlag_)
+    if (!shared_.awaitingReport || shared_.awaitingReport != shared_.resultRepeatUpload ||
+        shared_.lessonEndPromptPlaying || !shared_.enterFlag)
         return;
-    showReport(std::exchange(screen_.awaitingReport_, nullptr), screen_.pendingUploadState_);
-    screen_.state_ = 1;
-    if (screen_.tableView_) {
+    showReport(std::exchange(shared_.awaitingReport, nullptr), shared_.pendingUploadState);
+    shared_.step = 1;
+    if (shared_.tableView) {
         if (screen_.sentenceCount() > 0)
-            screen_.tableView_->scrollToRow({0, 0}, ui::TableViewScrollPosition::Top, true);
-        screen_.tableView_->reloadData();
+            shared_.tableView->scrollToRow({0, 0}, ui::TableViewScrollPosition::Top, true);
+        shared_.tableView->reloadData();
     }
 }
 
 bool ExerciseRoundEnd::keepForReport(const std::shared_ptr<Result>& result, ResultAlertView::UploadState state)
 {
-    if (screen_.resultAlertView_ || !result || result != screen_.awaitingReport_ ||
-        screen_.exerciseMode_ == mode::kRecitation)
+    if (shared_.resultAlertView || !result || result != shared_.awaitingReport ||
+        shared_.exerciseMode == mode::kRecitation)
         return false;
-    screen_.pendingUploadState_ = state;
+    shared_.pendingUploadState = state;
     return true;
 }
 
 void ExerciseRoundEnd::showReport(const std::shared_ptr<Result>& finished, ResultAlertView::UploadState state)
 {
-    if (screen_.exerciseMode_ == mode::kRecitation) {
+    if (shared_.exerciseMode == mode::kRecitation) {
         ScreenHelpers::showAlert("结果", finished->totalScore == -98 ? "背诵通过" : "背诵不过", "知道了");
         return;
     }
     dismissReport();
-    screen_.resultAlertView_ = std::make_shared<ResultAlertView>(finished, true);
-    screen_.resultAlertView_->setDelegate(screen_.self());
-    ui::NavigationController* container = screen_.navigationController();
-    screen_.resultAlertView_->showInView(container ? container->view() : screen_.view());
-    screen_.resultAlertView_->showUploadState(state);
+    shared_.resultAlertView = std::make_shared<ResultAlertView>(finished, true);
+    shared_.resultAlertView->setDelegate(screen_.reportDelegate());
+    ui::NavigationController* container = screen_.controller().navigationController();
+    shared_.resultAlertView->showInView(container ? container->view() : screen_.controller().view());
+    shared_.resultAlertView->showUploadState(state);
 }
 
 void ExerciseRoundEnd::dismissReport()
 {
-    if (screen_.resultAlertView_) screen_.resultAlertView_->dismiss();
-    screen_.resultAlertView_.reset();
+    if (shared_.resultAlertView) shared_.resultAlertView->dismiss();
+    shared_.resultAlertView.reset();
 }
 
 std::shared_ptr<Result> ExerciseRoundEnd::ownUpload(int type, const std::shared_ptr<Result>& userData) const
 {
-    if (type != kRequestTypeRecordScore || !userData || userData != screen_.resultRepeatUpload_) return nullptr;
+    if (type != kRequestTypeRecordScore || !userData || userData != shared_.resultRepeatUpload) return nullptr;
     return userData;
 }
 
@@ -136,11 +137,11 @@ void ExerciseRoundEnd::requestTypeDidFailWithError(int type, const RequestErrorP
                         : noConnection              ? State::ScoreFailedNoConnection
                                                     : State::ScoreFailed;
     if (keepForReport(result, state)) return;
-    if (!screen_.resultAlertView_) {
+    if (!shared_.resultAlertView) {
         ScreenHelpers::showAlert("提示", "上传成绩失败,请检查网络并且在我的成绩界面重新点上传按钮进行上传!", "确定");
         return;
     }
-    screen_.resultAlertView_->showUploadState(state);
+    shared_.resultAlertView->showUploadState(state);
 }
 
 void ExerciseRoundEnd::requestTypeDidFinish(int type, const RequestObject&, const RequestObject& userData)
@@ -151,8 +152,8 @@ void ExerciseRoundEnd::requestTypeDidFinish(int type, const RequestObject&, cons
         DataSource::sharedDataSource()->saveUserBooks();
         return;
     }
-    if (screen_.resultAlertView_)
-        screen_.resultAlertView_->showUploadState(ResultAlertView::UploadState::Finished);
+    if (shared_.resultAlertView)
+        shared_.resultAlertView->showUploadState(ResultAlertView::UploadState::Finished);
     else
         ScreenHelpers::showAlert("成功", "成绩上传成功", "确定");
     DataSource::sharedDataSource()->saveUserBooks();
@@ -163,8 +164,8 @@ void ExerciseRoundEnd::requestTypeUpLoading(int type, std::int64_t, const std::s
     if (!ownUpload(type, result)) return;
     const auto state =
         result->isResultUpload ? ResultAlertView::UploadState::Finished : ResultAlertView::UploadState::ScoreAccepted;
-    if (keepForReport(result, state) || !screen_.resultAlertView_) return;
-    screen_.resultAlertView_->showUploadState(state);
+    if (keepForReport(result, state) || !shared_.resultAlertView) return;
+    shared_.resultAlertView->showUploadState(state);
 }
 
 void ExerciseRoundEnd::resultAlertViewDidPressButtonTag(ResultAlertView& report, int tag)
@@ -188,17 +189,17 @@ void ExerciseRoundEnd::resultAlertViewDidPressButtonTag(ResultAlertView& report,
 
 void ExerciseRoundEnd::showLessonList()
 {
-    if (auto* container = screen_.navigationController()) {
+    if (auto* container = screen_.controller().navigationController()) {
         appendLessonList(*container, true);
         dismissReport();
         return;
     }
-    ui::ViewController* presenter = screen_.presentingViewController();
+    ui::ViewController* presenter = screen_.controller().presentingViewController();
     auto* container = dynamic_cast<ui::NavigationController*>(presenter);
     if (!container && presenter) container = presenter->navigationController();
     if (container) appendLessonList(*container, false);
     dismissReport();
-    screen_.dismissViewController(true);
+    screen_.controller().dismissViewController(true);
 }
 
 void ExerciseRoundEnd::appendLessonList(ui::NavigationController& container, bool animated)
@@ -206,10 +207,11 @@ void ExerciseRoundEnd::appendLessonList(ui::NavigationController& container, boo
     auto stack = container.viewControllers();
     // The finished lesson's screen (with anything above it) makes way for the book's lesson list: the one
     // the pupil came from when it lies below, so that back never leads into lessons already done.
-    const auto own = std::find_if(stack.begin(), stack.end(), [&](const auto& c) { return c.get() == &screen_; });
+    const auto own = std::find_if(stack.begin(), stack.end(),
+                                  [&](const auto& c) { return c.get() == &screen_.controller(); });
     stack.erase(own, stack.end());
     const auto list = stack.empty() ? nullptr : std::dynamic_pointer_cast<LessonsViewController>(stack.back());
-    if (!list || list->book() != screen_.book_) stack.push_back(std::make_shared<LessonsViewController>(screen_.book_));
+    if (!list || list->book() != screen_.book()) stack.push_back(std::make_shared<LessonsViewController>(screen_.book()));
     container.setViewControllers(stack, animated);
 }
 

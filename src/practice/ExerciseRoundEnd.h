@@ -1,5 +1,6 @@
 #pragma once
 
+#include "practice/ExerciseScreen.h"
 #include "core/request/RequestManagerDelegate.h"
 #include "listening/ResultAlertView.h"
 
@@ -7,7 +8,6 @@
 #include <memory>
 #include <string>
 
-class ExerciseViewController;
 class Result;
 namespace ui {
 class NavigationController;
@@ -15,13 +15,15 @@ class NavigationController;
 
 namespace practice {
 
+struct ExerciseState;
+
 // The end of a follow-read round: the round is stored, packed and handed over for upload at once
 // (exactly once), and its report follows when the zip is packed and the lesson-end prompt is over
 // while the screen is shown; the report then follows the upload of that round only. A round in which
 // no reading was accepted is neither stored nor sent, and its report says so.
 class ExerciseRoundEnd {
 public:
-    explicit ExerciseRoundEnd(ExerciseViewController& screen) : screen_(screen) {}
+    explicit ExerciseRoundEnd(ExerciseScreen& screen) : screen_(screen), shared_(screen.shared()) {}
 
     void showResult();
     void lessonEndPromptOver();
@@ -48,7 +50,8 @@ private:
     void showLessonList();
     void appendLessonList(ui::NavigationController& container, bool animated);
 
-    ExerciseViewController& screen_;
+    ExerciseScreen& screen_;
+    ExerciseState& shared_;
 };
 
 }  // namespace practice

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "practice/ExerciseScreen.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -8,19 +9,20 @@
 #include <optional>
 #include <string>
 
-class ExerciseViewController;
 class Sentence;
 class SentenceResult;
 class SentenceTableCell;
 
 namespace practice {
 
+struct ExerciseState;
+
 // The follow-read screen's sentence list: one row per sentence, the current one taller with the
 // controls below its text; a scored sentence shows its coloured words and score. A tap picks the
 // sentence in the manual modes, leaves a running play-all, and is refused in the automatic modes.
 class ExerciseSentenceList : public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    explicit ExerciseSentenceList(ExerciseViewController& screen) : screen_(screen) {}
+    explicit ExerciseSentenceList(ExerciseScreen& screen) : screen_(screen), shared_(screen.shared()) {}
 
     int numberOfRows(ui::TableView&, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
@@ -36,7 +38,8 @@ private:
     void attachControls(SentenceTableCell& cell, bool scored);
     double measure(const std::string& text, bool sentence) const;
 
-    ExerciseViewController& screen_;
+    ExerciseScreen& screen_;
+    ExerciseState& shared_;
 };
 
 }  // namespace practice

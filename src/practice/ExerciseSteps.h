@@ -1,17 +1,19 @@
 #pragma once
 
+#include "practice/ExerciseScreen.h"
 #include "practice/ModeTransitions.h"
 
-class ExerciseViewController;
 
 namespace practice {
+
+struct ExerciseState;
 
 // Drives the follow-read screen through the steps of the practice mode in force: taps on the rings
 // and the ends of their sweeps go through the mode's step machine, whose sound and display steps
 // play the sentence, the cues and the feedback and set the rings and the score.
 class ExerciseSteps {
 public:
-    explicit ExerciseSteps(ExerciseViewController& screen) : screen_(screen) {}
+    explicit ExerciseSteps(ExerciseScreen& screen) : screen_(screen), shared_(screen.shared()) {}
 
     void tap(ModeTransitions::Event event);
     void apply(const ModeTransitions::Transition& transition);
@@ -26,7 +28,8 @@ private:
     // The current sentence's reference length in seconds; -1 (after an alert) when its files are missing.
     double getAudioDuration();
 
-    ExerciseViewController& screen_;
+    ExerciseScreen& screen_;
+    ExerciseState& shared_;
 };
 
 }  // namespace practice

@@ -8,26 +8,19 @@
 #include "core/Result.h"
 #include "core/ScreenHelpers.h"
 #include "core/Sentence.h"
-#include "core/SentenceResult.h"
 #include "core/StoragePaths.h"
-#include "core/CoreServices.h"
 #include "core/request/RequestManager.h"
-#include "core/request/RequestType.h"
-#include "core/transfer/TransferCenter.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioRecorder.h"
-#include "platform/media/MediaDevices.h"
+#include "platform/media/AudioSession.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
-#include "platform/ui/FontMetrics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/KitNotifications.h"
 #include "platform/ui/LayoutRegistry.h"
@@ -43,24 +36,17 @@
 #include "practice/DefaultPasswordCounter.h"
 #include "practice/ExerciseControls.h"
 #include "practice/ExercisePlayAll.h"
+#include "practice/ExercisePopups.h"
+#include "practice/ExerciseSounds.h"
 #include "practice/ExerciseRoundEnd.h"
 #include "practice/ExerciseSentenceList.h"
 #include "practice/ExerciseSteps.h"
 #include "practice/SentenceRound.h"
-#include "practice/ExerciseModeView_2.h"
-#include "practice/ExerciseSettingView_2.h"
-#include "practice/FinishRound.h"
 #include "practice/LessonNavigation.h"
 #include "practice/ManualModeHint.h"
 #include "practice/PracticeMode.h"
 #include "speech/RealSpeechEngines.h"
-#include "practice/RecordingsZip.h"
 #include "listening/ResultAlertView.h"
-#include "listening/ResultButton.h"
-#include "practice/SentenceTableCell.h"
-#include "practice/SoundSteps.h"
-#include "shell/BindMobileViewController.h"
-#include "shell/LessonsViewController.h"
 
 #include <algorithm>
 #include <chrono>
@@ -77,45 +63,34 @@ constexpr const char* kPageName = "ExerciseViewController";
 
 }  // namespace
 
-AppSetting& ExerciseViewController::setting()
-{
-    return *DataSource::sharedDataSource()->appSetting();
-}
-
-media::AudioSession& ExerciseViewController::session()
-{
-    return media::MediaDevices::current()->audioSession();
-}
-
 ExerciseViewController::ExerciseViewController(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson,
                                                std::shared_ptr<speech::SpeechEngines> engines)
     : ui::ViewController(ui::LayoutRegistry::variant("ExerciseViewController", "_iPad", "_2", "_2")),
       book_(std::move(book)), lesson_(std::move(lesson)), engines_(std::move(engines)),
-      tablet_(ScreenHelpers::isTablet()),
-      playAll_(practice::PlayAllRun::Kind::References, tablet_, recordingsFolder()),
-      playAllRecord_(practice::PlayAllRun::Kind::Recordings, tablet_, recordingsFolder()),
+      shared_(ScreenHelpers::isTablet(), recordingsFolder()),
       list_(std::make_shared<practice::ExerciseSentenceList>(*this)),
       playAllRuns_(std::make_unique<practice::ExercisePlayAll>(*this)),
       roundEnd_(std::make_unique<practice::ExerciseRoundEnd>(*this)),
-      steps_(std::make_unique<practice::ExerciseSteps>(*this)), round_(std::make_unique<practice::SentenceRound>(*this))
+      steps_(std::make_unique<practice::ExerciseSteps>(*this)), round_(std::make_unique<practice::SentenceRound>(*this)),
+      sounds_(std::make_unique<practice::ExerciseSounds>(*this)), popups_(std::make_unique<practice::ExercisePopups>(*this))
 {
     if (!engines_) engines_ = std::make_shared<speech::RealSpeechEngines>();
-    result_ = newResult();
+    shared_.result = newResult();
     setMode();
-    exerciseMode_ = setting().readMode;
+    shared_.exerciseMode = setting().readMode;
     if (book_ && lesson_) DataSource::sharedDataSource()->setCurrentLesson(lesson_);
 }
 
 ExerciseViewController::~ExerciseViewController()
 {
     stopObservingResignActive();
-    enterFlag_ = false;
-    awaitingReport_.reset();
-    if (audioPlayer_) audioPlayer_->setDelegate({});
+    shared_.enterFlag = false;
+    shared_.awaitingReport.reset();
+    if (shared_.audioPlayer) shared_.audioPlayer->setDelegate({});
     stopPlayer();
     stopRecorder();
     std::error_code ignored;
-    if (!recordedFile_.empty()) std::filesystem::remove(recordedFile_, ignored);
+    if (!shared_.recordedFile.empty()) std::filesystem::remove(shared_.recordedFile, ignored);
 }
 
 std::shared_ptr<Result> ExerciseViewController::newResult() const
@@ -167,8 +142,8 @@ std::string ExerciseViewController::resource(const std::string& name) const
 
 bool ExerciseViewController::getSentences()
 {
-    if (currentSentenceIndex_ < 0) currentSentenceIndex_ = 0;
-    return getSentencesWithIndex(currentSentenceIndex_);
+    if (shared_.currentSentenceIndex < 0) shared_.currentSentenceIndex = 0;
+    return getSentencesWithIndex(shared_.currentSentenceIndex);
 }
 
 bool ExerciseViewController::getSentencesWithIndex(std::int64_t index)
@@ -184,12 +159,12 @@ void ExerciseViewController::loadView()
     const ui::Size screen = ui::Device::current().screenSize();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::whiteColor());  // under the segment area and the bar of controls
-    auto segmentHolder = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, tablet_ ? 56.0 : 44.0});
+    auto segmentHolder = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, shared_.tablet ? 56.0 : 44.0});
     segmentHolder->setTag(kSegmentHolderTag);
     lessonNameLabel_ = std::make_shared<ui::Label>(ui::Rect{50, segmentHolder->frame().size.height, screen.width - 100, 24});
-    scoreLabel_ = std::make_shared<ui::Label>(ui::Rect{screen.width - 90, 70, 80, 30});
-    scoreFaceImageView_ = std::make_shared<ui::ImageView>(ui::Rect{screen.width - 130, 70, 30, 30});
-    tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 110, screen.width, screen.height - 180});
+    shared_.scoreLabel = std::make_shared<ui::Label>(ui::Rect{screen.width - 90, 70, 80, 30});
+    shared_.scoreFaceImageView = std::make_shared<ui::ImageView>(ui::Rect{screen.width - 130, 70, 30, 30});
+    shared_.tableView = std::make_shared<ui::TableView>(ui::Rect{0, 110, screen.width, screen.height - 180});
     playStatusImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 70, 30, 30});
     progressFrameView_ = std::make_shared<ui::View>(ui::Rect{45, 80, screen.width - 185, 10});
     progressFrameView_->setClipsToBounds(true);
@@ -201,17 +176,17 @@ void ExerciseViewController::loadView()
     playPauseButton_ = std::make_shared<ui::Button>(ui::Rect{4, barY, 44, 44});
     replayButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 1.25, barY, 44, 44});
     handFreeSwitchButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 2.5, barY + 4, unit * 2 - 4, 36});
-    handFreeSwitchButton_->titleLabel().setFont(ui::Font::boldSystem(tablet_ ? 20 : 14));  // "智能模式" whole
+    handFreeSwitchButton_->titleLabel().setFont(ui::Font::boldSystem(shared_.tablet ? 20 : 14));  // "智能模式" whole
     playAllButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 4.6, barY, 44, 44});
     playAllRecordButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 5.8, barY, 44, 44});
     settingBtn_ = std::make_shared<ui::Button>(ui::Rect{screen.width - 44, barY, 40, 44});
     for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
-             segmentHolder, lessonNameLabel_, scoreLabel_, scoreFaceImageView_, tableView_, playStatusImageView_,
+             segmentHolder, lessonNameLabel_, shared_.scoreLabel, shared_.scoreFaceImageView, shared_.tableView, playStatusImageView_,
              progressFrameView_, playPauseButton_, replayButton_, handFreeSwitchButton_, playAllButton_,
              playAllRecordButton_, settingBtn_})
         root->addSubview(view);
     // Below a navigation bar the view is shorter: the bar of controls keeps to the bottom, the list gives way.
-    tableView_->setAutoresizingMask(ui::FlexibleHeight);
+    shared_.tableView->setAutoresizingMask(ui::FlexibleHeight);
     for (const auto& button : {playPauseButton_, replayButton_, handFreeSwitchButton_, playAllButton_,
                                playAllRecordButton_, settingBtn_})
         button->setAutoresizingMask(ui::FlexibleTopMargin);
@@ -223,34 +198,34 @@ void ExerciseViewController::viewDidLoad()
     std::weak_ptr<ExerciseViewController> weak = self();
     observeResignActive();
     controls_ = std::make_unique<practice::ExerciseControls>(
-        tablet_, practice::ExerciseControls::Actions{
-                     ui::weakAction(self(), &ExerciseViewController::playProgressAction),
-                     ui::weakAction(self(), &ExerciseViewController::recordProgressAction),
-                     ui::weakAction(self(), &ExerciseViewController::feedbackProgressAction)});
-    isRunning_ = false;
-    isRecording_ = false;
-    isFirstSentence_ = true;
-    state_ = 0;
-    notFluentNoisy_ = 0;
-    refuseCount_ = 0;
+        shared_.tablet, practice::ExerciseControls::Actions{
+                            ui::weakAction(self(), &ExerciseViewController::playProgressAction),
+                            ui::weakAction(self(), &ExerciseViewController::recordProgressAction),
+                            ui::weakAction(self(), &ExerciseViewController::feedbackProgressAction)});
+    shared_.isRunning = false;
+    shared_.isRecording = false;
+    shared_.isFirstSentence = true;
+    shared_.step = 0;
+    shared_.notFluentNoisy = 0;
+    shared_.refuseCount = 0;
     lessonNameLabel_->setText(lesson_ ? lesson_->lessonName : std::string());
-    scoreLabel_->setText("");
+    shared_.scoreLabel->setText("");
     addSegmentControl();
-    tableView_->setDataSource(list_);
-    tableView_->setDelegate(list_);
-    tableView_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{}));
+    shared_.tableView->setDataSource(list_);
+    shared_.tableView->setDelegate(list_);
+    shared_.tableView->setTableFooterView(std::make_shared<ui::View>(ui::Rect{}));
     // Room under the last row: its controls, scrolled as far as they go, stand clear of the bar of controls.
-    tableView_->setContentInset({0, 0, tablet_ ? 30.0 : 20.0, 0});
-    tableView_->setBackgroundColor(ui::Color::rgb(232, 232, 232));
-    tableView_->separatorColor = ui::Color::rgb(51, 51, 51);
-    handFreeSwitchButton_->setBackgroundImage(ui::Image::named(tablet_ ? "ModeSelect@2x.png" : "ModeSelect.png"));
-    settingBtn_->setImage(ui::Image::named(tablet_ ? "ExerciseSetting_iPad.png" : "ExerciseSetting.png"));
-    replayButton_->setImage(ui::Image::named(tablet_ ? "ExerciseReplay_iPad.png" : "ExerciseReplay.png"));
-    tableView_->addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
+    shared_.tableView->setContentInset({0, 0, shared_.tablet ? 30.0 : 20.0, 0});
+    shared_.tableView->setBackgroundColor(ui::Color::rgb(232, 232, 232));
+    shared_.tableView->separatorColor = ui::Color::rgb(51, 51, 51);
+    handFreeSwitchButton_->setBackgroundImage(ui::Image::named(shared_.tablet ? "ModeSelect@2x.png" : "ModeSelect.png"));
+    settingBtn_->setImage(ui::Image::named(shared_.tablet ? "ExerciseSetting_iPad.png" : "ExerciseSetting.png"));
+    replayButton_->setImage(ui::Image::named(shared_.tablet ? "ExerciseReplay_iPad.png" : "ExerciseReplay.png"));
+    shared_.tableView->addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
         ui::SwipeGestureRecognizer::Direction::Right, [weak](ui::GestureRecognizer&) {
             if (auto screen = weak.lock()) screen->backAction();
         }));
-    tableView_->addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
+    shared_.tableView->addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
         ui::SwipeGestureRecognizer::Direction::Left, [weak](ui::GestureRecognizer&) {
             if (auto screen = weak.lock()) screen->swipeAction(LessonNavigation::kSwipeLeft);
         }));
@@ -259,25 +234,25 @@ void ExerciseViewController::viewDidLoad()
     handFreeSwitchButton_->addTarget([weak](ui::Control&) { if (auto s = weak.lock()) s->handFreeSwitchAction(); },
                                      ui::TouchUpInside);
     const ui::Size panel = controls_->panel().frame().size;
-    controls_->panel().setFrame({10, tableView_->frame().origin.y + 4, panel.width, panel.height});
+    controls_->panel().setFrame({10, shared_.tableView->frame().origin.y + 4, panel.width, panel.height});
     view().addSubview(controls_->panelPtr());
     resetProgressForRecorder(false);
     replayButton_->setEnabled(false);
     replayButton_->addTarget([weak](ui::Control&) { if (auto s = weak.lock()) s->replayAction(); }, ui::TouchUpInside);
     playPauseButton_->addTarget([weak](ui::Control&) { if (auto s = weak.lock()) s->startPauseAction(); },
                                 ui::TouchUpInside);
-    playPauseButton_->setBackgroundImage(ui::Image::named(tablet_ ? "PlayButton@2x.png" : "PlayButton.png"));
+    playPauseButton_->setBackgroundImage(ui::Image::named(shared_.tablet ? "PlayButton@2x.png" : "PlayButton.png"));
     playPauseButton_->setName("开始");
     controls_->playRing().setName("播放");
-    for (practice::PlayAllRun* run : {&playAll_, &playAllRecord_}) {
+    for (practice::PlayAllRun* run : {&shared_.playAll, &shared_.playAllRecord}) {
         playAllRuns_->buttonOf(*run).setBackgroundImage(ui::Image::named(run->picture(false)));
-        const auto toggle = run == &playAll_ ? &ExerciseViewController::playAllAction
+        const auto toggle = run == &shared_.playAll ? &ExerciseViewController::playAllAction
                                              : &ExerciseViewController::playAllRecordAction;
         playAllRuns_->buttonOf(*run).addTarget(ui::weakAction(self(), toggle),
                                  ui::TouchUpInside);
     }
     refreshRecordFileDir();
-    setReadModeIndes(exerciseMode_);
+    setReadModeIndes(shared_.exerciseMode);
     setDotColor();
     steps_->initProgress(true);
 }
@@ -287,7 +262,7 @@ void ExerciseViewController::viewWillAppear(bool)
     observeResignActive();
     RequestManager::sharedRequestManager()->addDelegate(self());
     services::Analytics::current().beginLogPage(kPageName);
-    enterFlag_ = true;
+    shared_.enterFlag = true;
 }
 
 void ExerciseViewController::viewDidAppear(bool)
@@ -339,10 +314,10 @@ void ExerciseViewController::stopObservingResignActive()
 
 void ExerciseViewController::applicationWillResignActive()
 {
-    if (!isPause_) return;
-    if (playAll_.isActive())
+    if (!shared_.isPause) return;
+    if (shared_.playAll.isActive())
         playAllAction();
-    else if (playAllRecord_.isActive())
+    else if (shared_.playAllRecord.isActive())
         playAllRecordAction();
 }
 
@@ -351,7 +326,7 @@ void ExerciseViewController::addSegmentControl()
     ui::View* holder = view().viewWithTag(kSegmentHolderTag);
     if (!holder) return;
     std::weak_ptr<ExerciseViewController> weak = self();
-    segmentControl_ = listening::ActivitySegment::add(*holder, tablet_, listening::ActivitySegment::kFollowRead, [weak] {
+    segmentControl_ = listening::ActivitySegment::add(*holder, shared_.tablet, listening::ActivitySegment::kFollowRead, [weak] {
         if (auto s = weak.lock()) s->segmentChanged();
     });
 }
@@ -367,7 +342,16 @@ void ExerciseViewController::segmentChanged()
 
 void ExerciseViewController::backAction()
 {
-    LessonNavigation().back(*this);
+    navigation().back(*this);
+}
+
+LessonNavigation ExerciseViewController::navigation()
+{
+    return LessonNavigation(LessonNavigation::Screens::application(
+        [](const ui::ViewController& screen) { return dynamic_cast<const ExerciseViewController*>(&screen) != nullptr; },
+        [](std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson) {
+            return std::make_shared<ExerciseViewController>(std::move(book), std::move(lesson));
+        }));
 }
 
 std::filesystem::path ExerciseViewController::recordingsFolder() const
@@ -379,36 +363,24 @@ std::filesystem::path ExerciseViewController::recordingsFolder() const
 void ExerciseViewController::clearRecordings()
 {
     LessonNavigation::deleteRecordings(
-        LessonNavigation::roundRecordings(recodPathDictionary_, sentenceCount(), recordingsFolder()),
+        LessonNavigation::roundRecordings(shared_.recodPathDictionary, sentenceCount(), recordingsFolder()),
         LessonNavigation::recordingsQueue());
-    recodPathDictionary_.clear();
+    shared_.recodPathDictionary.clear();
 }
 
 void ExerciseViewController::swipeAction(int direction)
 {
-    LessonNavigation().swipe(*this, direction, book_, lesson_, tableView_.get());
+    navigation().swipe(*this, direction, book_, lesson_, shared_.tableView.get());
 }
 
 void ExerciseViewController::settingAction()
 {
-    const int kept = state_;
-    pauseAllWhenSetting();
-    state_ = kept;
-    auto popup = std::make_shared<ExerciseSettingView_2>();
-    popup->setDelegate(self());
-    view().addSubview(popup);
-    popup->show();
+    popups_->openSettings();
 }
 
 void ExerciseViewController::handFreeSwitchAction()
 {
-    stopPlayer();
-    pauseAllWhenSetting();
-    auto picker = ExerciseModeView_2::sharedInstance();
-    picker->setDelegate(self());
-    picker->setModeType(0);  // the picker's list does not depend on it
-    view().addSubview(picker);
-    picker->show();
+    popups_->openModePicker();
 }
 
 void ExerciseViewController::popScreen()
@@ -419,16 +391,16 @@ void ExerciseViewController::popScreen()
 
 void ExerciseViewController::viewWillDisappear(bool)
 {
-    enterFlag_ = false;
+    shared_.enterFlag = false;
     RequestManager::sharedRequestManager()->removeDelegate(self());
     stopObservingResignActive();
     roundEnd_->dismissReport();
-    isGoToFirst_ = false;
-    isRunning_ = false;
-    currentAudioTime_ = 0;
-    isPause_ = true;
-    attemptPending_ = false;  // a cue cut by leaving scores nothing
-    awaitingReport_.reset();  // the stored round is uploaded without its report
+    shared_.isGoToFirst = false;
+    shared_.isRunning = false;
+    shared_.currentAudioTime = 0;
+    shared_.isPause = true;
+    shared_.attemptPending = false;  // a cue cut by leaving scores nothing
+    shared_.awaitingReport.reset();  // the stored round is uploaded without its report
     stopRecorder();
     stopPlayer();
     if (controls_) controls_->stopRings();
@@ -438,76 +410,42 @@ void ExerciseViewController::viewWillDisappear(bool)
 
 void ExerciseViewController::refreshRecordFileDir()
 {
-    recordedFile_ = EVGetPathWithType(EVPathTypeRecordWav).value_or(std::string());
+    shared_.recordedFile = EVGetPathWithType(EVPathTypeRecordWav).value_or(std::string());
 }
 
 // ---- sounds ----
 
-void ExerciseViewController::later(double seconds, std::function<void(ExerciseViewController&)> step)
+void ExerciseViewController::later(double seconds, std::function<void(practice::ExerciseScreen&)> step)
 {
     std::weak_ptr<ExerciseViewController> weak = self();
     const auto delay = std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(seconds));
     fnd::RunLoop::main()->postAfter(delay, [weak, step = std::move(step)] {
-        if (auto screen = weak.lock(); screen && screen->enterFlag_) step(*screen);
+        if (auto screen = weak.lock(); screen && screen->shared_.enterFlag) step(*screen);
     });
 }
 
 bool ExerciseViewController::playSound(const std::string& path, int kind)
 {
-    if (!enterFlag_) return false;
-    if (exerciseMode_ == mode::kReadThrough && (kind == kOpeningPrompt || kind == kGoOnPrompt)) {
-        later(0.5, [](ExerciseViewController& screen) {
-            screen.steps_->recoverProgressWhenFinishedPlaySelfRecord();
-            screen.recordProgressAction();
-        });
-        return true;
-    }
-    session().overrideOutputToSpeaker(true);
-    stopPlayer();
-    audioPlayer_ = media::MediaDevices::current()->makeAudioPlayer(path);
-    if (!audioPlayer_) return false;
-    audioPlayer_->setTag(kind);
-    audioPlayer_->setDelegate(std::weak_ptr<media::AudioPlayerDelegate>(self()));
-    audioPlayer_->prepareToPlay();
-    audioPlayer_->setVolume(1.0f);
-    const bool hasRing = kind != kOpeningPrompt && kind != kRecordCue && kind != kStopCue && kind != kFeedback &&
-                         kind != kOwnRecording && kind != kGoOnPrompt;
-    if (hasRing) {
-        currentAudioTime_ = audioPlayer_->duration();
-        steps_->runDisplayStep();
-    }
-    audioPlayer_->play();
-    return true;
+    return sounds_->play(path, kind);
 }
 
 void ExerciseViewController::stopPlayer()
 {
-    playState_ = 0;
-    if (!audioPlayer_) return;
-    const bool cutStopCue = audioPlayer_->tag() == kStopCue && attemptPending_;
-    const bool cutEndPrompt = audioPlayer_->tag() == kLessonEndPrompt;
-    audioPlayer_->setDelegate({});
-    audioPlayer_->stop();
-    audioPlayer_.reset();
-    if (cutStopCue) round_->scoreAttempt();
-    if (cutEndPrompt) roundEnd_->lessonEndPromptOver();
+    sounds_->stopPlayer();
 }
 
 void ExerciseViewController::stopRecorder()
 {
-    recordState_ = 0;
-    if (!recorder_) return;
-    recorder_->stop();
-    recorder_.reset();
-    isRecording_ = false;
+    shared_.recordState = 0;
+    if (!shared_.recorder) return;
+    shared_.recorder->stop();
+    shared_.recorder.reset();
+    shared_.isRecording = false;
 }
 
 void ExerciseViewController::playFaceAnimationIsGood(bool good, bool sound)
 {
-    if (sound) playSound(resource(good ? "wavpath/goodscore.wav" : "wavpath/poorscore.wav"), kFaceSound);
-    scoreFaceImageView_->setHidden(false);
-    scoreFaceImageView_->setImage(ui::Image::named(good ? (tablet_ ? "GoodScore_iPad.png" : "xiaolian.png")
-                                                        : (tablet_ ? "PoorScore_iPad.png" : "kulian.png")));
+    sounds_->playFaceAnimationIsGood(good, sound);
 }
 
 void ExerciseViewController::enableAudioButton(bool enabled)
@@ -522,27 +460,7 @@ void ExerciseViewController::playSoundErrorAlert()
 
 void ExerciseViewController::alertClickedButton(ui::AlertView& alert, int index)
 {
-    switch (alert.tag()) {
-    case kLeavePlayAllAlertTag: playAllRuns_->answerLeavePlayAll(playAll_, index); break;
-    case kLeavePlayAllRecordAlertTag: playAllRuns_->answerLeavePlayAll(playAllRecord_, index); break;
-    case kClearRoundPlayAllAlertTag:
-    case kClearRoundPlayAllRecordAlertTag:
-        if (index == 1) playAllRuns_->toggleRun(alert.tag() == kClearRoundPlayAllAlertTag ? playAll_ : playAllRecord_);
-        break;
-    case kManualModeHintAlertTag:
-        if (index == 1) saveDate();
-        break;
-    case kRecordPermissionAlertTag:
-    case kNoSentencesAlertTag: popScreen(); break;
-    case kDefaultPasswordAlertTag:
-        if (auto* container = navigationController()) {
-            auto bind = std::make_shared<BindMobileViewController>();
-            bind->setComeFrom("ex");
-            container->pushViewController(bind, true);
-        }
-        break;
-    default: break;
-    }
+    popups_->answerAlert(alert, index);
 }
 
 void ExerciseViewController::saveDate()
@@ -557,62 +475,12 @@ std::string ExerciseViewController::getCurrentTime()
 
 void ExerciseViewController::audioPlayerDidFinishPlaying(media::AudioPlayer& player, bool)
 {
-    if (&player != audioPlayer_.get()) return;
-    const int kind = player.tag();
-    switch (kind) {
-    case kOpeningPrompt: round_->start(); break;
-    case kTeacherAudio:
-        if (round_->lacksStudyRecording(currentSentenceIndex_)) {
-            resetPractice();
-        } else if (auto sentence = sentenceAt(currentSentenceIndex_);
-            !sentence || !playSound(EVGetPathWithType(EVPathTypeSentenceWav, sentence).value_or(""), kReference)) {
-            stop();
-            playSoundErrorAlert();
-        }
-        break;
-    case kRecordCue: round_->beginRecord(); break;
-    case kStopCue:
-        if (attemptPending_) round_->scoreAttempt();
-        break;
-    case kFeedback:
-        if ((exerciseMode_ == mode::kSmart || exerciseMode_ == mode::kQuick) && refuseCount_ >= 4) {
-            ScreenHelpers::showAlert("提示", "您的发音(或麦克风)不够好，建议你用“鼓励为主”模式进行练习。", "确定");
-            pauseAllWhenSetting();
-        } else if (!playSound(EVGetPathWithType(EVPathTypeRecordWav).value_or(""), kOwnRecording)) {
-            playSoundErrorAlert();
-        }
-        break;
-    case kOwnRecording:
-        steps_->recoverProgressWhenFinishedPlaySelfRecord();
-        if (isRunning_) round_->endSentence();
-        break;
-    case kFaceSound:
-        if (!goOnEffectSound_.empty() && exerciseMode_ >= mode::kSmart) {
-            playSound(std::exchange(goOnEffectSound_, std::string()), kGoOnPrompt);
-        } else if (mode::isAutomatic(exerciseMode_)) {
-            round_->start();
-        }
-        break;
-    case kGoOnPrompt:
-        steps_->recoverProgressWhenFinishedPlaySelfRecord();
-        tapStartingRing();
-        break;
-    case kLessonEndPrompt: roundEnd_->lessonEndPromptOver(); break;
-    case kPlayAllReference: playAllGoOn(); break;
-    case kPlayAllRecording: playAllRecordGoOn(); break;
-    default: break;
-    }
+    sounds_->finished(player);
 }
 
 void ExerciseViewController::audioPlayerDecodeErrorDidOccur(media::AudioPlayer& player, const std::string& error)
 {
-    fnd::Log::error("Exercise", "\nerror:" + error + "\n");
-    if (&player == audioPlayer_.get() && player.tag() == kLessonEndPrompt) {
-        stopPlayer();  // the report follows
-        return;
-    }
-    stop();
-    playSoundErrorAlert();
+    sounds_->decodeError(player, error);
 }
 
 // ---- practice ----
@@ -647,16 +515,16 @@ void ExerciseViewController::resultAlertViewDidPressButtonTag(ResultAlertView& r
 
 void ExerciseViewController::stop()
 {
-    isRunning_ = false;
+    shared_.isRunning = false;
     stopRecorder();
     resetProgressForRecorder(false);
     replayButton_->setEnabled(false);
-    playPauseButton_->setBackgroundImage(ui::Image::named(tablet_ ? "PlayButton@2x.png" : "PlayButton.png"));
+    playPauseButton_->setBackgroundImage(ui::Image::named(shared_.tablet ? "PlayButton@2x.png" : "PlayButton.png"));
 }
 
 void ExerciseViewController::resetProgressForRecorder(bool recorder)
 {
-    const std::string suffix = tablet_ ? "@2x.png" : ".png";
+    const std::string suffix = shared_.tablet ? "@2x.png" : ".png";
     const ui::Rect fill = progressImageView_->frame();
     progressImageView_->setFrame({{-fill.size.width, fill.origin.y}, fill.size});
     progressImageView_->setImage(ui::Image::named((recorder ? "RecordProgress" : "PlayProgress") + suffix));
@@ -669,7 +537,7 @@ void ExerciseViewController::resetProgressForRecorder(bool recorder)
 // back to rest, so that no sweeping ring moves on; starting again repeats the interrupted sentence.
 void ExerciseViewController::startPauseAction()
 {
-    if (!isRunning_) {
+    if (!shared_.isRunning) {
         steps_->initProgress(true);
         tapStartingRing();
         return;
@@ -681,7 +549,7 @@ void ExerciseViewController::startPauseAction()
 
 void ExerciseViewController::tapStartingRing()
 {
-    if (exerciseMode_ == mode::kRecitation || exerciseMode_ == mode::kReadThrough)
+    if (shared_.exerciseMode == mode::kRecitation || shared_.exerciseMode == mode::kReadThrough)
         recordProgressAction();
     else
         playProgressAction();
@@ -713,9 +581,9 @@ void ExerciseViewController::circularProgressFinishedWithID(const std::string&)
 {
     // The teacher audio's ring in the single-sentence mode does not move on: the reference
     // recording follows it, and its own ring leads to the record cue.
-    if (readMode() == mode::kSingleSentence && state_ == 2 && audioPlayer_ && audioPlayer_->tag() == kTeacherAudio)
+    if (readMode() == mode::kSingleSentence && shared_.step == 2 && shared_.audioPlayer && shared_.audioPlayer->tag() == kTeacherAudio)
         return;
-    steps_->apply(ModeTransitions::of(readMode(), state_, Event::RingEnd));
+    steps_->apply(ModeTransitions::of(readMode(), shared_.step, Event::RingEnd));
 }
 
 void ExerciseViewController::setDotColor()
@@ -728,7 +596,7 @@ void ExerciseViewController::setDotColor()
     default: break;
     }
     if (!dotLayer_) {
-        dotLayer_ = std::make_shared<ui::View>(tablet_ ? ui::Rect{40, 8, 10, 10} : ui::Rect{28, 8, 8, 8});
+        dotLayer_ = std::make_shared<ui::View>(shared_.tablet ? ui::Rect{40, 8, 10, 10} : ui::Rect{28, 8, 8, 8});
         dotLayer_->layer().cornerRadius = 5;
         dotLayer_->setClipsToBounds(true);
         settingBtn_->addSubview(dotLayer_);
@@ -738,14 +606,14 @@ void ExerciseViewController::setDotColor()
 
 void ExerciseViewController::pauseAllWhenSetting()
 {
-    for (practice::PlayAllRun* run : {&playAll_, &playAllRecord_}) {
+    for (practice::PlayAllRun* run : {&shared_.playAll, &shared_.playAllRecord}) {
         if (!run->isActive()) continue;
-        isGoToFirst_ = true;
+        shared_.isGoToFirst = true;
         playAllRuns_->tintRow(run->playedRow(), practice::ExercisePlayAll::kPlayedRow);
-        isPause_ = true;
+        shared_.isPause = true;
         playAllRuns_->toggleRun(*run);
-        playAll_.setIndex(0);
-        playAllRecord_.setIndex(0);
+        shared_.playAll.setIndex(0);
+        shared_.playAllRecord.setIndex(0);
         return;
     }
     resetPractice();
@@ -757,7 +625,7 @@ void ExerciseViewController::resetPractice()
     stop();
     stopPlayer();
     if (controls_) controls_->stopRings();
-    playState_ = recordState_ = feedbackState_ = 0;
+    shared_.playState = shared_.recordState = shared_.feedbackState = 0;
     steps_->initProgress(true);
 }
 
@@ -770,72 +638,43 @@ void ExerciseViewController::setReadModeIndes(std::int64_t mode)
 
 void ExerciseViewController::didSelectedMode(int chosen)
 {
-    setReadModeIndes(chosen);
-    if (mode::isManual(chosen) && practice::ManualModeHint::isDue(*fnd::UserDefaults::standard()))
-        ScreenHelpers::showAlert("提示", "单句和听说分离模式供自选重点练习某单句，不记录成绩和时间。", "确定",
-                                 {"3天内不再提示"}, kManualModeHintAlertTag, self());
-    if (chosen != exerciseMode_) startFreshRound(chosen);
-    enableAudioButton(true);
-    setDotColor();
-}
-
-void ExerciseViewController::startFreshRound(std::int64_t chosen)
-{
-    setting().readMode = chosen;
-    result_->clearAllSentenceResult();
-    notFluentNoisy_ = 0;
-    scoreLabel_->setText("");
-    scoreFaceImageView_->setImage(std::nullopt);
-    exerciseMode_ = chosen;
-    result_ = newResult();
-    currentSentenceIndex_ = 0;
-    isFirstSentence_ = true;
-    refuseCount_ = 0;
-    tableView_->reloadData();
-    if (sentenceCount() > 0) tableView_->scrollToRow({0, 0}, ui::TableViewScrollPosition::Top, true);
+    popups_->modeChosen(chosen);
 }
 
 void ExerciseViewController::viewWillDismiss()
 {
-    if (!isGoToFirst_) return;
-    result_->clearAllSentenceResult();
-    currentSentenceIndex_ = 0;
-    isFirstSentence_ = true;
-    tableView_->reloadData();
-    isGoToFirst_ = false;
+    popups_->pickerClosed();
 }
 
 void ExerciseViewController::didFinishSetting()
 {
-    tableView_->reloadData();
-    setDotColor();
-    refreshRecordFileDir();
+    popups_->settingsDone();
 }
 
 // ---- play-all and play-all-recordings ----
 
 void ExerciseViewController::playAllAction()
 {
-    playAllRuns_->askOrToggleRun(playAll_);
+    playAllRuns_->askOrToggleRun(shared_.playAll);
 }
 
 void ExerciseViewController::playAllRecordAction()
 {
-    playAllRuns_->askOrToggleRun(playAllRecord_);
+    playAllRuns_->askOrToggleRun(shared_.playAllRecord);
 }
 
 void ExerciseViewController::playAllGoOn()
 {
-    playAllRuns_->runGoOn(playAll_);
+    playAllRuns_->runGoOn(shared_.playAll);
 }
 
 void ExerciseViewController::playAllRecordGoOn()
 {
-    playAllRuns_->runGoOn(playAllRecord_);
+    playAllRuns_->runGoOn(shared_.playAllRecord);
 }
 
 void ExerciseViewController::resetWhenFinishPlayRecord()
 {
-    playAllRuns_->finishRun(playAllRecord_);
+    playAllRuns_->finishRun(shared_.playAllRecord);
 }
 

@@ -8,9 +8,10 @@
 #include "platform/ui/evkit/CircularProgressDelegate.h"
 #include "practice/AttemptScorer.h"
 #include "practice/ExerciseModeViewDelegate.h"
+#include "practice/ExerciseScreen.h"
 #include "practice/ExerciseSettingViewDelegate.h"
 #include "practice/ModeTransitions.h"
-#include "practice/PlayAllRun.h"
+#include "practice/ExerciseState.h"
 #include "listening/ResultAlertView.h"
 #include "listening/ResultAlertViewDelegate.h"
 
@@ -23,6 +24,7 @@
 #include <vector>
 
 class AppSetting;
+class LessonNavigation;
 class Book;
 class Lesson;
 class Result;
@@ -46,6 +48,8 @@ class TableView;
 namespace practice {
 class ExerciseControls;
 class ExercisePlayAll;
+class ExercisePopups;
+class ExerciseSounds;
 class ExerciseRoundEnd;
 class ExerciseSentenceList;
 class ExerciseSteps;
@@ -66,28 +70,11 @@ class ExerciseViewController : public ui::ViewController,
                                public ResultAlertViewDelegate,
                                public ExerciseModeViewDelegate,
                                public ExerciseSettingViewDelegate,
-                               public ui::AlertViewDelegate {
+                               public ui::AlertViewDelegate,
+                               public practice::ExerciseScreen {
 public:
-    // The alerts the screen answers, by tag.
-    static constexpr int kLeavePlayAllAlertTag = 207;
-    static constexpr int kLeavePlayAllRecordAlertTag = 208;
-    // Play-all or play-all-recordings would clear the round's scored sentences.
-    static constexpr int kClearRoundPlayAllAlertTag = 209;
-    static constexpr int kClearRoundPlayAllRecordAlertTag = 210;
-    static constexpr int kManualModeHintAlertTag = 219;
-    static constexpr int kRecordPermissionAlertTag = 233;
-    static constexpr int kDefaultPasswordAlertTag = 800;
-    static constexpr int kNoSentencesAlertTag = 801;
     // The view that holds the segment control "听写"/"跟读".
     static constexpr int kSegmentHolderTag = 2001;
-
-    // Sound kinds (the player's tag): what a sound is and what its end leads to.
-
-    enum SoundKind : int {
-        kOpeningPrompt = 1, kTeacherAudio = 2, kReference = 3, kRecordCue = 4, kStopCue = 5, kFeedback = 6,
-        kOwnRecording = 7, kFaceSound = 8, kGoOnPrompt = 9, kLessonEndPrompt = 10, kPlayAllReference = 11,
-        kPlayAllRecording = 12,
-    };
 
     // The screen of `lesson` of `book`; the scoring uses `engines` (the real engines when null).
     ExerciseViewController(std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson,
@@ -96,14 +83,14 @@ public:
 
     // Resets a stored mode the screen does not know to the smart mode.
     void setMode();
-    bool getSentences();
-    bool getSentencesWithIndex(std::int64_t index);
+    bool getSentences() override;
+    bool getSentencesWithIndex(std::int64_t index) override;
 
-    bool playSound(const std::string& path, int kind);
-    void playFaceAnimationIsGood(bool good, bool sound);
-    void enableAudioButton(bool enabled);
+    bool playSound(const std::string& path, int kind) override;
+    void playFaceAnimationIsGood(bool good, bool sound) override;
+    void enableAudioButton(bool enabled) override;
     void start();
-    void stop();
+    void stop() override;
     // Empties the linear progress strip: its fill moves out of view to the left, and the strip and
     // its status icon show the recorder's or the player's pictures.
     void resetProgressForRecorder(bool recorder);
@@ -119,9 +106,9 @@ public:
     // Controls.
     void startPauseAction();
     void replayAction();
-    void playProgressAction();
-    void recordProgressAction();
-    void feedbackProgressAction();
+    void playProgressAction() override;
+    void recordProgressAction() override;
+    void feedbackProgressAction() override;
     // Play-all and play-all-recordings: toggles (a second tap pauses, a third resumes); each sound's
     // end goes on with the next sentence.
     void playAllAction();
@@ -137,9 +124,9 @@ public:
     void settingAction();
     void handFreeSwitchAction();
     // Stops everything before a popup opens over the screen.
-    void pauseAllWhenSetting();
+    void pauseAllWhenSetting() override;
     // Puts the title of `mode` on the mode button.
-    void setReadModeIndes(std::int64_t mode);
+    void setReadModeIndes(std::int64_t mode) override;
     // Pauses a running play-all when the application stops being active.
     void applicationWillResignActive();
     // "currenttime": when the pupil last asked not to be reminded about the manual modes.
@@ -147,37 +134,37 @@ public:
     static std::string getCurrentTime();
 
     // Read by tests and the shell.
-    std::int64_t exerciseMode() const { return exerciseMode_; }
-    std::int64_t currentSentenceIndex() const { return currentSentenceIndex_; }
-    int state() const { return state_; }
-    const std::shared_ptr<media::AudioPlayer>& audioPlayer() const { return audioPlayer_; }
-    bool isRunning() const { return isRunning_; }
-    bool enterFlag() const { return enterFlag_; }
-    const std::shared_ptr<Result>& result() const { return result_; }
+    std::int64_t exerciseMode() const { return shared_.exerciseMode; }
+    std::int64_t currentSentenceIndex() const { return shared_.currentSentenceIndex; }
+    int state() const { return shared_.step; }
+    const std::shared_ptr<media::AudioPlayer>& audioPlayer() const { return shared_.audioPlayer; }
+    bool isRunning() const { return shared_.isRunning; }
+    bool enterFlag() const { return shared_.enterFlag; }
+    const std::shared_ptr<Result>& result() const { return shared_.result; }
     // The finished round whose upload the report follows (null before the first round ends).
-    const std::shared_ptr<Result>& resultRepeatUpload() const { return resultRepeatUpload_; }
-    const std::shared_ptr<ResultAlertView>& resultAlertView() const { return resultAlertView_; }
-    const std::string& zipPath() const { return zipFile_; }
-    const std::map<std::string, std::string>& recordPaths() const { return recodPathDictionary_; }
-    ui::Label& scoreLabel() { return *scoreLabel_; }
-    ui::ImageView& scoreFaceImageView() { return *scoreFaceImageView_; }
-    practice::ExerciseControls& controls() { return *controls_; }
+    const std::shared_ptr<Result>& resultRepeatUpload() const { return shared_.resultRepeatUpload; }
+    const std::shared_ptr<ResultAlertView>& resultAlertView() const { return shared_.resultAlertView; }
+    const std::string& zipPath() const { return shared_.zipFile; }
+    const std::map<std::string, std::string>& recordPaths() const { return shared_.recodPathDictionary; }
+    ui::Label& scoreLabel() { return *shared_.scoreLabel; }
+    ui::ImageView& scoreFaceImageView() { return *shared_.scoreFaceImageView; }
+    practice::ExerciseControls& controls() override { return *controls_; }
     ui::View& progressFrameView() { return *progressFrameView_; }
     ui::ImageView& progressImageView() { return *progressImageView_; }
     ui::ImageView& playStatusImageView() { return *playStatusImageView_; }
-    ui::TableView& tableView() { return *tableView_; }
+    ui::TableView& tableView() { return *shared_.tableView; }
     // The sentence list's data source and delegate.
     practice::ExerciseSentenceList& sentenceList() { return *list_; }
     ui::Button& playPauseButton() { return *playPauseButton_; }
-    ui::Button& playAllButton() { return *playAllButton_; }
-    ui::Button& playAllRecordButton() { return *playAllRecordButton_; }
+    ui::Button& playAllButton() override { return *playAllButton_; }
+    ui::Button& playAllRecordButton() override { return *playAllRecordButton_; }
     ui::Button& modeButton() { return *handFreeSwitchButton_; }
     ui::SegmentedControl& segmentControl() { return *segmentControl_; }
     ui::View& dotView() { return *dotLayer_; }
-    std::int64_t playAllCurrentIndex() const { return playAll_.index(); }
-    std::int64_t playAllRecordCurrentIndex() const { return playAllRecord_.index(); }
-    bool isPause() const { return isPause_; }
-    std::int64_t refuseCount() const { return refuseCount_; }
+    std::int64_t playAllCurrentIndex() const { return shared_.playAll.index(); }
+    std::int64_t playAllRecordCurrentIndex() const { return shared_.playAllRecord.index(); }
+    bool isPause() const { return shared_.isPause; }
+    std::int64_t refuseCount() const { return shared_.refuseCount; }
 
     // RequestManagerDelegate: the screen hears replies only while it is on display, and acts only
     // on the upload (type 32) of the round it handed over last.
@@ -210,81 +197,56 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    friend class practice::ExercisePlayAll;
-    friend class practice::ExerciseRoundEnd;
-    friend class practice::ExerciseSentenceList;
-    friend class practice::ExerciseSteps;
-    friend class practice::SentenceRound;
-
-    static AppSetting& setting();
-    static media::AudioSession& session();
     std::shared_ptr<ExerciseViewController> self();
-    std::int64_t readMode() const;
-    std::shared_ptr<Sentence> sentenceAt(std::int64_t index) const;
-    std::int64_t sentenceCount() const;
-    std::string resource(const std::string& name) const;
-    // Runs `step` 0.5 s (or `seconds`) later on the main loop while the screen is on display.
-    void later(double seconds, std::function<void(ExerciseViewController&)> step);
-    void stopPlayer();
-    void stopRecorder();
-    void playSoundErrorAlert();
-    // A result of this book and lesson with nothing in it yet.
-    std::shared_ptr<Result> newResult() const;
-    void popScreen();
+    // The walk back and to the neighbour lessons, over the application's screens.
+    static LessonNavigation navigation();
     void addSegmentControl();
     void segmentChanged();
     void observeResignActive();
     void stopObservingResignActive();
     // Shows the default-password alert when this display is one too many; true when it did.
     bool checkDefaultPassword();
-    void startFreshRound(std::int64_t mode);
-    void resetPractice();
-    // The tap that begins a sentence: the record ring in the recitation modes, else the play ring.
-    void tapStartingRing();
-    void setDotColor();
-    void refreshRecordFileDir();
-    // The lesson's round recordings (per lesson, cleared whenever the screen leaves).
-    std::filesystem::path recordingsFolder() const;
     void clearRecordings();
+
+    // practice::ExerciseScreen: what the screen's roles reach of it.
+    practice::ExerciseState& shared() override { return shared_; }
+    ui::ViewController& controller() override { return *this; }
+    std::shared_ptr<ui::AlertViewDelegate> alertDelegate() override { return self(); }
+    std::shared_ptr<ResultAlertViewDelegate> reportDelegate() override { return self(); }
+    std::shared_ptr<CircularProgressDelegate> ringDelegate() override { return self(); }
+    std::weak_ptr<practice::ExerciseScreen> weakScreen() override { return self(); }
+    const std::shared_ptr<Book>& book() const override { return book_; }
+    const std::shared_ptr<speech::SpeechEngines>& engines() const override { return engines_; }
+    std::int64_t readMode() const override;
+    std::shared_ptr<Sentence> sentenceAt(std::int64_t index) const override;
+    std::int64_t sentenceCount() const override;
+    std::shared_ptr<Result> newResult() const override;
+    std::string resource(const std::string& name) const override;
+    // The lesson's round recordings (per lesson, cleared whenever the screen leaves).
+    std::filesystem::path recordingsFolder() const override;
+    void later(double seconds, std::function<void(practice::ExerciseScreen&)> step) override;
+    std::weak_ptr<media::AudioPlayerDelegate> playerDelegate() override { return self(); }
+    std::shared_ptr<ExerciseSettingViewDelegate> settingDelegate() override { return self(); }
+    std::shared_ptr<ExerciseModeViewDelegate> modeDelegate() override { return self(); }
+    void tapStartingRing() override;
+    void popScreen() override;
+    void stopPlayer() override;
+    void stopRecorder() override;
+    void resetPractice() override;
+    void playSoundErrorAlert() override;
+    void setDotColor() override;
+    void refreshRecordFileDir() override;
+    practice::ExercisePlayAll& playAllRuns() override { return *playAllRuns_; }
+    practice::ExerciseRoundEnd& roundEnd() override { return *roundEnd_; }
+    practice::ExerciseSteps& steps() override { return *steps_; }
+    practice::SentenceRound& round() override { return *round_; }
 
     std::shared_ptr<Book> book_;
     std::shared_ptr<Lesson> lesson_;
     std::shared_ptr<speech::SpeechEngines> engines_;
-    std::shared_ptr<Result> result_;
-    std::shared_ptr<Result> resultRepeatUpload_;
-    // The stored round whose report waits for its zip and the lesson-end prompt, and the upload
-    // state the report starts with.
-    std::shared_ptr<Result> awaitingReport_;
-    ResultAlertView::UploadState pendingUploadState_ = ResultAlertView::UploadState::Started;
-    bool lessonEndPromptPlaying_ = false;
-    std::shared_ptr<ResultAlertView> resultAlertView_;
-    std::int64_t exerciseMode_ = 1;
-    std::int64_t currentSentenceIndex_ = -1;
-    bool isFirstSentence_ = true;
-    int state_ = 0;
-    bool isRunning_ = false;
-    bool isPause_ = false;
-    bool isGoToFirst_ = false;
-    bool isRecording_ = false;
-    bool enterFlag_ = false;
-    bool isRepeatExercise_ = false;
-    bool isHideFeedbackButton_ = false;
-    int playState_ = 0, recordState_ = 0, feedbackState_ = 0;
-    double currentAudioTime_ = 0;
-    std::string goOnEffectSound_;
-    double notFluentNoisy_ = 0;
-    std::int64_t refuseCount_ = 0;
-    // The stop cue's attempt waits to be scored (exactly once, when the cue ends or is cut).
-    bool attemptPending_ = false;
-    std::string recordedFile_;
-    std::map<std::string, std::string> recodPathDictionary_;
-    std::string zipName_, zipFile_;
-    std::shared_ptr<media::AudioPlayer> audioPlayer_;
-    std::shared_ptr<media::AudioRecorder> recorder_;
+    practice::ExerciseState shared_;
     std::unique_ptr<practice::ExerciseControls> controls_;
-    std::shared_ptr<ui::TableView> tableView_;
-    std::shared_ptr<ui::Label> scoreLabel_, lessonNameLabel_;
-    std::shared_ptr<ui::ImageView> scoreFaceImageView_;
+    std::shared_ptr<ui::Label> lessonNameLabel_;
     // The linear progress strip: a clipping frame around its fill, and the status icon beside it.
     std::shared_ptr<ui::View> progressFrameView_;
     std::shared_ptr<ui::ImageView> progressImageView_, playStatusImageView_;
@@ -293,11 +255,11 @@ private:
     std::shared_ptr<ui::SegmentedControl> segmentControl_;
     std::shared_ptr<ui::View> dotLayer_;
     fnd::ObserverToken resignActiveObserver_;
-    bool tablet_ = false;
-    practice::PlayAllRun playAll_, playAllRecord_;
     std::shared_ptr<practice::ExerciseSentenceList> list_;
     std::unique_ptr<practice::ExercisePlayAll> playAllRuns_;
     std::unique_ptr<practice::ExerciseRoundEnd> roundEnd_;
     std::unique_ptr<practice::ExerciseSteps> steps_;
     std::unique_ptr<practice::SentenceRound> round_;
+    std::unique_ptr<practice::ExerciseSounds> sounds_;
+    std::unique_ptr<practice::ExercisePopups> popups_;
 };

@@ -7,7 +7,6 @@
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "practice/AttemptScorer.h"
-#include "practice/ExerciseViewController.h"
 #include "practice/ResultViewController.h"
 #include "shell/LessonsViewController.h"
 #include "shell/MainBookListViewController.h"
@@ -31,20 +30,19 @@ bool isPresented(const ui::ViewController& screen)
 }
 }  // namespace
 
-LessonNavigation::Screens LessonNavigation::Screens::application()
+LessonNavigation::Screens LessonNavigation::Screens::application(
+    std::function<bool(const ui::ViewController&)> isExercise, ExerciseMaker exercise)
 {
     Screens screens;
-    screens.kindOf = [](const ui::ViewController& screen) {
+    screens.kindOf = [isExercise = std::move(isExercise)](const ui::ViewController& screen) {
         if (is<ui::SideMenuController>(screen)) return Kind::SideMenu;
         if (is<ResultViewController>(screen)) return Kind::Results;
         if (is<MainBookListViewController>(screen)) return Kind::Shelf;
         if (is<LessonsViewController>(screen)) return Kind::Lessons;
-        if (is<ExerciseViewController>(screen)) return Kind::Exercise;
+        if (isExercise(screen)) return Kind::Exercise;
         return Kind::Other;
     };
-    screens.exercise = [](std::shared_ptr<Book> book, std::shared_ptr<Lesson> lesson) {
-        return std::make_shared<ExerciseViewController>(std::move(book), std::move(lesson));
-    };
+    screens.exercise = std::move(exercise);
     screens.lessons = [](std::shared_ptr<Book> book) { return std::make_shared<LessonsViewController>(std::move(book)); };
     return screens;
 }

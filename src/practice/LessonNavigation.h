@@ -28,17 +28,19 @@ public:
     enum class Kind { Other, SideMenu, Results, Shelf, Lessons, Exercise };
     struct Screens {
         std::function<Kind(const ui::ViewController&)> kindOf;
-        std::function<std::shared_ptr<ui::ViewController>(std::shared_ptr<Book>, std::shared_ptr<Lesson>)> exercise;
+        using ExerciseMaker =
+            std::function<std::shared_ptr<ui::ViewController>(std::shared_ptr<Book>, std::shared_ptr<Lesson>)>;
+        ExerciseMaker exercise;
         std::function<std::shared_ptr<ui::ViewController>(std::shared_ptr<Book>)> lessons;
-        // The application's screens: the side-menu container, the homework hub, the shelf, the lesson
-        // list and the follow-read screen.
-        static Screens application();
+        // The application's screens: the side-menu container, the homework hub, the shelf and the lesson
+        // list; the follow-read screen, which does the walking, tells and makes its own kind.
+        static Screens application(std::function<bool(const ui::ViewController&)> isExercise, ExerciseMaker exercise);
     };
     // The swipe directions the screen acts on.
     static constexpr int kSwipeRight = 1;  // the previous lesson
     static constexpr int kSwipeLeft = 2;   // the next lesson
 
-    explicit LessonNavigation(Screens screens = Screens::application());
+    explicit LessonNavigation(Screens screens);
 
     // Back: pops to the nearest side-menu container or homework hub, or to the screen right above the
     // shelf, whichever comes first from the top; with none of them nothing is popped. A presented screen

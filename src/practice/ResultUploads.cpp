@@ -14,7 +14,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "listening/ResultAlertView.h"
 #include "practice/ResultFiles.h"
-#include "practice/ResultViewController.h"
+#include "practice/ResultHub.h"
 
 #include <algorithm>
 
@@ -36,25 +36,25 @@ void ResultUploads::again(const std::shared_ptr<Result>& result)
 
 void ResultUploads::showHud(const std::string& text)
 {
-    auto* navigation = hub_.navigationController();
-    auto hud = ui::ProgressHUD::show(navigation ? &navigation->view() : &hub_.view());
+    auto* navigation = hub_.controller().navigationController();
+    auto hud = ui::ProgressHUD::show(navigation ? &navigation->view() : &hub_.controller().view());
     hud->setLabelText(text);
 }
 
 void ResultUploads::hideHud(double delay)
 {
-    auto* navigation = hub_.navigationController();
-    for (ui::ProgressHUD* hud : ui::ProgressHUD::visibleHUDs(navigation ? &navigation->view() : &hub_.view()))
+    auto* navigation = hub_.controller().navigationController();
+    for (ui::ProgressHUD* hud : ui::ProgressHUD::visibleHUDs(navigation ? &navigation->view() : &hub_.controller().view()))
         hud->hide(true, delay);
 }
 
 void ResultUploads::uploadTest(const std::shared_ptr<Result>& result)
 {
-    auto weak = std::weak_ptr<ResultViewController>(hub_.self());
+    auto weak = hub_.weakHub();
     testUpload_ = ExamScoreUpload::start(result->testExamZipPath, DataSource::sharedDataSource()->appInfo()->domainId,
                                          [weak, result](std::optional<std::string> scoreId) {
                                              if (auto screen = weak.lock())
-                                                 screen->uploads_->testEnded(result, scoreId);
+                                                 screen->uploads().testEnded(result, scoreId);
                                          });
 }
 
@@ -64,9 +64,9 @@ void ResultUploads::testEnded(const std::shared_ptr<Result>& result, const std::
     hideHud();
     if (!hub_.holds(result)) return;
     if (!scoreId) {
-        hub_.tappedResult_ = result;
+        hub_.setTappedResult(result);
         ScreenHelpers::showAlert("提示", "上传失败，请检查网络", "取消", {"重新上传"},
-                                 ResultViewController::kUploadAlertTag, hub_.self());
+                                 ResultHub::kUploadAlertTag, hub_.alertDelegate());
         return;
     }
     auto uploaded = std::make_shared<Result>();
@@ -77,23 +77,22 @@ void ResultUploads::testEnded(const std::shared_ptr<Result>& result, const std::
     uploaded->resultType = Result::TimedTest;
     uploaded->ycscoreId = *scoreId;
     uploaded->saveResultData();
-    std::replace(hub_.results_.begin(), hub_.results_.end(), result, uploaded);
-    if (auto* stored = hub_.storedResults()) std::replace(stored->begin(), stored->end(), result, uploaded);
+    hub_.replaceResult(result, uploaded);
     ResultFiles::removeAnswerZip(*result);
-    ScreenHelpers::showAlert("提示", "上传成功", "确定", {}, ResultViewController::kUploadAlertTag, hub_.self());
+    ScreenHelpers::showAlert("提示", "上传成功", "确定", {}, ResultHub::kUploadAlertTag, hub_.alertDelegate());
     DataSource::sharedDataSource()->saveUserBooks();
     hub_.reload();
     // The new score id has no score on the list shown yet.
-    if (hub_.showType_ == ResultViewController::MyScores) hub_.askScores();
+    if (hub_.showsScores()) hub_.askScores();
 }
 
 void ResultUploads::finished(const std::shared_ptr<Result>& result)
 {
-    const auto& report = hub_.resultAlertView_;
+    const auto& report = hub_.report();
     if (report && report->result() == result) {
         if (result->isResultUpload) report->showUploadState(ResultAlertView::UploadState::Finished);
     } else {
-        ScreenHelpers::showAlert("成功", "恭喜上传成绩成功！", "确定", {}, 0, hub_.self());
+        ScreenHelpers::showAlert("成功", "恭喜上传成绩成功！", "确定", {}, 0, hub_.alertDelegate());
     }
     hideHud();
     DataSource::sharedDataSource()->saveUserBooks();
@@ -103,7 +102,7 @@ void ResultUploads::finished(const std::shared_ptr<Result>& result)
 void ResultUploads::failed(const std::shared_ptr<Result>& result, const RequestErrorPtr& error)
 {
     result->isResultUpload = false;
-    const auto& report = hub_.resultAlertView_;
+    const auto& report = hub_.report();
     if (report && report->result() == result) {
         using State = ResultAlertView::UploadState;
         const bool connection = error && error->kind == RequestError::Kind::Connection;
@@ -115,14 +114,14 @@ void ResultUploads::failed(const std::shared_ptr<Result>& result, const RequestE
         report->showUploadState(state);
     } else {
         ScreenHelpers::showAlert("提示", "提交失败，请重试。" + (error ? error->message : std::string()), "确定", {}, 0,
-                                 hub_.self());
+                                 hub_.alertDelegate());
     }
     hideHud();
 }
 
 void ResultUploads::progress(std::int64_t count, const std::shared_ptr<Result>& result)
 {
-    const auto& report = hub_.resultAlertView_;
+    const auto& report = hub_.report();
     if (!hub_.holds(result) || !report || report->result() != result) return;
     ui::Label& label = report->progressLabel();
     if (result->isResultUpload)

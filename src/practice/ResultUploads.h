@@ -8,19 +8,20 @@
 #include <string>
 
 class Result;
-class ResultViewController;
 namespace net {
 class MultipartPost;
 }
 
 namespace practice {
 
+class ResultHub;
+
 // The uploads the hub starts: a result sent again from its row or its report (the postponed timed test
 // goes to the exam-score server), and the answers to them, shown on the report in view or in an alert,
 // with the hub's progress overlay while they run.
 class ResultUploads {
 public:
-    explicit ResultUploads(ResultViewController& hub) : hub_(hub) {}
+    explicit ResultUploads(ResultHub& hub) : hub_(hub) {}
 
     // Sends `result` again by the way its kind travels.
     void again(const std::shared_ptr<Result>& result);
@@ -36,7 +37,7 @@ private:
     void showHud(const std::string& text);
     void hideHud(double delay = 0);
 
-    ResultViewController& hub_;
+    ResultHub& hub_;
     std::shared_ptr<net::MultipartPost> testUpload_;
 };
 

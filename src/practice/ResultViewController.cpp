@@ -41,13 +41,10 @@
 #include "practice/ExerciseViewController.h"
 #include "practice/HubRows.h"
 #include "practice/HubViews.h"
-#include "practice/OtherHomeworkCells.h"
 #include "listening/ResultAlertView.h"
-#include "practice/ResultCell.h"
 #include "practice/ResultFiles.h"
+#include "practice/ResultRows.h"
 #include "practice/ResultUploads.h"
-#include "practice/WorkLessonCell.h"
-#include "practice/WorkRequireCell.h"
 #include "shell/HomeNotifications.h"
 #include "shell/LessonsViewController.h"
 #include "shell/MainBookListViewController.h"
@@ -86,7 +83,7 @@ bool fileExists(const fs::path& path)
 
 ResultViewController::ResultViewController()
     : ui::ViewController(ui::LayoutRegistry::variant("ResultViewController", "_iPad", "_5", "")),
-      uploads_(std::make_unique<practice::ResultUploads>(*this))
+      uploads_(std::make_unique<practice::ResultUploads>(*this)), rows_(std::make_unique<practice::ResultRows>(*this))
 {
     noticeToken_ = fnd::NotificationCenter::defaultCenter().addObserver(
         kOtherHomeworkNoti, nullptr,
@@ -99,7 +96,7 @@ ResultViewController::ResultViewController()
 ResultViewController::ResultViewController(int tab)
     : ui::ViewController(ui::LayoutRegistry::variant("ResultViewController", "_iPad", "", "")),
       showType_(tab == 1 ? PhoneHomework : tab == 2 ? MyScores : WebsiteHomework),
-      uploads_(std::make_unique<practice::ResultUploads>(*this))
+      uploads_(std::make_unique<practice::ResultUploads>(*this)), rows_(std::make_unique<practice::ResultRows>(*this))
 {
 }
 
@@ -258,6 +255,12 @@ std::vector<std::shared_ptr<Result>>* ResultViewController::storedResults() cons
     auto data = DataSource::sharedDataSource();
     auto found = data->userResults.find(data->userKey());
     return found == data->userResults.end() ? nullptr : &found->second;
+}
+
+void ResultViewController::replaceResult(const std::shared_ptr<Result>& result, const std::shared_ptr<Result>& uploaded)
+{
+    std::replace(results_.begin(), results_.end(), result, uploaded);
+    if (auto* stored = storedResults()) std::replace(stored->begin(), stored->end(), result, uploaded);
 }
 
 bool ResultViewController::holds(const std::shared_ptr<Result>& result) const
@@ -436,96 +439,24 @@ void ResultViewController::onSwipeFromRight()
 
 // ---------------------------------------------------------------------------------------------- rows
 
-int ResultViewController::lessonRows(const HomeworkInfo& homework) const
+int ResultViewController::numberOfSections(ui::TableView& table)
 {
-    const int lessons = static_cast<int>(homework.lessonCount());
-    return homework.isShowMore || lessons <= 2 ? lessons : 2;
+    return rows_->numberOfSections(table);
 }
 
-int ResultViewController::numberOfSections(ui::TableView&)
+int ResultViewController::numberOfRows(ui::TableView& table, int section)
 {
-    return showType_ == PhoneHomework ? std::max<int>(1, static_cast<int>(homeworkInfos_.size())) : 1;
+    return rows_->numberOfRows(table, section);
 }
 
-int ResultViewController::numberOfRows(ui::TableView&, int section)
+std::optional<double> ResultViewController::heightForRow(ui::TableView& table, ui::IndexPath path)
 {
-    switch (showType_) {
-    case PhoneHomework:
-        return homeworkInfos_.empty() ? 1 : 1 + lessonRows(*homeworkInfos_[static_cast<std::size_t>(section)]);
-    case WebsiteHomework:
-        return std::max<int>(1, static_cast<int>(otherHomeworkInfos_.size()));
-    default:
-        return results_.empty() ? (isEditStyleDelete_ ? 0 : 1) : static_cast<int>(results_.size());
-    }
-}
-
-std::optional<double> ResultViewController::heightForRow(ui::TableView&, ui::IndexPath path)
-{
-    if (showType_ != PhoneHomework || homeworkInfos_.empty()) return HubViews::size(130, 80);
-    const HomeworkInfo& homework = *homeworkInfos_[static_cast<std::size_t>(path.section)];
-    if (path.row == 0) return HubRows::requirementSize(homework.content).height + HubViews::size(110, 70);
-    const bool carriesMore = homework.lessonCount() >= 3 && path.row == 2 && !homework.isShowMore;
-    return carriesMore ? HubViews::size(166, 80) : HubViews::size(120, 60);
+    return rows_->heightForRow(table, path);
 }
 
 std::shared_ptr<ui::TableViewCell> ResultViewController::cellForRow(ui::TableView& table, ui::IndexPath path)
 {
-    switch (showType_) {
-    case PhoneHomework: return phoneCell(table, path);
-    case WebsiteHomework: return websiteCell(table, path.row);
-    default: return scoreCell(table, path.row);
-    }
-}
-
-std::shared_ptr<ui::TableViewCell> ResultViewController::websiteCell(ui::TableView& table, int row)
-{
-    if (otherHomeworkInfos_.empty()) return HubRows::websitePlaceholder();
-    auto cell = std::dynamic_pointer_cast<OtherHomeworkCells>(table.dequeueReusableCell(OtherHomeworkCells::kIdentifier));
-    if (!cell) {
-        cell = std::make_shared<OtherHomeworkCells>();
-        auto weak = std::weak_ptr<ResultViewController>(self());
-        cell->uploadAnswerButton().addTarget([weak](ui::Control& sender) {
-            if (auto screen = weak.lock()) screen->uploadAnswers(sender);
-        }, ui::TouchUpInside);
-    }
-    const OtherHomeworkInfo& homework = *otherHomeworkInfos_[static_cast<std::size_t>(row)];
-    const std::int64_t id = ReplyValue::integerOfText(homework.otherId);
-    const bool kept = std::any_of(results_.begin(), results_.end(), [id](const auto& r) { return r->homeworkId == id; });
-    HubRows::fillOtherHomework(*cell, homework, row, kept);
-    return cell;
-}
-
-std::shared_ptr<ui::TableViewCell> ResultViewController::phoneCell(ui::TableView& table, ui::IndexPath path)
-{
-    if (homeworkInfos_.empty())
-        return HubRows::phonePlaceholder(!DataSource::sharedDataSource()->appInfo()->userName.empty());
-    const HomeworkInfo& homework = *homeworkInfos_[static_cast<std::size_t>(path.section)];
-    if (path.row == 0) {
-        auto cell = std::dynamic_pointer_cast<WorkRequireCell>(table.dequeueReusableCell(WorkRequireCell::kIdentifier));
-        if (!cell) cell = std::make_shared<WorkRequireCell>();
-        HubRows::fillRequirement(*cell, homework, path.section);
-        return cell;
-    }
-    auto cell = std::dynamic_pointer_cast<WorkLessonCell>(table.dequeueReusableCell(WorkLessonCell::kIdentifier));
-    if (!cell) {
-        cell = std::make_shared<WorkLessonCell>();
-        auto weak = std::weak_ptr<ResultViewController>(self());
-        cell->moreButton().addTarget([weak](ui::Control& sender) {
-            if (auto screen = weak.lock()) screen->showMoreLesson(sender);
-        }, ui::TouchUpInside);
-    }
-    HubRows::fillLesson(*cell, homework, static_cast<std::size_t>(path.row - 1));
-    cell->moreButton().setTag(path.section);
-    return cell;
-}
-
-std::shared_ptr<ui::TableViewCell> ResultViewController::scoreCell(ui::TableView& table, int row)
-{
-    if (results_.empty()) return HubRows::scoresPlaceholder();
-    auto cell = std::dynamic_pointer_cast<ResultCell>(table.dequeueReusableCell(ResultCell::kIdentifier));
-    if (!cell) cell = std::make_shared<ResultCell>();
-    HubRows::fillResult(*cell, *results_[static_cast<std::size_t>(row)], examTestScore_);
-    return cell;
+    return rows_->cellForRow(table, path);
 }
 
 // ---------------------------------------------------------------------------------------------- taps

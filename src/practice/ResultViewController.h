@@ -9,6 +9,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "listening/ResultAlertViewDelegate.h"
+#include "practice/ResultHub.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,7 @@ class LessonInfo;
 class Result;
 class ResultAlertView;
 namespace practice {
+class ResultRows;
 class ResultUploads;
 }
 namespace ui {
@@ -44,15 +46,14 @@ class ResultViewController : public ui::ViewController,
                              public ui::TableViewDataSource,
                              public ui::TableViewDelegate,
                              public ui::AlertViewDelegate,
-                             public ResultAlertViewDelegate {
+                             public ResultAlertViewDelegate,
+                             public practice::ResultHub {
 public:
-    enum ShowType { PhoneHomework = 0, MyScores = 1, WebsiteHomework = 2 };
     static constexpr const char* kOtherHomeworkNoti = "OtherHomeworkNoti";
     static constexpr const char* kPageName = "ResultViewController";
     static constexpr int kNotReadyAlertTag = 1000;  // + lesson index
     static constexpr int kChoiceAlertTag = 2000;    // + lesson index
     static constexpr int kRecitationAlertTag = 5000;
-    static constexpr int kUploadAlertTag = 6000;
     static constexpr int kPaperAlertTag = 7000;
     static constexpr int kDeleteAlertTag = 8000;  // deleting a result that is not uploaded
     static constexpr int kAnswerButtonTag = 10;     // + row
@@ -63,13 +64,13 @@ public:
     explicit ResultViewController(int tab);
     ~ResultViewController() override;
 
-    int showType() const { return showType_; }
+    int showType() const override { return showType_; }
     int moreNum() const { return moreNum_; }
     int currentRecord() const { return currentRecord_; }
     const std::string& otherHomeworType() const { return otherHomeworType_; }
-    const std::vector<std::shared_ptr<Result>>& results() const { return results_; }
-    const HomeworkInfo::List& homeworkInfos() const { return homeworkInfos_; }
-    const OtherHomeworkInfo::List& otherHomeworkInfos() const { return otherHomeworkInfos_; }
+    const std::vector<std::shared_ptr<Result>>& results() const override { return results_; }
+    const HomeworkInfo::List& homeworkInfos() const override { return homeworkInfos_; }
+    const OtherHomeworkInfo::List& otherHomeworkInfos() const override { return otherHomeworkInfos_; }
     ResultAlertView* resultAlertView() const { return resultAlertView_.get(); }
     ui::TableView& tableView();
     ui::SegmentedControl& segmentControl();
@@ -93,8 +94,8 @@ public:
     void onSwipeFromLeft();
     void onSwipeFromRight();
     void getMoreOtherHomework();
-    void uploadAnswers(ui::View& sender);
-    void showMoreLesson(ui::View& sender);
+    void uploadAnswers(ui::View& sender) override;
+    void showMoreLesson(ui::View& sender) override;
 
     // RequestManagerDelegate
     void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
@@ -121,7 +122,6 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    friend class practice::ResultUploads;
 
     std::shared_ptr<ResultViewController> self();
     void createUI(int segmentIndex);
@@ -130,21 +130,29 @@ private:
     void showPhoneTab(bool fromSegment);
     void showScoresTab(bool fromSegment, bool withoutSender);
     // Asks the server for the scores of every result that has a score id.
-    void askScores();
+    void askScores() override;
     void hideFooter();
     void showPageButtons();
     void showList();
-    void reload();
+    void reload() override;
     // The user's stored list (nil when there is none).
     // Removes the result, its files and its row.
     void deleteResult(const std::shared_ptr<Result>& result);
     std::vector<std::shared_ptr<Result>>* storedResults() const;
-    bool holds(const std::shared_ptr<Result>& result) const;
+    bool holds(const std::shared_ptr<Result>& result) const override;
 
-    std::shared_ptr<ui::TableViewCell> websiteCell(ui::TableView& table, int row);
-    std::shared_ptr<ui::TableViewCell> phoneCell(ui::TableView& table, ui::IndexPath path);
-    std::shared_ptr<ui::TableViewCell> scoreCell(ui::TableView& table, int row);
-    int lessonRows(const HomeworkInfo& homework) const;
+    // practice::ResultHub: what the uploads reach of the hub.
+    ui::ViewController& controller() override { return *this; }
+    std::shared_ptr<ui::AlertViewDelegate> alertDelegate() override { return self(); }
+    std::weak_ptr<practice::ResultHub> weakHub() override { return self(); }
+    practice::ResultUploads& uploads() override { return *uploads_; }
+    const std::shared_ptr<ResultAlertView>& report() const override { return resultAlertView_; }
+    bool showsScores() const override { return showType_ == MyScores; }
+    void replaceResult(const std::shared_ptr<Result>& result, const std::shared_ptr<Result>& uploaded) override;
+    void setTappedResult(const std::shared_ptr<Result>& result) override { tappedResult_ = result; }
+    const nlohmann::json& examTestScore() const override { return examTestScore_; }
+    bool isEditStyleDelete() const override { return isEditStyleDelete_; }
+
 
     void tapLesson(int section, int lesson);
     void decideLesson(const std::shared_ptr<Book>& book, const LessonInfo& info, int lesson, bool pushListWhenMissing);
@@ -180,6 +188,7 @@ private:
     std::shared_ptr<ResultAlertView> resultAlertView_;
     fnd::ObserverToken noticeToken_;
     std::unique_ptr<practice::ResultUploads> uploads_;
+    std::unique_ptr<practice::ResultRows> rows_;
 
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<ui::SegmentedControl> segment_;

@@ -18,23 +18,24 @@
 #include "practice/ExerciseControls.h"
 #include "practice/ExerciseRoundEnd.h"
 #include "practice/ExerciseSteps.h"
-#include "practice/ExerciseViewController.h"
+#include "practice/ExerciseScreen.h"
+#include "practice/ExerciseState.h"
 #include "practice/PracticeMode.h"
 
 namespace practice {
 
 void SentenceRound::start()
 {
-    if (screen_.exerciseMode_ == mode::kSmart) {
-        screen_.scoreLabel_->setText("");
-        screen_.scoreFaceImageView_->setImage(std::nullopt);
+    if (shared_.exerciseMode == mode::kSmart) {
+        shared_.scoreLabel->setText("");
+        shared_.scoreFaceImageView->setImage(std::nullopt);
     }
-    screen_.isRunning_ = true;
-    if (mode::isAutomatic(screen_.exerciseMode_) && screen_.isFirstSentence_) {
-        screen_.currentSentenceIndex_ = 0;
-        screen_.isFirstSentence_ = false;
+    shared_.isRunning = true;
+    if (mode::isAutomatic(shared_.exerciseMode) && shared_.isFirstSentence) {
+        shared_.currentSentenceIndex = 0;
+        shared_.isFirstSentence = false;
         if (!screen_.playSound(screen_.resource("wavpath/Let's begin First sentence.wav"),
-                               ExerciseViewController::kOpeningPrompt)) {
+                               ExerciseScreen::kOpeningPrompt)) {
             screen_.stop();
             screen_.playSoundErrorAlert();
         }
@@ -45,21 +46,21 @@ void SentenceRound::start()
         ScreenHelpers::showAlert("错误", "获取句子文件失败,重新下载本课可能解决！", "确定");
         return;
     }
-    if (lacksStudyRecording(screen_.currentSentenceIndex_)) {
+    if (lacksStudyRecording(shared_.currentSentenceIndex)) {
         skipUnreadableSentence();
         return;
     }
-    const auto sentence = screen_.sentenceAt(screen_.currentSentenceIndex_);
+    const auto sentence = screen_.sentenceAt(shared_.currentSentenceIndex);
     bool played = true;
-    if (screen_.exerciseMode_ == mode::kSingleSentence && sentence->haveTeacherAudio()) {
+    if (shared_.exerciseMode == mode::kSingleSentence && sentence->haveTeacherAudio()) {
         played = screen_.playSound(EVGetPathWithType(EVPathTypeSentenceMP3, sentence).value_or(""),
-                                   ExerciseViewController::kTeacherAudio);
-    } else if (screen_.exerciseMode_ == mode::kRecitation || screen_.exerciseMode_ == mode::kReadThrough) {
+                                   ExerciseScreen::kTeacherAudio);
+    } else if (shared_.exerciseMode == mode::kRecitation || shared_.exerciseMode == mode::kReadThrough) {
         beginRecord();
     } else {
         played = screen_.playSound(EVGetPathWithType(EVPathTypeSentenceWav, sentence).value_or(""),
-                                   ExerciseViewController::kReference);
-        screen_.playState_ = 1;
+                                   ExerciseScreen::kReference);
+        shared_.playState = 1;
     }
     if (!played) {
         screen_.stop();
@@ -69,85 +70,85 @@ void SentenceRound::start()
 
 void SentenceRound::beginRecord()
 {
-    if (screen_.isRepeatExercise_) {
-        screen_.isRepeatExercise_ = false;
-        screen_.result_->isResultUpload = false;
-        screen_.result_->clearAllSentenceResult();
+    if (shared_.isRepeatExercise) {
+        shared_.isRepeatExercise = false;
+        shared_.result->isResultUpload = false;
+        shared_.result->clearAllSentenceResult();
     }
-    screen_.scoreLabel_->setText("");
-    screen_.scoreFaceImageView_->setImage(std::nullopt);
-    screen_.steps_->runDisplayStep();
-    if (!ExerciseViewController::session().isInputAvailable()) {
+    shared_.scoreLabel->setText("");
+    shared_.scoreFaceImageView->setImage(std::nullopt);
+    screen_.steps().runDisplayStep();
+    if (!ExerciseScreen::session().isInputAvailable()) {
         ScreenHelpers::showAlert("温馨提示", "您的设备没有麦克风，请插入外接麦克风练习！", "好的");
         screen_.stop();
         return;
     }
     screen_.stopRecorder();
     screen_.refreshRecordFileDir();
-    screen_.isRecording_ = true;
-    screen_.recordState_ = 2;
-    ExerciseViewController::session().setCategory(media::AudioSession::Category::PlayAndRecord);
-    if (!ExerciseViewController::session().setActive(true)) fnd::Log::warning("Exercise", "Error creating session");
+    shared_.isRecording = true;
+    shared_.recordState = 2;
+    ExerciseScreen::session().setCategory(media::AudioSession::Category::PlayAndRecord);
+    if (!ExerciseScreen::session().setActive(true)) fnd::Log::warning("Exercise", "Error creating session");
     std::string error;
-    screen_.recorder_ = media::MediaDevices::current()->makeAudioRecorder(screen_.recordedFile_,
+    shared_.recorder = media::MediaDevices::current()->makeAudioRecorder(shared_.recordedFile,
                                                                           media::RecorderSettings::speech(), &error);
-    if (!screen_.recorder_) {
+    if (!shared_.recorder) {
         fnd::Log::error("Exercise", "recorder refused: " + error);
         return;
     }
-    screen_.recorder_->prepareToRecord();
-    screen_.recorder_->record();
+    shared_.recorder->prepareToRecord();
+    shared_.recorder->record();
 }
 
 void SentenceRound::stopRecord(bool finished)
 {
-    if (!screen_.isRecording_ || !finished) return;
-    screen_.isRecording_ = false;
-    if (screen_.recorder_) screen_.recorder_->stop();
-    screen_.recorder_.reset();
-    ExerciseViewController::session().setActive(false);
-    screen_.attemptPending_ = true;
-    if (!screen_.playSound(screen_.resource("wavpath/r_stop.wav"), ExerciseViewController::kStopCue)) {
-        screen_.attemptPending_ = false;
+    if (!shared_.isRecording || !finished) return;
+    shared_.isRecording = false;
+    if (shared_.recorder) shared_.recorder->stop();
+    shared_.recorder.reset();
+    ExerciseScreen::session().setActive(false);
+    shared_.attemptPending = true;
+    if (!screen_.playSound(screen_.resource("wavpath/r_stop.wav"), ExerciseScreen::kStopCue)) {
+        shared_.attemptPending = false;
         screen_.stop();
     }
 }
 
 void SentenceRound::scoreAttempt()
 {
-    screen_.attemptPending_ = false;
+    shared_.attemptPending = false;
     getResult();
 }
 
 void SentenceRound::getResult()
 {
-    const auto sentence = screen_.sentenceAt(screen_.currentSentenceIndex_);
+    const auto sentence = screen_.sentenceAt(shared_.currentSentenceIndex);
     if (!sentence) return;
-    practice::AttemptScorer scorer(screen_.engines_, practice::AttemptScorer::Settings::current());
-    const auto outcome = scorer.getResult({sentence, screen_.currentSentenceIndex_, screen_.recordedFile_,
-                                           screen_.refuseCount_, screen_.recordingsFolder().string()},
-                                          *screen_.result_, screen_.recodPathDictionary_);
+    practice::AttemptScorer scorer(screen_.engines(), practice::AttemptScorer::Settings::current());
+    const auto outcome = scorer.getResult({sentence, shared_.currentSentenceIndex, shared_.recordedFile,
+                                           shared_.refuseCount, screen_.recordingsFolder().string()},
+                                          *shared_.result, shared_.recodPathDictionary);
     if (outcome.alert) {
         ScreenHelpers::showAlert(outcome.alert->title, outcome.alert->message, outcome.alert->button);
         screen_.stop();
         return;
     }
-    screen_.refuseCount_ = outcome.refuseCount;
+    shared_.refuseCount = outcome.refuseCount;
     if (outcome.scoreText) {
-        screen_.scoreLabel_->setText(*outcome.scoreText);
-        screen_.scoreLabel_->setTextColor(outcome.scoreColor);
+        shared_.scoreLabel->setText(*outcome.scoreText);
+        shared_.scoreLabel->setTextColor(outcome.scoreColor);
     }
-    screen_.notFluentNoisy_ += outcome.fluencyPenalty;
-    screen_.tableView_->reloadData();
-    if (screen_.exerciseMode_ == mode::kSmart) {
+    shared_.notFluentNoisy += outcome.fluencyPenalty;
+    shared_.tableView->reloadData();
+    if (shared_.exerciseMode == mode::kSmart) {
         if (!screen_.playSound(EVGetPathWithType(EVPathTypeFeedbackWav).value_or(""),
-                               ExerciseViewController::kFeedback)) {
+                               ExerciseScreen::kFeedback)) {
             screen_.stop();
             screen_.playSoundErrorAlert();
         }
-    } else if (mode::isManual(screen_.exerciseMode_)) {
-        screen_.controls_->feedbackButton().setHidden(false);
-    } else if (screen_.isRunning_) {
+    } else if (mode::isManual(shared_.exerciseMode)) {
+        screen_.controls().feedbackButton().setHidden(false);
+    } else if (shared_.isRunning) {
         endSentence();
     }
 }
@@ -155,50 +156,50 @@ void SentenceRound::getResult()
 void SentenceRound::endSentence()
 {
     const std::int64_t count = screen_.sentenceCount();
-    const auto sentence = screen_.sentenceAt(screen_.currentSentenceIndex_);
+    const auto sentence = screen_.sentenceAt(shared_.currentSentenceIndex);
     if (!sentence) {
         screen_.stop();
         return;
     }
-    const auto passScore = static_cast<double>(ExerciseViewController::setting().passScore);
-    const auto stored = screen_.result_->sentenceResultWithSentenceIndexID(sentence->sentenceIndexID);
+    const auto passScore = static_cast<double>(ExerciseScreen::setting().passScore);
+    const auto stored = shared_.result->sentenceResultWithSentenceIndexID(sentence->sentenceIndexID);
     const double score = stored ? stored->currentScore : 0;
     const std::int64_t attempts = stored ? stored->exerciseCount : 0;
     const bool passed = (stored && stored->isReturnCodePositive && score >= passScore) || attempts >= 2;
     const bool finished =
-        passed && static_cast<std::int64_t>(screen_.result_->sentenceResults().size()) == sentencesWithStudyRecording();
-    if (!finished && passed && screen_.currentSentenceIndex_ < count - 1) {
-        ++screen_.currentSentenceIndex_;
-        if (mode::isManual(screen_.exerciseMode_))
-            --screen_.currentSentenceIndex_;
+        passed && static_cast<std::int64_t>(shared_.result->sentenceResults().size()) == sentencesWithStudyRecording();
+    if (!finished && passed && shared_.currentSentenceIndex < count - 1) {
+        ++shared_.currentSentenceIndex;
+        if (mode::isManual(shared_.exerciseMode))
+            --shared_.currentSentenceIndex;
         else
             scrollToCurrentRow();
-        screen_.tableView_->reloadData();
+        shared_.tableView->reloadData();
     }
     bool faceSound = false;
     if (stored && stored->isReturnCodePositive && sentence->haveStudyAudio()) {
-        faceSound = ExerciseViewController::setting().isEffectSoundOn;
+        faceSound = ExerciseScreen::setting().isEffectSoundOn;
         screen_.playFaceAnimationIsGood(score >= passScore, faceSound);
     }
-    if (mode::isManual(screen_.exerciseMode_) || finished) {
-        if (finished && !mode::isManual(screen_.exerciseMode_)) {
-            screen_.roundEnd_->showResult();
-            screen_.lessonEndPromptPlaying_ =
+    if (mode::isManual(shared_.exerciseMode) || finished) {
+        if (finished && !mode::isManual(shared_.exerciseMode)) {
+            screen_.roundEnd().showResult();
+            shared_.lessonEndPromptPlaying =
                 screen_.playSound(screen_.resource("wavpath/You have finished this session Here is the result.wav"),
-                                  ExerciseViewController::kLessonEndPrompt);
-            if (!screen_.lessonEndPromptPlaying_) screen_.roundEnd_->reportWhenReady();
+                                  ExerciseScreen::kLessonEndPrompt);
+            if (!shared_.lessonEndPromptPlaying) screen_.roundEnd().reportWhenReady();
         }
         screen_.stop();
         return;
     }
     std::string prompt;
     if (passed) {
-        if (screen_.currentSentenceIndex_ > count - 1) {
-            --screen_.currentSentenceIndex_;
+        if (shared_.currentSentenceIndex > count - 1) {
+            --shared_.currentSentenceIndex;
             screen_.stop();
             return;
         }
-        prompt = count / 2 == static_cast<std::int64_t>(screen_.result_->sentenceResults().size())
+        prompt = count / 2 == static_cast<std::int64_t>(shared_.result->sentenceResults().size())
                      ? "wavpath/go_on.wav"
                      : "wavpath/Next one.wav";
     } else {
@@ -210,18 +211,18 @@ void SentenceRound::endSentence()
 
 void SentenceRound::playGoOnPrompt(const std::string& path)
 {
-    if (screen_.audioPlayer_ && screen_.audioPlayer_->tag() == ExerciseViewController::kFaceSound &&
-        screen_.audioPlayer_->isPlaying()) {
-        screen_.goOnEffectSound_ = path;
+    if (shared_.audioPlayer && shared_.audioPlayer->tag() == ExerciseScreen::kFaceSound &&
+        shared_.audioPlayer->isPlaying()) {
+        shared_.goOnEffectSound = path;
         return;
     }
-    if (screen_.exerciseMode_ == mode::kQuick) {
-        screen_.later(1.0, [path](ExerciseViewController& screen) {
-            screen.playSound(path, ExerciseViewController::kGoOnPrompt);
+    if (shared_.exerciseMode == mode::kQuick) {
+        screen_.later(1.0, [path](ExerciseScreen& screen) {
+            screen.playSound(path, ExerciseScreen::kGoOnPrompt);
         });
         return;
     }
-    screen_.playSound(path, ExerciseViewController::kGoOnPrompt);
+    screen_.playSound(path, ExerciseScreen::kGoOnPrompt);
 }
 
 bool SentenceRound::lacksStudyRecording(std::int64_t index) const
@@ -240,38 +241,38 @@ std::int64_t SentenceRound::sentencesWithStudyRecording() const
 
 void SentenceRound::scrollToCurrentRow()
 {
-    if (screen_.currentSentenceIndex_ < 0 || screen_.currentSentenceIndex_ >= screen_.sentenceCount()) return;
-    screen_.tableView_->scrollToRow({0, static_cast<int>(screen_.currentSentenceIndex_)},
+    if (shared_.currentSentenceIndex < 0 || shared_.currentSentenceIndex >= screen_.sentenceCount()) return;
+    shared_.tableView->scrollToRow({0, static_cast<int>(shared_.currentSentenceIndex)},
                                     ui::TableViewScrollPosition::Middle, true);
 }
 
 // Only the teacher's audio of such a sentence can be heard (in the single-sentence mode).
 void SentenceRound::skipUnreadableSentence()
 {
-    if (mode::isManual(screen_.exerciseMode_)) {
-        const auto sentence = screen_.sentenceAt(screen_.currentSentenceIndex_);
-        if (screen_.exerciseMode_ == mode::kSingleSentence && sentence->haveTeacherAudio() &&
+    if (mode::isManual(shared_.exerciseMode)) {
+        const auto sentence = screen_.sentenceAt(shared_.currentSentenceIndex);
+        if (shared_.exerciseMode == mode::kSingleSentence && sentence->haveTeacherAudio() &&
             screen_.playSound(EVGetPathWithType(EVPathTypeSentenceMP3, sentence).value_or(""),
-                              ExerciseViewController::kTeacherAudio))
+                              ExerciseScreen::kTeacherAudio))
             return;
         screen_.resetPractice();
         return;
     }
-    const std::int64_t from = screen_.currentSentenceIndex_;
-    while (screen_.currentSentenceIndex_ < screen_.sentenceCount() &&
-           lacksStudyRecording(screen_.currentSentenceIndex_))
-        ++screen_.currentSentenceIndex_;
-    if (screen_.currentSentenceIndex_ >= screen_.sentenceCount()) {
+    const std::int64_t from = shared_.currentSentenceIndex;
+    while (shared_.currentSentenceIndex < screen_.sentenceCount() &&
+           lacksStudyRecording(shared_.currentSentenceIndex))
+        ++shared_.currentSentenceIndex;
+    if (shared_.currentSentenceIndex >= screen_.sentenceCount()) {
         // Nothing readable after it: the round waits at the last readable sentence.
-        screen_.currentSentenceIndex_ = from;
-        while (screen_.currentSentenceIndex_ > 0 && lacksStudyRecording(screen_.currentSentenceIndex_))
-            --screen_.currentSentenceIndex_;
-        screen_.tableView_->reloadData();
+        shared_.currentSentenceIndex = from;
+        while (shared_.currentSentenceIndex > 0 && lacksStudyRecording(shared_.currentSentenceIndex))
+            --shared_.currentSentenceIndex;
+        shared_.tableView->reloadData();
         screen_.resetPractice();
         return;
     }
     scrollToCurrentRow();
-    screen_.tableView_->reloadData();
+    shared_.tableView->reloadData();
     start();
 }
 

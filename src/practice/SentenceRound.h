@@ -1,18 +1,20 @@
 #pragma once
 
+#include "practice/ExerciseScreen.h"
 #include <cstdint>
 #include <string>
 
-class ExerciseViewController;
 
 namespace practice {
+
+struct ExerciseState;
 
 // One sentence after the other through a round of the follow-read screen: starting a sentence,
 // recording the pupil, having the attempt scored, and moving on (or trying again) with the prompts
 // of the mode; sentences without a study recording are skipped.
 class SentenceRound {
 public:
-    explicit SentenceRound(ExerciseViewController& screen) : screen_(screen) {}
+    explicit SentenceRound(ExerciseScreen& screen) : screen_(screen), shared_(screen.shared()) {}
 
     void start();
     void beginRecord();
@@ -30,7 +32,8 @@ private:
     void skipUnreadableSentence();
     void scrollToCurrentRow();
 
-    ExerciseViewController& screen_;
+    ExerciseScreen& screen_;
+    ExerciseState& shared_;
 };
 
 }  // namespace practice
