@@ -161,25 +161,31 @@ void ExerciseViewController::loadView()
     root->setBackgroundColor(ui::Color::whiteColor());  // under the segment area and the bar of controls
     auto segmentHolder = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, shared_.tablet ? 56.0 : 44.0});
     segmentHolder->setTag(kSegmentHolderTag);
-    lessonNameLabel_ = std::make_shared<ui::Label>(ui::Rect{50, segmentHolder->frame().size.height, screen.width - 100, 24});
+    lessonNameLabel_ = std::make_shared<ui::Label>(
+        ui::Rect{50, segmentHolder->frame().size.height, screen.width - 100, shared_.tablet ? 40.0 : 24.0});
+    if (shared_.tablet) lessonNameLabel_->setFont(ui::Font::system(24));
     shared_.scoreLabel = std::make_shared<ui::Label>(ui::Rect{screen.width - 90, 70, 80, 30});
     shared_.scoreFaceImageView = std::make_shared<ui::ImageView>(ui::Rect{screen.width - 130, 70, 30, 30});
-    shared_.tableView = std::make_shared<ui::TableView>(ui::Rect{0, 110, screen.width, screen.height - 180});
+    shared_.tableView =
+        std::make_shared<ui::TableView>(ui::Rect{0, 110, screen.width, screen.height - (shared_.tablet ? 196.0 : 180.0)});
     playStatusImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 70, 30, 30});
     progressFrameView_ = std::make_shared<ui::View>(ui::Rect{45, 80, screen.width - 185, 10});
     progressFrameView_->setClipsToBounds(true);
     progressImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, screen.width - 185, 10});
     progressFrameView_->addSubview(progressImageView_);
-    const double barY = screen.height - 60;
-    // The bar: start/pause, replay, the mode, play-all, play-all-recordings and the settings.
-    const double unit = screen.width / 8;
-    playPauseButton_ = std::make_shared<ui::Button>(ui::Rect{4, barY, 44, 44});
-    replayButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 1.25, barY, 44, 44});
-    handFreeSwitchButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 2.5, barY + 4, unit * 2 - 4, 36});
-    handFreeSwitchButton_->titleLabel().setFont(ui::Font::boldSystem(shared_.tablet ? 20 : 14));  // "智能模式" whole
-    playAllButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 4.6, barY, 44, 44});
-    playAllRecordButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 5.8, barY, 44, 44});
-    settingBtn_ = std::make_shared<ui::Button>(ui::Rect{screen.width - 44, barY, 40, 44});
+    // The bar: start/pause, replay, the mode, play-all, play-all-recordings and the settings; a tablet's
+    // buttons are larger and the settings stand clear of the edge.
+    const double side = shared_.tablet ? 60 : 44, barY = screen.height - (shared_.tablet ? 76 : 60);
+    const double unit = screen.width / 8, modeHeight = shared_.tablet ? 48 : 36;
+    playPauseButton_ = std::make_shared<ui::Button>(ui::Rect{shared_.tablet ? 12.0 : 4.0, barY, side, side});
+    replayButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 1.25, barY, side, side});
+    handFreeSwitchButton_ = std::make_shared<ui::Button>(
+        ui::Rect{unit * 2.5, barY + (side - modeHeight) / 2, unit * 2 - 4, modeHeight});
+    handFreeSwitchButton_->titleLabel().setFont(ui::Font::boldSystem(shared_.tablet ? 24 : 14));  // "智能模式" whole
+    playAllButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 4.6, barY, side, side});
+    playAllRecordButton_ = std::make_shared<ui::Button>(ui::Rect{unit * 5.8, barY, side, side});
+    settingBtn_ = std::make_shared<ui::Button>(
+        ui::Rect{screen.width - side - (shared_.tablet ? 12 : 0), barY, side - 4, side});
     for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
              segmentHolder, lessonNameLabel_, shared_.scoreLabel, shared_.scoreFaceImageView, shared_.tableView, playStatusImageView_,
              progressFrameView_, playPauseButton_, replayButton_, handFreeSwitchButton_, playAllButton_,

@@ -10,6 +10,8 @@
 #include "platform/foundation/Base64.h"
 #include "platform/media/MediaDevices.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/MemoryWarning.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -140,6 +142,31 @@ TEST_F(ScanScreenTest, ARefusedSnapshotShowsItsHintAndASharpCardIsThenRead)
     navigation->popViewController(false);
     driver().advance(1);
     EXPECT_TRUE(scan->hintLabel().isHidden()) << "a fresh start shows no old hint";
+}
+
+TEST_F(ScanScreenTest, OnATabletTheHintAndTheResultStandInACentredColumnInTheTabletsType)
+{
+    ui::Device::use(ui::Device::tablet768x1024());
+    driver().window().setFrame(ui::Device::current().screenBounds());
+    camera({blankPicture("blank.png"), cardPicture("card.png", "0000001001", "CA")});
+    openScan();
+    driver().advance(scanViewController::kSnapshotInterval);
+    const ui::Rect hint = scan->hintLabel().convertRectTo(scan->hintLabel().bounds(), nullptr);
+    EXPECT_NEAR(hint.midX(), 384, 0.5);
+    EXPECT_GE(scan->hintLabel().font().size, 20) << "a phone-sized hint on a tablet";
+    ASSERT_TRUE(snapUntilResult());
+    auto& table = resultScreen()->scanTableView();
+    const ui::Rect column = table.convertRectTo(table.bounds(), nullptr);
+    EXPECT_NEAR(column.midX(), 384, 0.5) << "the rows are centred";
+    EXPECT_LE(column.width(), 640) << "and not stretched over the tablet's width";
+    EXPECT_GE(column.width(), 480);
+    auto cell = std::dynamic_pointer_cast<AnswerCell>(resultScreen()->cellForRow(table, {0, 0}));
+    ASSERT_TRUE(cell);
+    for (const ui::Label* label : {&cell->problemNum(), &cell->standLabel(), &cell->YesLabel()}) {
+        EXPECT_GE(label->font().size, 20);
+        EXPECT_LE(label->font().size, 26) << "nor blown up with the screen's width";
+    }
+    EXPECT_GE(AnswerCell::rowHeight(), 1.4 * cell->problemNum().font().size) << "rows as tall as their type";
 }
 
 TEST_F(ScanScreenTest, AKeyWithoutGroupsPopsTheScreenWithItsAlert)

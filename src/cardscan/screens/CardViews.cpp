@@ -4,8 +4,21 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 
-double CardViews::width() { return ui::Device::current().screenSize().width; }
-double CardViews::scale() { return width() / 320; }
+#include <algorithm>
+
+namespace {
+constexpr double kTabletContentWidth = 600;
+}
+
+// A phone's points grow with its width; a tablet shows the result in the tablet type of the other screens
+// (half again the phone's sizes) in a centred column rather than stretched over its width.
+double CardViews::width()
+{
+    const ui::Device& device = ui::Device::current();
+    return device.isTablet() ? std::min(kTabletContentWidth, device.screenSize().width) : device.screenSize().width;
+}
+double CardViews::left() { return (ui::Device::current().screenSize().width - width()) / 2; }
+double CardViews::scale() { return ui::Device::current().isTablet() ? 1.5 : width() / 320; }
 
 std::shared_ptr<ui::Label> CardViews::label(ui::Rect frame, std::string name, std::string text, double fontSize,
                                             ui::Color colour)

@@ -54,8 +54,11 @@ void ScanResultController::loadView()
 {
     const double k = CardViews::scale(), w = CardViews::width();
     const double h = ui::Device::current().screenSize().height - ui::NavigationBar::kHeight;
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, w, h});
-    root->setBackgroundColor(ui::Color::whiteColor());
+    auto screen = std::make_shared<ui::View>(ui::Rect{0, 0, ui::Device::current().screenSize().width, h});
+    screen->setBackgroundColor(ui::Color::whiteColor());
+    auto root = std::make_shared<ui::View>(ui::Rect{CardViews::left(), 0, w, h});
+    root->setAutoresizingMask(ui::FlexibleHeight | ui::FlexibleLeftMargin | ui::FlexibleRightMargin);
+    screen->addSubview(root);
     root->addSubview(CardViews::label({0, 8 * k, w / 2, 28 * k}, "", "准考证号：", 16));
     identityLabel_ = CardViews::label({w / 2, 8 * k, w / 2, 28 * k}, "identityLabel", "", 16);
     identityLabel_->setTextAlignment(ui::TextAlignment::Left);
@@ -66,7 +69,7 @@ void ScanResultController::loadView()
     scanTableView_->setAutoresizingMask(ui::FlexibleHeight);
     root->addSubview(scanTableView_);
     addHeaderAndButtons(*root, 40 * k, h - bottom);
-    setView(root);
+    setView(screen);
 }
 
 void ScanResultController::addHeaderAndButtons(ui::View& root, double top, double bottom)

@@ -16,6 +16,7 @@
 #include "platform/ui/CameraPreviewView.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
@@ -59,7 +60,11 @@ void scanViewController::loadView()
     line_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 220, 3});
     line_->setName("scanLine");
     root->addSubview(line_);
-    hint_ = CardViews::label({10, size.height - 84, size.width - 20, 36}, "scanHint", "", 15, ui::Color::whiteColor());
+    // A tablet's hint: the tablet's type in a centred band, two lines high.
+    const double hintWidth = ui::KitTypeSizes::pick(size.width - 20, CardViews::width());
+    const double hintHeight = ui::KitTypeSizes::pick(36, 64);
+    hint_ = CardViews::label({(size.width - hintWidth) / 2, size.height - 48 - hintHeight, hintWidth, hintHeight},
+                             "scanHint", "", 15, ui::Color::whiteColor());
     hint_->setBackgroundColor(ui::Color{0, 0, 0, 0.55});
     hint_->setNumberOfLines(2);
     hint_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);

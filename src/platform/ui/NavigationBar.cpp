@@ -3,6 +3,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <algorithm>
 
@@ -10,7 +11,16 @@ namespace ui {
 
 namespace {
 constexpr double kMargin = 8;
-double buttonWidth() { return KitTypeSizes::pick(70, 150); } // a back title of a book's name fits whole
+constexpr double kTitlePadding = 12;
+
+// A phone's bar buttons are all one width; a tablet's grow to their titles (a back title of a book's name
+// whole), from a minimum up to a third of the bar.
+double buttonWidth(const std::string& title, double chevronRoom, double barWidth)
+{
+    if (!Device::current().isTablet()) return 70;
+    const double text = TextMetrics().lineSize(title, KitTypeSizes::barButton()).width;
+    return std::clamp(text + chevronRoom + kTitlePadding, 150.0, std::max(150.0, barWidth / 3));
+}
 } // namespace
 
 NavigationBar::NavigationBar(Rect frame)
@@ -49,15 +59,17 @@ void NavigationBar::setSource(std::function<Items()> items, std::function<void()
     setNeedsLayout();
 }
 
-void NavigationBar::place(Button& button, const BarButtonItem* item, bool onLeft)
+double NavigationBar::place(Button& button, const BarButtonItem* item, bool onLeft, double chevronRoom)
 {
-    const double x = onLeft ? kMargin : bounds().width() - kMargin - buttonWidth();
-    button.setFrame({x, 0, buttonWidth(), bounds().height()});
+    const double width = buttonWidth(item ? item->title() : "", chevronRoom, bounds().width());
+    const double x = onLeft ? kMargin : bounds().width() - kMargin - width;
+    button.setFrame({x, 0, width, bounds().height()});
     button.setHidden(item == nullptr);
-    if (!item) return;
+    if (!item) return width;
     button.setTitle(item->title());
     button.setImage(item->image());
     button.setEnabled(item->isEnabled());
+    return width;
 }
 
 void NavigationBar::layoutSubviews()
@@ -69,22 +81,23 @@ void NavigationBar::layoutSubviews()
     });
     leftItem_ = top ? top->leftBarButtonItem() : nullptr;
     rightItem_ = top ? top->rightBarButtonItem() : nullptr;
-    place(*right_, rightItem_.lock().get(), false);
+    const double rightWidth = place(*right_, rightItem_.lock().get(), false, 0);
+    double leftWidth = 0;
     showsBack_ = top && !top->leftBarButtonItem() && !top->hidesBackButton() && items.previous;
     if (showsBack_) {
         const NavigationItem& previous = *items.previous;
         std::string back = previous.backTitle().value_or(previous.title());
         const BarButtonItem backItem = *BarButtonItem::withTitle(back.empty() ? kDefaultBackTitle : back, {});
-        place(*left_, &backItem, true);
+        leftWidth = place(*left_, &backItem, true, kBackChevronRoom);
     } else {
-        place(*left_, leftItem_.lock().get(), true);
+        leftWidth = place(*left_, leftItem_.lock().get(), true, 0);
     }
     // The back button's title stands right of its chevron; other left buttons are centred.
     left_->titleLabel().setTextAlignment(showsBack_ ? TextAlignment::Left : TextAlignment::Center);
     left_->titleEdgeInsets = showsBack_ ? EdgeInsets{0, kBackChevronRoom, 0, 0} : EdgeInsets{};
     const double hair = 1 / Device::current().scale();
     hairline_->setFrame({0, bounds().height() - hair, bounds().width(), hair});
-    const double side = kMargin * 2 + buttonWidth();
+    const double side = kMargin * 2 + std::max(leftWidth, rightWidth); // the title stays centred on the bar
     const Rect middle{side, 0, std::max(0.0, bounds().width() - 2 * side), bounds().height()};
     if (titleView_ && (!top || titleView_ != top->titleView())) titleView_->removeFromSuperview();
     titleView_ = top ? top->titleView() : nullptr;

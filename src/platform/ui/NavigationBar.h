@@ -56,7 +56,8 @@ public:
     std::string describe() const override;
 
 private:
-    void place(Button& button, const BarButtonItem* item, bool onLeft);
+    // Places the button for the item (hidden without one) and gives its width.
+    double place(Button& button, const BarButtonItem* item, bool onLeft, double chevronRoom);
 
     std::function<Items()> items_;
     std::function<void()> back_;

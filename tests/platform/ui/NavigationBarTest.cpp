@@ -3,6 +3,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextMetrics.h"
 #include "support/UiDriver.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,45 @@ TEST(NavigationBarDeviceTest, ATabletShowsTheBarAndAlertsInALargerTypeAndAWiderB
     EXPECT_GT(tablet.alertButton, phone.alertButton * 1.2);
     EXPECT_GT(tablet.alertWidth, phone.alertWidth * 1.4) << "a phone-sized alert box is lost on a tablet";
     EXPECT_LT(tablet.alertWidth, 768 * 0.6) << "and a screen-wide one is no alert";
+}
+
+// The back button under a screen titled `below`, on the device: its frame, its title's font, and the middle
+// title's frame.
+struct BackLook {
+    ui::Rect back, title;
+    ui::Font font;
+    double barWidth;
+};
+
+BackLook backOn(const ui::Device& device, const std::string& below)
+{
+    testsupport::UiDriver driver(device);
+    auto nav = std::make_shared<ui::NavigationController>(screen(below));
+    driver.showRoot(nav);
+    nav->pushViewController(screen("跟读"), false);
+    driver.advance(1);
+    NavigationBar& bar = nav->navigationBar();
+    return {bar.leftButton().frame(), bar.titleLabel().frame(), bar.leftButton().titleLabel().font(),
+            bar.bounds().width()};
+}
+
+TEST(NavigationBarDeviceTest, ATabletsBackButtonGrowsToItsTitleUpToAThirdOfTheBarAndTheTitleStaysCentred)
+{
+    const std::string longName = "英语三年级上册 Unit 1 Hello! 第一课 跟读与听写练习";
+    for (const std::string& below : {std::string("返回"), std::string("英语三年级上册"), longName}) {
+        SCOPED_TRACE(below);
+        const BackLook look = backOn(ui::Device::tablet768x1024(), below);
+        const double text = ui::TextMetrics().lineSize(below, look.font).width;
+        if (below != longName)
+            EXPECT_GE(look.back.width() - NavigationBar::kBackChevronRoom, text) << "the back title is cut";
+        EXPECT_LE(look.back.width(), look.barWidth / 3 + 0.5) << "a long back title leaves room for the title";
+        EXPECT_NEAR(look.title.midX(), look.barWidth / 2, 0.5);
+        EXPECT_GE(look.title.minX(), look.back.maxX()) << "the title runs under the back button";
+    }
+    const BackLook wide = backOn(ui::Device::tablet768x1024(), longName);
+    EXPECT_NEAR(wide.back.width(), wide.barWidth / 3, 0.5);
+    for (const std::string& below : {std::string("返回"), std::string("英语三年级上册")})
+        EXPECT_EQ(backOn(ui::Device::phone320x568(), below).back.width(), 70) << "a phone's buttons keep one width";
 }
 
 } // namespace navigationbartest
