@@ -87,6 +87,20 @@ TEST_F(ShippedLanguageTest, LetterTreesSpellEverydayWordsTheyNeverLearntFrom) {
   }
 }
 
+// The trees are not a dictionary: on short everyday words of irregular spelling some come out wrong (today
+// shoe, red and huge). Most must still come out whole.
+TEST_F(ShippedLanguageTest, LetterTreesSpellMostIrregularShortWordsTheyNeverLearntFrom) {
+  const Spoken words[] = {{"shoe", "sh uw"}, {"red", "r eh d"},   {"huge", "hh y uw jh"}, {"winter", "w ih n t er"},
+                          {"side", "s ay d"}, {"team", "t iy m"}, {"knee", "n iy"},       {"fly", "f l ay"},
+                          {"milk", "m ih l k"}, {"song", "s ao ng"}};
+  int whole = 0;
+  for (const auto& w : words) {
+    EXPECT_TRUE(DictionaryLanguage::heldOut(upperCase(w.word))) << w.word << " was learnt from";
+    whole += entry(w.word, 0) == w.phones;
+  }
+  EXPECT_GE(whole, 7) << "of " << std::size(words);
+}
+
 TEST_F(ShippedLanguageTest, WordsNothingCanPronounceAreRefusedNotCompiledEmpty) {
   compiler_test::TempFolder out;
   for (const char* word : {"caf\xC3\xA9", "na\xC3\xAFve", "'", "--"}) {
