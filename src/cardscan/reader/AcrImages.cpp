@@ -1,5 +1,6 @@
 #include "cardscan/reader/AcrImages.h"
 
+#include "cardscan/reader/AcrCrease.h"
 #include "cardscan/reader/AcrPictureCheck.h"
 #include "cardscan/reader/AcrSharpen.h"
 
@@ -71,6 +72,7 @@ AcrImages* createAcrImages(const AcrImage* image) {
     if (!mean) return nullptr;
     ImagePtr detection = detectionOf(*mean);
     if (!detection) return nullptr;
+    clearAcrCreases(*detection, *mean);
     AcrImages* images = new (std::nothrow) AcrImages;
     if (!images) return nullptr;
     images->gray = mean.release();
