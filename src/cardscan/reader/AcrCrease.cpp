@@ -18,6 +18,7 @@ struct Axes {
     bool vertical;
     int32_t thin; // a thin run's most pixels
     double pale;  // a pale run's most darkness
+    double floor; // the darkest level taken for paper (inside a wide patch of ink no paper is near)
     int32_t length() const { return vertical ? image.height : image.width; }
     int32_t breadth() const { return vertical ? image.width : image.height; }
     uint8_t& at(int32_t along, int32_t across) const {
@@ -37,12 +38,13 @@ struct Axes {
         }
         return std::min(before, after);
     }
-    // The brightest level of the square of radius r around a place: paper whatever ink crosses it.
+    // The brightest level of the square of radius r around a place: paper whatever ink crosses it,
+    // and never darker than the floor.
     double paperAround(int32_t along, int32_t across, int32_t r) const {
         uint8_t brightest = 0;
         for (int32_t a = std::max(along - r, 0); a <= std::min(along + r, length() - 1); ++a)
             for (int32_t x = across - r; x <= across + r; ++x) brightest = std::max(brightest, level(a, x));
-        return brightest;
+        return std::max(double(brightest), floor);
     }
     bool paleAt(int32_t along, int32_t across, double paperLevel) const {
         const double darkness = paperLevel > 0 ? std::max(paperLevel - level(along, across), 0.0) / paperLevel : 1.0;
@@ -165,7 +167,8 @@ int32_t clearAcrCreases(AcrImage& detection, const AcrImage& gray) {
     const double pale = std::min(AcrCreaseRule::palest, AcrCreaseRule::inkShare * ink);
     const int32_t longer = std::max(gray.width, gray.height);
     const auto thin = std::max(2, int32_t(std::lround(AcrCreaseRule::thinnest * longer / 1280.0)));
-    return clearAlong({detection, gray, true, thin, pale}) + clearAlong({detection, gray, false, thin, pale});
+    const double floor = AcrCreaseRule::shade * look.paper;
+    return clearAlong({detection, gray, true, thin, pale, floor}) + clearAlong({detection, gray, false, thin, pale, floor});
 }
 
 } // namespace acr

@@ -18,6 +18,9 @@ struct AcrCreaseRule {
     // A fold's valley reaches 0.6 against the bright ridge beside it, print 0.85.
     static constexpr double palest = 0.65;
     static constexpr double inkShare = 0.72;
+    // Paper in shade (a shadow band and a fold's shade together) is at least this share of the
+    // picture's paper.
+    static constexpr double shade = 0.5;
 };
 
 // Clears the creases of a binary detection image in place, judged on the gray picture it was made
