@@ -73,10 +73,10 @@ TEST(AcrCrease, APaleLineAcrossThePictureIsClearedAndTheInkItCrossesStays) {
     EXPECT_EQ(at(*fold.detection, 75, 50), 0);
 
     struct Case { const char* what; uint8_t level; int from, to; };
-    for (const Case& c : {Case{"a printed line", 40, 0, kHeight}, Case{"a short pale line", 150, 110, 170}}) {
+    for (const Case& c : {Case{"a printed line", 40, 0, kHeight}, Case{"a short pale line", 150, 120, 160}}) {
         Scene scene(c.level, c.from, c.to);
         EXPECT_EQ(clearAcrCreases(*scene.detection, *scene.gray), 0) << c.what;
-        EXPECT_EQ(scene.darkOnLine(110, 170), 60) << c.what;
+        EXPECT_EQ(scene.darkOnLine(120, 160), 40) << c.what;
     }
     Scene mismatched(150, 0, kHeight);
     ImagePtr small = cardtest::gray(kWidth / 2, kHeight, kPaper);

@@ -10,7 +10,7 @@ namespace acr {
 
 struct AcrCreaseRule {
     static constexpr double steepest = 0.18; // the most a crease leans off the picture's axes (slope)
-    static constexpr double share = 0.35;    // thin dark runs on at least this share of its length
+    static constexpr double share = 0.2;     // thin dark runs on at least this share of its length
     static constexpr int32_t most = 2;       // creases cleared per direction
     static constexpr int32_t thinnest = 4;   // a thin run's most pixels at 1280 pixels' longer side
     // A run is pale when its darkness against the paper beside it is below `palest` and below
