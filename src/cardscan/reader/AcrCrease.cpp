@@ -86,18 +86,21 @@ struct Line {
 
 double middle(const Run& r) { return (r.start + r.end - 1) / 2.0; }
 
-// The line through the most thin runs (a pixel's tolerance), then fitted to the runs near it.
+// The line through the most thin runs (a pixel's tolerance, slopes two pixels over the length apart),
+// then fitted to the runs near it.
 Line strongest(const std::vector<Run>& runs, int32_t length, int32_t breadth) {
-    const double step = 1.0 / length, half = length / 2.0;
+    const double step = 2.0 / length, half = length / 2.0;
     const auto slopes = int32_t(2 * AcrCreaseRule::steepest / step) + 1;
+    std::vector<double> along(runs.size()), across(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) along[i] = runs[i].along - half, across[i] = middle(runs[i]) + 1.5;
     std::vector<int32_t> votes(size_t(breadth) + 2);
     Line best;
     for (int32_t s = 0; s < slopes; ++s) {
         const double slope = -AcrCreaseRule::steepest + s * step;
         std::fill(votes.begin(), votes.end(), 0);
-        for (const Run& r : runs) {
-            const auto bin = int32_t(std::lround(middle(r) - slope * (r.along - half))) + 1;
-            if (bin >= 0 && bin < int32_t(votes.size())) ++votes[size_t(bin)];
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const double place = across[i] - slope * along[i]; // the bin, plus one
+            if (place >= 0 && place < double(votes.size())) ++votes[size_t(place)];
         }
         for (size_t b = 1; b + 1 < votes.size(); ++b) {
             const int32_t sum = votes[b - 1] + votes[b] + votes[b + 1];
@@ -144,13 +147,16 @@ void clear(const Axes& axes, const Line& line, std::vector<Run>& runs) {
                runs.end());
 }
 
+// A crease crosses at least half the picture's length; a picture with fewer thin pale runs than such
+// a line needs has none.
 int32_t clearAlong(const Axes& axes) {
     std::vector<Run> runs = thinRuns(axes);
+    const int32_t shortest = axes.length() / 2;
     int32_t cleared = 0;
-    while (cleared < AcrCreaseRule::most) {
+    while (cleared < AcrCreaseRule::most && double(runs.size()) >= AcrCreaseRule::share * shortest) {
         const Line line = strongest(runs, axes.length(), axes.breadth());
         const int32_t reach = span(line, axes.length(), axes.breadth());
-        if (reach == 0 || line.votes < AcrCreaseRule::share * reach) break;
+        if (reach < shortest || line.votes < AcrCreaseRule::share * reach) break;
         clear(axes, line, runs);
         ++cleared;
     }
