@@ -17,12 +17,13 @@ namespace {
 
 using ImagePtr = acrread::AcrImagePtr;
 
-ImagePtr card(int depth, int width = 720, int height = 1280) {
+ImagePtr card(int depth, int width = 720, int height = 1280, bool fold = false) {
     cardgen::CardOptions options;
     options.depth = depth;
     options.width = width;
     options.height = height;
     options.seed = 11;
+    options.perturbation.fold = fold;
     return acrread::acrImageOf(cardgen::CardDrawer::draw(options));
 }
 
@@ -98,6 +99,11 @@ const ImagePtr& bigCard() {
     return big;
 }
 void BM_Read1080(benchmark::State& s) { timeReading(s, bigCard().get()); }
+// A folded 1080 × 1920 card: its crease is found and cleared before the strips are read.
+void BM_ReadFolded1080(benchmark::State& s) {
+    static const ImagePtr folded = card(8, 1080, 1920, true);
+    timeReading(s, folded.get());
+}
 // A 1080 × 1920 card scaled to 720 × 1280 first.
 void BM_ReadScaledFrom1080(benchmark::State& s) {
     const ImagePtr& big = bigCard();
@@ -141,6 +147,7 @@ void BM_ReadNoCard(benchmark::State& s) {
 BENCHMARK(BM_ReadGray)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBgra)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFolded1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadScaledFrom1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenFrame1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadNoCard)->Unit(benchmark::kMillisecond);

@@ -115,3 +115,26 @@ TEST(AcrRefusal, TheReportNamesTheStageAndTheStrips) {
     EXPECT_EQ(read.result, 1);
     EXPECT_EQ(read.report.refusal, AcrRefusal::none);
 }
+
+// A half-resolution photo (360 × 640, a bubble nine pixels across with a one-pixel ring) stretched to
+// the scan screen's 720 × 1280 is as soft as a blurred one and its answer rows run into each other: it
+// is refused past the corner marks and the report says it is blurred, so the pupil is told to hold
+// the phone steady rather than to flatten the card.
+TEST(AcrRefusal, AHalfResolutionPhotoIsRefusedAsBlurred) {
+    for (uint32_t seed : {109u, 1009u}) {
+        cardgen::CardOptions half;
+        half.seed = seed;
+        half.width = 360;
+        half.height = 640;
+        const cardgen::DrawnCard card = cardgen::CardDrawer::draw(half);
+        ImagePtr small = cardtest::picture(card);
+        ImagePtr stretched = cardtest::own(getStretchGrayAcrImage(small.get(), 720, 1280));
+        ASSERT_TRUE(stretched);
+        std::vector<uint16_t> number(512, 0);
+        std::vector<uint8_t> answers(1024, 0);
+        AcrReport report;
+        EXPECT_EQ(readAcrImage(stretched.get(), {number.data(), 512, answers.data(), 1024}, nullptr, &report), 0);
+        EXPECT_EQ(report.refusal, AcrRefusal::layout) << "seed " << seed;
+        EXPECT_TRUE(report.blurred) << "seed " << seed;
+    }
+}

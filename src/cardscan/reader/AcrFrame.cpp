@@ -15,6 +15,9 @@ constexpr double kCornerThird = 0.3333333432674408;
 constexpr double kThird = 0.3333333333333333;
 constexpr double kSixth = 0.16666666666666666;
 constexpr double kRingInk = 0.6982057777777778;
+// Pixels a ring's hole may lose to the mean filter and the cut beyond the relative tolerance: a small
+// ring (a card seen from further off, on a desk) has a hole of 9 pixels that the cut leaves at 6.
+constexpr double kClosedHole = 2.0;
 
 struct Walk {
     AcrPoint boundary[3]; // first position not inked, first inked after it, first not inked after that
@@ -49,7 +52,7 @@ bool balanced(double g, double k, double h) {
 bool equalThirds(int32_t a, int32_t b, int32_t c) {
     if (a <= 5 || b <= 5 || c <= 5) return false;
     const double sum = double(a) + b + c;
-    const double tolerance = GAUGING_ERROR_RATE / 3.0 * sum;
+    const double tolerance = GAUGING_ERROR_RATE / 3.0 * sum + kClosedHole;
     for (int32_t v : {a, b, c})
         if (!(std::fabs(v - sum * kThird) < tolerance)) return false;
     return true;
@@ -76,7 +79,7 @@ int32_t darkInRow(const AcrImage& image, int32_t y, int32_t left, int32_t right)
     return count;
 }
 
-bool near(int32_t count, int32_t expected) {
+bool near(int32_t count, double expected) {
     return std::fabs(double(count) - expected) <= expected * GAUGING_ERROR_RATE;
 }
 
@@ -89,13 +92,16 @@ bool ringInk(const AcrImage& image, const AcrCorner& box) {
     return e >= 1 && near(count, e);
 }
 
-// The left and right bands cross two thirds of the box height, the lower band two thirds of its width.
+// The left and right bands cross two thirds of the box height, the lower band two thirds of its width
+// (the sixths are whole pixels, the two thirds are not: a small ring's 29 pixels give a sixth of 4 but
+// bands of 19).
 bool ringProfile(const AcrImage& image, const AcrCorner& box) {
     const int32_t bw = box.right - box.left, bh = box.bottom - box.top;
     const int32_t n = bh / 6, p = bw / 6;
-    return near(darkInColumn(image, box.left + p, box.top + n, box.bottom - n), 4 * n) &&
-           near(darkInColumn(image, box.left + 5 * p, box.top + n, box.bottom - n), 4 * n) &&
-           near(darkInRow(image, box.top + 5 * n, box.left + p, box.right - p), 4 * p);
+    const double tall = 4 * bh / 6.0, wide = 4 * bw / 6.0;
+    return near(darkInColumn(image, box.left + p, box.top + n, box.bottom - n), tall) &&
+           near(darkInColumn(image, box.left + 5 * p, box.top + n, box.bottom - n), tall) &&
+           near(darkInRow(image, box.top + 5 * n, box.left + p, box.right - p), wide);
 }
 
 // Little ink a tenth of the box's size outside each of its sides.
@@ -290,7 +296,7 @@ AcrCornerList* getCornerArray(AcrImage* image) {
             const double sum = double(w1) + g + w2;
             bool pattern = w1 > 5 && g > 5 && w2 > 5;
             for (int32_t v3 : {w1, g, w2})
-                pattern = pattern && std::fabs(v3 / sum - kCornerThird) < GAUGING_ERROR_RATE * kCornerThird;
+                pattern = pattern && std::fabs(v3 - sum * kCornerThird) < GAUGING_ERROR_RATE * kCornerThird * sum + kClosedHole;
             if (pattern && isCorner(image, s[1] + (s[2] - s[1]) / 2, y, &list->corners[size_t(list->count)]) &&
                 list->count < image->width - 1)
                 ++list->count;
@@ -326,7 +332,7 @@ int32_t isCorner(AcrImage* image, int32_t x, int32_t y, AcrCorner* corner) {
     corner->y = cy;
     const double s = double(a) + b + c + a2 + b2 + c2;
     for (int32_t v : {a, b, c, a2, b2, c2})
-        if (!(std::fabs(v / s - kSixth) <= GAUGING_ERROR_RATE / 6.0)) return 0;
+        if (!(std::fabs(v - s * kSixth) <= GAUGING_ERROR_RATE / 6.0 * s + kClosedHole)) return 0;
     AcrCorner box = *corner;
     box.left = l2;
     box.right = r2;

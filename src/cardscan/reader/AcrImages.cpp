@@ -1,5 +1,6 @@
 #include "cardscan/reader/AcrImages.h"
 
+#include "cardscan/reader/AcrCrease.h"
 #include "cardscan/reader/AcrPictureCheck.h"
 #include "cardscan/reader/AcrSharpen.h"
 
@@ -37,13 +38,16 @@ ImagePtr halfWayBinary(const AcrImage& image, const AcrImage& background) {
     return out;
 }
 
-// The detection image: tiled Otsu of the brightness-equalised picture; for a blurred picture, the
-// half-way cut of a sharpened copy against its paper.
+// The detection image: tiled Otsu of the brightness-equalised picture with a fold's crease cleared;
+// for a blurred picture, the half-way cut of a sharpened copy against its paper (blur leaves print as
+// pale as a crease, so none is looked for there).
 ImagePtr detectionOf(const AcrImage& mean) {
     if (!blurred(mean)) {
         ImagePtr background = own(getDocBackgroundAcrImage(&mean, 3));
         ImagePtr equal = own(getEqualBrightnessAcrImage(&mean, background.get()));
-        return own(getBinaryAcrImageOtsu(equal.get()));
+        ImagePtr binary = own(getBinaryAcrImageOtsu(equal.get()));
+        if (binary) clearAcrCreases(*binary, mean);
+        return binary;
     }
     ImagePtr sharp = own(getSharpenedAcrImage(&mean, std::max(mean.width, mean.height) / 400 + 1, kSharpening));
     ImagePtr background = own(getDocBackgroundAcrImage(sharp.get(), 3));

@@ -40,7 +40,7 @@ int32_t readAcrStrings(AcrImages* images, const AcrCorners* corners, const AcrLo
         if (!digits || !answers) refuse(report, AcrRefusal::unclear);
         read = digits && answers;
     } else {
-        refuse(report, AcrRefusal::layout);
+        refuse(report, AcrRefusal::layout, isAcrImages(images) ? images->gray : nullptr);
     }
     if (read) {
         for (int32_t i = 0; i < numberStrips->count; ++i)
@@ -64,7 +64,8 @@ int32_t readAcrImage(const AcrImage* image, const AcrBuffers& buffers, AcrInform
     std::unique_ptr<AcrCorners, void (*)(AcrCorners*)> corners(getCorners(images->detection), deleteAcrCorners);
     if (!corners) return refuse(report, AcrRefusal::corners, images->gray);
     AcrLocations locations;
-    if (!getLocations(images->detection, corners.get(), &locations)) return refuse(report, AcrRefusal::layout);
+    if (!getLocations(images->detection, corners.get(), &locations))
+        return refuse(report, AcrRefusal::layout, images->gray);
     AcrStrings numberStrips, answerStrips;
     if (!readAcrStrings(images.get(), corners.get(), &locations, &numberStrips, &answerStrips, buffers, report))
         return 0;

@@ -17,7 +17,7 @@ enum class AcrRefusal {
 
 struct AcrReport {
     AcrRefusal refusal = AcrRefusal::none;
-    // What the picture itself shows, measured when no card was found in it.
+    // What the picture itself shows, measured when no card, or no layout on it, was found.
     bool dark = false;      // the brightest paper is too dark
     bool washedOut = false; // ink and paper too close to white
     bool blurred = false;   // edges too soft to find the marks
