@@ -141,6 +141,7 @@ bool onOneLine(double dAC, double dAB, double dBC) {
 // mark beyond each end. Fills the line; its length, or 0.
 int32_t frameBetween(const AcrImage& image, AcrPoint a, AcrPoint c, double dAC, AcrLine& line) {
     const double ux = (double(c.x) - a.x) / dAC, uy = (double(c.y) - a.y) / dAC;
+    if (!(dAC < double(INT32_MAX))) return 0;  // longer than any picture: cannot be ink all the way
     const int32_t n = int32_t(dAC);
     for (int32_t i = 0; i <= n; ++i) {
         const int32_t x = px::step(a.x, ux * i), y = px::step(a.y, uy * i);
