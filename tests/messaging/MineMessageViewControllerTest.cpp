@@ -138,6 +138,8 @@ TEST_F(MineMessageViewControllerTest, RowsShowPartnerPreviewTimeAndBadge)
     driver().settle();
     auto* chat = dynamic_cast<ChatViewController*>(navigation->topViewController());
     ASSERT_NE(chat, nullptr);
+    // The chat loads its history on a queue of its own: the test waits for it rather than ending under it.
+    ASSERT_TRUE(driver().runUntil([&] { return chat->tableView().numberOfSections() > 0 && chat->tableView().numberOfRows(0) > 0; }));
     EXPECT_EQ(chat->chatter(), "parlora_1002");
     EXPECT_EQ(chat->title(), "Lucy");
     EXPECT_EQ(chat->headerImageUrl(), "http://h/2.jpg");
