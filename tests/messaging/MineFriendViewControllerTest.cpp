@@ -116,6 +116,23 @@ TEST_F(MineFriendViewControllerTest, RowsOpenTheChatAndTheFriendsPage)
     EXPECT_EQ(chat->title(), "Lucy");
 }
 
+TEST_F(MineFriendViewControllerTest, TappingTheChatButtonOpensTheChatWithThatFriend)
+{
+    answerFriends(json::array({{{"userId", "parlora_1002"}, {"realname", "Lucy"}, {"headUrl", ""}},
+                               {{"userId", "parlora_1003"}, {"realname", "Tom"}, {"headUrl", ""}}}));
+    open();
+    ASSERT_NE(row(1), nullptr);
+    ui::Button& chatButton = row(1)->beginChatButton();
+    ASSERT_EQ(chatButton.currentTitle(), "聊天");
+    // Where a finger lands on the button, as a pupil taps it.
+    ASSERT_TRUE(driver().tapAt(chatButton.convertPointTo(chatButton.bounds().center(), nullptr)));
+    auto* chat = dynamic_cast<ChatViewController*>(navigation->topViewController());
+    ASSERT_NE(chat, nullptr) << "the chat button left the friend list on top";
+    EXPECT_EQ(chat->chatter(), "parlora_1003");
+    EXPECT_EQ(chat->title(), "Tom");
+    EXPECT_FALSE(chat->isGroup());
+}
+
 TEST_F(MineFriendViewControllerTest, OneRowAtATimeShowsItsDeleteButton)
 {
     answerFriends(json::array({{{"userId", "parlora_1002"}, {"realname", "Lucy"}},

@@ -291,6 +291,26 @@ View* View::hitTest(Point p)
     return this;
 }
 
+void View::touchBegan(Point p)
+{
+    if (superview_) superview_->touchBegan(convertPointTo(p, superview_));
+}
+
+void View::touchMoved(Point p)
+{
+    if (superview_) superview_->touchMoved(convertPointTo(p, superview_));
+}
+
+void View::touchEnded(Point p)
+{
+    if (superview_) superview_->touchEnded(convertPointTo(p, superview_));
+}
+
+void View::touchCancelled()
+{
+    if (superview_) superview_->touchCancelled();
+}
+
 bool View::isVisibleInTree() const
 {
     for (const View* v = this; v; v = v->superview_)

@@ -118,11 +118,13 @@ public:
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestures_; }
 
-    // Touches, as delivered by the window to the hit view and, unless handled, up the chain of superviews.
-    virtual void touchBegan(Point) {}
-    virtual void touchMoved(Point) {}
-    virtual void touchEnded(Point) {}
-    virtual void touchCancelled() {}
+    // Touches, as delivered by the window to the hit view and, unless handled, up the chain of superviews:
+    // a view that does not override these passes each one to its superview, in the superview's coordinates,
+    // so a tap on a plain view inside a cell or a control reaches the cell or the control.
+    virtual void touchBegan(Point p);
+    virtual void touchMoved(Point p);
+    virtual void touchEnded(Point p);
+    virtual void touchCancelled();
 
     // The controller whose view this is, when it is one.
     ViewController* owningController() const { return controller_; }
