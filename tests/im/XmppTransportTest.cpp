@@ -31,7 +31,9 @@ TEST_P(XmppTransportTest, ClientsReconnectAfterARestartAndAMessageSentMeanwhileF
     settle();
     EXPECT_EQ(lucy.im->latestMessage(withTom)->deliveryState, ImDeliveryState::Delivered) << "the server answered";
 
-    prosody().restart();
+    // The server stops, and starts again only once a message was sent meanwhile: a loaded machine cannot let
+    // the clients back in before the test has seen them down.
+    prosody().setReachable(false);
     // Dropped, and being made again: the clients never say they are down for good.
     ASSERT_TRUE(waitFor([&] {
         return lucy.im->connectionState() == svc::kImConnecting && tom.im->connectionState() == svc::kImConnecting;
@@ -41,6 +43,7 @@ TEST_P(XmppTransportTest, ClientsReconnectAfterARestartAndAMessageSentMeanwhileF
     lucy.im->sendMessage(text("school_2", "meanwhile"));
     ASSERT_TRUE(waitFor([&] { return lucy.heard->sent.size() == 2; }));
     EXPECT_EQ(lucy.im->latestMessage(withTom)->deliveryState, ImDeliveryState::Failed) << "never silently lost";
+    prosody().setReachable(true);
 
     // The clients try again after 1, 2, 4, 8 and 16 s: a server slow to take logins after its restart can
     // push their return past half a minute.
