@@ -7,6 +7,20 @@
 
 namespace ui {
 
+namespace weak_action_detail {
+
+// Calls `method` on `owner` with `args` when it takes them, and with none when it takes none.
+template <class Owner, class Method, class... Args>
+void call(Method method, Owner& owner, Args&&... args)
+{
+    if constexpr (std::is_invocable_v<Method, Owner&, Args...>)
+        std::invoke(method, owner, std::forward<Args>(args)...);
+    else
+        std::invoke(method, owner);
+}
+
+} // namespace weak_action_detail
+
 // The action of a control, bar item, gesture or timer that calls `method` on `owner` while something else keeps
 // the owner alive and does nothing once it is gone, so what holds the action never keeps its screen alive.
 // The callback's arguments (the sender, a notification) are passed on when the method takes them and dropped
@@ -15,12 +29,8 @@ template <class Owner, class Method>
 auto weakAction(const std::shared_ptr<Owner>& owner, Method method)
 {
     return [weak = std::weak_ptr<Owner>(owner), method](auto&&... args) {
-        const auto strong = weak.lock();
-        if (!strong) return;
-        if constexpr (std::is_invocable_v<Method, Owner&, decltype(args)...>)
-            std::invoke(method, *strong, std::forward<decltype(args)>(args)...);
-        else
-            std::invoke(method, *strong);
+        if (const auto strong = weak.lock())
+            weak_action_detail::call(method, *strong, std::forward<decltype(args)>(args)...);
     };
 }
 
