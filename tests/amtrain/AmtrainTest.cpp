@@ -15,6 +15,7 @@
 #include "amtrain/ContextTrees.h"
 #include "amtrain/DiagonalMixture.h"
 #include "amtrain/Evaluation.h"
+#include "amtrain/TeacherRecognition.h"
 #include "amtrain/FeatureReader.h"
 #include "amtrain/MeanCompensation.h"
 #include "amtrain/ScoreCalibration.h"
@@ -164,14 +165,18 @@ TEST(EvaluationTest, ReadsCasesAndRefusesMalformedLines) {
   const fs::path good = folder.path() / "good.tsv";
   std::ofstream(good) << "set\taccept\ta.wav\tred | green |  blue\tgreen\n"
                       << "\n"
-                      << "set\trefuse\tb.wav\tthe sun rose\n";
+                      << "set\trefuse\tb.wav\tthe sun rose\n"
+                      << "set\tchoose\tc.wav\tred | green\tred\n";
   const auto cases = amtrain::Evaluation::readCases(good.string());
-  ASSERT_EQ(cases.size(), 2u);
+  ASSERT_EQ(cases.size(), 3u);
   EXPECT_EQ(cases[0].options, (std::vector<std::string>{"red", "green", "blue"}));
   EXPECT_EQ(cases[0].expected, "green");
   EXPECT_EQ(cases[1].kind, "refuse");
   EXPECT_EQ(amtrain::Evaluation::grammarOf(cases[0].options), "start(_S). _S --->  red | green | blue | _FILL.");
+  EXPECT_EQ(cases[2].kind, "choose");  // forced choice: the grammar has no filler
+  EXPECT_EQ(amtrain::Evaluation::grammarOf(cases[2].options, false), "start(_S). _S --->  red | green.");
   for (const char* line : {"set\taccept\ta.wav\tred\n",         // accept without the expected text
+                           "set\tchoose\ta.wav\tred | blue\n",  // forced choice without the expected text
                            "set\tmaybe\ta.wav\tred\tred\n",     // unknown kind
                            "set\trefuse\ta.wav\t | \n",         // no option
                            "set\trefuse\ta.wav\n"}) {           // too few fields
@@ -399,6 +404,30 @@ TEST(TeacherModelTest, ReadsTheInstalledModelsPhonesCodebooksAndWeights) {
     for (double v : model.gaussian(aa, 0, c).variance) EXPECT_GT(v, 0.0);
   }
   EXPECT_THROW(amtrain::TeacherModel::load("/nonexistent-teacher"), std::runtime_error);
+}
+
+// pocketsphinx's column: its hypotheses are read back for the right recordings, whatever grammar
+// each belongs to, and a recording it cannot read gives nothing.
+TEST(TeacherRecognitionTest, GivesEachRecordingItsOwnHypothesis) {
+  if (!amtrain::TeacherRecognition::available() || std::system("command -v espeak-ng > /dev/null") != 0) {
+    GTEST_SKIP() << "pocketsphinx, sox or espeak-ng is not installed";
+  }
+  TempFolder folder;
+  const auto spoken = [&](const std::string& word) {
+    const std::string wav = (folder.path() / (word + ".wav")).string();
+    EXPECT_EQ(std::system(("espeak-ng -v en-us -w " + wav + " " + word).c_str()), 0);
+    return wav;
+  };
+  const std::vector<amtrain::TeacherRecognition::Request> requests = {
+      {spoken("yes"), {"yes", "no"}},
+      {spoken("seven"), {"three", "seven", "nine"}},
+      {spoken("no"), {"yes", "no"}},
+      {(folder.path() / "missing.wav").string(), {"yes", "no"}},
+  };
+  const auto hypotheses = amtrain::TeacherRecognition::recognise(requests, (folder.path() / "work").string(), 2);
+  EXPECT_EQ(hypotheses, (std::vector<std::string>{"yes", "seven", "no", ""}));
+  EXPECT_EQ(amtrain::TeacherRecognition::grammarOf({"go forward", "stop"}),
+            "#JSGF V1.0;\ngrammar options;\npublic <options> = go forward | stop;\n");
 }
 
 TEST(EvaluationTest, RecordingsTakeTheNamesTheApplicationGivesThem) {

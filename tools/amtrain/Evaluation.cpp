@@ -1,6 +1,6 @@
-#include <algorithm>
 #include "amtrain/Evaluation.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "amtrain/TeacherRecognition.h"
 #include "engines/StdoutRedirect.h"
 #include "engines/recogniser/asr/session/SoundDetect.h"
 #include "engines/recogniser/compiler/CallFlex.h"
@@ -69,8 +70,8 @@ std::vector<Evaluation::Case> Evaluation::readCases(const std::string& path) {
     ++number;
     if (line.empty()) continue;
     const auto fields = split(line, '\t');
-    if (fields.size() < 4 || fields.size() > 5 || (fields[1] != "accept" && fields[1] != "refuse") ||
-        (fields[1] == "accept" && fields.size() != 5)) {
+    if (fields.size() < 4 || fields.size() > 5 || (fields[1] != "accept" && fields[1] != "refuse" && fields[1] != "choose") ||
+        (fields[1] != "refuse" && fields.size() != 5)) {
       throw std::runtime_error(path + ":" + std::to_string(number) + ": expected GROUP KIND WAV OPTIONS [EXPECTED]");
     }
     Case c{fields[0], fields[1], fields[2], {}, fields.size() == 5 ? fields[4] : ""};
@@ -83,10 +84,10 @@ std::vector<Evaluation::Case> Evaluation::readCases(const std::string& path) {
   return cases;
 }
 
-std::string Evaluation::grammarOf(const std::vector<std::string>& options) {
+std::string Evaluation::grammarOf(const std::vector<std::string>& options, bool filler) {
   std::string alternatives;
-  for (const auto& o : options) alternatives += o + " | ";
-  return "start(_S). _S --->  " + alternatives + "_FILL.";
+  for (const auto& o : options) alternatives += (alternatives.empty() ? "" : " | ") + o;
+  return "start(_S). _S --->  " + alternatives + (filler ? " | _FILL." : ".");
 }
 
 Evaluation::Evaluation(std::string dataFolder, std::string language, std::string workFolder, bool applicationNames)
@@ -114,7 +115,7 @@ std::string Evaluation::compiled(const std::string& grammar) {
 }
 
 bool Evaluation::passes(const Case& c, int& confidence, std::string& recognised) {
-  const std::string folder = compiled(grammarOf(c.options));
+  const std::string folder = compiled(grammarOf(c.options, c.kind != "choose"));
   const std::string jac = workFolder_ + "/recosession.jac";
   std::filesystem::remove(jac);
   std::optional<std::string> text;
@@ -134,28 +135,73 @@ bool Evaluation::passes(const Case& c, int& confidence, std::string& recognised)
   return !refused && comparable(*text) == comparable(c.expected);
 }
 
+void Evaluation::tally(const Case& c, bool ok, bool other, int confidence) {
+  for (const auto& key : {c.group + "/" + c.kind, c.kind}) {
+    Tally& t = tallies_[key];
+    ++t.cases;
+    t.passed += ok ? 1 : 0;
+    t.other += other ? 1 : 0;
+    t.confidenceSum += confidence;
+  }
+}
+
 void Evaluation::run(const std::vector<Case>& cases, std::ostream& failures) {
   for (const auto& c : cases) {
     int confidence = 0;
     std::string recognised;
     const bool ok = passes(c, confidence, recognised);
-    for (const auto& key : {c.group + "/" + c.kind, c.kind}) {
-      Tally& t = tallies_[key];
-      ++t.cases;
-      t.passed += ok ? 1 : 0;
-      t.confidenceSum += confidence;
+    const bool other = !ok && c.kind != "refuse" && !comparable(recognised).empty() &&
+                       recognised.find("FILL") == std::string::npos;
+    tally(c, ok, other, confidence);
+    if (!ok) {
+      failures << "failed: " << c.group << " " << c.kind << " " << c.wav << " ["
+               << grammarOf(c.options, c.kind != "choose") << "] -> \"" << recognised << "\"\n";
     }
-    if (!ok) failures << "failed: " << c.group << " " << c.kind << " " << c.wav << " [" << grammarOf(c.options) << "] -> \"" << recognised << "\"\n";
+  }
+  if (teacherThreads_ > 0) runTeacher(cases);
+}
+
+void Evaluation::runTeacher(const std::vector<Case>& cases) {
+  std::vector<TeacherRecognition::Request> requests;
+  std::vector<const Case*> asked;
+  for (const auto& c : cases) {
+    if (c.kind == "refuse") continue;
+    requests.push_back({c.wav, c.options});
+    asked.push_back(&c);
+  }
+  const auto hypotheses = TeacherRecognition::recognise(requests, workFolder_, teacherThreads_);
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    const bool ok = !hypotheses[i].empty() && comparable(hypotheses[i]) == comparable(asked[i]->expected);
+    for (const auto& key : {asked[i]->group + "/" + asked[i]->kind, asked[i]->kind}) {
+      ++tallies_[key].teacherCases;
+      tallies_[key].teacherPassed += ok ? 1 : 0;
+    }
   }
 }
 
 void Evaluation::printTable(std::ostream& out) const {
   out << std::left << std::setw(28) << "set/kind" << std::right << std::setw(7) << "cases" << std::setw(8)
-      << "passed" << std::setw(8) << "rate %" << std::setw(12) << "confidence" << "\n";
+      << "passed" << std::setw(8) << "rate %" << std::setw(9) << "other %" << std::setw(12) << "confidence";
+  if (teacherThreads_ > 0) out << std::setw(15) << "pocketsphinx %";
+  out << "\n";
   for (const auto& [key, t] : tallies_) {
+    const bool choice = key.size() < 6 || key.compare(key.size() - 6, 6, "refuse") != 0;
     out << std::left << std::setw(28) << key << std::right << std::setw(7) << t.cases << std::setw(8) << t.passed
-        << std::setw(8) << std::fixed << std::setprecision(1) << t.rate() << std::setw(12)
-        << (t.cases == 0 ? 0 : t.confidenceSum / t.cases) << "\n";
+        << std::setw(8) << std::fixed << std::setprecision(1) << t.rate() << std::setw(9);
+    if (choice) {
+      out << 100.0 * t.other / std::max(1, t.cases);
+    } else {
+      out << "-";
+    }
+    out << std::setw(12) << (t.cases == 0 ? 0 : t.confidenceSum / t.cases);
+    if (teacherThreads_ > 0) {
+      if (t.teacherCases > 0) {
+        out << std::setw(15) << 100.0 * t.teacherPassed / t.teacherCases;
+      } else {
+        out << std::setw(15) << "-";
+      }
+    }
+    out << "\n";
   }
 }
 

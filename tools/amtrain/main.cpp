@@ -21,9 +21,10 @@
 //       models to LIST in compensated rounds with the teacher as prior, and calibrates and writes
 //       them as `train` does; with --mapped-out, the mapped models before adaptation too.
 //   amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--names application|as-given]
-//                [--min KEY=PERCENT]...
+//                [--pocketsphinx auto|off] [--threads N] [--min KEY=PERCENT]...
 //       Recognises every case as the practice screen does and prints the table; see Evaluation.h.
-//       With --names application, under the recording names the application uses.
+//       With --names application, under the recording names the application uses. When Debian's
+//       pocketsphinx is installed (and not --pocketsphinx off), the table has its column too.
 //
 // Exit status: 0 done, 1 failed or a threshold not met, 64 wrong arguments.
 #include <algorithm>
@@ -44,6 +45,7 @@
 #include "amtrain/TeacherMapping.h"
 #include "amtrain/TeacherModel.h"
 #include "amtrain/TeacherModelSet.h"
+#include "amtrain/TeacherRecognition.h"
 #include "amtrain/TrainingCorpus.h"
 #include "platform/foundation/TemporaryFolder.h"
 
@@ -87,7 +89,7 @@ int usage() {
                "[--compensated-rounds N] [--prior-frames N] [--variance-floor PERCENT] [--accept-target PERCENT] "
                "[--mapped-out DIR] [--threads N]\n"
                "       amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--names application|as-given] "
-               "[--min KEY=PERCENT]...\n";
+               "[--pocketsphinx auto|off] [--threads N] [--min KEY=PERCENT]...\n";
   return 64;
 }
 
@@ -209,8 +211,13 @@ int eval(const Arguments& a) {
   }
   const auto names = a.single.find("--names");
   if (names != a.single.end() && names->second != "application" && names->second != "as-given") return usage();
+  const auto teacher = a.single.find("--pocketsphinx");
+  if (teacher != a.single.end() && teacher->second != "auto" && teacher->second != "off") return usage();
   amtrain::Evaluation evaluation(a.single.at("--data"), a.single.at("--language"), work,
                                  names != a.single.end() && names->second == "application");
+  if ((teacher == a.single.end() || teacher->second == "auto") && amtrain::TeacherRecognition::available()) {
+    evaluation.compareWithTeacher(number(a, "--threads", 2));
+  }
   evaluation.run(amtrain::Evaluation::readCases(a.single.at("--cases")), std::cerr);
   evaluation.printTable(std::cout);
   return evaluation.checkThresholds(a.thresholds, std::cout) == 0 ? 0 : 1;
@@ -240,7 +247,8 @@ int main(int argc, char** argv) {
       return teacher(args);
     }
     if (command == "eval") {
-      if (!parse(argc, argv, {"--data", "--language", "--cases", "--work", "--names"}, args)) return usage();
+      if (!parse(argc, argv, {"--data", "--language", "--cases", "--work", "--names", "--pocketsphinx",
+                              "--threads"}, args)) return usage();
       return eval(args);
     }
   } catch (const std::exception& e) {
