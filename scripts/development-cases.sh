@@ -78,18 +78,18 @@ development_cases() {
     done
   done
   # phrases and sentences
-  local read=()
+  local readings=()
   for f in /usr/share/sounds/alsa/*.wav; do
     [ -f "$f" ] || continue
     [ "$(basename "$f")" = Noise.wav ] && continue
     out="$dev/alsa-$(basename "$f")"
     [ -s "$out" ] || sox -R "$f" -r 8000 -c 1 -b 16 "$out" remix - 2>/dev/null || continue
-    read+=("$out	$(basename "$f" .wav | tr '_A-Z' ' a-z')")
+    readings+=("$out	$(basename "$f" .wav | tr '_A-Z' ' a-z')")
   done
   if [ -f "$DEV_READINGS/goforward.raw" ]; then
     out="$dev/read-goforward.wav"
     [ -s "$out" ] || sox -R -t raw -r 16000 -e signed -b 16 -c 1 "$DEV_READINGS/goforward.raw" -r 8000 "$out"
-    read+=("$out	go forward ten meters")
+    readings+=("$out	go forward ten meters")
   fi
   for f in cards/cards.transcription librivox/transcription; do  # "<s> TEXT </s> (ID)": ID.wav
     [ -f "$DEV_READINGS/$f" ] || continue
@@ -97,14 +97,14 @@ development_cases() {
       id="${entry##*(}"; id="${id%)}"
       out="$dev/read-$id.wav"
       [ -s "$out" ] || sox -R "$DEV_READINGS/$(dirname "$f")/$id.wav" -r 8000 "$out"
-      read+=("$out	$(sed -E 's/^<s> *//; s/ *<\/s>.*//' <<< "$entry")")
+      readings+=("$out	$(sed -E 's/^<s> *//; s/ *<\/s>.*//' <<< "$entry")")
     done < "$DEV_READINGS/$f"
   done
-  for i in "${!read[@]}"; do
-    IFS=$'\t' read -r out w <<< "${read[$i]}"
+  for i in "${!readings[@]}"; do
+    IFS=$'\t' read -r out w <<< "${readings[$i]}"
     line real-sentences accept "$out" "$w" "$w"
     for j in 1 2 3 4 5; do
-      IFS=$'\t' read -r _ other <<< "${read[$(((i + j) % ${#read[@]}))]}"
+      IFS=$'\t' read -r _ other <<< "${readings[$(((i + j) % ${#readings[@]}))]}"
       line real-sentences refuse "$out" "$other"
     done
   done

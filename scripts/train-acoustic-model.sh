@@ -15,8 +15,8 @@
 # --teacher forms the model set from the teacher model of Debian's pocketsphinx-en-us instead
 # (`amtrain teacher`: its context-independent phones mapped into our features, then adapted to the
 # training recordings; festival's voices are left out of them) and evaluates the mapped models
-# before adaptation too. The full run also evaluates the committed model set and, when Debian's
-# pocketsphinx is installed, the teacher itself on the same cases (scripts/teacher-recognition.sh).
+# before adaptation too. The full run also evaluates the committed model set on the same cases
+# (with pocketsphinx's column when Debian's pocketsphinx is installed, see `amtrain eval`).
 #
 # --reduced is the test suite's run: espeak-ng voices only, few sentences, a small model, two
 # held-out voices and lower thresholds; without --work it uses a temporary folder of its own and
@@ -27,6 +27,8 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=scripts/klettres-recordings.sh
 source "$ROOT/scripts/klettres-recordings.sh"
+# shellcheck source=scripts/development-cases.sh
+source "$ROOT/scripts/development-cases.sh"
 BIN="$ROOT/build/bin"
 DATA=""
 WORK=""
@@ -55,7 +57,6 @@ DATA="$(cd "$DATA" && pwd)"
 DICTIONARY=/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict
 PROMPTS=/usr/share/asterisk/sounds/en_US_f_Allison
 PROMPT_TEXTS=/usr/share/doc/asterisk-core-sounds-en/core-sounds-en.txt.gz
-READINGS=/usr/share/pocketsphinx/test/data  # pocketsphinx-testdata: sentences read by three speakers
 FULL_PACKAGES="espeak-ng sox pocketsphinx-en-us asterisk-core-sounds-en-wav asterisk-core-sounds-en flite
   festival festvox-kallpc8k festvox-kdlpc8k festvox-us-slt-hts klettres-data alsa-utils vorbis-tools
   pocketsphinx-testdata saytime pocketsphinx"
@@ -268,13 +269,6 @@ nonspeech sweep synth 2 sine 200-3000 vol 0.4
 nonspeech crowd synth 2 pinknoise band 500 400 tremolo 4 80 vol 0.9
 for n in pink tone1000 crowd; do printf '%s\t\n' "$WORK/wav/nonspeech-$n.wav" >> calibration.tsv; done
 
-# saytime_word NUMBER: the word saytime's clip of a number says
-saytime_word() {
-  local ones=(zero one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen
-    seventeen eighteen nineteen) tens=([2]=twenty [3]=thirty [4]=forty [5]=fifty)
-  if [ "$1" -lt 20 ]; then echo "${ones[$1]}"; else echo "${tens[$(($1 / 10))]}"; fi
-}
-
 # --- evaluation cases -----------------------------------------------------------------------
 case_line() { printf '%s\t%s\t%s\t%s\t%s\n' "$@" >> cases.tsv; }
 options_from() {  # WORD OFFSET LIST...: four words of the list from OFFSET places after WORD
@@ -360,29 +354,6 @@ if [ "$REDUCED" = 0 ]; then
     case_line real-dev accept "$out" "$(printf '%s\n' "${DEV_SET[@]}" | paste -sd'|' | sed 's/|/ | /g')" "$w"
     case_line real-dev refuse "$out" "$(options_from "$w" 1 "${DEV_SET[@]}")"
   done
-  # four-option grammars of real single words: klettres-data's words and saytime's number and time
-  # words (one real speaker at 8 kHz; never trained on), padded with the silence a held button
-  # records where they are cut tight
-  WORD_CLIPS=()
-  while IFS=$'\t' read -r id w f; do
-    case "$id" in *-syllab-*) ;; *) continue ;; esac
-    out="$WORK/dev/word-$id.wav"
-    [ -s "$out" ] || sox -R "$f" -r 8000 -c 1 -b 16 "$out" pad 0.4 0.4 2>/dev/null || continue
-    WORD_CLIPS+=("$w	$out")
-  done < <(klettres_recordings)
-  for f in /usr/share/saytime/*.au; do
-    w="$(basename "$f" .au)"
-    case "$w" in the_time_is) continue ;; oclock) w="o'clock" ;; [0-9]*) w="$(saytime_word "$w")" ;; esac
-    out="$WORK/dev/word-saytime-$(basename "$f" .au).wav"
-    [ -s "$out" ] || sox -R -t ul -r 8000 -c 1 "$f" -b 16 "$out" pad 0.4 0.4 2>/dev/null || continue  # headerless mu-law
-    WORD_CLIPS+=("$w	$out")
-  done
-  mapfile -t WORD_SET < <(printf '%s\n' "${WORD_CLIPS[@]}" | cut -f1 | sort -u)
-  for entry in "${WORD_CLIPS[@]}"; do
-    IFS=$'\t' read -r w out <<< "$entry"
-    case_line real-words accept "$out" "$(options_from "$w" 0 "${WORD_SET[@]}")" "$w"
-    case_line real-words refuse "$out" "$(options_from "$w" 1 "${WORD_SET[@]}")"
-  done
   for f in /usr/share/sounds/alsa/*.wav; do
     out="$WORK/dev/alsa-$(basename "$f")"
     [ -s "$out" ] || sox -R "$f" -r 8000 -c 1 -b 16 "$out" remix - 2>/dev/null || continue
@@ -394,23 +365,11 @@ if [ "$REDUCED" = 0 ]; then
       case_line real-dev refuse "$out" "good morning"
     fi
   done
-  # sentences read by speakers never trained on, checked as the practice screen checks them
-  READ=()
-  if [ -f "$READINGS/goforward.raw" ]; then
-    out="$WORK/dev/read-goforward.wav"
-    [ -s "$out" ] || sox -R -t raw -r 16000 -e signed -b 16 -c 1 "$READINGS/goforward.raw" -r 8000 "$out"
-    READ+=("$out	go forward ten meters")
-  fi
-  for list in cards/cards.transcription librivox/transcription; do  # "<s> TEXT </s> (ID)": ID.wav
-    [ -f "$READINGS/$list" ] || continue
-    while read -r line; do
-      id="${line##*(}"; id="${id%)}"
-      out="$WORK/dev/read-$id.wav"
-      [ -s "$out" ] || sox -R "$READINGS/$(dirname "$list")/$id.wav" -r 8000 "$out"
-      READ+=("$out	$(sed -E 's/^<s> *//; s/ *<\/s>.*//' <<< "$line")")
-    done < "$READINGS/$list"
-  done
-  reading_cases real-sentences "${READ[@]}"
+  # the development sets as the application checks them (scripts/development-cases.sh): real
+  # single words in four-option grammars with and without silence after them, and phrases and
+  # sentences against their own and five other sentences
+  development_cases "$WORK" development-cases.tsv
+  grep '^real-' development-cases.tsv >> cases.tsv
   for voice in awb rms; do  # flite voices of speakers never trained on (festival speaks kal and slt)
     for i in "${!EVAL_PART[@]}"; do
       s="${EVAL_PART[$i]}"
@@ -436,11 +395,7 @@ if [ "$REDUCED" = 0 ]; then  # the committed model set and the teacher itself on
   cp "$ROOT/resources/Data/english-language.json" "$ROOT/resources/Data/english-models.json" "$WORK/committed/"
   language_folder "$WORK/committed"
   "$BIN/amtrain" eval --data "$WORK/committed/Data" --language Lang --cases cases.tsv --names application \
-    2> committed-failures.log | tee committed-eval.txt
-  if command -v pocketsphinx_batch > /dev/null; then
-    "$ROOT/scripts/teacher-recognition.sh" --threads "$THREADS" cases.tsv > teacher-eval.txt || echo "pocketsphinx failed" >&2
-    cat teacher-eval.txt
-  fi
+    --threads "$THREADS" 2> committed-failures.log | tee committed-eval.txt
 fi
 if [ "$TEACHER" = 1 ]; then
   "$BIN/amtrain" teacher --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
@@ -451,7 +406,7 @@ if [ "$TEACHER" = 1 ]; then
   language_folder "$WORK/mapped"
   echo "the teacher's models mapped, before adaptation:"
   "$BIN/amtrain" eval --data "$WORK/mapped/Data" --language Lang --cases cases.tsv --names application \
-    2> mapped-failures.log | tee mapped-eval.txt
+    --threads "$THREADS" 2> mapped-failures.log | tee mapped-eval.txt
 else
   "$BIN/amtrain" train --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
     --description "$ROOT/resources/Data/english-language.json" --out "$WORK" \
@@ -481,9 +436,9 @@ if [ "$REDUCED" = 1 ]; then
   awk '$1 == "all" { print "per-phone distance from our features: unchanged " $3 ", mapped " $4 ", adapted " $5
                      exit !($4 < $3 && $5 < $4) }' "$WORK/teacher.log"
   language_folder "$WORK/teacher"
-  "$BIN/amtrain" eval --data "$WORK/teacher/Data" --language Lang --cases cases.tsv --names application \
+  "$BIN/amtrain" eval --data "$WORK/teacher/Data" --language Lang --cases cases.tsv --names application --pocketsphinx off \
     --min accept=35 --min refuse=60 --min nonspeech/refuse=80 2>/dev/null
-  "$BIN/amtrain" eval --data "$WORK/Data" --language Lang --cases cases.tsv \
+  "$BIN/amtrain" eval --data "$WORK/Data" --language Lang --cases cases.tsv --pocketsphinx off \
     --min synthetic-digits/accept=50 --min synthetic-words/accept=50 --min accept=45 --min refuse=60 \
     --min nonspeech/refuse=95
   # The filler level a recording's first letter selects keeps its meaning: the same off-script
@@ -497,7 +452,7 @@ if [ "$REDUCED" = 1 ]; then
       cp "$wav" "$WORK/levels/$prefix$(basename "$wav")"
       printf '%s\t%s\t%s\t%s\n' "$group" "$kind" "$WORK/levels/$prefix$(basename "$wav")" "$options" >> "$list"
     done < cases.tsv
-    "$BIN/amtrain" eval --data "$WORK/Data" --language Lang --cases "$list" 2>/dev/null | awk '$1 == "refuse" { print $3 }'
+    "$BIN/amtrain" eval --data "$WORK/Data" --language Lang --cases "$list" --pocketsphinx off 2>/dev/null | awk '$1 == "refuse" { print $3 }'
   }
   strict="$(refused_at N)"
   level1="$(refused_at A)"
@@ -512,6 +467,8 @@ else
     --min synthetic-sentence/accept=95 --min synthetic-sentence/refuse=95 --min nonspeech/refuse=99 \
     --min synthetic-digits/accept=95 --min synthetic-yesno/accept=95 --min synthetic-words/accept=95 \
     --min synthetic-words/refuse=90 --min prompts/accept=95 --min prompts/refuse=95 \
-    --min real-dev/accept=85 --min real-dev/refuse=90 --min real-sentences/accept=95 \
-    --min real-sentences/refuse=95 --min real-words/accept=80 --min real-words/refuse=80
+    --min real-dev/accept=85 --min real-dev/refuse=90 \
+    --min real-sentences/accept=96 --min real-sentences/refuse=96 --min real-words/choose=88 \
+    --min real-words/accept=85 --min real-words/refuse=85 --min real-words-tight/accept=85 \
+    --min real-words-tight/refuse=85 --threads "$THREADS"
 fi
