@@ -8,7 +8,7 @@
 
 #include "amtrain/Evaluation.h"
 #include "amtrain/ModelSetExport.h"
-#include "langkit/LanguageDescription.h"
+#include "amtrain/CandidateLanguage.h"
 
 namespace amtrain {
 namespace {
@@ -35,21 +35,12 @@ std::vector<Evaluation::Case> casesOf(const TrainingCorpus& heldOut) {
   return cases;
 }
 
-// Writes the candidate's language folder under `folder`/Data/`language`.
+// Writes the candidate's language folder under `folder`/Data/`language` (see CandidateLanguage).
 void writeCandidate(const std::vector<AcousticTrainer>& sets, const Calibration& candidate,
                     const RecogniserCalibration::Setting& setting, const fs::path& folder) {
   ModelSetExport::write(sets, candidate, setting.languageDescription, (folder / "description").string(), "");
-  LanguageDescription description;
-  std::string error;
-  const fs::path lang = folder / "Data" / setting.language;
-  if (!LanguageDescription::load(folder / "description" / "english-language.json", description, error) ||
-      !description.write(lang, error)) {
-    throw std::runtime_error(error);
-  }
-  const fs::path dict = fs::path(setting.dataFolder) / setting.language / "Dict";
-  for (const char* name : {"phone.lis", "dict.bin"}) {
-    fs::copy_file(dict / name, lang / "Dict" / name, fs::copy_options::overwrite_existing);
-  }
+  CandidateLanguage::write(setting.dataFolder, setting.language, folder / "description" / "english-language.json",
+                           folder);
 }
 
 }  // namespace

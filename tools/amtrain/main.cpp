@@ -25,6 +25,11 @@
 //       Recognises every case as the practice screen does and prints the table; see Evaluation.h.
 //       With --names application, under the recording names the application uses. When Debian's
 //       pocketsphinx is installed (and not --pocketsphinx off), the table has its column too.
+//   amtrain filler --data DIR --language LANG --description LANGUAGE.json --cases CASES.tsv --shifts N,N,...
+//                  [--rows KEY,KEY,...] [--work DIR]
+//       The filler strength as rows: the model set of LANGUAGE.json (its models file beside it) with the
+//       filler's weights shifted by each N, evaluated on CASES under the application's recording names;
+//       one row per shift with the rates of the rows KEY (default: the development sets' rows).
 //
 // Exit status: 0 done, 1 failed or a threshold not met, 64 wrong arguments.
 #include <algorithm>
@@ -38,6 +43,7 @@
 
 #include "amtrain/AcousticTrainer.h"
 #include "amtrain/Evaluation.h"
+#include "amtrain/FillerSweep.h"
 #include "amtrain/ModelSetExport.h"
 #include "amtrain/RecogniserCalibration.h"
 #include "amtrain/ScoreCalibration.h"
@@ -89,7 +95,9 @@ int usage() {
                "[--compensated-rounds N] [--prior-frames N] [--variance-floor PERCENT] [--accept-target PERCENT] "
                "[--mapped-out DIR] [--threads N]\n"
                "       amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--names application|as-given] "
-               "[--pocketsphinx auto|off] [--threads N] [--min KEY=PERCENT]...\n";
+               "[--pocketsphinx auto|off] [--threads N] [--min KEY=PERCENT]...\n"
+               "       amtrain filler --data DIR --language LANG --description LANGUAGE.json --cases CASES.tsv "
+               "--shifts N,N,... [--rows KEY,KEY,...] [--work DIR]\n";
   return 64;
 }
 
@@ -197,23 +205,41 @@ int teacher(const Arguments& a) {
   return 0;
 }
 
+std::vector<std::string> commaSeparated(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const auto comma = std::min(text.find(',', start), text.size());
+    if (comma > start) out.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return out;
+}
+
+// Owns a scratch folder: the one named by --work, or a temporary one removed however the command ends.
+struct WorkFolder {
+  explicit WorkFolder(const Arguments& a) {
+    if (a.single.count("--work") != 0) {
+      path = a.single.at("--work");
+      std::filesystem::create_directories(path);
+    } else {
+      path = own.emplace("amtrain").path().string();
+    }
+  }
+  std::optional<fnd::TemporaryFolder> own;
+  std::string path;
+};
+
 int eval(const Arguments& a) {
   for (const char* key : {"--data", "--language", "--cases"}) {
     if (a.single.count(key) == 0) return usage();
   }
-  std::string work;
-  std::optional<fnd::TemporaryFolder> own;  // without --work: goes away however the evaluation ends
-  if (a.single.count("--work") != 0) {
-    work = a.single.at("--work");
-    std::filesystem::create_directories(work);
-  } else {
-    work = own.emplace("amtrain").path().string();
-  }
+  const WorkFolder work(a);
   const auto names = a.single.find("--names");
   if (names != a.single.end() && names->second != "application" && names->second != "as-given") return usage();
   const auto teacher = a.single.find("--pocketsphinx");
   if (teacher != a.single.end() && teacher->second != "auto" && teacher->second != "off") return usage();
-  amtrain::Evaluation evaluation(a.single.at("--data"), a.single.at("--language"), work,
+  amtrain::Evaluation evaluation(a.single.at("--data"), a.single.at("--language"), work.path,
                                  names != a.single.end() && names->second == "application");
   if ((teacher == a.single.end() || teacher->second == "auto") && amtrain::TeacherRecognition::available()) {
     evaluation.compareWithTeacher(number(a, "--threads", 2));
@@ -221,6 +247,22 @@ int eval(const Arguments& a) {
   evaluation.run(amtrain::Evaluation::readCases(a.single.at("--cases")), std::cerr);
   evaluation.printTable(std::cout);
   return evaluation.checkThresholds(a.thresholds, std::cout) == 0 ? 0 : 1;
+}
+
+int filler(const Arguments& a) {
+  for (const char* key : {"--data", "--language", "--description", "--cases", "--shifts"}) {
+    if (a.single.count(key) == 0) return usage();
+  }
+  std::vector<int> shifts;
+  for (const auto& s : commaSeparated(a.single.at("--shifts"))) shifts.push_back(std::stoi(s));
+  const auto rows = a.single.count("--rows") != 0
+                        ? commaSeparated(a.single.at("--rows"))
+                        : std::vector<std::string>{"real-words/choose", "real-words/accept", "real-words/refuse",
+                                                   "real-sentences/accept", "real-sentences/refuse", "nonspeech/refuse"};
+  const WorkFolder work(a);
+  amtrain::FillerSweep::run({a.single.at("--data"), a.single.at("--language"), a.single.at("--description"), work.path},
+                            amtrain::Evaluation::readCases(a.single.at("--cases")), shifts, rows, std::cout);
+  return 0;
 }
 
 }  // namespace
@@ -250,6 +292,13 @@ int main(int argc, char** argv) {
       if (!parse(argc, argv, {"--data", "--language", "--cases", "--work", "--names", "--pocketsphinx",
                               "--threads"}, args)) return usage();
       return eval(args);
+    }
+    if (command == "filler") {
+      if (!parse(argc, argv, {"--data", "--language", "--description", "--cases", "--shifts", "--rows", "--work"},
+                 args)) {
+        return usage();
+      }
+      return filler(args);
     }
   } catch (const std::exception& e) {
     std::cerr << "amtrain: " << e.what() << "\n";
