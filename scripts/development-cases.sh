@@ -11,6 +11,8 @@
 #   word picked; `amtrain eval` counts another option picked too) and refuse (four other words);
 # - real-sentences: alsa-utils' channel phrases and pocketsphinx-testdata's sentences
 #   ("NrecordedFile.wav"), each accepted against its own sentence and refused against five others;
+# - real-words-noise60, real-sentences-noise60: the same words (0.4 s after) and sentences with
+#   white noise at -60 dBFS mixed in, as a quiet real microphone gives, against digital silence;
 # - nonspeech: noises, tones and digital silence made by sox and alsa-utils' noise, refused
 #   against a sentence and against four words.
 # Sourced, it defines development_cases WORK CASES only.
@@ -48,6 +50,17 @@ dev_word_clip() {
   sox -R "$tight" "$out" pad 0 0.4
 }
 
+# dev_noisy IN: IN with white noise at -60 dBFS mixed in, written beside it ("-noise60" before .wav)
+dev_noisy() {
+  local out="${1%.wav}-noise60.wav"
+  if [ ! -s "$out" ]; then
+    sox -R -n -r 8000 -c 1 -b 16 "$out.noise.wav" synth "$(soxi -D "$1")" whitenoise vol -60dB
+    sox -R -m -v 1 "$1" -v 1 "$out.noise.wav" -b 16 "$out"
+    rm -f "$out.noise.wav"
+  fi
+  echo "$out"
+}
+
 development_cases() {
   local work="$1" cases="$2"
   local dev="$work/dev" id w f out entry i j other
@@ -71,7 +84,7 @@ development_cases() {
   mapfile -t words < <(printf '%s\n' "${clips[@]}" | cut -f1 | sort -u)
   for entry in "${clips[@]}"; do
     IFS=$'\t' read -r w out <<< "$entry"
-    for f in "$out:real-words" "${out%.wav}-tight.wav:real-words-tight"; do
+    for f in "$out:real-words" "${out%.wav}-tight.wav:real-words-tight" "$(dev_noisy "$out"):real-words-noise60"; do
       line "${f##*:}" choose "${f%:*}" "$(dev_options "$w" 0 "${words[@]}")" "$w"
       line "${f##*:}" accept "${f%:*}" "$(dev_options "$w" 0 "${words[@]}")" "$w"
       line "${f##*:}" refuse "${f%:*}" "$(dev_options "$w" 1 "${words[@]}")"
@@ -102,10 +115,12 @@ development_cases() {
   done
   for i in "${!readings[@]}"; do
     IFS=$'\t' read -r out w <<< "${readings[$i]}"
-    line real-sentences accept "$out" "$w" "$w"
-    for j in 1 2 3 4 5; do
-      IFS=$'\t' read -r _ other <<< "${readings[$(((i + j) % ${#readings[@]}))]}"
-      line real-sentences refuse "$out" "$other"
+    for f in "$out:real-sentences" "$(dev_noisy "$out"):real-sentences-noise60"; do
+      line "${f##*:}" accept "${f%:*}" "$w" "$w"
+      for j in 1 2 3 4 5; do
+        IFS=$'\t' read -r _ other <<< "${readings[$(((i + j) % ${#readings[@]}))]}"
+        line "${f##*:}" refuse "${f%:*}" "$other"
+      done
     done
   done
   # non-speech

@@ -180,13 +180,13 @@ void Evaluation::runTeacher(const std::vector<Case>& cases) {
 }
 
 void Evaluation::printTable(std::ostream& out) const {
-  out << std::left << std::setw(28) << "set/kind" << std::right << std::setw(7) << "cases" << std::setw(8)
+  out << std::left << std::setw(32) << "set/kind" << std::right << std::setw(7) << "cases" << std::setw(8)
       << "passed" << std::setw(8) << "rate %" << std::setw(9) << "other %" << std::setw(12) << "confidence";
   if (teacherThreads_ > 0) out << std::setw(15) << "pocketsphinx %";
   out << "\n";
   for (const auto& [key, t] : tallies_) {
     const bool choice = key.size() < 6 || key.compare(key.size() - 6, 6, "refuse") != 0;
-    out << std::left << std::setw(28) << key << std::right << std::setw(7) << t.cases << std::setw(8) << t.passed
+    out << std::left << std::setw(32) << key << std::right << std::setw(7) << t.cases << std::setw(8) << t.passed
         << std::setw(8) << std::fixed << std::setprecision(1) << t.rate() << std::setw(9);
     if (choice) {
       out << 100.0 * t.other / std::max(1, t.cases);
