@@ -9,6 +9,7 @@
 #include "core/request/RequestType.h"
 #include "listening/AVAudioTool.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Image.h"

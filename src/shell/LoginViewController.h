@@ -4,7 +4,6 @@
 #include "core/request/RequestSchool.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "shell/LoginPickViewDelegate.h"
@@ -37,8 +36,7 @@ class TextField;
 class LoginViewController : public ui::ViewController,
                             public RequestManagerDelegate,
                             public LoginPickViewDelegate,
-                            public ui::TextFieldDelegate,
-                            public ui::AlertViewDelegate {
+                            public ui::TextFieldDelegate {
 public:
     // Button tags.
     enum Tag { kRegister = 1, kLogin = 2, kProvince = 3, kCity = 4, kSchool = 5, kAutoLogin = 6, kDistrict = 7,
