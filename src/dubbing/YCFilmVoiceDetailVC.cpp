@@ -180,7 +180,7 @@ void YCFilmVoiceDetailVC::recordArrived(const nlohmann::json& reply)
     auto manager = RequestManager::sharedRequestManager();
     manager->dubbingTranscodingForPhone({{"dubbingRecoedId", id}});
     showLoading();
-    sharePopup_->view().setVoiceModel(YCVoiceModel::initWithModel(*dataModel_));
+    sharePopup_->view().setVoiceModel(dataModel_->asListModel());
     views_->fill(*dataModel_);
     manager->queryHisVoiceForPhone(
         {{"dubbingUserId", YCVoiceModel::numberText(dataModel_->dubbingUserId)}, {"limtNum", "0"}});
@@ -227,7 +227,7 @@ void YCFilmVoiceDetailVC::praiseArrived(const RequestObject& result, const Reque
     // The reply finds its work by the id it carries: a praise of a work no longer shown changes nothing.
     std::vector<YCVoiceModel> shown;
     if (dataModel_) {
-        shown.push_back(YCVoiceModel::initWithModel(*dataModel_));
+        shown.push_back(dataModel_->asListModel());
         shown[0].praiseNum = dataModel_->praiseNum;
     }
     praise_.finished(
@@ -263,7 +263,7 @@ void YCFilmVoiceDetailVC::routerEvent(const std::string& name, const ui::UserInf
         return;
     if (name == kRouterEventConfirmHeadEventNamePraise) {
         if (dataModel_ && dataModel_->hasId())
-            praise_.praise(userInfo, YCVoiceModel::initWithModel(*dataModel_));
+            praise_.praise(userInfo, dataModel_->asListModel());
     } else if (name == kRouterEventConfirmShareEventNameSchool) {
         shareToSchool();
     } else if (name == kRouterEventConfirmShareEventNameWeixin) {
@@ -288,7 +288,7 @@ void YCFilmVoiceDetailVC::shareToSchool()
     if (!dataModel_)
         return;
     auto share = std::make_shared<YCSchoolShareVC>();
-    share->setVoiceModel(YCVoiceModel::initWithModel(*dataModel_));
+    share->setVoiceModel(dataModel_->asListModel());
     navigationController()->pushViewController(share, true);
 }
 
@@ -333,7 +333,7 @@ void YCFilmVoiceDetailVC::shareBtn_Pressed()
         return;
     ui::Button& button = *views_->shareButton;
     const ui::Rect frame = button.convertRectTo(button.bounds(), &view());
-    sharePopup_->toggle(frame, nullptr, YCVoiceModel::initWithModel(*dataModel_), -YCSharePopup::kGap);
+    sharePopup_->toggle(frame, nullptr, dataModel_->asListModel(), -YCSharePopup::kGap);
 }
 
 void YCFilmVoiceDetailVC::commentBtn_Pressed()

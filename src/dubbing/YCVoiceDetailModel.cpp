@@ -24,3 +24,16 @@ YCVoiceDetailModel YCVoiceDetailModel::initWithDic(const nlohmann::json& element
     return model;
 }
 
+YCVoiceModel YCVoiceDetailModel::asListModel() const
+{
+    YCVoiceModel model;
+    model.voiceID = Id;
+    model.actorName = actorName;
+    model.className = className;
+    model.cname = cname;
+    model.createTime = createTime;
+    model.videoUrl = videoUrl;
+    model.dubbingUserId = dubbingUserId;
+    model.realName = userName;
+    return model;
+}

@@ -15,6 +15,9 @@ public:
     static YCVoiceDetailModel initWithDic(const nlohmann::json& element);
     // Whether the record names a work (its id is there).
     bool hasId() const { return !Id.is_null(); }
+    // The work as the lists and the share menu hold it: its id, actor, class, film, time, video and dubber,
+    // and its "userName" as `realName`; nothing else, and no blank rule.
+    YCVoiceModel asListModel() const;
 
     nlohmann::json Id, dubbingUserId, dubbingInfoId, score, praiseNum, messageNum;
     std::string videoUrl, createTime, cname, urlPath, actorName, imgUrl, headPortraitUrl, userName, className;

@@ -1,6 +1,5 @@
 #include "dubbing/YCVoiceModel.h"
 
-#include "dubbing/YCVoiceDetailModel.h"
 
 #include <cstdio>
 
@@ -89,19 +88,5 @@ YCVoiceModel YCVoiceModel::initWithDic(const nlohmann::json& element)
     model.messageNum = valueOf(element, "messageNum");
     model.praiseNum = valueOf(element, "praiseNum");
     model.score = valueOf(element, "score");
-    return model;
-}
-
-YCVoiceModel YCVoiceModel::initWithModel(const YCVoiceDetailModel& detail)
-{
-    YCVoiceModel model;
-    model.voiceID = detail.Id;
-    model.actorName = detail.actorName;
-    model.className = detail.className;
-    model.cname = detail.cname;
-    model.createTime = detail.createTime;
-    model.videoUrl = detail.videoUrl;
-    model.dubbingUserId = detail.dubbingUserId;
-    model.realName = detail.userName;
     return model;
 }

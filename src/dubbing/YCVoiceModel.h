@@ -4,8 +4,6 @@
 
 #include <string>
 
-class YCVoiceDetailModel;
-
 // One dubbing work as the gallery's lists show it. Text fields never hold an empty value ("无" instead);
 // number fields hold what the reply holds under their key (null when the key is absent).
 class YCVoiceModel {
@@ -13,9 +11,6 @@ public:
     YCVoiceModel() = default;
     // One element of a list reply's "data".
     static YCVoiceModel initWithDic(const nlohmann::json& element);
-    // A work page's record as the lists and the share menu hold a work: its id, actor, class, film, time,
-    // video and dubber, and its "userName" as `realName`; nothing else, and no blank rule.
-    static YCVoiceModel initWithModel(const YCVoiceDetailModel& detail);
 
     // "无" for a blank value, else the value's text.
     static std::string verificationString(const nlohmann::json& value);

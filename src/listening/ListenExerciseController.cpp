@@ -1,21 +1,14 @@
 #include "listening/ListenExerciseController.h"
 
-#include "cardscan/screens/ScanQRViewController.h"
 #include "core/BackButton.h"
-#include "core/Book.h"
-#include "core/CoreServices.h"
 #include "core/DataSource.h"
 #include "core/Lesson.h"
-#include "core/Result.h"
-#include "core/ScreenMakers.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
-#include "core/request/RequestType.h"
-#include "core/transfer/TransferCenter.h"
 #include "listening/AVAudioTool.h"
-#include "listening/LinkDownload.h"
-#include "listening/ListenEditViewController.h"
 #include "listening/ListenMaterials.h"
+#include "listening/ListenMenu.h"
+#include "listening/ListenSelfReport.h"
 #include "platform/foundation/Timer.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/ui/AttributedText.h"
@@ -24,7 +17,6 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TableView.h"
@@ -69,6 +61,18 @@ ListenExerciseController::~ListenExerciseController() { removeProgressTimer(); }
 std::shared_ptr<ListenExerciseController> ListenExerciseController::self()
 {
     return std::static_pointer_cast<ListenExerciseController>(shared_from_this());
+}
+
+const std::shared_ptr<Result>& ListenExerciseController::result() const
+{
+    static const std::shared_ptr<Result> kNone;
+    return report_ ? report_->result() : kNone;
+}
+
+const std::optional<std::string>& ListenExerciseController::downloadUrl() const
+{
+    static const std::optional<std::string> kNone;
+    return menu_ ? menu_->downloadUrl() : kNone;
 }
 
 // ---- layout
@@ -156,10 +160,10 @@ void ListenExerciseController::viewDidLoad()
     tableView_->setDelegate(self());
     tableView_->setTableFooterView(std::make_shared<ui::View>());
     measuringCell_ = std::make_shared<ListenExerciseCell>();
-    linkDownload_ = std::make_shared<LinkDownload>();
-    linkDownload_->onDone = [weak] {
+    menu_ = std::make_shared<ListenMenu>(*this, [weak] {
         if (auto screen = weak.lock()) screen->linkDownloadDone();
-    };
+    });
+    report_ = std::make_shared<ListenSelfReport>(view());
     setupSubViews();
 }
 
@@ -168,18 +172,16 @@ void ListenExerciseController::viewWillAppear(bool)
     setupPlayingInfo();
     setupSubViews();
     tableView_->reloadData();
-    RequestManager::sharedRequestManager()->addDelegate(self());
-    confirmScannedLink();
+    RequestManager::sharedRequestManager()->addDelegate(report_);
+    menu_->confirmScannedLink();
 }
 
 void ListenExerciseController::viewWillDisappear(bool)
 {
-    RequestManager::sharedRequestManager()->removeDelegate(self());
+    RequestManager::sharedRequestManager()->removeDelegate(report_);
     savePlayingInfo();
-    for (const auto& open : {submitAlert_.lock(), failAlert_.lock()})
-        if (open) open->dismiss();
-    downloadUrl_.reset();
-    linkDownload_->cancel();
+    report_->dismiss();
+    menu_->cancel();
 }
 
 void ListenExerciseController::setupSubViews()
@@ -355,7 +357,7 @@ void ListenExerciseController::playerFinish()
     auto player = audio().currentAudioPlayer();
     durationTemp_ = player ? player->duration() : 0;
     resetPlayingSound();
-    if (bookLabel_->text() != lessonLabel_->text()) showSelfReport();
+    if (bookLabel_->text() != lessonLabel_->text()) report_->ask();
 }
 
 void ListenExerciseController::audioPlayerBeginInterruption(media::AudioPlayer&)
@@ -431,54 +433,9 @@ void ListenExerciseController::pop()
     }
 }
 
-void ListenExerciseController::popMenuClick()
-{
-    auto menu = std::make_shared<MHPopMenu>("添加资料", "整理", "扫一扫");
-    menu->setDelegate(self());
-    view().addSubview(menu);
-}
-
-void ListenExerciseController::popMenuDidClickMenu1(MHPopMenu&)
-{
-    auto* navigation = navigationController();
-    if (!navigation) return;
-    for (const auto& screen : navigation->viewControllers()) {
-        if (screen->layoutName().rfind("MainBookListViewController", 0) == 0) {
-            navigation->popToViewController(screen.get(), true);
-            return;
-        }
-    }
-    if (auto shelf = ScreenMakers::listeningShelf()) navigation->pushViewController(shelf, true);
-}
-
-void ListenExerciseController::popMenuDidClickMenu2(MHPopMenu&)
-{
-    if (auto* navigation = navigationController())
-        navigation->pushViewController(std::make_shared<ListenEditViewController>(), true);
-}
-
-void ListenExerciseController::popMenuDidClickMenu3(MHPopMenu&)
-{
-    auto scanner = std::make_shared<ScanQRViewController>();
-    scanner->setDelegate(std::weak_ptr<scanQRDelegate>(self()));
-    presentViewController(scanner, true);
-}
+void ListenExerciseController::popMenuClick() { menu_->open(); }
 
 // ---- the link download
-
-void ListenExerciseController::comeFromScanWithInfo(const std::string& info) { downloadUrl_ = info; }
-
-void ListenExerciseController::confirmScannedLink()
-{
-    if (!downloadUrl_ || downloadUrl_->empty()) return;
-    ScreenHelpers::showAlert("扫描成功", *downloadUrl_, "取消", {"确认下载"}, kConfirmAlertTag, self());
-}
-
-void ListenExerciseController::alertClickedButton(ui::AlertView& alert, int index)
-{
-    if (alert.tag() != kConfirmAlertTag || index != 1 || !downloadUrl_) return;
-    linkDownload_->start(*downloadUrl_, view());
-}
 
 // The new material, last in the list, becomes current and waits paused at its start.
 void ListenExerciseController::linkDownloadDone()
@@ -490,85 +447,4 @@ void ListenExerciseController::linkDownloadDone()
     playOrPauseBtn_->setSelected(false);
     if (playingMusicFileName_) audio().pauseMusic(*playingMusicFileName_);
     removeProgressTimer();
-}
-
-// ---- the self-report
-
-void ListenExerciseController::showSelfReport()
-{
-    const auto& lesson = audio().lesson();
-    if (!lesson) return;
-    const std::string bookName = ListenMaterials::bookNameOf(*lesson);
-    auto alert = MHAlertView::make({{NSAlertViewTitleName, "播放完毕"},
-                                    {NSAlertViewMessage, lesson->lessonName + "\n" + bookName},
-                                    {NSAlertViewOtherMessage, lesson->title},
-                                    {NSAlertViewcancelName, "NO"},
-                                    {NSAlertViewconfirmName, "YES"}},
-                                   self());
-    alert->setTag(kSubmitAlertTag);
-    alert->show();
-    submitAlert_ = alert;
-}
-
-void ListenExerciseController::alertViewDidClickButtonAtIndex(MHAlertView& alert, int index)
-{
-    if (alert.tag() == kSubmitAlertTag) {
-        submitAnswer(index != 0 ? "A" : "B");
-    } else if (alert.tag() == kFailAlertTag && index == 1 && result_) {
-        if (auto center = CoreServices::transferCenter()) center->upLoadResult(result_);
-    }
-}
-
-void ListenExerciseController::submitAnswer(const std::string& answer)
-{
-    const auto& lesson = audio().lesson();
-    if (!lesson) return;
-    auto result = std::make_shared<Result>();
-    result->bookIndexID = lesson->bookIndexID;
-    result->lessonId = lesson->lessonId;
-    result->homeworkId = lesson->homeworkId;
-    result->resultType = Result::ListeningReport;
-    result->examAnswer = answer;
-    for (const auto& book : DataSource::sharedDataSource()->userExamBooks)
-        if (book->bookID == lesson->bookIndexID) {
-            result->bookName = book->bookName;
-            break;
-        }
-    result->lessonName = lesson->lessonName;
-    result_ = result;
-    DataSource::sharedDataSource()->saveNewResult(result);
-    if (auto center = CoreServices::transferCenter()) center->upLoadResult(result);
-    auto hud = ui::ProgressHUD::show(&view());
-    hud->setLabelText("结果上传中...");
-    hud_ = hud;
-}
-
-void ListenExerciseController::requestTypeDidFinish(int type, const RequestObject& result, const RequestObject&)
-{
-    if (type != kRequestTypeSubmitAnswer) return;
-    auto record = result.object<Result>();
-    auto hud = hud_.lock();
-    if (!record || !record->isResultUpload || !hud) return;
-    hud->setMode(ui::ProgressHUD::Mode::Text);
-    hud->setLabelText("上传成功");
-    hud->hide(true, 0.5);
-}
-
-void ListenExerciseController::requestTypeDidFailWithError(int type, const RequestErrorPtr&, const RequestObject&)
-{
-    if (type != kRequestTypeSubmitAnswer) return;
-    if (auto hud = hud_.lock()) hud->hide(true);
-    showUploadFailure();
-}
-
-void ListenExerciseController::showUploadFailure()
-{
-    auto alert = MHAlertView::make({{NSAlertViewTitleName, "提示"},
-                                    {NSAlertViewOtherMessage, "当前网络不畅，提交失败..."},
-                                    {NSAlertViewcancelName, "返回"},
-                                    {NSAlertViewconfirmName, "重试"}},
-                                   self());
-    alert->setTag(kFailAlertTag);
-    alert->show();
-    failAlert_ = alert;
 }

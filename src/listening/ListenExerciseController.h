@@ -1,12 +1,9 @@
 #pragma once
 
-#include "cardscan/screens/scanQRDelegate.h"
-#include "core/request/RequestManagerDelegate.h"
 #include "listening/ListenExerciseCell.h"
-#include "listening/MHAlertView.h"
-#include "listening/MHPopMenu.h"
+#include "listening/ListenMenu.h"
+#include "listening/ListenSelfReport.h"
 #include "platform/media/AudioPlayerDelegate.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -16,7 +13,6 @@
 #include <string>
 
 class Lesson;
-class LinkDownload;
 class Result;
 namespace fnd {
 class Timer;
@@ -37,21 +33,17 @@ class TableView;
 // where it stood lives in AVAudioTool, so the screen finds it again when it returns. At the end of a material
 // of an exam book the pupil reports how it went; the answer is stored and sent to the school. From the menu the
 // pupil organises the list or scans a link; a scanned link is confirmed when the screen is back and downloaded
-// with a box over the screen.
+// with a box over the screen. The menu and the link (ListenMenu) and the report (ListenSelfReport) are roles
+// of their own.
 class ListenExerciseController : public ui::ViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate,
                                  public media::AudioPlayerDelegate,
-                                 public ListenExerciseCellDelegate,
-                                 public MHPopMenuDelegate,
-                                 public MHAlertViewDelegate,
-                                 public RequestManagerDelegate,
-                                 public scanQRDelegate,
-                                 public ui::AlertViewDelegate {
+                                 public ListenExerciseCellDelegate {
 public:
-    static constexpr int kSubmitAlertTag = 1;
-    static constexpr int kFailAlertTag = 0;
-    static constexpr int kConfirmAlertTag = 2;
+    static constexpr int kSubmitAlertTag = ListenSelfReport::kSubmitAlertTag;
+    static constexpr int kFailAlertTag = ListenSelfReport::kFailAlertTag;
+    static constexpr int kConfirmAlertTag = ListenMenu::kConfirmAlertTag;
     static constexpr double kBackSeconds = 5;
 
     ListenExerciseController();
@@ -74,13 +66,13 @@ public:
     ui::Label& hintLabel() { return view(), *hintLabel_; }
     const std::optional<std::string>& playingMusicFileName() const { return playingMusicFileName_; }
     bool hasProgressTimer() const { return progressTimer_ != nullptr; }
-    const std::shared_ptr<Result>& result() const { return result_; }
-    MHAlertView* submitAlert() const { return submitAlert_.lock().get(); }
-    MHAlertView* failAlert() const { return failAlert_.lock().get(); }
-    ui::ProgressHUD* hud() const { return hud_.lock().get(); }
+    const std::shared_ptr<Result>& result() const;
+    MHAlertView* submitAlert() const { return report_ ? report_->submitAlert() : nullptr; }
+    MHAlertView* failAlert() const { return report_ ? report_->failAlert() : nullptr; }
+    ui::ProgressHUD* hud() const { return report_ ? report_->hud() : nullptr; }
     // A scanned link waiting for its confirm.
-    const std::optional<std::string>& downloadUrl() const { return downloadUrl_; }
-    LinkDownload& linkDownload() { return view(), *linkDownload_; }
+    const std::optional<std::string>& downloadUrl() const;
+    LinkDownload& linkDownload() { return view(), menu_->linkDownload(); }
 
     // Actions.
     void startOrPauseClick();
@@ -97,18 +89,10 @@ public:
     void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
     void didDeselectRow(ui::TableView& table, ui::IndexPath path) override;
 
-    // Player, row, menu, alert and request reports.
+    // Player and row reports.
     void audioPlayerDidFinishPlaying(media::AudioPlayer& player, bool successfully) override;
     void audioPlayerBeginInterruption(media::AudioPlayer& player) override;
     void listenExerciseCellDidClickUnStickBtn(ListenExerciseCell& cell, ui::Button& button, ui::IndexPath path) override;
-    void popMenuDidClickMenu1(MHPopMenu& menu) override;
-    void popMenuDidClickMenu2(MHPopMenu& menu) override;
-    void popMenuDidClickMenu3(MHPopMenu& menu) override;
-    void alertViewDidClickButtonAtIndex(MHAlertView& alert, int index) override;
-    void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
-    void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
-    void comeFromScanWithInfo(const std::string& info) override;
-    void alertClickedButton(ui::AlertView& alert, int index) override;
 
 protected:
     void loadView() override;
@@ -131,22 +115,15 @@ private:
     void removeProgressTimer();
     void updateCurrentProgress();
     void playerFinish();
-    void showSelfReport();
-    void submitAnswer(const std::string& answer);
-    void showUploadFailure();
-    void confirmScannedLink();
     void linkDownloadDone();
 
     std::optional<std::string> playingMusicFileName_;
     std::shared_ptr<media::AudioPlayer> currentPlayingAudioPlayer_;
     std::shared_ptr<fnd::Timer> progressTimer_;
     double durationTemp_ = 0;
-    std::shared_ptr<Result> result_;
-    std::weak_ptr<MHAlertView> submitAlert_, failAlert_;
-    std::weak_ptr<ui::ProgressHUD> hud_;
+    std::shared_ptr<ListenSelfReport> report_;
     std::shared_ptr<ListenExerciseCell> measuringCell_;
-    std::optional<std::string> downloadUrl_;
-    std::shared_ptr<LinkDownload> linkDownload_;
+    std::shared_ptr<ListenMenu> menu_;
 
     std::shared_ptr<ui::Label> startLabel_, totalTimeLabel_, bookLabel_, lessonLabel_, hintLabel_;
     std::shared_ptr<ui::Slider> slider_;

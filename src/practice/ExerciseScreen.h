@@ -111,6 +111,8 @@ public:
     // Puts the title of `mode` on the mode button.
     virtual void setReadModeIndes(std::int64_t mode) = 0;
     virtual void popScreen() = 0;
+    // Sets the rings and the score for the step in force (the steps' display step).
+    virtual void showCurrentStep() = 0;
 
     virtual ExerciseControls& controls() = 0;
     virtual ui::Button& playAllButton() = 0;

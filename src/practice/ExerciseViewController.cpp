@@ -395,6 +395,8 @@ void ExerciseViewController::popScreen()
     if (container && container->topViewController() == this) container->popViewController(true);
 }
 
+void ExerciseViewController::showCurrentStep() { steps_->runDisplayStep(); }
+
 void ExerciseViewController::viewWillDisappear(bool)
 {
     shared_.enterFlag = false;

@@ -230,6 +230,7 @@ private:
     std::shared_ptr<ExerciseModeViewDelegate> modeDelegate() override { return self(); }
     void tapStartingRing() override;
     void popScreen() override;
+    void showCurrentStep() override;
     void stopPlayer() override;
     void stopRecorder() override;
     void resetPractice() override;

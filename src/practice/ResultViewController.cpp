@@ -10,20 +10,12 @@
 #include "core/Lesson.h"
 #include "core/ReplyValue.h"
 #include "core/Result.h"
-#include "core/StoragePaths.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "core/transfer/TransferCenter.h"
-#include "exams/YCDataInfo.h"
-#include "exams/YCPaperListViewController.h"
-#include "listening/AVAudioTool.h"
-#include "listening/ExamsViewController.h"
-#include "listening/ListenExerciseController.h"
-#include "listening/ListenViewController.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/StorageFolders.h"
 #include "platform/net/Reachability.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -38,7 +30,7 @@
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WeakAction.h"
-#include "practice/ExerciseViewController.h"
+#include "practice/HomeworkScreens.h"
 #include "practice/HubRows.h"
 #include "practice/HubViews.h"
 #include "listening/ResultAlertView.h"
@@ -50,9 +42,6 @@
 #include "shell/MainBookListViewController.h"
 
 #include <algorithm>
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -71,12 +60,6 @@ std::shared_ptr<ui::Button> makeButton(ui::Rect frame, int tag, const std::strin
     button->setTag(tag);
     button->setName(name);
     return button;
-}
-
-bool fileExists(const fs::path& path)
-{
-    std::error_code error;
-    return fs::is_regular_file(path, error);
 }
 
 } // namespace
@@ -524,13 +507,7 @@ std::pair<std::shared_ptr<Book>, std::shared_ptr<Lesson>> ResultViewController::
     const auto record = static_cast<std::size_t>(currentRecord_);
     if (record >= homeworkInfos_.size() || lesson < 0 || lesson >= static_cast<int>(homeworkInfos_[record]->lessonCount()))
         return {};
-    const LessonInfo& info = *homeworkInfos_[record]->lessonInfo->at(static_cast<std::size_t>(lesson));
-    auto data = DataSource::sharedDataSource();
-    const auto found = data->userBooks.find(DataSource::bookKey(info.bookId));
-    if (found == data->userBooks.end() || !found->second) return {};
-    for (const auto& candidate : found->second->lessons)
-        if (candidate->lessonId == info.lessonId) return {found->second, candidate};
-    return {found->second, nullptr};
+    return practice::HomeworkScreens::shelfLesson(*homeworkInfos_[record]->lessonInfo->at(static_cast<std::size_t>(lesson)));
 }
 
 void ResultViewController::openLesson(int tag, int button)
@@ -544,10 +521,7 @@ void ResultViewController::openLesson(int tag, int button)
             std::make_shared<LessonsViewController>(book, lesson ? static_cast<int>(lesson->lessonIndexID) : -1), true);
         return;
     }
-    if (!lesson) return;
-    DataSource::sharedDataSource()->moveUserBookToFirst(book);
-    if (button == 1) navigation->pushViewController(std::make_shared<ExerciseViewController>(book, lesson), true);
-    else navigation->pushViewController(std::make_shared<ListenViewController>(book, lesson), true);
+    if (lesson) practice::HomeworkScreens::openLesson(*navigation, book, lesson, button == 1);
 }
 
 void ResultViewController::tapWebsiteHomework(int row)
@@ -556,49 +530,13 @@ void ResultViewController::tapWebsiteHomework(int row)
     tappedHomework_ = otherHomeworkInfos_[static_cast<std::size_t>(row)];
     const OtherHomeworkInfo& homework = *tappedHomework_;
     if (homework.worktype == "1" || homework.worktype == "2") {
-        if (fileExists(fnd::StorageFolders::documents() / (EVSafeFileName(homework.examId) + ".zip")))
-            openPaperList(homework, "Result_loaded");
+        if (practice::HomeworkScreens::paperDownloaded(homework))
+            practice::HomeworkScreens::openPaperList(navigationController(), homework, "Result_loaded");
         else
             ScreenHelpers::showAlert("提示", "试卷尚未下载,请到测试试卷列表下载相应的试卷后进行测试。", "取消", {"确定"}, kPaperAlertTag, self());
     } else if (homework.worktype == "3") {
-        openListening(homework);
+        if (auto* navigation = navigationController()) practice::HomeworkScreens::openListening(*navigation, homework);
     }
-}
-
-void ResultViewController::openPaperList(const OtherHomeworkInfo& homework, const std::string& fromPage)
-{
-    YCDataInfo& context = YCDataInfo::sharedDataInfo();
-    context.currentBookName = homework.bookname;
-    context.currentPaperName = homework.title;
-    auto papers = std::make_shared<YCPaperListViewController>();
-    papers->setParameter({{"examType", homework.worktype},
-                          {"bookId", homework.bookId},
-                          {"fromPage", fromPage},
-                          {"homeworkType", homework.worktype},
-                          {"otherHomeworkId", homework.otherId}});
-    if (auto* navigation = navigationController()) navigation->pushViewController(papers, true);
-}
-
-void ResultViewController::openListening(const OtherHomeworkInfo& homework)
-{
-    auto* navigation = navigationController();
-    if (!navigation) return;
-    auto data = DataSource::sharedDataSource();
-    const std::string mp3 = AVAudioTool::fileOfKey(EVSafeFileName(homework.bookId) + "_" + EVSafeFileName(homework.examId));
-    if (fileExists(mp3)) {
-        std::shared_ptr<Lesson> lesson;
-        for (const auto& candidate : data->ExamLessonsArray)
-            if (std::to_string(candidate->lessonId) == homework.examId) lesson = candidate;
-        AVAudioTool::sharedAudio().initPlayerWithLesson(lesson ? lesson : std::make_shared<Lesson>());
-        navigation->pushViewController(std::make_shared<ListenExerciseController>(), true);
-        return;
-    }
-    std::shared_ptr<Book> book;
-    for (const auto& candidate : data->userExamBooks)
-        if (!book && candidate->bookID == ReplyValue::integerOfText(homework.bookId)) book = candidate;
-    auto exams = std::make_shared<ExamsViewController>(book ? book : std::make_shared<Book>());
-    exams->setLessonId(homework.examId);
-    navigation->pushViewController(exams, true);
 }
 
 void ResultViewController::uploadAnswers(ui::View& sender)
@@ -684,7 +622,7 @@ void ResultViewController::alertClickedButton(ui::AlertView& alertView, int inde
     if (tag == kUploadAlertTag && tappedResult_) {
         uploads_->again(tappedResult_);
     } else if (tag == kPaperAlertTag && tappedHomework_) {
-        openPaperList(*tappedHomework_, "Result_loading");
+        practice::HomeworkScreens::openPaperList(navigationController(), *tappedHomework_, "Result_loading");
     } else if (tag == kRecitationAlertTag && tappedResult_) {
         CoreServices::transferCenter()->upLoadResult(tappedResult_);
     } else if (tag >= kNotReadyAlertTag && tag < kChoiceAlertTag + 1000) {

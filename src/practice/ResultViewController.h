@@ -161,8 +161,6 @@ private:
     std::pair<std::shared_ptr<Book>, std::shared_ptr<Lesson>> homeworkLesson(int lesson) const;
     void openLesson(int tag, int button);
     void tapWebsiteHomework(int row);
-    void openPaperList(const OtherHomeworkInfo& homework, const std::string& fromPage);
-    void openListening(const OtherHomeworkInfo& homework);
     void tapResult(int row);
     void showReport(const std::shared_ptr<Result>& result);
 

@@ -17,7 +17,6 @@
 #include "practice/AttemptScorer.h"
 #include "practice/ExerciseControls.h"
 #include "practice/ExerciseRoundEnd.h"
-#include "practice/ExerciseSteps.h"
 #include "practice/ExerciseScreen.h"
 #include "practice/ExerciseState.h"
 #include "practice/PracticeMode.h"
@@ -77,7 +76,7 @@ void SentenceRound::beginRecord()
     }
     shared_.scoreLabel->setText("");
     shared_.scoreFaceImageView->setImage(std::nullopt);
-    screen_.steps().runDisplayStep();
+    screen_.showCurrentStep();
     if (!ExerciseScreen::session().isInputAvailable()) {
         ScreenHelpers::showAlert("温馨提示", "您的设备没有麦克风，请插入外接麦克风练习！", "好的");
         screen_.stop();

@@ -2,16 +2,14 @@
 
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
-#include "core/ImCredentials.h"
 #include "core/ReplyValue.h"
 #include "core/ScreenHelpers.h"
 #include "core/Student.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "listening/AVAudioTool.h"
-#include "platform/foundation/Configuration.h"
-#include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Image.h"
@@ -23,12 +21,13 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewAnimator.h"
 #include "platform/ui/WeakAction.h"
+#include "shell/LoginAccount.h"
 #include "shell/LoginDirectory.h"
+#include "shell/LoginNameList.h"
 #include "shell/LoginPickView.h"
 #include "shell/MainContainerEntry.h"
 #include "shell/MobileViewController.h"
@@ -53,7 +52,6 @@ constexpr int kPopupTagLookup = 233;
 
 constexpr const char* kMissingSchool = "请选择学校信息。";
 constexpr const char* kNoResetPhone = "该账号没有绑定家长手机，无法通过这种方式重置密码，请使用默认密码登录。";
-constexpr const char* kNameCell = "UserNameCellIdentifier";
 
 // The four levels in the order of the directory chain, with their buttons' tags and views' names.
 struct LevelInfo {
@@ -70,13 +68,6 @@ constexpr LevelInfo kLevels[] = {
 };
 constexpr const char* kChoiceTitleKeys[] = {"province", "city", "school", "district"};
 constexpr const char* kChoiceIndexKeys[] = {"provinceIndex", "cityIndex", "schoolIndex", "districtIndex"};
-
-std::vector<std::string> namesOf(const std::vector<std::shared_ptr<Student>>& records, std::string Student::*field)
-{
-    std::vector<std::string> names;
-    for (const auto& record : records) names.push_back((*record).*field);
-    return names;
-}
 
 std::shared_ptr<ui::Button> makeButton(ui::Rect frame, const std::string& title, int tag, const std::string& name)
 {
@@ -126,6 +117,12 @@ std::shared_ptr<LoginViewController> LoginViewController::self()
 ui::Button& LoginViewController::levelButton(Level level) { return view(), *levels_[level].button; }
 ui::Label& LoginViewController::levelLabel(Level level) { return view(), *levels_[level].label; }
 int LoginViewController::levelIndex(Level level) const { return levels_[level].index; }
+ui::TableView& LoginViewController::userNameTableView() { return view(), nameList_->table(); }
+const std::optional<std::vector<std::string>>& LoginViewController::userNames() const
+{
+    static const std::optional<std::vector<std::string>> kNone;
+    return nameList_ ? nameList_->names() : kNone;
+}
 
 // Views -----------------------------------------------------------------------------------
 
@@ -213,23 +210,10 @@ void LoginViewController::viewDidLoad()
     // Taps on the controls and on the remembered-name rows reach them as they are.
     tap->setCancelsTouchesInView(false);
     view().addGestureRecognizer(tap);
-    loadRememberedNames(DataSource::sharedDataSource()->appInfo()->domainId);
-    makeRememberedNameList();
-}
-
-void LoginViewController::makeRememberedNameList()
-{
+    nameList_ = std::make_shared<LoginNameList>(userField_);
+    nameList_->load(DataSource::sharedDataSource()->appInfo()->domainId);
     const ui::Rect background = userBackgroudImg_->frame();
-    const ui::Rect field = userField_->frame();
-    userNameTableView_ = std::make_shared<ui::TableView>(
-        ui::Rect{background.origin.x, field.origin.y + field.size.height, background.size.width,
-                 field.size.height * static_cast<double>(userNames_ ? userNames_->size() : 0)});
-    userNameTableView_->rowHeight = field.size.height;
-    userNameTableView_->setName("userNameTableView");
-    userNameTableView_->setDataSource(self());
-    userNameTableView_->setDelegate(self());
-    userNameTableView_->setHidden(true);
-    view().addSubview(userNameTableView_);
+    LoginNameList::install(nameList_, view(), background.origin.x, background.size.width);
 }
 
 void LoginViewController::viewWillAppear(bool)
@@ -262,9 +246,7 @@ void LoginViewController::startEmpty()
     }
     userField_->setText("");
     pwdField_->setText("");
-    cities_.clear();
-    districts_.clear();
-    schools_.clear();
+    lists_.clearNames();
 }
 
 void LoginViewController::restoreChoice(const fnd::ArchiveDictionary& choice)
@@ -281,16 +263,7 @@ void LoginViewController::restoreChoice(const fnd::ArchiveDictionary& choice)
     const AppInfo& info = *DataSource::sharedDataSource()->appInfo();
     userField_->setText(info.userName);
     pwdField_->setText(info.autoLogin ? info.passWord : "");
-    auto data = DataSource::sharedDataSource();
-    cityInfos_ = fnd::ArchiveValue(data->lastCities).objectsAs<Student>();
-    districtInfos_ = nlohmann::json::array();
-    for (const fnd::ArchiveValue& district : data->lastDistricts)
-        if (district.isDictionary()) districtInfos_.push_back(fnd::KeyedArchive::toJson(district));
-    domainInfos_ = fnd::ArchiveValue(data->lastSchools).objectsAs<Student>();
-    cities_ = namesOf(cityInfos_, &Student::cityName);
-    districts_.clear();
-    for (const nlohmann::json& district : districtInfos_) districts_.push_back(ReplyValue::text(district, "name"));
-    schools_ = namesOf(domainInfos_, &Student::domainName);
+    lists_.restore(*DataSource::sharedDataSource());
 }
 
 void LoginViewController::refreshCheckBox()
@@ -314,16 +287,9 @@ void LoginViewController::setLevelButtonsEnabled(bool enabled)
     for (LevelViews& level : levels_) level.button->setEnabled(enabled);
 }
 
-void LoginViewController::loadRememberedNames(const std::string& domainId)
-{
-    const auto& names = DataSource::sharedDataSource()->userNames;
-    const auto found = names.find(domainId);
-    userNames_ = found == names.end() ? std::nullopt : std::optional(found->second);
-}
-
 void LoginViewController::hideRememberedNames()
 {
-    if (userNameTableView_) userNameTableView_->setHidden(true);
+    if (nameList_) nameList_->hide();
 }
 
 void LoginViewController::resignFirstResponderAction()
@@ -386,7 +352,7 @@ void LoginViewController::openProvince()
         setLevelTitle(level, "");
         levels_[level].index = -1;
     }
-    schools_.clear();
+    lists_.clearSchoolNames();
 }
 
 void LoginViewController::openCity()
@@ -442,14 +408,14 @@ void LoginViewController::pick()
     std::vector<std::string> list;
     switch (tableViewType_) {
     case kProvinceLevel: list = LoginDirectory::provinces(); break;
-    case kCityLevel: list = cities_; break;
-    case kDistrictLevel: list = districts_; break;
+    case kCityLevel: list = lists_.cities(); break;
+    case kDistrictLevel: list = lists_.districts(); break;
     case kSchoolLevel:
         if (isPseudoProvince()) {
             list = LoginDirectory::schools();
             for (Level level : {kProvinceLevel, kCityLevel, kDistrictLevel}) levels_[level].index = 0;
         } else {
-            list = schools_;
+            list = lists_.schools();
         }
         if (list.empty()) arlertWithPopupMessage("该地区暂无服务。", kPopupTagNoService);
         break;
@@ -471,9 +437,7 @@ void LoginViewController::resetLevels()
         level.button->setTitle("");
         level.label->setHidden(false);
     }
-    cities_.clear();
-    districts_.clear();
-    schools_.clear();
+    lists_.clearNames();
 }
 
 void LoginViewController::toobarDonBtnHaveClick(LoginPickView&, const std::optional<Choice>& resultString)
@@ -505,7 +469,7 @@ void LoginViewController::chooseProvince(int row)
         setLevelTitle(kCityLevel, name);
         setLevelTitle(kDistrictLevel, name);
         setLevelTitle(kSchoolLevel, "");
-        loadRememberedNames(LoginDirectory::schoolSimp().back());
+        nameList_->load(LoginDirectory::schoolSimp().back());
         showPlaceholder(kCityLevel, false);
         showPlaceholder(kDistrictLevel, false);
         showPlaceholder(kSchoolLevel, true);
@@ -524,13 +488,13 @@ void LoginViewController::chooseProvince(int row)
 
 void LoginViewController::chooseCity(int row)
 {
-    if (row < 0 || row >= static_cast<int>(cityInfos_.size())) return;
-    const Student& city = *cityInfos_[static_cast<std::size_t>(row)];
+    const Student* city = lists_.city(row);
+    if (!city) return;
     showProgress();
-    RequestManager::sharedRequestManager()->getDistrict(city.cityId);
+    RequestManager::sharedRequestManager()->getDistrict(city->cityId);
     levels_[kCityLevel].index = row;
     showPlaceholder(kCityLevel, false);
-    setLevelTitle(kCityLevel, city.cityName);
+    setLevelTitle(kCityLevel, city->cityName);
     for (Level level : {kDistrictLevel, kSchoolLevel}) {
         setLevelTitle(level, "");
         showPlaceholder(level, true);
@@ -539,14 +503,12 @@ void LoginViewController::chooseCity(int row)
 
 void LoginViewController::chooseDistrict(int row)
 {
-    const int city = levels_[kCityLevel].index;
-    if (row < 0 || row >= static_cast<int>(districtInfos_.size()) || city < 0 ||
-        city >= static_cast<int>(cityInfos_.size()))
-        return;
-    const nlohmann::json& district = districtInfos_[static_cast<std::size_t>(row)];
+    const Student* city = lists_.city(levels_[kCityLevel].index);
+    const nlohmann::json* found = lists_.district(row);
+    if (!found || !city) return;
+    const nlohmann::json& district = *found;
     showProgress();
-    RequestManager::sharedRequestManager()->getSchool(cityInfos_[static_cast<std::size_t>(city)]->cityId,
-                                                      ReplyValue::integer(district, "id"));
+    RequestManager::sharedRequestManager()->getSchool(city->cityId, ReplyValue::integer(district, "id"));
     levels_[kDistrictLevel].index = row;
     showPlaceholder(kDistrictLevel, false);
     setLevelTitle(kDistrictLevel, ReplyValue::text(district, "name"));
@@ -557,36 +519,13 @@ void LoginViewController::chooseDistrict(int row)
 void LoginViewController::chooseSchool(int row)
 {
     const bool pseudo = isPseudoProvince();
-    const std::size_t count = pseudo ? LoginDirectory::schools().size() : domainInfos_.size();
-    if (row < 0 || row >= static_cast<int>(count)) return;
+    const Student* school = pseudo ? nullptr : lists_.school(row);
+    if (pseudo ? row < 0 || row >= static_cast<int>(LoginDirectory::schools().size()) : !school) return;
     const auto at = static_cast<std::size_t>(row);
     levels_[kSchoolLevel].index = row;
     showPlaceholder(kSchoolLevel, false);
-    setLevelTitle(kSchoolLevel, pseudo ? LoginDirectory::schools()[at] : domainInfos_[at]->domainName);
-    loadRememberedNames(pseudo ? LoginDirectory::schoolSimp()[at] : domainInfos_[at]->domainId);
-}
-
-void LoginViewController::applyDirectoryReply(int type, const RequestObject& result)
-{
-    if (type == kRequestTypeGetCities) {
-        auto cities = result.object<std::vector<std::shared_ptr<Student>>>();
-        cityInfos_ = cities ? *cities : decltype(cityInfos_)();
-        cities_ = namesOf(cityInfos_, &Student::cityName);
-    } else if (type == kRequestTypeGetDistrictByCity) {
-        districtInfos_ = nlohmann::json::array();
-        districts_.clear();
-        const nlohmann::json* reply = result.json();
-        const nlohmann::json info = reply && reply->is_object() ? reply->value("info", nlohmann::json()) : nlohmann::json();
-        for (const nlohmann::json& district : info.is_array() ? info : nlohmann::json::array()) {
-            if (!district.is_object()) continue;
-            districtInfos_.push_back(district);
-            districts_.push_back(ReplyValue::text(district, "name"));
-        }
-    } else {
-        auto schools = result.object<std::vector<std::shared_ptr<Student>>>();
-        domainInfos_ = schools ? *schools : decltype(domainInfos_)();
-        schools_ = namesOf(domainInfos_, &Student::domainName);
-    }
+    setLevelTitle(kSchoolLevel, pseudo ? LoginDirectory::schools()[at] : school->domainName);
+    nameList_->load(pseudo ? LoginDirectory::schoolSimp()[at] : school->domainId);
 }
 
 // Popups -----------------------------------------------------------------------------------
@@ -646,10 +585,7 @@ std::optional<RequestSchool> LoginViewController::chosenSchool() const
         if (at >= LoginDirectory::schools().size()) return std::nullopt;
         return RequestSchool{LoginDirectory::schoolUrls()[at], LoginDirectory::schoolSimp()[at]};
     }
-    if (at >= schools_.size()) return std::nullopt;
-    for (const auto& record : domainInfos_)
-        if (record->domainName == schools_[at]) return RequestSchool{record->schoolUrl, record->domainId};
-    return std::nullopt;
+    return lists_.schoolServer(at);
 }
 
 void LoginViewController::login()
@@ -683,7 +619,7 @@ void LoginViewController::loginReplied(const std::shared_ptr<Student>& reply)
 {
     if (!reply || reply != userInfo_ || !requestSchool_) return;
     if (reply->loginCode != 0) return loginRefused(reply->loginCode);
-    installAccount(*reply, *requestSchool_);
+    LoginAccount::install(*reply, *requestSchool_);
     saveChoice();
     auto data = DataSource::sharedDataSource();
     data->reLoginReSetListenExam();
@@ -714,24 +650,6 @@ void LoginViewController::rememberTry(bool withName)
     data->saveDataSource();
 }
 
-void LoginViewController::installAccount(const Student& reply, const RequestSchool& school)
-{
-    AppInfo& info = *DataSource::sharedDataSource()->appInfo();
-    info.userId = reply.userId;
-    info.userName = reply.userName;
-    info.realName = reply.realName;
-    info.passWord = reply.passWord;
-    // The account belongs to the school the login went to.
-    info.domainId = reply.domainId.empty() ? school.domainId : reply.domainId;
-    info.domainName = reply.domainName;
-    info.domainType = reply.domainType;
-    info.schoolType = reply.schoolType;
-    info.classId = reply.classId;
-    info.parentsTelephone = reply.parentsTelephone;
-    info.schoolUrl = school.baseUrl;
-    ImCredentials::keepPassword(reply.imPassword);
-}
-
 void LoginViewController::saveChoice()
 {
     fnd::ArchiveDictionary choice;
@@ -742,11 +660,7 @@ void LoginViewController::saveChoice()
     auto defaults = fnd::UserDefaults::standard();
     defaults->setValue(kChoiceKey, choice);
     defaults->synchronize();
-    auto data = DataSource::sharedDataSource();
-    data->lastCities = fnd::ArchiveValue::fromObjects(cityInfos_).asArray();
-    data->lastDistricts.clear();
-    for (const nlohmann::json& district : districtInfos_) data->lastDistricts.push_back(fnd::KeyedArchive::fromJson(district));
-    data->lastSchools = fnd::ArchiveValue::fromObjects(domainInfos_).asArray();
+    lists_.keep(*DataSource::sharedDataSource());
 }
 
 // Forgotten password ---------------------------------------------------------------------------
@@ -794,13 +708,7 @@ void LoginViewController::touristLogin()
 {
     reinstallViews();
     ScreenHelpers::showAlert("提示", "您还未登录，可以先试用一下", "确定");
-    Student guest;
-    guest.userName = kGuestUserName;
-    guest.realName = kGuestUserName;
-    guest.passWord = fnd::Configuration::shared()->string("accounts.guestPassword");
-    guest.domainId = LoginDirectory::schoolSimp().back();
-    guest.domainName = LoginDirectory::kPseudoProvince;
-    installAccount(guest, {LoginDirectory::defaultSchoolServer(), guest.domainId});
+    LoginAccount::installGuest(kGuestUserName);
     DataSource::sharedDataSource()->reLoginSetYES();
     if (auto* navigation = navigationController()) MainContainerEntry::enter(EntryVariant::Guest, *navigation, this);
 }
@@ -814,7 +722,7 @@ void LoginViewController::requestTypeDidFinish(int type, const RequestObject& re
     case kRequestTypeGetCities:
     case kRequestTypeGetDistrictByCity:
         hideProgress();
-        applyDirectoryReply(type, result);
+        lists_.apply(type, result);
         break;
     case kRequestTypeLogin:
         hideProgress();
@@ -855,40 +763,8 @@ void LoginViewController::hideProgress()
 void LoginViewController::textFieldDidBeginEditing(ui::TextField& field)
 {
     if (&field != userField_.get()) return;
-    if (userNames_) {
-        ui::Rect frame = userNameTableView_->frame();
-        frame.size.height = userNameTableView_->rowHeight * static_cast<double>(userNames_->size());
-        userNameTableView_->setFrame(frame);
-        view().bringSubviewToFront(userNameTableView_.get());
-    }
-    userNameTableView_->setHidden(!userNames_);
     pwdField_->setText("");
-    userNameTableView_->reloadData();
-}
-
-int LoginViewController::numberOfRows(ui::TableView&, int)
-{
-    return userNames_ ? static_cast<int>(userNames_->size()) : 0;
-}
-
-std::shared_ptr<ui::TableViewCell> LoginViewController::cellForRow(ui::TableView& table, ui::IndexPath path)
-{
-    auto cell = table.dequeueReusableCell(kNameCell);
-    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kNameCell);
-    for (const auto& subview : std::vector(cell->contentView().subviews())) subview->removeFromSuperview();
-    cell->setBackgroundColor(ui::Color::rgb(191, 230, 245));
-    auto label = std::make_shared<ui::Label>(ui::Rect{15, 0, 100, ScreenHelpers::isTablet() ? 45.0 : 30.0});
-    label->setText(userNames_ ? userNames_->at(static_cast<std::size_t>(path.row)) : std::string());
-    cell->contentView().addSubview(label);
-    return cell;
-}
-
-void LoginViewController::didSelectRow(ui::TableView& table, ui::IndexPath path)
-{
-    hideRememberedNames();
-    if (userNames_ && path.row < static_cast<int>(userNames_->size()))
-        userField_->setText(userNames_->at(static_cast<std::size_t>(path.row)));
-    table.deselectRow(path, true);
+    nameList_->showForEditing();
 }
 
 void LoginViewController::keyboardShown()

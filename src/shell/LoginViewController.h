@@ -4,12 +4,10 @@
 #include "core/request/RequestSchool.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "shell/LoginPickViewDelegate.h"
+#include "shell/LoginSchoolLists.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class LoginNameList;
 class LoginPickView;
 class Student;
 namespace ui {
@@ -37,10 +36,7 @@ class TextField;
 class LoginViewController : public ui::ViewController,
                             public RequestManagerDelegate,
                             public LoginPickViewDelegate,
-                            public ui::TextFieldDelegate,
-                            public ui::TableViewDataSource,
-                            public ui::TableViewDelegate,
-                            public ui::AlertViewDelegate {
+                            public ui::TextFieldDelegate {
 public:
     // Button tags.
     enum Tag { kRegister = 1, kLogin = 2, kProvince = 3, kCity = 4, kSchool = 5, kAutoLogin = 6, kDistrict = 7,
@@ -70,14 +66,14 @@ public:
     ui::Button& levelButton(Level level);
     ui::Label& levelLabel(Level level);
     ui::Button& loginButton() { return view(), *loginButton_; }
-    ui::TableView& userNameTableView() { return view(), *userNameTableView_; }
+    ui::TableView& userNameTableView();
     const std::shared_ptr<LoginPickView>& pickView() const { return pickView_; }
     int tableViewType() const { return tableViewType_; }
     int levelIndex(Level level) const;
-    const std::vector<std::string>& cities() const { return cities_; }
-    const std::vector<std::string>& districts() const { return districts_; }
-    const std::vector<std::string>& schools() const { return schools_; }
-    const std::optional<std::vector<std::string>>& userNames() const { return userNames_; }
+    const std::vector<std::string>& cities() const { return lists_.cities(); }
+    const std::vector<std::string>& districts() const { return lists_.districts(); }
+    const std::vector<std::string>& schools() const { return lists_.schools(); }
+    const std::optional<std::vector<std::string>>& userNames() const;
 
     // LoginPickViewDelegate
     void toobarDonBtnHaveClick(LoginPickView& view, const std::optional<Choice>& resultString) override;
@@ -86,10 +82,6 @@ public:
     void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
     // Text fields
     void textFieldDidBeginEditing(ui::TextField& field) override;
-    // The remembered-name list
-    int numberOfRows(ui::TableView& table, int section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
-    void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
 
 protected:
     void loadView() override;
@@ -112,12 +104,9 @@ private:
     void setLevelButtonsEnabled(bool enabled);
     void startEmpty();
     void restoreChoice(const fnd::ArchiveDictionary& choice);
-    void makeRememberedNameList();
     void hideRememberedNames();
-    void loadRememberedNames(const std::string& domainId);
 
     // Directory
-    void openLevel(int tag);
     void openProvince();
     void openCity();
     void openDistrict();
@@ -130,7 +119,6 @@ private:
     void chooseCity(int row);
     void chooseDistrict(int row);
     void chooseSchool(int row);
-    void applyDirectoryReply(int type, const RequestObject& result);
 
     // Popups
     void arlertWithPopupMessage(const std::string& message, int tag);
@@ -147,7 +135,6 @@ private:
     void rememberTry(bool withName);
     void lookupReplied(const nlohmann::json& reply);
     void lookupFailed(const nlohmann::json& reply);
-    void installAccount(const Student& reply, const RequestSchool& school);
     void saveChoice();
     void toggleAutoLogin();
     void refreshCheckBox();
@@ -161,16 +148,10 @@ private:
     LevelViews levels_[4];
     std::shared_ptr<ui::Button> loginButton_;
     std::shared_ptr<ui::ImageView> userBackgroudImg_;
-    std::shared_ptr<ui::TableView> userNameTableView_;
+    std::shared_ptr<LoginNameList> nameList_;
     std::shared_ptr<LoginPickView> pickView_;
 
-    std::vector<std::shared_ptr<Student>> cityInfos_;
-    std::vector<std::string> cities_;
-    nlohmann::json districtInfos_ = nlohmann::json::array();
-    std::vector<std::string> districts_;
-    std::vector<std::shared_ptr<Student>> domainInfos_;
-    std::vector<std::string> schools_;
-    std::optional<std::vector<std::string>> userNames_;
+    LoginSchoolLists lists_;
     int tableViewType_ = kProvinceLevel;
 
     std::shared_ptr<Student> userInfo_;

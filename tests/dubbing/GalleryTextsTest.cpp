@@ -54,7 +54,7 @@ TEST(YCVoiceModelTest, AWorkPagesRecordGivesItsIdNamesAndAddressesOnly)
         {{"id", 3005}, {"actorName", "熊猫"}, {"className", "三年级一班"}, {"cname", "功夫熊猫"},
          {"createTime", "2026-11-01"}, {"videoUrl", "http://h/v.webm"}, {"dubbingUserId", 905},
          {"userName", "李雷"}, {"praiseNum", 9}, {"imgUrl", "http://h/5.jpg"}});
-    const YCVoiceModel model = YCVoiceModel::initWithModel(detail);
+    const YCVoiceModel model = detail.asListModel();
     EXPECT_EQ(model.voiceID, 3005);
     EXPECT_EQ(model.dubbingUserId, 905);
     EXPECT_EQ(model.realName, "李雷");
