@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -40,6 +41,7 @@ private:
     QTimer next_;
     QTimer frame_;
     int turns_ = 0;
+    std::atomic<bool> turning_{false}; // the loop's tasks are running (on the driver's thread)
 };
 
 } // namespace qthost
