@@ -40,7 +40,8 @@ ui::KeyPress toKeyPress(const QKeyEvent& e)
 }
 } // namespace
 
-HostWindow::HostWindow(QWidget* parent) : QWidget(parent), editor_(new NativeTextEditor(this)), wheel_(new WheelStroke(this))
+HostWindow::HostWindow(QWidget* parent)
+    : QWidget(parent), editor_(new NativeTextEditor(this)), wheel_(new WheelStroke(this)), recorder_(*this)
 {
     const ui::Size s = ui::Device::current().screenSize();
     setFixedSize(static_cast<int>(s.width), static_cast<int>(s.height));
@@ -57,22 +58,41 @@ double HostWindow::scale() const
 
 QPointF HostWindow::toPoints(const QPointF& pixels) const { return pixels / scale(); }
 
-void HostWindow::paintEvent(QPaintEvent*)
+void HostWindow::paintFrame(QPainter& p) const
 {
-    QPainter p(this);
     p.fillRect(rect(), Qt::black);
     p.scale(scale(), scale());
-    RunLoopDriver::layOutWindows();
     ViewPainter::paintScreen(p);
+}
+
+// Qt clips the painter to the area asked for (what changed, or what the window system exposed).
+void HostWindow::paintEvent(QPaintEvent*)
+{
+    RunLoopDriver::layOutWindows();
+    QPainter p(this);
+    paintFrame(p);
     editor_->sync(scale());
     FrameLog::framePainted();
 }
 
-void HostWindow::afterInput()
+void HostWindow::refresh()
 {
     RunLoopDriver::layOutWindows();
-    update();
+    if (!isVisible()) {
+        // Nothing is shown: the first frame once shown is painted whole.
+        changes_.forget();
+        return;
+    }
+    {
+        QPainter listing(&recorder_);
+        paintFrame(listing);
+    }
+    const QRegion changed = changes_.next(recorder_.take(), rect());
+    if (!changed.isEmpty()) update(changed);
+    editor_->sync(scale());
 }
+
+void HostWindow::afterInput() { refresh(); }
 
 void HostWindow::mousePressEvent(QMouseEvent* e)
 {

@@ -132,7 +132,7 @@ int QtHost::run(int argc, char** argv, const std::function<void()>& start)
     prepareKit(o);
     HostWindow window;
     const DesktopIntegration desktop;
-    RunLoopDriver driver(fnd::RunLoop::main(), [&window] { window.update(); });
+    RunLoopDriver driver(fnd::RunLoop::main(), [&window] { window.refresh(); });
     const NetworkWatcher network;
     const auto notifications = std::make_shared<QtNotificationDeliverer>(&window);
     ui::Application::shared().localNotifications()->setDeliverer(notifications);

@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <chrono>
+#include <thread>
 
 namespace qthost {
 
@@ -24,7 +25,10 @@ RunLoopDriver::RunLoopDriver(std::shared_ptr<fnd::RunLoop> loop, std::function<v
     connect(&next_, &QTimer::timeout, this, [this] { process(); });
     connect(&frame_, &QTimer::timeout, this, [this] { frame(); });
     QPointer<RunLoopDriver> self(this);
-    loop_->setWakeUpHandler([self] {
+    loop_->setWakeUpHandler([self, thread = std::this_thread::get_id()] {
+        // Work posted by the turn itself (a repeating timer armed again, a task for later) is seen by the turn's
+        // own scheduling at its end: no second pass of the event loop for it.
+        if (self && self->turning_ && std::this_thread::get_id() == thread) return;
         QMetaObject::invokeMethod(self, [self] { if (self) self->process(); }, Qt::QueuedConnection);
     });
     scheduleNext();
@@ -36,7 +40,9 @@ RunLoopDriver::~RunLoopDriver() { loop_->setWakeUpHandler({}); }
 void RunLoopDriver::process()
 {
     const auto began = FrameLog::now();
+    turning_ = true;
     loop_->processDue();
+    turning_ = false;
     layOutWindows();
     FrameLog::turnEnded(began);
     ++turns_;

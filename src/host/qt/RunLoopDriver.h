@@ -4,14 +4,15 @@
 
 #include <QObject>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
 
 namespace qthost {
 
 // Drives the application's main run loop from Qt's event loop: posted tasks run at once, timed tasks when
-// their time comes, every window is laid out after each turn, and the screen is repainted after every turn
-// and on the frame clock while view or layer animations run. With nothing due and nothing animating, the
+// their time comes, every window is laid out after each turn, and the screen is refreshed (what changed is
+// painted again) after every turn and on the frame clock while view or layer animations run. With nothing due and nothing animating, the
 // driver holds no armed timer: the idle application is not woken at all.
 class RunLoopDriver : public QObject {
 public:
@@ -40,6 +41,7 @@ private:
     QTimer next_;
     QTimer frame_;
     int turns_ = 0;
+    std::atomic<bool> turning_{false}; // the loop's tasks are running (on the driver's thread)
 };
 
 } // namespace qthost

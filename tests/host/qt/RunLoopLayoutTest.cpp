@@ -35,6 +35,26 @@ TEST(RunLoopLayoutTest, TheHostLaysOutEveryWindowAfterATurnOfTheLoop)
     EXPECT_EQ(view->layouts, before + 1) << "laid out once, without the test's settle()";
 }
 
+// A turn that arms a timer for later (as a repeating timer does each time it fires) is one pass of the event
+// loop, and what it posts for now still runs in a turn of its own.
+TEST(RunLoopLayoutTest, WorkATurnPostsNeedsNoSecondPassForItsWakeUp)
+{
+    hosttest::qtApp();
+    testsupport::UiDriver ui;
+    ui.settle();
+    qthost::RunLoopDriver driver(fnd::RunLoop::main(), {});
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    const int before = driver.turns();
+    fnd::RunLoop::main()->post([] { fnd::RunLoop::main()->postAfter(std::chrono::hours(1), [] {}); });
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(driver.turns(), before + 1);
+
+    bool followed = false;
+    fnd::RunLoop::main()->post([&] { fnd::RunLoop::main()->post([&] { followed = true; }); });
+    for (int i = 0; i < 20 && !followed; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(followed);
+}
+
 struct GrowingRows : ui::TableViewDataSource {
     int rows = 0;
     int numberOfRows(ui::TableView&, int) override { return rows; }

@@ -81,6 +81,17 @@ int XmppSession::tuneSocket(xmpp_conn_t* conn, void* sock)
     return xmpp_sockopt_cb_keepalive(conn, sock);
 }
 
+// What came in is acknowledged now rather than up to 40 ms later. The server holds a small write back until its
+// last one is acknowledged (Nagle), and it writes a stream's small stanzas in a row (the answer to our ping and its
+// acknowledgement requests, then the reply our pupil waits for): a delayed acknowledgement held that reply back.
+// The kernel falls back to delaying by itself, so this is asked again after every read.
+void XmppSession::acknowledgeAtOnce() const
+{
+    if (socket_ < 0 || !conn_ || !xmpp_conn_is_connected(conn_)) return;
+    const int on = 1;
+    ::setsockopt(socket_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+}
+
 int XmppSession::refuseUncheckedCertificate(const xmpp_tlscert_t*, const char* const)
 {
     fnd::Log::warning(kTag, "the server's certificate failed the check; not connecting");
@@ -251,6 +262,7 @@ void XmppSession::run()
         // reached the server.
         if (conn_ && state_ == State::Connecting && xmpp_conn_is_connected(conn_)) reachedServer_ = true;
     }
+    acknowledgeAtOnce();
     expireReplies();
     // A dropped stream is kept (libstrophe resumes it with stream management) while reconnecting.
     if (releaseLater_ && !wanted_) releaseConnection();

@@ -98,6 +98,8 @@ private:
     static void acknowledge(xmpp_conn_t* conn, xmpp_stanza_t* iq);
     static int tuneSocket(xmpp_conn_t* conn, void* sock);
     static int refuseUncheckedCertificate(const xmpp_tlscert_t* cert, const char* const errormsg);
+    // Acknowledges at once what the stream's socket received (the kernel would delay it).
+    void acknowledgeAtOnce() const;
     void open();
     void connected();
     // The stream ended (or never came up): `socketError` is the system's error number when the network failed
