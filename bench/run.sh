@@ -10,7 +10,10 @@
 # two slixmpp clients on the same server in the same round); the assess tool's peak resident size is that
 # of one process per run scoring a 5 s recording; the pocketsphinx rows are the ratio of Debian's
 # pocketsphinx's CPU time in grammar mode to the recogniser's on the same recordings (twelve synthetic
-# ones, and the eleven read ones of pocketsphinx-testdata), the two run one after the other in each run.
+# ones, and the eleven read ones of pocketsphinx-testdata), the two run one after the other in each run;
+# the answer-card rows are the CPU time of one reading of a drawn 1080×1920 card in process
+# (bench_cardscan), read directly and along the scan screen's path (a camera frame made gray and
+# scaled to 720 pixels across first).
 # Needs Debian's python3-slixmpp and pocketsphinx-testdata. Set PARLORA_BENCH_JOBS to change the build's
 # -j (3).
 set -euo pipefail
@@ -21,6 +24,6 @@ shift $(( $# > 0 ? 1 : 0 ))
 cd "$root"
 cmake --preset bench > /dev/null
 cmake --build build-bench -j "${PARLORA_BENCH_JOBS:-3}" \
-      --target bench_grammar_compiler bench_recogniser bench_diagnose bench_assessment assess speechfixture parlora bench_im \
+      --target bench_grammar_compiler bench_recogniser bench_diagnose bench_assessment assess speechfixture parlora bench_im bench_cardscan \
       school-server imtool parlora_resources > /dev/null
 exec python3 "$here/report.py" "$root/build-bench" "$runs" "$@"

@@ -1,6 +1,5 @@
 #include "cardscan/reader/AcrCrease.h"
 
-#include "cardscan/reader/AcrPictureCheck.h"
 #include "cardscan/reader/AcrPixels.h"
 
 #include <algorithm>
@@ -56,9 +55,45 @@ struct Run {
     int32_t along, start, end; // dark from start to end - 1 across
 };
 
+// Whether a dark run from start to end - 1 across, its darkest pixel at `darkest`, is a thin pale
+// one: bright before it, ended by a pixel inside the picture, and pale against the paper beside it.
+bool thinPale(const Axes& axes, int32_t a, int32_t start, int32_t end, int32_t darkest) {
+    return end - start <= axes.thin && end + 1 < axes.breadth() && px::bright(axes.at(a, start - 1)) &&
+           axes.paleAt(a, darkest, axes.paper(a, darkest, darkest - start + 2, darkest - start + 2 + axes.thin));
+}
+
+// The runs of near-horizontal lines lie down the picture's columns: found row by row, each column
+// keeping its open run, so the picture is read in its memory order. The same runs as along each
+// column (their order differs, which neither the votes nor the fit depend on).
+std::vector<Run> columnRuns(const Axes& axes) {
+    std::vector<Run> runs;
+    const int32_t length = axes.length(), breadth = axes.breadth();
+    std::vector<int32_t> start(size_t(length), -1), darkest(size_t(length), 0);
+    for (int32_t y = 1; y < breadth; ++y) {
+        const uint8_t* row = &px::at(axes.image, 0, y);
+        const uint8_t* above = &px::at(axes.image, 0, y - 1);
+        const uint8_t* levels = axes.gray.data.data() + size_t(y) * size_t(axes.gray.bytesPerRow);
+        for (int32_t a = 0; a < length; ++a) {
+            int32_t& open = start[size_t(a)];
+            if (px::dark(row[a])) {
+                if (open >= 0) {
+                    if (levels[a] < axes.level(a, darkest[size_t(a)])) darkest[size_t(a)] = y;
+                } else if (px::bright(above[a]) && y + 1 < breadth) {
+                    open = y, darkest[size_t(a)] = y;
+                }
+                continue;
+            }
+            if (open >= 0 && thinPale(axes, a, open, y, darkest[size_t(a)])) runs.push_back({a, open, y});
+            open = -1;
+        }
+    }
+    return runs;
+}
+
 // The thin dark runs across the axis whose darkest pixel is pale against the paper beside them,
 // away from the picture's edges.
 std::vector<Run> thinRuns(const Axes& axes) {
+    if (!axes.vertical) return columnRuns(axes);
     std::vector<Run> runs;
     const int32_t breadth = axes.breadth();
     for (int32_t a = 0; a < axes.length(); ++a)
@@ -70,9 +105,7 @@ std::vector<Run> thinRuns(const Axes& axes) {
             int32_t end = x, darkest = x;
             for (; end < breadth && px::dark(axes.at(a, end)); ++end)
                 if (axes.level(a, end) < axes.level(a, darkest)) darkest = end;
-            if (end - x <= axes.thin && end + 1 < breadth && px::bright(axes.at(a, x - 1)) &&
-                axes.paleAt(a, darkest, axes.paper(a, darkest, darkest - x + 2, darkest - x + 2 + axes.thin)))
-                runs.push_back({a, x, end});
+            if (thinPale(axes, a, x, end, darkest)) runs.push_back({a, x, end});
             x = end;
         }
     return runs;
@@ -166,9 +199,12 @@ int32_t clearAlong(const Axes& axes) {
 } // namespace
 
 int32_t clearAcrCreases(AcrImage& detection, const AcrImage& gray) {
+    return px::gray(&gray) ? clearAcrCreases(detection, gray, lookAtAcrPicture(gray)) : 0;
+}
+
+int32_t clearAcrCreases(AcrImage& detection, const AcrImage& gray, const AcrPictureLook& look) {
     if (!px::gray(&detection) || !px::gray(&gray) || gray.width != detection.width || gray.height != detection.height)
         return 0;
-    const AcrPictureLook look = lookAtAcrPicture(gray);
     const double ink = look.paper > 0 ? std::max(look.paper - look.ink, 0.0) / look.paper : 0;
     const double pale = std::min(AcrCreaseRule::palest, AcrCreaseRule::inkShare * ink);
     const int32_t longer = std::max(gray.width, gray.height);

@@ -5,6 +5,7 @@
 // near-horizontal lines, and cleared where it is thin, so that the strips come apart again while the
 // ink it crosses (rings, marks, layout bars) stays.
 #include "cardscan/reader/AcrImage.h"
+#include "cardscan/reader/AcrPictureCheck.h"
 
 namespace acr {
 
@@ -26,5 +27,7 @@ struct AcrCreaseRule {
 // Clears the creases of a binary detection image in place, judged on the gray picture it was made
 // from (the same size); returns how many it cleared.
 int32_t clearAcrCreases(AcrImage& detection, const AcrImage& gray);
+// The same with the gray picture's look already taken (lookAtAcrPicture).
+int32_t clearAcrCreases(AcrImage& detection, const AcrImage& gray, const AcrPictureLook& look);
 
 } // namespace acr

@@ -287,11 +287,17 @@ AcrCornerList* getCornerArray(AcrImage* image) {
         return nullptr;
     }
     for (int32_t y = 0; y < image->height; ++y) {
+        // Each row from its second pixel: the next dark pixel, then the next bright one, four times.
         int32_t s[4] = {0, 0, 0, 0};
-        for (int32_t x = 0; x < image->width; ++x) {
+        const uint8_t* row = &px::at(*image, 0, y);
+        for (int32_t x = 1; x < image->width; ++x) {
             const int k = !s[0] ? 0 : !s[1] ? 1 : !s[2] ? 2 : 3;
-            const uint8_t v = px::at(*image, x, y);
-            if (x != 0 && (k % 2 == 0 ? px::dark(v) : px::bright(v))) s[k] = x;
+            if (k % 2 == 0)
+                while (x < image->width && !px::dark(row[x])) ++x;
+            else
+                while (x < image->width && !px::bright(row[x])) ++x;
+            if (x == image->width) break;
+            s[k] = x;
             if (!s[3]) continue;
             const int32_t w1 = s[1] - s[0], g = s[2] - s[1], w2 = s[3] - s[2];
             const double sum = double(w1) + g + w2;

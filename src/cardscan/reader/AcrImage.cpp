@@ -51,6 +51,22 @@ void rankPass(const AcrImage& from, AcrImage& to, bool maximum, std::vector<uint
     }
 }
 
+// Division of sums of pixels by a fixed count, as a multiplication: exact for every sum of at most
+// 255 × count pixels while 255 × count² stays under 2^40 (a window up to 65 pixels across); beyond
+// that, a plain division.
+class Divider {
+public:
+    explicit Divider(uint32_t count)
+        : count_(count), factor_(uint64_t(255) * count * count < kOne ? kOne / count + 1 : 0) {}
+    uint32_t operator()(uint32_t sum) const { return factor_ ? uint32_t((sum * factor_) >> kShift) : sum / count_; }
+
+private:
+    static constexpr int kShift = 40;
+    static constexpr uint64_t kOne = uint64_t(1) << kShift;
+    uint32_t count_;
+    uint64_t factor_;
+};
+
 // Truncated mean of the 3 × 3 block around (sx, sy) clipped to the image.
 uint8_t blockMean(const AcrImage& image, int32_t sx, int32_t sy) {
     const int32_t y0 = std::max(sy - 1, 0), y1 = std::min(sy + 1, image.height - 1);
@@ -59,6 +75,28 @@ uint8_t blockMean(const AcrImage& image, int32_t sx, int32_t sy) {
     for (int32_t yy = y0; yy <= y1; ++yy)
         for (int32_t xx = x0; xx <= x1; ++xx) sum += pixel(image, xx, yy);
     return uint8_t(sum / uint32_t((y1 - y0 + 1) * (x1 - x0 + 1)));
+}
+
+// One target row of a stretch from source row sy: each target pixel takes the block mean of its
+// source column (`sources`, rising), computed once per source pixel; inside the picture from the
+// column sums of the three rows.
+void stretchRow(const AcrImage& image, int32_t sy, const std::vector<int32_t>& sources, uint8_t* row) {
+    const bool inner = sy > 0 && sy + 1 < image.height;
+    const uint8_t* up = inner ? rowOf(image, sy - 1) : nullptr;
+    const uint8_t* mid = inner ? rowOf(image, sy) : nullptr;
+    const uint8_t* down = inner ? rowOf(image, sy + 1) : nullptr;
+    auto column = [&](int32_t x) { return uint32_t(up[x]) + mid[x] + down[x]; };
+    int32_t previousX = -1;
+    uint8_t mean = 0;
+    for (size_t x = 0; x < sources.size(); ++x) {
+        const int32_t sx = sources[x];
+        if (sx != previousX) {
+            previousX = sx;
+            mean = inner && sx > 0 && sx + 1 < image.width ? uint8_t((column(sx - 1) + column(sx) + column(sx + 1)) / 9u)
+                                                           : blockMean(image, sx, sy);
+        }
+        row[x] = mean;
+    }
 }
 
 // The Otsu threshold of one tile, or `previous` when no candidate beats a spread of 0.
@@ -183,6 +221,8 @@ AcrImage* getStretchGrayAcrImage(const AcrImage* image, int32_t newWidth, int32_
     }
     const double scaleX = double(image->width) / double(newWidth);
     const double scaleY = double(image->height) / double(newHeight);
+    std::vector<int32_t> sources(static_cast<size_t>(newWidth));
+    for (int32_t x = 0; x < newWidth; ++x) sources[size_t(x)] = int32_t(scaleX * x);
     // Target pixels that share a source pixel share its block mean; rows that share a source row are copies.
     int32_t previousY = -1;
     for (int32_t y = 0; y < newHeight; ++y) {
@@ -193,13 +233,7 @@ AcrImage* getStretchGrayAcrImage(const AcrImage* image, int32_t newWidth, int32_
             continue;
         }
         previousY = sy;
-        int32_t previousX = -1;
-        uint8_t mean = 0;
-        for (int32_t x = 0; x < newWidth; ++x) {
-            const int32_t sx = int32_t(scaleX * x);
-            if (sx != previousX) mean = blockMean(*image, previousX = sx, sy);
-            row[x] = mean;
-        }
+        stretchRow(*image, sy, sources, row);
     }
     return out;
 }
@@ -226,20 +260,26 @@ AcrImage* getMeanFilterAcrImage(const AcrImage* image) {
     const int32_t side = 2 * R + 1;
     if (image->width < side || image->height < side) return out;
     // Column sums over the window's rows, slid down the image; each output row sums them across.
-    std::vector<uint32_t> columns(size_t(image->width), 0);
-    for (int32_t y = 0; y < side - 1; ++y)
-        for (int32_t x = 0; x < image->width; ++x) columns[size_t(x)] += pixel(*image, x, y);
-    const uint32_t area = uint32_t(side * side);
+    const size_t w = size_t(image->width);
+    std::vector<uint32_t> columns(w, 0);
+    for (int32_t y = 0; y < side - 1; ++y) {
+        const uint8_t* in = rowOf(*image, y);
+        for (size_t x = 0; x < w; ++x) columns[x] += in[x];
+    }
+    const Divider divide(uint32_t(side * side));
     for (int32_t y = R; y < image->height - R; ++y) {
-        for (int32_t x = 0; x < image->width; ++x) columns[size_t(x)] += pixel(*image, x, y + R);
+        const uint8_t* entering = rowOf(*image, y + R);
+        for (size_t x = 0; x < w; ++x) columns[x] += entering[x];
         uint32_t sum = 0;
         for (int32_t x = 0; x < side - 1; ++x) sum += columns[size_t(x)];
+        uint8_t* row = &pixel(*out, 0, y);
         for (int32_t x = R; x < image->width - R; ++x) {
             sum += columns[size_t(x + R)];
-            pixel(*out, x, y) = uint8_t(sum / area);
+            row[x] = uint8_t(divide(sum));
             sum -= columns[size_t(x - R)];
         }
-        for (int32_t x = 0; x < image->width; ++x) columns[size_t(x)] -= pixel(*image, x, y - R);
+        const uint8_t* leaving = rowOf(*image, y - R);
+        for (size_t x = 0; x < w; ++x) columns[x] -= leaving[x];
     }
     return out;
 }

@@ -25,8 +25,6 @@ constexpr int32_t kHalfWay = 55; // percent of the paper's brightness
 // 1.5 pixels and more at the scan screen's size.
 constexpr double kSoftEdges = 0.48;
 
-bool blurred(const AcrImage& gray) { return lookAtAcrPicture(gray).sharpness < kSoftEdges; }
-
 ImagePtr halfWayBinary(const AcrImage& image, const AcrImage& background) {
     ImagePtr out = own(createAcrImage(8, image.width, image.height, nullptr));
     if (!out) return out;
@@ -42,11 +40,12 @@ ImagePtr halfWayBinary(const AcrImage& image, const AcrImage& background) {
 // for a blurred picture, the half-way cut of a sharpened copy against its paper (blur leaves print as
 // pale as a crease, so none is looked for there).
 ImagePtr detectionOf(const AcrImage& mean) {
-    if (!blurred(mean)) {
+    const AcrPictureLook look = lookAtAcrPicture(mean);
+    if (look.sharpness >= kSoftEdges) {
         ImagePtr background = own(getDocBackgroundAcrImage(&mean, 3));
         ImagePtr equal = own(getEqualBrightnessAcrImage(&mean, background.get()));
         ImagePtr binary = own(getBinaryAcrImageOtsu(equal.get()));
-        if (binary) clearAcrCreases(*binary, mean);
+        if (binary) clearAcrCreases(*binary, mean, look);
         return binary;
     }
     ImagePtr sharp = own(getSharpenedAcrImage(&mean, std::max(mean.width, mean.height) / 400 + 1, kSharpening));

@@ -14,10 +14,10 @@ constexpr size_t kGrowth = 1024;
 using LinesPtr = std::unique_ptr<AcrLines, void (*)(AcrLines*)>;
 using CornerListPtr = std::unique_ptr<AcrCornerList, void (*)(AcrCornerList*)>;
 
-// Appends p to a list that grows by kGrowth entries; false when memory runs out.
+// Appends p to a list that doubles (from kGrowth entries) when full; false when memory runs out.
 bool push(std::vector<AcrPoint>& list, size_t& count, AcrPoint p) {
     try {
-        if (count == list.size()) list.resize(list.size() + kGrowth);
+        if (count == list.size()) list.resize(std::max(2 * list.size(), kGrowth));
     } catch (const std::exception&) {
         return false;
     }

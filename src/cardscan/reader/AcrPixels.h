@@ -32,6 +32,11 @@ inline int32_t darkAround(const AcrImage& image, int64_t x, int64_t y, int32_t r
 inline double distance(double ax, double ay, double bx, double by) { return std::hypot(bx - ax, by - ay); }
 // Integer coordinate of a walk position: truncation toward zero, clamped to the 32-bit range.
 inline int32_t step(int32_t origin, double offset) {
+    // The usual case in integers: a conversion truncates toward zero as well.
+    if (offset > -4.0e9 && offset < 4.0e9) {
+        const int64_t v = int64_t(origin) + int64_t(offset);
+        return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
+    }
     const double v = double(origin) + std::trunc(offset);
     return v > 2147483647.0 ? INT32_MAX : v < -2147483648.0 ? INT32_MIN : int32_t(v);
 }

@@ -108,12 +108,13 @@ int32_t getAcrStringSePoints(const AcrImage* image, AcrPoint* first, AcrPoint* s
     for (int32_t gy = 0; gy < 3; ++gy)
         for (int32_t gx = 0; gx < 3; ++gx) {
             if (gx == 1 && gy == 1) continue;
+            // Squared distances in integers: the same order as the distances, without a root per pixel.
             AcrPoint best = centre;
-            double bestDistance = 0.0;
+            int64_t bestDistance = 0;
             for (int32_t y = gy * ch; y < (gy + 1) * ch; ++y)
                 for (int32_t x = gx * cw; x < (gx + 1) * cw; ++x) {
                     if (!px::bright(px::at(*image, x, y))) continue;
-                    const double d = gap(centre, {x, y});
+                    const int64_t dx = x - centre.x, dy = y - centre.y, d = dx * dx + dy * dy;
                     if (d > bestDistance) best = {x, y}, bestDistance = d;
                 }
             candidates[n++] = best;
