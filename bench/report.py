@@ -13,9 +13,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def benchmark(binary, name, runs, fresh_process=False, env=None):
+def benchmark(binary, name, runs, fresh_process=False, env=None, clock="cpu_time"):
     """CPU milliseconds of one iteration of benchmark `name`, once per run (each in a process of its own when
-    `fresh_process`: the first call of a process is what it measures)."""
+    `fresh_process`: the first call of a process is what it measures); wall milliseconds with clock="real_time"."""
     def run(repetitions):
         with tempfile.NamedTemporaryFile(suffix=".json") as out:  # the engines write traces on standard output
             command = [binary, "--benchmark_filter=^%s(/.*)?$" % name, "--benchmark_out=" + out.name,
@@ -26,7 +26,7 @@ def benchmark(binary, name, runs, fresh_process=False, env=None):
         if not rows or any(r.get("error_occurred") for r in rows):
             raise ValueError("the benchmark reported an error")
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
-        return [r["cpu_time"] * scale[r["time_unit"]] for r in rows]
+        return [r[clock] * scale[r["time_unit"]] for r in rows]
     if fresh_process:
         return [value for _ in range(runs) for value in run(1)]
     return run(runs)
@@ -333,7 +333,9 @@ def main():
                            runs, fresh_process=True)),
         ("grammar compile, 12 words drawn from a word list, shipped dictionary, each new", "<= 3 ms",
          lambda: benchmark(at("bench_recogniser"), "BM_CompileNewSentencesShippedData", runs)),
-        ("grammar compile, shipped dictionary, first of a process", "<= 40 ms",
+        ("grammar compile, 12 words drawn from a word list, each new, wall time (files written)", "<= 5 ms",
+         lambda: benchmark(at("bench_recogniser"), "BM_CompileNewSentencesShippedData", runs, clock="real_time")),
+        ("grammar compile, shipped dictionary, first of a process", "<= 20 ms",
          lambda: benchmark(at("bench_recogniser"), "BM_FirstCompileShippedData", runs, fresh_process=True)),
         ("recognise 5 s (trained model)", "<= 8 ms (aim 5)",
          lambda: benchmark(at("bench_recogniser"), "BM_SoundDetectFiveSeconds", runs)),

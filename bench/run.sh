@@ -3,7 +3,8 @@
 #   bench/run.sh [RUNS [WORD...]]   (default 10 runs of each measure; with WORDs, only the measures named with one)
 # Builds the benchmark preset (Release) into build-bench, runs each measure RUNS times and prints, per
 # measure, its target and the minimum, median and maximum over the runs. Engine figures are the CPU time
-# of one call in process (Google Benchmark); the idle figure is the application's CPU time per second on
+# of one call in process (Google Benchmark; the compile's wall-time row its wall time, the compiled files
+# written into the system's temporary folder); the idle figure is the application's CPU time per second on
 # the home screen, offscreen, with nothing moving; the resting figures are those of the demo pupil logged
 # in (school server and IM server of the run's own) on each main screen (bench/idle/screens.yaml); the IM
 # figures come from bench_im (two IM clients on a loopback prosody, one round of 1000 texts per run, and

@@ -1,6 +1,7 @@
 // The eight-dimension distance (SSE2 where there is SSE2, with or without its
 // first dimensions), the sixteen-dimension one and the whole sum over sixteen or more
-// dimensions (AVX2 where the processor has it, and its fixed twenty-dimension form) and the sums over spans of any length give the plain loop's sums bit for bit,
+// dimensions (AVX2 where the processor has it, and its fixed twenty-dimension form, one vector or
+// four at a time) and the sums over spans of any length give the plain loop's sums bit for bit,
 // the 16-bit edges included.
 #include <gtest/gtest.h>
 
@@ -123,12 +124,14 @@ TEST(GaussianDistance, ManyVectorsAtOnceAsOneByOne) {
     inverseVariances[j] = static_cast<std::int16_t>(j % 11 == 0 ? any(random) : positive(random));
   }
   means[3 * 20 + 5] = 32767;
+  means[7 * 20 + 18] = 32767;  // in the last four of twenty dimensions
   std::vector<VectorOffsets> offsets;
   for (int k = 0; k < 300; ++k) {
     offsets.push_back({static_cast<std::size_t>(pick(random)) * 20, static_cast<std::size_t>(pick(random)) * 20});
   }
   offsets.push_back({3 * 20, 0});
   offsets[150] = {3 * 20, 0};  // the same edge in the middle, where vectors are taken four at a time
+  offsets[77] = {7 * 20, 20};
   for (int round = 0; round < 40; ++round) {
     Vector observation{};
     for (auto& o : observation) o = static_cast<std::int16_t>(round % 4 == 0 ? any(random) : small(random));
@@ -142,6 +145,13 @@ TEST(GaussianDistance, ManyVectorsAtOnceAsOneByOne) {
       ASSERT_EQ(out[k], weightedDistance(observation.data(), means.data() + offsets[k].mean,
                                          inverseVariances.data() + offsets[k].inverseVariance, 0, 16))
           << round << " " << k;
+    }
+    if (!engines::hasAvx2()) continue;
+    weightedDistances20Avx2(observation.data(), means.data(), inverseVariances.data(), offsets.data(), count, out.data());
+    for (std::size_t k = 0; k < count; ++k) {
+      ASSERT_EQ(out[k], weightedDistance(observation.data(), means.data() + offsets[k].mean,
+                                         inverseVariances.data() + offsets[k].inverseVariance, 0, 20))
+          << "twenty dimensions: " << round << " " << k;
     }
   }
 }

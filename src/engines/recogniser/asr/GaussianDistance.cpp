@@ -43,6 +43,13 @@ PARLORA_AVX2_TARGET PARLORA_ALWAYS_INLINE __m256i widenedPairs(__m256i pairs) {
 
 // The span's sum (pairSums16) added to the four 64-bit lanes of `sums`, or nothing done and false
 // returned when a difference is -32768.
+// Each vector's four 64-bit lanes added up, the four vectors' totals side by side.
+PARLORA_AVX2_TARGET PARLORA_ALWAYS_INLINE __m256i sideBySide(const __m256i (&lanes)[4]) {
+  const __m256i first = _mm256_add_epi64(_mm256_unpacklo_epi64(lanes[0], lanes[1]), _mm256_unpackhi_epi64(lanes[0], lanes[1]));
+  const __m256i second = _mm256_add_epi64(_mm256_unpacklo_epi64(lanes[2], lanes[3]), _mm256_unpackhi_epi64(lanes[2], lanes[3]));
+  return _mm256_add_epi64(_mm256_permute2x128_si256(first, second, 0x20), _mm256_permute2x128_si256(first, second, 0x31));
+}
+
 PARLORA_AVX2_TARGET PARLORA_ALWAYS_INLINE bool addSpan16(const std::int16_t* observation, const std::int16_t* mean,
                                                          const std::int16_t* inverseVariance, int skip, __m256i& sums) {
   __m256i edges = _mm256_setzero_si256();
@@ -79,12 +86,7 @@ PARLORA_AVX2_TARGET void distances16(const std::int16_t* observation, const std:
       lanes[i] = widenedPairs(pairSums16(observation, means + at.mean, inverseVariances + at.inverseVariance, 0, edges));
     }
     if (!_mm256_testz_si256(edges, edges)) break;
-    // Each vector's four lanes added up, the four totals side by side.
-    const __m256i first = _mm256_add_epi64(_mm256_unpacklo_epi64(lanes[0], lanes[1]), _mm256_unpackhi_epi64(lanes[0], lanes[1]));
-    const __m256i second = _mm256_add_epi64(_mm256_unpacklo_epi64(lanes[2], lanes[3]), _mm256_unpackhi_epi64(lanes[2], lanes[3]));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                        _mm256_add_epi64(_mm256_permute2x128_si256(first, second, 0x20),
-                                         _mm256_permute2x128_si256(first, second, 0x31)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), sideBySide(lanes));
   }
   for (; k < count; ++k) {
     out[k] = distance16(observation, means + offsets[k].mean, inverseVariances + offsets[k].inverseVariance);
@@ -92,6 +94,29 @@ PARLORA_AVX2_TARGET void distances16(const std::int16_t* observation, const std:
 }
 
 }  // namespace
+
+// Four vectors a pass as in distances16, each as weightedDistance20Avx2 forms it (the span of sixteen
+// from the first dimension, the one ending at the twentieth without its first twelve).
+PARLORA_AVX2_TARGET void weightedDistances20Avx2(const std::int16_t* observation, const std::int16_t* means,
+                                                 const std::int16_t* inverseVariances, const VectorOffsets* offsets,
+                                                 std::size_t count, std::int64_t* out) {
+  std::size_t k = 0;
+  for (; k + 4 <= count; k += 4) {
+    __m256i edges = _mm256_setzero_si256();
+    __m256i lanes[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::int16_t* mean = means + offsets[k + i].mean;
+      const std::int16_t* inverseVariance = inverseVariances + offsets[k + i].inverseVariance;
+      lanes[i] = _mm256_add_epi64(widenedPairs(pairSums16(observation, mean, inverseVariance, 0, edges)),
+                                  widenedPairs(pairSums16(observation + 4, mean + 4, inverseVariance + 4, 12, edges)));
+    }
+    if (!_mm256_testz_si256(edges, edges)) break;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), sideBySide(lanes));
+  }
+  for (; k < count; ++k) {
+    out[k] = weightedDistance20Avx2(observation, means + offsets[k].mean, inverseVariances + offsets[k].inverseVariance);
+  }
+}
 
 PARLORA_AVX2_TARGET std::int64_t weightedDistance16Avx2(const std::int16_t* observation,
                                                                     const std::int16_t* mean,
@@ -135,6 +160,14 @@ PARLORA_AVX2_TARGET std::size_t listUnderLimitsAvx2(const std::int64_t* heads, c
 }
 
 #else
+
+void weightedDistances20Avx2(const std::int16_t* observation, const std::int16_t* means,
+                             const std::int16_t* inverseVariances, const VectorOffsets* offsets, std::size_t count,
+                             std::int64_t* out) {
+  for (std::size_t k = 0; k < count; ++k) {
+    out[k] = weightedDistanceAll(observation, means + offsets[k].mean, inverseVariances + offsets[k].inverseVariance, 20);
+  }
+}
 
 std::size_t listUnderLimitsAvx2(const std::int64_t* heads, const std::int64_t* limits, std::int64_t threshold,
                                 std::size_t count, std::int32_t* out) {

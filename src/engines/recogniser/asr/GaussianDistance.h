@@ -113,6 +113,12 @@ std::int64_t weightedDistanceAvx2(const std::int16_t* observation, const std::in
 std::int64_t weightedDistance20Avx2(const std::int16_t* observation, const std::int16_t* mean,
                                     const std::int16_t* inverseVariance);
 
+// out[k] := weightedDistance20Avx2 for the vectors at offsets[k] of `means` and `inverseVariances`,
+// k < count, four vectors a pass. Only where engines::hasAvx2().
+void weightedDistances20Avx2(const std::int16_t* observation, const std::int16_t* means,
+                             const std::int16_t* inverseVariances, const VectorOffsets* offsets, std::size_t count,
+                             std::int64_t* out);
+
 // The same sum, with AVX2 where the processor has it.
 inline std::int64_t weightedDistanceAllFast(const std::int16_t* observation, const std::int16_t* mean,
                                             const std::int16_t* inverseVariance, int dim) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -42,6 +43,24 @@ bool holds(const std::string& path, std::string_view bytes) {
   return read && present == bytes;
 }
 
+// Puts `temporary` in the place of `path`. A target that exists is swapped with the temporary file in
+// one step and its old bytes removed after: replacing it by a rename would make ext4 write the new
+// file out to disk before the rename returns (its guard for programs that never sync),
+// milliseconds a file on a busy disk. Anything else than a regular file at `path`, or
+// a file system without the swap, takes a plain rename.
+bool replaceWith(const std::string& temporary, const std::string& path) {
+  std::error_code error;
+#if defined(RENAME_EXCHANGE)
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)) &&
+      ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+    std::filesystem::remove(temporary, error);
+    return true;
+  }
+#endif
+  std::filesystem::rename(temporary, path, error);
+  return !error;
+}
+
 }  // namespace
 
 bool AtomicFileWriter::writeIfChanged(const std::string& path, std::string_view bytes) {
@@ -51,9 +70,8 @@ bool AtomicFileWriter::writeIfChanged(const std::string& path, std::string_view 
 bool AtomicFileWriter::write(const std::string& path, std::string_view bytes) {
   const std::string temporary = temporaryName(path);
   if (!writeNew(temporary, bytes)) return false;
+  if (replaceWith(temporary, path)) return true;
   std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (!error) return true;
   std::filesystem::remove(temporary, error);
   return false;
 }

@@ -1,9 +1,10 @@
 // Whole-file writes that never leave a half-written file under the final name.
 //
 // The bytes go to a new temporary file beside the target (created exclusively,
-// so that nothing else is overwritten), which then replaces the target by a
-// rename: a reader, or a process killed mid-write, sees either the old file or
-// the complete new one. Standard library only.
+// so that nothing else is overwritten), which then takes the target's place in
+// one step (swapped with an existing target, whose old bytes are then removed;
+// renamed otherwise): a reader, or a process killed mid-write, sees either the
+// old file or the complete new one.
 #pragma once
 
 #include <string>

@@ -35,6 +35,7 @@ void ObservationScorer::attach(const RecoModels* models) {
   models_ = models;
   // The same sums as weightedDistanceAllFast, without its choice made again for every component.
   distance_ = models != nullptr && models->dim() == 20 && engines::hasAvx2() ? twentyDimensions : anyDimension;
+  batched_ = distance_ == twentyDimensions;
   const std::size_t means = models ? static_cast<std::size_t>(models->meanCount) : 0;
   cacheScore_.assign(means, -32767);
   cacheVariance_.assign(means, -1);
@@ -90,6 +91,35 @@ std::int16_t ObservationScorer::componentScore(const std::int16_t* features, int
   return s;
 }
 
+std::int16_t ObservationScorer::densityBestOneByOne(const std::int16_t* features, const std::int16_t* components,
+                                                    int count) {
+  std::int32_t best = -32768;
+  for (int k = 0; k < count; ++k) {
+    const std::int16_t* c = components + 3 * k;
+    best = std::max<std::int32_t>(best, componentScore(features, c[1], c[2]) + c[0]);
+  }
+  return sat16(best);
+}
+
+std::int16_t ObservationScorer::densityBest(const std::int16_t* features, const std::int16_t* components, int count) {
+  const auto dim = static_cast<std::size_t>(models_->dim());
+  const auto n = static_cast<std::size_t>(std::max(count, 0));
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::int16_t* c = components + 3 * k;
+    settle(c[1]);
+    pendingOffsets_[k] = VectorOffsets{static_cast<std::size_t>(c[1]) * dim, static_cast<std::size_t>(c[2]) * dim};
+  }
+  weightedDistances20Avx2(features, models_->means.data(), models_->variances.data(), pendingOffsets_.data(), n,
+                          pendingDistances_.data());
+  std::int32_t best = -32768;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::int16_t* c = components + 3 * k;
+    const std::int16_t score = sat16(distanceScore(pendingDistances_[k], models_->gconsts[static_cast<std::size_t>(c[2])]));
+    best = std::max<std::int32_t>(best, score + c[0]);
+  }
+  return sat16(best);
+}
+
 std::int16_t ObservationScorer::fillerScore(std::int16_t raw) const {
   std::int32_t r = raw - 150;
   if (frame_ < 35) r = std::min(r, -2330);
@@ -120,12 +150,7 @@ std::int16_t ObservationScorer::score(const std::int16_t* features, int density,
   }
   const auto d = static_cast<std::size_t>(density);
   if (densityStamp_[d] != stamp_) {
-    std::int32_t best = -32768;
-    for (int k = 0; k < count; ++k) {
-      const std::int16_t* c = record + 1 + 3 * k;
-      best = std::max<std::int32_t>(best, componentScore(features, c[1], c[2]) + c[0]);
-    }
-    densityScore_[d] = sat16(best);
+    densityScore_[d] = batched_ ? densityBest(features, record + 1, count) : densityBestOneByOne(features, record + 1, count);
     densityStamp_[d] = stamp_;
   }
   const std::int16_t s = densityScore_[d];

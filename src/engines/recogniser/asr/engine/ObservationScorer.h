@@ -1,10 +1,12 @@
 // Observation scores of emitting states for the beam search, with the
 // built-in filler model.
 //
-// A component's Gaussian score is computed at most once per frame and kept
-// in a cache keyed by its mean and its variance together: two densities that
-// share a mean but not a variance never share a score. A density's score is
-// kept for the frame as well (states that share a density are scored once).
+// A density's score is kept for the frame (states that share a density are
+// scored once). For models of twenty dimensions with AVX2, a density's
+// components are scored together, their distances four at a time; otherwise
+// one by one, each component's Gaussian score kept for the frame in a cache
+// keyed by its mean and its variance together (two densities that share a
+// mean but not a variance never share a score). Both give the same scores.
 //
 // A filler density is scored once per frame by a FillerScorer (the same score
 // as trying every component in full). Means are settled with the noise
@@ -16,9 +18,11 @@
 // bonus for short grammars (12, 5, 2, 2 for 1..4 words).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "engines/recogniser/asr/GaussianDistance.h"
 #include "engines/recogniser/asr/RecoModels.h"
 #include "engines/recogniser/asr/engine/FillerScorer.h"
 #include "engines/recogniser/asr/engine/JacCompensation.h"
@@ -64,6 +68,12 @@ class ObservationScorer {
   void settle(int mean) {
     if (jac_ != nullptr) jac_->settle(*writableModels_, mean);
   }
+  // The best weighted component score of a density's `count` components (weight, mean, variance
+  // each), component by component through componentScore.
+  std::int16_t densityBestOneByOne(const std::int16_t* features, const std::int16_t* components, int count);
+  // The same score with every component's distance computed, four at a time, none taken from the
+  // cache (twenty dimensions with AVX2 only; the trained models' means each belong to one density).
+  std::int16_t densityBest(const std::int16_t* features, const std::int16_t* components, int count);
   // The raw (unadjusted) score of a filler density, once per frame.
   std::int16_t fillerRaw(const std::int16_t* features, int density);
 
@@ -80,6 +90,9 @@ class ObservationScorer {
   std::int16_t fillerRawScore_ = 0;
   int frame_ = 0;
   std::uint32_t stamp_ = 0;
+  bool batched_ = false;  // densityBest, not densityBestOneByOne
+  std::array<VectorOffsets, kFillerComponents> pendingOffsets_{};
+  std::array<std::int64_t, kFillerComponents> pendingDistances_{};
   std::vector<std::int16_t> cacheScore_;
   std::vector<std::int16_t> cacheVariance_;
   std::vector<std::uint32_t> cacheStamp_;
