@@ -41,7 +41,8 @@ void ChatAudioBubbleView::setModel(std::shared_ptr<MessageModel> model)
 {
     ChatBubbleBaseView::setModel(model);
     if (!model) return;
-    mark_->setImage(ui::Image::named(markPicture(*model)));
+    const double side = ui::KitTypeSizes::pick(0, markSide());  // the picture's own size on a phone
+    mark_->setImage(ui::Image::named(markPicture(*model), {side, side}));
     unplayedDot_->setHidden(isOwnSide(*model) || model->isPlayed);
     setNeedsLayout();
 }
