@@ -9,6 +9,9 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+#include <cmath>
+
 double YCGalleryViews::titleHeight() { return ScreenHelpers::isTablet() ? 80 : 64; }
 
 std::shared_ptr<ui::ProgressHUD> YCGalleryViews::showLoading(const std::string& text)
@@ -66,6 +69,19 @@ std::shared_ptr<ui::SegmentedControl> YCGalleryViews::topTenSegments(ui::Rect fr
     segments->tintColor = ui::Color::rgb(233, 30, 99);
     segments->setSelectedSegmentIndex(0);
     return segments;
+}
+
+ui::CollectionViewFlowLayout YCGalleryViews::tileGrid(double width, ui::Size tile)
+{
+    constexpr double kGap = 10, kMargin = 5;
+    const double columns = std::max(1.0, std::floor((width - 2 * kMargin + kGap) / (tile.width + kGap)));
+    const double side = std::max(kMargin, (width - columns * tile.width - (columns - 1) * kGap) / 2);
+    ui::CollectionViewFlowLayout grid;
+    grid.itemSize = tile;
+    grid.sectionInset = {kMargin, side, kMargin, side};
+    grid.minimumInteritemSpacing = kGap;
+    grid.minimumLineSpacing = kGap;
+    return grid;
 }
 
 std::shared_ptr<ui::Button> YCGalleryViews::loadMoreButton(ui::Rect frame, std::function<void()> action)

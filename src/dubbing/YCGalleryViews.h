@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionViewFlowLayout.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
@@ -45,6 +46,9 @@ public:
     static std::shared_ptr<ui::ImageView> cover(ui::View& parent, ui::Rect frame, std::function<void()> play);
     // The hottest list's segments "本月前十名" and "历史前十名", the first selected.
     static std::shared_ptr<ui::SegmentedControl> topTenSegments(ui::Rect frame);
+    // The tablet lists' grid in a list `width` wide: tiles of `tile` 10 points apart, as many to a row as fit,
+    // the rows centred.
+    static ui::CollectionViewFlowLayout tileGrid(double width, ui::Size tile);
     // A white-titled button on "yc_filemVoice_loadmoreBg" ("加载更多" until retitled) calling `action`.
     static std::shared_ptr<ui::Button> loadMoreButton(ui::Rect frame, std::function<void()> action);
 };

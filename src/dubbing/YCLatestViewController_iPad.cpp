@@ -1,6 +1,7 @@
 #include "dubbing/YCLatestViewController_iPad.h"
 
 #include "dubbing/YCCustomFooterView.h"
+#include "dubbing/YCGalleryViews.h"
 #include "dubbing/YCMostViewiPadCell.h"
 #include "dubbing/YCOwnerVoiceiPadCell.h"
 #include "dubbing/YCRouterEvents.h"
@@ -38,12 +39,8 @@ std::shared_ptr<YCLatestViewController_iPad> YCLatestViewController_iPad::self()
 
 std::shared_ptr<ui::ScrollView> YCLatestViewController_iPad::makeList(ui::Rect frame)
 {
-    ui::CollectionViewFlowLayout layout;
-    layout.itemSize = {345, 320};
-    layout.sectionInset = {5, 5, 5, 5};
-    layout.minimumInteritemSpacing = 10;
-    layout.minimumLineSpacing = 10;
-    collectionView_ = std::make_shared<ui::CollectionView>(frame, layout);
+    collectionView_ = std::make_shared<ui::CollectionView>(
+        frame, YCGalleryViews::tileGrid(frame.size.width, {YCOwnerVoiceiPadCell::kWidth, YCOwnerVoiceiPadCell::kHeight}));
     collectionView_->setName("collectionView");
     return collectionView_;
 }

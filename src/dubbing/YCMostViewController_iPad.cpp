@@ -50,12 +50,8 @@ void YCMostViewController_iPad::loadView()
     nullDataView_ = std::make_shared<YCNullDataView>(listFrame);
     nullDataView_->setHidden(true);
     root->addSubview(nullDataView_);
-    ui::CollectionViewFlowLayout layout;
-    layout.itemSize = {YCMostViewiPadCell::kWidth, YCMostViewiPadCell::kHeight};
-    layout.sectionInset = {5, 5, 5, 5};
-    layout.minimumLineSpacing = 10;
-    layout.minimumInteritemSpacing = 10;
-    collectionView_ = std::make_shared<ui::CollectionView>(listFrame, layout);
+    collectionView_ = std::make_shared<ui::CollectionView>(
+        listFrame, YCGalleryViews::tileGrid(w, {YCMostViewiPadCell::kWidth, YCMostViewiPadCell::kHeight}));
     collectionView_->setName("collectionView");
     collectionView_->registerCell(YCMostViewiPadCell::kIdentifier, [] { return std::make_shared<YCMostViewiPadCell>(); });
     root->addSubview(collectionView_);

@@ -15,7 +15,7 @@ constexpr double kAddTop = 262, kAddHeight = 21;
 
 YCOwnerVoiceiPadCell::YCOwnerVoiceiPadCell() : ui::CollectionViewCell(kIdentifier)
 {
-    setFrame({0, 0, 345, 320});
+    setFrame({0, 0, kWidth, kHeight});
     ui::View& content = contentView();
     content.setBackgroundColor(ui::Color::whiteColor());
     cnameLabel_ = YCGalleryViews::label(content, {10, 8, 220, 30}, 20, kDark);

@@ -8,6 +8,7 @@
 class YCOwnerVoiceiPadCell : public ui::CollectionViewCell, public YCOwnerVoiceRow {
 public:
     static constexpr const char* kIdentifier = "YCOwnerVoiceiPadCell";
+    static constexpr double kWidth = 345, kHeight = 320;
 
     YCOwnerVoiceiPadCell();
 

@@ -1,6 +1,6 @@
 #include "exams/YCConfirmTableViewCell.h"
 
-#include "exams/views/MPUtils.h"
+#include "platform/ui/KitTypeSizes.h"
 
 YCConfirmTableViewCell::YCConfirmTableViewCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kIdentifier)
 {
@@ -9,7 +9,7 @@ YCConfirmTableViewCell::YCConfirmTableViewCell() : ui::TableViewCell(ui::TableVi
     title_->setName("titleLable");
     title_->setTextAlignment(ui::TextAlignment::Center);
     title_->setTextColor(ui::Color::hex("#333333"));
-    title_->setFont(ui::Font::system(MPUtils::deviceIsIpad() ? 17 : 15));
+    title_->setFont(ui::Font::system(ui::KitTypeSizes::pick(15, 22)));
     contentView().addSubview(title_);
 }
 

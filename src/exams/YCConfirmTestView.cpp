@@ -1,11 +1,14 @@
 #include "exams/YCConfirmTestView.h"
 
 #include "exams/YCConfirmTableViewCell.h"
+#include "platform/ui/KitTypeSizes.h"
 
 namespace {
-constexpr double kRowHeight = 24;
-constexpr double kContentWidth = 260;
-constexpr double kButtonHeight = 40;
+// The dialog at the kit's alert sizes on a tablet.
+double rowHeight() { return ui::KitTypeSizes::pick(24, 34); }
+double contentWidth() { return ui::KitTypeSizes::pick(260, 400); }
+double buttonHeight() { return ui::KitTypeSizes::pick(40, 60); }
+double margin() { return ui::KitTypeSizes::pick(20, 28); }
 } // namespace
 
 YCConfirmTestView::YCConfirmTestView(ui::Rect frame) : ui::View(frame) {}
@@ -30,10 +33,12 @@ void YCConfirmTestView::build()
     done_->setTitle("确定");
     done_->setName("confirmDone");
     done_->setTitleColor(ui::Color::hex("#006cc9"));
+    done_->titleLabel().setFont(ui::Font::system(ui::KitTypeSizes::pick(18, 22)));
     cancel_ = std::make_shared<ui::Button>();
     cancel_->setTitle("取消");
     cancel_->setName("confirmCancel");
     cancel_->setTitleColor(ui::Color::hex("#666666"));
+    cancel_->titleLabel().setFont(done_->titleLabel().font());
     done_->addTarget([this](ui::Control&) {
         ui::UserInfo info;
         if (index) info["index"] = *index;
@@ -42,7 +47,7 @@ void YCConfirmTestView::build()
     cancel_->addTarget([this](ui::Control&) { routerEvent(kCancelEvent, {}); }, ui::TouchUpInside);
     table_ = std::make_shared<ui::TableView>();
     table_->scrollEnabled = false;
-    table_->rowHeight = kRowHeight;
+    table_->rowHeight = rowHeight();
     table_->separatorColor = ui::Color::clear();
     table_->setDataSource(std::static_pointer_cast<YCConfirmTestView>(shared_from_this()));
     content_->addSubview(paperListLabel_);
@@ -65,14 +70,14 @@ void YCConfirmTestView::setContentWithDataArray(const std::optional<std::vector<
 void YCConfirmTestView::layoutSubviews()
 {
     const ui::Size size = bounds().size;
-    const double rows = kRowHeight * static_cast<double>(dataArray_.size());
-    const double height = 20 + rows + 20 + kButtonHeight;
-    const double width = std::min(kContentWidth, size.width - 40);
+    const double rows = rowHeight() * static_cast<double>(dataArray_.size()), buttons = buttonHeight();
+    const double height = 2 * margin() + rows + buttons;
+    const double width = std::min(contentWidth(), size.width - 40);
     content_->setFrame({(size.width - width) / 2, (size.height - height) / 2, width, height});
     paperListLabel_->setFrame({0, 0, width, 0});
-    table_->setFrame({0, 20, width, rows});
-    cancel_->setFrame({0, height - kButtonHeight, width / 2, kButtonHeight});
-    done_->setFrame({width / 2, height - kButtonHeight, width / 2, kButtonHeight});
+    table_->setFrame({0, margin(), width, rows});
+    cancel_->setFrame({0, height - buttons, width / 2, buttons});
+    done_->setFrame({width / 2, height - buttons, width / 2, buttons});
 }
 
 std::shared_ptr<ui::TableViewCell> YCConfirmTestView::cellForRow(ui::TableView& table, ui::IndexPath path)

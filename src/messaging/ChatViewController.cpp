@@ -100,7 +100,7 @@ void ChatViewController::buildViews()
     titleBar_ = std::make_shared<ChatTitleBar>(ui::Rect{0, 0, size.width, ChatTitleBar::height()}, [this] { backAction(); });
     titleBar_->setAutoresizingMask(ui::FlexibleWidth);
     view().addSubview(titleBar_);
-    chatToolBar_ = std::make_shared<ChatToolBar>(ui::Rect{0, size.height - ChatToolBar::kBarHeight, size.width, ChatToolBar::kBarHeight});
+    chatToolBar_ = std::make_shared<ChatToolBar>(ui::Rect{0, size.height - ChatToolBar::barHeight(), size.width, ChatToolBar::barHeight()});
     chatToolBar_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
     chatToolBar_->setDelegate(self<ChatToolBarDelegate>());
     auto more = std::make_shared<ChatMorePanelView>(ui::Rect{0, 46, size.width, 80}, isChatGroup_);

@@ -2,6 +2,7 @@
 
 #include "core/HexColor.h"
 #include "platform/services/ImClient.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/Label.h"
 
 ConnectionStateBar::ConnectionStateBar(ui::Rect frame) : ui::View(frame)
@@ -12,7 +13,7 @@ ConnectionStateBar::ConnectionStateBar(ui::Rect frame) : ui::View(frame)
     label_ = std::make_shared<ui::Label>(bounds());
     label_->setName("connectionStateText");
     label_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    label_->setFont(ui::Font::system(13));
+    label_->setFont(ui::Font::system(ui::KitTypeSizes::pick(13, 18)));
     label_->setTextColor(HexColor::colorWithHexString("#7a5c12"));
     label_->setTextAlignment(ui::TextAlignment::Center);
     addSubview(label_);
@@ -20,12 +21,14 @@ ConnectionStateBar::ConnectionStateBar(ui::Rect frame) : ui::View(frame)
 
 std::shared_ptr<ConnectionStateBar> ConnectionStateBar::follow(double top, double width)
 {
-    std::shared_ptr<ConnectionStateBar> bar(new ConnectionStateBar({0, top, width, kHeight}));
+    std::shared_ptr<ConnectionStateBar> bar(new ConnectionStateBar({0, top, width, height()}));
     auto& im = svc::ImClient::shared();
     im.addListener(bar);
     bar->show(im.connectionState());
     return bar;
 }
+
+double ConnectionStateBar::height() { return ui::KitTypeSizes::pick(24, 34); }
 
 std::optional<std::string> ConnectionStateBar::textFor(std::uint64_t state)
 {

@@ -20,7 +20,8 @@ class Label;
 class ConnectionStateBar : public ui::View, public svc::ImClientListener {
 public:
     static constexpr const char* kName = "connectionStateBar";
-    static constexpr double kHeight = 24;
+    // The bar's height (larger on a tablet, with its text).
+    static double height();
 
     // A bar across `width` at `top`, showing the installed client's state and following it from now on.
     // The client holds it weakly, so it stops hearing when it goes.

@@ -661,7 +661,8 @@ void StudyWordsController::setHandleMode(bool rightHand)
     icon.setFrame(frame);
     auto& mic = *layout_->btn;
     ui::Rect micFrame = mic.frame();
-    const double centreX = rightHand ? frame.maxX() + 0.6 * micFrame.size.width : frame.origin.x - 0.6 * micFrame.size.width;
+    const double offset = layout_->voiceOffset;
+    const double centreX = rightHand ? frame.maxX() + offset : frame.origin.x - offset;
     micFrame.origin.x = centreX - micFrame.size.width / 2;
     micFrame.origin.y = frame.midY() - micFrame.size.height / 2;
     mic.setFrame(micFrame);

@@ -123,14 +123,20 @@ void WordRoundLayout::buildStars()
 
 void WordRoundLayout::buildVoice(double k)
 {
-    const double side = 56 * k, iconCentreY = wordIcon->frame().midY();
+    // On a tablet the column (replay, microphone, hand mode) stays within the picture's height and its centre
+    // stands far enough out that the hand-mode button clears the picture.
+    const bool tablet = ScreenHelpers::isTablet();
+    const double side = VocabularyViews::size(88, 56 * k), gap = VocabularyViews::size(8, 6 * k);
+    const double iconCentreY = wordIcon->frame().midY();
     btn = std::make_shared<ui::Button>(ui::Rect{0, iconCentreY - side / 2, side, side});
     btn->setName("microphone");
-    btn->setImage(picture("record_gray_start"));
-    selectModeBtn = VocabularyViews::button({10 * k, iconCentreY + side / 2 + 6 * k, 76 * k, 26 * k}, "selectMode",
-                                            "左手模式", ui::Color::rgb(30, 136, 229), 12 * k);
-    const double replaySide = 30 * k;
-    playRecord = std::make_shared<ui::Button>(ui::Rect{0, iconCentreY - side / 2 - replaySide - 6 * k, replaySide, replaySide});
+    btn->setImage(picture("record_gray_start", tablet ? ui::Size{side, side} : ui::Size{}));
+    const ui::Size mode{VocabularyViews::size(128, 76 * k), VocabularyViews::size(40, 26 * k)};
+    selectModeBtn = VocabularyViews::button({10 * k, iconCentreY + side / 2 + gap, mode.width, mode.height}, "selectMode",
+                                            "左手模式", ui::Color::rgb(30, 136, 229), VocabularyViews::size(20, 12 * k));
+    voiceOffset = tablet ? mode.width / 2 + 16 : 0.6 * side;
+    const double replaySide = VocabularyViews::size(44, 30 * k);
+    playRecord = std::make_shared<ui::Button>(ui::Rect{0, iconCentreY - side / 2 - replaySide - gap, replaySide, replaySide});
     playRecord->setName("playRecord");
     playRecord->setImage(picture("play_gray_start", {replaySide, replaySide}));
     const double overlay = 120 * k;

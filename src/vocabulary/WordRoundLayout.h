@@ -36,6 +36,8 @@ public:
     std::shared_ptr<ui::Button> btn, selectModeBtn, playRecord;
     std::shared_ptr<ui::View> voiceBG;
     std::shared_ptr<ui::ImageView> imageView;
+    // From the picture's edge to the centre of the voice column (replay, microphone, hand mode) beside it.
+    double voiceOffset = 0;
 
 private:
     void buildTop(double k, double w);

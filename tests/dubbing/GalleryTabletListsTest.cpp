@@ -157,5 +157,20 @@ TEST_F(GalleryTabletListsTest, CardsPraiseShareAndOpenTheWorkPage)
     EXPECT_EQ(page->workId(), "3");
 }
 
+TEST_F(GalleryTabletListsTest, TheCardsStandTwoToARowCentredOnTheScreen)
+{
+    reply("dsListNewestPageForPhone", {{"result", 1}, {"data", works(1, 3)}});
+    reply("dubbingDsListBestForPhone", {{"result", 1}, {"data", works(1, 3)}});
+    for (int kind : {1, 2}) {
+        auto list = open(kind);
+        ui::CollectionView& collection = list->collectionView();
+        const ui::Rect left = collection.frameForItem({0, 0}), right = collection.frameForItem({0, 1});
+        EXPECT_EQ(left.origin.y, right.origin.y) << kind;
+        EXPECT_NEAR(left.minX(), collection.bounds().size.width - right.maxX(), 0.5) << kind << ": as wide on both sides";
+        EXPECT_GT(collection.frameForItem({0, 2}).origin.y, left.maxY()) << kind << ": the third starts a row";
+        EXPECT_EQ(collection.frameForItem({0, 2}).minX(), left.minX()) << kind;
+    }
+}
+
 }  // namespace gallery_tablet_lists_test
 }  // namespace dubbingtest

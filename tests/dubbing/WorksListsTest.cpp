@@ -277,7 +277,7 @@ TEST_F(TabletWorksListsTest, ThirteenWorksEndWithADisabledFooter)
 {
     answerSlices("queryHisVoiceForPhone", 13);
     auto list = openTablet(1);
-    EXPECT_EQ(list->collectionView().frameForItem({0, 1}), (ui::Rect{360, 5, 345, 320}));
+    EXPECT_EQ(list->collectionView().frameForItem({0, 1}), (ui::Rect{389, 5, 345, 320})) << "the pair centred, 34 points each side";
     ASSERT_NE(footer(*list), nullptr);
     EXPECT_EQ(footer(*list)->loadMoreBtn().title(ui::Normal), "加载更多");
     list->loadMoreiPadAction();

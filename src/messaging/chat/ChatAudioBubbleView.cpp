@@ -1,8 +1,15 @@
 #include "messaging/chat/ChatAudioBubbleView.h"
 
 #include "messaging/chat/ChatRouterEvents.h"
+#include "platform/ui/KitTypeSizes.h"
 
 #include <algorithm>
+
+namespace {
+double markSide() { return ui::KitTypeSizes::pick(20, 28); }
+} // namespace
+
+double ChatAudioBubbleView::height() { return ui::KitTypeSizes::pick(40, 56); }
 
 ChatAudioBubbleView::ChatAudioBubbleView()
 {
@@ -25,28 +32,32 @@ std::string ChatAudioBubbleView::markPicture(const MessageModel& model)
 
 double ChatAudioBubbleView::widthForSeconds(std::int64_t seconds)
 {
-    return std::min(kMaxContentWidth, 60.0 + 6.0 * static_cast<double>(std::max<std::int64_t>(seconds, 0)));
+    const double perSecond = ui::KitTypeSizes::pick(6, 9);
+    return std::min(maxContentWidth(),
+                    ui::KitTypeSizes::pick(60, 90) + perSecond * static_cast<double>(std::max<std::int64_t>(seconds, 0)));
 }
 
 void ChatAudioBubbleView::setModel(std::shared_ptr<MessageModel> model)
 {
     ChatBubbleBaseView::setModel(model);
     if (!model) return;
-    mark_->setImage(ui::Image::named(markPicture(*model)));
+    const double side = ui::KitTypeSizes::pick(0, markSide());  // the picture's own size on a phone
+    mark_->setImage(ui::Image::named(markPicture(*model), {side, side}));
     unplayedDot_->setHidden(isOwnSide(*model) || model->isPlayed);
     setNeedsLayout();
 }
 
 ui::Size ChatAudioBubbleView::sizeThatFits(ui::Size) const
 {
-    return {widthForSeconds(model() ? model()->time : 0), kHeight};
+    return {widthForSeconds(model() ? model()->time : 0), height()};
 }
 
 void ChatAudioBubbleView::layoutSubviews()
 {
     const bool own = model() && isOwnSide(*model());
     const double width = bounds().size.width;
-    mark_->setFrame({own ? width - 36 : 18, 10, 20, 20});
+    const double side = markSide(), inset = ui::KitTypeSizes::pick(18, 24);
+    mark_->setFrame({own ? width - inset - side + 2 : inset, (bounds().size.height - side) / 2, side, side});
     unplayedDot_->setFrame({own ? -12.0 : width + 4, 4, 8, 8});
 }
 

@@ -6,12 +6,13 @@
 // showing sound waves while the voice plays. A tap raises the voice event.
 class ChatAudioBubbleView : public ChatBubbleBaseView {
 public:
-    static constexpr double kHeight = 40;
+    // The bubble's height (larger on a tablet).
+    static double height();
 
     ChatAudioBubbleView();
 
     void setModel(std::shared_ptr<MessageModel> model) override;
-    static double heightForBubbleWithObject(const MessageModel&) { return kHeight; }
+    static double heightForBubbleWithObject(const MessageModel&) { return height(); }
     // 60 points and 6 more for each second, at most the content width.
     static double widthForSeconds(std::int64_t seconds);
     ui::Size sizeThatFits(ui::Size) const override;

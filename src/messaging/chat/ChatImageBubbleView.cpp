@@ -2,6 +2,7 @@
 
 #include "messaging/chat/ChatRouterEvents.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/KitTypeSizes.h"
 
 #include <algorithm>
 
@@ -15,10 +16,12 @@ ChatImageBubbleView::ChatImageBubbleView()
     addSubview(picture_);
 }
 
+double ChatImageBubbleView::maxSide() { return ui::KitTypeSizes::pick(120, 220); }
+
 ui::Size ChatImageBubbleView::fittedSize(svc::ImSize size)
 {
-    if (size.width <= 0 || size.height <= 0) return {kMaxSide, kMaxSide};
-    const double scale = std::min(1.0, kMaxSide / std::max(size.width, size.height));
+    if (size.width <= 0 || size.height <= 0) return {maxSide(), maxSide()};
+    const double scale = std::min(1.0, maxSide() / std::max(size.width, size.height));
     return {std::max(40.0, size.width * scale), std::max(40.0, size.height * scale)};
 }
 
@@ -45,7 +48,7 @@ double ChatImageBubbleView::heightForBubbleWithObject(const MessageModel& model)
 
 ui::Size ChatImageBubbleView::sizeThatFits(ui::Size) const
 {
-    if (!model()) return {kMaxSide, kMaxSide};
+    if (!model()) return {maxSide(), maxSide()};
     const ui::Size size = fittedSize(model()->thumbnailSize.width > 0 ? model()->thumbnailSize : model()->size);
     return {size.width + 2 * kInset + 6, size.height + 2 * kInset};
 }

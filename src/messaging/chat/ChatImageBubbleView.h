@@ -3,11 +3,12 @@
 #include "messaging/chat/ChatBubbleBaseView.h"
 
 // A picture message: the thumbnail (the picture itself when sent by the pupil, else the fetched thumbnail
-// or the remote picture) fitted within 120 points, with the transfer progress under it while it is sent.
+// or the remote picture) fitted within maxSide(), with the transfer progress under it while it is sent.
 // A tap raises the picture event.
 class ChatImageBubbleView : public ChatBubbleBaseView {
 public:
-    static constexpr double kMaxSide = 120;
+    // The most a thumbnail's side grows to: 120 points on a phone, larger on a tablet.
+    static double maxSide();
     static constexpr double kInset = 8;
 
     ChatImageBubbleView();

@@ -3,7 +3,12 @@
 #include "messaging/AccountDefaults.h"
 #include "messaging/chat/ChatRouterEvents.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/TapGestureRecognizer.h"
+
+double ChatRowBaseCell::headSize() { return ui::KitTypeSizes::pick(40, 60); }
+double ChatRowBaseCell::headTop() { return ui::KitTypeSizes::pick(8, 12); }
+double ChatRowBaseCell::headMargin() { return ui::KitTypeSizes::pick(5, 12); }
 
 ChatRowBaseCell::ChatRowBaseCell(const std::string& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier)
@@ -11,7 +16,7 @@ ChatRowBaseCell::ChatRowBaseCell(const std::string& reuseIdentifier)
     setBackgroundColor(ui::Color::clear());
     contentView().setBackgroundColor(ui::Color::clear());
     selectionStyle = ui::TableViewCellSelectionStyle::None;
-    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, kHeadTop, kHeadSize, kHeadSize});
+    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, headTop(), headSize(), headSize()});
     headImageView_->setName("headImageView");
     headImageView_->setUserInteractionEnabled(true);
     headImageView_->addGestureRecognizer(
@@ -21,7 +26,7 @@ ChatRowBaseCell::ChatRowBaseCell(const std::string& reuseIdentifier)
     audioTimelabel_->setName("audioTimelabel");
     audioTimelabel_->setTextColor(ui::Color::gray());
     audioTimelabel_->setTextAlignment(ui::TextAlignment::Center);
-    audioTimelabel_->setFont(ui::Font::system(12));
+    audioTimelabel_->setFont(ui::Font::system(ui::KitTypeSizes::pick(12, 17)));
     contentView().addSubview(audioTimelabel_);
 }
 
@@ -55,8 +60,9 @@ void ChatRowBaseCell::layoutSubviews()
 {
     ui::TableViewCell::layoutSubviews();
     const double width = bounds().size.width;
-    headImageView_->setFrame({isOwnSide() ? width - kHeadSize - kHeadMargin : kHeadMargin, kHeadTop, kHeadSize, kHeadSize});
-    headImageView_->layer().cornerRadius = kHeadSize / 2;
+    const double side = headSize();
+    headImageView_->setFrame({isOwnSide() ? width - side - headMargin() : headMargin(), headTop(), side, side});
+    headImageView_->layer().cornerRadius = side / 2;
     headImageView_->layer().masksToBounds = true;
 }
 

@@ -13,9 +13,10 @@
 // its bubble class. A tap on the head picture raises its event with the model.
 class ChatRowBaseCell : public ui::TableViewCell {
 public:
-    static constexpr double kHeadSize = 40;
-    static constexpr double kHeadTop = 8;
-    static constexpr double kHeadMargin = 5;
+    // The head picture's side, its distance from the row's top and from the row's edge (larger on a tablet).
+    static double headSize();
+    static double headTop();
+    static double headMargin();
 
     explicit ChatRowBaseCell(const std::string& reuseIdentifier);
 

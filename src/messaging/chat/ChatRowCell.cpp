@@ -8,8 +8,14 @@
 #include "messaging/chat/ChatRouterEvents.h"
 #include "messaging/chat/ChatTextBubbleView.h"
 #include "messaging/chat/ChatVideoBubbleView.h"
+#include "platform/ui/KitTypeSizes.h"
 
 #include <cmath>
+
+namespace {
+// The voice duration beside a voice bubble.
+ui::Size timeSize() { return {ui::KitTypeSizes::pick(35, 50), ui::KitTypeSizes::pick(15, 21)}; }
+} // namespace
 
 ChatRowCell::ChatRowCell(const MessageModel& model, const std::string& reuseIdentifier) : ChatRowBaseCell(reuseIdentifier)
 {
@@ -62,10 +68,13 @@ double ChatRowCell::heightForMessageModel(const MessageModel& model)
     return rowHeightForBubbleHeight(bubbleViewHeightForMessageModel(model));
 }
 
+double ChatRowCell::gap() { return ui::KitTypeSizes::pick(5, 8); }
+
 double ChatRowCell::rowHeightForBubbleHeight(double bubbleHeight)
 {
-    const double height = std::trunc(bubbleHeight);
-    return height < 50 ? 58 : height + 16;
+    // A short bubble's row still holds the head picture with room above and below it.
+    const double height = std::trunc(bubbleHeight), least = headSize() + 2 * headTop() + 2;
+    return height < least - 8 ? least : height + 16;
 }
 
 void ChatRowCell::setMessageModel(std::shared_ptr<MessageModel> model)
@@ -90,14 +99,14 @@ void ChatRowCell::layoutSubviews()
     ui::Rect frame = bubble->frame();
     frame.origin.y = head.origin.y;
     const bool rightSide = model->isSender || (model->isPK && ChallengePayload::resultOrZero(model->message.ext) == 3);
-    frame.origin.x = rightSide ? head.origin.x - kGap - frame.size.width : kBubbleLeft;
+    frame.origin.x = rightSide ? head.origin.x - gap() - frame.size.width : bubbleLeft();
     bubble->setFrame(frame);
     bubble->setNeedsLayout();
     if (model->isSender) {
         layoutOwnRow(frame);
     } else if (!model->isPK && model->type == 5) {
         audioTimelabel().setHidden(false);
-        audioTimelabel().setFrame({frame.origin.x + frame.size.width, frame.origin.y + frame.size.height - 15, 35, 15});
+        audioTimelabel().setFrame({frame.maxX(), frame.maxY() - timeSize().height, timeSize().width, timeSize().height});
     } else {
         audioTimelabel().setHidden(true);
     }
@@ -105,9 +114,10 @@ void ChatRowCell::layoutSubviews()
 
 void ChatRowCell::layoutOwnRow(ui::Rect bubble)
 {
-    audioTimelabel().setFrame({bubble.origin.x - 35, bubble.origin.y + bubble.size.height - 15, 35, 15});
+    const ui::Size time = timeSize();
+    audioTimelabel().setFrame({bubble.origin.x - time.width, bubble.maxY() - time.height, time.width, time.height});
     if (!activityView_) return;
-    activityView_->setFrame({bubble.origin.x - kGap - 20, bubble.origin.y + bubble.size.height / 2 - 10, 20, 20});
+    activityView_->setFrame({bubble.origin.x - gap() - 20, bubble.origin.y + bubble.size.height / 2 - 10, 20, 20});
     switch (messageModel()->status) {
     case 1:
         activityView_->setHidden(false);

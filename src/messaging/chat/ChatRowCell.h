@@ -9,8 +9,9 @@
 // after a failure (raising the resend event with the cell), the voice duration once delivered.
 class ChatRowCell : public ChatRowBaseCell {
 public:
-    static constexpr double kBubbleLeft = 50;
-    static constexpr double kGap = 5;
+    // The gap between the head picture and the bubble; the friend's bubbles start right of its head picture.
+    static double gap();
+    static double bubbleLeft() { return headMargin() + headSize() + gap(); }
 
     ChatRowCell(const MessageModel& model, const std::string& reuseIdentifier);
 

@@ -4,6 +4,21 @@
 #include "messaging/chat/ChatMorePanelView.h"
 #include "messaging/chat/ChatRecordView.h"
 #include "platform/ui/Utf8.h"
+#include "platform/ui/KitTypeSizes.h"
+
+namespace {
+// The square buttons' side and the text field's height, both centred on the bar.
+double buttonSide() { return ui::KitTypeSizes::pick(36, 50); }
+double fieldHeight() { return ui::KitTypeSizes::pick(32, 44); }
+// A button's picture: as drawn on a phone, grown to fill the larger buttons on a tablet.
+ui::Image barPicture(const std::string& name)
+{
+    const double side = ui::KitTypeSizes::pick(0, 36);
+    return ui::Image::named(name, {side, side});
+}
+} // namespace
+
+double ChatToolBar::barHeight() { return ui::KitTypeSizes::pick(46, 64); }
 
 ChatToolBar::ChatToolBar(ui::Rect frame) : ui::View(frame)
 {
@@ -16,7 +31,7 @@ std::shared_ptr<ui::Button> ChatToolBar::addButton(const char* name, const char*
 {
     auto button = std::make_shared<ui::Button>();
     button->setName(name);
-    button->setImage(ui::Image::named(picture));
+    button->setImage(barPicture(picture));
     button->addTarget([this, action](ui::Control&) { (this->*action)(); }, ui::TouchUpInside);
     addSubview(button);
     return button;
@@ -31,7 +46,7 @@ void ChatToolBar::build()
     input_->setName("inputTextView");
     input_->borderStyle = ui::TextBorderStyle::RoundedRect;
     input_->returnKeyType = ui::ReturnKeyType::Send;
-    input_->font = ui::Font::system(16);
+    input_->font = ui::Font::system(ui::KitTypeSizes::pick(16, 22));
     input_->setBackgroundColor(ui::Color::whiteColor());
     input_->setDelegate(inputDelegate_);
     addSubview(input_);
@@ -40,6 +55,7 @@ void ChatToolBar::build()
     record_->setTitle("按住说话");
     record_->setTitle("松开 结束", ui::Highlighted);
     record_->setTitleColor(ui::Color::rgb(66, 66, 66));
+    record_->titleLabel().setFont(ui::Font::system(ui::KitTypeSizes::pick(18, 22)));
     record_->setBackgroundColor(ui::Color::whiteColor());
     record_->layer().cornerRadius = 5;
     record_->layer().borderWidth = 1;
@@ -51,7 +67,7 @@ void ChatToolBar::build()
     record_->addTarget([this](ui::Control&) { recordDrag(false); }, ui::TouchDragExit);
     record_->addTarget([this](ui::Control&) { recordDrag(true); }, ui::TouchDragEnter);
     addSubview(record_);
-    emojiPanel_ = std::make_shared<ChatEmojiPanel>(ui::Rect{0, kBarHeight, bounds().size.width, ChatEmojiPanel::kHeight});
+    emojiPanel_ = std::make_shared<ChatEmojiPanel>(ui::Rect{0, barHeight(), bounds().size.width, ChatEmojiPanel::kHeight});
     emojiPanel_->onPick = [this](const std::string& emoji) { pickEmoji(emoji); };
     emojiPanel_->setHidden(true);
     addSubview(emojiPanel_);
@@ -70,12 +86,13 @@ void ChatToolBar::setMoreView(std::shared_ptr<ChatMorePanelView> moreView)
 void ChatToolBar::layoutSubviews()
 {
     const double width = bounds().size.width;
-    style_->setFrame({4, 5, 36, 36});
-    input_->setFrame({44, 7, width - 44 - 84, 32});
+    const double side = buttonSide(), top = (barHeight() - side) / 2, field = fieldHeight();
+    style_->setFrame({4, top, side, side});
+    input_->setFrame({side + 8, (barHeight() - field) / 2, width - 3 * side - 20, field});
     record_->setFrame(input_->frame());
-    face_->setFrame({width - 80, 5, 36, 36});
-    more_->setFrame({width - 40, 5, 36, 36});
-    emojiPanel_->setFrame({0, kBarHeight, width, ChatEmojiPanel::kHeight});
+    face_->setFrame({width - 2 * side - 8, top, side, side});
+    more_->setFrame({width - side - 4, top, side, side});
+    emojiPanel_->setFrame({0, barHeight(), width, ChatEmojiPanel::kHeight});
 }
 
 void ChatToolBar::toggleStyle()
@@ -83,7 +100,7 @@ void ChatToolBar::toggleStyle()
     const bool talk = record_->isHidden();
     record_->setHidden(!talk);
     input_->setHidden(talk);
-    style_->setImage(ui::Image::named(talk ? "chatBar_keyboard.png" : "chatBar_record.png"));
+    style_->setImage(barPicture(talk ? "chatBar_keyboard.png" : "chatBar_record.png"));
     if (talk) endEditing();
 }
 
@@ -97,11 +114,11 @@ void ChatToolBar::showPanel(Panel panel)
     if (moreView_) {
         moreView_->setHidden(panel != Panel::More);
         ui::Rect more = moreView_->frame();
-        more.origin.y = kBarHeight;
+        more.origin.y = barHeight();
         moreView_->setFrame(more);
     }
     if (panel == Panel::Emoji && !record_->isHidden()) toggleStyle();
-    double height = kBarHeight;
+    double height = barHeight();
     if (panel == Panel::Emoji) height += ChatEmojiPanel::kHeight;
     if (panel == Panel::More && moreView_) height += moreView_->frame().size.height;
     const ui::Rect old = frame();

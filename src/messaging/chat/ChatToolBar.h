@@ -17,7 +17,8 @@ class ChatRecordView;
 // its bottom edge where it is when its height changes and tells its delegate the new height.
 class ChatToolBar : public ui::View {
 public:
-    static constexpr double kBarHeight = 46;
+    // The bar's own height, without a panel (larger on a tablet).
+    static double barHeight();
 
     explicit ChatToolBar(ui::Rect frame);
 

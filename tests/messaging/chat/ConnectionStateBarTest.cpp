@@ -88,7 +88,7 @@ TEST_F(ConnectionStateBarTest, TheBarTellsTheSessionsStateAndTheListMakesRoomFor
             settle();
         }
         EXPECT_EQ(barText(), one.text);
-        EXPECT_EQ(listTableTop(), one.text ? ConnectionStateBar::kHeight : 0) << "the rows start below the bar";
+        EXPECT_EQ(listTableTop(), one.text ? ConnectionStateBar::height() : 0) << "the rows start below the bar";
         // The next case starts from a client of its own.
         svc::ImClient::shared().removeListener(list.get());
         list.reset();
@@ -161,7 +161,7 @@ TEST_F(ConnectionStateBarTest, TheChatMovesItsRowsBelowTheBarWhileTheConnectionI
     settle();
     ASSERT_FALSE(chat->connectionStateBar()->isHidden());
     EXPECT_EQ(chat->connectionStateBar()->label().text(), "连接中…");
-    EXPECT_EQ(chat->tableView().frame().origin.y, ChatTitleBar::height() + ConnectionStateBar::kHeight);
+    EXPECT_EQ(chat->tableView().frame().origin.y, ChatTitleBar::height() + ConnectionStateBar::height());
     EXPECT_EQ(chat->tableView().frame().size.height + chat->tableView().frame().origin.y,
               chat->chatToolBar().frame().origin.y) << "down to the input bar";
 }
