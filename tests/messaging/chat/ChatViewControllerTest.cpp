@@ -271,6 +271,8 @@ TEST_F(ChatOfflineTest, AFriendsTextIsKeptWhileAwayAndSentOnceTheServerIsBack)
     EXPECT_TRUE(lily->isConnected());
     EXPECT_EQ(lily->connectionState(), svc::kImConnected);
 
+    // The rows may be laid out again once the session is back; the failed one keeps its retry button.
+    ASSERT_TRUE(driver().runUntil([&] { return cellOf(lastModel()) != nullptr; }));
     driver().tap(*cellOf(lastModel())->viewNamed("retryButton"));
     ASSERT_TRUE(driver().runUntil([&] { return lastModel()->status == 2; }));
     EXPECT_EQ(lucy->loadAllMessages(lucy->conversationForChatter(kMe, false)).back().text, "hi Lucy");
