@@ -9,6 +9,8 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 
+#include <nlohmann/json.hpp>
+
 double YCGalleryViews::titleHeight() { return ScreenHelpers::isTablet() ? 80 : 64; }
 
 std::shared_ptr<ui::ProgressHUD> YCGalleryViews::showLoading(const std::string& text)

@@ -26,6 +26,8 @@
 //       With --names application, under the recording names the application uses.
 //
 // Exit status: 0 done, 1 failed or a threshold not met, 64 wrong arguments.
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
