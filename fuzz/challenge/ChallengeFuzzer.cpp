@@ -2,6 +2,8 @@
 // "pk", read as every reader of a challenge reads it.
 #include "messaging/chat/ChallengePayload.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>

@@ -4,6 +4,8 @@
 
 #include "platform/foundation/JsonInput.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>

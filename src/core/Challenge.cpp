@@ -2,6 +2,8 @@
 
 #include "core/ReplyValue.h"
 
+#include <nlohmann/json.hpp>
+
 void Challenge::setValuesForKeys(const nlohmann::json& object) {
     if (!object.is_object()) return;
     const std::pair<const char*, std::string*> fields[] = {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // The friend challenge a pupil is answering. Filled by key from one object
 // of the challenge list; other keys are ignored.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // One entry of the pupil's friend list. Filled by key from one object of the
 // friend-list reply; other keys are ignored.

@@ -1,5 +1,7 @@
 #include "core/ReplyValue.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cctype>
 #include <limits>
 

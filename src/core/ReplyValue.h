@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // Reading the members of one object of a parsed server reply the way the
 // records expect: integers arrive as numbers or as decimal text, texts as

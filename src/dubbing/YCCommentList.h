@@ -3,7 +3,7 @@
 #include "dubbing/YCDubbingRecordMessageModel.h"
 #include "platform/ui/IndexPath.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <vector>

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 double YCGalleryViews::titleHeight() { return ScreenHelpers::isTablet() ? 80 : 64; }
 
 std::shared_ptr<ui::ProgressHUD> YCGalleryViews::showLoading(const std::string& text)

@@ -8,7 +8,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableViewCell.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <memory>

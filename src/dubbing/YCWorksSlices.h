@@ -4,7 +4,7 @@
 #include "dubbing/YCVoiceModel.h"
 #include "platform/ui/UserInfo.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <vector>

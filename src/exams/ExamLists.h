@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // The book and paper lists of the timed tests as the school sends them and as the pupil's data keeps them.
 class ExamLists {

@@ -8,7 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>

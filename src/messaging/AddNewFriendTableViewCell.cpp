@@ -3,6 +3,8 @@
 #include "core/HeadPicture.h"
 #include "core/ReplyValue.h"
 
+#include <nlohmann/json.hpp>
+
 AddNewFriendTableViewCell::AddNewFriendTableViewCell() : PersonTableViewCell(kIdentifier, kRowHeight)
 {
     add_ = rowButton("添加", "addNewFriendButton", rowEndMargin());

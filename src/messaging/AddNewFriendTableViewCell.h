@@ -3,7 +3,7 @@
 #include "messaging/AddNewFriendTableViewCellDelegate.h"
 #include "messaging/PersonTableViewCell.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "messaging/PersonTableViewCell.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 

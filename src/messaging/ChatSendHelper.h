@@ -4,7 +4,7 @@
 #include "platform/services/ImMessage.h"
 #include "platform/ui/Bitmap.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 

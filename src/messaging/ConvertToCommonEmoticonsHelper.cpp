@@ -1,5 +1,7 @@
 #include "messaging/ConvertToCommonEmoticonsHelper.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <string_view>
 

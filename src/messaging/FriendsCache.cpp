@@ -3,6 +3,8 @@
 #include "messaging/AccountDefaults.h"
 #include "core/ReplyValue.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/services/ImClient.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 

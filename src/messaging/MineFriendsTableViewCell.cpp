@@ -4,6 +4,8 @@
 #include "core/ReplyValue.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 
+#include <nlohmann/json.hpp>
+
 double MineFriendsTableViewCell::heightOnDevice() { return tabletSized(kRowHeight, 96); }
 
 MineFriendsTableViewCell::MineFriendsTableViewCell() : PersonTableViewCell(kIdentifier, heightOnDevice())

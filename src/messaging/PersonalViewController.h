@@ -4,7 +4,7 @@
 #include "messaging/BFBaseViewController.h"
 #include "messaging/NetworkConnectedDelegate.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <map>

@@ -12,6 +12,8 @@
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/Utf16.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>

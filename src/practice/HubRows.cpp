@@ -18,6 +18,8 @@
 #include "practice/WorkLessonCell.h"
 #include "practice/WorkRequireCell.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cfenv>
 #include <cmath>
 #include <map>

@@ -3,7 +3,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>

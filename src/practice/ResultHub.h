@@ -3,7 +3,7 @@
 #include "core/request/HomeworkInfo.h"
 #include "core/request/OtherHomeworkInfo.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <vector>

@@ -2,6 +2,8 @@
 
 #include "vocabulary/VocabularyReply.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 std::string byLastRound(std::int64_t error)

@@ -2,6 +2,8 @@
 
 #include "vocabulary/VocabularyReply.h"
 
+#include <nlohmann/json.hpp>
+
 std::shared_ptr<WordsRecord> WordsRecord::wordsRecordWithDict(const nlohmann::json& dict)
 {
     auto record = std::make_shared<WordsRecord>();

@@ -2,6 +2,8 @@
 
 #include "messaging/ConvertToCommonEmoticonsHelper.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace convert_to_common_emoticons_helper_test {

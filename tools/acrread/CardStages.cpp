@@ -1,5 +1,7 @@
 #include "acrread/CardStages.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 
 namespace acrread {

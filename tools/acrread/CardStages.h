@@ -3,7 +3,7 @@
 #include "cardscan/reader/AcrImages.h"
 #include "cardscan/reader/AcrLayout.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

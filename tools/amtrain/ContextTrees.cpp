@@ -1,5 +1,7 @@
 #include "amtrain/ContextTrees.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>

@@ -1,5 +1,7 @@
 #include "amtrain/ModelSetExport.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>

@@ -32,6 +32,8 @@
 //       one row per shift with the rates of the rows KEY (default: the development sets' rows).
 //
 // Exit status: 0 done, 1 failed or a threshold not met, 64 wrong arguments.
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <iostream>

@@ -1,5 +1,7 @@
 #include "cardgen/CardPerturber.h"
 
+#include <nlohmann/json.hpp>
+
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 

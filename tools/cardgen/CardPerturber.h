@@ -6,7 +6,7 @@
 // sensor noise, a lighting gradient (paper from 170 to 240), washed-out exposure and a JPEG round
 // trip. The strengths of the fold, the shadow, the desk, the keystone and the exposure are picked
 // from the seed. The sidecar's points follow the geometry.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <vector>

@@ -4,6 +4,8 @@
 #include "democontent/DemoTools.h"
 #include "speechfixture/SpeechFixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gst/gst.h>
 
 #include <memory>

@@ -5,6 +5,8 @@
 #include "platform/media/PcmAudio.h"
 #include "speechfixture/SpeechFixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <stdexcept>
 #include <vector>
 

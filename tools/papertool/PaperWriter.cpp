@@ -3,6 +3,8 @@
 #include "platform/media/Mp3Encoder.h"
 #include "platform/media/PcmAudio.h"
 
+#include <nlohmann/json.hpp>
+
 #include <minizip/zip.h>
 #include <stb/stb_image_write.h>
 #include <sys/stat.h>

@@ -1,5 +1,7 @@
 #include "PackageDescription.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <iterator>
 #include <memory>

@@ -6,6 +6,8 @@
 //                                           a refused archive (a limit, an entry leaving DIR, damage)
 //                                           exits 3 saying why and leaves DIR as it was
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <filesystem>
 #include <iostream>

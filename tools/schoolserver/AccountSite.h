@@ -4,7 +4,7 @@
 #include "schoolserver/ImRegistrar.h"
 #include "schoolserver/SchoolServer.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <chrono>
 #include <filesystem>

@@ -2,6 +2,8 @@
 
 #include "schoolserver/StateFile.h"
 
+#include <nlohmann/json.hpp>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Base64.h"
 
+#include <nlohmann/json.hpp>
+
 namespace schoolserver {
 
 std::optional<nlohmann::json> EnvelopeDecoder::decode(std::string_view message)

@@ -1,5 +1,7 @@
 #include "schoolserver/SiteData.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <stdexcept>
 

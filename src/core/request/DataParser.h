@@ -3,7 +3,7 @@
 #include "core/request/DataParserDelegate.h"
 #include "core/request/RequestObject.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <memory>

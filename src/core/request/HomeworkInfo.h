@@ -3,7 +3,7 @@
 #include "core/request/LessonInfo.h"
 #include "platform/foundation/Archivable.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Archivable.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <string>

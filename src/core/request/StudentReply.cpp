@@ -3,6 +3,8 @@
 #include "core/ReplyValue.h"
 #include "core/Student.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <regex>
 

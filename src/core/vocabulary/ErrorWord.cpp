@@ -3,6 +3,8 @@
 #include "core/ReplyValue.h"
 #include "core/vocabulary/Word.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 std::string trimmed(const std::string& text)

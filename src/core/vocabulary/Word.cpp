@@ -2,6 +2,8 @@
 
 #include "core/ReplyValue.h"
 
+#include <nlohmann/json.hpp>
+
 std::string Word::withApostrophes(std::string text)
 {
     std::string out;

@@ -3,6 +3,8 @@
 #include "core/ReplyValue.h"
 #include "platform/foundation/JsonInput.h"
 
+#include <nlohmann/json.hpp>
+
 std::optional<nlohmann::json> ChallengePayload::parse(const nlohmann::json& ext)
 {
     if (!ext.is_object()) return std::nullopt;

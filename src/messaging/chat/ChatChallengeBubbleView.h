@@ -4,7 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // A challenge message as a card (241 × 191): the two pupils with head pictures and names, the word list,
 // and by the payload's result the buttons "开始挑战" and "拒绝挑战" (-2), the word "已拒绝" (-3, 3) or both

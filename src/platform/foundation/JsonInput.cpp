@@ -1,5 +1,7 @@
 #include "platform/foundation/JsonInput.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>

@@ -3,7 +3,7 @@
 #include "platform/services/ImClientListener.h"
 #include "platform/services/ImPushOptions.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <functional>

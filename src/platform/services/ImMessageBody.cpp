@@ -2,6 +2,8 @@
 
 #include "platform/foundation/JsonInput.h"
 
+#include <nlohmann/json.hpp>
+
 namespace svc {
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Date.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 

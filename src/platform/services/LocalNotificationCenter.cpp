@@ -8,6 +8,8 @@
 #include "platform/foundation/StorageFolders.h"
 #include "platform/foundation/Timer.h"
 
+#include <nlohmann/json.hpp>
+
 namespace svc {
 
 LocalNotificationCenter::LocalNotificationCenter(std::filesystem::path file) : file_(std::move(file)) { load(); }

@@ -1,6 +1,8 @@
 #include "core/Challenge.h"
 #include "core/MyFriend.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace friend_records_test {

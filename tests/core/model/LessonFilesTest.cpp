@@ -7,6 +7,8 @@
 #include "core/zip/ZipArchive.h"
 #include "platform/foundation/StorageFolders.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -3,6 +3,8 @@
 #include "platform/foundation/JsonInput.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <nlohmann/json.hpp>
+
 namespace svc {
 namespace {
 

@@ -7,6 +7,8 @@
 
 #include "../PaintFixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QColor>
 #include <QCoreApplication>
 #include <chrono>
