@@ -1,4 +1,5 @@
 #include "democontent/DemoLesson.h"
+#include "democontent/DemoTools.h"
 
 #include "core/package/CoursewareWriter.h"
 #include "core/zip/ZipArchive.h"
@@ -31,14 +32,6 @@ std::string readBytes(const fs::path& file)
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes)
-{
-    std::ofstream out(file, std::ios::binary);
-    out << bytes;
-    if (!out.flush())
-        throw std::runtime_error("cannot write " + file.string());
 }
 
 // Vowel groups of each word, at least one a word: the syllable count the lesson shows.

@@ -14,7 +14,7 @@
 namespace ui {
 
 namespace {
-std::unique_ptr<Application>& slot()
+std::unique_ptr<Application>& applicationSlot()
 {
     static std::unique_ptr<Application> app;
     return app;
@@ -23,11 +23,11 @@ std::unique_ptr<Application>& slot()
 
 Application& Application::shared()
 {
-    if (!slot()) slot().reset(new Application());
-    return *slot();
+    if (!applicationSlot()) applicationSlot().reset(new Application());
+    return *applicationSlot();
 }
 
-void Application::reset() { slot().reset(); }
+void Application::reset() { applicationSlot().reset(); }
 
 void Application::keepPaintingWhileLeaving(std::shared_ptr<View> view, double seconds)
 {

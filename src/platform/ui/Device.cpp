@@ -5,16 +5,16 @@
 namespace ui {
 
 namespace {
-Device& slot()
+Device& deviceSlot()
 {
     static Device device = Device::phone320x568();
     return device;
 }
 } // namespace
 
-const Device& Device::current() { return slot(); }
+const Device& Device::current() { return deviceSlot(); }
 
-void Device::use(const Device& device) { slot() = device; }
+void Device::use(const Device& device) { deviceSlot() = device; }
 
 int Device::systemMajorVersion() const { return std::atoi(version_.c_str()); }
 

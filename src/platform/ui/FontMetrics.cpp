@@ -9,7 +9,7 @@
 namespace ui {
 
 namespace {
-std::shared_ptr<const FontMetrics>& slot()
+std::shared_ptr<const FontMetrics>& fontMetricsSlot()
 {
     static std::shared_ptr<const FontMetrics> metrics = std::make_shared<FontMetrics>();
     return metrics;
@@ -40,11 +40,11 @@ Size FontMetrics::sizeOf(const std::string& utf8, const Font& font, double maxWi
     return {width, static_cast<double>(broken.size()) * lineHeight(font)};
 }
 
-const FontMetrics& FontMetrics::shared() { return *slot(); }
+const FontMetrics& FontMetrics::shared() { return *fontMetricsSlot(); }
 
 void FontMetrics::install(std::shared_ptr<const FontMetrics> metrics)
 {
-    slot() = metrics ? std::move(metrics) : std::make_shared<FontMetrics>();
+    fontMetricsSlot() = metrics ? std::move(metrics) : std::make_shared<FontMetrics>();
 }
 
 } // namespace ui

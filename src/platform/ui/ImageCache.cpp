@@ -14,7 +14,7 @@
 namespace ui {
 
 namespace {
-std::unique_ptr<ImageCache>& slot()
+std::unique_ptr<ImageCache>& imageCacheSlot()
 {
     static auto cache = std::make_unique<ImageCache>();
     return cache;
@@ -36,9 +36,9 @@ fnd::Date dateOf(std::filesystem::file_time_type time)
 }
 } // namespace
 
-ImageCache& ImageCache::shared() { return *slot(); }
+ImageCache& ImageCache::shared() { return *imageCacheSlot(); }
 
-void ImageCache::reset() { slot() = std::make_unique<ImageCache>(); }
+void ImageCache::reset() { imageCacheSlot() = std::make_unique<ImageCache>(); }
 
 const std::filesystem::path& ImageCache::folder() const
 {

@@ -3,18 +3,18 @@
 namespace ui {
 
 namespace {
-std::shared_ptr<const ImageCodec>& slot()
+std::shared_ptr<const ImageCodec>& imageCodecSlot()
 {
     static std::shared_ptr<const ImageCodec> codec = std::make_shared<ImageCodec>();
     return codec;
 }
 } // namespace
 
-const ImageCodec& ImageCodec::shared() { return *slot(); }
+const ImageCodec& ImageCodec::shared() { return *imageCodecSlot(); }
 
 void ImageCodec::install(std::shared_ptr<const ImageCodec> codec)
 {
-    slot() = codec ? std::move(codec) : std::make_shared<ImageCodec>();
+    imageCodecSlot() = codec ? std::move(codec) : std::make_shared<ImageCodec>();
 }
 
 } // namespace ui

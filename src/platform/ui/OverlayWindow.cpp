@@ -5,7 +5,7 @@
 namespace ui {
 
 namespace {
-std::shared_ptr<OverlayWindow>& slot()
+std::shared_ptr<OverlayWindow>& overlayWindowSlot()
 {
     static std::shared_ptr<OverlayWindow> window;
     return window;
@@ -21,11 +21,11 @@ OverlayWindow::OverlayWindow() : Window(Device::current().screenBounds()) { setW
 
 OverlayWindow& OverlayWindow::shared()
 {
-    if (!slot()) slot() = makeOverlayWindow();
-    return *slot();
+    if (!overlayWindowSlot()) overlayWindowSlot() = makeOverlayWindow();
+    return *overlayWindowSlot();
 }
 
-void OverlayWindow::reset() { slot().reset(); }
+void OverlayWindow::reset() { overlayWindowSlot().reset(); }
 
 void OverlayWindow::addOverlay(std::shared_ptr<View> overlay)
 {

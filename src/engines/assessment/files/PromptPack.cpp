@@ -1,4 +1,5 @@
 #include "engines/assessment/files/PromptPack.h"
+#include "engines/assessment/files/LittleEndian.h"
 
 #include "engines/assessment/files/WaveFile.h"
 
@@ -9,15 +10,7 @@
 namespace assess {
 namespace {
 
-constexpr uint32_t kHeaderBytes = 4 + 8 * PromptPack::kClipCount;
-
-uint32_t getU32(const uint8_t* b) {
-    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
-}
-
-void putU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
+constexpr uint32_t kPackHeaderBytes = 4 + 8 * PromptPack::kClipCount;
 
 // Writes `bytes` to a fresh file beside `path` and renames it over `path`, so that readers find
 // either the old file or the whole new one, and a failed write leaves the old file as it was.
@@ -62,7 +55,7 @@ std::optional<SamplePool> PromptPack::ReadWavepac(int number) {
     const uint64_t offset = getU32(entry.data()) - offsetTerm(number);
     const uint32_t count = getU32(entry.data() + 4) - countTerm(number);
     if (count == 0 || count > static_cast<uint32_t>(WaveFile::kMaxSamples) ||
-        offset < kHeaderBytes || offset + 2ull * count > size_)
+        offset < kPackHeaderBytes || offset + 2ull * count > size_)
         return std::nullopt;
     std::vector<uint8_t> raw(2ull * count);
     if (!in_.seek(static_cast<int64_t>(offset), SEEK_SET) || !in_.read(raw.data(), raw.size())) return std::nullopt;
@@ -81,7 +74,7 @@ bool PromptPack::write(const std::string& path, const std::vector<SamplePool>& c
     for (int number = 1; number <= kClipCount; ++number) {
         const bool present = static_cast<size_t>(number) <= clips.size();
         std::vector<int16_t> samples = present ? clips[number - 1].samples : std::vector<int16_t>{};
-        const auto offset = static_cast<uint32_t>(kHeaderBytes + body.size());
+        const auto offset = static_cast<uint32_t>(kPackHeaderBytes + body.size());
         putU32(head, offset + offsetTerm(number));
         putU32(head, static_cast<uint32_t>(samples.size()) + countTerm(number));
         flipSigns(samples, number);

@@ -1,4 +1,5 @@
 #include "engines/assessment/files/WaveFile.h"
+#include "engines/assessment/files/LittleEndian.h"
 #include "engines/EngineConsole.h"
 #include "engines/assessment/memory/CFile.h"
 
@@ -79,15 +80,6 @@ bool findData(BoundedReader& r) {
         if (!r.u32(len) || !r.skip(len) || !r.bytes(t.data(), 4)) return false;
     }
     return std::memcmp(t.data(), "data", 4) == 0;
-}
-
-void putU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-void putU16(std::string& out, uint16_t v) {
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>(v >> 8));
 }
 
 }  // namespace

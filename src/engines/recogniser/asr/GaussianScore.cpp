@@ -1,4 +1,5 @@
 #include "engines/recogniser/asr/GaussianScore.h"
+#include "engines/recogniser/asr/Saturate.h"
 
 #include <algorithm>
 
@@ -7,8 +8,6 @@
 
 namespace asr {
 namespace {
-
-std::int16_t saturate16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
 
 // Score of one component: weighted squared distance, Gaussian constant and log weight.
 std::int64_t componentScore(const std::int16_t* observation, const std::int16_t* record, int dim, const RecoModels& m) {
@@ -31,13 +30,13 @@ std::int16_t hlr_gauss_obs_score_f(const std::int16_t* observation, int density,
   for (int k = first; k < last; ++k) {
     const std::int64_t score = componentScore(observation, record + 1 + 3 * k, dim, models);
     if (mode == kGaussLogAdd) {
-      result = k == first ? saturate16(score) : hlr_logsum(static_cast<std::int16_t>(result), saturate16(score));
+      result = k == first ? sat16(score) : hlr_logsum(static_cast<std::int16_t>(result), sat16(score));
     } else if (score > result) {
       result = score;
       if (mode == kGaussBestComponent) component = k;
     }
   }
-  return saturate16(result);
+  return sat16(result);
 }
 
 }  // namespace asr

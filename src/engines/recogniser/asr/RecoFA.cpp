@@ -1,4 +1,5 @@
 #include "engines/recogniser/asr/RecoFA.h"
+#include "engines/recogniser/asr/Saturate.h"
 
 #include <algorithm>
 #include <array>
@@ -15,11 +16,6 @@ namespace {
 constexpr std::array<int, 8> kSilenceMarkOffsets = {1, 3, 6, 11, 20, 37, 70, 135};
 constexpr int kBlock = 200;
 constexpr std::int32_t kTargetBlockMean = 3000;
-
-std::int16_t saturate16(std::int64_t v) {
-  return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int16_t>::min(),
-                                                           std::numeric_limits<std::int16_t>::max()));
-}
 
 std::int64_t absSum(const std::int16_t* samples, int count) {
   std::int64_t sum = 0;
@@ -40,7 +36,7 @@ std::optional<SamplePool> decode(const std::string& path) {
 
 // x[i] := x[i+1] - 0.9 x[i], the signal moving one sample earlier; the last sample stays.
 void preEmphasise(std::vector<std::int16_t>& s) {
-  for (std::size_t i = 0; i + 1 < s.size(); ++i) s[i] = saturate16(static_cast<std::int64_t>(s[i + 1] - 0.9 * s[i]));
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) s[i] = sat16(static_cast<std::int64_t>(s[i + 1] - 0.9 * s[i]));
 }
 
 // The speech region from "<path>.info": up to two little-endian int32.
@@ -73,7 +69,7 @@ std::int64_t markSilentBlocks(std::vector<std::int16_t>& s) {
 
 void normaliseLoudness(std::vector<std::int16_t>& s, std::int64_t loudestBlockMean) {
   if (loudestBlockMean == 0) return;
-  for (std::int16_t& x : s) x = saturate16(x * std::int64_t{kTargetBlockMean} / loudestBlockMean);
+  for (std::int16_t& x : s) x = sat16(x * std::int64_t{kTargetBlockMean} / loudestBlockMean);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "engines/recogniser/asr/engine/BeamSearch.h"
+#include "engines/recogniser/asr/Saturate.h"
 #include "engines/EngineConsole.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 
 namespace asr {
 namespace {
-
-std::int16_t sat16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
 
 constexpr std::int16_t kNone = BeamSearch::kNoScore;
 

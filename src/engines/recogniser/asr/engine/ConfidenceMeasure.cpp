@@ -1,4 +1,5 @@
 #include "engines/recogniser/asr/engine/ConfidenceMeasure.h"
+#include "engines/recogniser/asr/Saturate.h"
 #include "engines/EngineConsole.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 
 namespace asr {
 namespace {
-
-std::int16_t sat16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
 
 template <typename T, std::size_t N>
 void readValues(std::istream& in, std::array<T, N>& values) {

@@ -1,4 +1,5 @@
 #include "engines/recogniser/asr/engine/JacCompensation.h"
+#include "engines/recogniser/asr/Saturate.h"
 #include "engines/EngineConsole.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 
 namespace asr {
 namespace {
-
-std::int16_t sat16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
 
 bool readLittle(std::istream& in, std::int64_t& value, int bytes) {
   unsigned char b[8] = {};

@@ -1,4 +1,5 @@
 #include "engines/recogniser/asr/engine/JacUpdate.h"
+#include "engines/recogniser/asr/Saturate.h"
 #include "engines/EngineConsole.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@ namespace asr {
 namespace {
 
 constexpr std::int16_t kNone = -32768;
-
-std::int16_t sat16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
 
 // Log-add accumulation starting from -32768.
 struct LogSum {

@@ -1,4 +1,5 @@
 #include "engines/recogniser/asr/engine/ObservationScorer.h"
+#include "engines/recogniser/asr/Saturate.h"
 
 #include <algorithm>
 
@@ -6,8 +7,6 @@
 
 namespace asr {
 namespace {
-
-std::int16_t sat16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
 
 int lengthBonus(std::int32_t length) {
   switch (length) {
