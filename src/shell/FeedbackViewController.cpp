@@ -34,7 +34,7 @@ constexpr const char* kFeedbackKey = "feedback";
 
 std::string storedInput(const char* key, const std::string& user)
 {
-    const auto& entries = fnd::UserDefaults::standard()->value(key).asDictionary();
+    const fnd::ArchiveDictionary entries = fnd::UserDefaults::standard()->value(key).asDictionary();
     const auto found = entries.find(user);
     return found == entries.end() ? std::string() : found->second.toString();
 }
