@@ -271,14 +271,6 @@ for n in pink tone1000 crowd; do printf '%s\t\n' "$WORK/wav/nonspeech-$n.wav" >>
 
 # --- evaluation cases -----------------------------------------------------------------------
 case_line() { printf '%s\t%s\t%s\t%s\t%s\n' "$@" >> cases.tsv; }
-options_from() {  # WORD OFFSET LIST...: four words of the list from OFFSET places after WORD
-  local word="$1" offset="$2"; shift 2
-  local list=("$@") i
-  for i in "${!list[@]}"; do [ "${list[$i]}" = "$word" ] && break; done
-  local n=${#list[@]} k out=""
-  for k in 0 1 2 3; do out="$out${out:+ | }${list[$(((i + offset + k) % n))]}"; done
-  echo "$out"
-}
 reading_cases() {  # GROUP "WAV<TAB>TEXT"...: each reading accepted as its text, refused as the next one's
   local group="$1"; shift
   local readings=("$@") i wav text other
@@ -309,9 +301,9 @@ for voice in $EVAL_VOICES; do
   done
   for c in $COLOURS; do
     utterance "" "$voice" 150 50 "$c"
-    case_line "$group-words" accept "$LAST_WAV" "$(options_from "$c" 0 "${COLOUR_LIST[@]}")" "$c"
+    case_line "$group-words" accept "$LAST_WAV" "$(dev_options "$c" 0 "${COLOUR_LIST[@]}")" "$c"
     # the same recording against four other colours: none of them was said
-    case_line "$group-words" refuse "$LAST_WAV" "$(options_from "$c" 1 "${COLOUR_LIST[@]}")"
+    case_line "$group-words" refuse "$LAST_WAV" "$(dev_options "$c" 1 "${COLOUR_LIST[@]}")"
   done
 done
 for w in "${NONSPEECH[@]}"; do
@@ -352,7 +344,7 @@ if [ "$REDUCED" = 0 ]; then
   for entry in "${DEV_WORDS[@]}"; do
     IFS=$'\t' read -r w out <<< "$entry"
     case_line real-dev accept "$out" "$(printf '%s\n' "${DEV_SET[@]}" | paste -sd'|' | sed 's/|/ | /g')" "$w"
-    case_line real-dev refuse "$out" "$(options_from "$w" 1 "${DEV_SET[@]}")"
+    case_line real-dev refuse "$out" "$(dev_options "$w" 1 "${DEV_SET[@]}")"
   done
   for f in /usr/share/sounds/alsa/*.wav; do
     out="$WORK/dev/alsa-$(basename "$f")"
