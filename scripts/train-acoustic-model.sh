@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Trains the English acoustic model set of the recogniser and evaluates it.
 #
-#   scripts/train-acoustic-model.sh [--reduced] [--teacher] [--bin DIR] [--data DIR] [--work DIR] [--threads N]
-#                                   [--install] [--to-resources]
+#   scripts/train-acoustic-model.sh [--reduced] [--teacher | --teacher-aligned] [--bin DIR] [--data DIR]
+#                                   [--work DIR] [--threads N] [--install] [--to-resources]
 #
 # The full run installs the Debian packages that hold its speech (real telephone prompts, the
 # synthetic voices and the development recordings; --install, as root), synthesises the training
@@ -15,12 +15,14 @@
 # --teacher forms the model set from the teacher model of Debian's pocketsphinx-en-us instead
 # (`amtrain teacher`: its context-independent phones mapped into our features, then adapted to the
 # training recordings; festival's voices are left out of them) and evaluates the mapped models
-# before adaptation too. The full run also evaluates the committed model set on the same cases
+# before adaptation too. --teacher-aligned trains our own model set as usual, but on the teacher's
+# forced alignment of the training recordings (`amtrain train --teacher`: pocketsphinx_batch aligns
+# each recording's phones; every alignment round keeps to them). The full run also evaluates the committed model set on the same cases
 # (with pocketsphinx's column when Debian's pocketsphinx is installed, see `amtrain eval`).
 #
 # --reduced is the test suite's run: espeak-ng voices only, few sentences, a small model, two
 # held-out voices and lower thresholds; without --work it uses a temporary folder of its own and
-# removes it. BIN holds amtrain and langkit (default build/bin); DATA is the language folder with
+# removes it; it also trains a small model set on the teacher's alignment of its recordings. BIN holds amtrain and langkit (default build/bin); DATA is the language folder with
 # the full dictionary (default BIN/../Data, a link to resources/Data).
 set -euo pipefail
 
@@ -37,18 +39,21 @@ REDUCED=0
 INSTALL=0
 TO_RESOURCES=0
 TEACHER=0
+TEACHER_ALIGNED=0
 TEACHER_MODEL=/usr/share/pocketsphinx/model/en-us/en-us
+PHONE_MAP="$ROOT/tools/amtrain/teacher-phones.txt"
 while [ $# -gt 0 ]; do
   case "$1" in
     --reduced) REDUCED=1; shift ;;
     --install) INSTALL=1; shift ;;
     --teacher) TEACHER=1; shift ;;
+    --teacher-aligned) TEACHER_ALIGNED=1; shift ;;
     --to-resources) TO_RESOURCES=1; shift ;;
     --bin) BIN="$2"; shift 2 ;;
     --data) DATA="$2"; shift 2 ;;
     --work) WORK="$2"; shift 2 ;;
     --threads) THREADS="$2"; shift 2 ;;
-    *) echo "usage: $0 [--reduced] [--teacher] [--bin DIR] [--data DIR] [--work DIR] [--threads N] [--install] [--to-resources]" >&2; exit 64 ;;
+    *) echo "usage: $0 [--reduced] [--teacher | --teacher-aligned] [--bin DIR] [--data DIR] [--work DIR] [--threads N] [--install] [--to-resources]" >&2; exit 64 ;;
   esac
 done
 BIN="$(cd "$BIN" && pwd)"
@@ -392,7 +397,7 @@ fi
 if [ "$TEACHER" = 1 ]; then
   "$BIN/amtrain" teacher --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
     --description "$ROOT/resources/Data/english-language.json" --out "$WORK" --mapped-out "$WORK/mapped" \
-    --teacher "$TEACHER_MODEL" --phone-map "$ROOT/tools/amtrain/teacher-phones.txt" \
+    --teacher "$TEACHER_MODEL" --phone-map "$PHONE_MAP" \
     --components "$TEACHER_COMPONENTS" --prior-frames "$PRIOR_FRAMES" --variance-floor "$VARIANCE_FLOOR" \
     --accept-target "$ACCEPT_TARGET" --threads "$THREADS"
   language_folder "$WORK/mapped"
@@ -400,10 +405,12 @@ if [ "$TEACHER" = 1 ]; then
   "$BIN/amtrain" eval --data "$WORK/mapped/Data" --language Lang --cases cases.tsv --names application \
     --threads "$THREADS" 2> mapped-failures.log | tee mapped-eval.txt
 else
+  ALIGNER=()  # the teacher's alignment of the training recordings instead of our own
+  [ "$TEACHER_ALIGNED" = 1 ] && ALIGNER=(--teacher "$TEACHER_MODEL" --phone-map "$PHONE_MAP")
   "$BIN/amtrain" train --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
     --description "$ROOT/resources/Data/english-language.json" --out "$WORK" \
     --components "$COMPONENTS" --rounds "$ROUNDS" --variance-floor "$VARIANCE_FLOOR" --accept-target "$ACCEPT_TARGET" \
-    --context-leaves "$CONTEXT_LEAVES" --leaf-components "$LEAF_COMPONENTS" --threads "$THREADS"
+    --context-leaves "$CONTEXT_LEAVES" --leaf-components "$LEAF_COMPONENTS" "${ALIGNER[@]}" --threads "$THREADS"
 fi
 cp "$ROOT/tools/amtrain/MODEL-CARD.md" "$WORK/MODEL-CARD.md"
 if [ "$TO_RESOURCES" = 1 ]; then
@@ -423,10 +430,18 @@ if [ "$REDUCED" = 1 ]; then
   # must bring its means nearer to our features' than its coefficients taken unchanged.
   "$BIN/amtrain" teacher --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
     --description "$ROOT/resources/Data/english-language.json" --out "$WORK/teacher" \
-    --teacher "$TEACHER_MODEL" --phone-map "$ROOT/tools/amtrain/teacher-phones.txt" --components 2 \
+    --teacher "$TEACHER_MODEL" --phone-map "$PHONE_MAP" --components 2 \
     --compensated-rounds 1 --prior-frames "$PRIOR_FRAMES" --threads "$THREADS" 2> "$WORK/teacher.log"
   awk '$1 == "all" { print "per-phone distance from our features: unchanged " $3 ", mapped " $4 ", adapted " $5
                      exit !($4 < $3 && $5 < $4) }' "$WORK/teacher.log"
+  # The teacher aligns the training recordings and a small model set is trained on its alignment:
+  # it must align nearly all of them.
+  "$BIN/amtrain" train --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
+    --description "$ROOT/resources/Data/english-language.json" --out "$WORK/aligned" --components 1 --rounds 2 \
+    --compensated-rounds 1 --context-leaves 0 --sets 1 --teacher "$TEACHER_MODEL" --phone-map "$PHONE_MAP" \
+    --threads "$THREADS" 2> "$WORK/aligned.log"
+  awk '$2 == "teacher" && $3 == "aligned" { print; found = 1; enough = $4 >= 0.85 * $6 }
+       END { exit !(found && enough) }' "$WORK/aligned.log"
   language_folder "$WORK/teacher"
   "$BIN/amtrain" eval --data "$WORK/teacher/Data" --language Lang --cases cases.tsv --names application --pocketsphinx off \
     --min accept=35 --min refuse=60 --min nonspeech/refuse=80 2>/dev/null

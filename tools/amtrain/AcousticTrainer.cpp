@@ -22,6 +22,22 @@ constexpr double kNegativeInfinity = -std::numeric_limits<double>::infinity();
 
 double advance(double selfLoop) { return std::log(std::max(1e-6, 1.0 - std::exp(selfLoop))); }
 
+// A state's emissions with -infinity at the frames where neither the guide nor its neighbouring
+// frames name the state's phone position (-1 the leading silence, the phone count the trailing).
+std::vector<double> barredOffGuide(const std::vector<double>& emissions, const std::vector<int>& guide, int position) {
+  std::vector<double> out(emissions.size(), kNegativeInfinity);
+  const int T = static_cast<int>(out.size());
+  for (int t = 0; t < T; ++t) {
+    for (int u = std::max(0, t - 1); u <= std::min(T - 1, t + 1); ++u) {
+      if (guide[static_cast<std::size_t>(u)] == position) {
+        out[static_cast<std::size_t>(t)] = emissions[static_cast<std::size_t>(t)];
+        break;
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 AcousticTrainer::AcousticTrainer(std::vector<std::string> phoneNames, int fillerPhone, int dim,
@@ -58,10 +74,10 @@ std::vector<int> AcousticTrainer::stateSequence(const PhoneSequence& phones, std
 }
 
 double AcousticTrainer::align(const FeatureSequence& features, const PhoneSequence& phones,
-                              std::vector<int>* states) const {
+                              std::vector<int>* states, const std::vector<int>* guide) const {
   const std::vector<int> seq = stateSequence(phones);
   std::vector<int> positions;
-  const double best = viterbi(features, seq, states != nullptr ? &positions : nullptr);
+  const double best = viterbi(features, seq, states != nullptr ? &positions : nullptr, guide);
   if (states != nullptr) {
     states->clear();
     for (int p : positions) states->push_back(seq[static_cast<std::size_t>(p)]);
@@ -70,7 +86,17 @@ double AcousticTrainer::align(const FeatureSequence& features, const PhoneSequen
 }
 
 double AcousticTrainer::viterbi(const FeatureSequence& features, const std::vector<int>& seq,
-                                std::vector<int>* positions) const {
+                                std::vector<int>* positions, const std::vector<int>* guide) const {
+  const bool guided = guide != nullptr && static_cast<int>(guide->size()) == features.frames();
+  if (guided) {
+    const double best = viterbiPass(features, seq, positions, guide);
+    if (best > kNegativeInfinity) return best;
+  }
+  return viterbiPass(features, seq, positions, nullptr);
+}
+
+double AcousticTrainer::viterbiPass(const FeatureSequence& features, const std::vector<int>& seq,
+                                    std::vector<int>* positions, const std::vector<int>* guide) const {
   const int S = static_cast<int>(seq.size());
   const int T = features.frames();
   if (T < S - 2 * kStates) return kNegativeInfinity;
@@ -82,10 +108,16 @@ double AcousticTrainer::viterbi(const FeatureSequence& features, const std::vect
     for (int t = 0; t < T; ++t) e[static_cast<std::size_t>(t)] = states_[static_cast<std::size_t>(s)].score(features.frame(t));
   }
   std::vector<const std::vector<double>*> emission;
+  std::vector<std::vector<double>> kept;  // with a guide: each position's emissions, barred off its phone's frames
+  kept.reserve(seq.size());
   std::vector<double> stayOf, advanceOf;
-  for (int s : seq) {
-    emission.push_back(&emissions[s]);
-    stayOf.push_back(selfLoops_[loopOf(s)]);
+  for (std::size_t p = 0; p < seq.size(); ++p) {
+    emission.push_back(&emissions[seq[p]]);
+    if (guide != nullptr) {
+      kept.push_back(barredOffGuide(*emission.back(), *guide, static_cast<int>(p) / kStates - 1));
+      emission.back() = &kept.back();
+    }
+    stayOf.push_back(selfLoops_[loopOf(seq[p])]);
     advanceOf.push_back(advance(stayOf.back()));
   }
   std::vector<double> prev(static_cast<std::size_t>(S), kNegativeInfinity);
@@ -155,15 +187,36 @@ void AcousticTrainer::setState(int model, int k, std::vector<DiagonalMixture::Co
   state.assign(std::move(components));
 }
 
+std::vector<int> AcousticTrainer::flatPositions(int states, int frames, const std::vector<int>& guide) {
+  std::vector<int> out(static_cast<std::size_t>(frames));
+  if (static_cast<int>(guide.size()) != frames) {  // the whole recording split evenly
+    for (int t = 0; t < frames; ++t) {
+      out[static_cast<std::size_t>(t)] = static_cast<int>(std::int64_t{t} * states / frames);
+    }
+    return out;
+  }
+  // each run of frames the guide gives one phone (or silence) split evenly among its states
+  for (int start = 0; start < frames;) {
+    int end = start;
+    while (end < frames && guide[static_cast<std::size_t>(end)] == guide[static_cast<std::size_t>(start)]) ++end;
+    const int first = (guide[static_cast<std::size_t>(start)] + 1) * kStates;
+    for (int t = start; t < end; ++t) {
+      out[static_cast<std::size_t>(t)] = std::clamp(first + (t - start) * kStates / (end - start), 0, states - 1);
+    }
+    start = end;
+  }
+  return out;
+}
+
 void AcousticTrainer::flatStart(const TrainingCorpus& corpus) {
   std::vector<std::vector<const std::int16_t*>> frames(states_.size());
   for (const auto& u : corpus.utterances()) {
     if (u.pronunciation.empty()) continue;
     const std::vector<int> seq = stateSequence(u.pronunciation);
-    const int T = u.features.frames();
-    for (int t = 0; t < T; ++t) {
-      const auto s = static_cast<std::size_t>(t) * seq.size() / static_cast<std::size_t>(T);
-      frames[static_cast<std::size_t>(seq[s])].push_back(u.features.frame(t));
+    const std::vector<int> positions = flatPositions(static_cast<int>(seq.size()), u.features.frames(), u.guide);
+    for (std::size_t t = 0; t < positions.size(); ++t) {
+      frames[static_cast<std::size_t>(seq[static_cast<std::size_t>(positions[t])])].push_back(
+          u.features.frame(static_cast<int>(t)));
     }
   }
   reestimate(frames, 1);
@@ -176,7 +229,8 @@ double AcousticTrainer::realign(const TrainingCorpus& corpus, int components) {
   parallelFor(static_cast<int>(utts.size()), options_.threads, [&](int i) {
     const auto& u = utts[static_cast<std::size_t>(i)];
     if (!u.pronunciation.empty()) {
-      scores[static_cast<std::size_t>(i)] = align(u.features, u.pronunciation, &paths[static_cast<std::size_t>(i)]);
+      scores[static_cast<std::size_t>(i)] =
+          align(u.features, u.pronunciation, &paths[static_cast<std::size_t>(i)], &u.guide);
     }
   });
   std::vector<std::vector<const std::int16_t*>> frames(states_.size());
@@ -241,7 +295,7 @@ void AcousticTrainer::growContextTrees(const TrainingCorpus& corpus, std::ostrea
     const auto& u = utts[static_cast<std::size_t>(i)];
     if (u.pronunciation.empty()) return;
     const auto seq = stateSequence(u.pronunciation, &contexts[static_cast<std::size_t>(i)]);
-    viterbi(u.features, seq, &positions[static_cast<std::size_t>(i)]);
+    viterbi(u.features, seq, &positions[static_cast<std::size_t>(i)], &u.guide);
   });
   std::vector<ContextTrees::ContextStatistics> statistics(index(silenceModel(), 0));
   for (std::size_t i = 0; i < utts.size(); ++i) {
@@ -300,7 +354,7 @@ std::vector<std::vector<AcousticTrainer::Assignment>> AcousticTrainer::alignComp
     if (u.pronunciation.empty() || (use != nullptr && (*use)[static_cast<std::size_t>(i)] == 0)) return;
     const AcousticTrainer compensated = compensatedFor(u.features, &u.pronunciation);
     std::vector<int> path;
-    scores[static_cast<std::size_t>(i)] = compensated.align(u.features, u.pronunciation, &path);
+    scores[static_cast<std::size_t>(i)] = compensated.align(u.features, u.pronunciation, &path, &u.guide);
     for (std::size_t t = 0; t < path.size(); ++t) {
       int best = -1;
       compensated.states_[static_cast<std::size_t>(path[t])].score(u.features.frame(static_cast<int>(t)), &best);

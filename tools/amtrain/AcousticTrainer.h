@@ -68,8 +68,11 @@ class AcousticTrainer {
 
   // The best path score (natural log) of the recording through optional silence, the phones and
   // optional silence, with the state of each frame when `states` is given; -infinity when the
-  // recording is shorter than its phones.
-  double align(const FeatureSequence& features, const PhoneSequence& phones, std::vector<int>* states) const;
+  // recording is shorter than its phones. With a non-empty `guide` (TrainingCorpus::Utterance),
+  // each frame keeps to the phone the guide names there or at a neighbouring frame, unless no
+  // path does.
+  double align(const FeatureSequence& features, const PhoneSequence& phones, std::vector<int>* states,
+               const std::vector<int>* guide = nullptr) const;
 
   // Model m is phone m of the list, or the silence for m == phone count; state k of model m.
   // With context trees, the tied states follow as states stateCount() - leafCount() and after.
@@ -119,8 +122,15 @@ class AcousticTrainer {
     int right;
   };
   std::vector<int> stateSequence(const PhoneSequence& phones, std::vector<Context>* contexts = nullptr) const;
-  // The best path through the state sequence: its score, and the position in `seq` of each frame.
-  double viterbi(const FeatureSequence& features, const std::vector<int>& seq, std::vector<int>* positions) const;
+  // The best path through the state sequence: its score, and the position in `seq` of each frame;
+  // kept to the guide when it has one (see align).
+  double viterbi(const FeatureSequence& features, const std::vector<int>& seq, std::vector<int>* positions,
+                 const std::vector<int>* guide) const;
+  double viterbiPass(const FeatureSequence& features, const std::vector<int>& seq, std::vector<int>* positions,
+                     const std::vector<int>* guide) const;
+  // The flat start's position in a state sequence of `states` for each frame: the recording
+  // split evenly, or each phone's frames of the guide split evenly among its states.
+  static std::vector<int> flatPositions(int states, int frames, const std::vector<int>& guide);
   void flatStart(const TrainingCorpus& corpus);
   double realign(const TrainingCorpus& corpus, int components);
   void growContextTrees(const TrainingCorpus& corpus, std::ostream& log);

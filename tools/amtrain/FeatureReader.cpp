@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "engines/recogniser/asr/AudioFileReader.h"
+#include "engines/recogniser/asr/Endpointer.h"
 #include "engines/recogniser/asr/FeatureFrontEnd.h"
 #include "engines/recogniser/asr/RecoFA.h"
+#include "engines/recogniser/asr/Saturate.h"
 #include "engines/recogniser/asr/SpeechDetector.h"
 
 namespace amtrain {
@@ -13,6 +16,7 @@ namespace {
 constexpr int kFrameSamples = 160;
 constexpr int kWindowSamples = 256;
 constexpr int kCarried = kWindowSamples - kFrameSamples;
+constexpr int kFirstFrameSkipped = 64;  // samples of the first frame the per-frame pass leaves out
 constexpr int kSlot = 2;  // the ring slot of the frame whose deltas are taken
 constexpr int kPlainMeanFrames = 14;  // the noise estimate averages these first frames
 constexpr int kNoiseLag = 8;          // then follows the frame this many frames back
@@ -39,6 +43,16 @@ class NoiseEstimate {
   std::vector<std::int64_t> sums_;
   std::vector<std::int16_t> estimate_;
 };
+
+// Where the frame source starts delivering a wave file: the start of the speech region its
+// endpointer finds on the pre-emphasised samples (RecoFA; a recording's ".info" file is not read).
+int regionStart(const std::string& wavPath) {
+  auto pool = asr::ReadWaveFile2(wavPath);
+  if (!pool) return 0;
+  auto& s = pool->samples;
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) s[i] = asr::sat16(static_cast<std::int64_t>(s[i + 1] - 0.9 * s[i]));
+  return std::max<int>(0, asr::endpointing2(*pool).start);
+}
 
 }  // namespace
 
@@ -67,7 +81,7 @@ std::vector<std::vector<std::int16_t>> FeatureReader::cepstra(const std::string&
   NoiseEstimate noise(staticCount_);
   while ((status = source.getframe(frame.data(), 1, queued)) == asr::kRecoFASuccess) {
     if (first) {  // the per-frame pass keeps only the tail of the first frame
-      std::copy(frame.begin() + 64, frame.end(), window.begin());
+      std::copy(frame.begin() + kFirstFrameSkipped, frame.end(), window.begin());
       first = false;
       continue;
     }
@@ -99,6 +113,7 @@ std::optional<FeatureSequence> FeatureReader::read(const std::string& wavPath) c
   asr::FrontEndSettings settings;
   asr::dim_p2_init(staticCount_, settings);
   seq.dim = 2 * staticCount_;
+  seq.firstSample = regionStart(wavPath) + kFirstFrameSkipped;
   const int count = static_cast<int>(statics.size());
   // The last two frames have no right context for their deltas; the recogniser never searches them.
   for (int t = 0; t + 2 < count; ++t) {

@@ -16,6 +16,9 @@ struct FeatureSequence {
   // the frame it compensates its means with; and that frame, -1 when it never detects speech.
   std::vector<std::int16_t> noise;
   int speechFrame = -1;
+  // The recording's sample (8 kHz) where the first frame's window starts: the frame source delivers
+  // the speech region its endpointer finds, and the front end keeps the tail of its first frame.
+  int firstSample = 0;
 
   int frames() const { return dim == 0 ? 0 : static_cast<int>(values.size()) / dim; }
   const std::int16_t* frame(int t) const { return values.data() + static_cast<std::size_t>(t) * dim; }

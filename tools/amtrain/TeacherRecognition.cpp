@@ -15,13 +15,6 @@ namespace fs = std::filesystem;
 
 const char* const kModel = "/usr/share/pocketsphinx/model/en-us";
 
-// A path as one shell word: the evaluation's own folders and the cases' recordings.
-std::string quoted(const std::string& path) {
-  std::string out = "'";
-  for (const char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 bool onPath(const std::string& program) {
   return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
 }
@@ -46,6 +39,12 @@ std::map<std::string, std::string> readHypotheses(const fs::path& file) {
 
 }  // namespace
 
+std::string TeacherRecognition::shellWord(const std::string& path) {
+  std::string out = "'";
+  for (const char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 bool TeacherRecognition::available() {
   return fs::exists(std::string(kModel) + "/en-us/mdef") && onPath("pocketsphinx_batch") && onPath("sox");
 }
@@ -69,17 +68,17 @@ std::vector<std::string> TeacherRecognition::recognise(const std::vector<Request
     std::ofstream list(folder / "list");
     for (const std::size_t i : groups[g].second) {
       const fs::path wav = folder / ("c" + std::to_string(i) + ".wav");
-      const std::string sox = "sox -R " + quoted(requests[i].wav) + " -r 16000 -c 1 -b 16 " + quoted(wav.string()) +
-                              " 2>/dev/null";
+      const std::string sox = "sox -R " + shellWord(requests[i].wav) + " -r 16000 -c 1 -b 16 " +
+                              shellWord(wav.string()) + " 2>/dev/null";
       if (std::system(sox.c_str()) == 0) list << "c" << i << "\n";  // else: nothing recognised
     }
     list.close();
     const std::string model = kModel;
-    const std::string batch = "pocketsphinx_batch -adcin yes -cepdir " + quoted(folder.string()) +
-                              " -cepext .wav -ctl " + quoted((folder / "list").string()) + " -jsgf " +
-                              quoted((folder / "grammar.gram").string()) + " -hmm " + model + "/en-us -dict " +
-                              model + "/cmudict-en-us.dict -hyp " + quoted((folder / "hyp").string()) +
-                              " > " + quoted((folder / "log").string()) + " 2>&1";
+    const std::string batch = "pocketsphinx_batch -adcin yes -cepdir " + shellWord(folder.string()) +
+                              " -cepext .wav -ctl " + shellWord((folder / "list").string()) + " -jsgf " +
+                              shellWord((folder / "grammar.gram").string()) + " -hmm " + model + "/en-us -dict " +
+                              model + "/cmudict-en-us.dict -hyp " + shellWord((folder / "hyp").string()) +
+                              " > " + shellWord((folder / "log").string()) + " 2>&1";
     if (std::system(batch.c_str()) != 0) return;  // a grammar it cannot search: nothing recognised
     const auto found = readHypotheses(folder / "hyp");
     for (const std::size_t i : groups[g].second) {

@@ -22,6 +22,8 @@ class TeacherRecognition {
   // could not be searched), working in WORK, on up to `threads` processes at once.
   static std::vector<std::string> recognise(const std::vector<Request>& requests, const std::string& work,
                                             int threads);
+  // A path as one shell word: the commands' own folders and the recordings.
+  static std::string shellWord(const std::string& path);
   // The JSGF grammar of the options.
   static std::string grammarOf(const std::vector<std::string>& options);
 };

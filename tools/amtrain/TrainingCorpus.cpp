@@ -106,4 +106,8 @@ TrainingCorpus TrainingCorpus::load(const std::string& list, const std::string& 
   return corpus;
 }
 
+void TrainingCorpus::setGuides(std::vector<std::vector<int>> guides) {
+  for (std::size_t i = 0; i < utterances_.size() && i < guides.size(); ++i) utterances_[i].guide = std::move(guides[i]);
+}
+
 }  // namespace amtrain

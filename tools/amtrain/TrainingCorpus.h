@@ -29,6 +29,9 @@ class TrainingCorpus {
     std::string text;
     PhoneSequence pronunciation;
     FeatureSequence features;
+    // Per frame, the position in `pronunciation` of the phone an outside aligner heard there (-1
+    // before the first phone, the phone count after the last); empty: the models align it.
+    std::vector<int> guide;
   };
 
   // `list`: one recording a line, "PATH<TAB>TRANSCRIPT". Pronunciations come from the language
@@ -43,6 +46,8 @@ class TrainingCorpus {
   // i's: the sentence i is paired with to be refused; none when every other sentence is i's.
   const Utterance* otherSentence(std::size_t i) const;
   const std::vector<std::string>& phoneNames() const { return phoneNames_; }
+  // Gives recording i the guide guides[i] (see Utterance::guide).
+  void setGuides(std::vector<std::vector<int>> guides);
   int skipped() const { return skipped_; }
 
  private:

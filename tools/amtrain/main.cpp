@@ -3,7 +3,7 @@
 //   amtrain train --data DIR --language LANG --train LIST --held-out LIST --description LANGUAGE.json
 //                 --out OUT_DIR [--components N] [--rounds N] [--compensated-rounds N] [--sets N]
 //                 [--variance-floor PERCENT] [--accept-target PERCENT] [--context-leaves N]
-//                 [--leaf-components N] [--threads N]
+//                 [--leaf-components N] [--teacher MODEL_DIR --phone-map FILE] [--threads N]
 //       Trains on the recordings of LIST ("WAV<TAB>TRANSCRIPT" lines; an empty transcript marks a
 //       recording without speech, which only the calibration uses), with pronunciations from the language
 //       folder DIR/LANG, calibrates on the held-out LIST (the filler as strong as accepting PERCENT
@@ -11,6 +11,8 @@
 //       OUT_DIR/english-language.json (the language part of LANGUAGE.json with the trained models),
 //       ready for `langkit write`. With --context-leaves, the phones' states are tied in their
 //       contexts by trees of that many leaves per set, each a mixture of up to --leaf-components.
+//       With --teacher, the teacher model (Debian's pocketsphinx, phones named by the map FILE)
+//       aligns the training recordings and every alignment keeps to its phones (TeacherAlignment).
 //   amtrain teacher --data DIR --language LANG --train LIST --held-out LIST --description LANGUAGE.json
 //                   --out OUT_DIR --teacher MODEL_DIR --phone-map FILE [--components N]
 //                   [--compensated-rounds N] [--prior-frames N] [--variance-floor PERCENT]
@@ -50,6 +52,7 @@
 #include "amtrain/RecogniserCalibration.h"
 #include "amtrain/ScoreCalibration.h"
 #include "amtrain/SpeakerSets.h"
+#include "amtrain/TeacherAlignment.h"
 #include "amtrain/TeacherMapping.h"
 #include "amtrain/TeacherModel.h"
 #include "amtrain/TeacherModelSet.h"
@@ -91,7 +94,7 @@ int usage() {
   std::cerr << "usage: amtrain train --data DIR --language LANG --train LIST --held-out LIST --description "
                "LANGUAGE.json --out OUT_DIR [--components N] [--rounds N] [--compensated-rounds N] [--sets N] "
                "[--variance-floor PERCENT] [--accept-target PERCENT] [--context-leaves N] [--leaf-components N] "
-               "[--threads N]\n"
+               "[--teacher MODEL_DIR --phone-map FILE] [--threads N]\n"
                "       amtrain teacher --data DIR --language LANG --train LIST --held-out LIST --description "
                "LANGUAGE.json --out OUT_DIR --teacher MODEL_DIR --phone-map FILE [--components N] "
                "[--compensated-rounds N] [--prior-frames N] [--variance-floor PERCENT] [--accept-target PERCENT] "
@@ -159,12 +162,26 @@ Corpora loadCorpora(const Arguments& a, const amtrain::TrainingOptions& options,
   return {std::move(corpus), std::move(heldOut), index};
 }
 
+// The teacher's alignment of the training recordings as their guides (see `train --teacher`).
+void alignWithTeacher(amtrain::TrainingCorpus& corpus, const Arguments& a, int threads) {
+  const std::string model = a.single.at("--teacher");
+  const auto phoneMap = amtrain::TeacherModelSet::readPhoneMap(a.single.at("--phone-map"),
+                                                               amtrain::TeacherModel::load(model));
+  fnd::TemporaryFolder work("amtrain-align");
+  auto guides = amtrain::TeacherAlignment::align(corpus, phoneMap, model, work.path().string(), threads);
+  const auto aligned = std::count_if(guides.begin(), guides.end(), [](const auto& g) { return !g.empty(); });
+  std::cerr << "the teacher aligned " << aligned << " of " << guides.size() << " recordings\n";
+  corpus.setGuides(std::move(guides));
+}
+
 int train(const Arguments& a) {
   for (const char* key : {"--data", "--language", "--train", "--held-out", "--description", "--out"}) {
     if (a.single.count(key) == 0) return usage();
   }
+  if (a.single.count("--teacher") != a.single.count("--phone-map")) return usage();
   const auto options = trainingOptions(a);
-  const auto [corpus, heldOut, filler] = loadCorpora(a, options, "training on");
+  auto [corpus, heldOut, filler] = loadCorpora(a, options, "training on");
+  if (a.single.count("--teacher") != 0) alignWithTeacher(corpus, a, options.threads);
   amtrain::AcousticTrainer trainer(corpus.phoneNames(), filler, 2 * kStaticCount, options);
   trainer.train(corpus, std::cerr);
   trainer.fitToCompensation(corpus, options.compensatedRounds, std::cerr);
@@ -277,7 +294,8 @@ int main(int argc, char** argv) {
     if (command == "train") {
       if (!parse(argc, argv, {"--data", "--language", "--train", "--held-out", "--description", "--out",
                               "--components", "--rounds", "--compensated-rounds", "--sets", "--variance-floor",
-                              "--accept-target", "--context-leaves", "--leaf-components", "--threads"}, args)) {
+                              "--accept-target", "--context-leaves", "--leaf-components", "--teacher",
+                              "--phone-map", "--threads"}, args)) {
         return usage();
       }
       return train(args);
