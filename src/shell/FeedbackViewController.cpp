@@ -116,6 +116,12 @@ void FeedbackViewController::loadView()
     submitBtn_->setTitle("提交");
     submitBtn_->setTitleColor(ui::Color::whiteColor());
     submitBtn_->setBackgroundColor(ui::Color::rgb(11, 85, 189));
+    if (ScreenHelpers::isTablet()) { // the doubled controls in the tablet's type
+        for (const auto& label : {phoneTitle, label_}) label->setFont(ui::Font::system(24));
+        textFild_->font = ui::Font::system(24);
+        textView_->font = ui::Font::system(24);
+        submitBtn_->titleLabel().setFont(ui::Font::system(26));
+    }
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{phoneTitle, textFild_, textView_, label_,
                                                                               submitBtn_})
         root->addSubview(view);
