@@ -5,15 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
-AddNewFriendTableViewCell::AddNewFriendTableViewCell() : PersonTableViewCell(kIdentifier, kRowHeight)
+double AddNewFriendTableViewCell::heightOnDevice() { return tabletSized(kRowHeight, 96); }
+
+AddNewFriendTableViewCell::AddNewFriendTableViewCell() : PersonTableViewCell(kIdentifier, heightOnDevice())
 {
     add_ = rowButton("添加", "addNewFriendButton", rowEndMargin());
-    added_ = std::make_shared<ui::Label>(ui::Rect{rowWidth() - 112, (kRowHeight - 24) / 2, 100, 24});
-    added_->setName("addedLable");
-    added_->setTextAlignment(ui::TextAlignment::Right);
-    added_->setFont(ui::Font::system(14));
-    added_->setTextColor(ui::Color::rgb(117, 117, 117));
-    contentView().addSubview(added_);
+    added_ = rowStateLabel("addedLable");
     add_->addTarget(
         [this](ui::Control&) {
             if (auto delegate = delegate_.lock()) delegate->addNewFriendAtIndexPath(indexPath);

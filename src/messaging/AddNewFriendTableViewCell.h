@@ -13,6 +13,8 @@ class AddNewFriendTableViewCell : public PersonTableViewCell {
 public:
     static constexpr const char* kIdentifier = "AddNewFriendTableViewCell";
     static constexpr double kRowHeight = 56;
+    // The row's height on this device (kRowHeight on a phone).
+    static double heightOnDevice();
 
     AddNewFriendTableViewCell();
 

@@ -237,7 +237,7 @@ std::shared_ptr<ui::TableViewCell> AddNewFriendViewController::cellForRow(ui::Ta
 
 std::optional<double> AddNewFriendViewController::heightForRow(ui::TableView&, ui::IndexPath)
 {
-    return AddNewFriendTableViewCell::kRowHeight;
+    return AddNewFriendTableViewCell::heightOnDevice();
 }
 
 std::optional<double> AddNewFriendViewController::heightForHeader(ui::TableView&, int)

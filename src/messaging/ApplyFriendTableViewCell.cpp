@@ -3,17 +3,14 @@
 #include "core/HeadPicture.h"
 #include "messaging/FriendRequestState.h"
 
-ApplyFriendTableViewCell::ApplyFriendTableViewCell() : PersonTableViewCell(kIdentifier, kRowHeight)
+double ApplyFriendTableViewCell::heightOnDevice() { return tabletSized(kRowHeight, 100); }
+
+ApplyFriendTableViewCell::ApplyFriendTableViewCell() : PersonTableViewCell(kIdentifier, heightOnDevice())
 {
     add_ = rowButton("接受", "addButton", rowEndMargin() + rowButtonWidth() + 8);
     refuse_ = rowButton("拒绝", "refuseButton", rowEndMargin());
     refuse_->setBackgroundColor(ui::Color::rgb(158, 158, 158));
-    statue_ = std::make_shared<ui::Label>(ui::Rect{rowWidth() - 112, (kRowHeight - 24) / 2, 100, 24});
-    statue_->setName("statueLabel");
-    statue_->setTextAlignment(ui::TextAlignment::Right);
-    statue_->setFont(ui::Font::system(14));
-    statue_->setTextColor(ui::Color::rgb(117, 117, 117));
-    contentView().addSubview(statue_);
+    statue_ = rowStateLabel("statueLabel");
     add_->addTarget(
         [this](ui::Control&) {
             if (auto delegate = delegate_.lock()) delegate->applyCellAddFriendAtIndexPath(indexPath);

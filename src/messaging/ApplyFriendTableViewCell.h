@@ -12,6 +12,8 @@ class ApplyFriendTableViewCell : public PersonTableViewCell {
 public:
     static constexpr const char* kIdentifier = "ApplyFriendTableViewCell";
     static constexpr double kRowHeight = 60;
+    // The row's height on this device (kRowHeight on a phone).
+    static double heightOnDevice();
 
     ApplyFriendTableViewCell();
 

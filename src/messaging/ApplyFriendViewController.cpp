@@ -152,7 +152,7 @@ std::shared_ptr<ui::TableViewCell> ApplyFriendViewController::cellForRow(ui::Tab
 
 std::optional<double> ApplyFriendViewController::heightForRow(ui::TableView&, ui::IndexPath)
 {
-    return ApplyFriendTableViewCell::kRowHeight;
+    return ApplyFriendTableViewCell::heightOnDevice();
 }
 
 void ApplyFriendViewController::didSelectRow(ui::TableView& table, ui::IndexPath path) { table.deselectRow(path, true); }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewAnimator.h"
 
@@ -25,24 +26,26 @@ FlowerResultView::FlowerResultView(ui::Rect frame) : ui::View(frame)
     setName("flowerView");
     setBackgroundColor(ui::Color::rgb(0, 0, 0, 0.35));
     const ui::Size size = frame.size;
-    auto panel = std::make_shared<ui::View>(
-        ui::Rect{(size.width - kPanelWidth) / 2, (size.height - kPanelHeight) / 2 - 30, kPanelWidth, kPanelHeight});
+    // A tablet shows the same panel grown by half, in the tablet's type.
+    const double k = ui::KitTypeSizes::pick(1, 1.5), width = kPanelWidth * k, height = kPanelHeight * k;
+    auto panel = std::make_shared<ui::View>(ui::Rect{(size.width - width) / 2, (size.height - height) / 2 - 30, width, height});
     panel->setBackgroundColor(ui::Color::whiteColor());
-    panel->layer().cornerRadius = 10;
-    image_ = std::make_shared<ui::ImageView>(ui::Rect{(kPanelWidth - 80) / 2, 16, 80, 80});
+    panel->layer().cornerRadius = 10 * k;
+    image_ = std::make_shared<ui::ImageView>(ui::Rect{(width - 80 * k) / 2, 16 * k, 80 * k, 80 * k});
     image_->setName("flowerImageView");
-    result_ = centred({0, 104, kPanelWidth, 26}, 18);
+    result_ = centred({0, 104 * k, width, 26 * k}, ui::KitTypeSizes::pick(18, 27));
     result_->setName("sendFlowerLable");
-    description_ = centred({16, 132, kPanelWidth - 32, 36}, 13);
+    description_ = centred({16 * k, 132 * k, width - 32 * k, 36 * k}, ui::KitTypeSizes::pick(13, 20));
     description_->setName("discriptionLable");
     description_->setTextColor(ui::Color::rgb(117, 117, 117));
     description_->setText("今天的鲜花已经送完了，明天再来吧");
-    close_ = std::make_shared<ui::Button>(ui::Rect{(kPanelWidth - 100) / 2, 176, 100, 32});
+    close_ = std::make_shared<ui::Button>(ui::Rect{(width - 100 * k) / 2, 176 * k, 100 * k, 32 * k});
     close_->setName("flowerClose");
     close_->setTitle("确定");
     close_->setTitleColor(ui::Color::whiteColor());
     close_->setBackgroundColor(ui::Color::rgb(240, 98, 146));
-    close_->layer().cornerRadius = 6;
+    close_->layer().cornerRadius = 6 * k;
+    if (k > 1) close_->titleLabel().setFont(ui::Font::system(24));
     close_->addTarget(
         [this](ui::Control&) {
             if (onClose_) onClose_();

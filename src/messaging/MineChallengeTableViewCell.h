@@ -31,6 +31,9 @@ class MineChallengeTableViewCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "MineChallengeTableViewCell";
     static constexpr double kRowHeight = 56;
+    // The list's sizes grow by this on the current device (half again on a tablet, in its type).
+    static double scale();
+    static double rowHeight() { return kRowHeight * scale(); }
 
     MineChallengeTableViewCell();
 

@@ -132,18 +132,24 @@ std::shared_ptr<ui::TableViewCell> MineChallengeViewController::cellForRow(ui::T
 
 std::optional<double> MineChallengeViewController::heightForRow(ui::TableView&, ui::IndexPath)
 {
-    return MineChallengeTableViewCell::kRowHeight;
+    return MineChallengeTableViewCell::rowHeight();
+}
+
+std::optional<double> MineChallengeViewController::heightForHeader(ui::TableView&, int)
+{
+    return kHeaderHeight * MineChallengeTableViewCell::scale();
 }
 
 std::shared_ptr<ui::View> MineChallengeViewController::viewForHeader(ui::TableView& table, int section)
 {
-    auto header = std::make_shared<ui::View>(ui::Rect{0, 0, table.frame().size.width, kHeaderHeight});
+    const double k = MineChallengeTableViewCell::scale(), width = table.frame().size.width;
+    auto header = std::make_shared<ui::View>(ui::Rect{0, 0, width, kHeaderHeight * k});
     header->setBackgroundColor(ui::Color::whiteColor());
-    auto band = std::make_shared<ui::View>(ui::Rect{0, 7.5, table.frame().size.width, 30});
+    auto band = std::make_shared<ui::View>(ui::Rect{0, 7.5 * k, width, 30 * k});
     band->setBackgroundColor(HexColor::colorWithHexString("#e8e8e8"));
-    auto label = std::make_shared<ui::Label>(ui::Rect{15, 0, 200, 30});
+    auto label = std::make_shared<ui::Label>(ui::Rect{15 * k, 0, 200 * k, 30 * k});
     label->setText(section == kReceivedSection ? "被挑战" : "主动挑战");
-    label->setFont(ui::Font::system(15));
+    label->setFont(ui::Font::system(15 * k));
     band->addSubview(label);
     header->addSubview(band);
     return header;

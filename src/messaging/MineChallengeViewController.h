@@ -62,7 +62,7 @@ public:
     int numberOfRows(ui::TableView&, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
     std::optional<double> heightForRow(ui::TableView&, ui::IndexPath) override;
-    std::optional<double> heightForHeader(ui::TableView&, int) override { return kHeaderHeight; }
+    std::optional<double> heightForHeader(ui::TableView&, int) override;
     std::shared_ptr<ui::View> viewForHeader(ui::TableView&, int section) override;
 
     // Request 67

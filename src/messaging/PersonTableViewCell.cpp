@@ -49,6 +49,18 @@ double PersonTableViewCell::textLeft() { return 2 * inset() + headSize(); }
 
 double PersonTableViewCell::tabletSized(double phone, double tablet) { return KitTypeSizes::pick(phone, tablet); }
 
+std::shared_ptr<ui::Label> PersonTableViewCell::rowStateLabel(const std::string& name)
+{
+    const double width = KitTypeSizes::pick(100, 160), height = KitTypeSizes::pick(24, 36);
+    auto label = std::make_shared<ui::Label>(ui::Rect{rowWidth() - rowEndMargin() - width, (rowHeight_ - height) / 2, width, height});
+    label->setName(name);
+    label->setTextAlignment(ui::TextAlignment::Right);
+    label->setFont(ui::Font::system(KitTypeSizes::pick(14, 22)));
+    label->setTextColor(ui::Color::rgb(117, 117, 117));
+    contentView().addSubview(label);
+    return label;
+}
+
 std::shared_ptr<ui::Button> PersonTableViewCell::rowButton(const std::string& title, const std::string& name, double fromRight)
 {
     auto button = std::make_shared<ui::Button>(

@@ -29,6 +29,8 @@ protected:
     static double rowButtonWidth();
     // A small bordered button on the right of the row, `fromRight` points from the edge.
     std::shared_ptr<ui::Button> rowButton(const std::string& title, const std::string& name, double fromRight);
+    // A grey state text ("添加成功", "已是好友" ...) right-aligned at the row's right end.
+    std::shared_ptr<ui::Label> rowStateLabel(const std::string& name);
     double rowHeight() const { return rowHeight_; }
 
 private:

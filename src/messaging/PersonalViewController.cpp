@@ -10,8 +10,10 @@
 #include "messaging/FlowerResultView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Hint.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
@@ -22,8 +24,7 @@
 namespace {
 
 using nlohmann::json;
-
-constexpr double kHead = 72;
+using ui::KitTypeSizes;
 
 // The counts under the profile: the reply key and its caption.
 struct Count {
@@ -67,41 +68,46 @@ void PersonalViewController::loadView()
     BFBaseViewController::loadView();
     const double width = view().bounds().size.width;
     const ui::Color dark = ui::Color::rgb(51, 51, 51), grey = ui::Color::rgb(117, 117, 117);
-    auto card = std::make_shared<ui::View>(ui::Rect{0, 0, width, 210});
+    // A tablet shows the same card in the tablet's type, every height and gap grown with it.
+    const double k = KitTypeSizes::pick(1, 1.6), head = 72 * k, line = 22 * k, small = KitTypeSizes::pick(14, 22);
+    auto card = std::make_shared<ui::View>(ui::Rect{0, 0, width, 210 * k});
     card->setBackgroundColor(ui::Color::whiteColor());
     card->setAutoresizingMask(ui::FlexibleWidth);
     view().addSubview(card);
-    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{(width - kHead) / 2, 16, kHead, kHead});
+    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{(width - head) / 2, 16 * k, head, head});
     headImageView_->setName("headImageView");
     headImageView_->setClipsToBounds(true);
     view().addSubview(headImageView_);
-    userNameLable_ = addLabel({0, 94, width, 24}, "userNameLable", 18, dark);
-    profileLabels_["domainName"] = addLabel({0, 122, width, 20}, "userSchollLable", 14, grey);
-    profileLabels_["title"] = addLabel({0, 144, width, 20}, "userClassLable", 14, grey);
-    profileLabels_["time"] = addLabel({0, 166, width, 20}, "exerciseTimeLable", 14, grey);
-    const double cell = width / 3;
+    userNameLable_ = addLabel({0, 94 * k, width, 24 * k}, "userNameLable", KitTypeSizes::pick(18, 28), dark);
+    profileLabels_["domainName"] = addLabel({0, 122 * k, width, 20 * k}, "userSchollLable", small, grey);
+    profileLabels_["title"] = addLabel({0, 122 * k + line, width, 20 * k}, "userClassLable", small, grey);
+    profileLabels_["time"] = addLabel({0, 122 * k + 2 * line, width, 20 * k}, "exerciseTimeLable", small, grey);
+    const double cell = width / 3, inset = KitTypeSizes::pick(4, 12);
     for (std::size_t i = 0; i < std::size(kCounts); ++i) {
-        const double x = cell * static_cast<double>(i % 3), y = 222 + 58 * static_cast<double>(i / 3);
-        auto box = std::make_shared<ui::View>(ui::Rect{x + 4, y, cell - 8, 50});
+        const double x = cell * static_cast<double>(i % 3), y = (222 + 58 * static_cast<double>(i / 3)) * k;
+        auto box = std::make_shared<ui::View>(ui::Rect{x + inset, y, cell - 2 * inset, 50 * k});
         box->setBackgroundColor(ui::Color::whiteColor());
-        box->layer().cornerRadius = 6;
+        box->layer().cornerRadius = 6 * k;
         view().addSubview(box);
-        profileLabels_[kCounts[i].key] = addLabel({x, y + 4, cell, 24}, std::string(kCounts[i].key) + "Lable", 18, dark);
-        addLabel({x, y + 28, cell, 18}, "", 12, grey)->setText(kCounts[i].caption);
+        profileLabels_[kCounts[i].key] =
+            addLabel({x, y + 4 * k, cell, 24 * k}, std::string(kCounts[i].key) + "Lable", KitTypeSizes::pick(18, 28), dark);
+        addLabel({x, y + 28 * k, cell, 18 * k}, "", KitTypeSizes::pick(12, 19), grey)->setText(kCounts[i].caption);
     }
+    const double margin = KitTypeSizes::pick(20, 40);
     auto button = [&](double x, const std::string& title, const std::string& name, ui::Color colour) {
-        auto made = std::make_shared<ui::Button>(ui::Rect{x, 350, width / 2 - 30, 40});
+        auto made = std::make_shared<ui::Button>(ui::Rect{x, 350 * k, width / 2 - margin - 10, 40 * k});
         made->setName(name);
         made->setTitle(title);
         made->setTitleColor(ui::Color::whiteColor());
         made->setTitleColor(ui::Color::white(0.85), ui::Highlighted);
         made->setBackgroundColor(colour);
-        made->layer().cornerRadius = 8;
+        made->layer().cornerRadius = 8 * k;
+        if (ui::Device::current().isTablet()) made->titleLabel().setFont(ui::Font::system(26));
         view().addSubview(made);
         return made;
     };
-    auto flowers = button(20, "送花", "sendFlowerButton", ui::Color::rgb(240, 98, 146));
-    flowers->setImage(ui::Image::named("personal_flower_button.png", {24, 24}));
+    auto flowers = button(margin, "送花", "sendFlowerButton", ui::Color::rgb(240, 98, 146));
+    flowers->setImage(ui::Image::named("personal_flower_button.png", {24 * k, 24 * k}));
     auto chat = button(width / 2 + 10, "聊天", "beginChatButton", ui::Color::rgb(60, 108, 155));
     flowers->addTarget([this](ui::Control&) { sendFlowerAction(); }, ui::TouchUpInside);
     chat->addTarget([this](ui::Control&) { beginChatAction(); }, ui::TouchUpInside);

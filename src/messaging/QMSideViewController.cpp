@@ -36,8 +36,8 @@
 
 namespace {
 
-constexpr double kTableTop = SideProfileCard::kHeight + 8;
-constexpr double kPanelWidth = 250;
+constexpr double kTableTop = 8; // below the card
+constexpr double kPanelWidth = 250, kTableWidth = 240; // grown by the card's scale
 
 bool has(const nlohmann::json& ext, const char* key) { return ext.is_object() && ext.contains(key); }
 
@@ -88,8 +88,10 @@ void QMSideViewController::loadView()
     const ui::Size screen = ui::Device::current().screenSize();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::rgb(38, 50, 72));
-    profileCard_ = std::make_shared<SideProfileCard>(kPanelWidth);
-    tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, kTableTop, 240, SideTableViewCell::kRowHeight * kRowCount});
+    const double k = SideProfileCard::scale();
+    profileCard_ = std::make_shared<SideProfileCard>(kPanelWidth * k);
+    tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, SideProfileCard::height() + kTableTop * k, kTableWidth * k,
+                                                          SideTableViewCell::rowHeight() * kRowCount});
     tableView_->setBackgroundColor(ui::Color::clear());
     root->addSubview(profileCard_);
     root->addSubview(tableView_);
@@ -238,7 +240,7 @@ std::shared_ptr<ui::TableViewCell> QMSideViewController::cellForRow(ui::TableVie
 
 std::optional<double> QMSideViewController::heightForRow(ui::TableView&, ui::IndexPath)
 {
-    return SideTableViewCell::kRowHeight;
+    return SideTableViewCell::rowHeight();
 }
 
 void QMSideViewController::didSelectRow(ui::TableView& table, ui::IndexPath path)

@@ -8,6 +8,7 @@
 #include "platform/foundation/JsonInput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/Utf16.h"
@@ -47,21 +48,24 @@ struct SideProfileCard::Fields {
     }
 };
 
-SideProfileCard::SideProfileCard(double width) : ui::View(ui::Rect{0, 0, width, kHeight})
+double SideProfileCard::scale() { return ui::KitTypeSizes::pick(1, 1.5); }
+
+SideProfileCard::SideProfileCard(double width) : ui::View(ui::Rect{0, 0, width, height()})
 {
-    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{16, 28, 60, 60});
+    const double k = scale(), small = 12 * k;
+    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{16 * k, 28 * k, 60 * k, 60 * k});
     headImageView_->setImage(ui::Image::named(HeadPicture::kPlaceholder));
-    headImageView_->layer().cornerRadius = 30;
+    headImageView_->layer().cornerRadius = 30 * k;
     headImageView_->layer().borderWidth = 2;
     headImageView_->layer().borderColor = borderColor(0);
     headImageView_->setClipsToBounds(true);
     addSubview(headImageView_);
-    nameLable_ = addLabel({88, 28, width - 96, 22}, 17);
-    nameLable_->setFont(ui::Font::boldSystem(17));
-    schoolLable_ = addLabel({88, 52, width - 96, 17}, 12);
-    classLable_ = addLabel({88, 70, width - 96, 17}, 12);
-    signatureButton_ = std::make_shared<ui::Button>(ui::Rect{16, 98, width - 28, 24});
-    signatureButton_->titleLabel().setFont(ui::Font::system(13));
+    nameLable_ = addLabel({88 * k, 28 * k, width - 96 * k, 22 * k}, 17 * k);
+    nameLable_->setFont(ui::Font::boldSystem(17 * k));
+    schoolLable_ = addLabel({88 * k, 52 * k, width - 96 * k, 17 * k}, small);
+    classLable_ = addLabel({88 * k, 70 * k, width - 96 * k, 17 * k}, small);
+    signatureButton_ = std::make_shared<ui::Button>(ui::Rect{16 * k, 98 * k, width - 28 * k, 24 * k});
+    signatureButton_->titleLabel().setFont(ui::Font::system(13 * k));
     signatureButton_->titleLabel().setLineBreakMode(ui::LineBreakMode::TruncatingTail);
     signatureButton_->titleLabel().setTextAlignment(ui::TextAlignment::Left);
     signatureButton_->setTitleColor(ui::Color::rgb(255, 213, 79));
@@ -70,15 +74,16 @@ SideProfileCard::SideProfileCard(double width) : ui::View(ui::Rect{0, 0, width, 
         if (signatureAction_) signatureAction_();
     }, ui::TouchUpInside);
     addSubview(signatureButton_);
-    exericeTimeLable_ = addLabel({16, 126, width - 28, 17}, 12);
-    const double column = (width - 28) / 3;
-    attentionFrame_ = {16, 146, column, 17};
-    attentionLable_ = addLabel(attentionFrame_, 12);
-    fansLable_ = addLabel({16 + column, 146, column, 17}, 12);
-    medalLable_ = addLabel({16 + 2 * column, 146, column, 17}, 12);
-    certificateLable_ = addLabel({16, 166, column, 17}, 12);
-    flowerLable_ = addLabel({16 + column, 166, column, 17}, 12);
-    voidVoice_ = addLabel({16 + 2 * column, 166, column, 17}, 12);
+    const double left = 16 * k, line = 17 * k;
+    exericeTimeLable_ = addLabel({left, 126 * k, width - 28 * k, line}, small);
+    const double column = (width - 28 * k) / 3;
+    attentionFrame_ = {left, 146 * k, column, line};
+    attentionLable_ = addLabel(attentionFrame_, small);
+    fansLable_ = addLabel({left + column, 146 * k, column, line}, small);
+    medalLable_ = addLabel({left + 2 * column, 146 * k, column, line}, small);
+    certificateLable_ = addLabel({left, 166 * k, column, line}, small);
+    flowerLable_ = addLabel({left + column, 166 * k, column, line}, small);
+    voidVoice_ = addLabel({left + 2 * column, 166 * k, column, line}, small);
     setSignatureButtonTitle({});
 }
 
@@ -166,7 +171,7 @@ void SideProfileCard::showHeadPicture(const std::string& url, bool ageCache)
 void SideProfileCard::setupAttentionLable()
 {
     const double textWidth =
-        std::min(100.0, ui::TextMetrics().lineSize(attentionLable_->text(), ui::Font::system(15)).width);
+        std::min(100.0 * scale(), ui::TextMetrics().lineSize(attentionLable_->text(), ui::Font::system(15 * scale())).width);
     labelAlignmentConstraint_ = attentionFrame_.size.width > textWidth ? attentionFrame_.size.width - textWidth : 0;
     attentionLable_->setFrame({attentionFrame_.origin.x, attentionFrame_.origin.y, attentionFrame_.size.width - labelAlignmentConstraint_,
                                attentionFrame_.size.height});

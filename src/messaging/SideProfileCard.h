@@ -23,6 +23,9 @@ public:
     static constexpr const char* kPlaceholderSignature = "请编辑你的吐槽";
     static constexpr const char* kSignaturePrefix = "心情吐槽:";
     static constexpr double kHeight = 190;
+    // The side menu's sizes grow by this on the current device (half again on a tablet, in its type).
+    static double scale();
+    static double height() { return kHeight * scale(); }
 
     explicit SideProfileCard(double width);
 

@@ -16,6 +16,8 @@ class SideTableViewCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "sideTableViewCell";
     static constexpr double kRowHeight = 48;
+    // The row's height on the current device, grown as the side menu's card is.
+    static double rowHeight();
 
     SideTableViewCell();
 

@@ -16,6 +16,9 @@ public:
     static constexpr const char* kReuseIdentifier = "SystemDynamicTableViewCell";
     static constexpr double kTextMargin = 75;
     static constexpr double kPadding = 16;
+    // The margin and padding on the current device (a tablet's are larger, as its type is).
+    static double textMargin();
+    static double padding();
 
     SystemDynamicTableViewCell();
 

@@ -2,7 +2,10 @@
 
 #include "core/HexColor.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/Label.h"
+
+double SystemMessageTableViewCell::rowHeight() { return ui::KitTypeSizes::pick(kRowHeight, 88); }
 
 SystemMessageTableViewCell::SystemMessageTableViewCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier)
@@ -11,21 +14,24 @@ SystemMessageTableViewCell::SystemMessageTableViewCell()
     setSeparatorHidden(true);
     contentView().setBackgroundColor(HexColor::colorWithHexString("#e8e8e8"));
     const double width = ui::Device::current().screenSize().width;
-    auto band = std::make_shared<ui::View>(ui::Rect{0, 4, width, kRowHeight - 8});
-    band->setBackgroundColor(ui::Color::whiteColor());
-    band->setUserInteractionEnabled(false);
-    titleLable_ = std::make_shared<ui::Label>(ui::Rect{16, 16, 160, 24});
-    titleLable_->setFont(ui::Font::system(16));
+    using ui::KitTypeSizes;
+    const double band = KitTypeSizes::pick(4, 6), badge = KitTypeSizes::pick(24, 38), top = (rowHeight() - badge) / 2;
+    auto bandView = std::make_shared<ui::View>(ui::Rect{0, band, width, rowHeight() - 2 * band});
+    bandView->setBackgroundColor(ui::Color::whiteColor());
+    bandView->setUserInteractionEnabled(false);
+    titleLable_ = std::make_shared<ui::Label>(ui::Rect{KitTypeSizes::pick(16, 32), top, KitTypeSizes::pick(160, 320), badge});
+    titleLable_->setFont(ui::Font::system(KitTypeSizes::pick(16, 24)));
     titleLable_->setTextColor(ui::Color::rgb(51, 51, 51));
-    unReadLable_ = std::make_shared<ui::Label>(ui::Rect{width - 52, 16, 28, 24});
+    const double badgeWidth = KitTypeSizes::pick(28, 46);
+    unReadLable_ = std::make_shared<ui::Label>(ui::Rect{width - badgeWidth - KitTypeSizes::pick(24, 40), top, badgeWidth, badge});
     unReadLable_->setTextAlignment(ui::TextAlignment::Center);
-    unReadLable_->setFont(ui::Font::system(14));
+    unReadLable_->setFont(ui::Font::system(KitTypeSizes::pick(14, 21)));
     unReadLable_->setTextColor(ui::Color::whiteColor());
     unReadLable_->setBackgroundColor(ui::Color::rgb(244, 67, 54));
-    unReadLable_->layer().cornerRadius = 12;
+    unReadLable_->layer().cornerRadius = badge / 2;
     unReadLable_->setClipsToBounds(true);
     unReadLable_->setName("unReadLable");
-    contentView().addSubview(band);
+    contentView().addSubview(bandView);
     contentView().addSubview(titleLable_);
     contentView().addSubview(unReadLable_);
     setContent(0);

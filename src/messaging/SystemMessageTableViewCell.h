@@ -14,6 +14,8 @@ class SystemMessageTableViewCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "SystemMessageTableViewCell";
     static constexpr double kRowHeight = 56;
+    // The row's height on the current device (a tablet's is larger, as its type is).
+    static double rowHeight();
 
     SystemMessageTableViewCell();
 

@@ -77,7 +77,7 @@ std::shared_ptr<ui::TableViewCell> SystemMessageViewController::cellForRow(ui::T
 
 std::optional<double> SystemMessageViewController::heightForRow(ui::TableView&, ui::IndexPath)
 {
-    return SystemMessageTableViewCell::kRowHeight;
+    return SystemMessageTableViewCell::rowHeight();
 }
 
 void SystemMessageViewController::didSelectRow(ui::TableView& table, ui::IndexPath path)

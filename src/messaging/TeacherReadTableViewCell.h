@@ -17,6 +17,9 @@ public:
     static constexpr const char* kReuseIdentifier = "TeacherReadTableViewCell";
     static constexpr double kTextMargin = 25;
     static constexpr double kPadding = 35;
+    // The margin and padding on the current device (a tablet's are larger, as its type is).
+    static double textMargin();
+    static double padding();
 
     TeacherReadTableViewCell();
 

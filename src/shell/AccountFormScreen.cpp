@@ -9,6 +9,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KitNotifications.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
@@ -66,6 +67,11 @@ void AccountFormScreen::loadView()
                 }
             field->setBackgroundColor(ui::Color::whiteColor());
             field->clearButtonMode = ui::TextFieldViewMode::WhileEditing;
+            field->font = ui::Font::system(ui::KitTypeSizes::pick(17, 24));
+            if (ScreenHelpers::isTablet()) { // the tablet's taller field keeps its text off the edge
+                field->setLeftView(std::make_shared<ui::View>(ui::Rect{0, 0, 16, frame.size.height}));
+                field->leftViewMode = ui::TextFieldViewMode::Always;
+            }
             view = field;
         } else if (control.kind == Control::ButtonKind) {
             auto button = std::make_shared<ui::Button>(frame);
@@ -73,10 +79,11 @@ void AccountFormScreen::loadView()
             button->setTitleColor(ui::Color::whiteColor());
             button->setTitleColor(ui::Color::white(0.85), ui::Disabled);
             button->setBackgroundColor(ui::Color::rgb(11, 85, 189));
+            if (ScreenHelpers::isTablet()) button->titleLabel().setFont(ui::Font::system(26));
             view = button;
         } else {
             auto label = std::make_shared<ui::Label>(frame, control.text);
-            label->setFont(ui::Font::system(15 * s));
+            label->setFont(ui::Font::system(ui::KitTypeSizes::pick(15, 24)));
             view = label;
         }
         view->setName(control.name);

@@ -13,6 +13,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/KitNotifications.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -116,6 +117,12 @@ void FeedbackViewController::loadView()
     submitBtn_->setTitle("提交");
     submitBtn_->setTitleColor(ui::Color::whiteColor());
     submitBtn_->setBackgroundColor(ui::Color::rgb(11, 85, 189));
+    if (ScreenHelpers::isTablet()) { // the doubled controls in the tablet's type
+        for (const auto& label : {phoneTitle, label_}) label->setFont(ui::Font::system(24));
+        textFild_->font = ui::Font::system(24);
+        textView_->font = ui::Font::system(24);
+        submitBtn_->titleLabel().setFont(ui::Font::system(26));
+    }
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{phoneTitle, textFild_, textView_, label_,
                                                                               submitBtn_})
         root->addSubview(view);
@@ -304,14 +311,17 @@ void FeedbackViewController::showOverlay(const std::string& image, const std::st
     cover->setAlpha(0.3);
     std::weak_ptr<FeedbackViewController> weak = self();
     cover->addTarget(ui::weakAction(self(), &FeedbackViewController::moveOut), ui::TouchUpInside);
-    const double width = bounds.size.width - 60;
-    auto panel = std::make_shared<ui::ImageView>(ui::Rect{30, (bounds.size.height - 154) / 2, width, 154});
+    // A tablet shows the panel half as large again, centred at a sensible width, in its type.
+    const double k = ui::KitTypeSizes::pick(1, 1.5), width = ui::KitTypeSizes::pick(bounds.size.width - 60, 480);
+    auto panel = std::make_shared<ui::ImageView>(
+        ui::Rect{(bounds.size.width - width) / 2, (bounds.size.height - 154 * k) / 2, width, 154 * k});
     panel->setName("finishView");
     panel->setImage(ui::Image::named("Remind"));
-    auto picture = std::make_shared<ui::ImageView>(ui::Rect{(width - 45) / 2, 20, 45, 45});
+    auto picture = std::make_shared<ui::ImageView>(ui::Rect{(width - 45 * k) / 2, 20 * k, 45 * k, 45 * k});
     picture->setImage(ui::Image::named(image));
-    auto message = std::make_shared<ui::Label>(ui::Rect{0, 85, width, 45}, text);
+    auto message = std::make_shared<ui::Label>(ui::Rect{0, 85 * k, width, 45 * k}, text);
     message->setTextAlignment(ui::TextAlignment::Center);
+    if (ScreenHelpers::isTablet()) message->setFont(ui::Font::system(24));
     panel->addSubview(picture);
     panel->addSubview(message);
     view().addSubview(cover);

@@ -30,11 +30,13 @@ void SuccessViewController::loadView()
     nameLabel_ = std::make_shared<ui::Label>(ui::Rect{20 * s, 150 * s, screen.width - 40 * s, 30 * s});
     nameLabel_->setName("nameLabel");
     nameLabel_->setTextAlignment(ui::TextAlignment::Center);
+    if (ScreenHelpers::isTablet()) nameLabel_->setFont(ui::Font::system(26)); // the doubled page in the tablet's type
     auto makeButton = [&](const char* title, double y) {
         auto button = std::make_shared<ui::Button>(ui::Rect{20 * s, y * s, screen.width - 40 * s, 44 * s});
         button->setTitle(title);
         button->setTitleColor(ui::Color::whiteColor());
         button->setBackgroundColor(ui::Color::rgb(11, 85, 189));
+        if (ScreenHelpers::isTablet()) button->titleLabel().setFont(ui::Font::system(26));
         return button;
     };
     confirmButton_ = makeButton("进入Parlora", 220);

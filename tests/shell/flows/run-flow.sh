@@ -1,9 +1,34 @@
 #!/bin/sh
-# run-flow.sh PARLORA SCHOOL_SERVER DEMO_DIR FLOW.yaml SHOT...
+# run-flow.sh PARLORA SCHOOL_SERVER DEMO_DIR FLOW.yaml SHOT... [--device phone|tablet]
 # Starts the school server with the demo data on a free port and the IM server (prosody) with its IM accounts,
-# as ./run.sh does, runs the flow against them in a temporary home, checks that each named screenshot was
-# written, and stops both servers.
+# as ./run.sh does, runs the flow against them in a temporary home on the device given (a phone by default; the
+# option may stand anywhere among the arguments), checks that each named screenshot was written, and stops both
+# servers. The screenshots go to $SCREENSHOT_DIR when it is set (they are removed with the run otherwise).
 set -u
+usage() {
+    echo "usage: run-flow.sh PARLORA SCHOOL_SERVER DEMO_DIR FLOW.yaml SHOT... [--device phone|tablet]" >&2
+    exit 2
+}
+device=phone
+count=$#
+while [ "$count" -gt 0 ]; do # keeps the arguments in their order, without the option
+    arg=$1
+    shift
+    count=$((count - 1))
+    if [ "$arg" = --device ]; then
+        [ "$count" -gt 0 ] || usage
+        device=$1
+        shift
+        count=$((count - 1))
+    else
+        set -- "$@" "$arg"
+    fi
+done
+case $device in
+phone | tablet) ;;
+*) usage ;;
+esac
+[ $# -ge 4 ] || usage
 app=$1 server=$2 demo=$3 flow=$4
 shift 4
 run=$(mktemp -d "${TMPDIR:-/tmp}/parlora-flow-XXXXXX")
@@ -24,7 +49,7 @@ sh "$scripts/run-config.sh" "$base" > "$run/config.json" || exit 1
 IM_SERVER_OWNER=$$ IMTOOL="$(dirname "$app")/imtool" "$scripts/im-server.sh" start "$run/im" "$demo" "$run/config.json" > /dev/null \
     2> "$run/im-server.log" || { cat "$run/im-server.log" >&2; exit 1; }
 PARLORA_CONFIG="$run/config.json" QT_QPA_PLATFORM=offscreen \
-    "$app" --home "$run/home" --flow "$flow" --screenshot-dir "$run/shots" || exit 1
+    "$app" --home "$run/home" --device "$device" --flow "$flow" --screenshot-dir "${SCREENSHOT_DIR:-$run/shots}" || exit 1
 for shot in "$@"; do
-    test -s "$run/shots/$shot.png" || { echo "run-flow.sh: no screenshot $shot.png" >&2; exit 1; }
+    test -s "${SCREENSHOT_DIR:-$run/shots}/$shot.png" || { echo "run-flow.sh: no screenshot $shot.png" >&2; exit 1; }
 done
