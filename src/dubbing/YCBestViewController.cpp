@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/media/MediaDevices.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
@@ -32,10 +33,14 @@ void YCBestViewController::loadView()
     movieView_ = std::make_shared<ui::MovieView>(root->bounds());
     movieView_->setName("movieView");
     root->addSubview(movieView_);
-    // The player's own control: its done button, shown on the picture once playing.
-    doneButton_ = std::make_shared<ui::Button>(ui::Rect{w - 70, top - 40, 60, 32});
+    // The player's own control: its done button, shown on the picture once playing (larger on a tablet).
+    using ui::KitTypeSizes;
+    const ui::Size done{KitTypeSizes::pick(60, 86), KitTypeSizes::pick(32, 46)};
+    doneButton_ = std::make_shared<ui::Button>(
+        ui::Rect{w - done.width - KitTypeSizes::pick(10, 14), top - done.height - KitTypeSizes::pick(8, 12), done.width, done.height});
     doneButton_->setName("doneButton");
     doneButton_->setTitle("完成");
+    doneButton_->titleLabel().setFont(ui::Font::system(KitTypeSizes::pick(18, 24)));
     doneButton_->setTitleColor(ui::Color::whiteColor());
     doneButton_->setBackgroundColor(ui::Color::rgb(0, 0, 0, 0.5));
     doneButton_->layer().cornerRadius = 4;

@@ -10,11 +10,11 @@ void YCOwnerVoiceRow::fillLabels(const YCVoiceModel& model)
 }
 
 std::shared_ptr<ui::Button> YCOwnerVoiceRow::button(ui::View& parent, ui::Rect frame, const char* name,
-                                                    const char* picture)
+                                                    const char* picture, ui::Size drawn)
 {
     auto made = std::make_shared<ui::Button>(frame);
     made->setName(name);
-    made->setImage(ui::Image::named(picture));
+    made->setImage(ui::Image::named(picture, drawn));
     parent.addSubview(made);
     return made;
 }

@@ -31,8 +31,10 @@ protected:
 
     // The labels from the work; the cover is the kind's own.
     void fillLabels(const YCVoiceModel& model);
-    // A picture button named `name` (found so by tests), added to `parent`.
-    static std::shared_ptr<ui::Button> button(ui::View& parent, ui::Rect frame, const char* name, const char* picture);
+    // A picture button named `name` (found so by tests), added to `parent`; the picture is drawn at `drawn`, or
+    // at its own size when none is given.
+    static std::shared_ptr<ui::Button> button(ui::View& parent, ui::Rect frame, const char* name, const char* picture,
+                                              ui::Size drawn = {});
 
     std::shared_ptr<ui::Label> creatTimeLabel_, cnameLabel_, commentLabel_, praiselabel_, addLabel_;
     std::shared_ptr<ui::Button> praiseButton_, commentButton_, shareButton_;

@@ -92,11 +92,11 @@ void YCListeningTestViewController::loadView()
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::whiteColor());
     titleView_ = YCTitleView::loaded({0, 0, screen.width, kTitleHeight});
-    const double listeningTop = screen.height - YCListeningProgressView::kHeight;
-    const double spokenTop = screen.height - YCSpokenProgressView::kHeight;
+    const double listeningTop = screen.height - YCListeningProgressView::height();
+    const double spokenTop = screen.height - YCSpokenProgressView::height();
     tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, kTitleHeight, screen.width, listeningTop - kTitleHeight});
-    listeningStrip_ = YCListeningProgressView::loaded({0, listeningTop, screen.width, YCListeningProgressView::kHeight});
-    spokenStrip_ = YCSpokenProgressView::loaded({0, spokenTop, screen.width, YCSpokenProgressView::kHeight});
+    listeningStrip_ = YCListeningProgressView::loaded({0, listeningTop, screen.width, YCListeningProgressView::height()});
+    spokenStrip_ = YCSpokenProgressView::loaded({0, spokenTop, screen.width, YCSpokenProgressView::height()});
     root->addSubview(titleView_);
     root->addSubview(tableView_);
     root->addSubview(listeningStrip_);
@@ -504,7 +504,7 @@ void YCListeningTestViewController::keyboardWillShow(const fnd::Notification& no
     const ui::Size screen = ui::Device::current().screenSize();
     const auto begin = note.userInfo.value(ui::notifications::kKeyboardFrameBeginKey, nlohmann::json::array({0, 0, 0, 0}));
     const double keyboard = begin.size() == 4 ? begin[3].get<double>() : 0.0;
-    view().setFrame({0, 0, screen.width, screen.height - keyboard + YCListeningProgressView::kHeight});
+    view().setFrame({0, 0, screen.width, screen.height - keyboard + YCListeningProgressView::height()});
 }
 
 void YCListeningTestViewController::keyboardWillHide(const fnd::Notification&)

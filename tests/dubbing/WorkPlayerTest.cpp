@@ -4,6 +4,7 @@
 
 #include "dubbing/YCBestViewController.h"
 #include "dubbing/YCVoiceModel.h"
+#include "platform/ui/Device.h"
 
 namespace dubbingtest {
 namespace work_player_test {
@@ -55,6 +56,31 @@ TEST_F(WorkPlayerTest, AMovieReadyInTimeHidesTheLoadingOnPlayingAndNoAlertFollow
     EXPECT_EQ(driver().topAlert(), nullptr);
     EXPECT_EQ(presenter->finishes, 1) << "the end of the movie";
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
+}
+
+// "完成" stands in the top right corner above the title bar's line on either device, in a larger button and
+// type on a tablet.
+TEST_F(WorkPlayerTest, DoneStandsInTheCornerAndComesLargerOnATablet)
+{
+    std::vector<std::pair<ui::Rect, double>> looks;
+    for (const ui::Device& device : {ui::Device::phone320x568(), ui::Device::tablet768x1024()}) {
+        ui::Device::use(device);
+        auto player = std::make_shared<YCBestViewController>();
+        auto* done = dynamic_cast<ui::Button*>(player->view().viewNamed("doneButton"));
+        ASSERT_NE(done, nullptr);
+        const ui::Rect frame = done->frame(), bounds = player->view().bounds();
+        EXPECT_LE(frame.maxX(), bounds.maxX());
+        EXPECT_GT(frame.minX(), bounds.midX());
+        EXPECT_GE(frame.minY(), 0);
+        EXPECT_LE(frame.maxY(), player->headerView().frame().maxY());
+        looks.push_back({frame, done->titleLabel().font().size});
+    }
+    ui::Device::use(ui::Device::phone320x568());
+    EXPECT_EQ(looks[0].first, (ui::Rect{250, 24, 60, 32}));
+    EXPECT_EQ(looks[0].second, 18);
+    EXPECT_GT(looks[1].first.size.width, looks[0].first.size.width);
+    EXPECT_GT(looks[1].first.size.height, looks[0].first.size.height);
+    EXPECT_GT(looks[1].second, looks[0].second);
 }
 
 TEST_F(WorkPlayerTest, AMovieNeverReadyGivesTheAlertAtTenSecondsAndItsButtonFinishes)

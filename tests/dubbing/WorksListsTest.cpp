@@ -7,6 +7,7 @@
 #include "dubbing/YCLatestViewController.h"
 #include "dubbing/YCLatestViewController_iPad.h"
 #include "dubbing/YCOwnerVoiceTableViewCell.h"
+#include "dubbing/YCOwnerVoiceiPadCell.h"
 #include "dubbing/YCVoiceTableViewCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/RecordingShareService.h"
@@ -290,6 +291,33 @@ TEST_F(TabletWorksListsTest, ThirteenWorksEndWithADisabledFooter)
     ASSERT_NE(footer(*list), nullptr);
     EXPECT_EQ(footer(*list)->loadMoreBtn().title(ui::Normal), "没有更多了");
     EXPECT_FALSE(footer(*list)->loadMoreBtn().isEnabled());
+}
+
+// A dubber's tile on a tablet draws its buttons' pictures inside their buttons, before and after a praise, and
+// has room for a whole date and time beside the film's name.
+TEST_F(TabletWorksListsTest, ADubbersTileKeepsItsPicturesInTheirButtonsAndItsDateWhole)
+{
+    answerSlices("queryHisVoiceForPhone", 4);
+    auto list = openTablet(1);
+    auto* tile = dynamic_cast<YCOwnerVoiceiPadCell*>(list->collectionView().cellForItem({0, 0}));
+    ASSERT_NE(tile, nullptr);
+    const auto drawnInside = [](const ui::Button& button) {
+        const ui::Size drawn = button.image(ui::Normal)->size, place = button.frame().size;
+        return drawn.width > 0 && drawn.width <= place.width && drawn.height > 0 && drawn.height <= place.height;
+    };
+    auto* comment = dynamic_cast<ui::Button*>(tile->viewNamed("commentButton"));
+    ASSERT_NE(comment, nullptr);
+    EXPECT_TRUE(drawnInside(*comment));
+    EXPECT_TRUE(drawnInside(tile->praiseButton()));
+    EXPECT_TRUE(drawnInside(tile->shareButton()));
+    EXPECT_LE(comment->frame().maxX(), tile->commentLabel().frame().minX()) << "the count clear of its button";
+    tile->showPraise();
+    EXPECT_TRUE(drawnInside(tile->praiseButton()));
+    tile->creatTimeLabel().setText("2026-11-03 14:35");
+    const ui::Rect date = tile->creatTimeLabel().frame();
+    EXPECT_LE(tile->creatTimeLabel().sizeThatFits({1000, date.size.height}).width, date.size.width);
+    EXPECT_LE(tile->cnameLabel().frame().maxX(), date.minX());
+    EXPECT_LE(date.maxX(), tile->contentView().bounds().maxX());
 }
 
 }  // namespace works_lists_test

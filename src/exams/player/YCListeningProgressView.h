@@ -11,7 +11,8 @@
 // which rides above the bar's fill while it has room.
 class YCListeningProgressView : public ui::View {
 public:
-    static constexpr double kHeight = 44;
+    // The strip's height (taller on a tablet, with its times).
+    static double height();
 
     static std::shared_ptr<YCListeningProgressView> loaded(ui::Rect frame);
 
@@ -30,5 +31,5 @@ private:
 
     std::shared_ptr<ui::ProgressView> progressView_;
     std::shared_ptr<ui::Label> timeLabel_, currentTimeLabel_;
-    double leading_ = 10;
+    double leading_ = 0;
 };

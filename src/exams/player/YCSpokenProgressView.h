@@ -12,7 +12,8 @@
 // with its picture, its kind ("准备时间" or "录音时间") and the seconds left.
 class YCSpokenProgressView : public ui::View {
 public:
-    static constexpr double kHeight = 88;
+    // The strip's height (taller on a tablet, with its times and picture).
+    static double height();
 
     static std::shared_ptr<YCSpokenProgressView> loaded(ui::Rect frame);
 

@@ -6,21 +6,21 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-// A challenge message as a card (241 × 191): the two pupils with head pictures and names, the word list,
-// and by the payload's result the buttons "开始挑战" and "拒绝挑战" (-2), the word "已拒绝" (-3, 3) or both
-// scores with the winner's mark and "已完成" (anything else). Each `setModel` rebuilds the card from the
-// message's own "pk"; the buttons raise their events, the card changes nothing.
+// A challenge message as a card (241 × 191 on a phone, larger on a tablet): the two pupils with head pictures
+// and names, the word list, and by the payload's result the buttons "开始挑战" and "拒绝挑战" (-2), the word
+// "已拒绝" (-3, 3) or both scores with the winner's mark and "已完成" (anything else). Each `setModel` rebuilds
+// the card from the message's own "pk"; the buttons raise their events, the card changes nothing.
 class ChatChallengeBubbleView : public ChatBubbleBaseView {
 public:
-    static constexpr double kWidth = 241;
-    static constexpr double kHeight = 191;
     static constexpr double kPanelLeft = 8;
+    // The card's size on the current device.
+    static ui::Size cardSize();
 
     ChatChallengeBubbleView();
 
     void setModel(std::shared_ptr<MessageModel> model) override;
-    static double heightForBubbleWithObject(const MessageModel&) { return kHeight; }
-    ui::Size sizeThatFits(ui::Size) const override { return {kWidth, kHeight}; }
+    static double heightForBubbleWithObject(const MessageModel&) { return cardSize().height; }
+    ui::Size sizeThatFits(ui::Size) const override { return cardSize(); }
 
     ui::View& backGroundView() { return *backGroundView_; }
     ui::Label& titleLabel() { return *titleLabel_; }
@@ -46,6 +46,8 @@ private:
     std::shared_ptr<ui::ImageView> addHead(const char* name, double x);
     std::shared_ptr<ui::Button> addButton(const char* title, const char* colour, double x, void (ChatChallengeBubbleView::*action)());
     void fill(const nlohmann::json& payload);
+    // The white panel from `left`, at the card's panel size.
+    void panelAt(double left);
     void showWaiting();
     void showRefused(const Names& names, bool byThePupil);
     void showFinished(const nlohmann::json& payload, const Names& names, std::int64_t result);

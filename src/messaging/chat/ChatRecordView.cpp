@@ -1,18 +1,27 @@
 #include "messaging/chat/ChatRecordView.h"
 
-ChatRecordView::ChatRecordView() : ui::View({0, 0, kSide, kSide})
+#include "platform/ui/KitTypeSizes.h"
+
+double ChatRecordView::side() { return ui::KitTypeSizes::pick(140, 200); }
+
+ChatRecordView::ChatRecordView() : ui::View({0, 0, side(), side()})
 {
+    using ui::KitTypeSizes;
     setName("recordView");
     setBackgroundColor(ui::Color::black().withAlpha(0.6));
-    layer().cornerRadius = 8;
+    layer().cornerRadius = KitTypeSizes::pick(8, 12);
     setUserInteractionEnabled(false);
-    microphone_ = std::make_shared<ui::ImageView>(ui::Rect{30, 14, 80, 80}, ui::Image::named("chat_record_overlay.png"));
+    // The microphone as drawn on a phone, grown with the overlay on a tablet.
+    const double microphone = KitTypeSizes::pick(80, 116), drawn = KitTypeSizes::pick(0, microphone);
+    microphone_ = std::make_shared<ui::ImageView>(ui::Rect{(side() - microphone) / 2, KitTypeSizes::pick(14, 20), microphone, microphone},
+                                                  ui::Image::named("chat_record_overlay.png", {drawn, drawn}));
     addSubview(microphone_);
-    text_ = std::make_shared<ui::Label>(ui::Rect{6, 100, kSide - 12, 28});
-    text_->setFont(ui::Font::system(13));
+    const double inset = KitTypeSizes::pick(6, 10), line = KitTypeSizes::pick(28, 40);
+    text_ = std::make_shared<ui::Label>(ui::Rect{inset, KitTypeSizes::pick(100, 146), side() - 2 * inset, line});
+    text_->setFont(ui::Font::system(KitTypeSizes::pick(13, 19)));
     text_->setTextColor(ui::Color::whiteColor());
     text_->setTextAlignment(ui::TextAlignment::Center);
-    text_->layer().cornerRadius = 4;
+    text_->layer().cornerRadius = KitTypeSizes::pick(4, 6);
     addSubview(text_);
     setWillCancel(false);
 }

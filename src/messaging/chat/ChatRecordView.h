@@ -8,12 +8,14 @@
 // (or to let go to cancel once the finger has left the button).
 class ChatRecordView : public ui::View {
 public:
-    static constexpr double kSide = 140;
+    // The overlay's side (larger on a tablet, with its microphone and hint).
+    static double side();
 
     ChatRecordView();
 
     void setWillCancel(bool willCancel);
     ui::Label& textLabel() { return *text_; }
+    ui::ImageView& microphone() { return *microphone_; }
 
 private:
     std::shared_ptr<ui::ImageView> microphone_;

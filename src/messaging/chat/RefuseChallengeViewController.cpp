@@ -6,11 +6,15 @@
 #include "core/ScreenHelpers.h"
 #include "messaging/chat/ChatTitleBar.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
 
-constexpr double kHead = 80;
+using ui::KitTypeSizes;
+// The head pictures' side and the type of the page's texts (larger on a tablet).
+double headSide() { return KitTypeSizes::pick(80, 120); }
+double textSize() { return KitTypeSizes::pick(17, 24); }
 const ui::Color kPage = HexColor::colorWithHexString("#e8e8e8");
 
 } // namespace
@@ -46,37 +50,43 @@ void RefuseChallengeViewController::loadView()
     titleBar_ = std::make_shared<ChatTitleBar>(ui::Rect{0, 0, width, ChatTitleBar::height()}, [this] { backAction(); });
     titleBar_->setAutoresizingMask(ui::FlexibleWidth);
     view().addSubview(titleBar_);
-    const double top = ChatTitleBar::height() + 24;
-    challengeNameLable_ = addLabel("challengeNameLable", {20, top, width - 40, 24}, ui::Font::system(17), ui::Color::blue());
-    const double left = width / 4 - kHead / 2, right = width * 3 / 4 - kHead / 2, heads = top + 74;
-    leftScoreLable_ = addLabel("leftScoreLable", {left - 10, heads - 30, kHead + 20, 24},
-                               ui::Font::named("STHeitiTC-Medium", 17), ui::Color::red());
-    rightScoreLable_ = addLabel("rightScoreLable", {right - 10, heads - 30, kHead + 20, 24},
-                                ui::Font::named("STHeitiTC-Medium", 17), ui::Color::red());
-    leftChallengerImageView_ = addImage("leftChallengerImageView", {left, heads, kHead, kHead});
-    rightChallengerImageView_ = addImage("rightChallengerImageView", {right, heads, kHead, kHead});
-    for (auto* head : {leftChallengerImageView_.get(), rightChallengerImageView_.get()}) {
-        head->layer().cornerRadius = kHead / 2;
-        head->layer().masksToBounds = true;
-        head->layer().borderWidth = 1;
-        head->layer().borderColor = ui::Color::white(0.8);
+    const double head = headSide(), line = KitTypeSizes::pick(24, 34), top = ChatTitleBar::height() + KitTypeSizes::pick(24, 36);
+    challengeNameLable_ = addLabel("challengeNameLable", {20, top, width - 40, line}, ui::Font::system(textSize()), ui::Color::blue());
+    const double left = width / 4 - head / 2, right = width * 3 / 4 - head / 2, heads = top + KitTypeSizes::pick(74, 104);
+    const ui::Font nameFont = ui::Font::named("STHeitiTC-Medium", textSize());
+    const double scoreSpread = KitTypeSizes::pick(10, 15), scoreTop = heads - KitTypeSizes::pick(30, 42);
+    leftScoreLable_ = addLabel("leftScoreLable", {left - scoreSpread, scoreTop, head + 2 * scoreSpread, line}, nameFont, ui::Color::red());
+    rightScoreLable_ = addLabel("rightScoreLable", {right - scoreSpread, scoreTop, head + 2 * scoreSpread, line}, nameFont, ui::Color::red());
+    leftChallengerImageView_ = addImage("leftChallengerImageView", {left, heads, head, head});
+    rightChallengerImageView_ = addImage("rightChallengerImageView", {right, heads, head, head});
+    for (auto* picture : {leftChallengerImageView_.get(), rightChallengerImageView_.get()}) {
+        picture->layer().cornerRadius = head / 2;
+        picture->layer().masksToBounds = true;
+        picture->layer().borderWidth = 1;
+        picture->layer().borderColor = ui::Color::white(0.8);
     }
-    middleImageView_ = addImage("middleImageView", {width / 2 - 25, heads + kHead / 2 - 25, 50, 50});
-    leftWinImageView_ = addImage("leftWinImageView", {left + kHead - 28, heads - 12, 40, 40});
-    rightWinImageView_ = addImage("rightWinImageView", {right + kHead - 28, heads - 12, 40, 40});
-    for (auto* mark : {leftWinImageView_.get(), rightWinImageView_.get()}) {
-        mark->setImage(ui::Image::named("challenge_win_icon.png"));
-        mark->setHidden(true);
+    const double middle = KitTypeSizes::pick(50, 72);
+    middleImageView_ = addImage("middleImageView", {width / 2 - middle / 2, heads + head / 2 - middle / 2, middle, middle});
+    const double mark = KitTypeSizes::pick(40, 56), markInset = KitTypeSizes::pick(28, 40), markTop = heads - KitTypeSizes::pick(12, 16);
+    leftWinImageView_ = addImage("leftWinImageView", {left + head - markInset, markTop, mark, mark});
+    rightWinImageView_ = addImage("rightWinImageView", {right + head - markInset, markTop, mark, mark});
+    const double drawnMark = KitTypeSizes::pick(0, mark); // the picture's own size on a phone
+    for (auto* winner : {leftWinImageView_.get(), rightWinImageView_.get()}) {
+        winner->setImage(ui::Image::named("challenge_win_icon.png", {drawnMark, drawnMark}));
+        winner->setHidden(true);
     }
-    const ui::Font nameFont = ui::Font::named("STHeitiTC-Medium", 17);
-    leftChallengerNameLable_ = addLabel("leftChallengerNameLable", {left - 20, heads + kHead + 8, kHead + 40, 24}, nameFont,
+    const double nameSpread = KitTypeSizes::pick(20, 30), nameTop = heads + head + KitTypeSizes::pick(8, 12);
+    leftChallengerNameLable_ = addLabel("leftChallengerNameLable", {left - nameSpread, nameTop, head + 2 * nameSpread, line}, nameFont,
                                         ui::Color::black());
-    rightChallengerNameLable_ = addLabel("rightChallengerNameLable", {right - 20, heads + kHead + 8, kHead + 40, 24},
+    rightChallengerNameLable_ = addLabel("rightChallengerNameLable", {right - nameSpread, nameTop, head + 2 * nameSpread, line},
                                          nameFont, ui::Color::black());
-    challengeResultButton_ = std::make_shared<ui::Button>(ui::Rect{30, heads + kHead + 60, width - 60, 50});
+    // Across the phone; a centred button of a sensible width on a tablet.
+    const double buttonWidth = KitTypeSizes::pick(width - 60, 520);
+    challengeResultButton_ = std::make_shared<ui::Button>(
+        ui::Rect{(width - buttonWidth) / 2, heads + head + KitTypeSizes::pick(60, 84), buttonWidth, KitTypeSizes::pick(50, 70)});
     challengeResultButton_->setName("challengeResultButton");
     challengeResultButton_->setTitleColor(ui::Color::whiteColor());
-    challengeResultButton_->titleLabel().setFont(ui::Font::boldSystem(18));
+    challengeResultButton_->titleLabel().setFont(ui::Font::boldSystem(KitTypeSizes::pick(18, 26)));
     challengeResultButton_->setUserInteractionEnabled(false);
     view().addSubview(challengeResultButton_);
 }
@@ -91,7 +101,8 @@ void RefuseChallengeViewController::viewWillAppear(bool animated)
 void RefuseChallengeViewController::fill()
 {
     titleBar_->titleLabel().setText(isRefuse_ ? "拒绝挑战" : "挑战结果");
-    middleImageView_->setImage(ui::Image::named(isRefuse_ ? "challenge_refuse_icon.png" : "challenge_vs_icon.png"));
+    const double middle = KitTypeSizes::pick(0, middleImageView_->frame().size.width); // own size on a phone
+    middleImageView_->setImage(ui::Image::named(isRefuse_ ? "challenge_refuse_icon.png" : "challenge_vs_icon.png", {middle, middle}));
     challengeResultButton_->setTitle(isRefuse_ ? "已拒绝挑战" : "挑战完成");
     challengeResultButton_->setBackgroundImage(
         ui::Image::named(isRefuse_ ? "challenge_refuse_boxBg.png" : "challenge_result_boxBg.png"));

@@ -161,6 +161,21 @@ TEST(FlowParserTest, TouchAndCameraStepsThatCannotBeReadAreRefusedWithTheirLine)
     }
 }
 
+TEST(FlowParserTest, AHoldNamesAScreenshotInsideTheScreenshotFolder)
+{
+    const auto flow = FlowParser::parse("- hold: {on: Talk, seconds: 2, screenshot: chat/holding}\n");
+    ASSERT_TRUE(flow.error.empty()) << flow.error;
+    ASSERT_EQ(flow.steps.size(), 1u);
+    EXPECT_EQ(flow.steps[0].screenshot, "chat/holding");
+    EXPECT_EQ(flow.steps[0].describe(), "hold \"Talk\" for 2 s, screenshot chat/holding halfway");
+    for (const char* name : {"../holding", "/tmp/holding", "\"\""}) {
+        const auto refused = FlowParser::parse(std::string("- hold: {on: Talk, screenshot: ") + name + "}\n");
+        EXPECT_TRUE(refused.steps.empty()) << name;
+        EXPECT_EQ(refused.error.rfind("line 1: takeScreenshot needs a name inside the screenshot folder", 0), 0u)
+            << name << " -> " << refused.error;
+    }
+}
+
 TEST(FlowParserTest, EveryMalformedStepIsReportedWithItsOwnLine)
 {
     struct Case {

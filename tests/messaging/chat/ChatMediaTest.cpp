@@ -6,6 +6,7 @@
 #include "messaging/ImStrings.h"
 #include "messaging/chat/ChatBubbleBaseView.h"
 #include "messaging/chat/ChatMessageActions.h"
+#include "messaging/chat/ChatRecordView.h"
 #include "messaging/chat/ChatScreenFixture.h"
 #include "messaging/chat/ChatToolBar.h"
 #include "platform/media/PhotoAlbum.h"
@@ -136,6 +137,38 @@ TEST_F(ChatMediaTest, HoldToTalkEndsInAVoiceMessageOrItsHintAndSendsNothingAfter
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].firstBody().type, svc::ImBodyType::Voice);
     EXPECT_EQ(received[0].firstBody().duration, 2);
+}
+
+// The overlay of a held talk button keeps its microphone and hint inside it on either device; on a tablet the
+// overlay, the microphone picture and the hint come larger.
+TEST_F(ChatMediaTest, TheTalkOverlayKeepsItsMicrophoneAndHintInsideAndComesLargerOnATablet)
+{
+    struct Look {
+        double side, microphone, hintFont;
+    };
+    std::vector<Look> looks;
+    for (const ui::Device& device : {ui::Device::phone320x568(), ui::Device::tablet768x1024()}) {
+        ui::Device::use(device);
+        ChatRecordView overlay;
+        const ui::Rect box = overlay.bounds();
+        for (const ui::Rect part : {overlay.microphone().frame(), overlay.textLabel().frame()}) {
+            EXPECT_GE(part.minX(), 0);
+            EXPECT_GE(part.minY(), 0);
+            EXPECT_LE(part.maxX(), box.maxX());
+            EXPECT_LE(part.maxY(), box.maxY());
+        }
+        EXPECT_LE(overlay.microphone().frame().maxY(), overlay.textLabel().frame().minY());
+        const ui::Size drawn = overlay.microphone().image()->size;
+        EXPECT_TRUE(device.isTablet() ? drawn == overlay.microphone().frame().size : drawn == ui::Size{}) << drawn.width;
+        looks.push_back({box.size.width, overlay.microphone().frame().size.width, overlay.textLabel().font().size});
+    }
+    ui::Device::use(ui::Device::phone320x568());
+    EXPECT_EQ(looks[0].side, 140);
+    EXPECT_EQ(looks[0].microphone, 80);
+    EXPECT_EQ(looks[0].hintFont, 13);
+    EXPECT_GT(looks[1].side, looks[0].side);
+    EXPECT_GT(looks[1].microphone, looks[0].microphone);
+    EXPECT_GT(looks[1].hintFont, looks[0].hintFont);
 }
 
 TEST_F(ChatMediaTest, APlayedVoiceStaysPlayedOnANewScreenOverTheSameStore)

@@ -231,5 +231,51 @@ TEST_F(ChatRowCellTest, ACardWhosePayloadDoesNotParseKeepsItsTextsAndItsButtonsR
     EXPECT_EQ(std::any_cast<std::shared_ptr<MessageModel>>(catcher->events[0].second.at(kMessageKey)), card->model());
 }
 
+// On either device every part the card shows lies inside its white panel and the panel inside the card; on a
+// tablet the card, its heads, names and buttons come in the tablet's larger sizes.
+TEST_F(ChatRowCellTest, TheCardKeepsItsPartsInsideItsPanelAndComesLargerOnATablet)
+{
+    const auto inside = [](ui::Rect outer, ui::Rect inner) {
+        return inner.minX() >= outer.minX() && inner.minY() >= outer.minY() && inner.maxX() <= outer.maxX() &&
+               inner.maxY() <= outer.maxY();
+    };
+    struct Look {
+        ui::Size card;
+        double head, nameFont, buttonFont, buttonHeight;
+    };
+    const std::vector<nlohmann::json> payloads = {challengeExt(-2), challengeExt(3), challengeExt(1, "lucy", kAccount, 80, 80),
+                                                  challengeExt(5, "lucy", "tom", 70, 20)};
+    std::vector<Look> looks;
+    for (const ui::Device& device : {ui::Device::phone320x568(), ui::Device::tablet768x1024()}) {
+        ui::Device::use(device);
+        for (const auto& payload : payloads) {
+            SCOPED_TRACE(std::string(device.isTablet() ? "tablet " : "phone ") + payload.dump());
+            ChatChallengeBubbleView card;
+            card.setModel(model(kSystem, ImMessageBody::textBody("pk"), payload));
+            const ui::View& panel = card.backGroundView();
+            EXPECT_TRUE(inside(card.bounds(), panel.frame()));
+            for (const auto& part : panel.subviews())
+                if (!part->isHidden()) EXPECT_TRUE(inside(panel.bounds(), part->frame())) << part->describe();
+        }
+        ChatChallengeBubbleView card;
+        card.setModel(model(kSystem, ImMessageBody::textBody("pk"), challengeExt(-2)));
+        looks.push_back({card.sizeThatFits({}), card.backGroundView().viewNamed("initiatorHeadImageView")->frame().size.width,
+                         dynamic_cast<ui::Label&>(*card.backGroundView().viewNamed("initiatorNameLabel")).font().size, card.beginChallengeButton().titleLabel().font().size,
+                         card.beginChallengeButton().frame().size.height});
+    }
+    ui::Device::use(ui::Device::phone320x568());
+    const Look& phone = looks[0];
+    const Look& tablet = looks[1];
+    EXPECT_EQ(phone.card, (ui::Size{241, 191}));
+    EXPECT_EQ(phone.head, 62);
+    EXPECT_EQ(phone.buttonFont, 16);
+    EXPECT_GT(tablet.card.width, phone.card.width);
+    EXPECT_GT(tablet.card.height, phone.card.height);
+    EXPECT_GT(tablet.head, phone.head);
+    EXPECT_GT(tablet.nameFont, phone.nameFont);
+    EXPECT_GT(tablet.buttonFont, phone.buttonFont);
+    EXPECT_GT(tablet.buttonHeight, phone.buttonHeight);
+}
+
 }  // namespace chat_row_cell_test
 } // namespace chattest

@@ -1,6 +1,7 @@
 // The challenge result screen: what a refusal and a result show, and whose winner mark stands.
 
 #include "messaging/chat/RefuseChallengeViewController.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "support/ScreenTest.h"
@@ -88,6 +89,34 @@ TEST_F(RefuseChallengeViewControllerTest, ARecordWithoutResultLeavesTheMarksAlon
     EXPECT_TRUE(hidden("leftWinImageView"));
     EXPECT_TRUE(hidden("rightWinImageView"));
     EXPECT_FALSE(hidden("leftScoreLable"));
+}
+
+class TabletRefuseChallengeViewControllerTest : public RefuseChallengeViewControllerTest {
+protected:
+    TabletRefuseChallengeViewControllerTest() { ui::Device::use(ui::Device::tablet768x1024()); }
+    ~TabletRefuseChallengeViewControllerTest() override { ui::Device::use(ui::Device::phone320x568()); }
+    ui::Rect frameOf(const char* name) { return driver().findByName(name)->frame(); }
+};
+
+// On a tablet the heads, names and result come larger than on a phone (80-point heads, 17-point names, a
+// 50-point result bar), the result bar centred at a sensible width below the names.
+TEST_F(TabletRefuseChallengeViewControllerTest, HeadsNamesAndResultComeLargerAndTheResultCentred)
+{
+    show(false, challenge(1, 70, 60));
+    const double width = ui::Device::current().screenSize().width; // the width the screen lays itself out in
+    EXPECT_GT(frameOf("leftChallengerImageView").size.width, 80);
+    EXPECT_GT(dynamic_cast<ui::Label&>(*driver().findByName("leftChallengerNameLable")).font().size, 17);
+    const ui::Rect result = frameOf("challengeResultButton");
+    EXPECT_GT(result.size.height, 50);
+    EXPECT_LT(result.size.width, width - 60);
+    EXPECT_DOUBLE_EQ(result.midX(), width / 2);
+    for (const char* name : {"leftChallengerNameLable", "rightChallengerNameLable"}) {
+        EXPECT_LE(frameOf(name).maxY(), result.minY()) << name;
+        EXPECT_GE(frameOf(name).minX(), 0) << name;
+        EXPECT_LE(frameOf(name).maxX(), width) << name;
+    }
+    EXPECT_LE(frameOf("challengeNameLable").maxY(), frameOf("leftScoreLable").minY());
+    EXPECT_LE(frameOf("leftScoreLable").maxY(), frameOf("leftChallengerImageView").minY() + 1);
 }
 
 }  // namespace refuse_challenge_view_controller_test

@@ -112,7 +112,8 @@ FlowStep touchOn(Kind kind, const YAML::Node& value, const YAML::Node& step, con
     return s;
 }
 
-// `hold: {on: TEXT, seconds: N, release: inside|outside}`: one second, lifted inside, unless said otherwise.
+// `hold: {on: TEXT, seconds: N, release: inside|outside, screenshot: NAME}`: one second, lifted inside, unless
+// said otherwise; the screenshot, if named, is taken halfway through the hold.
 FlowStep hold(const YAML::Node& value, const YAML::Node& step)
 {
     FlowStep s = touchOn(Kind::Hold, value, step, "hold");
@@ -122,6 +123,7 @@ FlowStep hold(const YAML::Node& value, const YAML::Node& step)
         if (where != "inside" && where != "outside") throw BadStep(lineOf(release), "release is inside or outside");
         s.releaseOutside = where == "outside";
     }
+    if (const YAML::Node shot = value["screenshot"]) s.screenshot = screenshotName(shot);
     return s;
 }
 

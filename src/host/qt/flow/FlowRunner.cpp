@@ -14,6 +14,7 @@
 
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace qthost {
@@ -165,6 +166,25 @@ void FlowRunner::scrollUntilVisible(const FlowStep& step, int swipesLeft)
     });
 }
 
+bool FlowRunner::saveScreenshot(const std::string& name)
+{
+    const auto file = screenshotFolder_ / (name.ends_with(".png") ? name : name + ".png");
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    RunLoopDriver::layOutWindows();
+    return hooks_.screenshot && hooks_.screenshot(file.string());
+}
+
+// The hold's screenshot is taken halfway through, while the finger is down; the step fails after the hold
+// when it could not be written.
+void FlowRunner::holdWithScreenshot(const FlowStep& step)
+{
+    auto written = std::make_shared<bool>(false);
+    const std::string name = step.screenshot;
+    QTimer::singleShot(static_cast<int>(step.seconds * 500), this, [this, written, name] { *written = saveScreenshot(name); });
+    touchStep(step, [this, written, name] { *written ? passed() : failed("cannot write the screenshot " + name); });
+}
+
 void FlowRunner::run(const FlowStep& step)
 {
     RunLoopDriver::layOutWindows();
@@ -196,18 +216,11 @@ void FlowRunner::run(const FlowStep& step)
     case Kind::Wait:
         QTimer::singleShot(static_cast<int>(step.seconds * 1000), this, [this] { passed(); });
         return;
-    case Kind::TakeScreenshot: {
-        const auto file = screenshotFolder_ / (text.ends_with(".png") ? text : text + ".png");
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
+    case Kind::TakeScreenshot:
         // The screen at rest: running animations (a push, the side menu closing) get up to kSettleMs to end.
         return await([this] { return !RunLoopDriver::animationsRunning() || waiting_.elapsed() >= kSettleMs; },
-                     kLookSeconds, [this, file] {
-                         if (hooks_.screenshot && hooks_.screenshot(file.string())) return passed();
-                         failed("cannot write " + file.string());
-                     },
+                     kLookSeconds, [this, text] { saveScreenshot(text) ? passed() : failed("cannot write " + text); },
                      [] { return std::string("animations still running"); });
-    }
     case Kind::Microphone: {
         std::string error = "no microphone to replace";
         return hooks_.microphone && hooks_.microphone(stepFiles(step), &error) ? passed() : failed(error);
@@ -217,6 +230,8 @@ void FlowRunner::run(const FlowStep& step)
         return hooks_.camera && hooks_.camera(stepFiles(step), &error) ? passed() : failed(error);
     }
     case Kind::Hold:
+        if (!step.screenshot.empty()) return holdWithScreenshot(step);
+        return touchStep(step);
     case Kind::Swipe:
     case Kind::Drag:
     case Kind::DragPoint: return touchStep(step);

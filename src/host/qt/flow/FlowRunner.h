@@ -50,6 +50,9 @@ private:
     void stroke(const FlowStep& step, ui::Point start, ui::Rect frame, std::function<void()> done = {});
     void touchStep(const FlowStep& step, std::function<void()> done = {});
     void scrollUntilVisible(const FlowStep& step, int swipesLeft);
+    void holdWithScreenshot(const FlowStep& step);
+    // Writes the screen as it is now to NAME(.png) in the screenshot folder.
+    bool saveScreenshot(const std::string& name);
     std::vector<std::string> stepFiles(const FlowStep& step) const;
     // A file named by a step, relative to the flow file the step comes from.
     std::filesystem::path inFlowFolder(const FlowStep& step, const std::string& name) const;

@@ -27,7 +27,8 @@ std::string FlowStep::describe() const
     case Kind::Alert: out << "alert \"" << text << "\""; break;
     case Kind::RunFlow: out << "runFlow " << text; break;
     case Kind::Hold:
-        out << "hold " << on << " for " << seconds << " s" << (releaseOutside ? ", released outside" : "");
+        out << "hold " << on << " for " << seconds << " s" << (releaseOutside ? ", released outside" : "")
+            << (screenshot.empty() ? "" : ", screenshot " + screenshot + " halfway");
         break;
     case Kind::Swipe: out << "swipe " << on << " " << direction << " " << distance; break;
     case Kind::ScrollUntilVisible:

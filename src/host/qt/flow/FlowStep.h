@@ -25,6 +25,7 @@ struct FlowStep {
     std::vector<std::string> files{}; // microphone: the sounds that later recordings hear in turn; camera: pictures
     std::string file{};   // the included flow file the step comes from; empty for the flow's own steps
     bool releaseOutside = false; // hold: lifted 80 points beside the view instead of where it was held
+    std::string screenshot{};    // hold: a screenshot taken halfway through, the finger still down
     std::string direction{};     // swipe: left, right, up or down
     double distance = 0;         // swipe: points
     ui::Point to{};              // drag: the offset (`by`), or the end point (from `point` to `to`)
