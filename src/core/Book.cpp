@@ -2,8 +2,7 @@
 
 #include "core/Lesson.h"
 #include "core/ReplyValue.h"
-#include "core/SharedSelf.h"
-#include "core/StoragePaths.h"
+#include "core/StorageLayout.h"
 #include "core/transfer/EVImageCache.h"
 #include "platform/foundation/KeyedArchive.h"
 
@@ -27,7 +26,7 @@ std::vector<std::shared_ptr<Book>> Book::booksFromReply(const nlohmann::json& ar
 }
 
 std::string Book::imageCacheKey() const {
-    return EVGetPathWithType(EVPathTypeBookImage, sharedSelf(*this)).value_or("");
+    return StorageLayout::bookImage(imageSrc);
 }
 
 std::optional<ui::Image> Book::cachedImage() const {

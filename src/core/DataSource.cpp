@@ -7,7 +7,7 @@
 #include "core/DefaultBooks.h"
 #include "core/Lesson.h"
 #include "core/Result.h"
-#include "core/StoragePaths.h"
+#include "core/StorageLayout.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/DamagedFiles.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -167,7 +167,7 @@ void DataSource::restoreRecords() {
 }
 
 std::optional<ArchiveValue> DataSource::readArchive() {
-    const fs::path path = *EVGetPathWithType(EVPathTypeUserDataArchive);
+    const fs::path path = StorageLayout::userDataArchive();
     auto outcome = fnd::KeyedArchive::FileOutcome::Missing;
     fnd::DefaultedFields defaulted;
     auto root = fnd::KeyedArchive::unarchiveFile(path, &outcome);
@@ -198,7 +198,7 @@ void DataSource::noteDamagedInPart(const std::vector<std::string>& fields) {
 }
 
 void DataSource::restoreCollections() {
-    fnd::AtomicFile::removeStaleTemporaries(*EVGetPathWithType(EVPathTypeUserDataArchive));
+    fnd::AtomicFile::removeStaleTemporaries(StorageLayout::userDataArchive());
     const auto archive = readArchive();
     const ArchiveDictionary root = archive ? archive->asDictionary() : ArchiveDictionary();
     userBookIndexIDs = textsFrom(valueOf(root, "userBookIndexIDs"));
@@ -269,7 +269,7 @@ bool DataSource::saveUserBooks() {
     const auto key = userKey();
     ExamLessonDic[key] = ExamLessonsArray;
     userExamBooksDic[key] = userExamBooks;
-    const fs::path path = *EVGetPathWithType(EVPathTypeUserDataArchive);
+    const fs::path path = StorageLayout::userDataArchive();
     if (archiveUnreadable_) return false;
     fnd::StorageFolders::ensurePrivateFolder(path.parent_path());
     if (archiveDamagedInPart_ && !beforeRepairKept_) {

@@ -4,9 +4,8 @@
 #include <filesystem>
 
 #include "core/ReplyValue.h"
-#include "core/SharedSelf.h"
 #include "core/Sentence.h"
-#include "core/StoragePaths.h"
+#include "core/StorageLayout.h"
 #include "core/package/CoursewareReader.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Log.h"
@@ -46,14 +45,14 @@ bool readSentenceInfo(const std::string& path, int n, CoursewareSentenceInfo& in
 
 std::shared_ptr<const Lesson::SentenceList> Lesson::sentences() {
     if (sentences_) return sentences_;
-    const std::string path = EVGetPathWithType(EVPathTypeLessonPackage, sharedSelf(*this)).value_or("");
+    const std::string path = StorageLayout::lessonPackage(bookIndexID, lessonId);
     std::error_code ignored;
     if (path.empty() || !std::filesystem::is_regular_file(path, ignored)) return nullptr;
     return sentencesFromPackage(path);
 }
 
 bool Lesson::packageFileExists(const Lesson& lesson) {
-    const std::string path = EVGetPathWithType(EVPathTypeLessonPackage, sharedSelf(lesson)).value_or("");
+    const std::string path = StorageLayout::lessonPackage(lesson.bookIndexID, lesson.lessonId);
     std::error_code ignored;
     return !path.empty() && std::filesystem::is_regular_file(path, ignored);
 }

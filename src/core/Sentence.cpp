@@ -2,25 +2,30 @@
 
 #include <filesystem>
 
-#include "core/SharedSelf.h"
-#include "core/StoragePaths.h"
+#include "core/StorageLayout.h"
 #include "core/package/CoursewareReader.h"
+
+namespace {
+
+std::string sentenceFileOf(const Sentence& sentence, const char* suffix) {
+    return StorageLayout::sentenceFile(sentence.bookIndexID, sentence.lessonId, sentence.sentenceIndexID, suffix);
+}
+
+}  // namespace
 
 std::string Sentence::roleDisplayString() const { return "[" + roleName + ":] "; }
 
 bool Sentence::haveStudyAudio() const { return (sentenceType / 2) % 2 != 0; }
 
 bool Sentence::haveTeacherAudio() const {
-    const std::string path = EVGetPathWithType(EVPathTypeSentenceMP3, sharedSelf(*this)).value_or("");
+    const std::string path = sentenceFileOf(*this, ".mp3");
     std::error_code ignored;
     return !path.empty() && std::filesystem::exists(path, ignored);
 }
 
 bool Sentence::getSentenceFiles() const {
-    const auto self = sharedSelf(*this);
-    const auto path = [&](int kind) { return EVGetPathWithType(kind, self).value_or(""); };
-    return ensureFiles(path(EVPathTypeLessonPackage), path(EVPathTypeSentenceMP3), path(EVPathTypeSentenceWav),
-                       path(EVPathTypeSentenceModel));
+    return ensureFiles(StorageLayout::lessonPackage(bookIndexID, lessonId), sentenceFileOf(*this, ".mp3"),
+                       sentenceFileOf(*this, ".wav"), sentenceFileOf(*this, ".wav.meta-modc3"));
 }
 
 bool Sentence::extractFiles(const std::string& packagePath, const std::string& mp3Path, const std::string& wavPath,

@@ -6,26 +6,9 @@
 #include "core/Lesson.h"
 #include "core/MoreApplicationInfo.h"
 #include "core/Sentence.h"
-#include "platform/foundation/StorageFolders.h"
-
-#include <cctype>
-#include <cstdio>
+#include "core/StorageLayout.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-using fnd::StorageFolders;
-
-std::string created(const fs::path& folder, const fs::path& file) {
-    StorageFolders::ensureFolder(folder);
-    return file.string();
-}
-
-fs::path packageDir(std::int64_t bookIndexID) { return StorageFolders::caches() / "Package" / std::to_string(bookIndexID); }
-
-fs::path lessonDir(std::int64_t bookIndexID, std::int64_t lessonId) {
-    return packageDir(bookIndexID) / ("Lesson" + std::to_string(lessonId));
-}
 
 template <class T>
 std::shared_ptr<const T> as(const PathObject& object) {
@@ -39,102 +22,68 @@ std::optional<std::int64_t> number(const PathObject& object) {
     return std::nullopt;
 }
 
-std::string recordingName(const PathObject& object) {
-    const auto strict = DataSource::sharedDataSource()->appSetting()->strictDegree;
-    const bool forced = number(object).value_or(0) != 0;
-    if (strict == 1 || forced) return "ArecordedFile.wav";
-    return strict != 0 ? "recordedFile.wav" : "NrecordedFile.wav";
+std::string recordingPath(const PathObject& object) {
+    return StorageLayout::recordWav(DataSource::sharedDataSource()->appSetting()->strictDegree,
+                                    number(object).value_or(0) != 0);
 }
 
 std::string sentencePath(const PathObject& object, const char* suffix) {
     auto sentence = as<Sentence>(object);
-    if (!sentence) return "";
-    auto folder = lessonDir(sentence->bookIndexID, sentence->lessonId);
-    return created(folder, folder / (std::to_string(sentence->sentenceIndexID) + suffix));
+    return sentence ? StorageLayout::sentenceFile(sentence->bookIndexID, sentence->lessonId, sentence->sentenceIndexID, suffix)
+                    : "";
 }
 
 std::string lessonPackagePath(const PathObject& object) {
-    std::int64_t bookIndexID = 0, lessonId = 0;
-    if (auto lesson = as<Lesson>(object)) {
-        bookIndexID = lesson->bookIndexID;
-        lessonId = lesson->lessonId;
-    } else if (auto sentence = as<Sentence>(object)) {
-        bookIndexID = sentence->bookIndexID;
-        lessonId = sentence->lessonId;
-    } else {
-        return "";
-    }
-    return created(packageDir(bookIndexID), packageDir(bookIndexID) / std::to_string(lessonId));
+    if (auto lesson = as<Lesson>(object)) return StorageLayout::lessonPackage(lesson->bookIndexID, lesson->lessonId);
+    if (auto sentence = as<Sentence>(object)) return StorageLayout::lessonPackage(sentence->bookIndexID, sentence->lessonId);
+    return "";
 }
 
 std::optional<std::string> animationPath(const PathObject& object, const char* suffix) {
     auto n = number(object);
     if (!n) return std::nullopt;
-    return (StorageFolders::documents() / "Animation" / ("Animation" + std::to_string(*n) + suffix)).string();
+    return StorageLayout::animationImage(*n, suffix);
 }
 
 } // namespace
 
-std::string EVSafeFileName(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        bool plain = std::isalnum(c) || c == '-' || c == '_' || (c == '.' && i > 0);
-        if (plain && c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-            out += escaped;
-        }
-    }
-    return out;
-}
+std::string EVSafeFileName(const std::string& text) { return StorageLayout::safeFileName(text); }
 
 std::optional<std::string> EVGetPathWithType(int kind, const PathObject& object) {
     switch (kind) {
-    case EVPathTypeDocuments: return StorageFolders::documents().string();
-    case EVPathTypeTemp: return StorageFolders::tmp().string();
-    case EVPathTypeCaches: return StorageFolders::caches().string();
-    case EVPathTypeExamMP3Dir:
-        return (StorageFolders::caches() / "ExamMP3" / EVSafeFileName(DataSource::sharedDataSource()->userKey())).string();
-    case EVPathTypeUserDataArchive: return (StorageFolders::documents() / "UserData.arch").string();
+    case EVPathTypeDocuments: return StorageLayout::documents();
+    case EVPathTypeTemp: return StorageLayout::temp();
+    case EVPathTypeCaches: return StorageLayout::caches();
+    case EVPathTypeExamMP3Dir: return StorageLayout::examMp3Dir(DataSource::sharedDataSource()->userKey());
+    case EVPathTypeUserDataArchive: return StorageLayout::userDataArchive();
     case EVPathTypeBookImage: {
         auto book = as<Book>(object);
-        if (!book) return "";
-        auto folder = StorageFolders::caches() / "bookImage";
-        StorageFolders::ensureFolder(folder / "book");
-        return (folder / EVSafeFileName(book->imageSrc)).string();
+        return book ? StorageLayout::bookImage(book->imageSrc) : "";
     }
     case EVPathTypeBookPackageDir: {
         auto book = as<Book>(object);
-        return book ? packageDir(book->bookIndexID).string() : "";
+        return book ? StorageLayout::bookPackageDir(book->bookIndexID) : "";
     }
     case EVPathTypeLessonPackage: return lessonPackagePath(object);
     case EVPathTypeLessonLogZip: {
         auto lesson = as<Lesson>(object);
-        if (!lesson) return "";
-        auto folder = packageDir(lesson->bookIndexID);
-        return created(folder, folder / (std::to_string(lesson->lessonIndexID) + ".zip"));
+        return lesson ? StorageLayout::lessonLogZip(lesson->bookIndexID, lesson->lessonIndexID) : "";
     }
     case EVPathTypeLessonDir: {
         auto lesson = as<Lesson>(object);
-        if (!lesson) return "";
-        return created(packageDir(lesson->bookIndexID), lessonDir(lesson->bookIndexID, lesson->lessonId));
+        return lesson ? StorageLayout::lessonDir(lesson->bookIndexID, lesson->lessonId) : "";
     }
     case EVPathTypeSentenceMP3: return sentencePath(object, ".mp3");
     case EVPathTypeSentenceWav: return sentencePath(object, ".wav");
     case EVPathTypeSentenceModel: return sentencePath(object, ".wav.meta-modc3");
-    case EVPathTypeRecordWav: return (StorageFolders::tmp() / recordingName(object)).string();
-    case EVPathTypeFeedbackWav: return (StorageFolders::tmp() / "feedback.wav").string();
-    case EVPathTypeAnimationDir: return (StorageFolders::documents() / "Animation").string();
+    case EVPathTypeRecordWav: return recordingPath(object);
+    case EVPathTypeFeedbackWav: return StorageLayout::feedbackWav();
+    case EVPathTypeAnimationDir: return StorageLayout::animationDir();
     case EVPathTypeAnimationImage: return animationPath(object, "");
     case EVPathTypeAnimationTempImage: return animationPath(object, "Temp");
     case EVPathTypeAppImage: {
         auto app = as<MoreApplicationInfo>(object);
-        if (!app) return "";
-        auto folder = StorageFolders::caches() / "appImage";
-        return created(folder, folder / EVSafeFileName(app->imagePath));
+        return app ? StorageLayout::appImage(app->imagePath) : "";
     }
     default: return std::nullopt;
     }

@@ -18,7 +18,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Hint.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/WeakAction.h"
@@ -37,7 +36,10 @@ const char* const kNoResult = "没有找到这位同学";
 
 } // namespace
 
-AddNewFriendViewController::AddNewFriendViewController() : BFBaseViewController("AddNewFriendViewController") {}
+AddNewFriendViewController::AddNewFriendViewController()
+    : MessagingListViewController("AddNewFriendViewController", kNoClassmates)
+{
+}
 
 AddNewFriendViewController::~AddNewFriendViewController() = default;
 
@@ -48,7 +50,7 @@ std::shared_ptr<AddNewFriendViewController> AddNewFriendViewController::self()
 
 void AddNewFriendViewController::loadView()
 {
-    BFBaseViewController::loadView();
+    MessagingListViewController::loadView();
     const ui::Rect bounds = view().bounds();
     searchTextField_ = std::make_shared<ui::TextField>(ui::Rect{10, 7, bounds.size.width - 20, kSearchBar - 14});
     searchTextField_->setName("searchTextField");
@@ -57,46 +59,32 @@ void AddNewFriendViewController::loadView()
     searchTextField_->setBackgroundColor(ui::Color::whiteColor());
     searchTextField_->setAutoresizingMask(ui::FlexibleWidth);
     view().addSubview(searchTextField_);
-    tableView_ = addTableView();
-    tableView_->setFrame({0, kSearchBar, bounds.size.width, bounds.size.height - kSearchBar});
-    nullDataView_ = addNullDataView(kNoClassmates);
-    nullDataView_->setFrame(tableView_->frame());
+    tableView().setFrame({0, kSearchBar, bounds.size.width, bounds.size.height - kSearchBar});
+    nullDataView().setFrame(tableView().frame());
 }
 
 void AddNewFriendViewController::viewDidLoad()
 {
-    BFBaseViewController::viewDidLoad();
+    MessagingListViewController::viewDidLoad();
     setTitle("添加好友");
     BackButton::install(*this);
-    tableView_->setDataSource(self());
-    tableView_->setDelegate(self());
     searchTextField_->setDelegate(self());
 }
 
-void AddNewFriendViewController::viewWillAppear(bool animated)
+void AddNewFriendViewController::refreshAtAppearance()
 {
-    BFBaseViewController::viewWillAppear(animated);
     searchTextField_->setRightView(rightView());
     searchTextField_->rightViewMode = ui::TextFieldViewMode::Always;
-    RequestManager::sharedRequestManager()->addDelegate(self());
     studentsArray_ = json::array();
     teachersArray_ = json::array();
     loadClassmates();
-    nullDataView_->show(false);
-}
-
-void AddNewFriendViewController::viewWillDisappear(bool animated)
-{
-    BFBaseViewController::viewWillDisappear(animated);
-    removeNetworkConnectedView();
-    RequestManager::sharedRequestManager()->removeDelegate(self());
-    hideHud();
+    nullDataView().show(false);
 }
 
 void AddNewFriendViewController::loadClassmates()
 {
     RequestManager::sharedRequestManager()->showClassesAndTeachers();
-    showHud("加载中...", tableView_.get());
+    showHud("加载中...", &tableView());
 }
 
 std::shared_ptr<ui::View> AddNewFriendViewController::rightView()
@@ -114,19 +102,6 @@ std::shared_ptr<ui::View> AddNewFriendViewController::rightView()
     return holder;
 }
 
-void AddNewFriendViewController::showHud(const std::string& text, ui::View* over)
-{
-    hideHud();
-    hud_ = ui::ProgressHUD::show(over);
-    hud_->setLabelText(text);
-}
-
-void AddNewFriendViewController::hideHud()
-{
-    if (hud_) hud_->hide(true);
-    hud_.reset();
-}
-
 // ---- searching
 
 void AddNewFriendViewController::searchAction()
@@ -142,7 +117,7 @@ void AddNewFriendViewController::leaveSearchWhenEmpty(const ui::TextField& field
 {
     if (!field.text().empty()) return;
     isSearching_ = false;
-    tableView_->reloadData();
+    tableView().reloadData();
     setNullDataViewShow();
 }
 
@@ -174,7 +149,7 @@ void AddNewFriendViewController::requestTypeDidFinish(int type, const RequestObj
             const json& teachers = reply->contains("teachers") ? (*reply)["teachers"] : json();
             studentsArray_ = students.is_array() ? students : json::array();
             teachersArray_ = teachers.is_array() ? teachers : json::array();
-            tableView_->reloadData();
+            tableView().reloadData();
         }
         hideHud();
     } else if (type == kRequestTypeFindPersonByKey) {
@@ -182,7 +157,7 @@ void AddNewFriendViewController::requestTypeDidFinish(int type, const RequestObj
         if (reply && reply->is_array()) {
             isSearching_ = true;
             searchResults_ = *reply;
-            tableView_->reloadData();
+            tableView().reloadData();
         }
         hideHud();
     }
@@ -204,11 +179,11 @@ void AddNewFriendViewController::requestTypeDidFailWithError(int type, const Req
 void AddNewFriendViewController::setNullDataViewShow()
 {
     if (isSearching_) {
-        nullDataView_->setText(kNoResult);
-        nullDataView_->show(searchResults_.empty());
+        nullDataView().setText(kNoResult);
+        nullDataView().show(searchResults_.empty());
     } else {
-        nullDataView_->setText(kNoClassmates);
-        nullDataView_->show(studentsArray_.empty() && !networkConnectedView());
+        nullDataView().setText(kNoClassmates);
+        nullDataView().show(studentsArray_.empty() && !networkConnectedView());
     }
 }
 
@@ -280,7 +255,7 @@ void AddNewFriendViewController::headBtnClick(int tag)
 {
     if (tag == kStudentsHeaderTag) isStudentShow_ = !isStudentShow_;
     if (tag == kTeachersHeaderTag) isTeacherShow_ = !isTeacherShow_;
-    tableView_->reloadData();
+    tableView().reloadData();
 }
 
 json AddNewFriendViewController::getDictionaryByDic(const json& person) const
@@ -317,17 +292,8 @@ void AddNewFriendViewController::addNewFriendAtIndexPath(ui::IndexPath path)
     std::weak_ptr<AddNewFriendViewController> weak = self();
     SendRequsetAddfriend::sendCallByUserName(userId, self(), DataSource::sharedDataSource()->appInfo()->userName,
                                              [weak](bool) {
-                                                 if (auto screen = weak.lock()) screen->tableView_->reloadData();
+                                                 if (auto screen = weak.lock()) screen->tableView().reloadData();
                                              });
-}
-
-// ---- offline
-
-void AddNewFriendViewController::didConnectionStateChanged()
-{
-    coverWithNetworkConnectedView(tableView_->frame());
-    tableView_->reloadData();
-    nullDataView_->show(false);
 }
 
 void AddNewFriendViewController::reloadButtonClicked() { loadClassmates(); }

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "core/request/RequestManagerDelegate.h"
 #include "messaging/AddNewFriendTableViewCellDelegate.h"
-#include "messaging/BFBaseViewController.h"
-#include "messaging/NetworkConnectedDelegate.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
+#include "messaging/MessagingListViewController.h"
 #include "platform/ui/TextFieldDelegate.h"
 
 #include <nlohmann/json.hpp>
@@ -14,24 +10,17 @@
 #include <string>
 
 struct NoticeRecord;
-class NullDataView;
 namespace ui {
-class ProgressHUD;
-class TableView;
 class TextField;
-} // namespace ui
+}
 
 // Finding friends: the pupil's classmates (request 62) under the fold header "同学", or the people a search
 // finds (request 68, started by the search button only). Each row shows whether the person is a friend
 // already, has this pupil's request open, or can be asked; asking someone whose own request to this pupil
 // is still untreated leads to the request list instead.
-class AddNewFriendViewController : public BFBaseViewController,
-                                   public ui::TableViewDataSource,
-                                   public ui::TableViewDelegate,
+class AddNewFriendViewController : public MessagingListViewController,
                                    public ui::TextFieldDelegate,
-                                   public AddNewFriendTableViewCellDelegate,
-                                   public RequestManagerDelegate,
-                                   public NetworkConnectedDelegate {
+                                   public AddNewFriendTableViewCellDelegate {
 public:
     static constexpr int kStudentsHeaderTag = 10, kTeachersHeaderTag = 11;
 
@@ -42,9 +31,7 @@ public:
     bool isStudentShow() const { return isStudentShow_; }
     const nlohmann::json& studentsArray() const { return studentsArray_; }
     const nlohmann::json& searchResults() const { return searchResults_; }
-    ui::TableView& tableView() { return view(), *tableView_; }
     ui::TextField& searchTextField() { return view(), *searchTextField_; }
-    NullDataView& nullDataView() { return view(), *nullDataView_; }
 
     void searchAction();
     void headBtnClick(int tag);
@@ -70,22 +57,19 @@ public:
 
     void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
     void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
-    void didConnectionStateChanged() override;
     void reloadButtonClicked() override;
 
 protected:
     void loadView() override;
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
+    // The search button, and the classmates asked for again.
+    void refreshAtAppearance() override;
 
 private:
     std::shared_ptr<AddNewFriendViewController> self();
     std::shared_ptr<ui::View> rightView();
     const nlohmann::json& shownList() const;
     void leaveSearchWhenEmpty(const ui::TextField& field);
-    void showHud(const std::string& text, ui::View* over);
-    void hideHud();
     void loadClassmates();
 
     nlohmann::json studentsArray_ = nlohmann::json::array();
@@ -93,7 +77,4 @@ private:
     nlohmann::json searchResults_ = nlohmann::json::array();
     bool isStudentShow_ = true, isTeacherShow_ = true, isSearching_ = false;
     std::shared_ptr<ui::TextField> searchTextField_;
-    std::shared_ptr<ui::TableView> tableView_;
-    std::shared_ptr<NullDataView> nullDataView_;
-    std::shared_ptr<ui::ProgressHUD> hud_;
 };

@@ -31,7 +31,7 @@ std::shared_ptr<ApplyFriendViewController> ApplyFriendViewController::shareContr
     return list;
 }
 
-ApplyFriendViewController::ApplyFriendViewController() : BFBaseViewController("ApplyFriendViewController") {}
+ApplyFriendViewController::ApplyFriendViewController() : MessagingListViewController("ApplyFriendViewController", "暂无好友申请") {}
 
 ApplyFriendViewController::~ApplyFriendViewController() = default;
 
@@ -82,34 +82,11 @@ void ApplyFriendViewController::clear()
 
 // ---- the screen
 
-void ApplyFriendViewController::loadView()
-{
-    BFBaseViewController::loadView();
-    tableView_ = addTableView();
-    nullDataView_ = addNullDataView("暂无好友申请");
-}
-
 void ApplyFriendViewController::viewDidLoad()
 {
-    BFBaseViewController::viewDidLoad();
+    MessagingListViewController::viewDidLoad();
     setTitle("好友申请");
     BackButton::install(*this, ui::weakAction(self(), &ApplyFriendViewController::backAction));
-    tableView_->setDataSource(self());
-    tableView_->setDelegate(self());
-}
-
-void ApplyFriendViewController::viewWillAppear(bool animated)
-{
-    BFBaseViewController::viewWillAppear(animated);
-    RequestManager::sharedRequestManager()->addDelegate(self());
-    reloadTable();
-}
-
-void ApplyFriendViewController::viewWillDisappear(bool animated)
-{
-    BFBaseViewController::viewWillDisappear(animated);
-    removeNetworkConnectedView();
-    RequestManager::sharedRequestManager()->removeDelegate(self());
 }
 
 void ApplyFriendViewController::backAction()
@@ -121,8 +98,8 @@ void ApplyFriendViewController::backAction()
 void ApplyFriendViewController::reloadTable()
 {
     if (!isViewLoaded()) return;
-    tableView_->reloadData();
-    nullDataView_->show(!networkConnectedView() && dataSource_.rows().empty());
+    tableView().reloadData();
+    nullDataView().show(!networkConnectedView() && dataSource_.rows().empty());
 }
 
 // ---- table
@@ -224,17 +201,4 @@ void ApplyFriendViewController::requestTypeDidFinish(int type, const RequestObje
 void ApplyFriendViewController::requestTypeDidFailWithError(int type, const RequestErrorPtr&, const RequestObject&)
 {
     if (type == kRequestTypeAddFriend) ui::Hint::show("添加失败,请检查网络");
-}
-
-// ---- offline
-
-void ApplyFriendViewController::didConnectionStateChanged()
-{
-    coverWithNetworkConnectedView(tableView_->frame());
-    reloadTable();
-}
-
-void ApplyFriendViewController::reloadButtonClicked()
-{
-    reloadWhenReachable([this] { reloadTable(); });
 }

@@ -1,34 +1,20 @@
 #pragma once
 
-#include "core/request/RequestManagerDelegate.h"
 #include "messaging/ApplyFriendTableViewCellDelegate.h"
-#include "messaging/BFBaseViewController.h"
-#include "messaging/NetworkConnectedDelegate.h"
+#include "messaging/MessagingListViewController.h"
 #include "messaging/NoticeRows.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>
 
-class NullDataView;
-namespace ui {
-class TableView;
-}
-
 // The friend requests the signed-in IM user received, one list for the process so that IM events add to it
 // while the screen is closed; as a screen, 60-point rows newest first where the pupil accepts (the IM
 // acceptance, then request 63 with the applicant's plain id) or refuses (the IM rejection). The IM steps run
 // asynchronously behind the progress HUD; an acceptance the school has not confirmed stays offered as a retry
 // of request 63 alone. Leaving by the back button posts "setupUntreatedApplyCount".
-class ApplyFriendViewController : public BFBaseViewController,
-                                  public ui::TableViewDataSource,
-                                  public ui::TableViewDelegate,
-                                  public ApplyFriendTableViewCellDelegate,
-                                  public RequestManagerDelegate,
-                                  public NetworkConnectedDelegate {
+class ApplyFriendViewController : public MessagingListViewController, public ApplyFriendTableViewCellDelegate {
 public:
     static std::shared_ptr<ApplyFriendViewController> shareController();
 
@@ -51,7 +37,6 @@ public:
     // Empties the rows; stored requests stay.
     void clear();
 
-    ui::TableView& tableView() { return view(), *tableView_; }
     void backAction();
 
     void applyCellAddFriendAtIndexPath(ui::IndexPath path) override;
@@ -64,14 +49,11 @@ public:
 
     void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
     void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
-    void didConnectionStateChanged() override;
-    void reloadButtonClicked() override;
 
 protected:
-    void loadView() override;
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
+    // The rows, and the empty-list view while online with none.
+    void reloadTable() override;
 
 private:
     std::shared_ptr<ApplyFriendViewController> self();
@@ -79,9 +61,6 @@ private:
     // The IM step of an acceptance or refusal, behind the HUD.
     void treat(const NoticeRecord& entry, bool accept);
     void confirmAcceptance(const std::string& applicant);
-    void reloadTable();
 
     NoticeRows dataSource_{NoticeStore::Kind::FriendRequests};
-    std::shared_ptr<ui::TableView> tableView_;
-    std::shared_ptr<NullDataView> nullDataView_;
 };

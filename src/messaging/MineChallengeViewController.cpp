@@ -24,59 +24,16 @@ std::shared_ptr<MineChallengeViewController> MineChallengeViewController::shareC
     return list;
 }
 
-MineChallengeViewController::MineChallengeViewController() { PlainScreen::setUp(*this, "我的挑战"); }
+MineChallengeViewController::MineChallengeViewController() : MessagingListViewController({}, "还没有挑战")
+{
+    PlainScreen::setUp(*this, "我的挑战");
+}
+
 MineChallengeViewController::~MineChallengeViewController() = default;
 
 std::shared_ptr<MineChallengeViewController> MineChallengeViewController::self()
 {
     return std::static_pointer_cast<MineChallengeViewController>(shared_from_this());
-}
-
-ui::TableView& MineChallengeViewController::tableView() { return view(), *tableView_; }
-NullDataView& MineChallengeViewController::nullDataView() { return view(), *nullDataView_; }
-
-void MineChallengeViewController::loadView()
-{
-    BFBaseViewController::loadView();
-    tableView_ = addTableView();
-    nullDataView_ = addNullDataView("还没有挑战");
-}
-
-void MineChallengeViewController::viewDidLoad()
-{
-    BFBaseViewController::viewDidLoad();
-    tableView_->setDataSource(self());
-    tableView_->setDelegate(self());
-}
-
-void MineChallengeViewController::viewWillAppear(bool animated)
-{
-    BFBaseViewController::viewWillAppear(animated);
-    reloadTable();
-    RequestManager::sharedRequestManager()->addDelegate(self());
-}
-
-void MineChallengeViewController::viewWillDisappear(bool animated)
-{
-    BFBaseViewController::viewWillDisappear(animated);
-    removeNetworkConnectedView();
-    RequestManager::sharedRequestManager()->removeDelegate(self());
-}
-
-void MineChallengeViewController::reloadTable()
-{
-    if (tableView_) tableView_->reloadData();
-}
-
-void MineChallengeViewController::didConnectionStateChanged()
-{
-    coverWithNetworkConnectedView(tableView_->frame());
-    reloadTable();
-}
-
-void MineChallengeViewController::reloadButtonClicked()
-{
-    reloadWhenReachable([this] { reloadTable(); });
 }
 
 // ---- the lists
@@ -115,7 +72,7 @@ void MineChallengeViewController::clear()
 int MineChallengeViewController::numberOfRows(ui::TableView&, int section)
 {
     if (networkConnectedView()) return 0;
-    nullDataView_->show(mineChallengeSource_.rows().empty() && mineAcceptChallengeSource_.rows().empty());
+    nullDataView().show(mineChallengeSource_.rows().empty() && mineAcceptChallengeSource_.rows().empty());
     return static_cast<int>(listOf(section).rows().size());
 }
 

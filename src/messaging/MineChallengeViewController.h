@@ -1,29 +1,18 @@
 #pragma once
 
-#include "core/request/RequestManagerDelegate.h"
-#include "messaging/BFBaseViewController.h"
+#include "messaging/MessagingListViewController.h"
 #include "messaging/MineChallengeTableViewCell.h"
-#include "messaging/NetworkConnectedDelegate.h"
 #include "messaging/NoticeRows.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
-class NullDataView;
-
 // The challenges of the signed-in IM user, one keeper for the process over the notice store, and the screen
 // that lists them: "被挑战" (received) and "主动挑战" (sent), newest first. From a row the pupil checks in
 // (the vocabulary hub opens with the challenge, which is then accepted here), refuses (request 67; while it
 // is on its way the same challenge is not refused again) or views the result.
-class MineChallengeViewController : public BFBaseViewController,
-                                    public ui::TableViewDataSource,
-                                    public ui::TableViewDelegate,
-                                    public MineChallengeTableViewCellDelegate,
-                                    public RequestManagerDelegate,
-                                    public NetworkConnectedDelegate {
+class MineChallengeViewController : public MessagingListViewController, public MineChallengeTableViewCellDelegate {
 public:
     static constexpr int kReceivedSection = 0, kSentSection = 1;
     static constexpr double kHeaderHeight = 45;
@@ -45,8 +34,6 @@ public:
     // Empties the lists; stored challenges stay.
     void clear();
 
-    ui::TableView& tableView();
-    NullDataView& nullDataView();
     // The id of the challenge whose refusal is on its way, if any.
     const std::optional<std::string>& refusingChallengeId() const { return refusingChallengeId_; }
 
@@ -69,21 +56,10 @@ public:
     void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
     void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
 
-    // Offline
-    void didConnectionStateChanged() override;
-    void reloadButtonClicked() override;
-
-protected:
-    void loadView() override;
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-
 private:
     std::shared_ptr<MineChallengeViewController> self();
     NoticeRows& listOf(int section) { return section == kSentSection ? mineChallengeSource_ : mineAcceptChallengeSource_; }
     const NoticeRecord* recordAt(ui::IndexPath path);
-    void reloadTable();
     void push(std::shared_ptr<ui::ViewController> screen);
     // The result screen of a challenge, as a refusal or as the outcome.
     void openResult(const NoticeRecord& challenge, bool isRefuse);
@@ -93,6 +69,4 @@ private:
     // The challenge refused last from this list: its section and id.
     std::optional<std::pair<int, std::string>> middleEntity_;
     std::optional<std::string> refusingChallengeId_;
-    std::shared_ptr<ui::TableView> tableView_;
-    std::shared_ptr<NullDataView> nullDataView_;
 };

@@ -38,7 +38,10 @@ bool isPending(const std::vector<std::string>& pending, const json& record)
 
 } // namespace
 
-MineFriendViewController::MineFriendViewController(std::string layoutName) : BFBaseViewController(std::move(layoutName)) {}
+MineFriendViewController::MineFriendViewController(std::string layoutName)
+    : MessagingListViewController(std::move(layoutName), "还没有好友，点右上角添加吧")
+{
+}
 
 MineFriendViewController::~MineFriendViewController()
 {
@@ -52,40 +55,35 @@ std::shared_ptr<MineFriendViewController> MineFriendViewController::self()
 
 void MineFriendViewController::loadView()
 {
-    BFBaseViewController::loadView();
-    tableView_ = addTableView();
-    nullDataView_ = addNullDataView("还没有好友，点右上角添加吧");
+    MessagingListViewController::loadView();
     addConnectionStateBar(0, [this] {
-        placeBelowConnectionStateBar(*tableView_);
-        placeBelowConnectionStateBar(*nullDataView_);
+        placeBelowConnectionStateBar(tableView());
+        placeBelowConnectionStateBar(nullDataView());
     });
 }
 
 void MineFriendViewController::viewDidLoad()
 {
-    BFBaseViewController::viewDidLoad();
+    MessagingListViewController::viewDidLoad();
     setTitle("我的好友");
     std::weak_ptr<MineFriendViewController> weak = self();
     BackButton::install(*this);
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::withTitle("添加好友", [weak](ui::BarButtonItem&) {
         if (auto screen = weak.lock()) screen->addAction();
     }));
-    tableView_->setDataSource(self());
-    tableView_->setDelegate(self());
     auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
         if (auto screen = weak.lock()) screen->hideDeleteButton();
     });
     tap->setCancelsTouchesInView(false);
     tap->setDelegate(self());
-    tableView_->addGestureRecognizer(tap);
+    tableView().addGestureRecognizer(tap);
 }
 
-void MineFriendViewController::viewWillAppear(bool animated)
+void MineFriendViewController::refreshAtAppearance()
 {
-    BFBaseViewController::viewWillAppear(animated);
     friendsArray_ = json::array();
-    tableView_->reloadData();
-    showHud();
+    tableView().reloadData();
+    showLoadingHud();
     std::weak_ptr<MineFriendViewController> weak = self();
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.removeObserver(buddyObserver_);
@@ -93,19 +91,14 @@ void MineFriendViewController::viewWillAppear(bool animated)
         MessagingNotifications::kSetUpBuddyList, nullptr, [weak](const fnd::Notification&) {
         if (auto screen = weak.lock(); screen && screen->isVisible()) screen->setUpBuddyList();
     });
-    RequestManager::sharedRequestManager()->addDelegate(self());
     sendPendingDeletions();
     RequestManager::sharedRequestManager()->showMyFriends();
 }
 
-void MineFriendViewController::viewWillDisappear(bool animated)
+void MineFriendViewController::tidyUpAtDisappearance()
 {
-    BFBaseViewController::viewWillDisappear(animated);
-    removeNetworkConnectedView();
     fnd::NotificationCenter::defaultCenter().removeObserver(buddyObserver_);
     buddyObserver_ = {};
-    RequestManager::sharedRequestManager()->removeDelegate(self());
-    hideHud();
 }
 
 void MineFriendViewController::setUpBuddyList() { RequestManager::sharedRequestManager()->showMyFriends(); }
@@ -116,18 +109,7 @@ void MineFriendViewController::addAction()
         navigation->pushViewController(std::make_shared<AddNewFriendViewController>(), true);
 }
 
-void MineFriendViewController::showHud()
-{
-    hideHud();
-    hud_ = ui::ProgressHUD::show(tableView_.get());
-    hud_->setLabelText("加载中...");
-}
-
-void MineFriendViewController::hideHud()
-{
-    if (hud_) hud_->hide(true);
-    hud_.reset();
-}
+void MineFriendViewController::showLoadingHud() { showHud("加载中...", &tableView()); }
 
 // ---- replies
 
@@ -177,12 +159,12 @@ void MineFriendViewController::showFriends(const json& reply)
     friendsArray_ = json::array();
     for (const json& record : reply)
         if (record.is_object() && !isPending(pending, record)) friendsArray_.push_back(record);
-    tableView_->reloadData();
+    tableView().reloadData();
 }
 
 void MineFriendViewController::afterReply()
 {
-    nullDataView_->show(friendsArray_.empty() && !networkConnectedView());
+    nullDataView().show(friendsArray_.empty() && !networkConnectedView());
     selectedRow_ = static_cast<int>(friendsArray_.size());
 }
 
@@ -247,7 +229,7 @@ void MineFriendViewController::goToFriendHomePageAtIndexPath(ui::IndexPath path)
 void MineFriendViewController::switchRow(int row, bool showDelete)
 {
     if (!record(row)) return;
-    for (ui::TableViewCell* cell : tableView_->visibleCells())
+    for (ui::TableViewCell* cell : tableView().visibleCells())
         if (auto* friendCell = dynamic_cast<MineFriendsTableViewCell*>(cell); friendCell && friendCell->indexPath.row == row)
             friendCell->showDeleteButton(showDelete);
 }
@@ -318,7 +300,7 @@ void MineFriendViewController::deleteFriend(const std::string& userId)
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [&](const json& one) { return ReplyValue::text(one, "userId") == userId; }),
                    list.end());
-        screen->tableView_->reloadData();
+        screen->tableView().reloadData();
         screen->afterReply();
     });
 }
@@ -332,14 +314,8 @@ void MineFriendViewController::sendPendingDeletions()
 
 // ---- offline
 
-void MineFriendViewController::didConnectionStateChanged()
-{
-    coverWithNetworkConnectedView(tableView_->frame());
-    nullDataView_->show(false);
-}
-
 void MineFriendViewController::reloadButtonClicked()
 {
-    showHud();
+    showLoadingHud();
     RequestManager::sharedRequestManager()->showMyFriends();
 }

@@ -1,24 +1,14 @@
 #pragma once
 
-#include "core/request/RequestManagerDelegate.h"
-#include "messaging/BFBaseViewController.h"
+#include "messaging/MessagingListViewController.h"
 #include "messaging/MineFriendsTableViewCellDelegate.h"
-#include "messaging/NetworkConnectedDelegate.h"
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 
 #include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>
-
-class NullDataView;
-namespace ui {
-class ProgressHUD;
-class TableView;
-} // namespace ui
 
 // The pupil's friends as the school knows them (request 64 at every appearance and on "setUpBuddyList"),
 // each reply rewriting the IM user's friends cache. A row opens the chat, its picture and name the friend's
@@ -26,13 +16,9 @@ class TableView;
 // buddy (behind the HUD), the friend's request entry, sends request 66 and drops the conversation; a
 // deletion the school did not confirm stays pending for this IM user, is sent again at the next appearance,
 // and keeps the friend out of the list meanwhile.
-class MineFriendViewController : public BFBaseViewController,
-                                 public ui::TableViewDataSource,
-                                 public ui::TableViewDelegate,
+class MineFriendViewController : public MessagingListViewController,
                                  public ui::GestureRecognizerDelegate,
-                                 public MineFriendsTableViewCellDelegate,
-                                 public RequestManagerDelegate,
-                                 public NetworkConnectedDelegate {
+                                 public MineFriendsTableViewCellDelegate {
 public:
     explicit MineFriendViewController(std::string layoutName = "MineFriendViewController");
     ~MineFriendViewController() override;
@@ -40,7 +26,6 @@ public:
     const nlohmann::json& friendsArray() const { return friendsArray_; }
     // The row whose buttons a swipe switched last; the row past the end when none.
     int selectedRow() const { return selectedRow_; }
-    ui::TableView& tableView() { return view(), *tableView_; }
 
     void setUpBuddyList();
     void removeObjectFromSendDictionaryWithSic(const nlohmann::json& record);
@@ -59,20 +44,19 @@ public:
 
     void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
     void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
-    void didConnectionStateChanged() override;
     void reloadButtonClicked() override;
 
 protected:
     void loadView() override;
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
+    // The friends asked for again, after the deletions the school has not confirmed.
+    void refreshAtAppearance() override;
+    void tidyUpAtDisappearance() override;
 
 private:
     std::shared_ptr<MineFriendViewController> self();
     const nlohmann::json* record(int row) const;
-    void showHud();
-    void hideHud();
+    void showLoadingHud();
     void showFriends(const nlohmann::json& reply);
     void afterReply();
     void switchRow(int row, bool showDelete);
@@ -81,8 +65,5 @@ private:
 
     nlohmann::json friendsArray_ = nlohmann::json::array();
     int selectedRow_ = 0;
-    std::shared_ptr<ui::TableView> tableView_;
-    std::shared_ptr<NullDataView> nullDataView_;
-    std::shared_ptr<ui::ProgressHUD> hud_;
     fnd::ObserverToken buddyObserver_;
 };

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace storage_paths_test {
 
 namespace fs = std::filesystem;
@@ -131,6 +133,24 @@ TEST_F(StoragePathsTest, NamesFromServersStayInTheirFolder) {
     EXPECT_EQ(EVSafeFileName("学校 1"), "%E5%AD%A6%E6%A0%A1%201");
     EXPECT_EQ(EVSafeFileName("a.b-c_d"), "a.b-c_d");
     EXPECT_EQ(EVSafeFileName(".hidden"), "%2Ehidden");
+}
+
+// The records name their own files from their fields; they must land where the lookup by kind puts them.
+TEST_F(StoragePathsTest, TheRecordsFindTheirFilesWhereTheLookupByKindPutsThem) {
+    EXPECT_EQ(book->imageCacheKey(), path(EVPathTypeBookImage, book));
+
+    EXPECT_FALSE(Lesson::packageFileExists(*lesson));
+    EXPECT_FALSE(sentence->haveTeacherAudio());
+    for (int kind : {EVPathTypeLessonPackage, EVPathTypeSentenceMP3}) {
+        const PathObject object = kind == EVPathTypeLessonPackage ? PathObject(lesson) : PathObject(sentence);
+        std::ofstream(path(kind, object)) << "x";
+    }
+    EXPECT_TRUE(Lesson::packageFileExists(*lesson));
+    EXPECT_TRUE(sentence->haveTeacherAudio());
+    // The sentence's files are all there once the reference recording and model are too.
+    EXPECT_FALSE(sentence->getSentenceFiles()) << "the written package is no package to extract from";
+    for (int kind : {EVPathTypeSentenceWav, EVPathTypeSentenceModel}) std::ofstream(path(kind, sentence)) << "x";
+    EXPECT_TRUE(sentence->getSentenceFiles());
 }
 
 }  // namespace storage_paths_test
