@@ -13,7 +13,7 @@ namespace {
 bool isSpelt(uint8_t b) { return static_cast<uint8_t>(b - 1) < 0x7F; }
 
 // True when the file at `path` holds `bytes` after its length, read in chunks and compared.
-bool fileHolds(const std::string& path, const ReadBuffer<uint8_t>& bytes) {
+bool fileHolds(const std::string& path, const UninitialisedVector<uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
   std::array<char, 1 << 16> chunk;
   if (!in.read(chunk.data(), 4)) return false;
@@ -57,7 +57,7 @@ bool DictionaryEntries::check() {
   const uint8_t* const d = bytes_.data();
   const size_t size = bytes_.size();
   if (size == 0 || d[0] != 0xFF) return false;
-  ReadBuffer<uint8_t> wordBuffer(size);
+  UninitialisedVector<uint8_t> wordBuffer(size);
   uint8_t* const word = wordBuffer.data();
   size_t wordLength = 0;
   std::array<uint8_t, 256> edits;  // the current edits: below 64 shared plus 127 bytes

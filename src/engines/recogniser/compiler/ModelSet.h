@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engines/recogniser/compiler/ReadBuffer.h"
+#include "engines/recogniser/compiler/UninitialisedVector.h"
 
 // The acoustic model set of one language, read from its "Models" folder: configuration,
 // transition records, mixture densities with their means, variances and Gaussian constants,
@@ -79,23 +79,23 @@ class ModelSet {
   Config config_;
   std::vector<int16_t> scales_;
   bool monophone_ = true;
-  ReadBuffer<uint8_t> questions_;
-  ReadBuffer<int32_t> questionTable_;
-  ReadBuffer<int16_t> treeData_;
-  ReadBuffer<int32_t> treeTable_;
-  ReadBuffer<int16_t> transitions_;
-  ReadBuffer<int32_t> transitionOffsets_;
-  ReadBuffer<int16_t> clusters_;
+  UninitialisedVector<uint8_t> questions_;
+  UninitialisedVector<int32_t> questionTable_;
+  UninitialisedVector<int16_t> treeData_;
+  UninitialisedVector<int32_t> treeTable_;
+  UninitialisedVector<int16_t> transitions_;
+  UninitialisedVector<int32_t> transitionOffsets_;
+  UninitialisedVector<int16_t> clusters_;
   std::vector<int32_t> densityPositions_;
-  ReadBuffer<int16_t> weights_;
+  UninitialisedVector<int16_t> weights_;
   int32_t weightRow_ = 0;
-  ReadBuffer<int16_t> means_;
+  UninitialisedVector<int16_t> means_;
   int32_t meanCount_ = 0;
-  ReadBuffer<int16_t> variances_;
+  UninitialisedVector<int16_t> variances_;
   int32_t varianceCount_ = 0;
-  ReadBuffer<int16_t> gconsts_;
+  UninitialisedVector<int16_t> gconsts_;
   std::vector<int16_t> silence_;
-  ReadBuffer<int16_t> classes_;
+  UninitialisedVector<int16_t> classes_;
   int32_t centroidCount_ = 0;
   int32_t centroidLength_ = 0;
   std::vector<int16_t> centroids_;

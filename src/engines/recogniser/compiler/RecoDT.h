@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engines/recogniser/compiler/ReadBuffer.h"
+#include "engines/recogniser/compiler/UninitialisedVector.h"
 
 // Letter-to-sound rules: one decision tree per letter predicts the phones of a spelling.
 //
@@ -31,7 +31,7 @@ class RecoDT {
   struct Tree {
     bool loaded = false;
     std::vector<uint8_t> valueCounts;
-    ReadBuffer<uint8_t> data;
+    UninitialisedVector<uint8_t> data;
   };
   struct Output {
     std::string name;

@@ -5,7 +5,7 @@
 #include <vector>
 
 // An allocator whose value-initialising construction leaves the element uninitialised, so that a
-// vector grown with it is not zeroed before a file read overwrites it.
+// vector grown with it is not zeroed before what fills it (a file read, a computation) overwrites it.
 template <typename T>
 struct UninitialisedAllocator : std::allocator<T> {
   template <typename U>
@@ -26,6 +26,6 @@ struct UninitialisedAllocator : std::allocator<T> {
   }
 };
 
-// Values read from a language file: sized first, then filled by the read.
+// A vector sized first and then filled: growing it leaves the new elements uninitialised.
 template <typename T>
-using ReadBuffer = std::vector<T, UninitialisedAllocator<T>>;
+using UninitialisedVector = std::vector<T, UninitialisedAllocator<T>>;
