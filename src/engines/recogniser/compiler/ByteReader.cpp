@@ -21,11 +21,12 @@ void fromLittleEndian(UninitialisedVector<T>& values) {
 
 std::optional<ByteReader> ByteReader::openIfPresent(const std::string& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  const auto status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
+  if (status.type() != std::filesystem::file_type::regular) throw LanguageDataError("not a file: " + path);
   const auto size = std::filesystem::file_size(path, error);
-  if (error) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (error || !in) throw LanguageDataError("unreadable file " + path);
   return ByteReader(std::move(in), static_cast<size_t>(size));
 }
 

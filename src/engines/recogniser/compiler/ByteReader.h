@@ -18,9 +18,9 @@ struct LanguageDataError : std::runtime_error {
 // handed back.
 class ByteReader {
  public:
-  // The regular file at `path`; any other (missing, a folder) is a LanguageDataError.
+  // The regular file at `path`; none, or anything else there (a folder), is a LanguageDataError.
   static ByteReader open(const std::string& path);
-  // Like open, but nothing when there is no regular file at `path`.
+  // Like open, but nothing when nothing is at `path`.
   static std::optional<ByteReader> openIfPresent(const std::string& path);
 
   int32_t i32();

@@ -120,9 +120,9 @@ int RecoDT::readOutputs(const std::string& folder) {
 }
 
 int RecoDT::loadTree(const std::string& folder, unsigned char letter) {
-  std::optional<ByteReader> file = ByteReader::openIfPresent(folder + "/" + treeFileName(letter));
-  if (!file) return 3;
   try {
+    std::optional<ByteReader> file = ByteReader::openIfPresent(folder + "/" + treeFileName(letter));
+    if (!file) return 3;
     ByteReader& in = *file;
     int32_t size = in.i32();
     Tree& tree = trees_[letter];
