@@ -247,10 +247,18 @@ std::string drawnSentence(std::uint64_t index) {
   return sentence;
 }
 
-// The folder the compile benchmarks write their grammars into (nothing else is prepared for them).
-fs::path compileFolder() {
-  static const fs::path folder = fs::temp_directory_path() / ("bench-compile-" + std::to_string(getpid()));
-  return folder;
+// The folder the compile benchmarks write their grammars into (nothing else is prepared for them),
+// removed when the process ends.
+const fs::path& compileFolder() {
+  struct Folder {
+    fs::path path;
+    ~Folder() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  };
+  static const Folder folder{fs::temp_directory_path() / ("bench-compile-" + std::to_string(getpid()))};
+  return folder.path;
 }
 
 // One compile of a twelve-word sentence against the shipped language, each iteration a new one,

@@ -102,11 +102,30 @@ TEST_F(CRecoDictTest, DamagedDictionariesFailTheLoad) {
       {0xFF, 'A', 0x83, 0x41, 0x01},          // edits beyond the end
       {0xFF, 'A', 0x82, 0x05, 0x41},          // edit prefix with no previous edits
       {0xFF, 'A'},                            // no header
+      {0xFF, 'A', 'B', 0x80, 0xFF, 0xFF, 'C', 0x80},       // a prefix of one byte
+      {0xFF, 'A', 'B', 'C', 0x80, 0xFF, 0xFE, 'A', 0x80},  // "ABA" after "ABC": the rest sorts first
+      {0xFF, 'A', 'B', 'C', 0x80, 0xFF, 'A', 'B', 0x80},   // "AB" after "ABC": shorter, same start
+      {0xFF, 'A', 'B', 0x80, 0xFF, 0xFE, 0x80, 0xFF, 'A', 0x80},  // "A" after "AB" twice
+      {0xFF, 'A', 0x00, 0x80},                // a zero byte in the word
+      {0xFF, 'A', 0x81, 0x41, 0x42},          // one edit more than the header counts
+      {0xFF, 'A', 0x80, 0x41},                // a letter where the separator belongs
   };
   for (const auto& body : damaged) {
     writeDictionary(body);
     CRecoDict dict;
     EXPECT_EQ(dict.LoadDictionary(folder_.path().string(), "Lang", "Dict", 0), 1);
+  }
+  // Sound files: the same word again by its whole prefix, a longer word by a prefix, edits that
+  // start with the previous entry's, with and without a separator after the last entry.
+  const std::vector<std::vector<uint8_t>> sound{
+      {0xFF, 'A', 'B', 0x80, 0xFF, 0xFE, 0x80, 0xFF, 0xFE, 'C', 0x80},
+      {0xFF, 'A', 'B', 0x82, 0x41, 0x01, 0xFF, 0xFE, 0x82, 0x02, 0x42},
+      {0xFF, 'A', 0x80, 0xFF, 'B', 0x80, 0xFF},
+  };
+  for (const auto& body : sound) {
+    writeDictionary(body);
+    CRecoDict dict;
+    EXPECT_EQ(dict.LoadDictionary(folder_.path().string(), "Lang", "Dict", 0), 0) << body.size();
   }
   writeDictionary({0xFF, 'A', 0x82, 0x41, 0x01, 0xFF, 'A', 'A', 0x81, 0x02});
   CRecoDict dict;

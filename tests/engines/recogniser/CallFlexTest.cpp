@@ -190,6 +190,28 @@ TEST_F(CallFlexTest, DamagedLanguageFilesGiveTheLoadError) {
   }
 }
 
+// Something other than a file where a language file belongs, an optional one included, is refused
+// like a damaged file, not taken for a missing optional one.
+TEST_F(CallFlexTest, AFolderInPlaceOfALanguageFileGivesTheLoadError) {
+  const fs::path data = out_ / "data";
+  fs::create_directories(data);
+  fs::copy(fs::path(kData) / "Lang", data / "Lang", fs::copy_options::recursive);
+  const fs::path compiled = out_ / "compiled";
+  fs::create_directories(compiled);
+  auto run = [&] {
+    return CallFlex(data.c_str(), grammarOf("hello").c_str(), compiled.c_str(), "Lang");
+  };
+  for (const char* file : {"Models/fxconfig.bin", "Models/fxmean.cb", "Dict/dict.bin", "A.olmdtpm"}) {
+    const fs::path path = data / "Lang" / file, kept = path.string() + ".kept";
+    fs::rename(path, kept);
+    fs::create_directory(path);
+    EXPECT_EQ(run(), 1) << file;
+    fs::remove(path);
+    fs::rename(kept, path);
+    ASSERT_EQ(run(), 0) << file;
+  }
+}
+
 // A model set whose vectors are not the front end's (its static cepstra, at most 16, then their
 // deltas) is refused with the load error rather than compiled and scored against other vectors.
 TEST_F(CallFlexTest, ModelSetNotShapedLikeTheFrontEndGivesTheLoadError) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "CompilerFixture.h"
@@ -83,6 +84,33 @@ TEST_F(DictionaryEntriesTest, ARewrittenFileIsReadAgainAndAnUnchangedOneShared) 
   EXPECT_EQ(editsOf(*second, "AB"), std::vector<std::string>{std::string("\x41\x06", 2)});
   EXPECT_EQ(editsOf(*first, "AB"), std::vector<std::string>{std::string("\x41\x05", 2)});
   std::ofstream(path, std::ios::binary | std::ios::trunc).write("\x02\0\0\0\xFF", 5);  // short
+  EXPECT_FALSE(DictionaryEntries::load(path));
+}
+
+// Words longer than the longest prefix an entry can keep (128 bytes) repeat the rest of the
+// previous word in their own bytes: they are found, and an order broken after the kept prefix is
+// refused.
+TEST_F(DictionaryEntriesTest, LongWordsAreFoundAndTheirOrderChecked) {
+  const std::string a140(140, 'A'), a150(150, 'A');
+  const auto dict = DictionaryEntries::load(
+      write({{a140 + "A", ""}, {a150 + "B", ""}, {a150 + "B", std::string("\x42", 1)},
+             {a140 + "B", std::string("\x41\x05", 2)}}));
+  ASSERT_TRUE(dict);
+  EXPECT_EQ(editsOf(*dict, a140 + "A"), std::vector<std::string>{""});
+  EXPECT_EQ(editsOf(*dict, a140 + "B"), std::vector<std::string>{std::string("\x41\x05", 2)});
+  EXPECT_EQ(editsOf(*dict, a150 + "B"), (std::vector<std::string>{"", "\x42"}));
+  EXPECT_FALSE(dict->first(a140));
+  EXPECT_FALSE(dict->first(a150));
+
+  // The second word's last letter made one that sorts before the first: "A" x 140 + "@".
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(DictionaryWriter::encode({{a140 + "A", ""}, {a140 + "B", ""}}, file));
+  const auto last = std::find(file.rbegin(), file.rend(), static_cast<uint8_t>('B'));
+  ASSERT_NE(last, file.rend());
+  *last = '@';
+  const std::string path = (folder_.path() / "unsorted.bin").string();
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   EXPECT_FALSE(DictionaryEntries::load(path));
 }
 

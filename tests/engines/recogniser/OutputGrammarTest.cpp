@@ -101,7 +101,8 @@ TEST(PackedVectorCacheTest, GivesWhatPackingDirectlyGives) {
     for (int32_t s : c.sources) {
       vectors.insert(vectors.end(), model.begin() + s * dim, model.begin() + (s + 1) * dim);
     }
-    EXPECT_EQ(cache.pack(vectors, c.sources, dim, c.shifts.data(), staticCount),
+    const auto cached = cache.pack(vectors, c.sources, dim, c.shifts.data(), staticCount);
+    EXPECT_EQ(std::vector<int16_t>(cached.begin(), cached.end()),
               PackedVectors::pack(vectors, dim, c.shifts.data(), staticCount))
         << c.sources.size();
   }

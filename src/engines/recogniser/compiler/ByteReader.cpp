@@ -1,88 +1,83 @@
 #include "engines/recogniser/compiler/ByteReader.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
-std::optional<std::vector<uint8_t>> ByteReader::readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) {  // no regular file: read what the stream gives
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return data;
+namespace {
+// Values as the file stores them (little-endian) turned into the host's order.
+template <typename T>
+void fromLittleEndian(UninitialisedVector<T>& values) {
+  if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1) {
+    for (T& v : values) {
+      auto bytes = std::bit_cast<std::array<uint8_t, sizeof(T)>>(v);
+      std::reverse(bytes.begin(), bytes.end());
+      v = std::bit_cast<T>(bytes);
+    }
   }
-  std::vector<uint8_t> data(static_cast<size_t>(size));
-  in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size));
-  if (in.bad()) return std::nullopt;
-  data.resize(static_cast<size_t>(in.gcount()));
-  return data;
+}
+}  // namespace
+
+std::optional<ByteReader> ByteReader::openIfPresent(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
+  if (status.type() != std::filesystem::file_type::regular) throw LanguageDataError("not a file: " + path);
+  const auto size = std::filesystem::file_size(path, error);
+  std::ifstream in(path, std::ios::binary);
+  if (error || !in) throw LanguageDataError("unreadable file " + path);
+  return ByteReader(std::move(in), static_cast<size_t>(size));
 }
 
 ByteReader ByteReader::open(const std::string& path) {
-  auto data = readFile(path);
-  if (!data) throw LanguageDataError("missing file " + path);
-  return ByteReader(std::move(*data));
+  auto reader = openIfPresent(path);
+  if (!reader) throw LanguageDataError("missing file " + path);
+  return std::move(*reader);
 }
 
 void ByteReader::need(int64_t n) const {
-  if (n < 0 || static_cast<uint64_t>(n) > remaining()) throw LanguageDataError("short file");
+  if (n < 0 || static_cast<uint64_t>(n) > remaining_) throw LanguageDataError("short file");
+}
+
+void ByteReader::read(void* to, size_t n) {
+  need(static_cast<int64_t>(n));
+  if (n > 0 && !in_.read(static_cast<char*>(to), static_cast<std::streamsize>(n))) {
+    throw LanguageDataError("short file");
+  }
+  remaining_ -= n;
+}
+
+template <typename T>
+UninitialisedVector<T> ByteReader::values(int64_t count) {
+  if (count < 0 || static_cast<uint64_t>(count) > remaining_ / sizeof(T)) throw LanguageDataError("short file");
+  UninitialisedVector<T> out(static_cast<size_t>(count));
+  read(out.data(), out.size() * sizeof(T));
+  fromLittleEndian(out);
+  return out;
 }
 
 int32_t ByteReader::i32() {
-  need(4);
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(bytes_[pos_ + i]) << (8 * i);
-  pos_ += 4;
-  return static_cast<int32_t>(v);
+  uint8_t b[4];
+  read(b, 4);
+  return static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
 }
 
 int16_t ByteReader::i16() {
-  need(2);
-  auto v = static_cast<uint16_t>(bytes_[pos_] | (bytes_[pos_ + 1] << 8));
-  pos_ += 2;
-  return static_cast<int16_t>(v);
+  uint8_t b[2];
+  read(b, 2);
+  return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
 }
 
 uint8_t ByteReader::u8() {
-  need(1);
-  return bytes_[pos_++];
+  uint8_t b = 0;
+  read(&b, 1);
+  return b;
 }
 
-// The values are checked against the file's length once, then composed in one pass.
-std::vector<int16_t> ByteReader::i16s(int64_t count) {
-  const std::span<const uint8_t> in = view(count * 2);
-  std::vector<int16_t> out(static_cast<size_t>(count));
-  for (size_t i = 0; i < out.size(); ++i) {
-    out[i] = static_cast<int16_t>(static_cast<uint16_t>(in[2 * i] | (in[2 * i + 1] << 8)));
-  }
-  return out;
-}
-
-std::vector<int32_t> ByteReader::i32s(int64_t count) {
-  const std::span<const uint8_t> in = view(count * 4);
-  std::vector<int32_t> out(static_cast<size_t>(count));
-  for (size_t i = 0; i < out.size(); ++i) {
-    uint32_t v = 0;
-    for (size_t b = 0; b < 4; ++b) v |= static_cast<uint32_t>(in[4 * i + b]) << (8 * b);
-    out[i] = static_cast<int32_t>(v);
-  }
-  return out;
-}
-
-std::vector<uint8_t> ByteReader::bytes(int64_t count) {
-  const std::span<const uint8_t> in = view(count);
-  return {in.begin(), in.end()};
-}
-
-std::span<const uint8_t> ByteReader::view(int64_t count) {
-  need(count);
-  const std::span<const uint8_t> out(bytes_.data() + pos_, static_cast<size_t>(count));
-  pos_ += static_cast<size_t>(count);
-  return out;
-}
+UninitialisedVector<int16_t> ByteReader::i16s(int64_t count) { return values<int16_t>(count); }
+UninitialisedVector<int32_t> ByteReader::i32s(int64_t count) { return values<int32_t>(count); }
+UninitialisedVector<uint8_t> ByteReader::bytes(int64_t count) { return values<uint8_t>(count); }
 
 int64_t ByteReader::count32(size_t itemSize) {
   int64_t n = i32();

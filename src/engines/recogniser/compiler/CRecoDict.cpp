@@ -37,7 +37,11 @@ int CRecoDict::LoadDictionary(const std::string& dataFolder, const std::string& 
   stopMapping_ = flags & 1;
   treesOn_ = !(flags & 2);
   const std::string languageFolder = dataFolder + "/" + language;
-  if (treesOn_ && trees_.create(languageFolder, true) != 0) return 1;
+  if (treesOn_) {
+    auto trees = std::make_shared<RecoDT>();
+    if (trees->create(languageFolder, true) != 0) return 1;
+    trees_ = std::move(trees);
+  }
   const std::string dict = languageFolder + "/" + dictFolder;
   if (readLetterCodes(languageFolder) || readPhones(dict + "/phone.lis")) return 1;
   entries_ = DictionaryEntries::load(dict + "/dict.bin");
@@ -94,7 +98,7 @@ int CRecoDict::phoneIndex(const std::string& name) const {
 int CRecoDict::predict(const std::string& word, Pronunciation& pron) const {
   pron.clear();
   std::string names;
-  if (treesOn_ && trees_.pron(upper(word), names, kPredictionCapacity) != 0) return 1;
+  if (treesOn_ && (!trees_ || trees_->pron(upper(word), names, kPredictionCapacity) != 0)) return 1;
   if (stopMapping_) names = stopMapped(names);
   std::istringstream in(names);
   std::string name;

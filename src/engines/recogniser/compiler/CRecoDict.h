@@ -44,7 +44,7 @@ class CRecoDict {
 
   bool stopMapping_ = false;
   bool treesOn_ = true;
-  RecoDT trees_;
+  std::shared_ptr<const RecoDT> trees_;  // shared by the copies, null until loaded
   std::vector<std::string> phones_;
   std::array<uint8_t, 256> letterCode_{};
   bool highLetters_ = false;

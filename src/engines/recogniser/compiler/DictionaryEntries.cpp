@@ -9,20 +9,11 @@
 #include "engines/recogniser/compiler/ByteReader.h"
 
 namespace {
-// Entries are short: plain loops beat calls into the library here.
-bool notBelow(const uint8_t* a, size_t aLength, const uint8_t* b, size_t bLength) {
-  const size_t common = std::min(aLength, bLength);
-  size_t i = 0;
-  while (i < common && a[i] == b[i]) ++i;
-  return i < common ? a[i] > b[i] : aLength >= bLength;
-}
-
-void copyBytes(const uint8_t* from, size_t count, uint8_t* to) {
-  for (size_t i = 0; i < count; ++i) to[i] = from[i];
-}
+// A byte of a word's spelling (the letters are coded 1..127).
+bool isSpelt(uint8_t b) { return static_cast<uint8_t>(b - 1) < 0x7F; }
 
 // True when the file at `path` holds `bytes` after its length, read in chunks and compared.
-bool fileHolds(const std::string& path, const std::vector<uint8_t>& bytes) {
+bool fileHolds(const std::string& path, const UninitialisedVector<uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
   std::array<char, 1 << 16> chunk;
   if (!in.read(chunk.data(), 4)) return false;
@@ -50,7 +41,7 @@ std::shared_ptr<const DictionaryEntries> DictionaryEntries::load(const std::stri
   if (last && fileHolds(path, last->bytes_)) return last;
   try {
     ByteReader in = ByteReader::open(path);
-    std::shared_ptr<DictionaryEntries> entries(new DictionaryEntries(in.view(in.count32(1))));
+    std::shared_ptr<DictionaryEntries> entries(new DictionaryEntries(in.bytes(in.count32(1))));
     if (!entries->check()) return nullptr;
     last = entries;
     return entries;
@@ -59,29 +50,52 @@ std::shared_ptr<const DictionaryEntries> DictionaryEntries::load(const std::stri
   }
 }
 
+// The same rules as layoutAt and the sort order of the words, on the bytes in place: the check
+// reads every entry of the file once per process, the searches only a few. Its loop keeps its state
+// in locals, the current word in a buffer as long as the file (no word is longer), never resized.
 bool DictionaryEntries::check() {
-  if (bytes_.empty() || bytes_[0] != 0xFF) return false;
-  // The current word and edits in plain buffers: the edits are below 64 shared plus 127 bytes.
-  std::vector<uint8_t> word;
+  const uint8_t* const d = bytes_.data();
+  const size_t size = bytes_.size();
+  if (size == 0 || d[0] != 0xFF) return false;
+  UninitialisedVector<uint8_t> wordBuffer(size);
+  uint8_t* const word = wordBuffer.data();
   size_t wordLength = 0;
-  std::array<uint8_t, 256> edits{};
+  std::array<uint8_t, 256> edits;  // the current edits: below 64 shared plus 127 bytes
   size_t editsLength = 0;
-  Layout entry;
-  for (size_t p = 1, count = 0; p < bytes_.size(); p = entry.next, ++count) {
-    if (!layoutAt(p, wordLength, editsLength, entry)) return false;
-    const uint8_t* rest = bytes_.data() + entry.spelt;
-    const size_t restLength = entry.wordEnd - entry.spelt;
-    if (!notBelow(rest, restLength, word.data() + entry.kept, wordLength - entry.kept)) {
-      return false;  // not sorted
+  for (size_t p = 1, count = 0; p < size; ++count) {
+    const size_t at = p;
+    size_t w = 0;  // where the spelt rest goes in the word
+    if (d[p] >= 0x80) {
+      w = 256 - d[p++];
+      if (w < 2 || w > wordLength) return false;
     }
-    wordLength = entry.kept + restLength;
-    if (word.size() < wordLength) word.resize(wordLength);
-    copyBytes(rest, restLength, word.data() + entry.kept);
-    copyBytes(bytes_.data() + entry.edits, entry.editsEnd - entry.edits, edits.data() + entry.shared);
-    editsLength = entry.shared + entry.editsEnd - entry.edits;
+    // The bytes equal to the previous word's are in place already; the rest must sort after them.
+    while (p < size && isSpelt(d[p]) && w < wordLength && d[p] == word[w]) {
+      ++p;
+      ++w;
+    }
+    if (w < wordLength && !(p < size && isSpelt(d[p]) && d[p] > word[w])) return false;
+    for (; p < size && isSpelt(d[p]); ++p, ++w) word[w] = d[p];
+    wordLength = w;
+    if (p >= size || d[p] == 0 || wordLength == 0) return false;
+    size_t n = d[p++] & 0x7F;
+    size_t shared = 0;
+    if (n > 0) {
+      if (p >= size) return false;
+      if (d[p] < 0x40) {
+        shared = d[p++];
+        if (shared > editsLength) return false;
+        --n;
+      }
+      if (p + n > size) return false;
+    }
+    for (size_t i = 0; i < n; ++i) edits[shared + i] = d[p + i];
+    editsLength = shared + n;
+    p += n;
+    if (p < size && d[p++] != 0xFF) return false;
     if (count % kCheckpointSpacing == 0) {
-      checkpoints_.push_back(Cursor{p, entry.next, std::string(word.begin(), word.begin() + wordLength),
-                                    std::string(edits.begin(), edits.begin() + editsLength)});
+      checkpoints_.push_back(Cursor{at, p, std::string(word, word + wordLength),
+                                    std::string(edits.begin(), edits.begin() + static_cast<ptrdiff_t>(editsLength))});
     }
   }
   return true;
@@ -89,7 +103,7 @@ bool DictionaryEntries::check() {
 
 bool DictionaryEntries::layoutAt(size_t at, size_t wordLength, size_t editsLength,
                                  Layout& out) const {
-  const std::vector<uint8_t>& d = bytes_;
+  const auto& d = bytes_;
   size_t p = at;
   out.kept = 0;
   if (p < d.size() && d[p] >= 0x80) {

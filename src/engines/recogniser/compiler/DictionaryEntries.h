@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engines/recogniser/compiler/UninitialisedVector.h"
 
 // The entries of a "dict.bin", checked once and then searched in place.
 //
@@ -49,7 +50,8 @@ class DictionaryEntries {
 
   static constexpr size_t kCheckpointSpacing = 32;
 
-  explicit DictionaryEntries(std::span<const uint8_t> bytes) : bytes_(bytes.begin(), bytes.end()) {}
+  explicit DictionaryEntries(UninitialisedVector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  // Checks every entry in one pass over the bytes and keeps the checkpoints.
   bool check();
   // The layout of the entry at `at`, given the lengths of the previous word and edits; false when
   // the entry is damaged.
@@ -59,6 +61,6 @@ class DictionaryEntries {
   void apply(size_t at, const Layout& entry, Cursor& cursor) const;
   std::string_view text(size_t from, size_t to) const;
 
-  std::vector<uint8_t> bytes_;
+  UninitialisedVector<uint8_t> bytes_;
   std::vector<Cursor> checkpoints_;  // entries 0, 32, 64, ... decoded
 };

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engines/recogniser/compiler/UninitialisedVector.h"
+
 // A compiled file built in memory as 16-bit values in the chosen byte order, then saved.
 class Int16File {
  public:
@@ -20,8 +22,9 @@ class Int16File {
   bool save(const std::string& path) const;
 
  private:
-  void store(size_t offset, int64_t value);
+  // The two bytes of `value` in the file's order; a value outside the range spoils the file.
+  void store(int64_t value, uint8_t* to);
   bool lowFirst_;
   bool ok_ = true;
-  std::vector<uint8_t> bytes_;
+  UninitialisedVector<uint8_t> bytes_;
 };

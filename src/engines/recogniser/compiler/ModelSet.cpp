@@ -1,27 +1,31 @@
 #include "engines/recogniser/compiler/ModelSet.h"
 
 #include <fstream>
+#include <optional>
 
 #include "engines/recogniser/compiler/ByteReader.h"
 
 namespace {
 bool exists(const std::string& path) { return std::ifstream(path).good(); }
 
+std::vector<int16_t> plain(const UninitialisedVector<int16_t>& values) { return {values.begin(), values.end()}; }
+
 void require(bool condition, const char* what) {
   if (!condition) throw LanguageDataError(what);
 }
 
-template <typename T>
-T at(const std::vector<T>& v, int64_t i) {
+template <typename Values>
+typename Values::value_type at(const Values& v, int64_t i) {
   require(i >= 0 && static_cast<uint64_t>(i) < v.size(), "index out of range");
   return v[static_cast<size_t>(i)];
 }
 
 // Reads `count` vectors of `dim` values, as bytes (sign-extended) or as int16.
-std::vector<int16_t> readVectors(ByteReader& in, int64_t count, int32_t dim, bool bytes) {
+UninitialisedVector<int16_t> readVectors(ByteReader& in, int64_t count, int32_t dim, bool bytes) {
   if (!bytes) return in.i16s(count * dim);
-  std::vector<int16_t> out;
-  for (uint8_t b : in.bytes(count * dim)) out.push_back(static_cast<int8_t>(b));
+  const UninitialisedVector<uint8_t> stored = in.bytes(count * dim);
+  UninitialisedVector<int16_t> out(stored.size());
+  for (size_t i = 0; i < stored.size(); ++i) out[i] = static_cast<int8_t>(stored[i]);
   return out;
 }
 }  // namespace
@@ -39,7 +43,7 @@ int ModelSet::load(const std::string& folder) {
     if (config_.byteMeans && config_.addBias) return 5;
     if (config_.byteMeans || config_.byteVariances) {
       ByteReader in = ByteReader::open(folder + "/scale.bin");
-      scales_ = in.i16s(2 * config_.dim);
+      scales_ = plain(in.i16s(2 * config_.dim));
     }
     readTrees(folder);
     readTransitions(folder);
@@ -50,7 +54,7 @@ int ModelSet::load(const std::string& folder) {
     ByteReader sil = ByteReader::open(folder + "/fxsil.hmm");
     int16_t n = sil.i16();
     require(n >= 2, "silence HMM too short");
-    silence_ = sil.i16s(n);
+    silence_ = plain(sil.i16s(n));
   } catch (const LanguageDataError&) {
     *this = ModelSet();
     return 1;
@@ -59,10 +63,10 @@ int ModelSet::load(const std::string& folder) {
 }
 
 void ModelSet::readConfig(const std::string& folder) {
-  auto bytes = ByteReader::readFile(folder + "/fxconfig.bin");
-  if (!bytes) return;  // the defaults stand
-  ByteReader in(std::move(*bytes));
-  std::vector<int32_t> v = in.i32s(9);
+  std::optional<ByteReader> file = ByteReader::openIfPresent(folder + "/fxconfig.bin");
+  if (!file) return;  // the defaults stand
+  ByteReader& in = *file;
+  const UninitialisedVector<int32_t> v = in.i32s(9);
   config_ = Config{v[0], v[1], v[2], v[3], v[4], v[6], v[7], 0, 0};
   if (in.remaining() >= 4) config_.pdfType = in.i32();
   if (in.remaining() >= 4) config_.packedCount = in.i32();
@@ -113,6 +117,7 @@ void ModelSet::readDensities(const std::string& folder) {
   int32_t count = off.i32();
   require(count >= 0 && static_cast<size_t>(count) <= clusters_.size(), "bad density count");
   const bool packed = config_.packedCount && config_.pdfType != 0;
+  densityPositions_.reserve(static_cast<size_t>(count));
   int64_t pos = 0;
   for (int32_t i = 0; i < count; ++i) {
     densityPositions_.push_back(static_cast<int32_t>(pos));
@@ -136,7 +141,7 @@ void ModelSet::readVq(const std::string& folder) {
   centroidCount_ = centr.i16();
   centroidLength_ = centr.i16();
   require(centroidCount_ >= 0 && centroidLength_ >= 0, "bad centroid sizes");
-  centroids_ = centr.i16s(static_cast<int64_t>(centroidCount_) * centroidLength_);
+  centroids_ = plain(centr.i16s(static_cast<int64_t>(centroidCount_) * centroidLength_));
 }
 
 void ModelSet::readMeans(const std::string& folder) {
@@ -154,9 +159,9 @@ void ModelSet::rebuildMeans(const std::string& folder) {
   ByteReader err = ByteReader::open(folder + "/fxerrcb.bin");
   const int16_t k = err.i16();
   require(k == 256 || k == 16, "bad error codebook size");
-  std::vector<int16_t> errors = err.i16s(static_cast<int64_t>(config_.dim) * k);
+  const UninitialisedVector<int16_t> errors = err.i16s(static_cast<int64_t>(config_.dim) * k);
   ByteReader enc = ByteReader::open(folder + "/fxenc.bin");
-  std::vector<int16_t> codes = enc.i16s(enc.count32(2));
+  const UninitialisedVector<int16_t> codes = enc.i16s(enc.count32(2));
   const int perWord = k == 256 ? 2 : 4, bits = k == 256 ? 8 : 4;
   const int32_t dim = config_.dim;
   meanCount_ = static_cast<int32_t>(classes_.size());

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engines/recogniser/compiler/UninitialisedVector.h"
+
 // The acoustic model set of one language, read from its "Models" folder: configuration,
 // transition records, mixture densities with their means, variances and Gaussian constants,
 // the silence HMM, the context trees (absent in monophone mode) and the quantisation classes.
@@ -77,23 +79,23 @@ class ModelSet {
   Config config_;
   std::vector<int16_t> scales_;
   bool monophone_ = true;
-  std::vector<uint8_t> questions_;
-  std::vector<int32_t> questionTable_;
-  std::vector<int16_t> treeData_;
-  std::vector<int32_t> treeTable_;
-  std::vector<int16_t> transitions_;
-  std::vector<int32_t> transitionOffsets_;
-  std::vector<int16_t> clusters_;
+  UninitialisedVector<uint8_t> questions_;
+  UninitialisedVector<int32_t> questionTable_;
+  UninitialisedVector<int16_t> treeData_;
+  UninitialisedVector<int32_t> treeTable_;
+  UninitialisedVector<int16_t> transitions_;
+  UninitialisedVector<int32_t> transitionOffsets_;
+  UninitialisedVector<int16_t> clusters_;
   std::vector<int32_t> densityPositions_;
-  std::vector<int16_t> weights_;
+  UninitialisedVector<int16_t> weights_;
   int32_t weightRow_ = 0;
-  std::vector<int16_t> means_;
+  UninitialisedVector<int16_t> means_;
   int32_t meanCount_ = 0;
-  std::vector<int16_t> variances_;
+  UninitialisedVector<int16_t> variances_;
   int32_t varianceCount_ = 0;
-  std::vector<int16_t> gconsts_;
+  UninitialisedVector<int16_t> gconsts_;
   std::vector<int16_t> silence_;
-  std::vector<int16_t> classes_;
+  UninitialisedVector<int16_t> classes_;
   int32_t centroidCount_ = 0;
   int32_t centroidLength_ = 0;
   std::vector<int16_t> centroids_;

@@ -1,6 +1,7 @@
 #include "engines/recogniser/compiler/OutputGrammar.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engines/recogniser/compiler/CRecoFlex.h"
 #include "engines/recogniser/compiler/Int16File.h"
@@ -103,11 +104,23 @@ void mixtureFiles(const ModelReducer& reduced, Int16File& mixture, Int16File& pd
 
 // The compiled means or variances, one after another (`dim` values each).
 struct VectorSet {
-  std::vector<int16_t> values;
+  UninitialisedVector<int16_t> values;
   const std::vector<int32_t>& sources;  // the model set's numbers of the vectors
   bool storedAsBytes = false;
   PackedVectorCache& packed;  // the language's packed forms
 };
+
+// The vectors `vectorOf` gives for `sources`, one after another.
+template <typename VectorOf>
+UninitialisedVector<int16_t> gathered(const std::vector<int32_t>& sources, int32_t dim, VectorOf vectorOf) {
+  const size_t length = static_cast<size_t>(std::max(dim, 0));
+  UninitialisedVector<int16_t> values(sources.size() * length);
+  for (size_t k = 0; k < sources.size(); ++k) {
+    const std::span<const int16_t> vector = vectorOf(sources[k]);
+    std::copy_n(vector.begin(), length, values.begin() + static_cast<std::ptrdiff_t>(k * length));
+  }
+  return values;
+}
 
 // The means that `sources` name, with the bias added to their static part unless they are bytes.
 VectorSet compiledMeans(const CRecoFlex& flex, const std::vector<int32_t>& sources) {
@@ -116,13 +129,11 @@ VectorSet compiledMeans(const CRecoFlex& flex, const std::vector<int32_t>& sourc
   const auto& bias = ModelSet::meanBias();
   const bool addBias = !cfg.byteMeans && cfg.addBias;
   const int biased = std::min<int>(cfg.staticCount, static_cast<int>(bias.size()));
-  VectorSet set{{}, sources, cfg.byteMeans != 0, flex.packedMeans()};
-  set.values.reserve(sources.size() * static_cast<size_t>(std::max(cfg.dim, 0)));
-  for (int32_t m : sources) {
-    const auto mean = models.mean(m);
-    const size_t at = set.values.size();
-    set.values.insert(set.values.end(), mean.begin(), mean.end());
-    for (int i = 0; addBias && i < biased; ++i) {
+  VectorSet set{gathered(sources, cfg.dim, [&](int32_t m) { return models.mean(m); }), sources,
+                cfg.byteMeans != 0, flex.packedMeans()};
+  const size_t dim = static_cast<size_t>(std::max(cfg.dim, 0));
+  for (size_t at = 0; addBias && at < set.values.size(); at += dim) {
+    for (int i = 0; i < biased; ++i) {
       int16_t& value = set.values[at + i];
       value = static_cast<int16_t>(std::clamp<int32_t>(value + bias[i], -32768, 32767));
     }
@@ -133,13 +144,8 @@ VectorSet compiledMeans(const CRecoFlex& flex, const std::vector<int32_t>& sourc
 VectorSet compiledVariances(const CRecoFlex& flex, const std::vector<int32_t>& sources) {
   const ModelSet& models = flex.models();
   const auto& cfg = models.config();
-  VectorSet set{{}, sources, cfg.byteVariances != 0, flex.packedVariances()};
-  set.values.reserve(sources.size() * static_cast<size_t>(std::max(cfg.dim, 0)));
-  for (int32_t v : sources) {
-    const auto variance = models.variance(v);
-    set.values.insert(set.values.end(), variance.begin(), variance.end());
-  }
-  return set;
+  return {gathered(sources, cfg.dim, [&](int32_t v) { return models.variance(v); }), sources,
+          cfg.byteVariances != 0, flex.packedVariances()};
 }
 
 Int16File vectorFile(int byteOrder, const VectorSet& set, int dim, bool pack, const int16_t* shifts,

@@ -4,9 +4,9 @@
 
 #include "engines/recogniser/compiler/PackedVectors.h"
 
-std::vector<int16_t> PackedVectorCache::pack(std::span<const int16_t> vectors,
-                                             const std::vector<int32_t>& sources, int dim,
-                                             const int16_t* shifts, int staticCount) {
+UninitialisedVector<int16_t> PackedVectorCache::pack(std::span<const int16_t> vectors,
+                                                     const std::vector<int32_t>& sources, int dim,
+                                                     const int16_t* shifts, int staticCount) {
   std::lock_guard lock(mutex_);
   if (staticCount != staticCount_ ||
       !std::equal(shifts_.begin(), shifts_.end(), shifts, shifts + dim)) {
@@ -17,28 +17,21 @@ std::vector<int16_t> PackedVectorCache::pack(std::span<const int16_t> vectors,
   }
   const size_t width = static_cast<size_t>(staticCount);
   const size_t length = static_cast<size_t>(dim);
-  // The vectors not kept yet, packed together.
-  std::vector<int16_t> missing;
-  std::vector<size_t> missingSources;
+  size_t needed = kept_.size();
+  for (int32_t source : sources) needed = std::max(needed, static_cast<size_t>(source) + 1);
+  kept_.resize(needed, 0);
+  packed_.resize(needed * width);
+  // The vectors not kept yet are packed into their places, a source named twice once.
+  const PackedVectors::Coding coding = PackedVectors::coding(shifts, dim);
+  UninitialisedVector<int16_t> out(sources.size() * width);
   for (size_t k = 0; k < sources.size(); ++k) {
     const auto source = static_cast<size_t>(sources[k]);
-    if (source >= kept_.size()) {
-      kept_.resize(source + 1, false);
-      packed_.resize((source + 1) * width);
+    int16_t* const packed = packed_.data() + source * width;
+    if (!kept_[source]) {
+      PackedVectors::packOne(vectors.data() + k * length, coding, staticCount, packed);
+      kept_[source] = 1;
     }
-    if (kept_[source]) continue;
-    kept_[source] = true;  // a source named twice is packed once
-    const auto vector = vectors.subspan(k * length, length);
-    missing.insert(missing.end(), vector.begin(), vector.end());
-    missingSources.push_back(source);
-  }
-  const std::vector<int16_t> forms = PackedVectors::pack(missing, dim, shifts, staticCount);
-  for (size_t m = 0; m < missingSources.size(); ++m) {
-    std::copy_n(forms.begin() + m * width, width, packed_.begin() + missingSources[m] * width);
-  }
-  std::vector<int16_t> out(sources.size() * width);
-  for (size_t k = 0; k < sources.size(); ++k) {
-    std::copy_n(packed_.begin() + sources[k] * width, width, out.begin() + k * width);
+    std::copy_n(packed, width, out.data() + k * width);
   }
   return out;
 }

@@ -4,6 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "engines/recogniser/compiler/UninitialisedVector.h"
+
 // The packed forms of one language's means (or variances), kept between compiles: a compile packs
 // only the vectors that no earlier compile with the same shifts packed. Safe to share between
 // threads.
@@ -11,13 +13,13 @@ class PackedVectorCache {
  public:
   // The packed forms of `vectors` (`dim` values each, the k-th taken from the model set's vector
   // number sources[k]), as PackedVectors::pack gives them.
-  std::vector<int16_t> pack(std::span<const int16_t> vectors, const std::vector<int32_t>& sources,
+  UninitialisedVector<int16_t> pack(std::span<const int16_t> vectors, const std::vector<int32_t>& sources,
                             int dim, const int16_t* shifts, int staticCount);
 
  private:
   std::mutex mutex_;
   std::vector<int16_t> shifts_;  // those of every form kept
   int staticCount_ = 0;
-  std::vector<int16_t> packed_;  // staticCount_ values per model-set vector
-  std::vector<bool> kept_;       // per model-set vector
+  UninitialisedVector<int16_t> packed_;  // staticCount_ values per model-set vector, where kept
+  std::vector<uint8_t> kept_;             // per model-set vector
 };

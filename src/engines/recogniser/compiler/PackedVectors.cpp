@@ -37,31 +37,46 @@ std::vector<int16_t> PackedVectors::shifts(std::span<const int16_t> vectors, int
   return out;
 }
 
+namespace {
 // `code` without branches, in 16-bit unsigned arithmetic: a magnitude above 0x7FFF >> shift
 // saturates, any other fits 15 bits after the shift, which is a multiplication.
+uint16_t coded(int16_t value, uint16_t limit, uint16_t factor) {
+  const auto bits = static_cast<uint16_t>(value);
+  const bool negative = value < 0;
+  const auto magnitude = static_cast<uint16_t>(negative ? 0 - bits : bits);
+  auto m = static_cast<uint16_t>(magnitude > limit ? 0x7FFF : magnitude * factor);
+  m = static_cast<uint16_t>((m < 0x7F00 ? m + 128 : m) & 0xFF00);
+  return static_cast<uint16_t>(negative ? 0 - m : m);
+}
+}  // namespace
+
+PackedVectors::Coding PackedVectors::coding(const int16_t* shifts, int dim) {
+  Coding out{std::vector<uint16_t>(dim), std::vector<uint16_t>(dim)};
+  for (int j = 0; j < dim; ++j) {
+    out.limit[j] = static_cast<uint16_t>(0x7FFF >> shifts[j]);
+    out.factor[j] = static_cast<uint16_t>(1u << shifts[j]);
+  }
+  return out;
+}
+
+void PackedVectors::packOne(const int16_t* values, const Coding& coding, int staticCount,
+                            int16_t* packed) {
+  const uint16_t* limit = coding.limit.data();
+  const uint16_t* factor = coding.factor.data();
+  for (int i = 0, d = staticCount; i < staticCount; ++i, ++d) {
+    const uint16_t high = coded(values[i], limit[i], factor[i]);
+    const uint16_t low = coded(values[d], limit[d], factor[d]);
+    packed[i] = static_cast<int16_t>((high & 0xFF00) | (low >> 8));
+  }
+}
+
 std::vector<int16_t> PackedVectors::pack(std::span<const int16_t> vectors, int dim,
                                          const int16_t* shifts, int staticCount) {
   const size_t count = vectorCount(vectors, dim);
   std::vector<int16_t> out(count * staticCount);
-  std::vector<uint16_t> limit(dim), factor(dim), coded(dim);
-  for (int j = 0; j < dim; ++j) {
-    limit[j] = static_cast<uint16_t>(0x7FFF >> shifts[j]);
-    factor[j] = static_cast<uint16_t>(1u << shifts[j]);
-  }
+  const Coding with = coding(shifts, dim);
   for (size_t v = 0; v < count; ++v) {
-    const int16_t* values = vectors.data() + v * dim;
-    for (int j = 0; j < dim; ++j) {
-      const auto value = static_cast<uint16_t>(values[j]);
-      const bool negative = values[j] < 0;
-      const auto magnitude = static_cast<uint16_t>(negative ? 0 - value : value);
-      auto m = static_cast<uint16_t>(magnitude > limit[j] ? 0x7FFF : magnitude * factor[j]);
-      m = static_cast<uint16_t>((m < 0x7F00 ? m + 128 : m) & 0xFF00);
-      coded[j] = static_cast<uint16_t>(negative ? 0 - m : m);
-    }
-    int16_t* packed = out.data() + v * staticCount;
-    for (int i = 0; i < staticCount; ++i) {
-      packed[i] = static_cast<int16_t>((coded[i] & 0xFF00) | (coded[i + staticCount] >> 8));
-    }
+    packOne(vectors.data() + v * dim, with, staticCount, out.data() + v * staticCount);
   }
   return out;
 }

@@ -18,6 +18,14 @@ class PackedVectors {
   // Packs every vector (2 x staticCount coefficients of its `dim`) with the given shifts.
   static std::vector<int16_t> pack(std::span<const int16_t> vectors, int dim, const int16_t* shifts,
                                    int staticCount);
+  // What `pack` codes each coefficient with, worked out from its shift once.
+  struct Coding {
+    std::vector<uint16_t> limit;   // the largest magnitude that does not saturate
+    std::vector<uint16_t> factor;  // 1 << shift
+  };
+  static Coding coding(const int16_t* shifts, int dim);
+  // Packs the one vector at `values` into `packed` (staticCount values), as `pack` does.
+  static void packOne(const int16_t* values, const Coding& coding, int staticCount, int16_t* packed);
   // Packs every vector stored as bytes (static bytes then delta bytes).
   static std::vector<int16_t> packBytes(std::span<const int16_t> vectors, int dim, int staticCount);
   // Decodes coded byte b (a signed high byte) with shift s.

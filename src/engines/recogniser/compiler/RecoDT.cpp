@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engines/recogniser/compiler/ByteReader.h"
@@ -12,7 +13,7 @@ constexpr size_t kMaxTokens = 64;
 constexpr size_t kMaxOutputs = 128;
 
 // Expands a value list (single values below 0x80, ranges 0x80|u above the last single value).
-bool valueListContains(const std::vector<uint8_t>& data, size_t from, size_t to, int value,
+bool valueListContains(const UninitialisedVector<uint8_t>& data, size_t from, size_t to, int value,
                        int& rank) {
   int last = 0;
   rank = 0;
@@ -119,13 +120,14 @@ int RecoDT::readOutputs(const std::string& folder) {
 }
 
 int RecoDT::loadTree(const std::string& folder, unsigned char letter) {
-  auto bytes = ByteReader::readFile(folder + "/" + treeFileName(letter));
-  if (!bytes) return 3;
   try {
-    ByteReader in(std::move(*bytes));
+    std::optional<ByteReader> file = ByteReader::openIfPresent(folder + "/" + treeFileName(letter));
+    if (!file) return 3;
+    ByteReader& in = *file;
     int32_t size = in.i32();
     Tree& tree = trees_[letter];
-    tree.valueCounts = in.bytes(in.u8());
+    const UninitialisedVector<uint8_t> counts = in.bytes(in.u8());
+    tree.valueCounts.assign(counts.begin(), counts.end());
     tree.data = in.bytes(size);
     tree.loaded = true;
   } catch (const LanguageDataError&) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engines/recogniser/compiler/UninitialisedVector.h"
+
 // Letter-to-sound rules: one decision tree per letter predicts the phones of a spelling.
 //
 // Files of the language folder: "cAttValue.txt" (letters and the four phone classes, numbered in
@@ -29,7 +31,7 @@ class RecoDT {
   struct Tree {
     bool loaded = false;
     std::vector<uint8_t> valueCounts;
-    std::vector<uint8_t> data;
+    UninitialisedVector<uint8_t> data;
   };
   struct Output {
     std::string name;
