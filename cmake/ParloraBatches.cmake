@@ -52,7 +52,7 @@ endfunction()
 # Test sources: outside a Debug build, test code is compiled unoptimised with line tables only, which halves its
 # compile time; the code under test keeps its own flags.
 option(PARLORA_TEST_BATCHES "Compile the test sources in batches" ON)
-set(PARLORA_TEST_BATCH_SIZE 8 CACHE STRING "Test sources in one batch")
+set(PARLORA_TEST_BATCH_SIZE 16 CACHE STRING "Test sources in one batch")
 set(PARLORA_TEST_COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-O0>;$<$<NOT:$<CONFIG:Debug>>:-g1>")
 
 # parlora_test_batches(OUT TARGET source...): the sources to compile for TARGET: the batch files, each source
