@@ -17,6 +17,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Hint.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -28,11 +29,13 @@ namespace {
 
 using nlohmann::json;
 
-constexpr double kSearchBar = 44;
-constexpr double kHeaderHeight = 30;
 constexpr int kGoToRequests = 1;
 const char* const kNoClassmates = "暂时没有同学";
 const char* const kNoResult = "没有找到这位同学";
+
+// The search bar and the fold header over the classmates: taller, with larger type, on a tablet.
+double searchBarHeight() { return ui::KitTypeSizes::pick(44, 56); }
+double classmatesHeaderHeight() { return ui::KitTypeSizes::pick(30, 44); }
 
 } // namespace
 
@@ -52,14 +55,16 @@ void AddNewFriendViewController::loadView()
 {
     MessagingListViewController::loadView();
     const ui::Rect bounds = view().bounds();
-    searchTextField_ = std::make_shared<ui::TextField>(ui::Rect{10, 7, bounds.size.width - 20, kSearchBar - 14});
+    const double bar = searchBarHeight();
+    searchTextField_ = std::make_shared<ui::TextField>(ui::Rect{10, 7, bounds.size.width - 20, bar - 14});
     searchTextField_->setName("searchTextField");
+    searchTextField_->font = ui::Font::system(ui::KitTypeSizes::pick(17, 22));
     searchTextField_->placeholder = "输入同学的名字";
     searchTextField_->borderStyle = ui::TextBorderStyle::RoundedRect;
     searchTextField_->setBackgroundColor(ui::Color::whiteColor());
     searchTextField_->setAutoresizingMask(ui::FlexibleWidth);
     view().addSubview(searchTextField_);
-    tableView().setFrame({0, kSearchBar, bounds.size.width, bounds.size.height - kSearchBar});
+    tableView().setFrame({0, bar, bounds.size.width, bounds.size.height - bar});
     nullDataView().setFrame(tableView().frame());
 }
 
@@ -217,25 +222,25 @@ std::optional<double> AddNewFriendViewController::heightForRow(ui::TableView&, u
 
 std::optional<double> AddNewFriendViewController::heightForHeader(ui::TableView&, int)
 {
-    return isSearching_ ? 0 : kHeaderHeight;
+    return isSearching_ ? 0 : classmatesHeaderHeight();
 }
 
 std::shared_ptr<ui::View> AddNewFriendViewController::viewForHeader(ui::TableView& table, int section)
 {
     if (isSearching_) return nullptr;
-    auto header = std::make_shared<ui::View>(ui::Rect{0, 0, table.bounds().size.width, kHeaderHeight});
+    auto header = std::make_shared<ui::View>(ui::Rect{0, 0, table.bounds().size.width, classmatesHeaderHeight()});
     header->setBackgroundColor(HexColor::colorWithHexString("#e8e8e8"));
     auto button = std::make_shared<ui::Button>(header->bounds());
     button->setName("classmatesHeader");
     button->setTag(kStudentsHeaderTag + section);
-    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{10, 8, 14, 14}, ui::Image::named(
+    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{10, (classmatesHeaderHeight() - 14) / 2, 14, 14}, ui::Image::named(
         ScreenHelpers::isTablet() ? "newfriend_header_arrow_iPad.png" : "newfriend_header_arrow.png", {14, 14}));
     arrow->setName("headerArrow");
     // A quarter turn while the classmates are unfolded.
     if (isStudentShow_) arrow->setTransform(ui::AffineTransform::rotation(M_PI / 2));
-    auto title = std::make_shared<ui::Label>(ui::Rect{34, 0, 200, kHeaderHeight});
+    auto title = std::make_shared<ui::Label>(ui::Rect{34, 0, 200, classmatesHeaderHeight()});
     title->setText("同学");
-    title->setFont(ui::Font::system(15));
+    title->setFont(ui::Font::system(ui::KitTypeSizes::pick(15, 22)));
     title->setTextColor(ui::Color::black());
     title->setUserInteractionEnabled(false);
     std::weak_ptr<AddNewFriendViewController> weak = self();
