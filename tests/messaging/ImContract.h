@@ -349,8 +349,7 @@ TEST_P(ImContractTest, AServerOutOfReachAtSignInIsReachedLaterWithWhatItKeptAndW
 
     Client tom = signedIn("school_2");
     lucy.im->resendMessage(away);
-    settle();
-    EXPECT_TRUE(tom.heard->heard("received school_1: sent while away"));
+    EXPECT_TRUE(settleUntil([&] { return tom.heard->heard("received school_1: sent while away"); }));
     EXPECT_EQ(stateOfAway(), ImDeliveryState::Delivered);
 }
 

@@ -101,6 +101,14 @@ protected:
     }
     // Runs what is posted, and what that posts, without moving the clock (a real server: until it is quiet).
     void settle() { server->settle(*loop); }
+    // Settles until `done` holds or a few seconds of rounds have passed: on a loaded machine a real server may
+    // pass a message on after the clients have gone quiet.
+    template <typename Done>
+    bool settleUntil(Done done)
+    {
+        for (int round = 0; round < 20 && !done(); ++round) settle();
+        return done();
+    }
     // Lets what is under way arrive first (a real server stamps arrivals), moves the clock (attachments move
     // in steps on it), then settles.
     void advance(double seconds)
