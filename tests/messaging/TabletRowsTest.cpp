@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
+#include "support/DeviceScope.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,7 @@
 
 namespace tablet_rows_test {
 
-class DeviceScope {
-public:
-    explicit DeviceScope(const ui::Device& device) : previous_(ui::Device::current()) { ui::Device::use(device); }
-    ~DeviceScope() { ui::Device::use(previous_); }
-
-private:
-    ui::Device previous_;
-};
+using testsupport::DeviceScope;
 
 struct Row {
     const char* name;

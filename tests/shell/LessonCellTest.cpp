@@ -6,6 +6,7 @@
 #include "listening/LessonCell.h"
 #include "shell/ListenTableCell.h"
 #include "shell/MainBookListCell.h"
+#include "support/DeviceScope.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,7 @@
 
 namespace lesson_cell_test {
 
-class DeviceScope {
-public:
-    explicit DeviceScope(const ui::Device& device) : previous_(ui::Device::current()) { ui::Device::use(device); }
-    ~DeviceScope() { ui::Device::use(previous_); }
-
-private:
-    ui::Device previous_;
-};
+using testsupport::DeviceScope;
 
 TEST(ShelfRowsTest, PhoneAndTabletVariantsDifferInSizeOnly)
 {

@@ -44,6 +44,19 @@ class CallFlexTest : public ::testing::Test {
     std::ifstream in(out_ / "word.lis");
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
+  // A copy of the test language (DATA/Lang) that a test may damage; returns DATA.
+  fs::path copyLanguage() const {
+    const fs::path data = out_ / "data";
+    fs::create_directories(data);
+    fs::copy(fs::path(kData) / "Lang", data / "Lang", fs::copy_options::recursive);
+    return data;
+  }
+  // Compiles "hello" against the language under `data`, into a folder of its own.
+  int compileHelloAgainst(const fs::path& data) const {
+    const fs::path compiled = out_ / "compiled";
+    fs::create_directories(compiled);
+    return CallFlex(data.c_str(), grammarOf("hello").c_str(), compiled.c_str(), "Lang");
+  }
 
   compiler_test::TempFolder folder_;
   fs::path out_ = folder_.path();
@@ -168,14 +181,8 @@ TEST_F(CallFlexTest, MissingLanguageDataGivesTheLoadErrorEvenForABadGrammar) {
 }
 
 TEST_F(CallFlexTest, DamagedLanguageFilesGiveTheLoadError) {
-  const fs::path data = out_ / "data";
-  fs::create_directories(data);
-  fs::copy(fs::path(kData) / "Lang", data / "Lang", fs::copy_options::recursive);
-  const fs::path compiled = out_ / "compiled";
-  fs::create_directories(compiled);
-  auto run = [&] {
-    return CallFlex(data.c_str(), grammarOf("hello").c_str(), compiled.c_str(), "Lang");
-  };
+  const fs::path data = copyLanguage();
+  auto run = [&] { return compileHelloAgainst(data); };
   ASSERT_EQ(run(), 0);
   for (const char* file : {"Models/fxmean.cb", "Models/fxclust.cb", "Dict/dict.bin", "A.olmdtpm",
                            "Models/fxsil.hmm", "Models/cls_centr.bin"}) {
@@ -193,14 +200,8 @@ TEST_F(CallFlexTest, DamagedLanguageFilesGiveTheLoadError) {
 // Something other than a file where a language file belongs, an optional one included, is refused
 // like a damaged file, not taken for a missing optional one.
 TEST_F(CallFlexTest, AFolderInPlaceOfALanguageFileGivesTheLoadError) {
-  const fs::path data = out_ / "data";
-  fs::create_directories(data);
-  fs::copy(fs::path(kData) / "Lang", data / "Lang", fs::copy_options::recursive);
-  const fs::path compiled = out_ / "compiled";
-  fs::create_directories(compiled);
-  auto run = [&] {
-    return CallFlex(data.c_str(), grammarOf("hello").c_str(), compiled.c_str(), "Lang");
-  };
+  const fs::path data = copyLanguage();
+  auto run = [&] { return compileHelloAgainst(data); };
   for (const char* file : {"Models/fxconfig.bin", "Models/fxmean.cb", "Dict/dict.bin", "A.olmdtpm"}) {
     const fs::path path = data / "Lang" / file, kept = path.string() + ".kept";
     fs::rename(path, kept);
@@ -215,9 +216,7 @@ TEST_F(CallFlexTest, AFolderInPlaceOfALanguageFileGivesTheLoadError) {
 // A model set whose vectors are not the front end's (its static cepstra, at most 16, then their
 // deltas) is refused with the load error rather than compiled and scored against other vectors.
 TEST_F(CallFlexTest, ModelSetNotShapedLikeTheFrontEndGivesTheLoadError) {
-  const fs::path data = out_ / "data";
-  fs::create_directories(data);
-  fs::copy(fs::path(kData) / "Lang", data / "Lang", fs::copy_options::recursive);
+  const fs::path data = copyLanguage();
   const fs::path config = data / "Lang" / "Models" / "fxconfig.bin";
   std::string bytes = contents(config);
   ASSERT_GE(bytes.size(), 8u);
