@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 
 BFBaseViewController::BFBaseViewController(std::string layoutName) : ui::ViewController(std::move(layoutName)) {}
@@ -119,4 +120,17 @@ std::shared_ptr<NullDataView> BFBaseViewController::addNullDataView(std::string 
     empty->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     view().addSubview(empty);
     return empty;
+}
+
+void BFBaseViewController::showHud(const std::string& text, ui::View* over)
+{
+    hideHud();
+    hud_ = ui::ProgressHUD::show(over ? over : &view());
+    hud_->setLabelText(text);
+}
+
+void BFBaseViewController::hideHud()
+{
+    if (hud_) hud_->hide(true);
+    hud_.reset();
 }

@@ -11,7 +11,9 @@ class ConnectionStateBar;
 class NetworkConnectedView;
 class NullDataView;
 namespace ui {
+class ProgressHUD;
 class TableView;
+class View;
 }
 
 // The base of the messaging screens: the grey page ("#e8e8e8"), the navigation bar shown and the status bar
@@ -70,8 +72,13 @@ protected:
     std::shared_ptr<ui::TableView> addTableView();
     std::shared_ptr<NullDataView> addNullDataView(std::string text);
 
+    // One progress HUD with `text` over `over` (the page when null), replacing the one shown before.
+    void showHud(const std::string& text, ui::View* over = nullptr);
+    void hideHud();
+
 private:
     std::shared_ptr<NetworkConnectedView> networkConnectedView_;
     std::shared_ptr<ConnectionStateBar> connectionStateBar_;
+    std::shared_ptr<ui::ProgressHUD> hud_;
     std::uint64_t appearance_ = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "core/request/RequestManager.h"
 #include "messaging/NullDataView.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 
 MessagingListViewController::MessagingListViewController(std::string layoutName, std::string emptyText)
@@ -64,15 +63,3 @@ void MessagingListViewController::reloadButtonClicked()
     reloadWhenReachable([this] { reloadTable(); });
 }
 
-void MessagingListViewController::showHud(const std::string& text, ui::View* over)
-{
-    hideHud();
-    hud_ = ui::ProgressHUD::show(over);
-    hud_->setLabelText(text);
-}
-
-void MessagingListViewController::hideHud()
-{
-    if (hud_) hud_->hide(true);
-    hud_.reset();
-}

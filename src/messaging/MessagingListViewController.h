@@ -11,7 +11,6 @@
 
 class NullDataView;
 namespace ui {
-class ProgressHUD;
 class TableView;
 class View;
 } // namespace ui
@@ -52,15 +51,10 @@ protected:
     virtual void refreshAtAppearance() { reloadTable(); }
     virtual void tidyUpAtDisappearance() {}
 
-    // One progress HUD at a time, saying `text` over `over`.
-    void showHud(const std::string& text, ui::View* over);
-    void hideHud();
-
 private:
     std::shared_ptr<MessagingListViewController> self();
 
     std::string emptyText_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<NullDataView> nullDataView_;
-    std::shared_ptr<ui::ProgressHUD> hud_;
 };

@@ -16,7 +16,6 @@
 #include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/WeakAction.h"
 
 #include <cmath>
@@ -142,19 +141,6 @@ void PersonalViewController::viewWillDisappear(bool animated)
     removeNetworkConnectedView();
     RequestManager::sharedRequestManager()->removeDelegate(self());
     hideHud();
-}
-
-void PersonalViewController::showHud(const std::string& text)
-{
-    hideHud();
-    hud_ = ui::ProgressHUD::show(&view());
-    hud_->setLabelText(text);
-}
-
-void PersonalViewController::hideHud()
-{
-    if (hud_) hud_->hide(true);
-    hud_.reset();
 }
 
 void PersonalViewController::loadProfile()

@@ -15,7 +15,6 @@ class FlowerResultView;
 namespace ui {
 class ImageView;
 class Label;
-class ProgressHUD;
 } // namespace ui
 
 // A friend's page: the profile the school gives (request 60) with head picture, school, class, practice time
@@ -67,8 +66,6 @@ private:
     std::shared_ptr<PersonalViewController> self();
     void loadProfile();
     void showProfile(const nlohmann::json& reply);
-    void showHud(const std::string& text);
-    void hideHud();
     std::shared_ptr<ui::Label> addLabel(ui::Rect frame, const std::string& name, double size, ui::Color color);
 
     std::string userId_, userName_;
@@ -77,5 +74,4 @@ private:
     std::shared_ptr<ui::Label> userNameLable_;
     std::map<std::string, std::shared_ptr<ui::Label>> profileLabels_;
     std::shared_ptr<FlowerResultView> flowerView_;
-    std::shared_ptr<ui::ProgressHUD> hud_;
 };
