@@ -7,13 +7,11 @@
 #include "exams/rows/YCExamGroupTableViewCell.h"
 #include "exams/rows/YCVoiceSelectedTableViewCell.h"
 #include "exams/rows/YCVoiceUnselectedTableViewCell.h"
+#include "exams/views/YCHeight.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 
 namespace {
-
-constexpr double kShortBlankHeight = 44;
-constexpr double kLongBlankHeight = 110;
 
 std::string withOneBlank(std::string text)
 {
@@ -214,13 +212,14 @@ std::optional<double> TestQuestionTable::heightForRow(ui::TableView& table, ui::
     const auto item = static_cast<std::size_t>(path.row - 1);
     const auto& type = group->groupType;
     if (type == "4")
-        return YCBlankTitelShotTableViewCell::fitsTitle(group->blankList[item].blankTitle) ? kShortBlankHeight
-                                                                                          : kLongBlankHeight;
+        return YCBlankTitelShotTableViewCell::fitsTitle(group->blankList[item].blankTitle)
+                   ? YCBlankTitelShotTableViewCell::rowHeight()
+                   : YCBlankTitelLongTableViewCell::rowHeight();
     if (type == "1") {
         const long number = exam_ ? getExamQusetionNumberWhithSection(path.section) : 0;
         return YCQuestionTableViewCell::getCellHeightWithContent(group->chooseList[item], number);
     }
-    const ui::Size size{table.frame().size.width - 20, 10000};
+    const ui::Size size{table.frame().size.width - 2 * YCHeight::rowInset(), 10000};
     const std::string title = itemTitle(*group, path.row - 1);
     return highlights(path.row) ? YCVoiceSelectedTableViewCell::heightOfText(title, size)
                                 : YCVoiceUnselectedTableViewCell::heightOfText(title, size);

@@ -1,5 +1,8 @@
 #include "exams/rows/YCBlankTitelLongTableViewCell.h"
 
+#include "exams/rows/YCBlankTitelShotTableViewCell.h"
+#include "exams/views/YCHeight.h"
+
 YCBlankTitelLongTableViewCell::YCBlankTitelLongTableViewCell()
     : TableViewCell(ui::TableViewCellStyle::Default, kIdentifier)
 {
@@ -9,15 +12,18 @@ YCBlankTitelLongTableViewCell::YCBlankTitelLongTableViewCell()
     blankTitelLabel_->setNumberOfLines(0);
     blankAnsweTextField_ = std::make_shared<ui::TextField>();
     blankAnsweTextField_->setName("blankAnsweTextField");
+    YCBlankTitelShotTableViewCell::setRowType(*blankTitelLabel_, *blankAnsweTextField_);
     contentView().addSubview(blankTitelLabel_);
     contentView().addSubview(blankAnsweTextField_);
 }
+
+double YCBlankTitelLongTableViewCell::rowHeight() { return YCHeight::sized(140, 110); }
 
 void YCBlankTitelLongTableViewCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
     const ui::Size size = contentView().bounds().size;
-    const double half = size.height / 2;
-    blankTitelLabel_->setFrame({10, 0, std::max(0.0, size.width - 20), half});
-    blankAnsweTextField_->setFrame({10, half, std::max(0.0, size.width - 20), std::max(0.0, half - 6)});
+    const double half = size.height / 2, inset = YCHeight::rowInset(), width = std::max(0.0, size.width - 2 * inset);
+    blankTitelLabel_->setFrame({inset, 0, width, half});
+    blankAnsweTextField_->setFrame({inset, half, width, std::max(0.0, half - 6)});
 }

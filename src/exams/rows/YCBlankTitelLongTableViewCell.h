@@ -11,6 +11,8 @@ class YCBlankTitelLongTableViewCell : public ui::TableViewCell {
 public:
     static constexpr const char* kIdentifier = "YCBlankTitelLongTableViewCell";
     YCBlankTitelLongTableViewCell();
+    // 110 high on a phone, taller on a tablet.
+    static double rowHeight();
 
     ui::Label& blankTitelLabel() { return *blankTitelLabel_; }
     ui::TextField& blankAnsweTextField() { return *blankAnsweTextField_; }

@@ -17,6 +17,10 @@ public:
     // Whether a blank's title is short enough for this row (at most 10 characters); longer ones take
     // YCBlankTitelLongTableViewCell.
     static bool fitsTitle(const std::string& title);
+    // 44 high on a phone, taller on a tablet.
+    static double rowHeight();
+    // The title and the answer in the question rows' type, larger on a tablet (a long blank's row too).
+    static void setRowType(ui::Label& title, ui::TextField& answer);
 
     ui::Label& blankNumberLabel() { return *blankNumberLabel_; }
     ui::TextField& blankAnswerTextField() { return *blankAnswerTextField_; }

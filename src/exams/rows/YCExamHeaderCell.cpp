@@ -114,12 +114,12 @@ void YCExamHeaderCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
     const ui::Size size = contentView().bounds().size;
-    const double width = std::max(0.0, size.width - 20);
+    const double inset = YCHeight::rowInset(), width = std::max(0.0, size.width - 2 * inset);
     // The name over the description, or the name alone filling the row.
-    const ui::Rect overDescription{10, 10, width, std::max(0.0, nameHeight_ - 20)};
-    const ui::Rect alone{10, 10, width, std::max(0.0, size.height - 20)};
+    const ui::Rect overDescription{inset, 10, width, std::max(0.0, nameHeight_ - 20)};
+    const ui::Rect alone{inset, 10, width, std::max(0.0, size.height - 20)};
     ui::PlacementSwitch(nameLabel_, overDescription, alone, bottomPriority_, bottomViewPriority_);
     const double descTop = nameHeight_;
     descView_->setFrame({0, descTop, size.width, std::max(0.0, size.height - descTop)});
-    descLabel_->setFrame({10, 0, width, std::max(0.0, size.height - descTop - 20)});
+    descLabel_->setFrame({inset, 0, width, std::max(0.0, size.height - descTop - 20)});
 }

@@ -18,7 +18,7 @@
 // part names.
 class YCExamHeaderCell : public ui::TableViewCell {
 public:
-    static constexpr YCHeight::RowFont kRowFont{20, 20, 15};
+    static constexpr YCHeight::RowFont kRowFont{20, 20, 15, 40};
     static constexpr double kSpacing = 7;
     static constexpr double kPictureHeight = 151;
     static constexpr int kHigh = 750;

@@ -3,11 +3,6 @@
 #include "exams/rows/YCOptionMark.h"
 #include "exams/views/YCHeight.h"
 
-namespace {
-constexpr double kButtonSide = 28;
-constexpr double kTextLeft = 42;
-} // namespace
-
 YCQuestionChoiceTableViewCell::YCQuestionChoiceTableViewCell()
     : TableViewCell(ui::TableViewCellStyle::Default, kIdentifier)
 {
@@ -36,6 +31,7 @@ void YCQuestionChoiceTableViewCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
     const ui::Size size = contentView().bounds().size;
-    chooseBtn_->setFrame({10, (size.height - kButtonSide) / 2, kButtonSide, kButtonSide});
-    choiceLabel_->setFrame({kTextLeft, 0, std::max(0.0, size.width - kTextLeft - 10), size.height});
+    const double left = YCOptionMark::textLeft();
+    chooseBtn_->setFrame(YCOptionMark::buttonFrame(size));
+    choiceLabel_->setFrame({left, 0, std::max(0.0, size.width - left - YCHeight::rowInset()), size.height});
 }

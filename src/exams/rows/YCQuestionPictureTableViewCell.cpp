@@ -4,10 +4,6 @@
 #include "exams/rows/YCOptionMark.h"
 #include "exams/views/YCHeight.h"
 
-namespace {
-constexpr double kButtonSide = 28;
-} // namespace
-
 YCQuestionPictureTableViewCell::YCQuestionPictureTableViewCell()
     : TableViewCell(ui::TableViewCellStyle::Default, kIdentifier)
 {
@@ -24,6 +20,8 @@ YCQuestionPictureTableViewCell::YCQuestionPictureTableViewCell()
     contentView().addSubview(chooseImage_);
 }
 
+double YCQuestionPictureTableViewCell::rowHeight() { return YCHeight::sized(140, kHeight); }
+
 void YCQuestionPictureTableViewCell::setContentWithPicName(const std::string& picName, const std::string& selectItem,
                                                            std::size_t index)
 {
@@ -37,7 +35,9 @@ void YCQuestionPictureTableViewCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
     const ui::Size size = contentView().bounds().size;
-    chooseBtn_->setFrame({10, (size.height - kButtonSide) / 2, kButtonSide, kButtonSide});
-    numberLabel_->setFrame({42, 0, 30, size.height});
-    chooseImage_->setFrame({72, 6, 100, size.height - 12});
+    // A tablet shows the picture larger on its taller row, further right after its larger letter.
+    const double left = YCOptionMark::textLeft(), letter = YCHeight::sized(40, 30);
+    chooseBtn_->setFrame(YCOptionMark::buttonFrame(size));
+    numberLabel_->setFrame({left, 0, letter, size.height});
+    chooseImage_->setFrame({left + letter, 6, YCHeight::sized(180, 100), size.height - 12});
 }

@@ -8,11 +8,13 @@
 #include <memory>
 #include <string>
 
-// A picture option of a choice question: "A." and the paper's picture beside its choose button; 82 high.
+// A picture option of a choice question: "A." and the paper's picture beside its choose button; 82 high on a
+// phone, taller on a tablet.
 class YCQuestionPictureTableViewCell : public ui::TableViewCell {
 public:
     static constexpr const char* kIdentifier = "YCQuestionPictureTableViewCell";
     static constexpr double kHeight = 82;
+    static double rowHeight();
     YCQuestionPictureTableViewCell();
 
     void setContentWithPicName(const std::string& picName, const std::string& selectItem, std::size_t index);

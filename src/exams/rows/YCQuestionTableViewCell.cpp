@@ -64,7 +64,7 @@ bool YCQuestionTableViewCell::hasPictureOptions(const YCExamChooseModel& model)
 
 double YCQuestionTableViewCell::optionHeight(const std::string& option, bool pictures)
 {
-    if (pictures) return YCQuestionPictureTableViewCell::kHeight;
+    if (pictures) return YCQuestionPictureTableViewCell::rowHeight();
     return getHeight("A." + option, kSpacing);
 }
 
@@ -171,6 +171,7 @@ void YCQuestionTableViewCell::layoutSubviews()
     const ui::Size size = contentView().bounds().size;
     const YCExamChooseModel* model = question();
     const double title = model ? titleHeight(*model, shownNumber_) : 0;
-    chooseTitleLabel_->setFrame({10, 10, std::max(0.0, size.width - 20), std::max(0.0, title - 20)});
+    const double inset = YCHeight::rowInset();
+    chooseTitleLabel_->setFrame({inset, 10, std::max(0.0, size.width - 2 * inset), std::max(0.0, title - 20)});
     questionTableView_->setFrame({0, title, size.width, std::max(0.0, size.height - title)});
 }

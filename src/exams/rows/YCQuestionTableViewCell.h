@@ -24,7 +24,7 @@ class YCQuestionTableViewCell : public ui::TableViewCell,
                                 public ui::TableViewDelegate {
 public:
     static constexpr const char* kIdentifier = "YCQuestionTableViewCell";
-    static constexpr YCHeight::RowFont kRowFont{52, 17, 15};
+    static constexpr YCHeight::RowFont kRowFont{52, 20, 15, 92};
     static constexpr double kSpacing = 7;
 
     // The row as its layout makes it, with its option table set up once.

@@ -43,6 +43,7 @@ void YCVoiceRowCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
     const ui::Size size = contentView().bounds().size;
-    label_->setFrame({10, 20, std::max(0.0, size.width - 20), std::max(0.0, size.height - 40)});
-    image_->setFrame({10, 5, std::max(0.0, size.width - 20), std::max(0.0, size.height - 10)});
+    const double inset = YCHeight::rowInset(), width = std::max(0.0, size.width - 2 * inset);
+    label_->setFrame({inset, 20, width, std::max(0.0, size.height - 40)});
+    image_->setFrame({inset, 5, width, std::max(0.0, size.height - 10)});
 }

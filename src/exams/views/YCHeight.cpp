@@ -36,6 +36,8 @@ ui::AttributedText YCHeight::YCSpaceingWithSpace(const std::string& text, double
 
 double YCHeight::sized(double tabletSize, double phoneSize) { return MPUtils::deviceIsIpad() ? tabletSize : phoneSize; }
 
+double YCHeight::rowInset() { return sized(20, 10); }
+
 double YCHeight::measured(const std::string& text, double fontSize, double width, double height, double spacing)
 {
     const double measuredHeight =
@@ -57,6 +59,6 @@ double YCHeight::getHeight(const std::optional<std::string>& text, double spacin
 {
     if (!text) return 0;
     const double extra = text->find(kBreakMarker) != std::string::npos ? kMarkerExtra : 0;
-    const double width = ui::Device::current().screenSize().width - row.margin;
+    const double width = ui::Device::current().screenSize().width - sized(row.tabletMargin, row.margin);
     return extra + measured(*text, sized(row.tabletSize, row.phoneSize), width, 0, spacing) + 20 + spacing;
 }

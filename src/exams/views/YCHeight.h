@@ -23,13 +23,16 @@ public:
     static double YCHeightWithSizeSpaceSeven(const std::string& text, ui::Size size);
 
     // The row height rule of the question, group and blank header rows: nothing for no text; else 19 for a
-    // marker, plus the text (marker kept) measured within the screen width less `margin` in the bold system
-    // font of the given sizes, plus 20 + spacing.
+    // marker, plus the text (marker kept) measured within the screen width less the device's margin in the
+    // bold system font of the device's size, plus 20 + spacing.
     struct RowFont {
         double margin;
         double tabletSize;
         double phoneSize;
+        double tabletMargin;
     };
+    // The left and right inset of the rows' texts and option buttons: wider on a tablet.
+    static double rowInset();
     static double getHeight(const std::optional<std::string>& text, double spacing, RowFont row);
 
     // The font size for the device: the tablet size when the tablet flag is set.

@@ -48,7 +48,7 @@ TEST_F(TestViewHelpersTest, SpacingBreaksAtTheFirstMarkerAndDropsAtMostTwentyNin
 TEST_F(TestViewHelpersTest, RowHeightsFollowTheRuleOfEachClass)
 {
     const ui::FontMetrics& metrics = ui::FontMetrics::shared();
-    const YCHeight::RowFont question{52, 17, 15}, group{20, 20, 15};
+    const YCHeight::RowFont question{52, 17, 15, 92}, group{20, 20, 15, 40};
     EXPECT_EQ(YCHeight::getHeight(std::nullopt, 7, question), 0);
     const double line15 = metrics.lineHeight(ui::Font::boldSystem(15));
     EXPECT_EQ(YCHeight::getHeight(std::string("One"), 7, question), line15 + 20 + 7);
