@@ -216,9 +216,11 @@ void ContentPainter::button(QPainter& p, const ui::Button& b)
     const auto image = b.currentImage();
     const QImage& picture = image ? ImageStore::shared().image(*image) : QImage();
     const ui::Font font = b.titleLabel().font();
-    // With both, the picture stands left of the title and the pair is centred, as on the phone.
+    // With both, the picture stands left of the title and the pair is centred, as on the phone; the title's
+    // box takes its insets besides the text, so an inset moves the title rather than cutting it.
     const double imageWidth = picture.isNull() ? 0 : pointSize(*image, picture).width();
-    const double titleWidth = b.hasTitle() ? std::min(QtFontMetrics().widthOf(b.currentTitle(), font) + 1,
+    const double titleInsets = b.titleEdgeInsets.left + b.titleEdgeInsets.right;
+    const double titleWidth = b.hasTitle() ? std::min(QtFontMetrics().widthOf(b.currentTitle(), font) + 1 + titleInsets,
                                                       std::max(0.0, box.width() - imageWidth))
                                            : 0;
     const bool both = imageWidth > 0 && titleWidth > 0;

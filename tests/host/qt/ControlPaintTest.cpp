@@ -177,6 +177,30 @@ TEST_F(ControlPaintTest, PicturesAreDrawnAtTheirPointSize)
     }
 }
 
+TEST_F(ControlPaintTest, ATitleInsetBesideAPictureMovesTheTitleWithoutCuttingIt)
+{
+    // Two check buttons with a picture and a name, the second with a gap of 10 before its name.
+    std::shared_ptr<ui::Button> buttons[2];
+    for (int i = 0; i < 2; ++i) {
+        buttons[i] = ui::make<ui::Button>(ui::Rect{20, 50 + 60.0 * i, 200, 40});
+        buttons[i]->setImage(ui::Image::named("red.png"));
+        buttons[i]->setTitle("WWWW");
+        buttons[i]->setTitleColor(ui::Color::black());
+        root->addSubview(buttons[i]);
+    }
+    buttons[1]->titleEdgeInsets.left = 10;
+    const QImage img = render();
+    // Each row's ink (picture and name), and its name's ink right of the 20-point picture.
+    const ui::Rect plain = inkBox(img, {20, 50, 200, 40}, 100), inset = inkBox(img, {20, 110, 200, 40}, 100);
+    ASSERT_FALSE(plain.isEmpty());
+    ASSERT_FALSE(inset.isEmpty());
+    const ui::Rect plainName = inkBox(img, {plain.minX() + 20.5, 50, 200, 40}, 100);
+    const ui::Rect insetName = inkBox(img, {inset.minX() + 20.5, 110, 200, 40}, 100);
+    EXPECT_NEAR(insetName.width(), plainName.width(), 1) << "the name is drawn whole";
+    EXPECT_NEAR(insetName.minX() - inset.minX(), plainName.minX() - plain.minX() + 10, 1) << "10 further from the picture";
+    EXPECT_NEAR(plain.minX() - inset.minX(), 5, 1) << "picture and name stay centred together";
+}
+
 TEST_F(ControlPaintTest, ARingWithABackgroundColourStillShowsItsCentrePicture)
 {
     auto ring = ui::make<CircularProgress>(ui::Rect{100, 100, 80, 80}, ui::Color::rgb(0, 0, 160), 4, "ring", 0.5);
