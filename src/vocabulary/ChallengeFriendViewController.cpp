@@ -8,6 +8,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Hint.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WeakAction.h"
 #include "vocabulary/ShouYeViewController.h"
@@ -25,6 +26,22 @@ std::string joined(const std::vector<std::string>& ids)
     std::string text;
     for (const std::string& id : ids) text += (text.empty() ? "" : ",") + id;
     return text;
+}
+
+// Where the screen's parts stand: a phone scales its own layout with the screen's width; a tablet sets the title
+// and the names in its type and centres the send button at a sensible width under the grid.
+struct PickerFrames {
+    ui::Rect title;
+    double titleSize;
+    ui::Rect list, send;
+};
+
+PickerFrames pickerFrames(ui::Size screen)
+{
+    const double w = screen.width;
+    if (ScreenHelpers::isTablet()) return {{20, 40, w - 40, 36}, 26, {0, 110, w, 600}, {(w - 400) / 2, 740, 400, 60}};
+    const double k = w / 320;
+    return {{10 * k, 10 * k, w - 20 * k, 24 * k}, 15 * k, {0, 44 * k, w, 300 * k}, {40 * k, 360 * k, w - 80 * k, 44 * k}};
 }
 
 } // namespace
@@ -57,21 +74,22 @@ std::shared_ptr<ChallengeFriendViewController> ChallengeFriendViewController::se
 void ChallengeFriendViewController::loadView()
 {
     const ui::Size screen = ui::Device::current().screenSize();
-    const double k = screen.width / 320, w = screen.width;
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, w, screen.height});
+    const PickerFrames frames = pickerFrames(screen);
+    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::whiteColor());
-    auto title = VocabularyViews::label({10 * k, 10 * k, w - 20 * k, 24 * k}, "", 15 * k, ui::Color::rgb(51, 51, 51));
+    auto title = VocabularyViews::label(frames.title, "", frames.titleSize, ui::Color::rgb(51, 51, 51));
     title->setText("选择要挑战的好友");
-    myView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 44 * k, w, 300 * k});
+    myView_ = std::make_shared<ui::ScrollView>(frames.list);
     myView_->setName("myView");
-    addChallenge_ = std::make_shared<ui::Button>(ui::Rect{40 * k, 360 * k, w - 80 * k, 44 * k});
+    addChallenge_ = std::make_shared<ui::Button>(frames.send);
     addChallenge_->setName("addChallenge");
     addChallenge_->setTitle("发起挑战");
+    if (ScreenHelpers::isTablet()) addChallenge_->titleLabel().setFont(ui::Font::system(24));
     addChallenge_->setTitleColor(kEnabledTitle);
     addChallenge_->setTitleColor(ui::Color::gray(), ui::Disabled);
     addChallenge_->layer().borderWidth = 1;
     addChallenge_->layer().borderColor = ui::Color::rgb(200, 200, 200);
-    addChallenge_->layer().cornerRadius = 22 * k;
+    addChallenge_->layer().cornerRadius = frames.send.size.height / 2;
     root->addSubview(title);
     root->addSubview(myView_);
     root->addSubview(addChallenge_);
@@ -120,7 +138,7 @@ void ChallengeFriendViewController::layoutButtons()
         button->setTag(i);
         button->setName("friend" + std::to_string(i));
         button->setTitle(friendsArray_[static_cast<std::size_t>(i)].userName);
-        button->titleLabel().setFont(ui::Font::system(14));
+        button->titleLabel().setFont(ui::Font::system(ui::KitTypeSizes::pick(14, 20)));
         button->setTitleColor(ui::Color::black());
         button->titleLabel().setTextAlignment(ui::TextAlignment::Left);
         button->titleEdgeInsets.left = 10;

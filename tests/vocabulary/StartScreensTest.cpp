@@ -253,6 +253,20 @@ TEST_F(FriendPickerTest, ThirteenFriendsOnATablet)
     ui::Device::use(ui::Device::phone320x568());
 }
 
+TEST_F(FriendPickerTest, ATabletSetsNamesAndSendButtonInItsSizesUnderTheGrid)
+{
+    ui::Device::use(ui::Device::tablet768x1024());
+    auto picker = openPicker(13);
+    EXPECT_EQ(friendButton(0).titleLabel().font().size, 20);
+    const ui::Rect send = picker->addChallenge().frame(), list = picker->myView().frame();
+    EXPECT_GE(send.minY(), list.minY() + picker->myView().contentSize().height) << "under the grid's rows";
+    EXPECT_LE(send.maxY(), 1024 - 64) << "above the screen's end, below the bar";
+    EXPECT_LE(send.width(), 480) << "a sensible width, not the phone's stretched";
+    EXPECT_NEAR(send.midX(), 768 / 2, 0.5);
+    EXPECT_GE(picker->addChallenge().titleLabel().font().size, 22);
+    ui::Device::use(ui::Device::phone320x568());
+}
+
 TEST_F(FriendPickerTest, TicksGoInTheirOrderAndTheSendButtonFollowsThem)
 {
     auto picker = openPicker(4);
