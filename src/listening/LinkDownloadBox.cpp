@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Window.h"
@@ -13,6 +14,10 @@
 namespace {
 
 constexpr double kWidth = 280, kHeight = 230, kMargin = 20;
+
+// A tablet shows the box a third as large again, its texts in the tablet's type.
+double scale() { return ui::KitTypeSizes::pick(1, 1.35); }
+double boxWidth() { return kWidth * scale(); }
 
 std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::TextAlignment alignment = ui::TextAlignment::Left)
 {
@@ -24,7 +29,7 @@ std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::TextAlignment 
 
 std::shared_ptr<ui::View> line(double y)
 {
-    auto made = std::make_shared<ui::View>(ui::Rect{0, y, kWidth, 0.5});
+    auto made = std::make_shared<ui::View>(ui::Rect{0, y * scale(), boxWidth(), 0.5});
     made->setBackgroundColor(ui::Color::white(0.85));
     return made;
 }
@@ -45,7 +50,7 @@ std::shared_ptr<LinkDownloadBox> LinkDownloadBox::make()
     return box;
 }
 
-LinkDownloadBox::LinkDownloadBox() : ui::View(ui::Rect{0, 0, kWidth, kHeight}) {}
+LinkDownloadBox::LinkDownloadBox() : ui::View(ui::Rect{0, 0, boxWidth(), kHeight * scale()}) {}
 
 void LinkDownloadBox::build()
 {
@@ -56,21 +61,25 @@ void LinkDownloadBox::build()
     coverView_ = std::make_shared<ui::View>();
     coverView_->setName("coverView");
     coverView_->setBackgroundColor(ui::Color{0, 0, 0, 0.5});
-    auto title = label({0, 8, kWidth, 36}, 20, ui::TextAlignment::Center);
+    using ui::KitTypeSizes;
+    const double k = scale(), width = boxWidth(), inner = width - 2 * kMargin;
+    auto title = label({0, 8 * k, width, 36 * k}, KitTypeSizes::pick(20, 26), ui::TextAlignment::Center);
     title->setText("扫描成功");
-    const double inner = kWidth - 2 * kMargin;
-    nameLabel_ = label({kMargin, 56, inner, 26}, 17);
+    nameLabel_ = label({kMargin, 56 * k, inner, 26 * k}, KitTypeSizes::pick(17, 22));
     nameLabel_->setAdjustsFontSizeToFitWidth(true);
-    sizeLabel_ = label({kMargin, 86, inner, 22}, 15);
-    progressView_ = std::make_shared<ui::ProgressView>(ui::Rect{kMargin, 118, inner, 4});
+    sizeLabel_ = label({kMargin, 86 * k, inner, 22 * k}, KitTypeSizes::pick(15, 20));
+    progressView_ = std::make_shared<ui::ProgressView>(ui::Rect{kMargin, 118 * k, inner, 4});
     progressView_->trackTintColor = ui::Color::black();
-    progressLabel_ = label({kMargin, 130, inner, 30}, 15, ui::TextAlignment::Center);
-    const double doneSide = ScreenHelpers::isTablet() ? 30 : 20;
-    doneImageView_ = std::make_shared<ui::ImageView>(ui::Rect{kMargin, 135, doneSide, doneSide});
+    // The done mark stands left of the progress line, centred on it.
+    const ui::Rect progressLine{kMargin, 130 * k, inner, 30 * k};
+    progressLabel_ = label(progressLine, KitTypeSizes::pick(15, 20), ui::TextAlignment::Center);
+    const double doneSide = KitTypeSizes::pick(20, 30);
+    doneImageView_ = std::make_shared<ui::ImageView>(
+        ui::Rect{kMargin, progressLine.midY() - doneSide / 2, doneSide, doneSide});
     doneImageView_->setImage(ui::Image::named(ScreenHelpers::isTablet() ? "done_ipad" : "done"));
-    cancelBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 181, kWidth, kHeight - 181});
+    cancelBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 181 * k, width, (kHeight - 181) * k});
     cancelBtn_->setTitle("取消");
-    cancelBtn_->titleLabel().setFont(ui::Font::system(20));
+    cancelBtn_->titleLabel().setFont(ui::Font::system(KitTypeSizes::pick(20, 26)));
     cancelBtn_->setTitleColor(ui::Color::rgb(19, 112, 210));
     cancelBtn_->addTarget([this](ui::Control&) {
         if (onButton) onButton();
