@@ -489,7 +489,7 @@ TEST(LoginPickViewTest, TheSheetReportsTheRowTheWheelStoppedOnOrNothing)
         sheet->showWithPickView();
         EXPECT_EQ(sheet->superview(), &env.driver().window());
         EXPECT_EQ(sheet->frame().origin.y + sheet->frame().size.height, env.driver().window().bounds().size.height);
-        EXPECT_EQ(sheet->frame().size.height, sheet->pickViewH() + LoginPickView::kStripHeight);
+        EXPECT_EQ(sheet->frame().size.height, sheet->pickViewH() + LoginPickView::stripHeight());
         if (turned) {
             ASSERT_TRUE(env.driver().pickRow(sheet->pickView(), 2));
         }
@@ -523,6 +523,9 @@ TEST(LoginPickViewTest, TheSheetStandsOnTheScreensBottomWithDoneOnItsToolbarAndT
         const ui::Rect done = sheet->doneButton().convertRectTo(sheet->doneButton().bounds(), nullptr);
         EXPECT_TRUE(toolbar.contains(done.center())) << "\"完成\" stands on the toolbar";
         EXPECT_EQ(done.maxX(), screen.maxX());
+        // A tablet's "完成" in its larger type on a taller strip; a phone's as it was.
+        EXPECT_EQ(sheet->doneButton().titleLabel().font().size, tablet ? 22 : 15);
+        EXPECT_EQ(toolbar.height(), tablet ? 48 : 30);
         // Set apart from the white wheel and the white screen: a tinted strip with a hairline on its top.
         EXPECT_NE(sheet->toolbar().backgroundColor(), sheet->pickView().backgroundColor());
         bool topLine = false;
