@@ -1,8 +1,13 @@
 #include "dubbing/YCCommentHeadView.h"
 
+#include "platform/ui/KitTypeSizes.h"
+
 namespace {
 
 constexpr double kSide = 10, kTop = 28;
+
+// The comment field's text and placeholder, in the tablet's larger type there.
+ui::Font fieldType() { return ui::Font::system(ui::KitTypeSizes::pick(15, 20)); }
 
 }  // namespace
 
@@ -12,7 +17,7 @@ YCCommentHeadView::YCCommentHeadView(double width) : ui::View({0, 0, width, kHei
     setBackgroundColor(ui::Color::whiteColor());
     textView_ = std::make_shared<ui::TextView>(ui::Rect{kSide, kTop, width - 2 * kSide, 40});
     textView_->setName("commentTextView");
-    textView_->font = ui::Font::system(15);
+    textView_->font = fieldType();
     textView_->returnKeyType = ui::ReturnKeyType::Send;
     textView_->textContainerInset = {8, 5, 8, 5};
     textView_->layer().borderWidth = 1;
@@ -20,7 +25,7 @@ YCCommentHeadView::YCCommentHeadView(double width) : ui::View({0, 0, width, kHei
     addSubview(textView_);
     placeholder_ = std::make_shared<ui::Label>(ui::Rect{kSide + 6, kTop, width - 2 * kSide - 12, 36});
     placeholder_->setText(kPlaceholder);
-    placeholder_->setFont(ui::Font::system(15));
+    placeholder_->setFont(fieldType());
     placeholder_->setTextColor(ui::Color::white(2.0 / 3));
     placeholder_->setUserInteractionEnabled(false);
     addSubview(placeholder_);

@@ -13,6 +13,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KitNotifications.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/MainClock.h"
 #include "platform/ui/ViewAnimator.h"
 #include "platform/ui/WeakAction.h"
@@ -69,7 +70,9 @@ void YCFilmVoiceCommentView::build()
     const double w = bounds().width(), screen = ui::Device::current().screenSize().width;
     commentHeaderView_ = std::make_shared<ui::View>(ui::Rect{0, kParked, w, kTitleHeight});
     commentHeaderView_->setBackgroundColor(HexColor::colorWithHexString("eeeeee"));
-    auto title = YCGalleryViews::label(*commentHeaderView_, {12, 0, 120, kTitleHeight}, 16, ui::Color::black());
+    // The bar keeps its height on a tablet; its title is set in the tablet's type, as the rows are.
+    auto title = YCGalleryViews::label(*commentHeaderView_, {12, 0, 120, kTitleHeight}, ui::KitTypeSizes::pick(16, 22),
+                                       ui::Color::black());
     title->setText("评论");
     auto close = std::make_shared<ui::Button>(ui::Rect{w - 50, 0, 40, 40});
     close->setName("closeCommentButton");

@@ -16,7 +16,10 @@ void YCFilmVoiceTableViewCell::setContent(const std::string& picture, const std:
     setName(picture);
     typeImageView_->setFrame({10, 8, w - 20, height - 16});
     typeImageView_->setImage(ui::Image::named(picture));
-    title_->setFrame({30, height / 2 - 20, w - 60, 40});
-    title_->setFont(ui::Font::boldSystem(height / 144 * 30));
+    // The title's type grows with the row (30 points on a 144-point phone row); its line, a third taller than
+    // the type, grows with it, so a tablet's larger title is not cut at the label's foot.
+    const double type = height / 144 * 30, line = type * 4 / 3;
+    title_->setFrame({30, height / 2 - line / 2, w - 60, line});
+    title_->setFont(ui::Font::boldSystem(type));
     title_->setText(title);
 }

@@ -15,6 +15,7 @@ public:
     YCFilmVoiceTableViewCell();
 
     ui::ImageView& typeImageView() { return *typeImageView_; }
+    const ui::Label& titleLabel() const { return *title_; }
     // Shows the picture (the row is named after it) and the list's title.
     void setContent(const std::string& picture, const std::string& title, double height);
 

@@ -3,6 +3,7 @@
 #include "core/HexColor.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KitNotifications.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/ViewAnimator.h"
@@ -51,7 +52,7 @@ void YCInputView::build()
     addSubview(containerView_);
     textView_ = std::make_shared<ui::TextView>(ui::Rect{6, 3, w - 20, kStripHeight});
     textView_->setName("replyTextView");
-    textView_->font = ui::Font::system(15);
+    textView_->font = ui::Font::system(ui::KitTypeSizes::pick(15, 20)); // the strip grows to fit the tablet's type
     textView_->returnKeyType = ui::ReturnKeyType::Send;
     auto me = std::static_pointer_cast<YCInputView>(shared_from_this());
     textView_->setDelegate(me);

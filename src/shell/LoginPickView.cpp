@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/Window.h"
 
@@ -11,26 +12,30 @@ const ui::Color kToolbarColor = ui::Color::rgb(247, 247, 247);
 const ui::Color kHairlineColor = ui::Color::rgb(200, 199, 204);
 } // namespace
 
+double LoginPickView::stripHeight() { return ui::KitTypeSizes::pick(30, 48); }
+
 LoginPickView::LoginPickView(std::vector<std::string> listArray, bool isHaveNavControler)
     : listArray_(std::move(listArray)), isHaveNavControler_(isHaveNavControler)
 {
-    const double width = ui::Device::current().screenSize().width;
+    const double width = ui::Device::current().screenSize().width, strip = stripHeight();
     // The strip is a toolbar set apart from the wheel and the screen under it: tinted, with a hairline along
     // its top and its bottom edge, "完成" standing on it.
-    toolbar_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, kStripHeight});
+    toolbar_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, strip});
     toolbar_->setBackgroundColor(kToolbarColor);
-    for (double y : {0.0, kStripHeight - kHairline}) {
+    for (double y : {0.0, strip - kHairline}) {
         auto line = std::make_shared<ui::View>(ui::Rect{0, y, width, kHairline});
         line->setBackgroundColor(kHairlineColor);
         toolbar_->addSubview(line);
     }
-    doneButton_ = std::make_shared<ui::Button>(ui::Rect{width - 80, 0, 80, kStripHeight}, ui::Button::Type::System);
+    const double doneWidth = ui::KitTypeSizes::pick(80, 110);
+    doneButton_ = std::make_shared<ui::Button>(ui::Rect{width - doneWidth, 0, doneWidth, strip}, ui::Button::Type::System);
     doneButton_->setTitle(kDoneTitle);
+    doneButton_->titleLabel().setFont(ui::Font::system(ui::KitTypeSizes::pick(15, 22)));
     doneButton_->addTarget([this](ui::Control&) { doneClick(); }, ui::TouchUpInside);
     toolbar_->addSubview(doneButton_);
     addSubview(toolbar_);
 
-    pickView_ = std::make_shared<ui::PickerView>(ui::Rect{0, kStripHeight, width, kPickerHeight}, listArray_);
+    pickView_ = std::make_shared<ui::PickerView>(ui::Rect{0, strip, width, kPickerHeight}, listArray_);
     pickView_->setBackgroundColor(ui::Color::whiteColor());
     pickView_->onSelect = [this](int row) { wheelStopped(row); };
     pickViewH_ = pickView_->frame().size.height;
@@ -41,7 +46,7 @@ LoginPickView::LoginPickView(std::vector<std::string> listArray, bool isHaveNavC
 void LoginPickView::setFrameWith(bool isHaveNavControler)
 {
     const ui::Size screen = ui::Device::current().screenSize();
-    const double height = pickViewH_ + kStripHeight;
+    const double height = pickViewH_ + stripHeight();
     const double top = screen.height - height + (isHaveNavControler ? 0 : kLoweredBy);
     setFrame({0, top, screen.width, height});
 }

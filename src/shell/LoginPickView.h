@@ -17,7 +17,8 @@ class PickerView;
 // Shown over everything in the key window; only "完成" removes it.
 class LoginPickView : public ui::View {
 public:
-    static constexpr double kStripHeight = 30;
+    // The toolbar strip's height: taller on a tablet, where "完成" is set in its larger type.
+    static double stripHeight();
     // The wheel's natural height.
     static constexpr double kPickerHeight = 216;
     // How far below the screen's bottom the sheet lies without a navigation container.

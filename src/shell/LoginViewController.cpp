@@ -16,6 +16,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KitNotifications.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
@@ -84,7 +85,7 @@ void styleAsMainButton(ui::Button& button)
     button.setBackgroundColor(ui::Color::rgb(30, 136, 229));
     button.setTitleColor(ui::Color::whiteColor());
     button.setTitleColor(ui::Color::rgb(255, 255, 255, 0.6), ui::Highlighted);
-    button.titleLabel().setFont(ui::Font::boldSystem(18));
+    button.titleLabel().setFont(ui::Font::boldSystem(ui::KitTypeSizes::pick(18, 26)));
     button.layer().cornerRadius = 6;
 }
 
@@ -128,61 +129,76 @@ const std::optional<std::vector<std::string>>& LoginViewController::userNames() 
 
 void LoginViewController::loadView()
 {
+    using ui::KitTypeSizes;
     const ui::Size screen = ui::Device::current().screenSize();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::whiteColor());
-    const double width = std::min(screen.width - 40, 480.0);
+    // A tablet shows the same centred form, wider, with taller rows in its larger type.
+    const double width = std::min(screen.width - 40, KitTypeSizes::pick(480, 560));
     const double left = (screen.width - width) / 2;
+    const double row = KitTypeSizes::pick(34, 50), field = KitTypeSizes::pick(40, 56), box = KitTypeSizes::pick(22, 32);
+    const ui::Font buttonType = ui::Font::system(KitTypeSizes::pick(15, 22));
+    const ui::Font labelType = ui::Font::system(KitTypeSizes::pick(17, 24));
     double top = ScreenHelpers::isTablet() ? 200 : 70;
-    auto title = std::make_shared<ui::Label>(ui::Rect{left, top - 50, width, 40});
+    auto title = std::make_shared<ui::Label>(ui::Rect{left, top - KitTypeSizes::pick(50, 110), width, KitTypeSizes::pick(40, 80)});
     title->setText("Parlora");
+    title->setFont(ScreenHelpers::isTablet() ? ui::Font::boldSystem(52) : labelType);
     title->setTextAlignment(ui::TextAlignment::Center);
     root->addSubview(title);
     auto target = [this](ui::Control& sender) { buttonAction(&sender); };
     for (const LevelInfo& info : kLevels) {
         LevelViews& level = levels_[info.level];
-        level.button = makeButton({left, top, width, 34}, "", info.tag, info.buttonName);
+        level.button = makeButton({left, top, width, row}, "", info.tag, info.buttonName);
         level.button->setBackgroundColor(ui::Color::rgb(235, 242, 248));
+        level.button->titleLabel().setFont(buttonType);
         level.button->addTarget(target, ui::TouchUpInside);
-        level.label = std::make_shared<ui::Label>(ui::Rect{left, top, width, 34});
+        level.label = std::make_shared<ui::Label>(ui::Rect{left, top, width, row});
         level.label->setText(info.placeholder);
+        level.label->setFont(labelType);
         level.label->setTextColor(ui::Color::gray());
         level.label->setTextAlignment(ui::TextAlignment::Center);
         level.label->setUserInteractionEnabled(false);
         root->addSubview(level.button);
         root->addSubview(level.label);
-        top += 40;
+        top += row + KitTypeSizes::pick(6, 8);
     }
-    top += 10;
-    userBackgroudImg_ = std::make_shared<ui::ImageView>(ui::Rect{left, top, width, 80});
+    top += KitTypeSizes::pick(10, 14);
+    userBackgroudImg_ = std::make_shared<ui::ImageView>(ui::Rect{left, top, width, 2 * field});
     userBackgroudImg_->setBackgroundColor(ui::Color::rgb(245, 245, 245));
     root->addSubview(userBackgroudImg_);
-    userField_ = makeField({left + 5, top, width - 10, 40}, "用户名", 0, "userField");
-    pwdField_ = makeField({left + 5, top + 40, width - 10, 40}, "密码", 1, "pwdField");
+    userField_ = makeField({left + 5, top, width - 10, field}, "用户名", 0, "userField");
+    pwdField_ = makeField({left + 5, top + field, width - 10, field}, "密码", 1, "pwdField");
     pwdField_->secureTextEntry = true;
+    for (ui::TextField* input : {userField_.get(), pwdField_.get()})
+        input->font = labelType;
     root->addSubview(userField_);
     root->addSubview(pwdField_);
-    top += 90;
-    loginButton_ = makeButton({left, top, 22, 22}, "", kAutoLogin, "autoLoginBox");
+    top += 2 * field + 10;
+    loginButton_ = makeButton({left, top, box, box}, "", kAutoLogin, "autoLoginBox");
     loginButton_->setBackgroundColor(ui::Color::rgb(225, 225, 225));
     loginButton_->addTarget(target, ui::TouchUpInside);
     root->addSubview(loginButton_);
-    auto autoLabel = std::make_shared<ui::Label>(ui::Rect{left + 28, top, 80, 22});
+    auto autoLabel = std::make_shared<ui::Label>(ui::Rect{left + box + 6, top, KitTypeSizes::pick(80, 110), box});
     autoLabel->setText("自动登录");
+    autoLabel->setFont(labelType);
     autoLabel->setUserInteractionEnabled(false);
     root->addSubview(autoLabel);
+    const double forgot = KitTypeSizes::pick(90, 130), main = top + box + KitTypeSizes::pick(13, 18);
+    const double lower = main + field + 10, half = width / 2 - 5;
     const std::pair<ui::Rect, std::pair<const char*, int>> buttons[] = {
-        {{left + width - 90, top, 90, 22}, {"忘记密码?", kForgotPassword}},
-        {{left, top + 35, width, 40}, {"登录", kLogin}},
-        {{left, top + 85, width / 2 - 5, 36}, {"注册", kRegister}},
+        {{left + width - forgot, top, forgot, box}, {"忘记密码?", kForgotPassword}},
+        {{left, main, width, field}, {"登录", kLogin}},
+        {{left, lower, half, KitTypeSizes::pick(36, 50)}, {"注册", kRegister}},
     };
     for (const auto& [frame, look] : buttons) {
         auto button = makeButton(frame, look.first, look.second, look.first);
+        button->titleLabel().setFont(buttonType);
         button->addTarget(target, ui::TouchUpInside);
         if (look.second == kLogin) styleAsMainButton(*button);
         root->addSubview(button);
     }
-    auto guest = makeButton({left + width / 2 + 5, top + 85, width / 2 - 5, 36}, "游客登录", 0, "touristLogin");
+    auto guest = makeButton({left + width / 2 + 5, lower, half, KitTypeSizes::pick(36, 50)}, "游客登录", 0, "touristLogin");
+    guest->titleLabel().setFont(buttonType);
     guest->addTarget([this](ui::Control&) { touristLogin(); }, ui::TouchUpInside);
     root->addSubview(guest);
     setView(root);

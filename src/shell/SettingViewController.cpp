@@ -159,6 +159,7 @@ std::shared_ptr<ui::TableViewCell> SettingViewController::cellForRow(ui::TableVi
     cell->textLabel().setText(row.text);
     cell->textLabel().setFont(ui::Font::boldSystem(ScreenHelpers::isTablet() ? 30 : 15));
     cell->detailTextLabel().setText({});
+    if (ScreenHelpers::isTablet()) cell->detailTextLabel().setFont(ui::Font::system(24)); // the time and the cache size
     cell->accessoryType = row.indicator ? ui::TableViewCellAccessory::DisclosureIndicator : ui::TableViewCellAccessory::None;
     cell->selectionStyle = ui::TableViewCellSelectionStyle::Blue;
     cell->setAccessoryView(nullptr);

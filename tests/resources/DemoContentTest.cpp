@@ -246,6 +246,25 @@ TEST(DemoContentTest, TheTestPapersOfTheWebsiteHomeworkAreWritten)
     EXPECT_EQ(papers, 2u);
 }
 
+// A phone's gallery rows show a work's "imgUrl" and a tablet's tiles of a dubber's works its "urlPath" with
+// ".xml" read as ".jpg": both must name a picture the demo server serves (its files/ folder under the base).
+TEST(DemoContentTest, EveryDubbingWorkNamesServedPicturesForItsRowAndItsTabletTile)
+{
+    const json dubbing = readJson(kDemo / "dubbing.json");
+    ASSERT_FALSE(dubbing.at("works").empty());
+    const std::string base = "${base}/";
+    for (const json& work : dubbing.at("works")) {
+        std::string tile = work.at("urlPath");
+        if (const auto xml = tile.rfind(".xml"); xml != std::string::npos)
+            tile.replace(xml, 4, ".jpg");
+        for (const std::string& address : {work.at("imgUrl").get<std::string>(), tile}) {
+            ASSERT_EQ(address.rfind(base, 0), 0u) << work.at("id") << ": " << address;
+            const std::string picture = readBytes(kDemo / "files" / address.substr(base.size()));
+            EXPECT_EQ(picture.substr(0, 3), "\xFF\xD8\xFF") << work.at("id") << ": " << address << " is no JPEG";
+        }
+    }
+}
+
 TEST(DemoContentTest, TwoLessonsSharingALessonIdAreRefusedByName)
 {
     TempDir work;

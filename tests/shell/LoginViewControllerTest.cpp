@@ -489,7 +489,7 @@ TEST(LoginPickViewTest, TheSheetReportsTheRowTheWheelStoppedOnOrNothing)
         sheet->showWithPickView();
         EXPECT_EQ(sheet->superview(), &env.driver().window());
         EXPECT_EQ(sheet->frame().origin.y + sheet->frame().size.height, env.driver().window().bounds().size.height);
-        EXPECT_EQ(sheet->frame().size.height, sheet->pickViewH() + LoginPickView::kStripHeight);
+        EXPECT_EQ(sheet->frame().size.height, sheet->pickViewH() + LoginPickView::stripHeight());
         if (turned) {
             ASSERT_TRUE(env.driver().pickRow(sheet->pickView(), 2));
         }
@@ -523,6 +523,9 @@ TEST(LoginPickViewTest, TheSheetStandsOnTheScreensBottomWithDoneOnItsToolbarAndT
         const ui::Rect done = sheet->doneButton().convertRectTo(sheet->doneButton().bounds(), nullptr);
         EXPECT_TRUE(toolbar.contains(done.center())) << "\"完成\" stands on the toolbar";
         EXPECT_EQ(done.maxX(), screen.maxX());
+        // A tablet's "完成" in its larger type on a taller strip; a phone's as it was.
+        EXPECT_EQ(sheet->doneButton().titleLabel().font().size, tablet ? 22 : 15);
+        EXPECT_EQ(toolbar.height(), tablet ? 48 : 30);
         // Set apart from the white wheel and the white screen: a tinted strip with a hairline on its top.
         EXPECT_NE(sheet->toolbar().backgroundColor(), sheet->pickView().backgroundColor());
         bool topLine = false;
@@ -530,6 +533,45 @@ TEST(LoginPickViewTest, TheSheetStandsOnTheScreensBottomWithDoneOnItsToolbarAndT
             topLine = topLine || (line->frame().minY() == 0 && line->frame().height() <= 1 &&
                                   line->frame().width() == toolbar.width());
         EXPECT_TRUE(topLine);
+    }
+}
+
+// The form's sizes: a phone keeps its own; a tablet sets the title, the directory rows, the fields and the buttons in
+// its larger type on taller rows, one below the other inside the screen.
+TEST(LoginScreenSizesTest, ATabletSetsTheFormInItsLargerTypeOnTallerRowsAndAPhoneKeepsItsSizes)
+{
+    for (bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet);
+        testsupport::ScreenEnvironment env(
+            {tablet ? ui::Device::tablet768x1024() : ui::Device::phone320x568(), "Asia/Shanghai"});
+        env.driver().showInNavigation(std::make_shared<LoginViewController>());
+        testsupport::UiDriver& ui = env.driver();
+        const auto* title = dynamic_cast<const ui::Label*>(ui.findByText("Parlora"));
+        const auto* province = dynamic_cast<ui::Button*>(ui.findByName("provinceBtn"));
+        const auto* user = dynamic_cast<const ui::TextField*>(ui.findByName("userField"));
+        auto* login = dynamic_cast<ui::Button*>(ui.findByName("登录"));
+        auto* guest = dynamic_cast<ui::Button*>(ui.findByName("touristLogin"));
+        ASSERT_TRUE(title && province && user && login && guest);
+        if (!tablet) {
+            EXPECT_EQ(title->font().size, 17);
+            EXPECT_EQ(province->frame().size.height, 34);
+            EXPECT_EQ(user->frame().size.height, 40);
+            EXPECT_EQ(login->frame().size.height, 40);
+            EXPECT_EQ(login->titleLabel().font().size, 18);
+            EXPECT_EQ(guest->titleLabel().font().size, 15);
+            continue;
+        }
+        EXPECT_GE(title->font().size, 40);
+        EXPECT_GE(province->frame().size.height, 48);
+        EXPECT_GE(user->frame().size.height, 52);
+        EXPECT_GE(user->font.size, 22);
+        EXPECT_GE(login->titleLabel().font().size, 24);
+        EXPECT_GE(guest->titleLabel().font().size, 22);
+        const ui::View* column[] = {title, province, user, login, guest};
+        for (std::size_t i = 1; i < std::size(column); ++i)
+            EXPECT_LE(column[i - 1]->frame().maxY(), column[i]->frame().minY()) << i;
+        EXPECT_LE(guest->frame().maxY(), ui.window().bounds().height());
+        EXPECT_LE(login->frame().maxX(), ui.window().bounds().width());
     }
 }
 

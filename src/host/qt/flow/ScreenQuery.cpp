@@ -50,9 +50,18 @@ std::vector<std::pair<std::string, ui::Rect>> shownParts(const ui::View& v)
     return parts;
 }
 
+// The part of an area of a view (in its own coordinates) that is drawn: inside the bounds of every holder
+// that clips to them. A card scrolled half under a list's top edge shows, and takes touches, only below it.
+ui::Rect drawnPart(const ui::View& v, ui::Rect area)
+{
+    for (const ui::View* holder = v.superview(); holder && !area.isEmpty(); holder = holder->superview())
+        if (holder->clipsToBounds()) area = area.intersection(v.convertRectFrom(holder->bounds(), holder));
+    return area;
+}
+
 bool onScreen(const ui::View& v)
 {
-    if (!v.isVisibleInTree() || v.bounds().isEmpty()) return false;
+    if (!v.isVisibleInTree() || drawnPart(v, v.bounds()).isEmpty()) return false;
     const ui::Window* window = v.window();
     return !window->bounds().intersection(v.convertRectTo(v.bounds(), nullptr)).isEmpty();
 }
@@ -133,11 +142,13 @@ std::vector<Spot> ScreenQuery::showing(const std::string& text, Covered covered)
     std::vector<Spot> found;
     visitOnScreen([&](ui::View& v) {
         const std::size_t before = found.size();
+        const auto take = [&](ui::Rect area) {
+            const Spot spot{&v, drawnPart(v, area)};
+            if (!spot.area.isEmpty() && (covered == Covered::Included || uncovered(spot))) found.push_back(spot);
+        };
         for (const auto& [shown, area] : shownParts(v))
-            if (shown == text && (covered == Covered::Included || uncovered({&v, area}))) found.push_back({&v, area});
-        if (found.size() == before && !v.name().empty() && v.name() == text &&
-            (covered == Covered::Included || uncovered({&v, v.bounds()})))
-            found.push_back({&v, v.bounds()});
+            if (shown == text) take(area);
+        if (found.size() == before && !v.name().empty() && v.name() == text) take(v.bounds());
     });
     return found;
 }
@@ -147,7 +158,8 @@ std::string ScreenQuery::visibleTexts()
     std::string out;
     visitOnScreen([&](ui::View& v) {
         for (const auto& [shown, area] : shownParts(v))
-            if (uncovered({&v, area})) out += "  " + shown + "\n";
+            if (const Spot spot{&v, drawnPart(v, area)}; !spot.area.isEmpty() && uncovered(spot))
+                out += "  " + shown + "\n";
     });
     return out.empty() ? "  (no text on screen)\n" : out;
 }
@@ -172,7 +184,7 @@ const ui::View* ScreenQuery::coveringView(const Spot& spot)
     return drawnOver(*hit, *spot.view) ? hit : nullptr;
 }
 
-bool ScreenQuery::tap(const ui::View& view) { return tap(Spot{&view, view.bounds()}); }
+bool ScreenQuery::tap(const ui::View& view) { return tap(Spot{&view, drawnPart(view, view.bounds())}); }
 
 std::optional<Spot> ScreenQuery::backButton()
 {

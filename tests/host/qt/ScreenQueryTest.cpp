@@ -1,0 +1,73 @@
+// Where the flow runner finds and touches what a person sees: a card of a list scrolled partly under the list's
+// top edge, where a title bar stands, is seen and tapped only in the part the list still draws.
+#include "host/qt/flow/ScreenQuery.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
+#include "support/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace screen_query_test {
+
+using qthost::ScreenQuery;
+
+// A title bar that takes touches over a list that starts below it, holding one 200-point card at `cardTop`
+// of the list's content; the list is scrolled down by `offset`.
+struct ListUnderBar {
+    explicit ListUnderBar(double cardTop, double offset)
+    {
+        auto bar = ui::make<ui::Button>(ui::Rect{0, 0, 320, 64});
+        bar->setName("bar");
+        bar->setBackgroundColor(ui::Color::rgb(233, 30, 99));
+        bar->addTarget([this](ui::Control&) { ++barTaps; }, ui::TouchUpInside);
+        auto list = ui::make<ui::ScrollView>(ui::Rect{0, 64, 320, 504});
+        list->setContentSize({320, 2000});
+        auto card = ui::make<ui::Button>(ui::Rect{10, cardTop, 300, 200});
+        card->setName("cover");
+        card->setTitle("work");
+        card->addTarget([this](ui::Control&) { ++cardTaps; }, ui::TouchUpInside);
+        list->addSubview(card);
+        ui.window().addSubview(bar);
+        ui.window().addSubview(list);
+        list->setContentOffset({0, offset});
+        ui.settle();
+    }
+
+    testsupport::UiDriver ui;
+    int barTaps = 0, cardTaps = 0;
+};
+
+TEST(ScreenQueryTest, ACardHalfUnderTheBarIsSeenAndTappedWhereTheListDrawsIt)
+{
+    // The card's top 140 points are scrolled above the list's edge: its middle lies under the bar.
+    ListUnderBar screen(0, 140);
+    const auto spots = ScreenQuery::showing("cover");
+    ASSERT_EQ(spots.size(), 1u);
+    const ui::Rect shown = spots[0].view->convertRectTo(spots[0].area, nullptr);
+    EXPECT_DOUBLE_EQ(shown.minY(), 64);
+    EXPECT_DOUBLE_EQ(shown.maxY(), 124);
+    EXPECT_EQ(ScreenQuery::coveringView(spots[0]), nullptr);
+    ASSERT_TRUE(ScreenQuery::tap(spots[0]));
+    EXPECT_EQ(screen.cardTaps, 1);
+    EXPECT_EQ(screen.barTaps, 0) << "the touch went to the bar over the card's hidden middle";
+    screen.cardTaps = 0;
+    ASSERT_TRUE(ScreenQuery::tap(*spots[0].view));
+    EXPECT_EQ(screen.cardTaps, 1);
+}
+
+TEST(ScreenQueryTest, ACardScrolledWhollyOutOfTheListIsNotSeenThoughItsPlaceIsOnTheScreen)
+{
+    for (const double offset : {210.0, 400.0}) {
+        ListUnderBar screen(0, offset);
+        EXPECT_TRUE(ScreenQuery::showing("cover").empty()) << offset;
+        EXPECT_TRUE(ScreenQuery::showing("cover", ScreenQuery::Covered::Included).empty()) << offset;
+        EXPECT_EQ(ScreenQuery::visibleTexts().find("work"), std::string::npos) << offset;
+    }
+    // Wholly inside the list it is seen whole.
+    ListUnderBar screen(300, 0);
+    const auto spots = ScreenQuery::showing("cover");
+    ASSERT_EQ(spots.size(), 1u);
+    EXPECT_DOUBLE_EQ(spots[0].area.size.height, 200);
+}
+
+} // namespace screen_query_test
