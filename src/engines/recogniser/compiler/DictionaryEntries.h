@@ -50,7 +50,7 @@ class DictionaryEntries {
 
   static constexpr size_t kCheckpointSpacing = 32;
 
-  explicit DictionaryEntries(UninitialisedVector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  explicit DictionaryEntries(KeptVector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
   // Checks every entry in one pass over the bytes and keeps the checkpoints.
   bool check();
   // The layout of the entry at `at`, given the lengths of the previous word and edits; false when
@@ -61,6 +61,6 @@ class DictionaryEntries {
   void apply(size_t at, const Layout& entry, Cursor& cursor) const;
   std::string_view text(size_t from, size_t to) const;
 
-  UninitialisedVector<uint8_t> bytes_;
+  KeptVector<uint8_t> bytes_;
   std::vector<Cursor> checkpoints_;  // entries 0, 32, 64, ... decoded
 };
