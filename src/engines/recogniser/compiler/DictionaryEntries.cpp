@@ -52,15 +52,18 @@ std::shared_ptr<const DictionaryEntries> DictionaryEntries::load(const std::stri
 
 // The same rules as layoutAt and the sort order of the words, on the bytes in place: the check
 // reads every entry of the file once per process, the searches only a few. Its loop keeps its state
-// in locals, the current word in a buffer grown to the longest word (a buffer as long as the file
-// would cost a page fault for each of its pages).
+// in locals, the current word in a buffer as long as the file (no word is longer), never resized.
 bool DictionaryEntries::check() {
   const uint8_t* const d = bytes_.data();
   const size_t size = bytes_.size();
   if (size == 0 || d[0] != 0xFF) return false;
-  std::vector<uint8_t> wordBuffer(256);
-  uint8_t* word = wordBuffer.data();
-  size_t capacity = wordBuffer.size(), wordLength = 0;
+  // Only the pages the longest word reaches are touched. Made and dropped through the heap, a block
+  // this large also lets the heap keep the blocks every later compile makes and drops instead of
+  // handing their pages back and faulting them in again: a small buffer here made each compile of
+  // a new sentence several times slower.
+  UninitialisedVector<uint8_t> wordBuffer(size);
+  uint8_t* const word = wordBuffer.data();
+  size_t wordLength = 0;
   // Entries are 6 bytes on average in the shipped dictionary; a file of shorter ones grows the list.
   checkpoints_.reserve(size / (4 * kCheckpointSpacing) + 1);
   std::array<uint8_t, 256> edits;  // the current edits: below 64 shared plus 127 bytes
@@ -78,14 +81,7 @@ bool DictionaryEntries::check() {
       ++w;
     }
     if (w < wordLength && !(p < size && isSpelt(d[p]) && d[p] > word[w])) return false;
-    for (; p < size && isSpelt(d[p]); ++p, ++w) {
-      if (w == capacity) {
-        wordBuffer.resize(2 * capacity);
-        word = wordBuffer.data();
-        capacity = wordBuffer.size();
-      }
-      word[w] = d[p];
-    }
+    for (; p < size && isSpelt(d[p]); ++p, ++w) word[w] = d[p];
     wordLength = w;
     if (p >= size || d[p] == 0 || wordLength == 0) return false;
     size_t n = d[p++] & 0x7F;
