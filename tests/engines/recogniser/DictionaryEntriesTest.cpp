@@ -114,10 +114,10 @@ TEST_F(DictionaryEntriesTest, LongWordsAreFoundAndTheirOrderChecked) {
   EXPECT_FALSE(DictionaryEntries::load(path));
 }
 
-// The check holds the current word in a buffer that grows with the longest word: words of several
-// hundred letters, each longer than the last, read back whole, and an order broken in the letters
-// of the longest is refused all the same. ("B" x n + "A" sorts before "B" x m + "A" for n < m.)
-TEST_F(DictionaryEntriesTest, WordsLongerThanTheCheckFirstExpectsAreFoundAndChecked) {
+// Words of several hundred letters, each longer than the last (the check's word buffer must hold
+// the longest), read back whole, and an order broken in the letters of the longest is refused all
+// the same. ("B" x n + "A" sorts before "B" x m + "A" for n < m.)
+TEST_F(DictionaryEntriesTest, WordsOfHundredsOfLettersAreFoundAndChecked) {
   const std::string b300(300, 'B'), b700(700, 'B'), b2000(2000, 'B');
   const std::vector<DictionaryWriter::Entry> entries{{b300 + "A", ""},
                                                      {b700 + "A", std::string("\x41\x05", 2)},
