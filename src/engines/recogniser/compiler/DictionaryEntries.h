@@ -17,7 +17,7 @@
 // (the first >= 0x40) or a byte s < 0x40 (the edits start with s bytes of the previous entry's
 // edits) and n - 1 further edit bytes.
 //
-// Every 32nd entry is kept decoded as a checkpoint: a search finds the last checkpoint before the
+// Every 128th entry is kept decoded as a checkpoint: a search finds the last checkpoint before the
 // word and decodes forward from there.
 class DictionaryEntries {
  public:
@@ -48,7 +48,7 @@ class DictionaryEntries {
     size_t next = 0;
   };
 
-  static constexpr size_t kCheckpointSpacing = 32;
+  static constexpr size_t kCheckpointSpacing = 128;
 
   explicit DictionaryEntries(KeptVector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
   // Checks every entry in one pass over the bytes and keeps the checkpoints.
