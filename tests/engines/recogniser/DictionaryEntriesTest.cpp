@@ -114,4 +114,39 @@ TEST_F(DictionaryEntriesTest, LongWordsAreFoundAndTheirOrderChecked) {
   EXPECT_FALSE(DictionaryEntries::load(path));
 }
 
+// Words of several hundred letters, each longer than the last (the check's word buffer must hold
+// the longest), read back whole, and an order broken in the letters of the longest is refused all
+// the same. ("B" x n + "A" sorts before "B" x m + "A" for n < m.)
+TEST_F(DictionaryEntriesTest, WordsOfHundredsOfLettersAreFoundAndChecked) {
+  const std::string b300(300, 'B'), b700(700, 'B'), b2000(2000, 'B');
+  const std::vector<DictionaryWriter::Entry> entries{{b300 + "A", ""},
+                                                     {b700 + "A", std::string("\x41\x05", 2)},
+                                                     {b2000 + "A", ""},
+                                                     {b2000 + "A", "\x42"},
+                                                     {"C", ""}};
+  const auto dict = DictionaryEntries::load(write(entries));
+  ASSERT_TRUE(dict);
+  EXPECT_EQ(editsOf(*dict, b300 + "A"), std::vector<std::string>{""});
+  EXPECT_EQ(editsOf(*dict, b700 + "A"), std::vector<std::string>{std::string("\x41\x05", 2)});
+  EXPECT_EQ(editsOf(*dict, b2000 + "A"), (std::vector<std::string>{"", "\x42"}));
+  EXPECT_EQ(editsOf(*dict, "C"), std::vector<std::string>{""});
+  EXPECT_FALSE(dict->first(b2000));
+
+  // The longest word's letter 500 made one that sorts before the word ahead of it.
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(DictionaryWriter::encode({{b700 + "A", ""}, {b2000 + "A", ""}}, file));
+  const auto firstWordEnd = std::find(file.begin() + 5, file.end(), static_cast<uint8_t>('A'));
+  const auto rest = std::search_n(firstWordEnd, file.end(), 1000, static_cast<uint8_t>('B'));
+  ASSERT_NE(rest, file.end());
+  rest[500 - 128] = '@';  // the rest follows the 128 letters the entry keeps of the word before
+  const std::string path = (folder_.path() / "unsorted-long.bin").string();
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  EXPECT_FALSE(DictionaryEntries::load(path));
+  rest[500 - 128] = 'B';
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  EXPECT_TRUE(DictionaryEntries::load(path));
+}
+
 }  // namespace dictionary_entries_test

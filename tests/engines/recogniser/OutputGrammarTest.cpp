@@ -108,6 +108,40 @@ TEST(PackedVectorCacheTest, GivesWhatPackingDirectlyGives) {
   }
 }
 
+// A compile hands the cache its vectors one at a time: the cache asks only for those whose packed
+// form it does not keep yet (a source named twice once), and asks again for all after the shifts
+// change.
+TEST(PackedVectorCacheTest, AsksOnlyForTheVectorsItDoesNotKeep) {
+  const int staticCount = 4, dim = 8;
+  const std::vector<int16_t> model = drawnVectors(dim, 10);
+  const std::vector<int16_t> shifts = PackedVectors::shifts(model, dim), otherShifts(dim, 2);
+  PackedVectorCache cache;
+  struct Case {
+    std::vector<int32_t> sources;
+    const std::vector<int16_t>& shifts;
+    std::vector<size_t> asked;  // the positions in `sources` asked for
+  } cases[] = {
+      {{3, 1, 3, 7}, shifts, {0, 1, 3}},
+      {{7, 2, 1}, shifts, {1}},
+      {{1, 2, 3, 7}, shifts, {}},
+      {{2, 1}, otherShifts, {0, 1}},
+  };
+  for (const auto& c : cases) {
+    std::vector<size_t> asked;
+    const auto packed = cache.pack(
+        [&](size_t k) {
+          asked.push_back(k);
+          return model.data() + static_cast<size_t>(c.sources[k]) * dim;
+        },
+        c.sources, dim, c.shifts.data(), staticCount);
+    EXPECT_EQ(asked, c.asked) << c.sources.size();
+    std::vector<int16_t> vectors;
+    for (int32_t s : c.sources) vectors.insert(vectors.end(), model.begin() + s * dim, model.begin() + (s + 1) * dim);
+    EXPECT_EQ(std::vector<int16_t>(packed.begin(), packed.end()),
+              PackedVectors::pack(vectors, dim, c.shifts.data(), staticCount));
+  }
+}
+
 // A run of values is stored as the same values put one by one, in either byte order.
 TEST(Int16FileTest, RunsOfValuesAreStoredAsSingleValues) {
   const compiler_test::TempFolder folder;

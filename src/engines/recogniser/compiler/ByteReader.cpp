@@ -8,7 +8,7 @@
 namespace {
 // Values as the file stores them (little-endian) turned into the host's order.
 template <typename T>
-void fromLittleEndian(UninitialisedVector<T>& values) {
+void fromLittleEndian(KeptVector<T>& values) {
   if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1) {
     for (T& v : values) {
       auto bytes = std::bit_cast<std::array<uint8_t, sizeof(T)>>(v);
@@ -49,9 +49,9 @@ void ByteReader::read(void* to, size_t n) {
 }
 
 template <typename T>
-UninitialisedVector<T> ByteReader::values(int64_t count) {
+KeptVector<T> ByteReader::values(int64_t count) {
   if (count < 0 || static_cast<uint64_t>(count) > remaining_ / sizeof(T)) throw LanguageDataError("short file");
-  UninitialisedVector<T> out(static_cast<size_t>(count));
+  KeptVector<T> out(static_cast<size_t>(count));
   read(out.data(), out.size() * sizeof(T));
   fromLittleEndian(out);
   return out;
@@ -75,9 +75,9 @@ uint8_t ByteReader::u8() {
   return b;
 }
 
-UninitialisedVector<int16_t> ByteReader::i16s(int64_t count) { return values<int16_t>(count); }
-UninitialisedVector<int32_t> ByteReader::i32s(int64_t count) { return values<int32_t>(count); }
-UninitialisedVector<uint8_t> ByteReader::bytes(int64_t count) { return values<uint8_t>(count); }
+KeptVector<int16_t> ByteReader::i16s(int64_t count) { return values<int16_t>(count); }
+KeptVector<int32_t> ByteReader::i32s(int64_t count) { return values<int32_t>(count); }
+KeptVector<uint8_t> ByteReader::bytes(int64_t count) { return values<uint8_t>(count); }
 
 int64_t ByteReader::count32(size_t itemSize) {
   int64_t n = i32();

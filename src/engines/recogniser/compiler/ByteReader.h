@@ -26,9 +26,9 @@ class ByteReader {
   int32_t i32();
   int16_t i16();
   uint8_t u8();
-  UninitialisedVector<int16_t> i16s(int64_t count);
-  UninitialisedVector<int32_t> i32s(int64_t count);
-  UninitialisedVector<uint8_t> bytes(int64_t count);
+  KeptVector<int16_t> i16s(int64_t count);
+  KeptVector<int32_t> i32s(int64_t count);
+  KeptVector<uint8_t> bytes(int64_t count);
   // A count read from the file that must fit in what is left, given the size of one item.
   int64_t count32(size_t itemSize);
   size_t remaining() const { return remaining_; }
@@ -39,7 +39,7 @@ class ByteReader {
   // Reads the next `n` bytes into `to`; a file that ends first is a LanguageDataError.
   void read(void* to, size_t n);
   template <typename T>
-  UninitialisedVector<T> values(int64_t count);
+  KeptVector<T> values(int64_t count);
 
   std::ifstream in_;
   size_t remaining_;

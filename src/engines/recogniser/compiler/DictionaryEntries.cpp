@@ -13,7 +13,7 @@ namespace {
 bool isSpelt(uint8_t b) { return static_cast<uint8_t>(b - 1) < 0x7F; }
 
 // True when the file at `path` holds `bytes` after its length, read in chunks and compared.
-bool fileHolds(const std::string& path, const UninitialisedVector<uint8_t>& bytes) {
+bool fileHolds(const std::string& path, const KeptVector<uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
   std::array<char, 1 << 16> chunk;
   if (!in.read(chunk.data(), 4)) return false;
@@ -57,9 +57,15 @@ bool DictionaryEntries::check() {
   const uint8_t* const d = bytes_.data();
   const size_t size = bytes_.size();
   if (size == 0 || d[0] != 0xFF) return false;
+  // Only the pages the longest word reaches are touched. Made and dropped through the heap, a block
+  // this large also lets the heap keep the blocks every later compile makes and drops instead of
+  // handing their pages back and faulting them in again: a small buffer here made each compile of
+  // a new sentence several times slower.
   UninitialisedVector<uint8_t> wordBuffer(size);
   uint8_t* const word = wordBuffer.data();
   size_t wordLength = 0;
+  // Entries are 6 bytes on average in the shipped dictionary; a file of shorter ones grows the list.
+  checkpoints_.reserve(size / (4 * kCheckpointSpacing) + 1);
   std::array<uint8_t, 256> edits;  // the current edits: below 64 shared plus 127 bytes
   size_t editsLength = 0;
   for (size_t p = 1, count = 0; p < size; ++count) {

@@ -17,7 +17,7 @@
 // (the first >= 0x40) or a byte s < 0x40 (the edits start with s bytes of the previous entry's
 // edits) and n - 1 further edit bytes.
 //
-// Every 32nd entry is kept decoded as a checkpoint: a search finds the last checkpoint before the
+// Every 128th entry is kept decoded as a checkpoint: a search finds the last checkpoint before the
 // word and decodes forward from there.
 class DictionaryEntries {
  public:
@@ -48,9 +48,9 @@ class DictionaryEntries {
     size_t next = 0;
   };
 
-  static constexpr size_t kCheckpointSpacing = 32;
+  static constexpr size_t kCheckpointSpacing = 128;
 
-  explicit DictionaryEntries(UninitialisedVector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  explicit DictionaryEntries(KeptVector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
   // Checks every entry in one pass over the bytes and keeps the checkpoints.
   bool check();
   // The layout of the entry at `at`, given the lengths of the previous word and edits; false when
@@ -61,6 +61,6 @@ class DictionaryEntries {
   void apply(size_t at, const Layout& entry, Cursor& cursor) const;
   std::string_view text(size_t from, size_t to) const;
 
-  UninitialisedVector<uint8_t> bytes_;
+  KeptVector<uint8_t> bytes_;
   std::vector<Cursor> checkpoints_;  // entries 0, 32, 64, ... decoded
 };

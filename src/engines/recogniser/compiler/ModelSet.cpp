@@ -8,7 +8,7 @@
 namespace {
 bool exists(const std::string& path) { return std::ifstream(path).good(); }
 
-std::vector<int16_t> plain(const UninitialisedVector<int16_t>& values) { return {values.begin(), values.end()}; }
+std::vector<int16_t> plain(const KeptVector<int16_t>& values) { return {values.begin(), values.end()}; }
 
 void require(bool condition, const char* what) {
   if (!condition) throw LanguageDataError(what);
@@ -21,10 +21,10 @@ typename Values::value_type at(const Values& v, int64_t i) {
 }
 
 // Reads `count` vectors of `dim` values, as bytes (sign-extended) or as int16.
-UninitialisedVector<int16_t> readVectors(ByteReader& in, int64_t count, int32_t dim, bool bytes) {
+KeptVector<int16_t> readVectors(ByteReader& in, int64_t count, int32_t dim, bool bytes) {
   if (!bytes) return in.i16s(count * dim);
-  const UninitialisedVector<uint8_t> stored = in.bytes(count * dim);
-  UninitialisedVector<int16_t> out(stored.size());
+  const KeptVector<uint8_t> stored = in.bytes(count * dim);
+  KeptVector<int16_t> out(stored.size());
   for (size_t i = 0; i < stored.size(); ++i) out[i] = static_cast<int8_t>(stored[i]);
   return out;
 }
@@ -66,7 +66,7 @@ void ModelSet::readConfig(const std::string& folder) {
   std::optional<ByteReader> file = ByteReader::openIfPresent(folder + "/fxconfig.bin");
   if (!file) return;  // the defaults stand
   ByteReader& in = *file;
-  const UninitialisedVector<int32_t> v = in.i32s(9);
+  const KeptVector<int32_t> v = in.i32s(9);
   config_ = Config{v[0], v[1], v[2], v[3], v[4], v[6], v[7], 0, 0};
   if (in.remaining() >= 4) config_.pdfType = in.i32();
   if (in.remaining() >= 4) config_.packedCount = in.i32();
@@ -159,9 +159,9 @@ void ModelSet::rebuildMeans(const std::string& folder) {
   ByteReader err = ByteReader::open(folder + "/fxerrcb.bin");
   const int16_t k = err.i16();
   require(k == 256 || k == 16, "bad error codebook size");
-  const UninitialisedVector<int16_t> errors = err.i16s(static_cast<int64_t>(config_.dim) * k);
+  const KeptVector<int16_t> errors = err.i16s(static_cast<int64_t>(config_.dim) * k);
   ByteReader enc = ByteReader::open(folder + "/fxenc.bin");
-  const UninitialisedVector<int16_t> codes = enc.i16s(enc.count32(2));
+  const KeptVector<int16_t> codes = enc.i16s(enc.count32(2));
   const int perWord = k == 256 ? 2 : 4, bits = k == 256 ? 8 : 4;
   const int32_t dim = config_.dim;
   meanCount_ = static_cast<int32_t>(classes_.size());

@@ -1,6 +1,7 @@
 #include "engines/recogniser/compiler/OutputGrammar.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <span>
 
 #include "engines/recogniser/compiler/CRecoFlex.h"
@@ -102,59 +103,74 @@ void mixtureFiles(const ModelReducer& reduced, Int16File& mixture, Int16File& pd
   mixture.set(0, static_cast<int64_t>(mixture.size()) - 1);
 }
 
-// The compiled means or variances, one after another (`dim` values each).
-struct VectorSet {
-  UninitialisedVector<int16_t> values;
-  const std::vector<int32_t>& sources;  // the model set's numbers of the vectors
-  bool storedAsBytes = false;
-  PackedVectorCache& packed;  // the language's packed forms
+// The compiled means or variances: the model set's vectors that `sources` name, in order, the
+// means with the bias added to their static part unless they are bytes. A compile reads them one
+// at a time where it can: gathered into one block they would be copied, and the block's pages
+// made, at every compile.
+class VectorSet {
+ public:
+  VectorSet(const CRecoFlex& flex, const std::vector<int32_t>& sources, bool means)
+      : models_(flex.models()),
+        sources_(sources),
+        means_(means),
+        addBias_(means && !models_.config().byteMeans && models_.config().addBias),
+        storedAsBytes_(means ? models_.config().byteMeans != 0 : models_.config().byteVariances != 0),
+        packed_(means ? flex.packedMeans() : flex.packedVariances()),
+        biased_(std::min<int>(models_.config().staticCount, static_cast<int>(ModelSet::meanBias().size()))),
+        biasedVector_(static_cast<size_t>(models_.config().dim)) {}
+
+  const std::vector<int32_t>& sources() const { return sources_; }
+  bool storedAsBytes() const { return storedAsBytes_; }
+  PackedVectorCache& packed() const { return packed_; }
+
+  // The k-th vector (dim values), valid until the next call.
+  const int16_t* at(size_t k) {
+    const std::span<const int16_t> stored = means_ ? models_.mean(sources_[k]) : models_.variance(sources_[k]);
+    if (!addBias_) return stored.data();
+    const auto& bias = ModelSet::meanBias();
+    std::copy(stored.begin(), stored.end(), biasedVector_.begin());
+    for (int i = 0; i < biased_; ++i) {
+      biasedVector_[i] = static_cast<int16_t>(std::clamp<int32_t>(biasedVector_[i] + bias[i], -32768, 32767));
+    }
+    return biasedVector_.data();
+  }
+  // Every vector, one after another.
+  UninitialisedVector<int16_t> gathered() {
+    const size_t dim = biasedVector_.size();
+    UninitialisedVector<int16_t> values(sources_.size() * dim);
+    for (size_t k = 0; k < sources_.size(); ++k) std::copy_n(at(k), dim, values.begin() + static_cast<std::ptrdiff_t>(k * dim));
+    return values;
+  }
+  // The packing shifts of the vectors, as PackedVectors::shifts gives them.
+  std::vector<int16_t> shifts() {
+    std::vector<int32_t> largest(biasedVector_.size(), 0);
+    for (size_t k = 0; k < sources_.size(); ++k) {
+      const int16_t* values = at(k);
+      for (size_t j = 0; j < largest.size(); ++j) {
+        largest[j] = std::max(largest[j], std::abs(static_cast<int32_t>(values[j])));
+      }
+    }
+    std::vector<int16_t> out(largest.size());
+    for (size_t j = 0; j < largest.size(); ++j) out[j] = static_cast<int16_t>(PackedVectors::shiftFor(largest[j]));
+    return out;
+  }
+
+ private:
+  const ModelSet& models_;
+  const std::vector<int32_t>& sources_;  // the model set's numbers of the vectors
+  bool means_, addBias_, storedAsBytes_;
+  PackedVectorCache& packed_;  // the language's packed forms
+  int biased_;
+  std::vector<int16_t> biasedVector_;
 };
 
-// The vectors `vectorOf` gives for `sources`, one after another.
-template <typename VectorOf>
-UninitialisedVector<int16_t> gathered(const std::vector<int32_t>& sources, int32_t dim, VectorOf vectorOf) {
-  const size_t length = static_cast<size_t>(std::max(dim, 0));
-  UninitialisedVector<int16_t> values(sources.size() * length);
-  for (size_t k = 0; k < sources.size(); ++k) {
-    const std::span<const int16_t> vector = vectorOf(sources[k]);
-    std::copy_n(vector.begin(), length, values.begin() + static_cast<std::ptrdiff_t>(k * length));
-  }
-  return values;
-}
-
-// The means that `sources` name, with the bias added to their static part unless they are bytes.
-VectorSet compiledMeans(const CRecoFlex& flex, const std::vector<int32_t>& sources) {
-  const ModelSet& models = flex.models();
-  const auto& cfg = models.config();
-  const auto& bias = ModelSet::meanBias();
-  const bool addBias = !cfg.byteMeans && cfg.addBias;
-  const int biased = std::min<int>(cfg.staticCount, static_cast<int>(bias.size()));
-  VectorSet set{gathered(sources, cfg.dim, [&](int32_t m) { return models.mean(m); }), sources,
-                cfg.byteMeans != 0, flex.packedMeans()};
-  const size_t dim = static_cast<size_t>(std::max(cfg.dim, 0));
-  for (size_t at = 0; addBias && at < set.values.size(); at += dim) {
-    for (int i = 0; i < biased; ++i) {
-      int16_t& value = set.values[at + i];
-      value = static_cast<int16_t>(std::clamp<int32_t>(value + bias[i], -32768, 32767));
-    }
-  }
-  return set;
-}
-
-VectorSet compiledVariances(const CRecoFlex& flex, const std::vector<int32_t>& sources) {
-  const ModelSet& models = flex.models();
-  const auto& cfg = models.config();
-  return {gathered(sources, cfg.dim, [&](int32_t v) { return models.variance(v); }), sources,
-          cfg.byteVariances != 0, flex.packedVariances()};
-}
-
-Int16File vectorFile(int byteOrder, const VectorSet& set, int dim, bool pack, const int16_t* shifts,
+Int16File vectorFile(int byteOrder, VectorSet& set, int dim, bool pack, const int16_t* shifts,
                      int staticCount) {
   Int16File f(byteOrder);
-  f.put(static_cast<int64_t>(set.sources.size()));
-  if (!pack) f.put(set.values);
-  else if (set.storedAsBytes) f.put(PackedVectors::packBytes(set.values, dim, staticCount));
-  else f.put(set.packed.pack(set.values, set.sources, dim, shifts, staticCount));
+  f.put(static_cast<int64_t>(set.sources().size()));
+  if (!pack) f.put(set.gathered());
+  else if (set.storedAsBytes()) f.put(PackedVectors::packBytes(set.gathered(), dim, staticCount));
+  else f.put(set.packed().pack([&](size_t k) { return set.at(k); }, set.sources(), dim, shifts, staticCount));
   return f;
 }
 
@@ -183,8 +199,8 @@ void writeModels(const CRecoFlex& flex, const ModelReducer& reduced, bool packMe
   out.save(pdf, "pdf.bin");
   out.save(mixture, "mixture.bin");
 
-  const VectorSet means = compiledMeans(flex, reduced.meanSources());
-  const VectorSet variances = compiledVariances(flex, reduced.varianceSources());
+  VectorSet means(flex, reduced.meanSources(), true);
+  VectorSet variances(flex, reduced.varianceSources(), false);
   std::vector<int16_t> gconsts;
   gconsts.reserve(reduced.varianceSources().size());
   for (int32_t v : reduced.varianceSources()) gconsts.push_back(models.gconst(v));
@@ -193,11 +209,11 @@ void writeModels(const CRecoFlex& flex, const ModelReducer& reduced, bool packMe
   std::vector<int16_t> scales = models.scales();
   scales.resize(2 * cfg.dim, 0);
   if (packMeans && !cfg.byteMeans) {
-    auto s = PackedVectors::shifts(means.values, cfg.dim);
+    auto s = means.shifts();
     std::copy(s.begin(), s.end(), scales.begin());
   }
   if (packVariances && !cfg.byteVariances) {
-    auto s = PackedVectors::shifts(variances.values, cfg.dim);
+    auto s = variances.shifts();
     std::copy(s.begin(), s.end(), scales.begin() + cfg.dim);
   }
   out.save(vectorFile(order, means, cfg.dim, packMeans, scales.data(), cfg.staticCount), "mu.bin");

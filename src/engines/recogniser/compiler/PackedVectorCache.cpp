@@ -7,6 +7,12 @@
 UninitialisedVector<int16_t> PackedVectorCache::pack(std::span<const int16_t> vectors,
                                                      const std::vector<int32_t>& sources, int dim,
                                                      const int16_t* shifts, int staticCount) {
+  const size_t length = static_cast<size_t>(dim);
+  return pack([&](size_t k) { return vectors.data() + k * length; }, sources, dim, shifts, staticCount);
+}
+
+UninitialisedVector<int16_t> PackedVectorCache::pack(const VectorOf& vectorOf, const std::vector<int32_t>& sources,
+                                                     int dim, const int16_t* shifts, int staticCount) {
   std::lock_guard lock(mutex_);
   if (staticCount != staticCount_ ||
       !std::equal(shifts_.begin(), shifts_.end(), shifts, shifts + dim)) {
@@ -16,7 +22,6 @@ UninitialisedVector<int16_t> PackedVectorCache::pack(std::span<const int16_t> ve
     kept_.clear();
   }
   const size_t width = static_cast<size_t>(staticCount);
-  const size_t length = static_cast<size_t>(dim);
   size_t needed = kept_.size();
   for (int32_t source : sources) needed = std::max(needed, static_cast<size_t>(source) + 1);
   kept_.resize(needed, 0);
@@ -28,7 +33,7 @@ UninitialisedVector<int16_t> PackedVectorCache::pack(std::span<const int16_t> ve
     const auto source = static_cast<size_t>(sources[k]);
     int16_t* const packed = packed_.data() + source * width;
     if (!kept_[source]) {
-      PackedVectors::packOne(vectors.data() + k * length, coding, staticCount, packed);
+      PackedVectors::packOne(vectorOf(k), coding, staticCount, packed);
       kept_[source] = 1;
     }
     std::copy_n(packed, width, out.data() + k * width);

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -15,11 +17,16 @@ class PackedVectorCache {
   // number sources[k]), as PackedVectors::pack gives them.
   UninitialisedVector<int16_t> pack(std::span<const int16_t> vectors, const std::vector<int32_t>& sources,
                             int dim, const int16_t* shifts, int staticCount);
+  // The same with the k-th vector given by `vectorOf(k)`, asked for only when its packed form is
+  // not kept yet.
+  using VectorOf = std::function<const int16_t*(size_t k)>;
+  UninitialisedVector<int16_t> pack(const VectorOf& vectorOf, const std::vector<int32_t>& sources, int dim,
+                                    const int16_t* shifts, int staticCount);
 
  private:
   std::mutex mutex_;
   std::vector<int16_t> shifts_;  // those of every form kept
   int staticCount_ = 0;
-  UninitialisedVector<int16_t> packed_;  // staticCount_ values per model-set vector, where kept
+  KeptVector<int16_t> packed_;  // staticCount_ values per model-set vector, where kept
   std::vector<uint8_t> kept_;             // per model-set vector
 };

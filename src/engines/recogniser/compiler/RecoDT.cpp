@@ -13,7 +13,7 @@ constexpr size_t kMaxTokens = 64;
 constexpr size_t kMaxOutputs = 128;
 
 // Expands a value list (single values below 0x80, ranges 0x80|u above the last single value).
-bool valueListContains(const UninitialisedVector<uint8_t>& data, size_t from, size_t to, int value,
+bool valueListContains(const KeptVector<uint8_t>& data, size_t from, size_t to, int value,
                        int& rank) {
   int last = 0;
   rank = 0;
@@ -126,7 +126,7 @@ int RecoDT::loadTree(const std::string& folder, unsigned char letter) {
     ByteReader& in = *file;
     int32_t size = in.i32();
     Tree& tree = trees_[letter];
-    const UninitialisedVector<uint8_t> counts = in.bytes(in.u8());
+    const KeptVector<uint8_t> counts = in.bytes(in.u8());
     tree.valueCounts.assign(counts.begin(), counts.end());
     tree.data = in.bytes(size);
     tree.loaded = true;

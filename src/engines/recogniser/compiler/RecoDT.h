@@ -31,7 +31,7 @@ class RecoDT {
   struct Tree {
     bool loaded = false;
     std::vector<uint8_t> valueCounts;
-    UninitialisedVector<uint8_t> data;
+    KeptVector<uint8_t> data;
   };
   struct Output {
     std::string name;
