@@ -60,7 +60,7 @@ public:
     // Whether a stream exists or is being made (the worker then watches its socket and deadlines).
     bool active() const { return conn_ != nullptr; }
     // Whether the login or a request waits for the server.
-    bool busy() const { return state_ == State::Connecting || !replies_.empty(); }
+    bool busy() const { return state_ == State::Connecting || !replies_.empty() || !unconfirmed_.empty(); }
     // Runs what libstrophe has to do now without waiting (writes, what has come in, its timed handlers), then
     // time-outs, deferred releases and reconnection.
     void run();
@@ -111,6 +111,9 @@ private:
     // Sends an IQ and calls `reply` with the answer, or nullptr after `timeout` or at the stream's end.
     void request(xmpp_stanza_t* iq, Reply reply, std::chrono::seconds timeout);
     void ping(std::function<void(bool)> answered);
+    // One ping behind the texts sent so far confirms them all.
+    void confirmSent();
+    void failUnconfirmed();
     void presence(const std::string& user, const char* type, const std::string& status = {});
     void readRoster(xmpp_stanza_t* query, bool push);
     std::vector<ImBuddy> buddies() const;
@@ -132,6 +135,12 @@ private:
     std::chrono::seconds backoff_{1};
     std::optional<Clock::time_point> reconnectAt_;
     std::map<std::string, Pending> replies_;
+    // Texts written but not yet followed by the ping that confirms them. The ping goes out at the worker's next
+    // wake-up rather than right behind each text: the server's answer to the stream's acknowledgement request
+    // after the text wakes the worker anyway, and a ping in the same write made the server handle it (and its
+    // acknowledgement request) before passing the text on. Texts sent in between share the one ping.
+    std::vector<ImTransport::Done> unconfirmed_;
+    bool confirmDue_ = false; // the texts of `unconfirmed_` went out in an earlier run
     std::map<std::string, RosterItem> roster_;
     std::set<std::string> requestsIn_;  // who asked us, unanswered
     std::set<std::string> requestsOut_; // whom we asked, unanswered
