@@ -194,7 +194,8 @@ TEST_P(XmppTransportTest, TextsSentInARowAreEachConfirmedOnceAndArriveInOrder)
         words.push_back("row " + std::to_string(i));
         ids.push_back(lucy.im->sendMessage(text("school_2", words.back())).messageId);
     }
-    ASSERT_TRUE(waitFor([&] { return lucy.heard->sent.size() >= ids.size() && tom.heard->received.size() >= ids.size(); }));
+    ASSERT_TRUE(waitFor([&] { return lucy.heard->sent.size() >= ids.size() && tom.heard->received.size() >= ids.size(); }))
+        << lucy.heard->sent.size() << " told, " << tom.heard->received.size() << " received";
     settle();
     ASSERT_EQ(lucy.heard->sent.size(), ids.size()) << "each text told once";
     for (std::size_t i = 0; i < ids.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "platform/services/im/XmppStanzas.h"
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
@@ -33,9 +34,12 @@ void filteredLog(void*, xmpp_log_level_t level, const char* area, const char*)
 // libstrophe's runs by time (its keepalive is the kernel's TCP keepalive), so only the socket, new work and
 // our own deadlines wake the worker.
 constexpr std::chrono::milliseconds kLoginCheck{100};
-// libstrophe reads at most 4 KiB per run; a TLS record (up to 16 KiB) already read off the socket is taken in
-// as many runs, since the socket no longer says there is more.
-constexpr int kReadsPerWake = 5;
+// libstrophe reads at most 4 KiB per run; the rest of a TLS record (up to 16 KiB) already read off the socket is
+// taken in by later runs, since the socket no longer says there is more. So a wake-up runs until the socket is
+// empty and this many runs in a row have handled nothing (a burst of stanzas may fill many records), and at most
+// `kMostRunsPerWake` runs before new work is looked at.
+constexpr int kQuietRuns = 4;
+constexpr int kMostRunsPerWake = 64;
 // A server without stream management sends nothing after a text: its ping waits this long for another wake-up.
 constexpr std::chrono::milliseconds kConfirmAtLatest{10};
 
@@ -152,6 +156,7 @@ void XmppSession::open()
         xmpp_handler_add(conn_, onPresence, nullptr, "presence", nullptr, this);
         xmpp_handler_add(conn_, onRosterPush, kRosterNs, "iq", "set", this);
         xmpp_handler_add(conn_, onServerPing, kPingNs, "iq", "get", this);
+        xmpp_handler_add(conn_, onAnyStanza, nullptr, nullptr, nullptr, this);
     }
     state_ = State::Connecting;
     certificateRefused_ = false;
@@ -261,12 +266,17 @@ void XmppSession::releaseConnection()
 void XmppSession::run()
 {
     if (confirmDue_) confirmSent();
-    for (int read = 0; conn_ && read < kReadsPerWake; ++read) {
+    int quiet = 0, runs = 0;
+    for (; conn_ && quiet < kQuietRuns && runs < kMostRunsPerWake; ++runs) {
+        const bool waiting = socketReadable();
+        const unsigned long handledBefore = handled_;
         xmpp_run_once(ctx_, 0);
         // libstrophe tells a refused TCP connect and a refused login alike; a stream whose socket connected
         // reached the server.
         if (conn_ && state_ == State::Connecting && xmpp_conn_is_connected(conn_)) reachedServer_ = true;
+        quiet = waiting || handled_ != handledBefore ? 0 : quiet + 1;
     }
+    moreToRead_ = conn_ && quiet < kQuietRuns;
     confirmDue_ = !unconfirmed_.empty();
     acknowledgeAtOnce();
     expireReplies();
@@ -288,6 +298,7 @@ XmppSession::Wait XmppSession::wait() const
     for (const auto& [id, pending] : replies_) next = next ? std::min(*next, pending.deadline) : pending.deadline;
     if (state_ == State::Connecting) next = next ? std::min(*next, Clock::now() + kLoginCheck) : Clock::now() + kLoginCheck;
     if (confirmDue_) next = next ? std::min(*next, Clock::now() + kConfirmAtLatest) : Clock::now() + kConfirmAtLatest;
+    if (moreToRead_) next = Clock::now();
     if (next)
         wait.longest = std::max(std::chrono::milliseconds(0),
                                 std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now()));
@@ -369,6 +380,18 @@ void XmppSession::acknowledge(xmpp_conn_t* conn, xmpp_stanza_t* iq)
     if (const char* from = xmpp_stanza_get_from(iq)) xmpp_stanza_set_to(result, from);
     xmpp_send(conn, result);
     xmpp_stanza_release(result);
+}
+
+int XmppSession::onAnyStanza(xmpp_conn_t*, xmpp_stanza_t*, void* self)
+{
+    ++static_cast<XmppSession*>(self)->handled_;
+    return 1;
+}
+
+bool XmppSession::socketReadable() const
+{
+    pollfd watched{socket_, POLLIN, 0};
+    return socket_ >= 0 && ::poll(&watched, 1, 0) > 0 && (watched.revents & POLLIN);
 }
 
 int XmppSession::onServerPing(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void*)

@@ -93,6 +93,8 @@ private:
     static int onPresence(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* self);
     static int onRosterPush(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* self);
     static int onServerPing(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* self);
+    // Counts every stanza handled, so that a run that took nothing in can be told.
+    static int onAnyStanza(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* self);
     static int onReply(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* self);
 
     static void acknowledge(xmpp_conn_t* conn, xmpp_stanza_t* iq);
@@ -100,6 +102,7 @@ private:
     static int refuseUncheckedCertificate(const xmpp_tlscert_t* cert, const char* const errormsg);
     // Acknowledges at once what the stream's socket received (the kernel would delay it).
     void acknowledgeAtOnce() const;
+    bool socketReadable() const;
     void open();
     void connected();
     // The stream ended (or never came up): `socketError` is the system's error number when the network failed
@@ -152,6 +155,8 @@ private:
     unsigned long counter_ = 0;
     bool certificateRefused_ = false;
     bool reachedServer_ = false; // the login's socket connected
+    unsigned long handled_ = 0;  // stanzas handled so far (`onAnyStanza`)
+    bool moreToRead_ = false;    // the last run stopped at its limit with the stream still busy
     int socket_ = -1; // the socket libstrophe made last (told by its socket-options callback)
 };
 
