@@ -183,6 +183,30 @@ TEST_P(XmppTransportTest, TheWorkerOfAQuietSessionSleepsUntilThereIsSomethingToD
     EXPECT_EQ(lucy.im->loadAllMessages({"school_2", false}).front().deliveryState, ImDeliveryState::Delivered);
 }
 
+// Texts sent in a row share the server's confirmation: each of them is still told once, as delivered, in the
+// order sent, and the other side gets them all in that order.
+TEST_P(XmppTransportTest, TextsSentInARowAreEachConfirmedOnceAndArriveInOrder)
+{
+    Client lucy = signedIn("school_1");
+    Client tom = signedIn("school_2");
+    std::vector<std::string> ids, words;
+    for (int i = 0; i < 25; ++i) {
+        words.push_back("row " + std::to_string(i));
+        ids.push_back(lucy.im->sendMessage(text("school_2", words.back())).messageId);
+    }
+    ASSERT_TRUE(waitFor([&] { return lucy.heard->sent.size() >= ids.size() && tom.heard->received.size() >= ids.size(); }))
+        << lucy.heard->sent.size() << " told, " << tom.heard->received.size() << " received";
+    settle();
+    ASSERT_EQ(lucy.heard->sent.size(), ids.size()) << "each text told once";
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(lucy.heard->sent[i].messageId, ids[i]);
+        EXPECT_EQ(lucy.heard->sent[i].deliveryState, ImDeliveryState::Delivered);
+    }
+    EXPECT_EQ(texts(tom.im->loadAllMessages({"school_1", false})), words);
+    for (const ImMessage& kept : lucy.im->loadAllMessages({"school_2", false}))
+        EXPECT_EQ(kept.deliveryState, ImDeliveryState::Delivered) << kept.text;
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, XmppTransportTest,
                          ::testing::Values(ServerKind{"Prosody", [] { return testsupport::ProsodyServer::start(); }}),
                          [](const ::testing::TestParamInfo<ServerKind>& info) { return info.param.name; });

@@ -4,6 +4,7 @@
 #include "platform/services/im/XmppStanzas.h"
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
@@ -33,9 +34,14 @@ void filteredLog(void*, xmpp_log_level_t level, const char* area, const char*)
 // libstrophe's runs by time (its keepalive is the kernel's TCP keepalive), so only the socket, new work and
 // our own deadlines wake the worker.
 constexpr std::chrono::milliseconds kLoginCheck{100};
-// libstrophe reads at most 4 KiB per run; a TLS record (up to 16 KiB) already read off the socket is taken in
-// as many runs, since the socket no longer says there is more.
-constexpr int kReadsPerWake = 5;
+// libstrophe reads at most 4 KiB per run; the rest of a TLS record (up to 16 KiB) already read off the socket is
+// taken in by later runs, since the socket no longer says there is more. So a wake-up runs until the socket is
+// empty and this many runs in a row have handled nothing (a burst of stanzas may fill many records), and at most
+// `kMostRunsPerWake` runs before new work is looked at.
+constexpr int kQuietRuns = 4;
+constexpr int kMostRunsPerWake = 64;
+// A server without stream management sends nothing after a text: its ping waits this long for another wake-up.
+constexpr std::chrono::milliseconds kConfirmAtLatest{10};
 
 // The session whose worker runs on this thread (one per worker): libstrophe's socket callback has no
 // user data of its own.
@@ -120,6 +126,7 @@ void XmppSession::connect(const std::string& user, const std::string& password, 
         xmpp_disconnect(conn_);
         releaseConnection();
     }
+    failUnconfirmed();
     user_ = user;
     password_ = password;
     roster_.clear();
@@ -149,6 +156,7 @@ void XmppSession::open()
         xmpp_handler_add(conn_, onPresence, nullptr, "presence", nullptr, this);
         xmpp_handler_add(conn_, onRosterPush, kRosterNs, "iq", "set", this);
         xmpp_handler_add(conn_, onServerPing, kPingNs, "iq", "get", this);
+        xmpp_handler_add(conn_, onAnyStanza, nullptr, nullptr, nullptr, this);
     }
     state_ = State::Connecting;
     certificateRefused_ = false;
@@ -206,6 +214,7 @@ void XmppSession::ended(const xmpp_stream_error_t* streamError, int socketError)
     const bool wasOnline = state_ == State::Online;
     state_ = State::Offline;
     releaseLater_ = true;
+    failUnconfirmed();
     expireReplies();
     for (auto& [id, pending] : std::exchange(replies_, {})) pending.reply(nullptr);
     if (wasOnline) {
@@ -256,12 +265,19 @@ void XmppSession::releaseConnection()
 
 void XmppSession::run()
 {
-    for (int read = 0; conn_ && read < kReadsPerWake; ++read) {
+    if (confirmDue_) confirmSent();
+    int quiet = 0, runs = 0;
+    for (; conn_ && quiet < kQuietRuns && runs < kMostRunsPerWake; ++runs) {
+        const bool waiting = socketReadable();
+        const unsigned long handledBefore = handled_;
         xmpp_run_once(ctx_, 0);
         // libstrophe tells a refused TCP connect and a refused login alike; a stream whose socket connected
         // reached the server.
         if (conn_ && state_ == State::Connecting && xmpp_conn_is_connected(conn_)) reachedServer_ = true;
+        quiet = waiting || handled_ != handledBefore ? 0 : quiet + 1;
     }
+    moreToRead_ = conn_ && quiet < kQuietRuns;
+    confirmDue_ = !unconfirmed_.empty();
     acknowledgeAtOnce();
     expireReplies();
     // A dropped stream is kept (libstrophe resumes it with stream management) while reconnecting.
@@ -281,6 +297,8 @@ XmppSession::Wait XmppSession::wait() const
     std::optional<Clock::time_point> next = reconnectAt_;
     for (const auto& [id, pending] : replies_) next = next ? std::min(*next, pending.deadline) : pending.deadline;
     if (state_ == State::Connecting) next = next ? std::min(*next, Clock::now() + kLoginCheck) : Clock::now() + kLoginCheck;
+    if (confirmDue_) next = next ? std::min(*next, Clock::now() + kConfirmAtLatest) : Clock::now() + kConfirmAtLatest;
+    if (moreToRead_) next = Clock::now();
     if (next)
         wait.longest = std::max(std::chrono::milliseconds(0),
                                 std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now()));
@@ -364,6 +382,18 @@ void XmppSession::acknowledge(xmpp_conn_t* conn, xmpp_stanza_t* iq)
     xmpp_stanza_release(result);
 }
 
+int XmppSession::onAnyStanza(xmpp_conn_t*, xmpp_stanza_t*, void* self)
+{
+    ++static_cast<XmppSession*>(self)->handled_;
+    return 1;
+}
+
+bool XmppSession::socketReadable() const
+{
+    pollfd watched{socket_, POLLIN, 0};
+    return socket_ >= 0 && ::poll(&watched, 1, 0) > 0 && (watched.revents & POLLIN);
+}
+
 int XmppSession::onServerPing(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void*)
 {
     acknowledge(conn, stanza);
@@ -376,10 +406,23 @@ void XmppSession::send(const ImMessage& message, ImTransport::Done done)
 {
     if (state_ != State::Online) return answer(std::move(done), ImError{"not connected"});
     sendStanza(XmppStanzas::message(ctx_, message, settings_.domain));
-    // One stream is handled in order: the server's answer to this ping means it has taken the message.
-    ping([this, done = std::move(done)](bool answered) mutable {
-        answer(std::move(done), answered ? std::nullopt : std::optional<ImError>(ImError{"the server did not confirm"}));
+    unconfirmed_.push_back(std::move(done));
+}
+
+// One stream is handled in order: the server's answer to this ping means it has taken every text before it.
+void XmppSession::confirmSent()
+{
+    confirmDue_ = false;
+    ping([this, texts = std::exchange(unconfirmed_, {})](bool answered) mutable {
+        for (auto& done : texts)
+            answer(std::move(done), answered ? std::nullopt : std::optional<ImError>(ImError{"the server did not confirm"}));
     });
+}
+
+void XmppSession::failUnconfirmed()
+{
+    confirmDue_ = false;
+    for (auto& done : std::exchange(unconfirmed_, {})) answer(std::move(done), ImError{"the server did not confirm"});
 }
 
 int XmppSession::onMessage(xmpp_conn_t*, xmpp_stanza_t* stanza, void* self)

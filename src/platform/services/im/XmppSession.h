@@ -60,7 +60,7 @@ public:
     // Whether a stream exists or is being made (the worker then watches its socket and deadlines).
     bool active() const { return conn_ != nullptr; }
     // Whether the login or a request waits for the server.
-    bool busy() const { return state_ == State::Connecting || !replies_.empty(); }
+    bool busy() const { return state_ == State::Connecting || !replies_.empty() || !unconfirmed_.empty(); }
     // Runs what libstrophe has to do now without waiting (writes, what has come in, its timed handlers), then
     // time-outs, deferred releases and reconnection.
     void run();
@@ -93,6 +93,8 @@ private:
     static int onPresence(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* self);
     static int onRosterPush(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* self);
     static int onServerPing(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* self);
+    // Counts every stanza handled, so that a run that took nothing in can be told.
+    static int onAnyStanza(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* self);
     static int onReply(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* self);
 
     static void acknowledge(xmpp_conn_t* conn, xmpp_stanza_t* iq);
@@ -100,6 +102,7 @@ private:
     static int refuseUncheckedCertificate(const xmpp_tlscert_t* cert, const char* const errormsg);
     // Acknowledges at once what the stream's socket received (the kernel would delay it).
     void acknowledgeAtOnce() const;
+    bool socketReadable() const;
     void open();
     void connected();
     // The stream ended (or never came up): `socketError` is the system's error number when the network failed
@@ -111,6 +114,9 @@ private:
     // Sends an IQ and calls `reply` with the answer, or nullptr after `timeout` or at the stream's end.
     void request(xmpp_stanza_t* iq, Reply reply, std::chrono::seconds timeout);
     void ping(std::function<void(bool)> answered);
+    // One ping behind the texts sent so far confirms them all.
+    void confirmSent();
+    void failUnconfirmed();
     void presence(const std::string& user, const char* type, const std::string& status = {});
     void readRoster(xmpp_stanza_t* query, bool push);
     std::vector<ImBuddy> buddies() const;
@@ -132,6 +138,12 @@ private:
     std::chrono::seconds backoff_{1};
     std::optional<Clock::time_point> reconnectAt_;
     std::map<std::string, Pending> replies_;
+    // Texts written but not yet followed by the ping that confirms them. The ping goes out at the worker's next
+    // wake-up rather than right behind each text: the server's answer to the stream's acknowledgement request
+    // after the text wakes the worker anyway, and a ping in the same write made the server handle it (and its
+    // acknowledgement request) before passing the text on. Texts sent in between share the one ping.
+    std::vector<ImTransport::Done> unconfirmed_;
+    bool confirmDue_ = false; // the texts of `unconfirmed_` went out in an earlier run
     std::map<std::string, RosterItem> roster_;
     std::set<std::string> requestsIn_;  // who asked us, unanswered
     std::set<std::string> requestsOut_; // whom we asked, unanswered
@@ -143,6 +155,8 @@ private:
     unsigned long counter_ = 0;
     bool certificateRefused_ = false;
     bool reachedServer_ = false; // the login's socket connected
+    unsigned long handled_ = 0;  // stanzas handled so far (`onAnyStanza`)
+    bool moreToRead_ = false;    // the last run stopped at its limit with the stream still busy
     int socket_ = -1; // the socket libstrophe made last (told by its socket-options callback)
 };
 
