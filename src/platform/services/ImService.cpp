@@ -346,10 +346,8 @@ ImMessage ImService::sendMessage(const ImMessage& draft)
         post([message](ImClientListener& l) { l.didSendMessage(message, ImError{"not signed in"}); });
         return message;
     }
-    // Handed on first: the transport's worker writes it while the store keeps it. Its completion comes through
-    // the run loop, after this has stored it.
-    deliver(message);
     save(message);
+    deliver(message);
     return message;
 }
 
