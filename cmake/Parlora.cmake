@@ -117,7 +117,9 @@ function(parlora_sanitized_test name)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     add_dependencies(sanitized_tests ${target})
   elseif(TARGET sanitized_tree)
+    # One job of a whole executable, minutes long under the sanitizers: a high cost makes a parallel ctest start
+    # it first, so it does not run alone at the end of the suite.
     add_test(NAME ${name} COMMAND ${PARLORA_SANITIZED_TREE}/tests/${target})
-    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 900)
+    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 900 COST 1000)
   endif()
 endfunction()
