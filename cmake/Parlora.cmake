@@ -93,25 +93,33 @@ function(parlora_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${ARG_LABEL})
 endfunction()
 
-# parlora_sanitized_test(NAME LABEL label SOURCES src... LIBS lib... [PATHS KEY value...]): the given sources
-# (the code under test and the calling folder's tests, compiled again rather than linked) as one executable
-# under AddressSanitizer and UndefinedBehaviorSanitizer, run as one ctest job NAME; the executable is test_NAME.
+# parlora_sanitized_test(NAME LABEL label DEPS library... [TESTS source...] [PATHS KEY value...]): the calling
+# folder's tests (or TESTS) once more under AddressSanitizer and UndefinedBehaviorSanitizer, linked to the
+# DEPS libraries, run as one ctest job NAME; the executable is test_NAME. It builds in the sanitizer tree
+# (cmake/ParloraSanitized.cmake), where every library is instrumented, and runs from this build's ctest.
 function(parlora_sanitized_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS;PATHS" ${ARGN})
-  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT tests)
+  cmake_parse_arguments(ARG "" "LABEL" "DEPS;TESTS;PATHS" ${ARGN})
+  if(NOT ARG_TESTS)
+    file(GLOB_RECURSE ARG_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  if(NOT ARG_TESTS)
     return()
   endif()
   set(target test_${name})
-  set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  parlora_test_batches(tests ${target} ${tests})
-  add_executable(${target} ${ARG_SOURCES} ${tests})
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
-  target_compile_options(${target} PRIVATE ${sanitizers})
-  target_link_options(${target} PRIVATE ${sanitizers})
-  parlora_test_paths(${target} RESOURCES ${PROJECT_SOURCE_DIR}/resources ${ARG_PATHS})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  add_test(NAME ${name} COMMAND ${target})
-  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 900)
+  if(PARLORA_FUZZ)
+    find_package(GTest REQUIRED)
+    parlora_test_batches(tests ${target} ${ARG_TESTS})
+    add_executable(${target} ${tests})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests
+                               ${PROJECT_SOURCE_DIR}/tools)
+    parlora_test_paths(${target} RESOURCES ${PROJECT_SOURCE_DIR}/resources ${ARG_PATHS})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    add_dependencies(sanitized_tests ${target})
+  elseif(TARGET sanitized_tree)
+    # One job of a whole executable, minutes long under the sanitizers: a high cost makes a parallel ctest start
+    # it first, so it does not run alone at the end of the suite.
+    add_test(NAME ${name} COMMAND ${PARLORA_SANITIZED_TREE}/tests/${target})
+    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 900 COST 1000)
+  endif()
 endfunction()

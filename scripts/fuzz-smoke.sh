@@ -39,9 +39,10 @@ targets=(
   "fuzz_link_name link_name -max_total_time=5"
 )
 
-flags="-O1 -gline-tables-only"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" -DPARLORA_FUZZ=ON >/dev/null
+# build-fuzz is the sanitizer tree of the default build (cmake/ParloraSanitized.cmake), configured by it; the
+# sanitized tests build there too, so after ./test.sh most of what the fuzzers link is already built.
+(cd "$root" && cmake --preset default >/dev/null)
+cmake --build "$root/build" --target sanitized_tree-configure >/dev/null
 cmake --build "$build" --target fuzzers
 
 work=$(mktemp -d)
