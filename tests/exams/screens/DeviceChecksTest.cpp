@@ -224,7 +224,8 @@ TEST(DeviceChecksLayoutTest, ATabletsChecksSetTheirTextsInACentredColumn)
         ui::Device device;
         double left, width, descriptionType;
     };
-    for (const Case& c : {Case{ui::Device::phone320x568(), 10, 300, 15}, Case{ui::Device::tablet768x1024(), 94, 580, 17}}) {
+    for (const Case& c :
+         {Case{ui::Device::phone320x568(), 10, 300, 15}, Case{ui::Device::tablet768x1024(), 94, 580, 17}}) {
         SCOPED_TRACE(c.device.screenSize().width);
         testsupport::ScreenEnvironment::Options options;
         options.device = c.device;

@@ -120,7 +120,8 @@ TEST(TimePickerDeviceTest, ATabletsWheelsHaveTheTabletsRowsAndTypeAndTheirRowsTa
         ui::Device device;
         double rowHeight, middleType, edgeType;
     };
-    for (const Case& c : {Case{ui::Device::phone320x568(), 32, 21, 17}, Case{ui::Device::tablet768x1024(), 44, 28, 28 - 16.0 / 3}}) {
+    for (const Case& c :
+         {Case{ui::Device::phone320x568(), 32, 21, 17}, Case{ui::Device::tablet768x1024(), 44, 28, 28 - 16.0 / 3}}) {
         SCOPED_TRACE(c.device.screenSize().width);
         testsupport::UiDriver ui(c.device);
         auto picker = ui::make<ui::TimePicker>(ui::Rect{0, 100, c.device.screenSize().width, 250});
