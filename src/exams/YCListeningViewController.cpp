@@ -46,13 +46,13 @@ void YCListeningViewController::loadView()
     root->setBackgroundColor(ui::Color::whiteColor());
     titleView_ = YCTitleView::loaded({0, 0, screen.width, kTitleHeight});
     description_ = DeviceCheckParts::label("discriptionLabel", "", 15);
-    description_->setFrame({10, kTitleHeight + 16, screen.width - 20, 60});
+    description_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + 16, 60));
     listenText_ = DeviceCheckParts::label("listenTextLab", "您将听到：", 16);
-    listenText_->setFrame({10, kTitleHeight + 90, screen.width - 20, 24});
+    listenText_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + 90, 24));
     hello_ = DeviceCheckParts::label("hello_Lab", "A: Hello! How are you?", 15);
-    hello_->setFrame({10, kTitleHeight + 122, screen.width - 20, 22});
+    hello_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + 122, 22));
     hi_ = DeviceCheckParts::label("hi_lab", "B: Hi! I'm fine, thank you.", 15);
-    hi_->setFrame({10, kTitleHeight + 148, screen.width - 20, 22});
+    hi_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + 148, 22));
     ring_ = DeviceCheckParts::ring(30, kIdleImage);
     const ui::Size ring = ring_->frame().size;
     ring_->setFrame({(screen.width - ring.width) / 2, kTitleHeight + 196, ring.width, ring.height});

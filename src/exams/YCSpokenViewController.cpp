@@ -43,20 +43,19 @@ std::filesystem::path YCSpokenViewController::recordingPath()
 void YCSpokenViewController::loadView()
 {
     const ui::Size screen = ui::Device::current().screenSize();
-    const double width = screen.width - 20;
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::whiteColor());
     titleView_ = YCTitleView::loaded({0, 0, screen.width, kTitleHeight});
     description_ = DeviceCheckParts::label("discriptionLabel", "", 15);
-    description_->setFrame({10, kTitleHeight + 12, width, 84});
+    description_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + 12, 84));
     recordLab_ = DeviceCheckParts::label("recordLab", "请朗读：", 16);
     recordLab_->setFrame({screen.width / 2 - 30, kTitleHeight + 100, 80, 24});
     auto microphone = std::make_shared<ui::ImageView>(ui::Rect{screen.width / 2 - 58, kTitleHeight + 100, 24, 24},
                                                       ui::Image::named("yc_sopken_record"));
     hello_ = DeviceCheckParts::label("hello_lab", "Hello! How are you?", 15);
-    hello_->setFrame({10, kTitleHeight + 128, width, 22});
+    hello_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + 128, 22));
     hi_ = DeviceCheckParts::label("hi_lab", "Hi! I'm fine, thank you.", 15);
-    hi_->setFrame({10, kTitleHeight + 152, width, 22});
+    hi_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + 152, 22));
     recordRing_ = DeviceCheckParts::ring(30, kRecordIdle);
     playRing_ = DeviceCheckParts::ring(25, kPlayIdle);
     const double row = kTitleHeight + 190;
@@ -68,10 +67,10 @@ void YCSpokenViewController::loadView()
     playButton_ = DeviceCheckParts::ringButton("playAudioButton");
     playButton_->setFrame(playRing_->frame());
     remind_ = DeviceCheckParts::label("remindLabel", "", 16);
-    remind_->setFrame({10, row + big.height + 12, width, 24});
+    remind_->setFrame(DeviceCheckParts::textFrame(screen.width, row + big.height + 12, 24));
     earphone_ = DeviceCheckParts::label("earphoneLabel", "请在安静的环境中录音，声音正常后开始考试。", 14);
     earphone_->setNumberOfLines(0);
-    earphone_->setFrame({10, row + big.height + 44, width, 40});
+    earphone_->setFrame(DeviceCheckParts::textFrame(screen.width, row + big.height + 44, 40));
     confirm_ = DeviceCheckParts::confirmButton();
     confirm_->setFrame({(screen.width - 200) / 2, screen.height - 100, 200, 40});
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{

@@ -63,7 +63,11 @@ std::shared_ptr<ui::TableViewCell> LoginNameList::cellForRow(ui::TableView& tabl
     if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kNameCell);
     for (const auto& subview : std::vector(cell->contentView().subviews())) subview->removeFromSuperview();
     cell->setBackgroundColor(ui::Color::rgb(191, 230, 245));
-    auto label = std::make_shared<ui::Label>(ui::Rect{15, 0, 100, ScreenHelpers::isTablet() ? 45.0 : 30.0});
+    // A tablet sets the name in the fields' larger type across its taller row; a phone keeps its small label.
+    const bool tablet = ScreenHelpers::isTablet();
+    auto label = std::make_shared<ui::Label>(tablet ? ui::Rect{15, 0, table.bounds().width() - 30, table.rowHeight}
+                                                    : ui::Rect{15, 0, 100, 30});
+    if (tablet) label->setFont(userField_->font);
     label->setText(names_ ? names_->at(static_cast<std::size_t>(path.row)) : std::string());
     cell->contentView().addSubview(label);
     return cell;

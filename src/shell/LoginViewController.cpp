@@ -133,9 +133,9 @@ void LoginViewController::loadView()
     const ui::Size screen = ui::Device::current().screenSize();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::whiteColor());
-    // A tablet shows the same centred form, wider, with taller rows in its larger type.
+    // A tablet shows the same centred form, wider, with taller rows in its larger type, the fields' text further in.
     const double width = std::min(screen.width - 40, KitTypeSizes::pick(480, 560));
-    const double left = (screen.width - width) / 2;
+    const double left = (screen.width - width) / 2, inset = KitTypeSizes::pick(5, 15);
     const double row = KitTypeSizes::pick(34, 50), field = KitTypeSizes::pick(40, 56), box = KitTypeSizes::pick(22, 32);
     const ui::Font buttonType = ui::Font::system(KitTypeSizes::pick(15, 22));
     const ui::Font labelType = ui::Font::system(KitTypeSizes::pick(17, 24));
@@ -166,8 +166,8 @@ void LoginViewController::loadView()
     userBackgroudImg_ = std::make_shared<ui::ImageView>(ui::Rect{left, top, width, 2 * field});
     userBackgroudImg_->setBackgroundColor(ui::Color::rgb(245, 245, 245));
     root->addSubview(userBackgroudImg_);
-    userField_ = makeField({left + 5, top, width - 10, field}, "用户名", 0, "userField");
-    pwdField_ = makeField({left + 5, top + field, width - 10, field}, "密码", 1, "pwdField");
+    userField_ = makeField({left + inset, top, width - 2 * inset, field}, "用户名", 0, "userField");
+    pwdField_ = makeField({left + inset, top + field, width - 2 * inset, field}, "密码", 1, "pwdField");
     pwdField_->secureTextEntry = true;
     for (ui::TextField* input : {userField_.get(), pwdField_.get()})
         input->font = labelType;

@@ -10,10 +10,14 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SecretStore.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
 #include "shell/ForcedLogoutHandler.h"
 #include "shell/LoginDirectory.h"
+#include "shell/LoginNameList.h"
 #include "shell/MobileViewController.h"
 #include "shell/RegisterViewController.h"
 #include "support/TableDriver.h"
@@ -572,6 +576,42 @@ TEST(LoginScreenSizesTest, ATabletSetsTheFormInItsLargerTypeOnTallerRowsAndAPhon
             EXPECT_LE(column[i - 1]->frame().maxY(), column[i]->frame().minY()) << i;
         EXPECT_LE(guest->frame().maxY(), ui.window().bounds().height());
         EXPECT_LE(login->frame().maxX(), ui.window().bounds().width());
+        EXPECT_GE(user->frame().minX() - province->frame().minX(), 10) << "the text keeps off the box's edge";
+    }
+}
+
+// The remembered names under the user-name field: a phone keeps its small label at the row's top; a tablet sets
+// a name in the field's larger type across its taller row, so a long name is not cut off.
+TEST(LoginNameListTest, ATabletSetsTheNamesInTheFieldsTypeAcrossTheirRowsAndAPhoneKeepsItsLabel)
+{
+    for (bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet);
+        testsupport::ScreenEnvironment env(
+            {tablet ? ui::Device::tablet768x1024() : ui::Device::phone320x568(), "Asia/Shanghai"});
+        DataSource::sharedDataSource()->userNames["demo1"] = {"alexandrina.w"};
+        auto parent = ui::make<ui::View>(env.driver().window().bounds());
+        env.driver().window().addSubview(parent);
+        const double width = tablet ? 560 : 280, height = tablet ? 56 : 40;
+        auto field = ui::make<ui::TextField>(ui::Rect{20, 300, width, height});
+        field->font = ui::Font::system(tablet ? 24 : 17);
+        parent->addSubview(field);
+        auto list = std::make_shared<LoginNameList>(field);
+        LoginNameList::install(list, *parent, 20, width);
+        list->load("demo1");
+        list->showForEditing();
+        env.driver().settle();
+        ui::TableViewCell* cell = list->table().cellForRow({0, 0});
+        ASSERT_NE(cell, nullptr);
+        const auto* label = dynamic_cast<const ui::Label*>(cell->contentView().subviews().at(0).get());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), "alexandrina.w");
+        if (!tablet) {
+            EXPECT_EQ(label->frame(), (ui::Rect{15, 0, 100, 30}));
+            EXPECT_EQ(label->font().size, 17);
+            continue;
+        }
+        EXPECT_EQ(label->font().size, 24);
+        EXPECT_EQ(label->frame(), (ui::Rect{15, 0, width - 30, height}));
     }
 }
 

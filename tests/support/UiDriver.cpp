@@ -270,7 +270,7 @@ bool UiDriver::slide(ui::Slider& slider, double value)
 
 bool UiDriver::pickRow(ui::PickerView& picker, int row)
 {
-    const double dy = (picker.selectedRow() - row) * ui::PickerView::kRowHeight;
+    const double dy = (picker.selectedRow() - row) * ui::PickerView::rowHeight();
     const ui::Point c = picker.bounds().center();
     return drag(picker, c, {c.x, c.y + dy});
 }

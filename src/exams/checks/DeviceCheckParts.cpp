@@ -3,9 +3,13 @@
 #include "exams/views/MPUtils.h"
 #include "exams/views/YCHeight.h"
 
+#include <algorithm>
+
 namespace {
 constexpr unsigned kThickness = 4;
 constexpr double kTabletFont = 19;
+// The tablet's text column, as wide as the tablet forms of the neighbouring screens.
+constexpr double kTabletTextWidth = 580;
 } // namespace
 
 std::shared_ptr<RingImageProgressView> DeviceCheckParts::ring(unsigned radius, const std::string& image)
@@ -41,6 +45,12 @@ void DeviceCheckParts::describe(ui::Label& label, const std::string& text)
     label.setNumberOfLines(0);
     label.setTextColor(ui::Color::hex("#333333"));
     label.setAttributedText(YCHeight::YCSpaceingWithSpace(text, tablet ? 10 : 7));
+}
+
+ui::Rect DeviceCheckParts::textFrame(double screenWidth, double y, double height)
+{
+    const double width = MPUtils::deviceIsIpad() ? std::min(kTabletTextWidth, screenWidth - 20) : screenWidth - 20;
+    return {(screenWidth - width) / 2, y, width, height};
 }
 
 std::shared_ptr<ui::Label> DeviceCheckParts::label(const std::string& name, const std::string& text, double phoneSize)

@@ -23,6 +23,9 @@ public:
     // The instruction as spaced text: line spacing 7 on phones, the system font of size 17 and spacing 10 on
     // tablets; wrapped within `width`.
     static void describe(ui::Label& label, const std::string& text);
+    // Where a text of the checks stands, `y` down and `height` high across a screen `screenWidth` wide: the
+    // screen less 10 points either side on a phone, a centred column of a readable width on a tablet.
+    static ui::Rect textFrame(double screenWidth, double y, double height);
     // A label with its text; on phones in the system font of `phoneSize` (tablets keep the larger default).
     static std::shared_ptr<ui::Label> label(const std::string& name, const std::string& text, double phoneSize);
     // "开始考试", named "confirmBtn".

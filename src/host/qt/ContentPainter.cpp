@@ -317,10 +317,9 @@ void ContentPainter::wheel(QPainter& p, const ui::PickerView& picker, const QRec
         const QRectF row = qthost::toQt(picker.rowFrame(i));
         if (!row.intersects(r)) continue;
         const double away = std::min(1.0, std::abs(row.center().y() - r.center().y()) / half);
-        const double size = 21 - 4 * away;
         ui::Color ink = ui::Color::black();
         ink.a = 1 - 0.75 * away;
-        text(p, picker.rows()[static_cast<std::size_t>(i)], ui::Font::system(size), ink, row, Qt::AlignHCenter, false);
+        text(p, picker.rows()[static_cast<std::size_t>(i)], ui::PickerView::rowFont(away), ink, row, Qt::AlignHCenter, false);
     }
 }
 

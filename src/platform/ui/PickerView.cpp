@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/AnimationCurve.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/MainClock.h"
 
 #include <algorithm>
@@ -19,6 +20,15 @@ constexpr double kSpeedWindow = 0.1;
 constexpr double kSnapSeconds = 0.25;
 constexpr double kLongestTurn = 1.2;
 } // namespace
+
+double PickerView::rowHeight() { return KitTypeSizes::pick(32, 44); }
+
+Font PickerView::rowFont(double away)
+{
+    const double middle = KitTypeSizes::pick(21, 28);
+    // The edge rows are 4 points smaller on a phone, in the same proportion on a tablet.
+    return Font::system(middle - middle * 4 / 21 * std::clamp(away, 0.0, 1.0));
+}
 
 PickerView::PickerView(Rect frame, std::vector<std::string> rows) : View(frame), rows_(std::move(rows))
 {
@@ -48,13 +58,14 @@ void PickerView::selectRow(int row, bool animated)
 
 Rect PickerView::rowFrame(int row) const
 {
-    const double middle = bounds().midY() + (row - position_) * kRowHeight;
-    return {bounds().minX(), middle - kRowHeight / 2, bounds().width(), kRowHeight};
+    const double height = rowHeight(), middle = bounds().midY() + (row - position_) * height;
+    return {bounds().minX(), middle - height / 2, bounds().width(), height};
 }
 
 Rect PickerView::selectionBand() const
 {
-    return {bounds().minX(), bounds().midY() - kRowHeight / 2, bounds().width(), kRowHeight};
+    const double height = rowHeight();
+    return {bounds().minX(), bounds().midY() - height / 2, bounds().width(), height};
 }
 
 void PickerView::touchBegan(Point p)
@@ -68,7 +79,7 @@ void PickerView::touchBegan(Point p)
 void PickerView::touchMoved(Point p)
 {
     const double last = rows_.empty() ? 0 : double(rows_.size() - 1);
-    position_ = std::clamp(startPosition_ - (p.y - startY_) / kRowHeight, -0.5, last + 0.5);
+    position_ = std::clamp(startPosition_ - (p.y - startY_) / rowHeight(), -0.5, last + 0.5);
     samples_.push_back({mainclock::now(), p.y});
     const double now = samples_.back().time;
     std::erase_if(samples_, [now](const Sample& s) { return now - s.time > kSpeedWindow; });
@@ -84,14 +95,14 @@ double PickerView::fingerSpeed() const
 void PickerView::touchEnded(Point p)
 {
     if (rows_.empty()) return;
-    const bool tapped = std::abs(p.y - startY_) < kRowHeight / 2;
+    const bool tapped = std::abs(p.y - startY_) < rowHeight() / 2;
     if (tapped) {
         // A tap on a row above or below the centre turns the wheel to it.
-        const int row = clampedRow(static_cast<int>(std::lround(startPosition_ + (p.y - bounds().midY()) / kRowHeight)));
+        const int row = clampedRow(static_cast<int>(std::lround(startPosition_ + (p.y - bounds().midY()) / rowHeight())));
         return userChose(row);
     }
     touchMoved(p);
-    const double runOn = -fingerSpeed() * kRunOnSeconds / kRowHeight;
+    const double runOn = -fingerSpeed() * kRunOnSeconds / rowHeight();
     userChose(clampedRow(static_cast<int>(std::lround(position_ + runOn))));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Font.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -18,7 +19,11 @@ namespace ui {
 // or below the middle turns the wheel to it.
 class PickerView : public View {
 public:
-    static constexpr double kRowHeight = 32;
+    // A row's height: taller on a tablet, where the rows are set in its larger type.
+    static double rowHeight();
+    // The type of a row `away` from the middle, 0 across the middle to 1 at the top or bottom edge: the middle
+    // row's size, smaller further out as on a turning drum; larger on a tablet.
+    static Font rowFont(double away);
 
     explicit PickerView(Rect frame = {}, std::vector<std::string> rows = {});
     ~PickerView() override;

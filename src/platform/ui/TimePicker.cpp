@@ -55,7 +55,8 @@ void TimePicker::choose(int hour, int minute)
 
 Rect TimePicker::selectionBand() const
 {
-    return {bounds().minX(), bounds().midY() - PickerView::kRowHeight / 2, bounds().width(), PickerView::kRowHeight};
+    const double height = PickerView::rowHeight();
+    return {bounds().minX(), bounds().midY() - height / 2, bounds().width(), height};
 }
 
 void TimePicker::layoutSubviews()

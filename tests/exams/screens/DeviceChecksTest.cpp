@@ -3,11 +3,13 @@
 #include "exams/YCListeningTestViewController.h"
 #include "exams/YCListeningViewController.h"
 #include "exams/YCSpokenViewController.h"
+#include "exams/views/MPUtils.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/media/MediaDevices.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Label.h"
 #include "support/ScreenTest.h"
 
 #include <cmath>
@@ -212,6 +214,47 @@ TEST_F(DeviceChecksTest, TheEarphoneSampleRingFollowsThePlaybackAndReturnsToNoug
     EXPECT_EQ(player->otherHomeworkId(), "77");
     driver().settle();
     EXPECT_TRUE(missingPictures().empty());
+}
+
+// Where a check's texts stand, in the window: on a phone the screen less 10 points either side, on a tablet a
+// centred column of a readable width; the description keeps the screen's type.
+TEST(DeviceChecksLayoutTest, ATabletsChecksSetTheirTextsInACentredColumn)
+{
+    struct Case {
+        ui::Device device;
+        double left, width, descriptionType;
+    };
+    for (const Case& c :
+         {Case{ui::Device::phone320x568(), 10, 300, 15}, Case{ui::Device::tablet768x1024(), 94, 580, 17}}) {
+        SCOPED_TRACE(c.device.screenSize().width);
+        testsupport::ScreenEnvironment::Options options;
+        options.device = c.device;
+        for (bool microphone : {true, false}) {
+            SCOPED_TRACE(microphone ? "microphone" : "earphone");
+            testsupport::ScreenEnvironment env(options);
+            MPUtils::storeDeviceModel(c.device.isTablet()); // as the application does at launch
+            std::shared_ptr<ui::ViewController> check;
+            if (microphone)
+                check = std::make_shared<YCSpokenViewController>();
+            else
+                check = std::make_shared<YCListeningViewController>("77");
+            env.driver().showInNavigation(check);
+            env.driver().settle();
+            const std::vector<std::string> names = microphone
+                ? std::vector<std::string>{"discriptionLabel", "hello_lab", "hi_lab", "remindLabel", "earphoneLabel"}
+                : std::vector<std::string>{"discriptionLabel", "listenTextLab", "hello_Lab", "hi_lab"};
+            for (const std::string& name : names) {
+                ui::View* label = env.driver().findByName(name);
+                ASSERT_NE(label, nullptr) << name;
+                const ui::Rect frame = label->convertRectTo(label->bounds(), nullptr);
+                EXPECT_EQ(frame.minX(), c.left) << name;
+                EXPECT_EQ(frame.width(), c.width) << name;
+            }
+            auto* description = dynamic_cast<ui::Label*>(env.driver().findByName("discriptionLabel"));
+            ASSERT_NE(description, nullptr);
+            EXPECT_EQ(description->font().size, c.descriptionType);
+        }
+    }
 }
 
 }  // namespace device_checks_test

@@ -74,7 +74,7 @@ private:
     {
         auto drinks = ui::make<ui::SegmentedControl>(std::vector<std::string>{"Tea", "Coffee", "Juice"},
                                                      ui::Rect{20, 170, 280, 30});
-        auto colours = ui::make<ui::PickerView>(ui::Rect{20, 210, 280, 3 * ui::PickerView::kRowHeight},
+        auto colours = ui::make<ui::PickerView>(ui::Rect{20, 210, 280, 3 * ui::PickerView::rowHeight()},
                                                 std::vector<std::string>{"Red", "Green", "Blue"});
         auto chosen = ui::make<ui::Label>(ui::Rect{20, 320, 280, 30}, "Nothing chosen");
         std::weak_ptr<ui::SegmentedControl> weakDrinks = drinks;

@@ -116,7 +116,7 @@ TEST_F(PopupSelectionTest, TimePopupStandsOnTheBottomOfAViewBelowABarAndItsRowsT
     EXPECT_EQ(picker.convertRectTo(picker.bounds(), nullptr).maxY(), 568);
     const ui::PickerView& minutes = picker.minuteWheel();
     const double minuteX = minutes.convertPointTo(minutes.bounds().center(), nullptr).x;
-    ASSERT_TRUE(ui.tapAt({minuteX, band.y + 2 * ui::PickerView::kRowHeight}));
+    ASSERT_TRUE(ui.tapAt({minuteX, band.y + 2 * ui::PickerView::rowHeight()}));
     ui.advance(1);
     ASSERT_TRUE(ui.tap("确定"));
     EXPECT_EQ(chosen->values, (std::vector<std::string>{"20:02"}));

@@ -32,7 +32,7 @@ protected:
         Point at = from;
         for (int i = 1; i <= 10; ++i) {
             ui.advance(seconds / 10);
-            at = {from.x, from.y - rows * PickerView::kRowHeight * i / 10};
+            at = {from.x, from.y - rows * PickerView::rowHeight() * i / 10};
             ui.window().touchMove(at);
         }
         if (rest > 0) {
@@ -110,6 +110,37 @@ TEST_F(TimePickerTest, ATapOnARowAboveOrBelowTurnsTheWheelToIt)
         EXPECT_TRUE(settled(hours));
     }
     EXPECT_EQ(changes, (std::vector<std::string>{"10:30", "9:30", "7:30"}));
+}
+
+// On each device: the wheels' row height and the type of their middle and edge rows, and a tap two rows below
+// the band still turns the hour wheel two rows on with the taller rows.
+TEST(TimePickerDeviceTest, ATabletsWheelsHaveTheTabletsRowsAndTypeAndTheirRowsTakeTheirTaps)
+{
+    struct Case {
+        ui::Device device;
+        double rowHeight, middleType, edgeType;
+    };
+    for (const Case& c :
+         {Case{ui::Device::phone320x568(), 32, 21, 17}, Case{ui::Device::tablet768x1024(), 44, 28, 28 - 16.0 / 3}}) {
+        SCOPED_TRACE(c.device.screenSize().width);
+        testsupport::UiDriver ui(c.device);
+        auto picker = ui::make<ui::TimePicker>(ui::Rect{0, 100, c.device.screenSize().width, 250});
+        picker->setTime(20, 0);
+        ui.window().addSubview(picker);
+        ui.settle();
+        PickerView& hours = picker->hourWheel();
+        EXPECT_EQ(hours.rowFrame(20).height(), c.rowHeight);
+        EXPECT_EQ(hours.rowFrame(21).minY(), hours.rowFrame(20).maxY()) << "rows follow each other without gaps";
+        EXPECT_EQ(picker->selectionBand().height(), c.rowHeight) << "the band is one row high";
+        EXPECT_DOUBLE_EQ(PickerView::rowFont(0).size, c.middleType);
+        EXPECT_DOUBLE_EQ(PickerView::rowFont(1).size, c.edgeType);
+        EXPECT_DOUBLE_EQ(PickerView::rowFont(2).size, c.edgeType) << "no smaller past the edge";
+        const Point band = picker->convertPointTo(picker->selectionBand().center(), nullptr);
+        const double hourX = hours.convertPointTo(hours.bounds().center(), nullptr).x;
+        ASSERT_TRUE(ui.tapAt({hourX, band.y + 2 * c.rowHeight}));
+        ui.advance(1);
+        EXPECT_EQ(picker->hour(), 22);
+    }
 }
 
 }  // namespace time_picker_test
