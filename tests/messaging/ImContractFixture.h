@@ -101,12 +101,12 @@ protected:
     }
     // Runs what is posted, and what that posts, without moving the clock (a real server: until it is quiet).
     void settle() { server->settle(*loop); }
-    // Settles until `done` holds or a few seconds of rounds have passed: on a loaded machine a real server may
-    // pass a message on after the clients have gone quiet.
+    // Settles until `done` holds or `rounds` settles have passed (a real server's settle lasts at least a quarter
+    // of a second): on a loaded machine a real server may pass a message on after the clients have gone quiet.
     template <typename Done>
-    bool settleUntil(Done done)
+    bool settleUntil(Done done, int rounds = 20)
     {
-        for (int round = 0; round < 20 && !done(); ++round) settle();
+        for (int round = 0; round < rounds && !done(); ++round) settle();
         return done();
     }
     // Lets what is under way arrive first (a real server stamps arrivals), moves the clock (attachments move

@@ -38,6 +38,9 @@ public:
     virtual void dropConnection(const std::string& userName) = 0;
     // A server out of reach (stopped, for a real one): connects fail as unreachable until it is back.
     virtual void setReachable(bool reachable) = 0;
+    // Whether its clients time their tries again on the real clock rather than the run loop's (a real server's
+    // clients do: the test's clock does not move them).
+    virtual bool clientsRetryInRealTime() const { return false; }
 };
 
 } // namespace testsupport

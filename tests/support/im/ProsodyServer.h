@@ -28,6 +28,7 @@ public:
     void sendAs(const std::string& from, const svc::ImMessage& message) override;
     // Runs the main loop until every client is idle and nothing has come for a moment (real I/O).
     void settle(fnd::RunLoop& loop) override;
+    bool clientsRetryInRealTime() const override { return true; }
     // A real server takes no faults on demand; these throw std::logic_error.
     void failNextSend() override;
     void failNextUpload() override;
