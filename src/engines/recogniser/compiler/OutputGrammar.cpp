@@ -1,7 +1,6 @@
 #include "engines/recogniser/compiler/OutputGrammar.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <span>
 
 #include "engines/recogniser/compiler/CRecoFlex.h"
@@ -144,15 +143,8 @@ class VectorSet {
   // The packing shifts of the vectors, as PackedVectors::shifts gives them.
   std::vector<int16_t> shifts() {
     std::vector<int32_t> largest(biasedVector_.size(), 0);
-    for (size_t k = 0; k < sources_.size(); ++k) {
-      const int16_t* values = at(k);
-      for (size_t j = 0; j < largest.size(); ++j) {
-        largest[j] = std::max(largest[j], std::abs(static_cast<int32_t>(values[j])));
-      }
-    }
-    std::vector<int16_t> out(largest.size());
-    for (size_t j = 0; j < largest.size(); ++j) out[j] = static_cast<int16_t>(PackedVectors::shiftFor(largest[j]));
-    return out;
+    for (size_t k = 0; k < sources_.size(); ++k) PackedVectors::widen(largest, at(k));
+    return PackedVectors::shiftsFor(largest);
   }
 
  private:

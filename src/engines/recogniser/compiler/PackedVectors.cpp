@@ -23,18 +23,23 @@ int PackedVectors::shiftFor(int32_t largest) {
   return shift;
 }
 
-std::vector<int16_t> PackedVectors::shifts(std::span<const int16_t> vectors, int dim) {
-  std::vector<int32_t> largest(dim, 0);
-  const size_t count = vectorCount(vectors, dim);
-  for (size_t v = 0; v < count; ++v) {
-    const int16_t* values = vectors.data() + v * dim;
-    for (int j = 0; j < dim; ++j) {
-      largest[j] = std::max(largest[j], std::abs(static_cast<int32_t>(values[j])));
-    }
+void PackedVectors::widen(std::vector<int32_t>& largest, const int16_t* vector) {
+  for (size_t j = 0; j < largest.size(); ++j) {
+    largest[j] = std::max(largest[j], std::abs(static_cast<int32_t>(vector[j])));
   }
-  std::vector<int16_t> out(dim, 0);
-  for (int j = 0; j < dim; ++j) out[j] = static_cast<int16_t>(shiftFor(largest[j]));
+}
+
+std::vector<int16_t> PackedVectors::shiftsFor(const std::vector<int32_t>& largest) {
+  std::vector<int16_t> out(largest.size(), 0);
+  for (size_t j = 0; j < largest.size(); ++j) out[j] = static_cast<int16_t>(shiftFor(largest[j]));
   return out;
+}
+
+std::vector<int16_t> PackedVectors::shifts(std::span<const int16_t> vectors, int dim) {
+  std::vector<int32_t> largest(static_cast<size_t>(std::max(dim, 0)), 0);
+  const size_t count = vectorCount(vectors, dim);
+  for (size_t v = 0; v < count; ++v) widen(largest, vectors.data() + v * dim);
+  return shiftsFor(largest);
 }
 
 namespace {

@@ -15,6 +15,10 @@ class PackedVectors {
   static int shiftFor(int32_t largestMagnitude);
   // Shifts for each of `dim` coefficients over all vectors.
   static std::vector<int16_t> shifts(std::span<const int16_t> vectors, int dim);
+  // The same one vector at a time: each vector widens `largest` (one magnitude per coefficient,
+  // zeros at first), whose shifts are then `shiftsFor(largest)`.
+  static void widen(std::vector<int32_t>& largest, const int16_t* vector);
+  static std::vector<int16_t> shiftsFor(const std::vector<int32_t>& largest);
   // Packs every vector (2 x staticCount coefficients of its `dim`) with the given shifts.
   static std::vector<int16_t> pack(std::span<const int16_t> vectors, int dim, const int16_t* shifts,
                                    int staticCount);
