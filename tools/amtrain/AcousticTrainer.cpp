@@ -187,6 +187,12 @@ void AcousticTrainer::setState(int model, int k, std::vector<DiagonalMixture::Co
   state.assign(std::move(components));
 }
 
+void AcousticTrainer::setLeaf(int leaf, std::vector<DiagonalMixture::Component> components) {
+  auto& state = states_[static_cast<std::size_t>(leafBase() + leaf)];
+  state.setLimits(floor_, ceiling_);
+  state.assign(std::move(components));
+}
+
 std::vector<int> AcousticTrainer::flatPositions(int states, int frames, const std::vector<int>& guide) {
   std::vector<int> out(static_cast<std::size_t>(frames));
   if (static_cast<int>(guide.size()) != frames) {  // the whole recording split evenly
@@ -287,7 +293,8 @@ void AcousticTrainer::train(const TrainingCorpus& corpus, std::ostream& log) {
   for (auto& s : states_) s.heaviestFirst();
 }
 
-void AcousticTrainer::growContextTrees(const TrainingCorpus& corpus, std::ostream& log) {
+void AcousticTrainer::growContextTrees(const TrainingCorpus& corpus, std::ostream& log,
+                                       std::vector<ContextFrames>* frameCounts) {
   const auto& utts = corpus.utterances();
   std::vector<std::vector<int>> positions(utts.size());
   std::vector<std::vector<Context>> contexts(utts.size());
@@ -304,6 +311,12 @@ void AcousticTrainer::growContextTrees(const TrainingCorpus& corpus, std::ostrea
       if (c.phoneState < static_cast<int>(statistics.size())) {
         statistics[static_cast<std::size_t>(c.phoneState)][{c.left, c.right}].add(utts[i].features.frame(static_cast<int>(t)), dim_);
       }
+    }
+  }
+  if (frameCounts != nullptr) {
+    frameCounts->assign(statistics.size(), {});
+    for (std::size_t s = 0; s < statistics.size(); ++s) {
+      for (const auto& [context, frames] : statistics[s]) (*frameCounts)[s][context] = frames.count;
     }
   }
   trees_ = ContextTrees(phoneNames_, kStates);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,14 @@ class AcousticTrainer {
   // Gives state k of model m these components (within the variance limits), for models formed
   // elsewhere; the trainer's options and transitions stay.
   void setState(int model, int k, std::vector<DiagonalMixture::Component> components);
+  // The same for tied state `leaf` of the context trees.
+  void setLeaf(int leaf, std::vector<DiagonalMixture::Component> components);
+  // Frames of a phone state by its context (left, right), as the context trees ask it.
+  using ContextFrames = std::map<std::pair<int, int>, double>;
+  // Grows the context trees (TrainingOptions::contextLeaves) on an alignment of the corpus with
+  // the current models, as train() does after its rounds, each tied state one Gaussian of its
+  // frames; with `frames`, each phone state's ([phone * kStates + k]) frame count per context.
+  void growContextTrees(const TrainingCorpus& corpus, std::ostream& log, std::vector<ContextFrames>* frames = nullptr);
   // Rounds of training for the recogniser's compensation (MeanCompensation): each recording is
   // aligned with the models as compensated for its own noise, and every component's mean becomes
   // the one whose compensated forms fit its frames best, its variance the frames' spread around
@@ -133,7 +142,6 @@ class AcousticTrainer {
   static std::vector<int> flatPositions(int states, int frames, const std::vector<int>& guide);
   void flatStart(const TrainingCorpus& corpus);
   double realign(const TrainingCorpus& corpus, int components);
-  void growContextTrees(const TrainingCorpus& corpus, std::ostream& log);
   void reestimate(const std::vector<std::vector<const std::int16_t*>>& frames, int components);
   static void fitComponent(DiagonalMixture& mixture, int k, const std::vector<std::pair<int, int>>& frames,
                            const TrainingCorpus& corpus,

@@ -25,6 +25,7 @@ class Cursor {
  public:
   Cursor(const std::string& bytes, std::size_t at, std::string name) : bytes_(bytes), at_(at), name_(std::move(name)) {}
   std::int32_t int32() { return take<std::int32_t>(); }
+  std::int16_t int16() { return take<std::int16_t>(); }
   float float32() { return take<float>(); }
   std::size_t at() const { return at_; }
   void skip(std::size_t bytes) { at_ += bytes; }
@@ -66,39 +67,99 @@ std::vector<float> gaussianFile(const std::string& path, int& codebooks, int& st
   return values;
 }
 
-// The context-independent phone names of the binary model definition.
-std::vector<std::string> phoneNames(const std::string& path, int& ciSenones, int& states) {
+// The binary model definition: a counts header, the context-independent phone names, the tree
+// that finds a triphone (skipped), per phone its senone sequence, transition matrix and
+// attributes (a triphone's word position, base, left and right phone), then the senone sequences.
+std::tuple<int, int, int, int> triphoneKey(const TeacherModel::Triphone& t) {
+  return {t.base, static_cast<int>(t.position), t.left, t.right};
+}
+
+struct ModelDefinition {
+  std::vector<std::string> names;
+  int states = 0;
+  int ciSenones = 0;
+  int senones = 0;
+  std::vector<TeacherModel::Triphone> triphones;
+};
+
+ModelDefinition readDefinition(const std::string& path) {
   const std::string bytes = contents(path);
   const std::string marker = "END FILE FORMAT DESCRIPTION\n";
   const auto end = bytes.find(marker);
   if (bytes.compare(0, 4, "BMDF") != 0 || end == std::string::npos) throw std::runtime_error(path + ": not a model definition");
-  std::size_t at = end + marker.size();
-  at = (at + 3) / 4 * 4;
-  Cursor c(bytes, at, path);
+  Cursor c(bytes, (end + marker.size() + 3) / 4 * 4, path);
+  ModelDefinition d;
   const int ciPhones = c.int32();
-  c.int32();  // all phones
-  states = c.int32();
-  ciSenones = c.int32();
-  for (int i = 0; i < 6; ++i) c.int32();  // senones, matrices, sequences, context, tree nodes, silence
-  std::vector<std::string> names;
+  const int phones = c.int32();
+  d.states = c.int32();
+  d.ciSenones = c.int32();
+  d.senones = c.int32();
+  c.int32();  // transition matrices
+  const int sequences = c.int32();
+  c.int32();  // context
+  const int treeNodes = c.int32();
+  c.int32();  // silence
   std::size_t p = c.at();
   for (int i = 0; i < ciPhones; ++i) {
     const auto zero = bytes.find('\0', p);
     if (zero == std::string::npos) throw std::runtime_error(path + ": phone names end early");
-    names.push_back(bytes.substr(p, zero - p));
+    d.names.push_back(bytes.substr(p, zero - p));
     p = zero + 1;
   }
-  return names;
+  if (d.states != TeacherModel::kStates || phones < ciPhones || sequences < 0 || treeNodes < 0) {
+    throw std::runtime_error(path + ": not three states per phone");
+  }
+  Cursor at(bytes, (p + 3) / 4 * 4 + static_cast<std::size_t>(treeNodes) * 8, path);
+  struct Attributes {
+    int sequence;
+    unsigned char position, base, left, right;
+  };
+  std::vector<Attributes> attributes;
+  for (int i = 0; i < phones; ++i) {
+    const int sequence = at.int32();
+    at.int32();  // transition matrix
+    const std::uint32_t a = static_cast<std::uint32_t>(at.int32());
+    attributes.push_back({sequence, static_cast<unsigned char>(a), static_cast<unsigned char>(a >> 8),
+                          static_cast<unsigned char>(a >> 16), static_cast<unsigned char>(a >> 24)});
+  }
+  if (at.int32() != sequences * d.states) throw std::runtime_error(path + ": senone sequences do not match");
+  std::vector<int> senone;
+  for (int i = 0; i < sequences * d.states; ++i) {
+    senone.push_back(at.int16());
+    if (senone.back() < 0 || senone.back() >= d.senones) throw std::runtime_error(path + ": senone out of range");
+  }
+  for (int i = 0; i < phones; ++i) {
+    const Attributes& a = attributes[static_cast<std::size_t>(i)];
+    if (a.sequence < 0 || a.sequence >= sequences) throw std::runtime_error(path + ": senone sequence out of range");
+    if (i < ciPhones) {  // the context-independent senones come first, in phone order
+      for (int k = 0; k < d.states; ++k) {
+        if (senone[static_cast<std::size_t>(a.sequence * d.states + k)] != i * d.states + k) {
+          throw std::runtime_error(path + ": unexpected context-independent senones");
+        }
+      }
+      continue;
+    }
+    if (a.position > 3 || a.base >= ciPhones || a.left >= ciPhones || a.right >= ciPhones) {
+      throw std::runtime_error(path + ": triphone out of range");
+    }
+    TeacherModel::Triphone t{a.base, a.left, a.right, static_cast<TeacherModel::Position>(a.position), {}};
+    for (int k = 0; k < d.states; ++k) t.senones[k] = senone[static_cast<std::size_t>(a.sequence * d.states + k)];
+    d.triphones.push_back(t);
+  }
+  std::sort(d.triphones.begin(), d.triphones.end(),
+            [](const auto& x, const auto& y) { return triphoneKey(x) < triphoneKey(y); });
+  return d;
 }
 
 }  // namespace
 
 TeacherModel TeacherModel::load(const std::string& folder) {
   TeacherModel m;
-  int ciSenones = 0;
-  int states = 0;
-  m.phones_ = phoneNames(folder + "/mdef", ciSenones, states);
-  if (states != kStates || ciSenones != kStates * static_cast<int>(m.phones_.size())) {
+  ModelDefinition d = readDefinition(folder + "/mdef");
+  m.phones_ = std::move(d.names);
+  m.triphones_ = std::move(d.triphones);
+  m.senones_ = d.senones;
+  if (d.ciSenones != kStates * static_cast<int>(m.phones_.size())) {
     throw std::runtime_error(folder + ": not three states per context-independent phone");
   }
   int books = 0;
@@ -126,22 +187,22 @@ TeacherModel TeacherModel::load(const std::string& folder) {
   for (std::int32_t length = c.int32(); length != 0; length = c.int32()) c.skip(static_cast<std::size_t>(length));
   const int words = c.int32();
   const int senones = c.int32();
-  if (words != densities || bytes.size() < c.at() + static_cast<std::size_t>(m.streams_) * words * senones) {
+  if (words != densities || senones != m.senones_ ||
+      bytes.size() < c.at() + static_cast<std::size_t>(m.streams_) * words * senones) {
     throw std::runtime_error(folder + "/sendump: does not match the codebooks");
   }
   const auto* w = reinterpret_cast<const unsigned char*>(bytes.data() + c.at());
-  for (int p = 0; p < books; ++p) {
-    for (int k = 0; k < kStates; ++k) {
-      for (int s = 0; s < m.streams_; ++s) {
-        double total = 0;
-        const std::size_t first = m.weights_.size();
-        for (int cw = 0; cw < words; ++cw) {
-          const double v = std::exp(-kWeightStep * w[(static_cast<std::size_t>(s) * words + cw) * senones + p * kStates + k]);
-          m.weights_.push_back(v);
-          total += v;
-        }
-        for (std::size_t i = first; i < m.weights_.size(); ++i) m.weights_[i] /= total;
+  m.weights_.reserve(static_cast<std::size_t>(senones) * m.streams_ * words);
+  for (int senone = 0; senone < senones; ++senone) {
+    for (int s = 0; s < m.streams_; ++s) {
+      double total = 0;
+      const std::size_t first = m.weights_.size();
+      for (int cw = 0; cw < words; ++cw) {
+        const double v = std::exp(-kWeightStep * w[(static_cast<std::size_t>(s) * words + cw) * senones + senone]);
+        m.weights_.push_back(v);
+        total += v;
       }
+      for (std::size_t i = first; i < m.weights_.size(); ++i) m.weights_[i] /= total;
     }
   }
   return m;
@@ -158,8 +219,21 @@ const TeacherModel::Gaussian& TeacherModel::gaussian(int p, int s, int c) const 
   return gaussians_[(static_cast<std::size_t>(p) * streams_ + s) * codewords_ + c];
 }
 
-double TeacherModel::weight(int p, int k, int s, int c) const {
-  return weights_[((static_cast<std::size_t>(p) * kStates + k) * streams_ + s) * codewords_ + c];
+double TeacherModel::senoneWeight(int senone, int s, int c) const {
+  return weights_[(static_cast<std::size_t>(senone) * streams_ + s) * codewords_ + c];
+}
+
+std::vector<const TeacherModel::Triphone*> TeacherModel::triphones(int base, int left, int right,
+                                                                   Position position) const {
+  const auto order = [](const Triphone& t, const std::tuple<int, int, int, int>& k) { return triphoneKey(t) < k; };
+  const int p = static_cast<int>(position);
+  auto it = std::lower_bound(triphones_.begin(), triphones_.end(), std::make_tuple(base, p, std::max(left, 0), 0), order);
+  std::vector<const Triphone*> out;
+  for (; it != triphones_.end() && it->base == base && it->position == position; ++it) {
+    if (left >= 0 && it->left != left) break;
+    if (right < 0 || it->right == right) out.push_back(&*it);
+  }
+  return out;
 }
 
 }  // namespace amtrain

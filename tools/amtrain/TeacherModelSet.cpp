@@ -18,40 +18,15 @@ namespace {
 constexpr int kCepstrumStream = 0;
 constexpr int kDeltaStream = 1;
 
-// The codewords of a stream of a senone, heaviest first.
-std::vector<int> heaviest(const TeacherModel& t, int p, int k, int s, int count) {
-  std::vector<int> order(static_cast<std::size_t>(t.codewords()));
+// The codewords of a stream, heaviest first.
+std::vector<int> heaviest(const std::vector<double>& weights, int count) {
+  std::vector<int> order(weights.size());
   for (std::size_t c = 0; c < order.size(); ++c) order[c] = static_cast<int>(c);
-  std::partial_sort(order.begin(), order.begin() + std::min(count, t.codewords()), order.end(),
-                    [&](int a, int b) { return t.weight(p, k, s, a) > t.weight(p, k, s, b); });
-  order.resize(static_cast<std::size_t>(std::min(count, t.codewords())));
+  const auto kept = std::min(static_cast<std::size_t>(count), order.size());
+  auto heavier = [&](int a, int b) { return weights[static_cast<std::size_t>(a)] > weights[static_cast<std::size_t>(b)]; };
+  std::partial_sort(order.begin(), order.begin() + static_cast<long>(kept), order.end(), heavier);
+  order.resize(kept);
   return order;
-}
-
-std::vector<DiagonalMixture::Component> senone(const TeacherModel& t, const TeacherMapping& mapping, int p, int k,
-                                               int components) {
-  // enough codewords per stream that the products hold the heaviest `components`
-  const int perStream = static_cast<int>(std::ceil(std::sqrt(2.0 * components))) + 1;
-  const auto cep = heaviest(t, p, k, kCepstrumStream, perStream);
-  const auto del = heaviest(t, p, k, kDeltaStream, perStream);
-  std::vector<DiagonalMixture::Component> out;
-  for (int a : cep) {
-    for (int b : del) {
-      const auto& g = t.gaussian(p, kCepstrumStream, a);
-      const auto& h = t.gaussian(p, kDeltaStream, b);
-      DiagonalMixture::Component c;
-      c.weight = t.weight(p, k, kCepstrumStream, a) * t.weight(p, k, kDeltaStream, b);
-      c.mean = mapping.mean(g.mean, h.mean);
-      c.variance = mapping.variance(g.variance, h.variance);
-      out.push_back(std::move(c));
-    }
-  }
-  std::stable_sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.weight > y.weight; });
-  out.resize(std::min(out.size(), static_cast<std::size_t>(components)));
-  double total = 0;
-  for (const auto& c : out) total += c.weight;
-  for (auto& c : out) c.weight /= total;
-  return out;
 }
 
 std::vector<double> modelMean(const AcousticTrainer& m, int model, int k) {
@@ -80,6 +55,41 @@ std::map<std::string, std::string> TeacherModelSet::readPhoneMap(const std::stri
   return out;
 }
 
+TeacherModelSet::Weights TeacherModelSet::senoneWeights(const TeacherModel& teacher, int senone) {
+  Weights out(static_cast<std::size_t>(teacher.streams()));
+  for (int s = 0; s < teacher.streams(); ++s) {
+    for (int c = 0; c < teacher.codewords(); ++c) out[static_cast<std::size_t>(s)].push_back(teacher.senoneWeight(senone, s, c));
+  }
+  return out;
+}
+
+std::vector<DiagonalMixture::Component> TeacherModelSet::mixture(const TeacherModel& teacher,
+                                                                 const TeacherMapping& mapping, int phone,
+                                                                 const Weights& weights, int components) {
+  // enough codewords per stream that the products hold the heaviest `components`
+  const int perStream = static_cast<int>(std::ceil(std::sqrt(2.0 * components))) + 1;
+  const auto& cepWeights = weights[kCepstrumStream];
+  const auto& delWeights = weights[kDeltaStream];
+  std::vector<DiagonalMixture::Component> out;
+  for (int a : heaviest(cepWeights, perStream)) {
+    for (int b : heaviest(delWeights, perStream)) {
+      const auto& g = teacher.gaussian(phone, kCepstrumStream, a);
+      const auto& h = teacher.gaussian(phone, kDeltaStream, b);
+      DiagonalMixture::Component c;
+      c.weight = cepWeights[static_cast<std::size_t>(a)] * delWeights[static_cast<std::size_t>(b)];
+      c.mean = mapping.mean(g.mean, h.mean);
+      c.variance = mapping.variance(g.variance, h.variance);
+      out.push_back(std::move(c));
+    }
+  }
+  std::stable_sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.weight > y.weight; });
+  out.resize(std::min(out.size(), static_cast<std::size_t>(components)));
+  double total = 0;
+  for (const auto& c : out) total += c.weight;
+  for (auto& c : out) c.weight /= total;
+  return out;
+}
+
 int TeacherModelSet::form(AcousticTrainer& trainer, const TeacherModel& teacher, const TeacherMapping& mapping,
                           const std::map<std::string, std::string>& phoneMap, int components) {
   const auto& names = trainer.phoneNames();
@@ -90,7 +100,10 @@ int TeacherModelSet::form(AcousticTrainer& trainer, const TeacherModel& teacher,
     const auto found = phoneMap.find(ours);
     if (found == phoneMap.end()) continue;
     const int p = teacher.phone(found->second);
-    for (int k = 0; k < AcousticTrainer::kStates; ++k) trainer.setState(model, k, senone(teacher, mapping, p, k, components));
+    for (int k = 0; k < AcousticTrainer::kStates; ++k) {
+      const auto weights = senoneWeights(teacher, p * TeacherModel::kStates + k);
+      trainer.setState(model, k, mixture(teacher, mapping, p, weights, components));
+    }
     ++formed;
   }
   return formed;

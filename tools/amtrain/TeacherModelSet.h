@@ -22,6 +22,14 @@ class TeacherModelSet {
   // std::runtime_error for an unreadable file or a teacher phone the model lacks.
   static std::map<std::string, std::string> readPhoneMap(const std::string& path, const TeacherModel& teacher);
 
+  // Codeword weights of a state: [stream][codeword], each stream's summing to one.
+  using Weights = std::vector<std::vector<double>>;
+  static Weights senoneWeights(const TeacherModel& teacher, int senone);
+  // A state of ours from codeword weights over the codebooks of the teacher's phone: the heaviest
+  // `components` products of a cepstrum and a delta codeword, mapped, their weights normalised.
+  static std::vector<DiagonalMixture::Component> mixture(const TeacherModel& teacher, const TeacherMapping& mapping,
+                                                         int phone, const Weights& weights, int components);
+
   // `trainer`: context-independent, its variance limits set; every phone of the map (and the
   // silence) gets its states. Returns how many phones were formed.
   static int form(AcousticTrainer& trainer, const TeacherModel& teacher, const TeacherMapping& mapping,

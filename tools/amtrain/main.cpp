@@ -16,12 +16,15 @@
 //   amtrain teacher --data DIR --language LANG --train LIST --held-out LIST --description LANGUAGE.json
 //                   --out OUT_DIR --teacher MODEL_DIR --phone-map FILE [--components N]
 //                   [--compensated-rounds N] [--prior-frames N] [--variance-floor PERCENT]
-//                   [--accept-target PERCENT] [--mapped-out DIR] [--threads N]
+//                   [--accept-target PERCENT] [--mapped-out DIR] [--context-leaves N] [--threads N]
 //       Forms context-independent models from a teacher model (TeacherModel, mapped into our
 //       features by TeacherMapping, phones named by the map FILE), prints how far our features'
 //       per-phone means on LIST lie from the teacher's unchanged and mapped, adapts the mapped
 //       models to LIST in compensated rounds with the teacher as prior, and calibrates and writes
-//       them as `train` does; with --mapped-out, the mapped models before adaptation too.
+//       them as `train` does; with --mapped-out, the mapped models before adaptation too. With
+//       --context-leaves, the phones' states are tied in context by trees of that many leaves,
+//       grown on the mapped models' alignment of LIST, each leaf formed from the teacher's
+//       triphones in its contexts (TeacherContextStates) before the adaptation.
 //   amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--names application|as-given]
 //                [--pocketsphinx auto|off] [--threads N] [--min KEY=PERCENT]...
 //       Recognises every case as the practice screen does and prints the table; see Evaluation.h.
@@ -53,6 +56,7 @@
 #include "amtrain/ScoreCalibration.h"
 #include "amtrain/SpeakerSets.h"
 #include "amtrain/TeacherAlignment.h"
+#include "amtrain/TeacherContextStates.h"
 #include "amtrain/TeacherMapping.h"
 #include "amtrain/TeacherModel.h"
 #include "amtrain/TeacherModelSet.h"
@@ -98,7 +102,7 @@ int usage() {
                "       amtrain teacher --data DIR --language LANG --train LIST --held-out LIST --description "
                "LANGUAGE.json --out OUT_DIR --teacher MODEL_DIR --phone-map FILE [--components N] "
                "[--compensated-rounds N] [--prior-frames N] [--variance-floor PERCENT] [--accept-target PERCENT] "
-               "[--mapped-out DIR] [--threads N]\n"
+               "[--mapped-out DIR] [--context-leaves N] [--threads N]\n"
                "       amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--names application|as-given] "
                "[--pocketsphinx auto|off] [--threads N] [--min KEY=PERCENT]...\n"
                "       amtrain filler --data DIR --language LANG --description LANGUAGE.json --cases CASES.tsv "
@@ -203,12 +207,12 @@ int teacher(const Arguments& a) {
   const auto model = amtrain::TeacherModel::load(a.single.at("--teacher"));
   const auto phoneMap = amtrain::TeacherModelSet::readPhoneMap(a.single.at("--phone-map"), model);
   const auto offset = amtrain::TeacherMapping::recordingMean(corpus, kStaticCount);
+  const amtrain::TeacherMapping mapping(kStaticCount, offset);
   amtrain::AcousticTrainer mapped(names, filler, 2 * kStaticCount, options);
   mapped.limitVariances(corpus);
   amtrain::AcousticTrainer unchanged = mapped;
   const int components = number(a, "--components", 12);
-  const int formed = amtrain::TeacherModelSet::form(mapped, model, amtrain::TeacherMapping(kStaticCount, offset),
-                                                    phoneMap, components);
+  const int formed = amtrain::TeacherModelSet::form(mapped, model, mapping, phoneMap, components);
   amtrain::TeacherModelSet::form(unchanged, model, amtrain::TeacherMapping::unchanged(kStaticCount, offset), phoneMap,
                                  components);
   if (formed + 1 < mapped.modelCount()) throw std::runtime_error("the phone map leaves phones without models");
@@ -217,9 +221,19 @@ int teacher(const Arguments& a) {
     calibrateAndWrite({mapped}, corpus, heldOut, a, a.single.at("--mapped-out"), teacherName + ", its mean offset from");
   }
   amtrain::AcousticTrainer adapted = mapped;
+  if (options.contextLeaves > 0) {  // the phones' states tied in context, each leaf from the teacher's triphones
+    std::vector<amtrain::AcousticTrainer::ContextFrames> frames;
+    adapted.growContextTrees(corpus, std::cerr, &frames);
+    const int leaves = amtrain::TeacherContextStates::form(adapted, model, mapping, phoneMap, frames, components);
+    std::cerr << "formed " << leaves << " of " << adapted.contextTrees().leafCount()
+              << " tied states from the teacher's triphones\n";
+  }
   adapted.fitToCompensation(corpus, options.compensatedRounds, std::cerr);
-  amtrain::TeacherModelSet::comparePhoneMeans({{"unchanged", &unchanged}, {"mapped", &mapped}, {"adapted", &adapted}},
-                                              mapped, corpus, options.threads, std::cerr);
+  // the per-phone comparison reads context-independent states: the tied ones are left out of it
+  std::vector<std::pair<std::string, const amtrain::AcousticTrainer*>> compared = {{"unchanged", &unchanged},
+                                                                                   {"mapped", &mapped}};
+  if (options.contextLeaves == 0) compared.emplace_back("adapted", &adapted);
+  amtrain::TeacherModelSet::comparePhoneMeans(compared, mapped, corpus, options.threads, std::cerr);
   calibrateAndWrite({adapted}, corpus, heldOut, a, a.single.at("--out"), teacherName + ", adapted on");
   return 0;
 }
@@ -303,7 +317,8 @@ int main(int argc, char** argv) {
     if (command == "teacher") {
       if (!parse(argc, argv, {"--data", "--language", "--train", "--held-out", "--description", "--out", "--teacher",
                               "--phone-map", "--components", "--compensated-rounds", "--prior-frames",
-                              "--variance-floor", "--accept-target", "--mapped-out", "--threads"}, args)) {
+                              "--variance-floor", "--accept-target", "--mapped-out", "--context-leaves",
+                              "--threads"}, args)) {
         return usage();
       }
       return teacher(args);
