@@ -434,6 +434,15 @@ if [ "$REDUCED" = 1 ]; then
     --compensated-rounds 1 --prior-frames "$PRIOR_FRAMES" --threads "$THREADS" 2> "$WORK/teacher.log"
   awk '$1 == "all" { print "per-phone distance from our features: unchanged " $3 ", mapped " $4 ", adapted " $5
                      exit !($4 < $3 && $5 < $4) }' "$WORK/teacher.log"
+  # The same with the phones' states tied in context, each leaf formed from the teacher's triphones
+  # in its contexts: every tied state must be formed, and the trees must have split some phone state.
+  "$BIN/amtrain" teacher --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
+    --description "$ROOT/resources/Data/english-language.json" --out "$WORK/teacher-context" \
+    --teacher "$TEACHER_MODEL" --phone-map "$PHONE_MAP" --components 2 --context-leaves "$CONTEXT_LEAVES" \
+    --compensated-rounds 1 --prior-frames "$PRIOR_FRAMES" --threads "$THREADS" 2> "$WORK/teacher-context.log"
+  awk '$1 == "formed" && $5 == "tied" { print; found = 1; all = $2 == $4 && $2 > 0 }
+       END { exit !(found && all) }' "$WORK/teacher-context.log"
+  grep -q '"ask"' "$WORK/teacher-context/english-language.json"
   # The teacher aligns the training recordings and a small model set is trained on its alignment:
   # it must align nearly all of them.
   "$BIN/amtrain" train --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
