@@ -22,7 +22,8 @@
 #
 # --reduced is the test suite's run: espeak-ng voices only, few sentences, a small model, two
 # held-out voices and lower thresholds; without --work it uses a temporary folder of its own and
-# removes it; it also trains a small model set on the teacher's alignment of its recordings. BIN holds amtrain and langkit (default build/bin); DATA is the language folder with
+# removes it; it also trains a small model set on the teacher's alignment of its recordings and
+# forms the teacher's set with its states tied in context (`amtrain teacher --context-leaves`). BIN holds amtrain and langkit (default build/bin); DATA is the language folder with
 # the full dictionary (default BIN/../Data, a link to resources/Data).
 set -euo pipefail
 

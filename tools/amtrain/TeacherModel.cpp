@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <tuple>
 
 namespace amtrain {
 namespace {
@@ -67,13 +68,52 @@ std::vector<float> gaussianFile(const std::string& path, int& codebooks, int& st
   return values;
 }
 
-// The binary model definition: a counts header, the context-independent phone names, the tree
-// that finds a triphone (skipped), per phone its senone sequence, transition matrix and
-// attributes (a triphone's word position, base, left and right phone), then the senone sequences.
 std::tuple<int, int, int, int> triphoneKey(const TeacherModel::Triphone& t) {
   return {t.base, static_cast<int>(t.position), t.left, t.right};
 }
 
+// A phone of the model definition: its senone sequence and (a triphone's) word position, base,
+// left and right phone.
+struct PhoneAttributes {
+  int sequence;
+  unsigned char position, base, left, right;
+};
+
+// The triphones of the definition's phones (the context-independent ones, first, checked to take
+// the first senones in phone order), their senones from the sequences, in triphoneKey order.
+std::vector<TeacherModel::Triphone> triphonesOf(const std::vector<PhoneAttributes>& phones,
+                                                const std::vector<int>& sequences, int ciPhones,
+                                                const std::string& path) {
+  constexpr int kStates = TeacherModel::kStates;
+  const auto senone = [&](const PhoneAttributes& a, int k) {
+    return sequences[static_cast<std::size_t>(a.sequence * kStates + k)];
+  };
+  std::vector<TeacherModel::Triphone> out;
+  for (int i = 0; i < static_cast<int>(phones.size()); ++i) {
+    const PhoneAttributes& a = phones[static_cast<std::size_t>(i)];
+    if (a.sequence < 0 || (a.sequence + 1) * kStates > static_cast<int>(sequences.size())) {
+      throw std::runtime_error(path + ": senone sequence out of range");
+    }
+    if (i < ciPhones) {
+      for (int k = 0; k < kStates; ++k) {
+        if (senone(a, k) != i * kStates + k) throw std::runtime_error(path + ": unexpected context-independent senones");
+      }
+      continue;
+    }
+    if (a.position > 3 || a.base >= ciPhones || a.left >= ciPhones || a.right >= ciPhones) {
+      throw std::runtime_error(path + ": triphone out of range");
+    }
+    TeacherModel::Triphone t{a.base, a.left, a.right, static_cast<TeacherModel::Position>(a.position), {}};
+    for (int k = 0; k < kStates; ++k) t.senones[k] = senone(a, k);
+    out.push_back(t);
+  }
+  std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return triphoneKey(x) < triphoneKey(y); });
+  return out;
+}
+
+// The binary model definition: a counts header, the context-independent phone names, the tree
+// that finds a triphone (skipped), per phone its senone sequence, transition matrix and
+// attributes, then the senone sequences.
 struct ModelDefinition {
   std::vector<std::string> names;
   int states = 0;
@@ -110,44 +150,21 @@ ModelDefinition readDefinition(const std::string& path) {
     throw std::runtime_error(path + ": not three states per phone");
   }
   Cursor at(bytes, (p + 3) / 4 * 4 + static_cast<std::size_t>(treeNodes) * 8, path);
-  struct Attributes {
-    int sequence;
-    unsigned char position, base, left, right;
-  };
-  std::vector<Attributes> attributes;
+  std::vector<PhoneAttributes> attributes;
   for (int i = 0; i < phones; ++i) {
     const int sequence = at.int32();
     at.int32();  // transition matrix
-    const std::uint32_t a = static_cast<std::uint32_t>(at.int32());
+    const auto a = static_cast<std::uint32_t>(at.int32());
     attributes.push_back({sequence, static_cast<unsigned char>(a), static_cast<unsigned char>(a >> 8),
                           static_cast<unsigned char>(a >> 16), static_cast<unsigned char>(a >> 24)});
   }
   if (at.int32() != sequences * d.states) throw std::runtime_error(path + ": senone sequences do not match");
-  std::vector<int> senone;
+  std::vector<int> senones;
   for (int i = 0; i < sequences * d.states; ++i) {
-    senone.push_back(at.int16());
-    if (senone.back() < 0 || senone.back() >= d.senones) throw std::runtime_error(path + ": senone out of range");
+    senones.push_back(at.int16());
+    if (senones.back() < 0 || senones.back() >= d.senones) throw std::runtime_error(path + ": senone out of range");
   }
-  for (int i = 0; i < phones; ++i) {
-    const Attributes& a = attributes[static_cast<std::size_t>(i)];
-    if (a.sequence < 0 || a.sequence >= sequences) throw std::runtime_error(path + ": senone sequence out of range");
-    if (i < ciPhones) {  // the context-independent senones come first, in phone order
-      for (int k = 0; k < d.states; ++k) {
-        if (senone[static_cast<std::size_t>(a.sequence * d.states + k)] != i * d.states + k) {
-          throw std::runtime_error(path + ": unexpected context-independent senones");
-        }
-      }
-      continue;
-    }
-    if (a.position > 3 || a.base >= ciPhones || a.left >= ciPhones || a.right >= ciPhones) {
-      throw std::runtime_error(path + ": triphone out of range");
-    }
-    TeacherModel::Triphone t{a.base, a.left, a.right, static_cast<TeacherModel::Position>(a.position), {}};
-    for (int k = 0; k < d.states; ++k) t.senones[k] = senone[static_cast<std::size_t>(a.sequence * d.states + k)];
-    d.triphones.push_back(t);
-  }
-  std::sort(d.triphones.begin(), d.triphones.end(),
-            [](const auto& x, const auto& y) { return triphoneKey(x) < triphoneKey(y); });
+  d.triphones = triphonesOf(attributes, senones, ciPhones, path);
   return d;
 }
 
@@ -226,8 +243,8 @@ double TeacherModel::senoneWeight(int senone, int s, int c) const {
 std::vector<const TeacherModel::Triphone*> TeacherModel::triphones(int base, int left, int right,
                                                                    Position position) const {
   const auto order = [](const Triphone& t, const std::tuple<int, int, int, int>& k) { return triphoneKey(t) < k; };
-  const int p = static_cast<int>(position);
-  auto it = std::lower_bound(triphones_.begin(), triphones_.end(), std::make_tuple(base, p, std::max(left, 0), 0), order);
+  const auto first = std::make_tuple(base, static_cast<int>(position), std::max(left, 0), 0);
+  auto it = std::lower_bound(triphones_.begin(), triphones_.end(), first, order);
   std::vector<const Triphone*> out;
   for (; it != triphones_.end() && it->base == base && it->position == position; ++it) {
     if (left >= 0 && it->left != left) break;
