@@ -1,11 +1,15 @@
 # cmake -DTABLE=art/pictures.json -DART=art -DOUT=DIR -DRSVG=rsvg-convert -P RenderPictures.cmake
 # Renders every picture of the table: its SVG source with the "LABEL" text filled in, coloured by
-# a style sheet of the table's fill colours (classes a, b, c), at the table's pixel size.
+# a style sheet of the table's fill colours (classes a, b, c), at the table's pixel size. Each
+# picture's source and style sheet are written first; the renderer then runs once a picture, as
+# many at once as the machine has cores.
 file(READ ${TABLE} table)
 string(JSON count LENGTH "${table}" pictures)
 math(EXPR last "${count} - 1")
 set(work ${OUT}/.work)
+file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${OUT} ${work})
+set(jobs "")
 foreach(i RANGE ${last})
   string(JSON name GET "${table}" pictures ${i} name)
   string(JSON source GET "${table}" pictures ${i} source)
@@ -17,7 +21,7 @@ foreach(i RANGE ${last})
   endif()
   file(READ ${ART}/${source} svg)
   string(REPLACE "LABEL" "${label}" svg "${svg}")
-  file(WRITE ${work}/picture.svg "${svg}")
+  file(WRITE ${work}/${i}.svg "${svg}")
   set(css "")
   foreach(class a b c)
     string(JSON colour ERROR_VARIABLE no_colour GET "${table}" pictures ${i} fill ${class})
@@ -25,11 +29,14 @@ foreach(i RANGE ${last})
       string(APPEND css ".${class} { fill: ${colour}; }\n")
     endif()
   endforeach()
-  file(WRITE ${work}/picture.css "${css}")
-  execute_process(COMMAND ${RSVG} -w ${width} -h ${height} -s ${work}/picture.css -o ${OUT}/${name} ${work}/picture.svg
-                  RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "cannot render ${name} from ${source}")
-  endif()
+  file(WRITE ${work}/${i}.css "${css}")
+  # one argument a line: xargs passes the nine of a picture to one renderer
+  string(APPEND jobs "-w\n${width}\n-h\n${height}\n-s\n${work}/${i}.css\n-o\n${OUT}/${name}\n${work}/${i}.svg\n")
 endforeach()
+file(WRITE ${work}/jobs "${jobs}")
+cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+execute_process(COMMAND xargs -a ${work}/jobs -d "\n" -n 9 -P ${cores} ${RSVG} RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot render the pictures of ${TABLE}")
+endif()
 file(REMOVE_RECURSE ${work})

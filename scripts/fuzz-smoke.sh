@@ -2,11 +2,11 @@
 # Builds the libFuzzer targets of fuzz/ with Clang in build-fuzz and runs each briefly on a copy
 # of its committed seed corpus, several at once. Any finding (crash, sanitizer report, leak,
 # time-out, memory limit) fails the run; its input is kept under build-fuzz/findings/.
-#   scripts/fuzz-smoke.sh [SECONDS PER TARGET (30)] [TARGETS AT ONCE (half the cores)]
+#   scripts/fuzz-smoke.sh [SECONDS PER TARGET (30)] [TARGETS AT ONCE (the cores)]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-30}
-at_once=${2:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}
+at_once=${2:-$(nproc)}
 build=$root/build-fuzz
 
 # target folder-of-fuzz/ [libFuzzer options]
