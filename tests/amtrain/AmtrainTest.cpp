@@ -24,26 +24,11 @@
 #include "amtrain/TeacherModel.h"
 #include "amtrain/TrainingCorpus.h"
 #include "engines/recogniser/asr/FeatureFrontEnd.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "amtrain-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Frames drawn around the given centres, `per` frames each, with a spread of 1000 units.
 std::vector<std::vector<std::int16_t>> clusters(const std::vector<std::vector<int>>& centres, int per) {
@@ -97,7 +82,7 @@ std::vector<std::int16_t> chirp(int count) {
 
 // The features of a two-second chirp, as the recogniser computes them.
 std::optional<amtrain::FeatureSequence> chirpFeatures() {
-  TempFolder folder;
+  TempDir folder("amtrain-test");
   const fs::path speech = folder.path() / "speech.wav";
   writeWave(speech, chirp(16000));
   return amtrain::FeatureReader(10).read(speech.string());
@@ -162,7 +147,7 @@ TEST(ScoreCalibrationTest, FillerWindowCapsEarlyFramesAndFloorsLateOnes) {
 }
 
 TEST(EvaluationTest, ReadsCasesAndRefusesMalformedLines) {
-  TempFolder folder;
+  TempDir folder("amtrain-test");
   const fs::path good = folder.path() / "good.tsv";
   std::ofstream(good) << "set\taccept\ta.wav\tred | green |  blue\tgreen\n"
                       << "\n"
@@ -189,7 +174,7 @@ TEST(EvaluationTest, ReadsCasesAndRefusesMalformedLines) {
 }
 
 TEST(FeatureReaderTest, GivesTwentyValuesPerFrameAndRefusesWhatTheRecogniserRefuses) {
-  TempFolder folder;
+  TempDir folder("amtrain-test");
   const fs::path speech = folder.path() / "speech.wav";
   writeWave(speech, chirp(16000));
   const amtrain::FeatureReader reader(10);
@@ -413,7 +398,7 @@ TEST(TeacherRecognitionTest, GivesEachRecordingItsOwnHypothesis) {
   if (!amtrain::TeacherRecognition::available() || std::system("command -v espeak-ng > /dev/null") != 0) {
     GTEST_SKIP() << "pocketsphinx, sox or espeak-ng is not installed";
   }
-  TempFolder folder;
+  TempDir folder("amtrain-test");
   const auto spoken = [&](const std::string& word) {
     const std::string wav = (folder.path() / (word + ".wav")).string();
     EXPECT_EQ(std::system(("espeak-ng -v en-us -w " + wav + " " + word).c_str()), 0);

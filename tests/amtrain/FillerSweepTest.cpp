@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +10,7 @@
 
 #include "amtrain/CandidateLanguage.h"
 #include "amtrain/FillerSweep.h"
+#include "support/TempDir.h"
 #include "support/TestPaths.h"
 
 namespace filler_sweep_test {
@@ -18,16 +18,6 @@ namespace filler_sweep_test {
 namespace fs = std::filesystem;
 
 // A folder of its own under the temporary folder, removed with it.
-struct SweepFolder {
-  SweepFolder() {
-    std::string pattern = (fs::temp_directory_path() / "candidate-language-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~SweepFolder() { fs::remove_all(path); }
-  fs::path path;
-};
-
 std::string contentsOf(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
@@ -59,15 +49,15 @@ TEST(CandidateLanguageTest, KeepsTheShippedDictionaryAndTreesAndTakesTheCandidat
   const fs::path resources = PARLORA_RESOURCES_DIR;
   const fs::path shipped = resources / "Data" / "Lang";
   if (!fs::exists(shipped / "Dict" / "dict.bin")) GTEST_SKIP() << "no shipped language folder";
-  const SweepFolder folder;
-  const fs::path description = folder.path / "description";
+  const TempDir folder("filler-sweep");
+  const fs::path description = folder.path() / "description";
   fs::create_directories(description);
   fs::copy_file(resources / "Data" / "english-language.json", description / "english-language.json");
   std::ofstream(description / "english-models.json")
       << amtrain::FillerSweep::shiftedModels(contentsOf(resources / "Data" / "english-models.json"), 100);
   amtrain::CandidateLanguage::write((resources / "Data").string(), "Lang", description / "english-language.json",
-                                    folder.path);
-  const fs::path written = folder.path / "Data" / "Lang";
+                                    folder.path());
+  const fs::path written = folder.path() / "Data" / "Lang";
   for (const char* name : {"Dict/dict.bin", "Dict/phone.lis", "A.olmdtpm", "onewphone.list", "Models/fxmean.cb"}) {
     EXPECT_EQ(contentsOf(written / name), contentsOf(shipped / name)) << name;
   }

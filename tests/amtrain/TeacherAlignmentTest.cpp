@@ -14,22 +14,13 @@
 #include "amtrain/TeacherModelSet.h"
 #include "amtrain/TeacherRecognition.h"
 #include "amtrain/TrainingCorpus.h"
+#include "support/TempDir.h"
 #include "support/TestPaths.h"
 
 namespace teacher_alignment_test {
 
 namespace fs = std::filesystem;
 using amtrain::TeacherAlignment;
-
-struct AlignmentFolder {
-  AlignmentFolder() {
-    std::string pattern = (fs::temp_directory_path() / "teacher-alignment-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~AlignmentFolder() { fs::remove_all(path); }
-  fs::path path;
-};
 
 // The grammar holds the phones in order between two optional silences, as pocketsphinx reads it.
 TEST(TeacherAlignmentTest, GrammarChainsThePhonesBetweenOptionalSilences) {
@@ -122,13 +113,13 @@ TEST(TeacherAlignmentTest, TheTeacherFindsTheSameWordAfterMoreSilence) {
   if (!amtrain::TeacherRecognition::available() || std::system("command -v espeak-ng > /dev/null") != 0) {
     GTEST_SKIP() << "pocketsphinx, sox or espeak-ng is not installed";
   }
-  AlignmentFolder folder;
-  const fs::path raw = folder.path / "raw.wav";
+  TempDir folder("teacher-alignment");
+  const fs::path raw = folder.path() / "raw.wav";
   ASSERT_EQ(std::system(("espeak-ng -v en-us -w " + raw.string() + " 'seven yellow'").c_str()), 0);
   const double pads[] = {0.3, 0.8};
-  std::ofstream list(folder.path / "list.tsv");
+  std::ofstream list(folder.path() / "list.tsv");
   for (const double pad : pads) {
-    const fs::path wav = folder.path / ("pad" + std::to_string(pad) + ".wav");
+    const fs::path wav = folder.path() / ("pad" + std::to_string(pad) + ".wav");
     const std::string sox = "sox -R " + raw.string() + " -r 8000 -c 1 -b 16 " + wav.string() + " pad " +
                             std::to_string(pad) + " 0.3";
     ASSERT_EQ(std::system(sox.c_str()), 0);
@@ -136,12 +127,12 @@ TEST(TeacherAlignmentTest, TheTeacherFindsTheSameWordAfterMoreSilence) {
   }
   list.close();
   const std::string data = (fs::path(PARLORA_RESOURCES_DIR) / "Data").string();
-  auto corpus = amtrain::TrainingCorpus::load((folder.path / "list.tsv").string(), data, "Lang", 10, 1);
+  auto corpus = amtrain::TrainingCorpus::load((folder.path() / "list.tsv").string(), data, "Lang", 10, 1);
   ASSERT_EQ(corpus.utterances().size(), 2u);
   const auto phoneMap = amtrain::TeacherModelSet::readPhoneMap(
       (fs::path(PARLORA_SOURCE_DIR) / "tools" / "amtrain" / "teacher-phones.txt").string(),
       amtrain::TeacherModel::load(model));
-  const auto guides = TeacherAlignment::align(corpus, phoneMap, model, (folder.path / "work").string(), 2);
+  const auto guides = TeacherAlignment::align(corpus, phoneMap, model, (folder.path() / "work").string(), 2);
   ASSERT_EQ(guides.size(), 2u);
   std::vector<int> onsets;  // the sample at the centre of the first frame of the first phone
   for (std::size_t i = 0; i < guides.size(); ++i) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,22 +15,13 @@
 #include "amtrain/ContextTrees.h"
 #include "amtrain/TeacherContextStates.h"
 #include "amtrain/TeacherModel.h"
+#include "support/TempDir.h"
 
 namespace teacher_context_states_test {
 
 namespace fs = std::filesystem;
 using amtrain::TeacherModel;
 using Position = TeacherModel::Position;
-
-struct FixtureFolder {
-  FixtureFolder() {
-    std::string pattern = (fs::temp_directory_path() / "teacher-context-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~FixtureFolder() { fs::remove_all(path); }
-  fs::path path;
-};
 
 class Bytes {
  public:
@@ -137,9 +127,9 @@ std::vector<amtrain::ContextTrees::ContextStatistics> tinyStatistics(int b, int 
 }
 
 TEST(TeacherContextStatesTest, ReadsATinyTeachersTriphonesAndSenones) {
-  FixtureFolder folder;
-  writeTinyTeacher(folder.path);
-  const auto teacher = TeacherModel::load(folder.path.string());
+  TempDir folder("teacher-context");
+  writeTinyTeacher(folder.path());
+  const auto teacher = TeacherModel::load(folder.path().string());
   EXPECT_EQ(teacher.senoneCount(), kSenones);
   ASSERT_EQ(teacher.triphones().size(), tinyTriphones().size());
   struct Case {
@@ -170,9 +160,9 @@ TEST(TeacherContextStatesTest, ReadsATinyTeachersTriphonesAndSenones) {
 }
 
 TEST(TeacherContextStatesTest, ALeafPoolsTheSenonesOfExactlyItsContextsByTheirFrames) {
-  FixtureFolder folder;
-  writeTinyTeacher(folder.path);
-  const auto teacher = TeacherModel::load(folder.path.string());
+  TempDir folder("teacher-context");
+  writeTinyTeacher(folder.path());
+  const auto teacher = TeacherModel::load(folder.path().string());
   const std::vector<std::string> ours = {"aa", "b", "k", "fil"};
   const std::map<std::string, std::string> phoneMap = {{"aa", "AA"}, {"b", "B"}, {"k", "K"}};
   const int b = 1, k = 2, boundary = 4;
