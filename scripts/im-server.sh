@@ -138,13 +138,33 @@ write_run_config() {
                             noticeSenders: $senders})' "$file" > "$file.new" && mv "$file.new" "$file"
 }
 
-# Starts prosody on the configuration of DIR and prints its pid once it listens on PORT; fails otherwise.
+# Waits until the log of DIR, past its first SKIP lines, shows prosody's HTTP service (the upload) on PORT.
+# Another program may take the port between its choice and prosody's start: prosody then runs on without
+# the upload, and the attachments would go to whatever holds the port. Fails then, when it exited, or when
+# the time is up.
+wait_for_http() {
+  local pid=$1 dir=$2 skip=$3 port=$4 deadline=$((SECONDS + wait_seconds)) activated
+  while [ $SECONDS -lt "$deadline" ]; do
+    kill -0 "$pid" 2>/dev/null || return 1
+    activated=$(tail -n "+$((skip + 1))" "$dir/prosody.log" 2>/dev/null | grep -F "Activated service 'http' on" || true)
+    case $activated in
+    *"[127.0.0.1]:$port"*) return 0 ;;
+    ?*) return 1 ;;
+    esac
+    sleep 0.1
+  done
+  return 1
+}
+
+# Starts prosody on the configuration of DIR and prints its pid once it listens on its c2s PORT and serves
+# the upload on its HTTP port; fails otherwise.
 launch() {
-  local dir=$1 port=$2 pid
+  local dir=$1 port=$2 http=$3 pid skip=0
+  [ ! -f "$dir/prosody.log" ] || skip=$(wc -l < "$dir/prosody.log")
   prosody -F --config "$dir/prosody.cfg.lua" < /dev/null > "$dir/prosody.out" 2>&1 &
   pid=$!
   echo "$pid" > "$dir/prosody.pid"
-  if ! wait_for_port "$pid" "$port"; then
+  if ! wait_for_port "$pid" "$port" || ! wait_for_http "$pid" "$dir" "$skip" "$http"; then
     kill -TERM "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     rm -f "$dir/prosody.pid"
@@ -158,13 +178,14 @@ launch() {
 }
 
 restart() {
-  local dir=$1 c2s pid
+  local dir=$1 c2s http pid
   [ -f "$dir/prosody.cfg.lua" ] || die "no IM server was started in $dir"
   stop "$dir"
   c2s=$(sed -n 's/^c2s_ports = { \([0-9]*\) }$/\1/p' "$dir/prosody.cfg.lua")
+  http=$(sed -n 's/^http_ports = { \([0-9]*\) }$/\1/p' "$dir/prosody.cfg.lua")
   # (In a command substitution, as at the start: a redirected function call would leave bash's copy of the
   # caller's standard output open in prosody and the watcher.)
-  pid=$(launch "$dir" "$c2s") || die "prosody did not start again (see $dir/prosody.log)"
+  pid=$(launch "$dir" "$c2s" "$http") || die "prosody did not start again (see $dir/prosody.log)"
 }
 
 start() {
@@ -181,7 +202,7 @@ start() {
     c2s=$(free_port)
     http=$(free_port "$c2s")
     write_config "$dir" "$c2s" "$http"
-    pid=$(launch "$dir" "$c2s") && break
+    pid=$(launch "$dir" "$c2s" "$http") && break
   done
   [ -n "$pid" ] || die "prosody did not start (see $dir/prosody.log and $dir/prosody.out)"
   if [ -n "$data" ] && [ -f "$data/accounts.json" ]; then

@@ -46,8 +46,11 @@ svc::ImMessage ImToolSession::sendAndWait(const svc::ImMessage& draft, Seconds t
     };
     if (message.deliveryState != svc::ImDeliveryState::Failed) waitFor([&] { return answered() != nullptr; }, timeout);
     const svc::ImMessage* done = answered();
-    if (!done || done->deliveryState != svc::ImDeliveryState::Delivered)
-        throw ImToolError("the message to " + draft.chatter + " was not delivered to the IM server");
+    if (!done || done->deliveryState != svc::ImDeliveryState::Delivered) {
+        const auto why = sendErrors_.find(message.messageId);
+        throw ImToolError("the message to " + draft.chatter + " was not delivered to the IM server" +
+                          (why == sendErrors_.end() ? std::string() : ": " + why->second));
+    }
     return *done;
 }
 
@@ -60,8 +63,9 @@ void ImToolSession::buddyOperation(const std::function<void(std::function<void(s
     if (*outcome) throw ImToolError(what + ": " + (*outcome)->description);
 }
 
-void ImToolSession::didSendMessage(const svc::ImMessage& message, const std::optional<svc::ImError>&)
+void ImToolSession::didSendMessage(const svc::ImMessage& message, const std::optional<svc::ImError>& error)
 {
+    if (error) sendErrors_[message.messageId] = error->description;
     sent_.push_back(message);
 }
 

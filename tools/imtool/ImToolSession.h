@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -69,6 +70,7 @@ private:
     std::shared_ptr<svc::ImService> im_;
     std::string user_;
     std::vector<svc::ImMessage> sent_;
+    std::map<std::string, std::string> sendErrors_;  // by message id: why a message failed
 };
 
 } // namespace imtool
