@@ -15,6 +15,7 @@
 #include "amtrain/ContextTrees.h"
 #include "amtrain/TeacherContextStates.h"
 #include "amtrain/TeacherModel.h"
+#include "amtrain/TeacherModelSet.h"
 #include "support/TempDir.h"
 
 namespace teacher_context_states_test {
@@ -192,7 +193,7 @@ TEST(TeacherContextStatesTest, ALeafPoolsTheSenonesOfExactlyItsContextsByTheirFr
     ASSERT_EQ(got.count(senone), 1u) << senone;
     EXPECT_NEAR(got.at(senone), share, 1e-12) << senone;
   }
-  const auto weights = amtrain::TeacherContextStates::pooledWeights(teacher, got);
+  const auto weights = amtrain::TeacherModelSet::weights(teacher, got);
   for (int s = 0; s < kStreams; ++s) {
     for (int c = 0; c < kCodewords; ++c) {
       double want = 0;

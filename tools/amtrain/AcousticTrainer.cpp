@@ -182,15 +182,16 @@ void AcousticTrainer::limitVariances(const TrainingCorpus& corpus) {
 }
 
 void AcousticTrainer::setState(int model, int k, std::vector<DiagonalMixture::Component> components) {
-  auto& state = states_[index(model, k)];
-  state.setLimits(floor_, ceiling_);
-  state.assign(std::move(components));
+  assignState(index(model, k), std::move(components));
 }
 
 void AcousticTrainer::setLeaf(int leaf, std::vector<DiagonalMixture::Component> components) {
-  auto& state = states_[static_cast<std::size_t>(leafBase() + leaf)];
-  state.setLimits(floor_, ceiling_);
-  state.assign(std::move(components));
+  assignState(static_cast<std::size_t>(leafBase() + leaf), std::move(components));
+}
+
+void AcousticTrainer::assignState(std::size_t state, std::vector<DiagonalMixture::Component> components) {
+  states_[state].setLimits(floor_, ceiling_);
+  states_[state].assign(std::move(components));
 }
 
 std::vector<int> AcousticTrainer::flatPositions(int states, int frames, const std::vector<int>& guide) {

@@ -120,6 +120,8 @@ class AcousticTrainer {
 
  private:
   static std::size_t index(int model, int k) { return static_cast<std::size_t>(model * kStates + k); }
+  // Gives states_[state] these components within the variance limits.
+  void assignState(std::size_t state, std::vector<DiagonalMixture::Component> components);
   // Calls `visit` for every state the filler pools with the number of its heaviest components.
   void forEachPooled(const std::function<void(int state, int components)>& visit) const;
   // The phone state whose transitions a state takes (a tied state those of its phone).

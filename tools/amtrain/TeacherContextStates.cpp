@@ -81,20 +81,6 @@ std::vector<std::map<int, double>> TeacherContextStates::pool(const ContextTrees
   return counted;
 }
 
-TeacherModelSet::Weights TeacherContextStates::pooledWeights(const TeacherModel& teacher,
-                                                             const std::map<int, double>& shares) {
-  TeacherModelSet::Weights out(static_cast<std::size_t>(teacher.streams()),
-                               std::vector<double>(static_cast<std::size_t>(teacher.codewords()), 0.0));
-  for (const auto& [senone, share] : shares) {
-    for (int s = 0; s < teacher.streams(); ++s) {
-      for (int c = 0; c < teacher.codewords(); ++c) {
-        out[static_cast<std::size_t>(s)][static_cast<std::size_t>(c)] += share * teacher.senoneWeight(senone, s, c);
-      }
-    }
-  }
-  return out;
-}
-
 int TeacherContextStates::form(AcousticTrainer& trainer, const TeacherModel& teacher, const TeacherMapping& mapping,
                                const std::map<std::string, std::string>& phoneMap,
                                const std::vector<AcousticTrainer::ContextFrames>& frames, int components) {
@@ -106,7 +92,7 @@ int TeacherContextStates::form(AcousticTrainer& trainer, const TeacherModel& tea
     const int base = mapped[static_cast<std::size_t>(trees.phoneStateOf(leaf) / AcousticTrainer::kStates)];
     const auto& shares = pooled[static_cast<std::size_t>(leaf)];
     if (base < 0 || shares.empty()) continue;
-    trainer.setLeaf(leaf, TeacherModelSet::mixture(teacher, mapping, base, pooledWeights(teacher, shares), components));
+    trainer.setLeaf(leaf, TeacherModelSet::mixture(teacher, mapping, base, TeacherModelSet::weights(teacher, shares), components));
     ++formed;
   }
   return formed;

@@ -30,8 +30,6 @@ class TeacherContextStates {
                                                  const TeacherModel& teacher,
                                                  const std::map<std::string, std::string>& phoneMap,
                                                  const std::vector<AcousticTrainer::ContextFrames>& frames);
-  // The codeword weights of the senones averaged by their shares.
-  static TeacherModelSet::Weights pooledWeights(const TeacherModel& teacher, const std::map<int, double>& shares);
 
   // Gives every tied state of `trainer` (its context trees grown; `frames` as growContextTrees
   // counts them) the mixture of its pooled weights with up to `components` components. Returns

@@ -55,10 +55,15 @@ std::map<std::string, std::string> TeacherModelSet::readPhoneMap(const std::stri
   return out;
 }
 
-TeacherModelSet::Weights TeacherModelSet::senoneWeights(const TeacherModel& teacher, int senone) {
-  Weights out(static_cast<std::size_t>(teacher.streams()));
-  for (int s = 0; s < teacher.streams(); ++s) {
-    for (int c = 0; c < teacher.codewords(); ++c) out[static_cast<std::size_t>(s)].push_back(teacher.senoneWeight(senone, s, c));
+TeacherModelSet::Weights TeacherModelSet::weights(const TeacherModel& teacher, const std::map<int, double>& shares) {
+  Weights out(static_cast<std::size_t>(teacher.streams()),
+              std::vector<double>(static_cast<std::size_t>(teacher.codewords()), 0.0));
+  for (const auto& [senone, share] : shares) {
+    for (int s = 0; s < teacher.streams(); ++s) {
+      for (int c = 0; c < teacher.codewords(); ++c) {
+        out[static_cast<std::size_t>(s)][static_cast<std::size_t>(c)] += share * teacher.senoneWeight(senone, s, c);
+      }
+    }
   }
   return out;
 }
@@ -101,8 +106,8 @@ int TeacherModelSet::form(AcousticTrainer& trainer, const TeacherModel& teacher,
     if (found == phoneMap.end()) continue;
     const int p = teacher.phone(found->second);
     for (int k = 0; k < AcousticTrainer::kStates; ++k) {
-      const auto weights = senoneWeights(teacher, p * TeacherModel::kStates + k);
-      trainer.setState(model, k, mixture(teacher, mapping, p, weights, components));
+      const auto own = weights(teacher, {{p * TeacherModel::kStates + k, 1.0}});
+      trainer.setState(model, k, mixture(teacher, mapping, p, own, components));
     }
     ++formed;
   }

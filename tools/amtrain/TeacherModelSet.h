@@ -24,7 +24,9 @@ class TeacherModelSet {
 
   // Codeword weights of a state: [stream][codeword], each stream's summing to one.
   using Weights = std::vector<std::vector<double>>;
-  static Weights senoneWeights(const TeacherModel& teacher, int senone);
+  // The codeword weights of the senones (their numbers in the teacher) averaged by their shares; one
+  // senone with share 1 gives its own weights.
+  static Weights weights(const TeacherModel& teacher, const std::map<int, double>& shares);
   // A state of ours from codeword weights over the codebooks of the teacher's phone: the heaviest
   // `components` products of a cepstrum and a delta codeword, mapped, their weights normalised.
   static std::vector<DiagonalMixture::Component> mixture(const TeacherModel& teacher, const TeacherMapping& mapping,
