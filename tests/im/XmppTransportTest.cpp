@@ -100,6 +100,8 @@ TEST_P(XmppTransportTest, APictureAndAVoiceTravelThroughTheServersUploadService)
         auto latest = tom.im->latestMessage(withLucy);
         return latest && latest->firstBody().thumbnailState != ImDownloadState::Downloading;
     }));
+    // The sender is told once the server confirms, which may come after the other side has the picture.
+    ASSERT_TRUE(waitFor([&] { return !lucy.heard->sent.empty(); }));
     EXPECT_EQ(lucy.im->latestMessage({"school_2", false})->deliveryState, ImDeliveryState::Delivered);
     ImMessageBody body = tom.im->latestMessage(withLucy)->firstBody();
     EXPECT_EQ(body.type, ImBodyType::Picture);
