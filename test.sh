@@ -5,4 +5,6 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 source scripts/phase-time.sh
 phase "install" scripts/install-deps.sh
 phase "build" scripts/build.sh
-phase "tests" ctest --preset default "$@"
+# Most tests wait on servers, processes and files more than they compute: four jobs a core keep the cores
+# busy (a job count given to this script comes later and wins).
+phase "tests" ctest --preset default -j"$(($(nproc) * 4))" "$@"
