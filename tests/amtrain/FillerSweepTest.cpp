@@ -17,7 +17,7 @@ namespace filler_sweep_test {
 
 namespace fs = std::filesystem;
 
-// A folder of its own under the temporary folder, removed with it.
+// The bytes of a file.
 std::string contentsOf(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;

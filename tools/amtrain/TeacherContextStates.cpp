@@ -92,7 +92,8 @@ int TeacherContextStates::form(AcousticTrainer& trainer, const TeacherModel& tea
     const int base = mapped[static_cast<std::size_t>(trees.phoneStateOf(leaf) / AcousticTrainer::kStates)];
     const auto& shares = pooled[static_cast<std::size_t>(leaf)];
     if (base < 0 || shares.empty()) continue;
-    trainer.setLeaf(leaf, TeacherModelSet::mixture(teacher, mapping, base, TeacherModelSet::weights(teacher, shares), components));
+    const auto weights = TeacherModelSet::weights(teacher, shares);
+    trainer.setLeaf(leaf, TeacherModelSet::mixture(teacher, mapping, base, weights, components));
     ++formed;
   }
   return formed;
