@@ -85,9 +85,14 @@ std::shared_ptr<svc::ImTransport> ProsodyServer::makeTransport(const svc::XmppSe
     return transport;
 }
 
+// The sender is a session of its own, on a resource of its own, that leaves once the server has taken the
+// message: on the clients' resource it would take over a test's client of the same user (and be taken over by
+// it), and a sender left signed in comes back by itself after a restart, on the real clock.
 void ProsodyServer::sendAs(const std::string& from, const svc::ImMessage& message)
 {
-    auto sender = makeTransport();
+    svc::XmppSettings own = settings_;
+    own.resource = "sender-" + std::to_string(senders_.size() + 1);
+    auto sender = makeTransport(own);
     senders_.push_back(sender);
     svc::ImMessage stamped = message;
     if (stamped.messageId.empty()) stamped.messageId = from + "-" + std::to_string(senders_.size());
@@ -95,7 +100,11 @@ void ProsodyServer::sendAs(const std::string& from, const svc::ImMessage& messag
     stamped.text = stamped.bodies.back().text;
     std::weak_ptr<svc::ImTransport> weak = sender;
     sender->connect(from, passwords_.at(from), [weak, stamped](std::optional<svc::ImError> error) {
-        if (auto live = weak.lock(); live && !error) live->send(stamped, nullptr);
+        auto live = weak.lock();
+        if (!live || error) return;
+        live->send(stamped, [weak](std::optional<svc::ImError>) {
+            if (auto sent = weak.lock()) sent->disconnect(nullptr);
+        });
     });
 }
 
