@@ -93,12 +93,13 @@ function(parlora_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${ARG_LABEL})
 endfunction()
 
-# parlora_sanitized_test(NAME LABEL label DEPS library... [TESTS source...] [PATHS KEY value...]): the calling
-# folder's tests (or TESTS) once more under AddressSanitizer and UndefinedBehaviorSanitizer, linked to the
-# DEPS libraries, run as one ctest job NAME; the executable is test_NAME. It builds in the sanitizer tree
+# parlora_sanitized_test(NAME LABEL label DEPS library... [TESTS source...] [PATHS KEY value...] [SHARDS n]): the
+# calling folder's tests (or TESTS) once more under AddressSanitizer and UndefinedBehaviorSanitizer, linked to the
+# DEPS libraries, run as one ctest job NAME, or as n jobs NAME_1ofn ... NAME_nofn that each run every n-th test
+# (GoogleTest's sharding); the executable is test_NAME. It builds in the sanitizer tree
 # (cmake/ParloraSanitized.cmake), where every library is instrumented, and runs from this build's ctest.
 function(parlora_sanitized_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "DEPS;TESTS;PATHS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;SHARDS" "DEPS;TESTS;PATHS" ${ARGN})
   if(NOT ARG_TESTS)
     file(GLOB_RECURSE ARG_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -117,9 +118,20 @@ function(parlora_sanitized_test name)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     add_dependencies(sanitized_tests ${target})
   elseif(TARGET sanitized_tree)
-    # One job of a whole executable, minutes long under the sanitizers: a high cost makes a parallel ctest start
-    # it first, so it does not run alone at the end of the suite.
-    add_test(NAME ${name} COMMAND ${PARLORA_SANITIZED_TREE}/tests/${target})
-    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 900 COST 1000)
+    # A job of a whole executable (or of its share), minutes long under the sanitizers: a high cost makes a
+    # parallel ctest start it first, so it does not run alone at the end of the suite.
+    if(NOT ARG_SHARDS)
+      add_test(NAME ${name} COMMAND ${PARLORA_SANITIZED_TREE}/tests/${target})
+      set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 900 COST 1000)
+      return()
+    endif()
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      math(EXPR number "${shard} + 1")
+      set(job ${name}_${number}of${ARG_SHARDS})
+      add_test(NAME ${job} COMMAND ${PARLORA_SANITIZED_TREE}/tests/${target})
+      set_tests_properties(${job} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 900 COST 1000
+                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
   endif()
 endfunction()

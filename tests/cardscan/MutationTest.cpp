@@ -46,7 +46,14 @@ void mutate(AcrImage& image, std::mt19937& random) {
 
 } // namespace
 
-TEST(Mutation, MutatedCardsNeverCrashOrOverflowTheBuffers) {
+// The 3,000 seeds in six blocks of 500, each block a test of its own: under the sanitizers one block takes
+// about as long as the rest of the reader's tests, and blocks run side by side.
+constexpr uint32_t kSeeds = 3000;
+constexpr uint32_t kSeedsPerBlock = 500;
+
+class Mutation : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(Mutation, MutatedCardsNeverCrashOrOverflowTheBuffers) {
     std::vector<ImagePtr> cards;
     for (uint32_t k = 0; k < 10; ++k) {
         cardgen::CardOptions options;
@@ -57,7 +64,8 @@ TEST(Mutation, MutatedCardsNeverCrashOrOverflowTheBuffers) {
         cards.push_back(cardtest::picture(cardgen::CardDrawer::draw(options)));
     }
     int read = 0;
-    for (uint32_t seed = 1; seed <= 3000; ++seed) {
+    const uint32_t first = GetParam() * kSeedsPerBlock + 1;
+    for (uint32_t seed = first; seed < first + kSeedsPerBlock; ++seed) {
         const ImagePtr& card = cards[seed % cards.size()];
         std::mt19937 random(seed);
         const bool whole = random() % 4 == 0;
@@ -77,3 +85,5 @@ TEST(Mutation, MutatedCardsNeverCrashOrOverflowTheBuffers) {
     }
     RecordProperty("read", read);
 }
+
+INSTANTIATE_TEST_SUITE_P(SeedBlocks, Mutation, ::testing::Range(0u, kSeeds / kSeedsPerBlock));
