@@ -171,7 +171,12 @@ launch() {
     return 1
   fi
   if [ -n "${IM_SERVER_OWNER:-}" ]; then
-    ( while kill -0 "$IM_SERVER_OWNER" 2>/dev/null && kill -0 "$pid" 2>/dev/null; do sleep 1; done
+    # Two waits (tail looks once a second, in one process each) and the first to end stops prosody: a loop of
+    # sleeps here started a process a second for every server's whole life.
+    ( tail --pid="$IM_SERVER_OWNER" -f /dev/null & owner=$!
+      tail --pid="$pid" -f /dev/null & server=$!
+      wait -n
+      kill "$owner" "$server" 2>/dev/null || true
       kill -TERM "$pid" 2>/dev/null || true ) < /dev/null > /dev/null 2>&1 &
   fi
   echo "$pid"
