@@ -46,8 +46,8 @@ void mutate(AcrImage& image, std::mt19937& random) {
 
 } // namespace
 
-// The 3,000 seeds in six blocks of 500, each block a test of its own: under the sanitizers one block takes
-// about as long as the rest of the reader's tests, and blocks run side by side.
+// The 3,000 seeds in six blocks of 500, each block a test of its own, so that the blocks can run side by side:
+// under the sanitizers the 3,000 take longer than all the reader's other tests together.
 constexpr uint32_t kSeeds = 3000;
 constexpr uint32_t kSeedsPerBlock = 500;
 
