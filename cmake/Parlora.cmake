@@ -11,6 +11,20 @@ set(PARLORA_FOLDERS
   practice shell vocabulary listening exams cardscan dubbing messaging
   host/qt)
 
+# Tests share the machine's cores as a ctest resource, "cpus", of as many slots as this machine has cores (nproc
+# honours taskset), and at least 4. A test that computes takes a slot of it (PARLORA_TEST_CPU), or as many as its
+# threads; a test that mostly waits on the real clock (the application's flows, a real server's round trips)
+# takes none. So ctest can keep many waiting tests going while no more computing tests run than there are
+# cores: on a virtual machine, page faults and process starts grow dear when more run.
+execute_process(COMMAND nproc OUTPUT_VARIABLE PARLORA_CORES OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(slots ${PARLORA_CORES})
+if(slots LESS 4)
+  set(slots 4)
+endif()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test-resources.json CONTENT
+     "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"cpus\": [{\"id\": \"0\", \"slots\": ${slots}}]}]}\n")
+set(PARLORA_TEST_CPU cpus:1)
+
 # parlora_add_folders(folder...): adds each folder below the calling one that has a CMakeLists.txt.
 function(parlora_add_folders)
   foreach(folder ${ARGN})
@@ -72,10 +86,11 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/ParloraBatches.cmake)
 
-# parlora_test(NAME LABEL label DEPS dep... [PATHS KEY value...]): one GoogleTest executable of every test
-# source in the calling folder; PATHS adds built paths beside the source and resource trees.
+# parlora_test(NAME LABEL label DEPS dep... [PATHS KEY value...] [WAITS]): one GoogleTest executable of every test
+# source in the calling folder; PATHS adds built paths beside the source and resource trees. Each test takes a
+# slot of the cores, unless WAITS says the tests mostly wait on a server.
 function(parlora_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "DEPS;PATHS" ${ARGN})
+  cmake_parse_arguments(ARG "WAITS" "LABEL" "DEPS;PATHS" ${ARGN})
   find_package(GTest REQUIRED)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
@@ -90,7 +105,11 @@ function(parlora_test name)
   # The resource tree the tests read is assembled by the build.
   add_dependencies(${name} parlora_resources)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${ARG_LABEL})
+  set(load RESOURCE_GROUPS ${PARLORA_TEST_CPU})
+  if(ARG_WAITS)
+    set(load "")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${ARG_LABEL} ${load})
 endfunction()
 
 # parlora_sanitized_test(NAME LABEL label DEPS library... [TESTS source...] [PATHS KEY value...] [SHARDS n]): the
@@ -110,6 +129,9 @@ function(parlora_sanitized_test name)
   if(PARLORA_FUZZ)
     find_package(GTest REQUIRED)
     parlora_test_batches(tests ${target} ${ARG_TESTS})
+    # They run for minutes under the sanitizers, and their own code computes too (seeds, mutations): compiled
+    # with the tree's optimisation, which clang gives at little more cost, not unoptimised as other tests are.
+    set_source_files_properties(${tests} PROPERTIES COMPILE_OPTIONS "")
     add_executable(${target} ${tests})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests
@@ -132,7 +154,7 @@ function(parlora_sanitized_test name)
       endif()
       add_test(NAME ${job} COMMAND ${PARLORA_SANITIZED_TREE}/tests/${target})
       set_tests_properties(${job} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 900 COST 1000
-                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+                           RESOURCE_GROUPS ${PARLORA_TEST_CPU} ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
     endforeach()
   endif()
 endfunction()

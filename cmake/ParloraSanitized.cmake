@@ -1,14 +1,13 @@
 # The sanitizer tree: a second build of this source tree with clang, every library instrumented for
 # AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer (PARLORA_FUZZ), in PARLORA_SANITIZED_TREE (the
-# build folder's name with "-fuzz", which is where scripts/fuzz-smoke.sh builds the fuzzers). This build
-# configures it and builds its sanitized test executables (parlora_sanitized_test), and this build's ctest runs
-# them; the fuzzers link the same libraries, so the sanitized code is compiled once for both. Its build waits for
-# every library and executable of this build, so the two never compile at once and each has all the cores.
+# build folder's name with "-fuzz", which is where scripts/fuzz-smoke.sh runs the fuzzers). This build
+# configures it and builds its sanitized test executables (parlora_sanitized_test) and its fuzzers, and this
+# build's ctest runs the tests; the fuzzers link the same libraries, so the sanitized code is compiled once for
+# both. Its build runs beside this build's at a lower priority: it takes the cores this build leaves idle (at
+# its start, while the demo content is written, at its end) without slowing it down.
 option(PARLORA_SANITIZED_TESTS "Build the sanitized tests in the clang sanitizer tree beside this build" ON)
 set(PARLORA_SANITIZED_TREE ${CMAKE_BINARY_DIR}-fuzz CACHE PATH "Build folder of the sanitizer tree")
-# The cores this process may use (nproc honours taskset), not all the machine has.
-execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITESPACE)
-set(PARLORA_SANITIZED_JOBS ${cores} CACHE STRING "Compile jobs of the sanitizer tree's build")
+set(PARLORA_SANITIZED_JOBS ${PARLORA_CORES} CACHE STRING "Compile jobs of the sanitizer tree's build")
 
 if(PARLORA_FUZZ)
   # Inside the sanitizer tree: what the driving build asks for.
@@ -36,15 +35,10 @@ elseif(PARLORA_SANITIZED_TESTS)
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO:STRING=${flags}
       -DPARLORA_FUZZ:BOOL=ON
       -DPARLORA_PLAIN_TREE:PATH=${CMAKE_BINARY_DIR}
-    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target sanitized_tests --parallel ${PARLORA_SANITIZED_JOBS}
+    BUILD_COMMAND nice -n 10 ${CMAKE_COMMAND} --build <BINARY_DIR> --target sanitized_tests fuzzers
+                  --parallel ${PARLORA_SANITIZED_JOBS}
     BUILD_ALWAYS ON
     USES_TERMINAL_BUILD ON
     INSTALL_COMMAND ""
     STEP_TARGETS configure)
-  # parlora_sanitized_tree_last(): the sanitizer tree's build after every target of this build.
-  function(parlora_sanitized_tree_last)
-    parlora_targets_below(targets ${PROJECT_SOURCE_DIR})
-    add_dependencies(sanitized_tree ${targets})
-  endfunction()
-  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL parlora_sanitized_tree_last)
 endif()
