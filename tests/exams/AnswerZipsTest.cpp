@@ -31,7 +31,7 @@ TEST(AnswerZipsTest, UnclaimedAnswerZipsAreRemovedAtStartUp)
     const fs::path documents = home.path() / "Documents";
     fs::create_directories(documents / "3101");
     const std::string kept = "d1_42_20260304143000.zip", orphan = "d1_42_20260305090000.zip";
-    for (const std::string name : {kept, orphan, std::string("3101.zip"), std::string("3102.zip.part")})
+    for (const std::string& name : {kept, orphan, std::string("3101.zip"), std::string("3102.zip.part")})
         std::ofstream(documents / name) << "zip";
 
     AnswerZips::removeUnclaimed(documents, {kept});

@@ -179,7 +179,7 @@ TEST_F(HttpClientTest, ATransferUnderWayDoesNotKeepItsLoopAlive)
     const std::weak_ptr<fnd::RunLoop> watched = loop;
     net::HttpRequest request;
     request.url = server.baseUrl() + "/stall";
-    client.start(request, {[](net::HttpResponse) {}, [](net::HttpError) {}}, loop);
+    client.start(request, {[](net::HttpResponse) {}, [](net::HttpError) {}, nullptr}, loop);
     TempDir temp;
     const auto download = net::FileDownload::start(request.url, temp.path() / "file",
                                                    std::chrono::milliseconds(5000), {}, loop);
