@@ -55,18 +55,6 @@ option(PARLORA_TEST_BATCHES "Compile the test sources in batches" ON)
 set(PARLORA_TEST_BATCH_SIZE 16 CACHE STRING "Test sources in one batch")
 set(PARLORA_TEST_COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-O0>;$<$<NOT:$<CONFIG:Debug>>:-g1>")
 
-# In a gcc build, the test executables' own sources compile with clang when it is installed: unoptimised, clang
-# takes less than half of gcc's CPU on them, and its objects link with gcc's (the same standard library). The
-# libraries under test keep gcc. Set through the test targets' compiler launcher (cmake/compile-tests-with.sh).
-option(PARLORA_TESTS_WITH_CLANG "Compile the test executables' sources with clang in a gcc build" ON)
-set(PARLORA_TEST_LAUNCHER "")
-if(PARLORA_TESTS_WITH_CLANG AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  find_program(PARLORA_TEST_CLANGXX NAMES clang++)
-  if(PARLORA_TEST_CLANGXX)
-    set(PARLORA_TEST_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/compile-tests-with.sh ${PARLORA_CACHE} ${PARLORA_TEST_CLANGXX} --)
-  endif()
-endif()
-
 # parlora_test_batches(OUT TARGET source...): the sources to compile for TARGET: the batch files, each source
 # kept in the target only as a file to show.
 function(parlora_test_batches out target)
