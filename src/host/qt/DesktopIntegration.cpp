@@ -40,6 +40,9 @@ bool DesktopIntegration::openLink(const std::string& url)
 
 void DesktopIntegration::keepScreenOn(bool on)
 {
+    // Nothing to take or to give back leaves the session bus alone: its first use starts Qt's D-Bus thread, and
+    // on the way out (an early exit, the application going down) that thread can outlive what it works on.
+    if (on == (inhibitCookie_ != 0)) return;
     if (!QDBusConnection::sessionBus().isConnected()) return;
     QDBusInterface saver(kSaverService, kSaverPath, kSaverService);
     if (!saver.isValid()) return;
