@@ -17,12 +17,13 @@ set(PARLORA_FOLDERS
 # takes none. So ctest can keep many waiting tests going while no more computing tests run than there are
 # cores: on a virtual machine, page faults and process starts grow dear when more run.
 execute_process(COMMAND nproc OUTPUT_VARIABLE PARLORA_CORES OUTPUT_STRIP_TRAILING_WHITESPACE)
-set(slots ${PARLORA_CORES})
-if(slots LESS 4)
-  set(slots 4)
+set(test_slots ${PARLORA_CORES})
+if(test_slots LESS 4)
+  set(test_slots 4)
 endif()
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test-resources.json CONTENT
-     "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"cpus\": [{\"id\": \"0\", \"slots\": ${slots}}]}]}\n")
+     "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"cpus\": [{\"id\": \"0\", \"slots\": ${test_slots}}]}]}\n")
+unset(test_slots)
 set(PARLORA_TEST_CPU cpus:1)
 
 # parlora_add_folders(folder...): adds each folder below the calling one that has a CMakeLists.txt.
@@ -154,7 +155,8 @@ function(parlora_sanitized_test name)
       endif()
       add_test(NAME ${job} COMMAND ${PARLORA_SANITIZED_TREE}/tests/${target})
       set_tests_properties(${job} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 900 COST 1000
-                           RESOURCE_GROUPS ${PARLORA_TEST_CPU} ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+                           RESOURCE_GROUPS ${PARLORA_TEST_CPU}
+                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
     endforeach()
   endif()
 endfunction()

@@ -3,8 +3,8 @@
 # build folder's name with "-fuzz", which is where scripts/fuzz-smoke.sh runs the fuzzers). This build
 # configures it and builds its sanitized test executables (parlora_sanitized_test) and its fuzzers, and this
 # build's ctest runs the tests; the fuzzers link the same libraries, so the sanitized code is compiled once for
-# both. Its build runs beside this build's at a lower priority: it takes the cores this build leaves idle (at
-# its start, while the demo content is written, at its end) without slowing it down.
+# both. Its build runs beside this build's at a lower priority, so it gets the cores mostly where this build
+# leaves them idle (while the demo content is written, at its end).
 option(PARLORA_SANITIZED_TESTS "Build the sanitized tests in the clang sanitizer tree beside this build" ON)
 set(PARLORA_SANITIZED_TREE ${CMAKE_BINARY_DIR}-fuzz CACHE PATH "Build folder of the sanitizer tree")
 set(PARLORA_SANITIZED_JOBS ${PARLORA_CORES} CACHE STRING "Compile jobs of the sanitizer tree's build")
