@@ -35,11 +35,22 @@ function(parlora_add_folders)
   endforeach()
 endfunction()
 
-# parlora_library(NAME DEPS dep...): a static library of every source in the calling folder and its subfolders.
+# parlora_library(NAME DEPS dep...): a static library of every source in the calling folder and its subfolders,
+# but for a subfolder with a CMakeLists.txt of its own (a library of its own).
 function(parlora_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list ${own_lists})
+    cmake_path(GET list PARENT_PATH folder)
+    foreach(source ${sources})
+      cmake_path(IS_PREFIX folder ${source} NORMALIZE inside)
+      if(inside)
+        list(REMOVE_ITEM sources ${source})
+      endif()
+    endforeach()
+  endforeach()
   if(NOT sources)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
