@@ -111,6 +111,32 @@ im_accounts() {
     ((.imAccounts // $kept[0].imAccounts // [])[] | [.imUser, .imPassword]) | @tsv' "$1"
 }
 
+# Sets REPLY to a Lua string literal of its argument (for the admin console).
+lua_string() {
+  local text=${1//\\/\\\\}
+  REPLY="\"${text//\"/\\\"}\""
+}
+
+# Registers every "user password" line of its input on the running server of DIR, all through one admin
+# console (one prosodyctl for all of them, not one each). The passwords go through a pipe from the shell's own
+# printf, never on a command line; the console answers each command with a line, and every account must be
+# answered as created.
+register_accounts() {
+  local dir=$1 user password jid commands="" count=0 created
+  while IFS=$'\t' read -r user password; do
+    [ -n "$user" ] || continue
+    lua_string "$user@$domain"
+    jid=$REPLY
+    lua_string "$password"
+    commands+="user:create($jid, $REPLY)"$'\n'
+    count=$((count + 1))
+  done
+  [ "$count" -gt 0 ] || return 0
+  created=$(printf '%s' "$commands" | prosodyctl --config "$dir/prosody.cfg.lua" shell 2> /dev/null |
+    grep -c "OK: User created" || true)
+  [ "$created" = "$count" ] || die "could not register the IM accounts ($created of $count created)"
+}
+
 # "a b" for every pair of IM users of accounts.json that are friends from the start.
 im_friends() {
   jq -r '.imFriends[]? | select(length == 2) | @tsv' "$1"
@@ -211,12 +237,7 @@ start() {
   done
   [ -n "$pid" ] || die "prosody did not start (see $dir/prosody.log and $dir/prosody.out)"
   if [ -n "$data" ] && [ -f "$data/accounts.json" ]; then
-    while IFS=$'\t' read -r user password; do
-      [ -n "$user" ] || continue
-      # The password goes through a pipe from the shell's own printf, never on a command line.
-      printf '%s\n%s\n' "$password" "$password" | prosodyctl --config "$dir/prosody.cfg.lua" adduser "$user@$domain" \
-        > /dev/null 2>&1 || die "could not register the IM account $user"
-    done < <(im_accounts "$data/accounts.json")
+    register_accounts "$dir" < <(im_accounts "$data/accounts.json")
     write_run_config "$dir/imtool.json" "$c2s" "$dir/certs/ca.crt" "$http"
     while IFS=$'\t' read -r a b; do
       [ -n "$a" ] || continue
