@@ -605,7 +605,10 @@ TEST_F(ExerciseUploadTest, RecitationTellsTheUploadsOutcomeInAlerts)
         });
         practiseRound(practice::mode::kRecitation);
         ASSERT_TRUE(driver().runUntil(
-            [&] { return driver().topAlert() && driver().topAlert()->message() == outcome.message; }, 20));
+            [&] { return driver().topAlert() && driver().topAlert()->message() == outcome.message; }, 20))
+            << "the top alert: "
+            << (driver().topAlert() ? driver().topAlert()->title() + " / " + driver().topAlert()->message() : "none")
+            << "; requests the server saw: " << server().requests().size();
         EXPECT_EQ(driver().topAlert()->title(), outcome.title);
         EXPECT_EQ(screen->resultAlertView(), nullptr);
         EXPECT_EQ(screen->resultRepeatUpload()->isResultUpload, outcome.serverUp);
