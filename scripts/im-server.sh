@@ -119,10 +119,10 @@ lua_string() {
 
 # Registers every "user password" line of its input on the running server of DIR, all through one admin
 # console (one prosodyctl for all of them, not one each). The passwords go through a pipe from the shell's own
-# printf, never on a command line; the console answers each command with a line, and every account must be
-# answered as created.
+# printf, never on a command line; the console answers each command with a line (its exit status says nothing
+# of them), and every account must be answered as created, else its answers (never the commands) are shown.
 register_accounts() {
-  local dir=$1 user password jid commands="" count=0 created
+  local dir=$1 user password jid commands="" count=0 answers created
   while IFS=$'\t' read -r user password; do
     [ -n "$user" ] || continue
     lua_string "$user@$domain"
@@ -132,9 +132,9 @@ register_accounts() {
     count=$((count + 1))
   done
   [ "$count" -gt 0 ] || return 0
-  created=$(printf '%s' "$commands" | prosodyctl --config "$dir/prosody.cfg.lua" shell 2> /dev/null |
-    grep -c "OK: User created" || true)
-  [ "$created" = "$count" ] || die "could not register the IM accounts ($created of $count created)"
+  answers=$(printf '%s' "$commands" | prosodyctl --config "$dir/prosody.cfg.lua" shell 2> /dev/null | grep -F "prosody> " || true)
+  created=$(grep -cF "OK: User created" <<< "$answers" || true)
+  [ "$created" = "$count" ] || die "could not register the IM accounts ($created of $count created): $answers"
 }
 
 # "a b" for every pair of IM users of accounts.json that are friends from the start.
