@@ -124,13 +124,16 @@ function(parlora_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${ARG_LABEL} ${load})
 endfunction()
 
-# parlora_sanitized_test(NAME LABEL label DEPS library... [TESTS source...] [PATHS KEY value...] [SHARDS n]): the
+# parlora_sanitized_test(NAME LABEL label DEPS library... [TESTS source...] [PATHS KEY value...] [SHARDS n]
+#                        [UNCOVERED]): the
 # calling folder's tests (or TESTS) once more under AddressSanitizer and UndefinedBehaviorSanitizer, linked to the
 # DEPS libraries, run as one ctest job NAME, or as n jobs NAME_1ofn ... NAME_nofn that each run every n-th test
-# (GoogleTest's sharding); the executable is test_NAME. It builds in the sanitizer tree
+# (GoogleTest's sharding); the executable is test_NAME. UNCOVERED links copies of the DEPS compiled without the
+# fuzzers' coverage instrumentation (parlora_uncovered_copy), for tests that run their code for minutes; the test's
+# own code never has it. It builds in the sanitizer tree
 # (cmake/ParloraSanitized.cmake), where every library is instrumented, and runs from this build's ctest.
 function(parlora_sanitized_test name)
-  cmake_parse_arguments(ARG "" "LABEL;SHARDS" "DEPS;TESTS;PATHS" ${ARGN})
+  cmake_parse_arguments(ARG "UNCOVERED" "LABEL;SHARDS" "DEPS;TESTS;PATHS" ${ARGN})
   if(NOT ARG_TESTS)
     file(GLOB_RECURSE ARG_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -145,6 +148,15 @@ function(parlora_sanitized_test name)
     # with the tree's optimisation, which clang gives at little more cost, not unoptimised as other tests are.
     set_source_files_properties(${tests} PROPERTIES COMPILE_OPTIONS "")
     add_executable(${target} ${tests})
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+    if(ARG_UNCOVERED)
+      set(copies "")
+      foreach(dep ${ARG_DEPS})
+        parlora_uncovered_copy(copy ${dep})
+        list(APPEND copies ${copy})
+      endforeach()
+      set(ARG_DEPS ${copies})
+    endif()
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests
                                ${PROJECT_SOURCE_DIR}/tools)

@@ -42,3 +42,37 @@ elseif(PARLORA_SANITIZED_TESTS)
     INSTALL_COMMAND ""
     STEP_TARGETS configure)
 endif()
+
+# parlora_uncovered_copy(OUT LIBRARY): in the sanitizer tree, LIBRARY_uncovered: LIBRARY's sources compiled once
+# more, under the same sanitizers and options but without the fuzzers' coverage instrumentation. Its counters and
+# comparison hooks more than double the time of code that computes (the card reader's tests: 28 s a shard with
+# them, 13 without), and only the fuzzers use them. Worth it for a small library that a sanitized test runs for
+# minutes; the copy is built only for the tests that ask for it.
+function(parlora_uncovered_copy out library)
+  set(copy ${library}_uncovered)
+  set(${out} ${copy} PARENT_SCOPE)
+  if(TARGET ${copy})
+    return()
+  endif()
+  get_target_property(source_dir ${library} SOURCE_DIR)
+  get_target_property(sources ${library} SOURCES)
+  set(absolute "")
+  foreach(source ${sources})
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE)
+    # A source's own options (set in its folder) hold in the copy too.
+    get_source_file_property(options ${source} DIRECTORY ${source_dir} COMPILE_OPTIONS)
+    if(options)
+      set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "${options}")
+    endif()
+    list(APPEND absolute ${source})
+  endforeach()
+  add_library(${copy} STATIC ${absolute})
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES
+                   INTERFACE_INCLUDE_DIRECTORIES INTERFACE_COMPILE_DEFINITIONS INTERFACE_LINK_LIBRARIES)
+    get_target_property(value ${library} ${property})
+    if(value)
+      set_property(TARGET ${copy} PROPERTY ${property} "${value}")
+    endif()
+  endforeach()
+  target_compile_options(${copy} PRIVATE -fno-sanitize=fuzzer-no-link)
+endfunction()
