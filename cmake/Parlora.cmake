@@ -36,7 +36,8 @@ function(parlora_add_folders)
 endfunction()
 
 # parlora_library(NAME DEPS dep...): a static library of every source in the calling folder and its subfolders,
-# but for a subfolder with a CMakeLists.txt of its own (a library of its own).
+# but for a subfolder with a CMakeLists.txt of its own (a library of its own); in the sanitizer tree, of the
+# sources its PARLORA_FUZZ_SLICE_NAME lists where there is one (cmake/ParloraFuzzSlices.cmake).
 function(parlora_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -51,6 +52,9 @@ function(parlora_library name)
       endif()
     endforeach()
   endforeach()
+  if(PARLORA_FUZZ AND DEFINED PARLORA_FUZZ_SLICE_${name})
+    list(TRANSFORM PARLORA_FUZZ_SLICE_${name} PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+  endif()
   if(NOT sources)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)

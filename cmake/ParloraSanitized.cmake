@@ -10,8 +10,9 @@ set(PARLORA_SANITIZED_TREE ${CMAKE_BINARY_DIR}-fuzz CACHE PATH "Build folder of 
 set(PARLORA_SANITIZED_JOBS ${PARLORA_CORES} CACHE STRING "Compile jobs of the sanitizer tree's build")
 
 if(PARLORA_FUZZ)
-  # Inside the sanitizer tree: what the driving build asks for.
+  # Inside the sanitizer tree: what the driving build asks for, of the libraries only what it uses.
   add_custom_target(sanitized_tests)
+  include(${CMAKE_CURRENT_LIST_DIR}/ParloraFuzzSlices.cmake)
   set(PARLORA_PLAIN_TREE "" CACHE PATH "The build that drives this sanitizer tree (its tools run unsanitized)")
 elseif(PARLORA_SANITIZED_TESTS)
   find_program(PARLORA_CLANG NAMES clang)
