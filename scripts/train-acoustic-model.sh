@@ -148,11 +148,16 @@ speak() {
   local voice="$1" rate="$2" pitch="$3" out="$4" text="$5"
   shift 5
   [ -s "$out" ] && return 0
+  if [[ $voice != festival:* ]]; then
+    # Straight through a pipe: the same samples as through a file, without writing and removing one.
+    espeak-ng -v "$voice" -s "$rate" -p "$pitch" --stdout "$text" |
+      sox -R -t wav - -r 8000 -c 1 -b 16 "$out" "$@" 2>/dev/null
+    [ "${PIPESTATUS[0]}${PIPESTATUS[1]}" = 00 ] || rm -f "$out"
+    return 0
+  fi
   local raw="$out.raw.wav"
-  case "$voice" in
-    festival:*) printf '%s\n' "$text" | text2wave -eval "(voice_${voice#festival:})" -o "$raw" ;;
-    *) espeak-ng -v "$voice" -s "$rate" -p "$pitch" -w "$raw" "$text" ;;
-  esac && sox -R "$raw" -r 8000 -c 1 -b 16 "$out" "$@" 2>/dev/null
+  printf '%s\n' "$text" | text2wave -eval "(voice_${voice#festival:})" -o "$raw" &&
+    sox -R "$raw" -r 8000 -c 1 -b 16 "$out" "$@" 2>/dev/null
   rm -f "$raw"
 }
 # flite_speak VOICE OUT TEXT: a flite voice, resampled.
@@ -168,9 +173,11 @@ alter() {
 }
 export -f speak flite_speak alter
 
-# Jobs are lines "function|arg|arg|...", each run once, THREADS at a time.
+# Jobs are lines "function|arg|arg|...", each run once, THREADS at a time; eight jobs a shell (a shell each
+# was a tenth of the reduced run's CPU). A shell fails when any of its jobs failed.
 run_jobs() {
-  sort -u "$1" | tr '\n' '\0' | xargs -0 -P "$THREADS" -n 1 bash -c 'IFS="|" read -r -a a <<< "$1"; "${a[@]}"' job
+  sort -u "$1" | tr '\n' '\0' | xargs -0 -P "$THREADS" -n 8 bash -c \
+    'failed=0; for job; do IFS="|" read -r -a a <<< "$job"; "${a[@]}" || failed=1; done; exit "$failed"' jobs
 }
 
 : > jobs.txt
