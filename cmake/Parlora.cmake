@@ -129,13 +129,13 @@ function(parlora_test name)
 endfunction()
 
 # parlora_sanitized_test(NAME LABEL label DEPS library... [TESTS source...] [PATHS KEY value...] [SHARDS n]
-#                        [UNCOVERED]): the
-# calling folder's tests (or TESTS) once more under AddressSanitizer and UndefinedBehaviorSanitizer, linked to the
-# DEPS libraries, run as one ctest job NAME, or as n jobs NAME_1ofn ... NAME_nofn that each run every n-th test
-# (GoogleTest's sharding); the executable is test_NAME. UNCOVERED links copies of the DEPS compiled without the
-# fuzzers' coverage instrumentation (parlora_uncovered_copy), for tests that run their code for minutes; the test's
-# own code never has it. It builds in the sanitizer tree
-# (cmake/ParloraSanitized.cmake), where every library is instrumented, and runs from this build's ctest.
+#                        [UNCOVERED]):
+# the calling folder's tests (or TESTS) once more under AddressSanitizer and UndefinedBehaviorSanitizer, linked to
+# the DEPS libraries, run as one ctest job NAME, or as n jobs NAME_1ofn ... NAME_nofn that each run every n-th test
+# (GoogleTest's sharding); the executable is test_NAME. It builds in the sanitizer tree
+# (cmake/ParloraSanitized.cmake), where every library is instrumented, and runs from this build's ctest. The test's
+# own code never has the fuzzers' coverage instrumentation; UNCOVERED links copies of the DEPS built without it too
+# (parlora_uncovered_copy), for tests that run their code for minutes.
 function(parlora_sanitized_test name)
   cmake_parse_arguments(ARG "UNCOVERED" "LABEL;SHARDS" "DEPS;TESTS;PATHS" ${ARGN})
   if(NOT ARG_TESTS)
@@ -152,7 +152,7 @@ function(parlora_sanitized_test name)
     # with the tree's optimisation, which clang gives at little more cost, not unoptimised as other tests are.
     set_source_files_properties(${tests} PROPERTIES COMPILE_OPTIONS "")
     add_executable(${target} ${tests})
-    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+    target_compile_options(${target} PRIVATE ${PARLORA_NO_COVERAGE})
     if(ARG_UNCOVERED)
       set(copies "")
       foreach(dep ${ARG_DEPS})
