@@ -137,7 +137,13 @@ protected:
             readings.push_back(wav);
         }
     }
-    ~LessonEndToEndTest() override { CoreServices::stop(); }
+    // The data site answers the server's requests and goes before the base class stops the server: the server
+    // stops first, so a request still in flight never reads a site that is gone.
+    ~LessonEndToEndTest() override
+    {
+        CoreServices::stop();
+        server().stop();
+    }
 
     // Practises the lesson in `mode` from the first tap to the hand-over, the microphone hearing the
     // current sentence's reading; the sounds heard as "kind@step".
