@@ -98,7 +98,8 @@ YCFilmVoiceDetailViews::YCFilmVoiceDetailViews(ui::View& root)
     shareButton = button(content, {w - side - shareSize, y - 4, shareSize, shareSize}, "shareButton");
     shareButton->setImage(ui::Image::named(tablet ? "yc_filemVoice_share_iPad" : "yc_filemVoice_share"));
     y += m.line + 6;
-    starRatingView = std::make_shared<ui::StarRatingView>(ui::Rect{side, y, tablet ? 180.0 : 100.0, tablet ? 32.0 : 18.0});
+    const double starsWidth = tablet ? 180 : 100, starsHeight = tablet ? 32 : 18;
+    starRatingView = std::make_shared<ui::StarRatingView>(ui::Rect{side, y, starsWidth, starsHeight});
     starRatingView->setUserInteractionEnabled(false);
     content.addSubview(starRatingView);
     // The praise view's heart, raised by its picture inset, starts at the view's top and its count 5 points
