@@ -18,16 +18,26 @@ set -euo pipefail
 domain=${IM_DOMAIN:-localhost}
 upload="upload.$domain"
 wait_seconds=${IM_WAIT_SECONDS:-20}
+scripts=$(dirname "${BASH_SOURCE[0]}")
 
 die() { echo "im-server.sh: $*" >&2; exit 1; }
 
-# Whether something accepts connections on the loopback port (bash's /dev/tcp; no other tools needed).
-listening() { (exec 3<> "/dev/tcp/127.0.0.1/$1") 2> /dev/null; }
+# The waits and looks below start no process of their own: every test and flow starts a server, and on a
+# virtual machine each process started costs some milliseconds of the whole machine's time.
+
+# Whether something accepts connections on the loopback port (bash's /dev/tcp, opened for one builtin).
+listening() { true 2> /dev/null 3<> "/dev/tcp/127.0.0.1/$1"; }
+
+# pause SECONDS: read's time-out on a pipe that nothing writes to (the pipe is made once).
+pause() {
+  [ -n "${pause_fd:-}" ] || exec {pause_fd}<> <(:)
+  read -r -t "$1" -u "$pause_fd" _ || true
+}
 
 # A random port in 20000-59999 that nothing listens on now (prosody's start is retried if it is taken meanwhile).
 free_port() {
   local port
-  for _ in $(seq 1 200); do
+  for ((try = 0; try < 200; try++)); do
     port=$((20000 + RANDOM % 40000))
     if [ "$port" != "${1:-}" ] && ! listening "$port"; then echo "$port"; return; fi
   done
@@ -51,7 +61,7 @@ make_certificates() {
 
 write_config() {
   local dir=$1 c2s=$2 http=$3 root=""
-  [ "$(id -u)" -eq 0 ] && root="run_as_root = true"
+  [ "$EUID" -eq 0 ] && root="run_as_root = true"
   cat > "$dir/prosody.cfg.lua" <<EOF
 -- Written by scripts/im-server.sh at each start; loopback only, everything under this folder.
 $root
@@ -90,7 +100,7 @@ wait_for_port() {
   while [ $SECONDS -lt "$deadline" ]; do
     kill -0 "$pid" 2>/dev/null || return 1
     listening "$port" && return 0
-    sleep 0.1
+    pause 0.1
   done
   return 1
 }
@@ -146,7 +156,7 @@ im_friends() {
 # running server, as the application itself would.
 befriend() {
   local dir=$1 data=$2 a=$3 b=$4
-  local imtool=${IMTOOL:-"$(dirname "${BASH_SOURCE[0]}")/../build/bin/imtool"}
+  local imtool=${IMTOOL:-"$scripts/../build/bin/imtool"}
   [ -x "$imtool" ] || die "imtool is needed to make $a and $b friends (build it, or name it in \$IMTOOL)"
   "$imtool" --data "$data" --config "$dir/imtool.json" befriend "$a" "$b" > /dev/null \
     || die "could not make $a and $b friends"
@@ -155,7 +165,7 @@ befriend() {
 # Adds the im.* keys of this server (and the notice senders of the defaults) to the run configuration FILE.
 write_run_config() {
   local file=$1 port=$2 ca=$3 http=$4 defaults senders
-  defaults="$(dirname "${BASH_SOURCE[0]}")/../resources/config/defaults.json"
+  defaults="$scripts/../resources/config/defaults.json"
   senders=$(jq -c '.im.noticeSenders // []' "$defaults")
   [ -s "$file" ] || echo '{}' > "$file"
   jq --argjson port "$port" --arg domain "$domain" --arg ca "$ca" --argjson senders "$senders" \
@@ -169,15 +179,20 @@ write_run_config() {
 # the upload, and the attachments would go to whatever holds the port. Fails then, when it exited, or when
 # the time is up.
 wait_for_http() {
-  local pid=$1 dir=$2 skip=$3 port=$4 deadline=$((SECONDS + wait_seconds)) activated
+  local pid=$1 dir=$2 skip=$3 port=$4 deadline=$((SECONDS + wait_seconds)) line seen activated
   while [ $SECONDS -lt "$deadline" ]; do
     kill -0 "$pid" 2>/dev/null || return 1
-    activated=$(tail -n "+$((skip + 1))" "$dir/prosody.log" 2>/dev/null | grep -F "Activated service 'http' on" || true)
-    case $activated in
-    *"[127.0.0.1]:$port"*) return 0 ;;
-    ?*) return 1 ;;
-    esac
-    sleep 0.1
+    seen=0 activated=0
+    while IFS= read -r line; do
+      seen=$((seen + 1))
+      [ "$seen" -gt "$skip" ] || continue
+      case $line in
+      *"Activated service 'http' on"*"[127.0.0.1]:$port"*) return 0 ;;
+      *"Activated service 'http' on"*) activated=1 ;;
+      esac
+    done < "$dir/prosody.log" 2> /dev/null
+    [ "$activated" -eq 0 ] || return 1
+    pause 0.1
   done
   return 1
 }
@@ -255,15 +270,12 @@ start() {
 stop() {
   local dir=$1 pid
   [ -f "$dir/prosody.pid" ] || return 0
-  pid=$(cat "$dir/prosody.pid")
+  read -r pid < "$dir/prosody.pid" || true
   rm -f "$dir/prosody.pid"
   [ -n "$pid" ] || return 0
   kill -TERM "$pid" 2>/dev/null || return 0
-  for _ in $(seq 1 $((wait_seconds * 10))); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
+  # tail looks a tenth of a second apart until prosody has ended, in one process.
+  timeout "$wait_seconds" tail -s 0.1 --pid="$pid" -f /dev/null || kill -KILL "$pid" 2>/dev/null || true
 }
 
 case "${1:-}" in

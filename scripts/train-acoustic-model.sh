@@ -184,12 +184,23 @@ run_jobs() {
 : > train.tsv
 : > calibration.tsv
 : > cases.tsv
+# hash_of TEXT: sets HASH to the 32-bit FNV-1a hash of TEXT's characters, in the shell: a process per
+# utterance (as cksum was) costs more than the synthesis jobs' own shells.
+hash_of() {
+  local text="$1" hash=2166136261 i char
+  for ((i = 0; i < ${#text}; i++)); do
+    printf -v char '%d' "'${text:i:1}"
+    hash=$(( ((hash ^ char) * 16777619) & 0xFFFFFFFF ))
+  done
+  HASH=$hash
+}
+
 # Each utterance: WAV<TAB>TEXT into a list, and its synthesis job.
 utterance() {  # LIST VOICE RATE PITCH TEXT [EFFECTS]
   local list="$1" voice="$2" rate="$3" pitch="$4" text="$5" effects="${6:-}"
   local key
-  key="$(cksum <<< "$voice|$rate|$pitch|$text|$effects|")"
-  key="${key%% *}"
+  hash_of "$voice|$rate|$pitch|$text|$effects|"
+  key=$HASH
   local name="${voice//+/_}"
   local wav="$WORK/wav/u$key-${name//:/_}.wav"
   echo "speak|$voice|$rate|$pitch|$wav|$text${effects:+|}${effects// /|}" >> jobs.txt
@@ -473,8 +484,8 @@ if [ "$REDUCED" = 1 ]; then
     : > "$list"
     while IFS=$'\t' read -r group kind wav options expected; do
       [ "$group" = synthetic-sentence ] && [ "$kind" = refuse ] || continue
-      cp "$wav" "$WORK/levels/$prefix$(basename "$wav")"
-      printf '%s\t%s\t%s\t%s\n' "$group" "$kind" "$WORK/levels/$prefix$(basename "$wav")" "$options" >> "$list"
+      cp "$wav" "$WORK/levels/$prefix${wav##*/}"
+      printf '%s\t%s\t%s\t%s\n' "$group" "$kind" "$WORK/levels/$prefix${wav##*/}" "$options" >> "$list"
     done < cases.tsv
     "$BIN/amtrain" eval --data "$WORK/Data" --language Lang --cases "$list" --pocketsphinx off 2>/dev/null | awk '$1 == "refuse" { print $3 }'
   }
