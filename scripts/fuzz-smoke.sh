@@ -2,16 +2,9 @@
 # Builds the libFuzzer targets of fuzz/ with Clang in build-fuzz and runs each briefly on a copy
 # of its committed seed corpus, several at once. Any finding (crash, sanitizer report, leak,
 # time-out, memory limit) fails the run; its input is kept under build-fuzz/findings/.
-#   scripts/fuzz-smoke.sh [--built] [SECONDS PER TARGET (30)] [TARGETS AT ONCE (the cores)]
-# --built runs the fuzzers the build made without building again: ./test.sh runs them so beside the tests,
-# where a configure would rewrite the test lists ctest is reading.
+#   scripts/fuzz-smoke.sh [SECONDS PER TARGET (30)] [TARGETS AT ONCE (the cores)]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_first=1
-if [ "${1:-}" = --built ]; then
-  build_first=0
-  shift
-fi
 seconds=${1:-30}
 at_once=${2:-$(nproc)}
 build=$root/build-fuzz
@@ -48,11 +41,9 @@ targets=(
 
 # build-fuzz is the sanitizer tree of the default build (cmake/ParloraSanitized.cmake), configured by it; the
 # sanitized tests build there too, so after ./test.sh most of what the fuzzers link is already built.
-if [ "$build_first" -eq 1 ]; then
-  (cd "$root" && cmake --preset default >/dev/null)
-  cmake --build "$root/build" --target sanitized_tree-configure >/dev/null
-  cmake --build "$build" --target fuzzers
-fi
+(cd "$root" && cmake --preset default >/dev/null)
+cmake --build "$root/build" --target sanitized_tree-configure >/dev/null
+cmake --build "$build" --target fuzzers
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
