@@ -164,14 +164,14 @@ befriend() {
 
 # Adds the im.* keys of this server (and the notice senders of the defaults) to the run configuration FILE.
 write_run_config() {
-  local file=$1 port=$2 ca=$3 http=$4 defaults senders
-  defaults="$scripts/../resources/config/defaults.json"
-  senders=$(jq -c '.im.noticeSenders // []' "$defaults")
+  local file=$1 port=$2 ca=$3 http=$4
   [ -s "$file" ] || echo '{}' > "$file"
-  jq --argjson port "$port" --arg domain "$domain" --arg ca "$ca" --argjson senders "$senders" \
+  jq --argjson port "$port" --arg domain "$domain" --arg ca "$ca" \
+    --slurpfile defaults "$scripts/../resources/config/defaults.json" \
     --arg upload "http://127.0.0.1:$http/file_share/" \
     '.im = ((.im // {}) + {host: "127.0.0.1", port: $port, domain: $domain, caFile: $ca, uploadUrl: $upload,
-                            noticeSenders: $senders})' "$file" > "$file.new" && mv "$file.new" "$file"
+                            noticeSenders: ($defaults[0].im.noticeSenders // [])})' "$file" > "$file.new" &&
+    mv "$file.new" "$file"
 }
 
 # Waits until the log of DIR, past its first SKIP lines, shows prosody's HTTP service (the upload) on PORT.
