@@ -94,17 +94,6 @@ Component "$upload" "http_file_share"
 EOF
 }
 
-# Waits until prosody listens on the port, or fails when it exited or the time is up.
-wait_for_port() {
-  local pid=$1 port=$2 deadline=$((SECONDS + wait_seconds))
-  while [ $SECONDS -lt "$deadline" ]; do
-    kill -0 "$pid" 2>/dev/null || return 1
-    listening "$port" && return 0
-    pause 0.1
-  done
-  return 1
-}
-
 # "user password" for every IM account of accounts.json: the pupils (IM name "<domainId>_<userId>") and
 # the extra accounts that only chat or send notices. Once the school server has stored its data, the IM
 # passwords stand apart in im-passwords.json beside it; both forms are read.
@@ -174,24 +163,27 @@ write_run_config() {
     mv "$file.new" "$file"
 }
 
-# Waits until the log of DIR, past its first SKIP lines, shows prosody's HTTP service (the upload) on PORT.
-# Another program may take the port between its choice and prosody's start: prosody then runs on without
-# the upload, and the attachments would go to whatever holds the port. Fails then, when it exited, or when
-# the time is up.
-wait_for_http() {
-  local pid=$1 dir=$2 skip=$3 port=$4 deadline=$((SECONDS + wait_seconds)) line seen activated
+# Waits until the log of DIR, past its first SKIP lines, shows prosody's client service (c2s) on port C2S and
+# its HTTP service (the upload) on port HTTP. Another program may take a port between its choice and prosody's
+# start: prosody then runs on without that service, and logins or attachments would go to whatever holds the
+# port (another test's server, whose users have the same names). Fails then, when it exited, or when the time
+# is up.
+wait_for_services() {
+  local pid=$1 dir=$2 skip=$3 c2s=$4 http=$5 deadline=$((SECONDS + wait_seconds)) line seen ours theirs
   while [ $SECONDS -lt "$deadline" ]; do
     kill -0 "$pid" 2>/dev/null || return 1
-    seen=0 activated=0
+    seen=0 ours=0 theirs=0
     while IFS= read -r line; do
       seen=$((seen + 1))
       [ "$seen" -gt "$skip" ] || continue
       case $line in
-      *"Activated service 'http' on"*"[127.0.0.1]:$port"*) return 0 ;;
-      *"Activated service 'http' on"*) activated=1 ;;
+      *"Activated service 'c2s' on"*"[127.0.0.1]:$c2s"* | *"Activated service 'http' on"*"[127.0.0.1]:$http"*)
+        ours=$((ours + 1)) ;;
+      *"Activated service 'c2s' on"* | *"Activated service 'http' on"*) theirs=1 ;;
       esac
     done < "$dir/prosody.log" 2> /dev/null
-    [ "$activated" -eq 0 ] || return 1
+    [ "$theirs" -eq 0 ] || return 1
+    [ "$ours" -lt 2 ] || return 0
     pause 0.1
   done
   return 1
@@ -205,7 +197,7 @@ launch() {
   prosody -F --config "$dir/prosody.cfg.lua" < /dev/null > "$dir/prosody.out" 2>&1 &
   pid=$!
   echo "$pid" > "$dir/prosody.pid"
-  if ! wait_for_port "$pid" "$port" || ! wait_for_http "$pid" "$dir" "$skip" "$http"; then
+  if ! wait_for_services "$pid" "$dir" "$skip" "$port" "$http"; then
     kill -TERM "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     rm -f "$dir/prosody.pid"
