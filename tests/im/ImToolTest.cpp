@@ -73,13 +73,20 @@ TEST_F(ImToolTest, ATextSentFromOneAccountIsReceivedOnTheOtherAndAnAbsentOneEnds
     const auto sent = imtool(friendly, {"send", pupil, "Hi Lily [):]"});
     ASSERT_EQ(sent.status, 0) << testsupport::readFile(dir.file("imtool.err"));
     EXPECT_EQ(lines(sent.output).at(0).at("event"), "sent");
+    // Longer than one read of the stream, so it comes in after the first is handled.
+    const std::string later = "See you " + std::string(60000, 'x');
+    ASSERT_EQ(imtool(friendly, {"send", pupil, later}).status, 0);
 
+    // The expected text is the first stored one: the one stored after it is printed too.
     const auto received = imtool(pupil, {"receive", "--expect", "Hi Lily", "--timeout", "20"});
     ASSERT_EQ(received.status, 0) << testsupport::readFile(dir.file("imtool.err"));
-    const json line = lines(received.output).at(0);
+    const auto got = lines(received.output);
+    ASSERT_EQ(got.size(), 2u) << received.output;
+    const json& line = got[0];
     EXPECT_EQ(line.at("from"), friendly) << "the sender the server stamps";
     EXPECT_EQ(line.at("text"), "Hi Lily [):]");
     EXPECT_EQ(line.at("id"), lines(sent.output).at(0).at("id"));
+    EXPECT_EQ(got[1].at("text"), later);
 
     EXPECT_EQ(imtool(pupil, {"receive", "--expect", "Hi Lily", "--timeout", "2"}).status, 1) << "delivered once";
     EXPECT_EQ(imtool("nobody", {"send", pupil, "x"}).status, 1) << "no password in the data folder";

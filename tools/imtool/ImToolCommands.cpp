@@ -245,9 +245,10 @@ int ImToolCommands::befriend(const ImToolOptions& options, const std::string& a,
     return 0;
 }
 
-// Without --expect: what was stored for the account, until the server says all of it came, then what comes
-// within --timeout when it is given. With --expect: until a message whose text contains it (status 0), or
-// the timeout (status 1).
+// What was stored for the account, until the server says all of it came. Without --expect, then what comes
+// within --timeout when it is given. With --expect, then until a message whose text contains it, if none of
+// the stored ones did (status 0), or the timeout (status 1): a check of several stored messages that expects
+// the first of them sees the others too.
 int ImToolCommands::receive(const ImToolOptions& options)
 {
     auto session = signIn(options.as);
@@ -269,7 +270,8 @@ int ImToolCommands::receive(const ImToolOptions& options)
         out_.flush();
     };
     if (options.expect) {
-        ImToolSession::waitFor([&] { drain(); return found; }, options.timeout.value_or(kDefaultReceiveTimeout));
+        ImToolSession::waitFor([&] { drain(); return found && session->offlineDelivered; },
+                               options.timeout.value_or(kDefaultReceiveTimeout));
         drain();
         if (!found) std::cerr << "imtool: no message with \"" << *options.expect << "\" came to " << options.as << "\n";
         return found ? 0 : 1;

@@ -28,8 +28,8 @@ const char* const kUsage = R"(usage: imtool --data DIR [--as IMUSER] [--config F
   receive [--expect TEXT] [--timeout S]
                             prints the received messages and friend requests as JSON lines: what was stored
                             for the account (and what comes within S seconds when --timeout is given); with
-                            --expect, until a message whose text contains TEXT (status 1 when none comes
-                            within S seconds, default 10)
+                            --expect, what was stored and then until a message whose text contains TEXT
+                            (status 1 when none comes within S seconds, default 10)
 IM users are "<domainId>_<userId>" for pupils (the demo pupil is parlora_1001) and the "imAccounts" of the data
 folder. Passwords come from DIR/accounts.json (a school server's data folder, as democontent writes it), never
 from the command line. The server comes from the application's configuration: the "im.*" keys of
