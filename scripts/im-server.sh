@@ -169,21 +169,20 @@ write_run_config() {
 # port (another test's server, whose users have the same names). Fails then, when it exited, or when the time
 # is up.
 wait_for_services() {
-  local pid=$1 dir=$2 skip=$3 c2s=$4 http=$5 deadline=$((SECONDS + wait_seconds)) line seen ours theirs
+  local pid=$1 dir=$2 skip=$3 c2s=$4 http=$5 deadline=$((SECONDS + wait_seconds)) line seen c2s_up http_up
   while [ $SECONDS -lt "$deadline" ]; do
     kill -0 "$pid" 2>/dev/null || return 1
-    seen=0 ours=0 theirs=0
+    seen=0 c2s_up=0 http_up=0
     while IFS= read -r line; do
       seen=$((seen + 1))
       [ "$seen" -gt "$skip" ] || continue
       case $line in
-      *"Activated service 'c2s' on"*"[127.0.0.1]:$c2s"* | *"Activated service 'http' on"*"[127.0.0.1]:$http"*)
-        ours=$((ours + 1)) ;;
-      *"Activated service 'c2s' on"* | *"Activated service 'http' on"*) theirs=1 ;;
+      *"Activated service 'c2s' on"*"[127.0.0.1]:$c2s"*) c2s_up=1 ;;
+      *"Activated service 'http' on"*"[127.0.0.1]:$http"*) http_up=1 ;;
+      *"Activated service 'c2s' on"* | *"Activated service 'http' on"*) return 1 ;;
       esac
     done < "$dir/prosody.log" 2> /dev/null
-    [ "$theirs" -eq 0 ] || return 1
-    [ "$ours" -lt 2 ] || return 0
+    [ "$c2s_up$http_up" != 11 ] || return 0
     pause 0.1
   done
   return 1

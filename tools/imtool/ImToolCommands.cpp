@@ -245,10 +245,9 @@ int ImToolCommands::befriend(const ImToolOptions& options, const std::string& a,
     return 0;
 }
 
-// What was stored for the account, until the server says all of it came. Without --expect, then what comes
-// within --timeout when it is given. With --expect, then until a message whose text contains it, if none of
-// the stored ones did (status 0), or the timeout (status 1): a check of several stored messages that expects
-// the first of them sees the others too.
+// What was stored for the account, until the server says all of it came; then, without --expect, what comes
+// within --timeout when it is given, and with --expect, what comes until a message whose text contains it
+// (status 0; at once when a stored one did) or the timeout (status 1).
 int ImToolCommands::receive(const ImToolOptions& options)
 {
     auto session = signIn(options.as);
