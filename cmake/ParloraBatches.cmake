@@ -52,7 +52,7 @@ endfunction()
 # Test sources: outside a Debug build, test code is compiled unoptimised with line tables only, which halves its
 # compile time; the code under test keeps its own flags.
 option(PARLORA_TEST_BATCHES "Compile the test sources in batches" ON)
-set(PARLORA_TEST_BATCH_SIZE 16 CACHE STRING "Test sources in one batch")
+set(PARLORA_TEST_BATCH_SIZE 32 CACHE STRING "Test sources in one batch")
 set(PARLORA_TEST_COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-O0>;$<$<NOT:$<CONFIG:Debug>>:-g1>")
 
 # parlora_test_batches(OUT TARGET source...): the sources to compile for TARGET: the batch files, each source
@@ -73,7 +73,7 @@ endfunction()
 # The libraries' and executables' own sources: batched once every folder is configured, so that the source
 # properties set anywhere (per-source optimisation, the fuzz build's exceptions) are known.
 option(PARLORA_SOURCE_BATCHES "Compile the libraries' and tools' sources in batches" ON)
-set(PARLORA_SOURCE_BATCH_SIZE 8 CACHE STRING "Library or tool sources in one batch")
+set(PARLORA_SOURCE_BATCH_SIZE 32 CACHE STRING "Library or tool sources in one batch")
 
 # parlora_compile_alone(source...): sources of the calling folder kept out of batches, as they declare a file-scope
 # name (in an anonymous namespace, static) that a neighbour declares too.
