@@ -10,7 +10,7 @@ using namespace acr;
 using cardtest::CornersPtr;
 using cardtest::ImagePtr;
 
-namespace {
+namespace drawn_card_test {
 
 struct CardCase {
     int width, height, depth;
@@ -39,8 +39,6 @@ void expectNear(AcrPoint p, const nlohmann::json& expected, const std::string& w
 }
 
 class DrawnCard : public testing::TestWithParam<CardCase> {};
-
-} // namespace
 
 TEST_P(DrawnCard, FrameCornersAndLayoutMarksAreWhereTheyWereDrawn) {
     const cardgen::DrawnCard card = draw(GetParam());
@@ -213,3 +211,5 @@ TEST(PartialMarks, ReadAsFilledOnlyWellAboveTheThreshold) {
         EXPECT_EQ(std::vector<uint8_t>(answers.begin(), answers.begin() + 100), card.sidecar["answerMasks"].get<std::vector<uint8_t>>());
     }
 }
+
+}  // namespace drawn_card_test

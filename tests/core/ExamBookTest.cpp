@@ -35,7 +35,7 @@ TEST_F(ExamBookTest, ArchivedBooksComeBackWithOrWithoutTheirMaterials)
         EXPECT_EQ(back->examBookIndex, 4);
         EXPECT_EQ(back->examLessonCount, 1);
         ASSERT_EQ(back->examLessons.size(), withMaterials ? 1u : 0u);
-        if (withMaterials) EXPECT_EQ(back->examLessons[0]->lessonId, 3201);
+        if (withMaterials) { EXPECT_EQ(back->examLessons[0]->lessonId, 3201); }
     }
 }
 

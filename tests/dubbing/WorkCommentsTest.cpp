@@ -91,8 +91,9 @@ YCCommentCell* WorkCommentsTest::cell(int section, int row)
 
 void WorkCommentsTest::type(ui::TextView& field, const std::string& text)
 {
-    if (!field.isEditing())
+    if (!field.isEditing()) {
         EXPECT_TRUE(driver().tap(field));
+    }
     field.insertText(text);
 }
 

@@ -105,7 +105,7 @@ TEST_F(RecordingConversionTest, TargetsFollowTheGroupType) {
     for (const auto& c : cases) {
         const auto target = RecordingNames::target(groupOf("7", c.type, c.isDuan), c.item, documents);
         ASSERT_EQ(target.has_value(), c.file.has_value()) << c.type << " " << c.isDuan << " " << c.item;
-        if (target) EXPECT_EQ(target->path, documents / *c.file);
+        if (target) { EXPECT_EQ(target->path, documents / *c.file); }
     }
     auto spaced = groupOf("g 1", "7", "");
     EXPECT_EQ(RecordingNames::target(spaced, 1, documents)->path, documents / "g%201.caf");

@@ -298,7 +298,7 @@ TEST_F(ListenViewControllerTest, AFinishedDictationIsNeverLostToItsClosingPrompt
         ASSERT_TRUE(driver().tap(screen->playPauseButton()));
         ASSERT_TRUE(runUntil([&] { return screen->isOver(); }));
         if (way == Way::Back) screen->backAction();
-        if (way == Way::Pause) ASSERT_TRUE(driver().tap(screen->playPauseButton()));
+        if (way == Way::Pause) { ASSERT_TRUE(driver().tap(screen->playPauseButton())); }
         driver().advance(10);
         EXPECT_EQ(storedDictations().size(), 1u);
         ASSERT_TRUE(driver().runUntil([&] { return uploads().size() == 1; }, 20));

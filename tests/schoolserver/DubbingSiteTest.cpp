@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-namespace {
+namespace dubbing_site_test {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -153,8 +153,6 @@ TEST_F(DubbingSiteTest, SharesAreKeptAndTheSharePageNamesTheWork)
     EXPECT_EQ(unknown->status, 404);
 }
 
-} // namespace
-
 TEST_F(DubbingSiteTest, CommentsComeInPagesWithTheirThreads)
 {
     EXPECT_EQ(ids(call("getDubbingRecordMessageForPhone", {"101", "parlora", "1", "6"})),
@@ -212,3 +210,5 @@ TEST_F(DubbingSiteTest, ACommentAndAReplyAreKeptAndOnlyTheirDeviceDeletesThem)
     EXPECT_EQ(lines[1]["parentId"], 903);
     EXPECT_EQ(lines[2]["action"], "deleteDubbingMessageForPhone");
 }
+
+}  // namespace dubbing_site_test

@@ -52,7 +52,7 @@ TEST(ShelfRowsTest, TheNameMovesUpForTheProgressBarAndItsPercentage)
         EXPECT_EQ(cell.lessonNameLabel().frame().origin.y, top);
         EXPECT_EQ(cell.progressView().isHidden(), !progress);
         EXPECT_EQ(cell.percentLabel().isHidden(), !progress);
-        if (progress) EXPECT_EQ(cell.percentLabel().text(), percent);
+        if (progress) { EXPECT_EQ(cell.percentLabel().text(), percent); }
         EXPECT_TRUE(cell.percentLabel().frame().intersection(cell.statusButton().frame()).isEmpty());
         EXPECT_LE(cell.progressView().frame().maxX(), cell.percentLabel().frame().minX());
     }

@@ -126,7 +126,7 @@ TEST_F(ShouYeViewControllerTest, TheNotebookDotShowsOnlyForWordsInTheNotebook)
         reply("getPersonWordMess", progress(json::array(), c.notepad));
         auto hub = openHub();
         EXPECT_EQ(hub->notepadDot() != nullptr, c.dot);
-        if (c.dot) EXPECT_EQ(hub->notepadDot()->frame(), (ui::Rect{hub->myNotepad().bounds().size.width - 12, 6, 8, 8}));
+        if (c.dot) { EXPECT_EQ(hub->notepadDot()->frame(), (ui::Rect{hub->myNotepad().bounds().size.width - 12, 6, 8, 8})); }
     }
 }
 

@@ -28,12 +28,12 @@ namespace schoolserver {
 class FileServer {
 public:
     struct File {
-        std::string bytes;
+        std::string bytes{};
         int status = 200;             // another status answers with a short text instead
         bool honourRange = true;      // false: a range request gets the whole file with 200
         bool announceLength = true;   // false: chunked, without Content-Length
         bool closeDelimited = false;  // with announceLength false: not chunked, the close ends the body
-        std::optional<std::string> sizeHeader;
+        std::optional<std::string> sizeHeader{};
         std::int64_t cutAfter = -1;   // the next answer ends the connection after this many body bytes
         std::int64_t bytesPerSecond = 0;  // 0: as fast as the socket takes it
     };

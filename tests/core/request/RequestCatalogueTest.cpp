@@ -19,7 +19,7 @@
 
 #include <sys/utsname.h>
 
-namespace {
+namespace request_catalogue_test {
 
 using Site = schoolserver::SchoolServer::Site;
 using Strings = std::vector<std::string>;
@@ -331,8 +331,6 @@ TEST_F(RequestCatalogueTest, FileTransfersGetTheirAddresses)
     EXPECT_EQ(delegate->heard[0].type, kRequestTypeDownLoadBookImage);
 }
 
-}  // namespace
-
 // The account requests that may name their school reach that school's server with its domain
 // code as "salt1", for that one request: the account's school stays as it was and the next
 // request without a school goes to it again.
@@ -384,3 +382,5 @@ TEST_F(RequestCatalogueTest, ASchoolWithoutDomainCodeSendsTheDefaultSaltNotTheAc
             .envelope;
     EXPECT_EQ(envelope.value("salt1", ""), "d3f1");
 }
+
+}  // namespace request_catalogue_test

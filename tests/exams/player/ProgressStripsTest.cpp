@@ -49,7 +49,7 @@ TEST_F(ProgressStripsTest, TheListeningStripKeepsItsTimesInsideAndApartFromItsBa
             EXPECT_TRUE(stripApart(strip->timeLabel().frame(), strip->progressView().frame()));
             EXPECT_TRUE(stripApart(strip->currentTimeLabel().frame(), strip->progressView().frame()));
             // Near the end the time reached stops short of the length's corner, as far as it can ride.
-            if (progress <= 0.5) EXPECT_TRUE(stripApart(strip->currentTimeLabel().frame(), strip->timeLabel().frame()));
+            if (progress <= 0.5) { EXPECT_TRUE(stripApart(strip->currentTimeLabel().frame(), strip->timeLabel().frame())); }
         }
         fonts.push_back(strip->timeLabel().font().size);
         heights.push_back(height);

@@ -255,7 +255,7 @@ TEST_F(ChatRowCellTest, TheCardKeepsItsPartsInsideItsPanelAndComesLargerOnATable
             const ui::View& panel = card.backGroundView();
             EXPECT_TRUE(inside(card.bounds(), panel.frame()));
             for (const auto& part : panel.subviews())
-                if (!part->isHidden()) EXPECT_TRUE(inside(panel.bounds(), part->frame())) << part->describe();
+                if (!part->isHidden()) { EXPECT_TRUE(inside(panel.bounds(), part->frame())) << part->describe(); }
         }
         ChatChallengeBubbleView card;
         card.setModel(model(kSystem, ImMessageBody::textBody("pk"), challengeExt(-2)));

@@ -70,8 +70,9 @@ TEST_F(ImServiceTest, TheAutomaticLoginSignsInTheLastAccountWithItsLookedUpPassw
     EXPECT_EQ(heard->events.front(), "will auto login");
     EXPECT_TRUE(heard->heard("auto login"));
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
-        if (entry.is_regular_file())
+        if (entry.is_regular_file()) {
             EXPECT_EQ(testsupport::readFile(entry.path()).find("secret-1"), std::string::npos) << entry.path();
+        }
     }
 
     relaunched->logoff(true, nullptr);

@@ -239,8 +239,9 @@ TEST(NavigationBarDeviceTest, ATabletsBackButtonGrowsToItsTitleUpToAThirdOfTheBa
         SCOPED_TRACE(below);
         const BackLook look = backOn(ui::Device::tablet768x1024(), below);
         const double text = ui::TextMetrics().lineSize(below, look.font).width;
-        if (below != longName)
+        if (below != longName) {
             EXPECT_GE(look.back.width() - NavigationBar::kBackChevronRoom, text) << "the back title is cut";
+        }
         EXPECT_LE(look.back.width(), look.barWidth / 3 + 0.5) << "a long back title leaves room for the title";
         EXPECT_NEAR(look.title.midX(), look.barWidth / 2, 0.5);
         EXPECT_GE(look.title.minX(), look.back.maxX()) << "the title runs under the back button";
