@@ -6,8 +6,10 @@
 #
 # The full run installs the Debian packages that hold its speech (real telephone prompts, the
 # synthetic voices and the development recordings; --install, as root), synthesises the training
-# and evaluation recordings into WORK (default build/acoustic), trains with amtrain, writes the
-# language folder WORK/Data/Lang with langkit and runs `amtrain eval` with the thresholds below.
+# and evaluation recordings into WORK (default build/acoustic), trains with amtrain (two parallel
+# sets of our own, WORK/trained, and beside them the teacher's triphone states tied in our contexts,
+# WORK/teacher-context; `amtrain beside` joins them), writes the language folder WORK/Data/Lang with
+# langkit and runs `amtrain eval` with the thresholds below.
 # WORK/english-models.json is then the model set to commit as resources/Data/english-models.json;
 # --to-resources puts it there (with the language description naming it and MODEL-CARD.md) and
 # writes resources/Data/Lang again, before the evaluation.
@@ -23,8 +25,10 @@
 # --reduced is the test suite's run: espeak-ng voices only, few sentences, a small model, two
 # held-out voices and lower thresholds; without --work it uses a temporary folder of its own and
 # removes it; it also trains a small model set on the teacher's alignment of its recordings and
-# forms the teacher's set with its states tied in context (`amtrain teacher --context-leaves`). BIN holds amtrain and langkit (default build/bin); DATA is the language folder with
-# the full dictionary (default BIN/../Data, a link to resources/Data).
+# forms the teacher's set with its states tied in context on the teacher's alignment, as two sets
+# (`amtrain teacher --context-leaves --alignment teacher --sets 2`). BIN holds amtrain and langkit
+# (default build/bin); DATA is the language folder with the full dictionary (default BIN/../Data,
+# a link to resources/Data).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -133,6 +137,7 @@ else
 fi
 TEACHER_COMPONENTS=12  # components of a state formed from the teacher's
 PRIOR_FRAMES=20         # frames' worth of weight the teacher's means keep in the adaptation
+TEACHER_ROUNDS=6        # adaptation rounds of the teacher's states tied in context
 if [ "$REDUCED" = 1 ]; then TEACHER_COMPONENTS=2; fi
 if [ "$TEACHER" = 1 ] && [ "$REDUCED" = 0 ]; then
   # the teacher brings the phones: its adaptation takes the real prompts and a third of the voices
@@ -430,6 +435,18 @@ else
     --description "$ROOT/resources/Data/english-language.json" --out "$WORK" \
     --components "$COMPONENTS" --rounds "$ROUNDS" --variance-floor "$VARIANCE_FLOOR" --accept-target "$ACCEPT_TARGET" \
     --context-leaves "$CONTEXT_LEAVES" --leaf-components "$LEAF_COMPONENTS" "${ALIGNER[@]}" --threads "$THREADS"
+  if [ "$REDUCED" = 0 ]; then
+    # The teacher's triphone states tied in the same number of our contexts and adapted, searched beside
+    # the trained sets on their calibration: a real voice takes the teacher's set, a synthetic one ours.
+    mkdir -p "$WORK/trained"
+    mv "$WORK/english-models.json" "$WORK/english-language.json" "$WORK/trained/"
+    "$BIN/amtrain" teacher --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
+      --description "$ROOT/resources/Data/english-language.json" --out "$WORK/teacher-context" \
+      --teacher "$TEACHER_MODEL" --phone-map "$PHONE_MAP" --components "$TEACHER_COMPONENTS" \
+      --context-leaves "$CONTEXT_LEAVES" --compensated-rounds "$TEACHER_ROUNDS" --prior-frames "$PRIOR_FRAMES" \
+      --variance-floor "$VARIANCE_FLOOR" --accept-target "$ACCEPT_TARGET" --threads "$THREADS"
+    "$BIN/amtrain" beside --models "$WORK/trained" --beside "$WORK/teacher-context" --out "$WORK"
+  fi
 fi
 cp "$ROOT/tools/amtrain/MODEL-CARD.md" "$WORK/MODEL-CARD.md"
 if [ "$TO_RESOURCES" = 1 ]; then
@@ -453,26 +470,39 @@ if [ "$REDUCED" = 1 ]; then
     --compensated-rounds 1 --prior-frames "$PRIOR_FRAMES" --threads "$THREADS" 2> "$WORK/teacher.log"
   awk '$1 == "all" { print "per-phone distance from our features: unchanged " $3 ", mapped " $4 ", adapted " $5
                      exit !($4 < $3 && $5 < $4) }' "$WORK/teacher.log"
+  # aligned_enough LOG: the teacher aligned nearly all the training recordings.
+  aligned_enough() {
+    awk '$2 == "teacher" && $3 == "aligned" { print; found = 1; enough = $4 >= 0.85 * $6 }
+         END { exit !(found && enough) }' "$1"
+  }
   # The same with the phones' states tied in context, each leaf formed from the teacher's triphones
-  # in its contexts: every tied state must be formed, and the trees must have split some phone state.
+  # in its contexts, on the teacher's alignment and fitted to two clusters of voices: every tied state
+  # must be formed, the trees must have split some phone state, and the set must come as two.
   "$BIN/amtrain" teacher --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
     --description "$ROOT/resources/Data/english-language.json" --out "$WORK/teacher-context" \
     --teacher "$TEACHER_MODEL" --phone-map "$PHONE_MAP" --components 2 --context-leaves "$CONTEXT_LEAVES" \
-    --compensated-rounds 1 --prior-frames "$PRIOR_FRAMES" --threads "$THREADS" 2> "$WORK/teacher-context.log"
+    --alignment teacher --sets 2 --compensated-rounds 1 --prior-frames "$PRIOR_FRAMES" --threads "$THREADS" \
+    2> "$WORK/teacher-context.log"
   awk '$1 == "formed" && $5 == "tied" { print; found = 1; all = $2 == $4 && $2 > 0 }
        END { exit !(found && all) }' "$WORK/teacher-context.log"
+  aligned_enough "$WORK/teacher-context.log"
   grep -q '"ask"' "$WORK/teacher-context/english-language.json"
-  # The teacher aligns the training recordings and a small model set is trained on its alignment:
-  # it must align nearly all of them.
+  grep -q '"sets": 2' "$WORK/teacher-context/english-models.json"
+  # The teacher aligns the training recordings and a small model set is trained on its alignment.
   "$BIN/amtrain" train --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
     --description "$ROOT/resources/Data/english-language.json" --out "$WORK/aligned" --components 1 --rounds 2 \
     --compensated-rounds 1 --context-leaves 0 --sets 1 --teacher "$TEACHER_MODEL" --phone-map "$PHONE_MAP" \
     --threads "$THREADS" 2> "$WORK/aligned.log"
-  awk '$2 == "teacher" && $3 == "aligned" { print; found = 1; enough = $4 >= 0.85 * $6 }
-       END { exit !(found && enough) }' "$WORK/aligned.log"
+  aligned_enough "$WORK/aligned.log"
   language_folder "$WORK/teacher"
   "$BIN/amtrain" eval --data "$WORK/teacher/Data" --language Lang --cases cases.tsv --names application --pocketsphinx off \
     --min accept=35 --min refuse=60 --min nonspeech/refuse=80 2>/dev/null
+  # The trained sets and the teacher's two sets in context searched together, as the full run joins them.
+  "$BIN/amtrain" beside --models "$WORK" --beside "$WORK/teacher-context" --out "$WORK/beside"
+  grep -q '"sets": 4' "$WORK/beside/english-models.json"
+  language_folder "$WORK/beside"
+  "$BIN/amtrain" eval --data "$WORK/beside/Data" --language Lang --cases cases.tsv --names application --pocketsphinx off \
+    --min accept=45 --min refuse=60 --min nonspeech/refuse=95 2>/dev/null
   "$BIN/amtrain" eval --data "$WORK/Data" --language Lang --cases cases.tsv --pocketsphinx off \
     --min synthetic-digits/accept=50 --min synthetic-words/accept=50 --min accept=45 --min refuse=60 \
     --min nonspeech/refuse=95

@@ -79,7 +79,7 @@ class Writer {
     out["means"] = means_;
     out["variances"] = variances_;
     out["mean-classes"] = std::vector<int>(means_.size(), 0);
-    out["centroids"] = nlohmann::ordered_json::array({centroid()});
+    out["centroids"] = nlohmann::ordered_json::array({ModelSetExport::centroid(means_, first.dim())});
     return out;
   }
 
@@ -195,16 +195,6 @@ class Writer {
     return variances_.size() - 1;
   }
 
-  std::vector<int> centroid() const {
-    std::vector<double> sum(static_cast<std::size_t>(sets_.front().dim()), 0.0);
-    for (const auto& m : means_) {
-      for (std::size_t j = 0; j < sum.size(); ++j) sum[j] += m[j].get<int>();
-    }
-    std::vector<int> out;
-    for (double s : sum) out.push_back(static_cast<int>(std::lround(s / std::max<double>(1.0, static_cast<double>(means_.size())))));
-    return out;
-  }
-
   const std::vector<AcousticTrainer>& sets_;
   const Calibration& c_;
   std::vector<std::map<int, nlohmann::ordered_json>> states_;  // per set: each exported state's density
@@ -269,16 +259,31 @@ nlohmann::ordered_json ModelSetExport::models(const std::vector<AcousticTrainer>
   return Writer(sets, calibration).build();
 }
 
+std::vector<int> ModelSetExport::centroid(const nlohmann::ordered_json& means, int dim) {
+  std::vector<double> sum(static_cast<std::size_t>(dim), 0.0);
+  for (const auto& m : means) {
+    for (std::size_t j = 0; j < sum.size(); ++j) sum[j] += m[j].get<int>();
+  }
+  std::vector<int> out;
+  for (double s : sum) out.push_back(static_cast<int>(std::lround(s / std::max<double>(1.0, static_cast<double>(means.size())))));
+  return out;
+}
+
 void ModelSetExport::write(const std::vector<AcousticTrainer>& sets, const Calibration& calibration,
                            const std::string& languageDescription, const std::string& outFolder,
                            const std::string& comment) {
+  write(models(sets, calibration), languageDescription, outFolder, comment);
+}
+
+void ModelSetExport::write(const nlohmann::ordered_json& models, const std::string& languageDescription,
+                           const std::string& outFolder, const std::string& comment) {
   const std::filesystem::path in(languageDescription);
   const nlohmann::ordered_json description = readJson(in);
   nlohmann::ordered_json language = description["language"];
   if (language.is_string()) language = readJson(in.parent_path() / language.get<std::string>())["language"];
   std::filesystem::create_directories(outFolder);
   const std::filesystem::path out(outFolder);
-  writeJson(out / "english-models.json", {{"comment", comment}, {"models", models(sets, calibration)}}, true);
+  writeJson(out / "english-models.json", {{"comment", comment}, {"models", models}}, true);
   writeJson(out / "english-language.json", {{"comment", description.value("comment", comment)},
                                             {"language", language},
                                             {"models", "english-models.json"}});

@@ -27,6 +27,11 @@ class ModelSetExport {
   // models by reference). Throws std::runtime_error.
   static void write(const std::vector<AcousticTrainer>& sets, const Calibration& calibration,
                     const std::string& languageDescription, const std::string& outFolder, const std::string& comment);
+  // The same for a "models" part made already.
+  static void write(const nlohmann::ordered_json& models, const std::string& languageDescription,
+                    const std::string& outFolder, const std::string& comment);
+  // The mean of every mean vector (the compensation's one mean class), rounded.
+  static std::vector<int> centroid(const nlohmann::ordered_json& means, int dim);
 };
 
 }  // namespace amtrain

@@ -16,7 +16,8 @@
 //   amtrain teacher --data DIR --language LANG --train LIST --held-out LIST --description LANGUAGE.json
 //                   --out OUT_DIR --teacher MODEL_DIR --phone-map FILE [--components N]
 //                   [--compensated-rounds N] [--prior-frames N] [--variance-floor PERCENT]
-//                   [--accept-target PERCENT] [--mapped-out DIR] [--context-leaves N] [--threads N]
+//                   [--accept-target PERCENT] [--mapped-out DIR] [--context-leaves N]
+//                   [--alignment mapped|teacher] [--sets N] [--threads N]
 //       Forms context-independent models from a teacher model (TeacherModel, mapped into our
 //       features by TeacherMapping, phones named by the map FILE), prints how far our features'
 //       per-phone means on LIST lie from the teacher's unchanged and mapped, adapts the mapped
@@ -24,7 +25,15 @@
 //       them as `train` does; with --mapped-out, the mapped models before adaptation too. With
 //       --context-leaves, the phones' states are tied in context by trees of that many leaves,
 //       grown on the mapped models' alignment of LIST, each leaf formed from the teacher's
-//       triphones in its contexts (TeacherContextStates) before the adaptation.
+//       triphones in its contexts (TeacherContextStates) before the adaptation. With --alignment
+//       teacher, the teacher aligns LIST first and the trees and every adaptation round keep to its
+//       phones, as `train --teacher` does. With --sets N, the adapted models are then fitted to N
+//       clusters of LIST's voices as `train` fits its parallel sets (SpeakerSets).
+//   amtrain beside --models DIR --beside DIR --out OUT_DIR
+//       The model set of the first DIR and that of the second searched as one (SetsBeside): the
+//       second's sets follow the first's, on the first's calibration (both as their models files'
+//       comments state it). Writes OUT_DIR/english-models.json and OUT_DIR/english-language.json
+//       (the first's language), ready for `langkit write`.
 //   amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--names application|as-given]
 //                [--pocketsphinx auto|off] [--threads N] [--min KEY=PERCENT]...
 //       Recognises every case as the practice screen does and prints the table; see Evaluation.h.
@@ -41,6 +50,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -54,6 +64,7 @@
 #include "amtrain/ModelSetExport.h"
 #include "amtrain/RecogniserCalibration.h"
 #include "amtrain/ScoreCalibration.h"
+#include "amtrain/SetsBeside.h"
 #include "amtrain/SpeakerSets.h"
 #include "amtrain/TeacherAlignment.h"
 #include "amtrain/TeacherContextStates.h"
@@ -102,7 +113,8 @@ int usage() {
                "       amtrain teacher --data DIR --language LANG --train LIST --held-out LIST --description "
                "LANGUAGE.json --out OUT_DIR --teacher MODEL_DIR --phone-map FILE [--components N] "
                "[--compensated-rounds N] [--prior-frames N] [--variance-floor PERCENT] [--accept-target PERCENT] "
-               "[--mapped-out DIR] [--context-leaves N] [--threads N]\n"
+               "[--mapped-out DIR] [--context-leaves N] [--alignment mapped|teacher] [--sets N] [--threads N]\n"
+               "       amtrain beside --models DIR --beside DIR --out OUT_DIR\n"
                "       amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--names application|as-given] "
                "[--pocketsphinx auto|off] [--threads N] [--min KEY=PERCENT]...\n"
                "       amtrain filler --data DIR --language LANG --description LANGUAGE.json --cases CASES.tsv "
@@ -201,8 +213,12 @@ int teacher(const Arguments& a) {
                           "--phone-map"}) {
     if (a.single.count(key) == 0) return usage();
   }
+  const auto alignment = a.single.find("--alignment");
+  const bool teacherAligned = alignment != a.single.end() && alignment->second == "teacher";
+  if (alignment != a.single.end() && !teacherAligned && alignment->second != "mapped") return usage();
   const auto options = trainingOptions(a);
-  const auto [corpus, heldOut, filler] = loadCorpora(a, options, "adapting on");
+  auto [corpus, heldOut, filler] = loadCorpora(a, options, "adapting on");
+  if (teacherAligned) alignWithTeacher(corpus, a, options.threads);
   const auto& names = corpus.phoneNames();
   const auto model = amtrain::TeacherModel::load(a.single.at("--teacher"));
   const auto phoneMap = amtrain::TeacherModelSet::readPhoneMap(a.single.at("--phone-map"), model);
@@ -234,7 +250,34 @@ int teacher(const Arguments& a) {
                                                                                    {"mapped", &mapped}};
   if (options.contextLeaves == 0) compared.emplace_back("adapted", &adapted);
   amtrain::TeacherModelSet::comparePhoneMeans(compared, mapped, corpus, options.threads, std::cerr);
-  calibrateAndWrite({adapted}, corpus, heldOut, a, a.single.at("--out"), teacherName + ", adapted on");
+  const int setCount = std::max(1, number(a, "--sets", 1));
+  const auto sets = setCount == 1 ? std::vector<amtrain::AcousticTrainer>{adapted}
+                                  : amtrain::SpeakerSets::train(adapted, corpus, setCount, options.compensatedRounds,
+                                                                options.threads, std::cerr);
+  calibrateAndWrite(sets, corpus, heldOut, a, a.single.at("--out"), teacherName + ", adapted on");
+  return 0;
+}
+
+nlohmann::ordered_json readModelsFile(const std::filesystem::path& folder) {
+  std::ifstream in(folder / "english-models.json");
+  if (!in) throw std::runtime_error((folder / "english-models.json").string() + ": cannot be read");
+  return nlohmann::ordered_json::parse(in);
+}
+
+int beside(const Arguments& a) {
+  for (const char* key : {"--models", "--beside", "--out"}) {
+    if (a.single.count(key) == 0) return usage();
+  }
+  const std::filesystem::path firstFolder(a.single.at("--models"));
+  const auto first = readModelsFile(firstFolder);
+  const auto second = readModelsFile(a.single.at("--beside"));
+  const std::string firstComment = first.at("comment").get<std::string>();
+  const std::string secondComment = second.at("comment").get<std::string>();
+  const auto joined = amtrain::SetsBeside::join(first.at("models"), amtrain::SetsBeside::fromComment(firstComment),
+                                                second.at("models"), amtrain::SetsBeside::fromComment(secondComment));
+  const std::string comment = firstComment + " Beside its sets, on its score shift and filler offset: " + secondComment;
+  amtrain::ModelSetExport::write(joined, (firstFolder / "english-language.json").string(), a.single.at("--out"),
+                                 comment);
   return 0;
 }
 
@@ -317,11 +360,15 @@ int main(int argc, char** argv) {
     if (command == "teacher") {
       if (!parse(argc, argv, {"--data", "--language", "--train", "--held-out", "--description", "--out", "--teacher",
                               "--phone-map", "--components", "--compensated-rounds", "--prior-frames",
-                              "--variance-floor", "--accept-target", "--mapped-out", "--context-leaves",
-                              "--threads"}, args)) {
+                              "--variance-floor", "--accept-target", "--mapped-out", "--context-leaves", "--alignment",
+                              "--sets", "--threads"}, args)) {
         return usage();
       }
       return teacher(args);
+    }
+    if (command == "beside") {
+      if (!parse(argc, argv, {"--models", "--beside", "--out"}, args)) return usage();
+      return beside(args);
     }
     if (command == "eval") {
       if (!parse(argc, argv, {"--data", "--language", "--cases", "--work", "--names", "--pocketsphinx",
