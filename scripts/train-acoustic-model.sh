@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
 # Trains the English acoustic model set of the recogniser and evaluates it.
 #
-#   scripts/train-acoustic-model.sh [--reduced] [--teacher | --teacher-aligned] [--bin DIR] [--data DIR]
-#                                   [--work DIR] [--threads N] [--install] [--to-resources]
+#   scripts/train-acoustic-model.sh [--reduced] [--teacher | --teacher-aligned] [--teacher-beside] [--bin DIR]
+#                                   [--data DIR] [--work DIR] [--threads N] [--install] [--to-resources]
 #
 # The full run installs the Debian packages that hold its speech (real telephone prompts, the
 # synthetic voices and the development recordings; --install, as root), synthesises the training
-# and evaluation recordings into WORK (default build/acoustic), trains with amtrain (two parallel
-# sets of our own, WORK/trained, and beside them the teacher's triphone states tied in our contexts,
-# WORK/teacher-context; `amtrain beside` joins them), writes the language folder WORK/Data/Lang with
-# langkit and runs `amtrain eval` with the thresholds below.
+# and evaluation recordings into WORK (default build/acoustic), trains with amtrain, writes the
+# language folder WORK/Data/Lang with langkit and runs `amtrain eval` with the thresholds below.
 # WORK/english-models.json is then the model set to commit as resources/Data/english-models.json;
 # --to-resources puts it there (with the language description naming it and MODEL-CARD.md) and
 # writes resources/Data/Lang again, before the evaluation.
@@ -19,14 +17,18 @@
 # training recordings; festival's voices are left out of them) and evaluates the mapped models
 # before adaptation too. --teacher-aligned trains our own model set as usual, but on the teacher's
 # forced alignment of the training recordings (`amtrain train --teacher`: pocketsphinx_batch aligns
-# each recording's phones; every alignment round keeps to them). The full run also evaluates the committed model set on the same cases
-# (with pocketsphinx's column when Debian's pocketsphinx is installed, see `amtrain eval`).
+# each recording's phones; every alignment round keeps to them). --teacher-beside trains as usual
+# (WORK/trained), forms the teacher's triphone states tied in our contexts (WORK/teacher-context) and
+# searches the two as one model set (`amtrain beside`). The full run also evaluates the committed
+# model set on the same cases (with pocketsphinx's column when Debian's pocketsphinx is installed, see
+# `amtrain eval`).
 #
 # --reduced is the test suite's run: espeak-ng voices only, few sentences, a small model, two
 # held-out voices and lower thresholds; without --work it uses a temporary folder of its own and
 # removes it; it also trains a small model set on the teacher's alignment of its recordings and
 # forms the teacher's set with its states tied in context on the teacher's alignment, as two sets
-# (`amtrain teacher --context-leaves --alignment teacher --sets 2`). BIN holds amtrain and langkit
+# (`amtrain teacher --context-leaves --alignment teacher --sets 2`), and searches it beside the small
+# model set (`amtrain beside`). BIN holds amtrain and langkit
 # (default build/bin); DATA is the language folder with the full dictionary (default BIN/../Data,
 # a link to resources/Data).
 set -euo pipefail
@@ -45,6 +47,7 @@ INSTALL=0
 TO_RESOURCES=0
 TEACHER=0
 TEACHER_ALIGNED=0
+TEACHER_BESIDE=0
 TEACHER_MODEL=/usr/share/pocketsphinx/model/en-us/en-us
 PHONE_MAP="$ROOT/tools/amtrain/teacher-phones.txt"
 while [ $# -gt 0 ]; do
@@ -53,12 +56,13 @@ while [ $# -gt 0 ]; do
     --install) INSTALL=1; shift ;;
     --teacher) TEACHER=1; shift ;;
     --teacher-aligned) TEACHER_ALIGNED=1; shift ;;
+    --teacher-beside) TEACHER_BESIDE=1; shift ;;
     --to-resources) TO_RESOURCES=1; shift ;;
     --bin) BIN="$2"; shift 2 ;;
     --data) DATA="$2"; shift 2 ;;
     --work) WORK="$2"; shift 2 ;;
     --threads) THREADS="$2"; shift 2 ;;
-    *) echo "usage: $0 [--reduced] [--teacher | --teacher-aligned] [--bin DIR] [--data DIR] [--work DIR] [--threads N] [--install] [--to-resources]" >&2; exit 64 ;;
+    *) echo "usage: $0 [--reduced] [--teacher | --teacher-aligned] [--teacher-beside] [--bin DIR] [--data DIR] [--work DIR] [--threads N] [--install] [--to-resources]" >&2; exit 64 ;;
   esac
 done
 BIN="$(cd "$BIN" && pwd)"
@@ -435,9 +439,9 @@ else
     --description "$ROOT/resources/Data/english-language.json" --out "$WORK" \
     --components "$COMPONENTS" --rounds "$ROUNDS" --variance-floor "$VARIANCE_FLOOR" --accept-target "$ACCEPT_TARGET" \
     --context-leaves "$CONTEXT_LEAVES" --leaf-components "$LEAF_COMPONENTS" "${ALIGNER[@]}" --threads "$THREADS"
-  if [ "$REDUCED" = 0 ]; then
+  if [ "$REDUCED" = 0 ] && [ "$TEACHER_BESIDE" = 1 ]; then
     # The teacher's triphone states tied in the same number of our contexts and adapted, searched beside
-    # the trained sets on their calibration: a real voice takes the teacher's set, a synthetic one ours.
+    # the trained sets on their calibration.
     mkdir -p "$WORK/trained"
     mv "$WORK/english-models.json" "$WORK/english-language.json" "$WORK/trained/"
     "$BIN/amtrain" teacher --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
