@@ -28,9 +28,8 @@
 # removes it; it also trains a small model set on the teacher's alignment of its recordings and
 # forms the teacher's set with its states tied in context on the teacher's alignment, as two sets
 # (`amtrain teacher --context-leaves --alignment teacher --sets 2`), and searches it beside the small
-# model set (`amtrain beside`). BIN holds amtrain and langkit
-# (default build/bin); DATA is the language folder with the full dictionary (default BIN/../Data,
-# a link to resources/Data).
+# model set (`amtrain beside`). BIN holds amtrain and langkit (default build/bin); DATA is the
+# language folder with the full dictionary (default BIN/../Data, a link to resources/Data).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

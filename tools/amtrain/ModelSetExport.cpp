@@ -204,12 +204,6 @@ class Writer {
   nlohmann::ordered_json variances_ = nlohmann::ordered_json::array();
 };
 
-nlohmann::ordered_json readJson(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error(path.string() + ": cannot be read");
-  return nlohmann::ordered_json::parse(in);
-}
-
 bool scalars(const nlohmann::ordered_json& array) {
   return std::none_of(array.begin(), array.end(), [](const auto& v) { return v.is_structured(); });
 }
@@ -257,6 +251,12 @@ void writeJson(const std::filesystem::path& path, const nlohmann::ordered_json& 
 nlohmann::ordered_json ModelSetExport::models(const std::vector<AcousticTrainer>& sets, const Calibration& calibration) {
   if (sets.empty()) throw std::runtime_error("no model set to write");
   return Writer(sets, calibration).build();
+}
+
+nlohmann::ordered_json ModelSetExport::readJson(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error(path.string() + ": cannot be read");
+  return nlohmann::ordered_json::parse(in);
 }
 
 std::vector<int> ModelSetExport::centroid(const nlohmann::ordered_json& means, int dim) {

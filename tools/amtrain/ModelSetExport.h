@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ class ModelSetExport {
   // The same for a "models" part made already.
   static void write(const nlohmann::ordered_json& models, const std::string& languageDescription,
                     const std::string& outFolder, const std::string& comment);
+  // A JSON file (a language description or a models file). Throws std::runtime_error when it cannot be
+  // read.
+  static nlohmann::ordered_json readJson(const std::filesystem::path& path);
   // The mean of every mean vector (the compensation's one mean class), rounded.
   static std::vector<int> centroid(const nlohmann::ordered_json& means, int dim);
 };

@@ -50,7 +50,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -258,19 +257,14 @@ int teacher(const Arguments& a) {
   return 0;
 }
 
-nlohmann::ordered_json readModelsFile(const std::filesystem::path& folder) {
-  std::ifstream in(folder / "english-models.json");
-  if (!in) throw std::runtime_error((folder / "english-models.json").string() + ": cannot be read");
-  return nlohmann::ordered_json::parse(in);
-}
-
 int beside(const Arguments& a) {
   for (const char* key : {"--models", "--beside", "--out"}) {
     if (a.single.count(key) == 0) return usage();
   }
   const std::filesystem::path firstFolder(a.single.at("--models"));
-  const auto first = readModelsFile(firstFolder);
-  const auto second = readModelsFile(a.single.at("--beside"));
+  const auto first = amtrain::ModelSetExport::readJson(firstFolder / "english-models.json");
+  const auto second =
+      amtrain::ModelSetExport::readJson(std::filesystem::path(a.single.at("--beside")) / "english-models.json");
   const std::string firstComment = first.at("comment").get<std::string>();
   const std::string secondComment = second.at("comment").get<std::string>();
   const auto joined = amtrain::SetsBeside::join(first.at("models"), amtrain::SetsBeside::fromComment(firstComment),
