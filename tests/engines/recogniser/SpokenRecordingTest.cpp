@@ -105,5 +105,31 @@ TEST_F(SpokenRecordingTest, DigitalSilenceAroundAPhraseGivesWhatAQuietMicrophone
   }
 }
 
+TEST_F(SpokenRecordingTest, ModelSetsLeftBehindAreDroppedWithoutChangingTheResult) {
+  const std::string sentence = "the children are playing football in the garden";
+  const fs::path grammar = compiledChoice(sentence + " | the train leaves at seven o'clock");
+  const fs::path wav = spokenWord(sentence, 0.4, 0.4);
+  ASSERT_FALSE(wav.empty()) << "espeak-ng or sox failed";
+  struct Run {
+    std::string words;
+    int dropped = 0;
+  };
+  auto search = [&](std::int16_t setBeam) {
+    SearchMemory mem;
+    EXPECT_EQ(OpenASR(grammar.string(), 80000, mem), eRecoEngineSuccess);
+    mem.setBeam = setBeam;
+    EXPECT_EQ(testing::runUtterance(mem, wav), eRecoEngineSuccess);
+    const Run run{testing::recognisedWords(mem), mem.search.prunedSets()};
+    CloseASR(mem);
+    return run;
+  };
+  const Run everySet = search(0);
+  const Run beamed = search(SearchMemory{}.setBeam);
+  EXPECT_EQ(everySet.words, sentence);
+  EXPECT_EQ(everySet.dropped, 0);
+  EXPECT_GE(beamed.dropped, 1);
+  EXPECT_EQ(beamed.words, everySet.words);  // the best path may come from another set
+}
+
 }  // namespace spoken_recording_test
 }  // namespace asr

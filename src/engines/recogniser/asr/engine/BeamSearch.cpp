@@ -29,6 +29,8 @@ bool BeamSearch::allocate(const Capacities& capacities, int globalSymbols) {
     table_.assign(static_cast<std::size_t>(globalSymbols), -1);
     used_.clear();
     used_.reserve(static_cast<std::size_t>(globalSymbols));
+    setBest_.reserve(kReservedSets);
+    setPruned_.reserve(kReservedSets);
     wordEnds_.allocate(capacities.wordEnds, capacities.times);
   } catch (const std::bad_alloc&) {
     release();
@@ -71,6 +73,7 @@ void BeamSearch::reset() {
   endOfNetwork_ = false;
   compactNext_ = false;
   peakEntries_ = peakStates_ = 0;
+  prunedSets_ = 0;
 }
 
 int BeamSearch::peakUse() const {
@@ -163,6 +166,7 @@ int BeamSearch::firstFrame(const std::int16_t* features, SearchMemory& mem) {
   mem.scorer.startFrame(0);
   wordEnds_.startFrame();
   const SymbolNetwork& net = mem.network;
+  setPruned_.assign(static_cast<std::size_t>(net.setCount()), 0);
   const int keptSet = mem.result.setOffset / std::max(net.modelsPerSet(), 1);
   std::int16_t frameMax = kNone;
   for (int set = 0; set < net.setCount(); ++set) {
@@ -238,7 +242,7 @@ int BeamSearch::propagate(int t, std::int64_t T, SearchMemory& mem) {
   const SymbolNetwork& net = mem.network;
   for (std::size_t k = entries_[q].size(); k-- > 0;) {
     const SymbolEntry from = entries_[q][k];
-    if (from.dropped) continue;
+    if (from.dropped || setPruned_[static_cast<std::size_t>(from.symbol / net.symbolsPerSet())] != 0) continue;
     const HmmView hmm = net.hmmOfGlobal(from.symbol);
     const int index = cellsFor(from.symbol, p, from.depth, hmm.states);
     if (index < 0) {
@@ -313,6 +317,7 @@ int BeamSearch::updateObservations(const std::int16_t* features, int t, SearchMe
   const int p = t & 1;
   const SymbolNetwork& net = mem.network;
   std::int16_t frameMax = kNone;
+  setBest_.assign(static_cast<std::size_t>(net.setCount()), kNone);
   for (auto& entry : entries_[p]) {
     const HmmView hmm = net.hmmOfGlobal(entry.symbol);
     const int code = net.modelCode(entry.symbol % net.symbolsPerSet());
@@ -328,6 +333,8 @@ int BeamSearch::updateObservations(const std::int16_t* features, int t, SearchMe
       frameMax = std::max(frameMax, obs);
       cells[j].score = sat16(std::int32_t{cells[j].score} + obs - previousBest_);
       best_ = std::max(best_, cells[j].score);
+      std::int32_t& setBest = setBest_[static_cast<std::size_t>(entry.symbol / net.symbolsPerSet())];
+      setBest = std::max<std::int32_t>(setBest, cells[j].score);
       qualified = true;
     }
     if (compactNext_) markLiveChains(entry, hmm, t);
@@ -336,7 +343,18 @@ int BeamSearch::updateObservations(const std::int16_t* features, int t, SearchMe
     if (!qualified) entry.dropped = true;
   }
   collectAntiScore(features, t, frameMax, mem);
+  pruneSets(t, mem);
   return eRecoEngineSuccess;
+}
+
+void BeamSearch::pruneSets(int t, const SearchMemory& mem) {
+  if (mem.setBeam <= 0 || t < mem.setBeamFrom) return;
+  for (std::size_t s = 0; s < setBest_.size(); ++s) {
+    if (setPruned_[s] == 0 && setBest_[s] < std::int32_t{best_} - mem.setBeam) {
+      setPruned_[s] = 1;
+      ++prunedSets_;
+    }
+  }
 }
 
 }  // namespace asr

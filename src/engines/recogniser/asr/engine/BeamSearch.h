@@ -4,9 +4,11 @@
 // inside their HMMs and across to their successors, are scored against the
 // frame (ObservationScorer), and are pruned with a moving beam. Stored scores
 // have the previous frame's best subtracted; the subtracted amounts add up in
-// normaliser(). Word ends go to the WordEndStore, whose cells are reused by a
-// mark-and-sweep when they run low. All storage is reserved by allocate();
-// a frame allocates nothing.
+// normaliser(). Each model set (a cluster of voices) is searched in its own
+// copy of the network; once a set's best path falls further behind the best
+// of all than the set beam, none of its paths is followed on. Word ends go to
+// the WordEndStore, whose cells are reused by a mark-and-sweep when they run
+// low. All storage is reserved by allocate(); a frame allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +72,8 @@ class BeamSearch {
   int bestExitSymbol() const { return bestExitSymbol_; }
   bool endOfNetwork() const { return endOfNetwork_; }
   int exitsInFrame() const { return exits_; }
+  // Model sets dropped from this utterance's search by the set beam.
+  int prunedSets() const { return prunedSets_; }
   WordEndStore& wordEnds() { return wordEnds_; }
   const WordEndStore& wordEnds() const { return wordEnds_; }
   // 3 x (word-end cells + symbol entries + state cells) + 2 x time cells, at their peaks.
@@ -88,6 +92,8 @@ class BeamSearch {
   // Cells of `global` in frame parity p, allocated when missing; -1 when full.
   int cellsFor(int global, int p, int depth, int states);
   void clearFrame(int p);
+  // Stops searching the model sets whose best path has fallen more than the set beam behind.
+  void pruneSets(int t, const SearchMemory& mem);
 
   std::vector<SymbolEntry> entries_[2];
   std::vector<StateCell> cells_[2];
@@ -100,6 +106,10 @@ class BeamSearch {
   int peakStates_ = 0;
   WordEndStore wordEnds_;
 
+  static constexpr std::size_t kReservedSets = 16;
+  std::vector<std::int32_t> setBest_;  // best score of each model set in the frame
+  std::vector<char> setPruned_;        // model sets no longer searched in this utterance
+  int prunedSets_ = 0;
   std::int16_t best_ = kNoScore;
   std::int16_t previousBest_ = kNoScore;
   std::int64_t normaliser_ = 0;

@@ -48,6 +48,11 @@ struct SearchMemory {
 
   // Parameters.
   std::int16_t prune = -3 * 64;
+  // A model set whose best path is this far behind the best from frame `setBeamFrom` on is no
+  // longer searched (0: every set to the end). Chosen on real recordings: results as with every
+  // set searched, two-thirds of the search's work on a reading.
+  std::int16_t setBeam = 1000;
+  std::int16_t setBeamFrom = 30;
   std::int16_t transitionWeight = 0;
   std::int16_t sbc = 0;
   std::int16_t nbestOn = 0;
