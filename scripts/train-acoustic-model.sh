@@ -19,7 +19,8 @@
 # forced alignment of the training recordings (`amtrain train --teacher`: pocketsphinx_batch aligns
 # each recording's phones; every alignment round keeps to them). --teacher-beside trains as usual
 # (WORK/trained), forms the teacher's triphone states tied in our contexts (WORK/teacher-context) and
-# searches the two as one model set (`amtrain beside`). The full run also evaluates the committed
+# searches the two as one model set (`amtrain beside`, the filler strengthened by FILLER_SHIFT as
+# `amtrain filler` chose it on the development sets). The full run also evaluates the committed
 # model set on the same cases (with pocketsphinx's column when Debian's pocketsphinx is installed, see
 # `amtrain eval`).
 #
@@ -141,6 +142,7 @@ fi
 TEACHER_COMPONENTS=12  # components of a state formed from the teacher's
 PRIOR_FRAMES=20         # frames' worth of weight the teacher's means keep in the adaptation
 TEACHER_ROUNDS=6        # adaptation rounds of the teacher's states tied in context
+FILLER_SHIFT=20         # the joined sets' filler weights, as chosen on the development sets
 if [ "$REDUCED" = 1 ]; then TEACHER_COMPONENTS=2; fi
 if [ "$TEACHER" = 1 ] && [ "$REDUCED" = 0 ]; then
   # the teacher brings the phones: its adaptation takes the real prompts and a third of the voices
@@ -448,7 +450,8 @@ else
       --teacher "$TEACHER_MODEL" --phone-map "$PHONE_MAP" --components "$TEACHER_COMPONENTS" \
       --context-leaves "$CONTEXT_LEAVES" --compensated-rounds "$TEACHER_ROUNDS" --prior-frames "$PRIOR_FRAMES" \
       --variance-floor "$VARIANCE_FLOOR" --accept-target "$ACCEPT_TARGET" --threads "$THREADS"
-    "$BIN/amtrain" beside --models "$WORK/trained" --beside "$WORK/teacher-context" --out "$WORK"
+    "$BIN/amtrain" beside --models "$WORK/trained" --beside "$WORK/teacher-context" --out "$WORK" \
+      --filler-shift "$FILLER_SHIFT"
   fi
 fi
 cp "$ROOT/tools/amtrain/MODEL-CARD.md" "$WORK/MODEL-CARD.md"
@@ -501,7 +504,8 @@ if [ "$REDUCED" = 1 ]; then
   "$BIN/amtrain" eval --data "$WORK/teacher/Data" --language Lang --cases cases.tsv --names application --pocketsphinx off \
     --min accept=35 --min refuse=60 --min nonspeech/refuse=80 2>/dev/null
   # The trained sets and the teacher's two sets in context searched together, as the full run joins them.
-  "$BIN/amtrain" beside --models "$WORK" --beside "$WORK/teacher-context" --out "$WORK/beside"
+  "$BIN/amtrain" beside --models "$WORK" --beside "$WORK/teacher-context" --out "$WORK/beside" \
+    --filler-shift "$FILLER_SHIFT"
   grep -q '"sets": 4' "$WORK/beside/english-models.json"
   language_folder "$WORK/beside"
   "$BIN/amtrain" eval --data "$WORK/beside/Data" --language Lang --cases cases.tsv --names application --pocketsphinx off \

@@ -29,11 +29,12 @@
 //       teacher, the teacher aligns LIST first and the trees and every adaptation round keep to its
 //       phones, as `train --teacher` does. With --sets N, the adapted models are then fitted to N
 //       clusters of LIST's voices as `train` fits its parallel sets (SpeakerSets).
-//   amtrain beside --models DIR --beside DIR --out OUT_DIR
+//   amtrain beside --models DIR --beside DIR --out OUT_DIR [--filler-shift N]
 //       The model set of the first DIR and that of the second searched as one (SetsBeside): the
 //       second's sets follow the first's, on the first's calibration (both as their models files'
 //       comments state it). Writes OUT_DIR/english-models.json and OUT_DIR/english-language.json
-//       (the first's language), ready for `langkit write`.
+//       (the first's language), ready for `langkit write`. With --filler-shift, the joined filler's
+//       weights are then shifted by N, as `filler` shifts them (a strength chosen with `filler`).
 //   amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--names application|as-given]
 //                [--pocketsphinx auto|off] [--threads N] [--min KEY=PERCENT]...
 //       Recognises every case as the practice screen does and prints the table; see Evaluation.h.
@@ -113,7 +114,7 @@ int usage() {
                "LANGUAGE.json --out OUT_DIR --teacher MODEL_DIR --phone-map FILE [--components N] "
                "[--compensated-rounds N] [--prior-frames N] [--variance-floor PERCENT] [--accept-target PERCENT] "
                "[--mapped-out DIR] [--context-leaves N] [--alignment mapped|teacher] [--sets N] [--threads N]\n"
-               "       amtrain beside --models DIR --beside DIR --out OUT_DIR\n"
+               "       amtrain beside --models DIR --beside DIR --out OUT_DIR [--filler-shift N]\n"
                "       amtrain eval --data DIR --language LANG --cases CASES.tsv [--work DIR] [--names application|as-given] "
                "[--pocketsphinx auto|off] [--threads N] [--min KEY=PERCENT]...\n"
                "       amtrain filler --data DIR --language LANG --description LANGUAGE.json --cases CASES.tsv "
@@ -267,9 +268,16 @@ int beside(const Arguments& a) {
       amtrain::ModelSetExport::readJson(std::filesystem::path(a.single.at("--beside")) / "english-models.json");
   const std::string firstComment = first.at("comment").get<std::string>();
   const std::string secondComment = second.at("comment").get<std::string>();
-  const auto joined = amtrain::SetsBeside::join(first.at("models"), amtrain::SetsBeside::fromComment(firstComment),
-                                                second.at("models"), amtrain::SetsBeside::fromComment(secondComment));
-  const std::string comment = firstComment + " Beside its sets, on its score shift and filler offset: " + secondComment;
+  auto joined = amtrain::SetsBeside::join(first.at("models"), amtrain::SetsBeside::fromComment(firstComment),
+                                          second.at("models"), amtrain::SetsBeside::fromComment(secondComment));
+  std::string comment = firstComment + " Beside its sets, on its score shift and filler offset: " + secondComment;
+  const int fillerShift = number(a, "--filler-shift", 0);
+  if (fillerShift != 0) {
+    const std::string shifted =
+        amtrain::FillerSweep::shiftedModels(nlohmann::ordered_json{{"models", joined}}.dump(), fillerShift);
+    joined = nlohmann::ordered_json::parse(shifted).at("models");
+    comment += " The joined filler's weights shifted by " + std::to_string(fillerShift) + ".";
+  }
   amtrain::ModelSetExport::write(joined, (firstFolder / "english-language.json").string(), a.single.at("--out"),
                                  comment);
   return 0;
@@ -361,7 +369,7 @@ int main(int argc, char** argv) {
       return teacher(args);
     }
     if (command == "beside") {
-      if (!parse(argc, argv, {"--models", "--beside", "--out"}, args)) return usage();
+      if (!parse(argc, argv, {"--models", "--beside", "--out", "--filler-shift"}, args)) return usage();
       return beside(args);
     }
     if (command == "eval") {
