@@ -99,5 +99,19 @@ TEST_F(ModelLoaderRoundTrip, EveryDensityScoresAnObservation) {
   }
 }
 
+TEST_F(ModelLoaderRoundTrip, ALongSentencesDensitiesBeyondSignedSixteenBitPositionsLoad) {
+  // Fifty different words: their densities fill more of the mixture block than a signed 16-bit
+  // position reaches; the positions are written unsigned, as the block's count is.
+  compileAndLoad(
+      "my grandmother keeps seven yellow chickens behind her wooden farmhouse while our clever neighbour "
+      "quietly paints purple flowers along the narrow river bank every sunny thursday afternoon before "
+      "dinner because autumn evenings bring cold rain thunder and lightning across distant mountains "
+      "where hungry foxes chase small rabbits through frozen meadows toward golden village gates");
+  ASSERT_GT(models_.mixtures.size(), 32768u);
+  const std::size_t last = models_.densityPositions.back();
+  EXPECT_GT(last, 32767u);
+  EXPECT_EQ(last + 1 + 3 * static_cast<std::size_t>(models_.mixtures[last]), models_.mixtures.size());
+}
+
 }  // namespace model_loader_round_trip_test
 }  // namespace asr

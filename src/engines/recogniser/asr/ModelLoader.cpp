@@ -102,10 +102,10 @@ bool loadWordList(const Bytes& text, int count, std::vector<std::string>& names)
 // Every density lies inside the mixture block and names existing means and variances.
 bool mixturesConsistent(const RecoModels& m) {
   if (m.gconsts.size() < static_cast<std::size_t>(m.varianceCount)) return false;
-  for (std::int16_t position : m.densityPositions) {
-    if (position < 0 || static_cast<std::size_t>(position) >= m.mixtures.size()) return false;
+  for (const std::size_t position : m.densityPositions) {
+    if (position >= m.mixtures.size()) return false;
     const int n = m.mixtures[position];
-    if (n < 0 || static_cast<std::size_t>(position) + 1 + 3 * static_cast<std::size_t>(n) > m.mixtures.size()) return false;
+    if (n < 0 || position + 1 + 3 * static_cast<std::size_t>(n) > m.mixtures.size()) return false;
     for (int k = 0; k < n; ++k) {
       const std::int16_t mean = m.mixtures[position + 2 + 3 * k];
       const std::int16_t variance = m.mixtures[position + 3 + 3 * k];
@@ -152,6 +152,14 @@ bool loadBlock(const Bytes& bytes, std::vector<std::int16_t>& block) {
   auto values = countedValues(bytes);
   if (!values) return false;
   block = std::move(*values);
+  return true;
+}
+
+// A block of positions, written unsigned.
+bool loadBlock(const Bytes& bytes, std::vector<std::uint16_t>& block) {
+  auto values = countedValues(bytes);
+  if (!values) return false;
+  block.assign(values->begin(), values->end());
   return true;
 }
 

@@ -8,7 +8,8 @@
 //   symbols (see the grammar compiler's OutputGrammar.h);
 // - hmms: per record its position, then records of transition position and
 //   one density number per emitting state;
-// - densityPositions[d]: position of density d in `mixtures`, where a density
+// - densityPositions[d]: position of density d in `mixtures` (stored unsigned, as
+//   the counts are, so a mixture block may hold up to 65535 values), where a density
 //   is its component count n then n triples (log weight, mean, variance);
 // - means / baseMeans: meanCount x dim values (unpacked to 16 bits);
 // - variances: varianceCount x dim scaled inverse variances;
@@ -36,7 +37,7 @@ struct RecoModels {
   std::vector<std::int16_t> baseMeans;  // as loaded
   std::vector<std::int16_t> variances;
   std::vector<std::int16_t> transitions;
-  std::vector<std::int16_t> densityPositions;
+  std::vector<std::uint16_t> densityPositions;
   std::vector<std::int16_t> mixtures;
   std::vector<std::int16_t> gconsts;
   std::vector<std::int16_t> perMeanCache;  // one value per mean, 0 at load; the search's score cache
