@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Trains the English acoustic model set of the recogniser and evaluates it.
 #
-#   scripts/train-acoustic-model.sh [--reduced] [--teacher | --teacher-aligned] [--teacher-beside] [--bin DIR]
+#   scripts/train-acoustic-model.sh [--reduced] [--teacher | --teacher-aligned] [--trained-only] [--bin DIR]
 #                                   [--data DIR] [--work DIR] [--threads N] [--install] [--to-resources]
 #
 # The full run installs the Debian packages that hold its speech (real telephone prompts, the
@@ -17,10 +17,11 @@
 # training recordings; festival's voices are left out of them) and evaluates the mapped models
 # before adaptation too. --teacher-aligned trains our own model set as usual, but on the teacher's
 # forced alignment of the training recordings (`amtrain train --teacher`: pocketsphinx_batch aligns
-# each recording's phones; every alignment round keeps to them). --teacher-beside trains as usual
+# each recording's phones; every alignment round keeps to them). The full run trains our own sets
 # (WORK/trained), forms the teacher's triphone states tied in our contexts (WORK/teacher-context) and
 # searches the two as one model set (`amtrain beside`, the filler strengthened by FILLER_SHIFT as
-# `amtrain filler` chose it on the development sets). The full run also evaluates the committed
+# `amtrain filler` chose it on the development sets); --trained-only stops at our own sets, the
+# model set committed before the teacher's joined it. The full run also evaluates the committed
 # model set on the same cases (with pocketsphinx's column when Debian's pocketsphinx is installed, see
 # `amtrain eval`).
 #
@@ -47,7 +48,7 @@ INSTALL=0
 TO_RESOURCES=0
 TEACHER=0
 TEACHER_ALIGNED=0
-TEACHER_BESIDE=0
+TEACHER_BESIDE=1
 TEACHER_MODEL=/usr/share/pocketsphinx/model/en-us/en-us
 PHONE_MAP="$ROOT/tools/amtrain/teacher-phones.txt"
 while [ $# -gt 0 ]; do
@@ -56,13 +57,13 @@ while [ $# -gt 0 ]; do
     --install) INSTALL=1; shift ;;
     --teacher) TEACHER=1; shift ;;
     --teacher-aligned) TEACHER_ALIGNED=1; shift ;;
-    --teacher-beside) TEACHER_BESIDE=1; shift ;;
+    --trained-only) TEACHER_BESIDE=0; shift ;;
     --to-resources) TO_RESOURCES=1; shift ;;
     --bin) BIN="$2"; shift 2 ;;
     --data) DATA="$2"; shift 2 ;;
     --work) WORK="$2"; shift 2 ;;
     --threads) THREADS="$2"; shift 2 ;;
-    *) echo "usage: $0 [--reduced] [--teacher | --teacher-aligned] [--teacher-beside] [--bin DIR] [--data DIR] [--work DIR] [--threads N] [--install] [--to-resources]" >&2; exit 64 ;;
+    *) echo "usage: $0 [--reduced] [--teacher | --teacher-aligned] [--trained-only] [--bin DIR] [--data DIR] [--work DIR] [--threads N] [--install] [--to-resources]" >&2; exit 64 ;;
   esac
 done
 BIN="$(cd "$BIN" && pwd)"
