@@ -39,7 +39,8 @@ std::string whyNotShowing(const std::string& text, int index)
     const auto all = ScreenQuery::showing(text, ScreenQuery::Covered::Included);
     if (all.size() <= std::size_t(index)) return "not on screen";
     const ui::View* cover = ScreenQuery::coveringView(all[std::size_t(index)]);
-    return "covered by " + (cover ? cover->describe() : std::string("a window above it"));
+    return "covered by " + (cover ? cover->describe() : std::string("a window above it")) +
+           ": the touch would not reach it";
 }
 } // namespace
 
@@ -191,10 +192,14 @@ void FlowRunner::run(const FlowStep& step)
     const std::string text = step.text;
     const int index = step.index;
     switch (step.kind) {
-    case Kind::TapOn:
-        return await([text, index] { return ScreenQuery::showing(text).size() > std::size_t(index); }, kLookSeconds,
-                     [this, text, index] { tapOn(ScreenQuery::showing(text)[std::size_t(index)]); },
-                     [text, index] { return whyNotShowing(text, index); });
+    case Kind::TapOn: // as a person waits for a loading indicator over the place to go before tapping it
+        return await(
+            [text, index] {
+                const auto spots = ScreenQuery::showing(text);
+                return spots.size() > std::size_t(index) && !ScreenQuery::coveringView(spots[std::size_t(index)]);
+            },
+            kLookSeconds, [this, text, index] { tapOn(ScreenQuery::showing(text)[std::size_t(index)]); },
+            [text, index] { return whyNotShowing(text, index); });
     case Kind::TapPoint: return ScreenQuery::tapAt(step.point) ? passed() : failed("nothing on screen takes a touch there");
     case Kind::InputText: return pressKeys(text) ? passed() : failed("no text input is being edited");
     case Kind::PressKey: {
