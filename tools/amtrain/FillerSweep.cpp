@@ -41,15 +41,19 @@ void writeLanguage(const FillerSweep::Setting& setting, const std::string& model
 }  // namespace
 
 std::string FillerSweep::shiftedModels(const std::string& modelsJson, int shift) {
-  auto models = nlohmann::ordered_json::parse(modelsJson);
+  auto file = nlohmann::ordered_json::parse(modelsJson);
+  shiftFiller(file.at("models"), shift);
+  return file.dump();
+}
+
+void FillerSweep::shiftFiller(nlohmann::ordered_json& models, int shift) {
   bool found = false;
-  for (auto& density : models.at("models").at("densities")) {
+  for (auto& density : models.at("densities")) {
     if (density.size() <= kFillerComponents) continue;
     for (auto& component : density) component[0] = std::clamp(component[0].get<int>() + shift, -32767, 32767);
     found = true;
   }
   if (!found) throw std::runtime_error("the model set has no filler density");
-  return models.dump();
 }
 
 void FillerSweep::run(const Setting& setting, const std::vector<Evaluation::Case>& cases,

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "amtrain/Evaluation.h"
 
 namespace amtrain {
@@ -25,8 +27,10 @@ class FillerSweep {
   // Throws std::runtime_error for a description without models or a filler.
   static void run(const Setting& setting, const std::vector<Evaluation::Case>& cases, const std::vector<int>& shifts,
                   const std::vector<std::string>& rows, std::ostream& out);
-  // The models part with the filler's weights shifted (clamped to the weights' range).
+  // The models file with the filler's weights shifted (clamped to the weights' range).
   static std::string shiftedModels(const std::string& modelsJson, int shift);
+  // The same on a "models" part, in place.
+  static void shiftFiller(nlohmann::ordered_json& models, int shift);
 };
 
 }  // namespace amtrain

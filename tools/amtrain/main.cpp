@@ -273,9 +273,7 @@ int beside(const Arguments& a) {
   std::string comment = firstComment + " Beside its sets, on its score shift and filler offset: " + secondComment;
   const int fillerShift = number(a, "--filler-shift", 0);
   if (fillerShift != 0) {
-    const std::string shifted =
-        amtrain::FillerSweep::shiftedModels(nlohmann::ordered_json{{"models", joined}}.dump(), fillerShift);
-    joined = nlohmann::ordered_json::parse(shifted).at("models");
+    amtrain::FillerSweep::shiftFiller(joined, fillerShift);
     comment += " The joined filler's weights shifted by " + std::to_string(fillerShift) + ".";
   }
   amtrain::ModelSetExport::write(joined, (firstFolder / "english-language.json").string(), a.single.at("--out"),

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <type_traits>
 
 #include "engines/recogniser/asr/FolderFiles.h"
 #include "engines/recogniser/asr/VectorPacking.h"
@@ -148,18 +149,16 @@ int loadNetworkAndWords(const FolderFiles& files, RecoModels& models, bool noNet
   return loadWordList(files[FolderFiles::kWords], words, models.wordNames) ? kModelLoadSuccess : kModelLoadFailure;
 }
 
-bool loadBlock(const Bytes& bytes, std::vector<std::int16_t>& block) {
+// A block of values, or of positions (written unsigned) when `Value` is unsigned.
+template <typename Value>
+bool loadBlock(const Bytes& bytes, std::vector<Value>& block) {
   auto values = countedValues(bytes);
   if (!values) return false;
-  block = std::move(*values);
-  return true;
-}
-
-// A block of positions, written unsigned.
-bool loadBlock(const Bytes& bytes, std::vector<std::uint16_t>& block) {
-  auto values = countedValues(bytes);
-  if (!values) return false;
-  block.assign(values->begin(), values->end());
+  if constexpr (std::is_same_v<Value, std::int16_t>) {
+    block = std::move(*values);
+  } else {
+    block.assign(values->begin(), values->end());
+  }
   return true;
 }
 

@@ -323,6 +323,7 @@ int BeamSearch::updateObservations(const std::int16_t* features, int t, SearchMe
     const int code = net.modelCode(entry.symbol % net.symbolsPerSet());
     StateCell* cells = &cells_[p][static_cast<std::size_t>(entry.cellPos)];
     const bool paced = t < 6 || entry.depth + entry.depth / 2 < t;
+    std::int32_t& setBest = setBest_[static_cast<std::size_t>(entry.symbol / net.symbolsPerSet())];
     bool qualified = false;
     for (int j = 0; j < hmm.emitting(); ++j) {
       if (cells[j].score == kNone || !paced) {
@@ -333,7 +334,6 @@ int BeamSearch::updateObservations(const std::int16_t* features, int t, SearchMe
       frameMax = std::max(frameMax, obs);
       cells[j].score = sat16(std::int32_t{cells[j].score} + obs - previousBest_);
       best_ = std::max(best_, cells[j].score);
-      std::int32_t& setBest = setBest_[static_cast<std::size_t>(entry.symbol / net.symbolsPerSet())];
       setBest = std::max<std::int32_t>(setBest, cells[j].score);
       qualified = true;
     }
