@@ -142,12 +142,11 @@ static_assert(scalesFit32(kMuScaleStatic) && scalesFit32(kMuScaleDelta));
 
 namespace {
 
-// The transforms for a filter count known at compile time (20 or 26, see dim_p2_init), so the
-// loops are laid out whole and the division is by a constant. Inlined into a portable form and one
-// compiled for AVX2 (eight 32-bit products at a time), chosen at run time.
+// The portable transforms for a filter count known at compile time (20 or 26, see dim_p2_init),
+// so the loops are laid out whole and the division is by a constant. The AVX2 forms are in
+// CosTransformAvx2.cpp.
 template <int Filters>
-PARLORA_ALWAYS_INLINE void inverseCosTransform(const std::int16_t* logMel, std::int16_t* cepstrum,
-                                               const FrontEndSettings& settings) {
+void inverseCosTransform(const std::int16_t* logMel, std::int16_t* cepstrum, const FrontEndSettings& settings) {
   for (int i = 0; i < settings.n; ++i) {
     const int sigma = settings.scale[i];
     const std::int16_t* row = settings.cosRows[i];
@@ -158,38 +157,23 @@ PARLORA_ALWAYS_INLINE void inverseCosTransform(const std::int16_t* logMel, std::
   }
 }
 
-// sums[j] += one row's rounded products with c.
+// sums[j] += one row's rounded products with c; a call of its own, so that the compiler
+// vectorises it row by row rather than interleaving rows in scalar code.
 template <int Filters>
-PARLORA_ALWAYS_INLINE void addRowProductsInline(std::int32_t* sums, const std::int16_t* row, std::int16_t c, int sigma) {
+__attribute__((noinline)) void addRowProducts(std::int32_t* sums, const std::int16_t* row, std::int16_t c, int sigma) {
   const std::int32_t round = std::int32_t{1} << (16 - sigma);
   for (int j = 0; j < Filters; ++j) sums[j] += (std::int32_t{row[j]} * c + round) >> (17 - sigma);
 }
 
-// A row in a call of its own, so that the compiler vectorises it row by row rather than
-// interleaving rows in scalar code.
 template <int Filters>
-__attribute__((noinline)) void addRowProducts(std::int32_t* sums, const std::int16_t* row, std::int16_t c, int sigma) {
-  addRowProductsInline<Filters>(sums, row, c, sigma);
-}
-
-template <int Filters, void (*AddRow)(std::int32_t*, const std::int16_t*, std::int16_t, int)>
-PARLORA_ALWAYS_INLINE void cosTransform(const std::int16_t* cepstrum, std::int16_t* logMel,
-                                        const FrontEndSettings& settings) {
+void cosTransform(const std::int16_t* cepstrum, std::int16_t* logMel, const FrontEndSettings& settings) {
   std::array<std::int32_t, Filters> sums{};
   for (int i = 0; i < settings.n; ++i) {
     const std::int16_t c = static_cast<std::int16_t>(i == 0 ? cepstrum[0] / 2 : cepstrum[i]);  // 16-bit products
-    AddRow(sums.data(), settings.cosRows[i], c, settings.scale[i]);
+    addRowProducts<Filters>(sums.data(), settings.cosRows[i], c, settings.scale[i]);
   }
   for (int j = 0; j < Filters; ++j) logMel[j] = low16(sums[static_cast<std::size_t>(j)] / Filters * 2);
 }
-
-#if defined(PARLORA_AVX2_AT_RUN_TIME)
-template <int Filters>
-PARLORA_AVX2_TARGET __attribute__((noinline)) void addRowProductsAvx2(std::int32_t* sums, const std::int16_t* row,
-                                                                      std::int16_t c, int sigma) {
-  addRowProductsInline<Filters>(sums, row, c, sigma);
-}
-#endif
 
 }  // namespace
 
@@ -199,25 +183,11 @@ void inverse_cos_transform_plain(const std::int16_t* logMel, std::int16_t* cepst
 }
 
 void cos_transform_plain(const std::int16_t* cepstrum, std::int16_t* logMel, const FrontEndSettings& settings) {
-  if (settings.filterCount == 26) cosTransform<26, addRowProducts<26>>(cepstrum, logMel, settings);
-  else cosTransform<20, addRowProducts<20>>(cepstrum, logMel, settings);
+  if (settings.filterCount == 26) cosTransform<26>(cepstrum, logMel, settings);
+  else cosTransform<20>(cepstrum, logMel, settings);
 }
 
-#if defined(PARLORA_AVX2_AT_RUN_TIME)
-
-PARLORA_AVX2_TARGET void inverse_cos_transform_avx2(const std::int16_t* logMel, std::int16_t* cepstrum,
-                                                    const FrontEndSettings& settings) {
-  if (settings.filterCount == 26) inverseCosTransform<26>(logMel, cepstrum, settings);
-  else inverseCosTransform<20>(logMel, cepstrum, settings);
-}
-
-PARLORA_AVX2_TARGET void cos_transform_avx2(const std::int16_t* cepstrum, std::int16_t* logMel,
-                                            const FrontEndSettings& settings) {
-  if (settings.filterCount == 26) cosTransform<26, addRowProductsAvx2<26>>(cepstrum, logMel, settings);
-  else cosTransform<20, addRowProductsAvx2<20>>(cepstrum, logMel, settings);
-}
-
-#else
+#if !defined(PARLORA_AVX2_AT_RUN_TIME)
 
 void inverse_cos_transform_avx2(const std::int16_t* logMel, std::int16_t* cepstrum, const FrontEndSettings& settings) {
   inverse_cos_transform_plain(logMel, cepstrum, settings);

@@ -1,14 +1,12 @@
 #include "engines/recogniser/asr/engine/JacCompensation.h"
-#include "engines/recogniser/asr/Saturate.h"
 #include "engines/EngineConsole.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
-#include "engines/recogniser/asr/engine/LogAddTables.h"
+#include "engines/recogniser/asr/engine/NoiseAddition.h"
 #include "engines/recogniser/files/AtomicFileWriter.h"
 
 namespace asr {
@@ -28,17 +26,6 @@ bool writeLittle(std::ostream& out, std::int64_t value, int bytes) {
   const auto u = static_cast<std::uint64_t>(value);
   for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((u >> (8 * i)) & 0xFF));
   return static_cast<bool>(out);
-}
-
-std::int16_t scaleByWeight(std::int16_t delta, std::uint16_t w) {
-  if (delta == 0) return 0;
-  // Normalised so that bit 30 is the highest set bit, z the shift.
-  const std::int64_t magnitude = delta < 0 ? -std::int64_t{delta} : delta;
-  const int z = 31 - static_cast<int>(std::bit_width(static_cast<std::uint64_t>(magnitude)));
-  const std::int64_t m = magnitude << z;
-  const std::int64_t product = ((m >> 16) * w) << 1;
-  const std::int64_t r = product >> z;
-  return sat16(delta < 0 ? -r : r);
 }
 
 }  // namespace
@@ -139,19 +126,6 @@ int JacCompensation::JAC_save(const std::string& path, const ConfidenceMeasure& 
   return AtomicFileWriter::write(path, out.str()) ? 0 : 4;
 }
 
-std::int16_t JacCompensation::pmc_log_add(std::int16_t x, std::int16_t y, std::uint16_t& weight) {
-  const std::int32_t larger = std::max(x, y);
-  const std::int32_t d = std::int32_t{std::min(x, y)} - larger;
-  if (d < LogAddTables::kSmallestDifference) {
-    weight = x >= y ? 32767 : 0;
-    return static_cast<std::int16_t>(larger);
-  }
-  const std::int16_t s = static_cast<std::int16_t>(std::min<std::int32_t>(larger + LogAddTables::correction(d), 32767));
-  const std::int16_t u = static_cast<std::int16_t>(s - x);
-  weight = u > 0 ? LogAddTables::share(u) : 32767;
-  return s;
-}
-
 void JacCompensation::log_spectral_compensation(const std::int16_t* staticIn, const std::int16_t* deltaIn,
                                                 std::int16_t* staticOut, std::int16_t* deltaOut,
                                                 std::uint16_t* weights) const {
@@ -160,19 +134,7 @@ void JacCompensation::log_spectral_compensation(const std::int16_t* staticIn, co
 
 void JacCompensation::compensate(const std::int16_t* staticIn, const std::int16_t* deltaIn, std::int16_t* staticOut,
                                  std::int16_t* deltaOut, std::uint16_t* weights, const LogMel& noise) const {
-  for (int i = 0; i < filters_; ++i) {
-    const std::int32_t a = sat16(std::int32_t{staticIn[i]} + channel[static_cast<std::size_t>(i)]);
-    const std::int16_t x = sat16((a * kLog2e + 4096) >> 13);
-    const std::int16_t y = sat16((std::int32_t{kLog2e} * noise[static_cast<std::size_t>(i)] + 4096) >> 13);
-    std::uint16_t w = 0;
-    const std::int32_t s = pmc_log_add(x, y, w);
-    staticOut[i] = sat16((((s * 9864 + 16384) >> 15) * 18863 + 4096) >> 13);
-    if (weights != nullptr) {
-      weights[i] = w;
-    } else {
-      deltaOut[i] = scaleByWeight(deltaIn[i], w);
-    }
-  }
+  add_noise(NoiseAddition{staticIn, deltaIn, channel.data(), noise.data(), filters_, staticOut, deltaOut, weights});
 }
 
 void JacCompensation::startUtterance() {

@@ -26,6 +26,7 @@
 #include "engines/recogniser/asr/FeatureFrontEnd.h"
 #include "engines/recogniser/asr/RecoModels.h"
 #include "engines/recogniser/asr/engine/ConfidenceMeasure.h"
+#include "engines/recogniser/asr/engine/NoiseAddition.h"
 
 namespace asr {
 
@@ -33,7 +34,6 @@ class JacCompensation {
  public:
   static constexpr std::array<std::int16_t, 7> kDefaults = {80, -667, 50, 19660, 26214, 9830, 4};
   static constexpr std::int16_t kPriorWeight = 327;
-  static constexpr std::int16_t kLog2e = 11818;  // 1/ln 2 in Q13
   // The least noise the compensation assumes, per filter of the 8 kHz front end's 20: the
   // estimate the recogniser makes at the start of a word recorded with white noise of a quiet
   // microphone (-70 to -60 dBFS), evened out over the filters. Digitally silent input (as a
@@ -84,7 +84,9 @@ class JacCompensation {
   // weight array no delta output is made and each filter's speech weight is stored.
   void log_spectral_compensation(const std::int16_t* staticIn, const std::int16_t* deltaIn, std::int16_t* staticOut,
                                  std::int16_t* deltaOut, std::uint16_t* weights) const;
-  static std::int16_t pmc_log_add(std::int16_t x, std::int16_t y, std::uint16_t& weight);
+  static std::int16_t pmc_log_add(std::int16_t x, std::int16_t y, std::uint16_t& weight) {
+    return pmcLogAdd(x, y, weight);
+  }
 
   int filters() const { return filters_; }
   int staticCount() const { return n_; }

@@ -43,14 +43,20 @@ class LogAddTables {
   // logAddShareFit(u) for u >= 0.
   static std::uint16_t share(std::int32_t u) { return u < kShareEnd ? kShares[static_cast<std::size_t>(u)] : 0; }
 
+  // The tables themselves, for lookups four bytes at a time: corrections()[-d] for
+  // kSmallestDifference <= d <= 0, shares()[u] for 0 <= u <= kShareEnd (0 at kShareEnd), each
+  // followed by one value to spare.
+  static const std::uint16_t* corrections() { return kCorrections.data(); }
+  static const std::uint16_t* shares() { return kShares.data(); }
+
  private:
-  static constexpr std::array<std::uint16_t, 1 - kSmallestDifference> kCorrections = [] {
-    std::array<std::uint16_t, 1 - kSmallestDifference> t{};
-    for (std::int32_t i = 0; i < static_cast<std::int32_t>(t.size()); ++i) t[static_cast<std::size_t>(i)] = logAddCorrectionFit(-i);
+  static constexpr std::array<std::uint16_t, 2 - kSmallestDifference> kCorrections = [] {
+    std::array<std::uint16_t, 2 - kSmallestDifference> t{};
+    for (std::int32_t i = 0; i <= -kSmallestDifference; ++i) t[static_cast<std::size_t>(i)] = logAddCorrectionFit(-i);
     return t;
   }();
-  static constexpr std::array<std::uint16_t, kShareEnd> kShares = [] {
-    std::array<std::uint16_t, kShareEnd> t{};
+  static constexpr std::array<std::uint16_t, kShareEnd + 2> kShares = [] {
+    std::array<std::uint16_t, kShareEnd + 2> t{};
     for (std::int32_t u = 0; u < kShareEnd; ++u) t[static_cast<std::size_t>(u)] = logAddShareFit(u);
     return t;
   }();
