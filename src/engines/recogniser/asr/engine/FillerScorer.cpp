@@ -66,7 +66,7 @@ void FillerScorer::headDistances(const std::int16_t* features) {
 }
 
 void FillerScorer::shortlist(std::size_t lead, std::int32_t best) {
-  candidates_.resize(components_.size());
+  candidates_.resize(components_.size());  // no longer than the density, from then on
   std::size_t n = 0;
   if (best - lightest_ < 32767 && best - heaviest_ >= -32768) {
     // Every room is within the 16-bit range: the heads alone rule out.
@@ -80,7 +80,7 @@ void FillerScorer::shortlist(std::size_t lead, std::int32_t best) {
       n += static_cast<std::size_t>(k != lead && !headRulesOut(k, best));
     }
   }
-  candidates_.resize(n);
+  candidateCount_ = n;
 }
 
 bool FillerScorer::mayBeat(const std::int16_t* features, std::size_t k, std::int32_t best,
@@ -132,7 +132,8 @@ std::int16_t FillerScorer::best(const std::int16_t* features) {
     const auto first = static_cast<std::size_t>(start);
     if (!headRulesOut(first, best)) consider(features, first, best, lead);
     shortlist(first, best);
-    for (const std::int32_t k : candidates_) {
+    for (std::size_t i = 0; i < candidateCount_; ++i) {
+      const std::int32_t k = candidates_[i];
       if (!headRulesOut(static_cast<std::size_t>(k), best)) consider(features, static_cast<std::size_t>(k), best, lead);
     }
   } else {

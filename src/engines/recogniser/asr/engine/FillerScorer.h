@@ -51,7 +51,8 @@ class FillerScorer {
   }
   // Tries component k against `best`, taking it as best and lead when it scores above.
   void consider(const std::int16_t* features, std::size_t k, std::int32_t& best, int& lead) const;
-  // candidates_ := every component but `lead` that the heads do not rule out at `best`, in order.
+  // candidates_ (its first candidateCount_) := every component but `lead` that the heads do not
+  // rule out at `best`, in order.
   void shortlist(std::size_t lead, std::int32_t best);
   // heads_[k] := the distance of component k over its first sixteen (or eight) dimensions.
   void headDistances(const std::int16_t* features);
@@ -64,7 +65,8 @@ class FillerScorer {
   std::vector<std::int64_t> limits_;
   std::int16_t lightest_ = 0;  // the smallest and the largest weight
   std::int16_t heaviest_ = 0;
-  std::vector<std::int32_t> candidates_;  // filled by shortlist
+  std::vector<std::int32_t> candidates_;  // the first candidateCount_ filled by shortlist
+  std::size_t candidateCount_ = 0;
   int density_ = -1;
   int lead_ = 0;  // the previous frame's best component
   bool settled_ = false;
