@@ -103,6 +103,8 @@ PARLORA_AVX2_TARGET void addEight(const NoiseAddition& a, int i) {
   const __m256i far = _mm256_cmpgt_epi32(smallest, d);
   const __m256i correction = lookUp(LogAddTables::corrections(), _mm256_sub_epi32(zero, _mm256_max_epi32(d, smallest)));
   const __m256i s = _mm256_blendv_epi8(_mm256_min_epi32(_mm256_add_epi32(larger, correction), full), larger, far);
+  // The share counts only where the two are near (s - x at most 5,120 and the correction), so
+  // s - x needs no wrap to 16 bits as pmcLogAdd's does.
   const __m256i u = _mm256_sub_epi32(s, x);
   const __m256i uIndex = _mm256_min_epi32(_mm256_max_epi32(u, zero), _mm256_set1_epi32(LogAddTables::kShareEnd));
   const __m256i near = _mm256_blendv_epi8(full, lookUp(LogAddTables::shares(), uIndex), _mm256_cmpgt_epi32(u, zero));
