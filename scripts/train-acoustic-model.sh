@@ -437,7 +437,15 @@ if [ "$TEACHER" = 1 ]; then
 else
   ALIGNER=()  # the teacher's alignment of the training recordings instead of our own
   [ "$TEACHER_ALIGNED" = 1 ] && ALIGNER=(--teacher "$TEACHER_MODEL" --phone-map "$PHONE_MAP")
-  "$BIN/amtrain" train --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
+  # Our sets align their recordings on the dictionary's own pronunciations, every variant kept
+  # (`langkit dict`). The shipped language keeps only the demo lessons' hand-checked pronunciation
+  # of some frequent words ("and" /ae n d/ without /ah n d/, "to" /t uw/ without /t ah/), and sets
+  # aligned on it recognise real and synthetic voices worse.
+  rm -rf "$WORK/plain"
+  "$BIN/langkit" write "$ROOT/resources/Data/english-language.json" "$WORK/plain/Lang" > /dev/null
+  "$BIN/langkit" dict "$DICTIONARY" "$WORK/plain/Lang/Dict" --language "$ROOT/resources/Data/english-language.json" \
+    > /dev/null
+  "$BIN/amtrain" train --data "$WORK/plain" --language Lang --train train.tsv --held-out calibration.tsv \
     --description "$ROOT/resources/Data/english-language.json" --out "$WORK" \
     --components "$COMPONENTS" --rounds "$ROUNDS" --variance-floor "$VARIANCE_FLOOR" --accept-target "$ACCEPT_TARGET" \
     --context-leaves "$CONTEXT_LEAVES" --leaf-components "$LEAF_COMPONENTS" "${ALIGNER[@]}" --threads "$THREADS"
