@@ -11,6 +11,7 @@
 #include "RecoAudioFixtures.h"
 #include "engines/recogniser/asr/engine/JacCompensation.h"
 #include "engines/recogniser/asr/engine/LogAddTables.h"
+#include "engines/recogniser/asr/engine/NoiseAddition.h"
 
 namespace asr {
 namespace jac_compensation_test {
@@ -23,7 +24,7 @@ TEST(PmcLogAdd, MatchesTheBaseTwoLogarithmOfTheSum) {
                {0, -6000, 0, 32767}, {-6000, 0, 0, 0}};
   for (const auto& c : cases) {
     std::uint16_t w = 1;
-    const std::int16_t s = JacCompensation::pmc_log_add(c.x, c.y, w);
+    const std::int16_t s = pmc_log_add(c.x, c.y, w);
     EXPECT_NEAR(s, c.sum, 1) << c.x << " " << c.y;
     EXPECT_NEAR(w, c.weight, 40) << c.x << " " << c.y;
   }

@@ -1,19 +1,19 @@
 // The AVX2 forms of the cosine transforms between log mel energies and cepstra (declared in
 // FeatureFrontEnd.h): eight filters' 32-bit products at once, from copies of the bases whose rows
-// are paddedBases with zeros to whole groups of eight. The sums are those of the portable forms: every
+// are padded with zeros to whole groups of eight. The sums are those of the portable forms: every
 // product is rounded and shifted on its own, and the sums fit 32 bits (see FeatureFrontEnd.cpp).
+// Without AVX2 at run time they are the portable forms.
 #include "engines/recogniser/asr/FeatureFrontEnd.h"
 
 #include "engines/CpuFeatures.h"
 
 #if defined(PARLORA_AVX2_AT_RUN_TIME)
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
+#include "engines/recogniser/asr/EightLanes.h"
 #include "engines/recogniser/asr/FrontEndTables.h"
 
 namespace asr {
@@ -38,10 +38,6 @@ const PaddedRows& paddedRows(int filterCount) {
   return filterCount == 26 ? wide : narrow;
 }
 
-PARLORA_AVX2_TARGET __m256i widenEight(const std::int16_t* p) {
-  return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-}
-
 PARLORA_AVX2_TARGET std::int32_t sumOfEight(__m256i v) {
   __m128i s = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
   s = _mm_add_epi32(s, _mm_shuffle_epi32(s, 0x4E));
@@ -49,7 +45,7 @@ PARLORA_AVX2_TARGET std::int32_t sumOfEight(__m256i v) {
   return _mm_cvtsi128_si32(s);
 }
 
-// (row x values + round) >> shift, summed over the groups' lanes.
+// (row x values + round) >> shift, lane by lane.
 PARLORA_AVX2_TARGET __m256i roundedProducts(__m256i row, __m256i values, __m256i round, __m128i shift) {
   return _mm256_sra_epi32(_mm256_add_epi32(_mm256_mullo_epi32(row, values), round), shift);
 }
@@ -58,7 +54,7 @@ PARLORA_AVX2_TARGET __m256i roundedProducts(__m256i row, __m256i values, __m256i
 // registers and the division is by a constant.
 template <int Filters>
 PARLORA_AVX2_TARGET void inverseCosAvx2(const std::int16_t* logMel, std::int16_t* cepstrum,
-                                             const FrontEndSettings& settings) {
+                                        const FrontEndSettings& settings) {
   constexpr int kUsed = (Filters + kCosLanes - 1) / kCosLanes;
   std::array<std::int16_t, kPaddedFilters> in{};
   std::copy_n(logMel, Filters, in.begin());
@@ -79,7 +75,7 @@ PARLORA_AVX2_TARGET void inverseCosAvx2(const std::int16_t* logMel, std::int16_t
 
 template <int Filters>
 PARLORA_AVX2_TARGET void cosAvx2(const std::int16_t* cepstrum, std::int16_t* logMel,
-                                      const FrontEndSettings& settings) {
+                                 const FrontEndSettings& settings) {
   constexpr int kUsed = (Filters + kCosLanes - 1) / kCosLanes;
   __m256i sums[kUsed];
   for (__m256i& sum : sums) sum = _mm256_setzero_si256();
@@ -111,6 +107,20 @@ PARLORA_AVX2_TARGET void cos_transform_avx2(const std::int16_t* cepstrum, std::i
                                             const FrontEndSettings& settings) {
   if (settings.filterCount == 26) cosAvx2<26>(cepstrum, logMel, settings);
   else cosAvx2<20>(cepstrum, logMel, settings);
+}
+
+}  // namespace asr
+
+#else
+
+namespace asr {
+
+void inverse_cos_transform_avx2(const std::int16_t* logMel, std::int16_t* cepstrum, const FrontEndSettings& settings) {
+  inverse_cos_transform_plain(logMel, cepstrum, settings);
+}
+
+void cos_transform_avx2(const std::int16_t* cepstrum, std::int16_t* logMel, const FrontEndSettings& settings) {
+  cos_transform_plain(cepstrum, logMel, settings);
 }
 
 }  // namespace asr

@@ -187,18 +187,6 @@ void cos_transform_plain(const std::int16_t* cepstrum, std::int16_t* logMel, con
   else cosTransform<20>(cepstrum, logMel, settings);
 }
 
-#if !defined(PARLORA_AVX2_AT_RUN_TIME)
-
-void inverse_cos_transform_avx2(const std::int16_t* logMel, std::int16_t* cepstrum, const FrontEndSettings& settings) {
-  inverse_cos_transform_plain(logMel, cepstrum, settings);
-}
-
-void cos_transform_avx2(const std::int16_t* cepstrum, std::int16_t* logMel, const FrontEndSettings& settings) {
-  cos_transform_plain(cepstrum, logMel, settings);
-}
-
-#endif
-
 void inverse_cos_transform(const std::int16_t* logMel, std::int16_t* cepstrum, const FrontEndSettings& settings) {
   if (engines::hasAvx2()) inverse_cos_transform_avx2(logMel, cepstrum, settings);
   else inverse_cos_transform_plain(logMel, cepstrum, settings);

@@ -4,11 +4,8 @@
 #include <utility>
 
 #include "engines/CpuFeatures.h"
+#include "engines/recogniser/asr/EightLanes.h"
 #include "engines/recogniser/asr/FrontEndTables.h"
-
-#if defined(PARLORA_AVX2_AT_RUN_TIME)
-#include <immintrin.h>
-#endif
 
 namespace asr {
 namespace {
@@ -78,18 +75,8 @@ void smallStages(std::int16_t* re, std::int16_t* im, const StageTwiddles& twiddl
 
 #if defined(PARLORA_AVX2_AT_RUN_TIME)
 
-PARLORA_AVX2_TARGET inline __m256i widen(const std::int16_t* p) {
-  return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-}
-
-// Eight 32-bit lanes within the 16-bit range as eight 16-bit values.
-PARLORA_AVX2_TARGET inline void narrow(std::int16_t* p, __m256i values) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
-                   _mm_packs_epi32(_mm256_castsi256_si128(values), _mm256_extracti128_si256(values, 1)));
-}
-
 // Bits 16..31 of eight 32-bit sums as eight 16-bit values.
-PARLORA_AVX2_TARGET inline void storeHigh(std::int16_t* p, __m256i sums) { narrow(p, _mm256_srai_epi32(sums, 16)); }
+PARLORA_AVX2_TARGET inline void storeHigh(std::int16_t* p, __m256i sums) { narrowEight(p, _mm256_srai_epi32(sums, 16)); }
 
 // The twiddles of the first three stages per lane of an eight-value block, negated in the lanes
 // that take a butterfly's difference: lane i of stage s (span 2h, h = 2^s) uses w[i mod h].
@@ -147,12 +134,12 @@ PARLORA_AVX2_TARGET void smallStagesAvx2(std::int16_t* re, std::int16_t* im) {
   const __m256i c0 = lanes(t.real[0]), d0 = lanes(t.imag[0]), c1 = lanes(t.real[1]), d1 = lanes(t.imag[1]);
   const __m256i c2 = lanes(t.real[2]), d2 = lanes(t.imag[2]);
   for (int p = 0; p < kFftSize; p += 8) {
-    __m256i r = widen(re + p), m = widen(im + p);
+    __m256i r = widenEight(re + p), m = widenEight(im + p);
     smallStage8<1>(r, m, c0, d0);
     smallStage8<2>(r, m, c1, d1);
     smallStage8<4>(r, m, c2, d2);
-    narrow(re + p, r);
-    narrow(im + p, m);
+    narrowEight(re + p, r);
+    narrowEight(im + p, m);
   }
 }
 
@@ -161,12 +148,12 @@ PARLORA_AVX2_TARGET void butterflies8(std::int16_t* r1, std::int16_t* m1, std::i
                                                   std::int16_t* m2, const std::int32_t* c, const std::int32_t* d) {
   const __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
   const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
-  const __m256i r2v = widen(r2), m2v = widen(m2);
+  const __m256i r2v = widenEight(r2), m2v = widenEight(m2);
   const __m256i f = _mm256_sub_epi32(_mm256_mullo_epi32(r2v, cv), _mm256_mullo_epi32(m2v, dv));
   const __m256i g = _mm256_add_epi32(_mm256_mullo_epi32(r2v, dv), _mm256_mullo_epi32(m2v, cv));
   const __m256i half = _mm256_set1_epi32(32768);
-  const __m256i a = _mm256_add_epi32(_mm256_slli_epi32(widen(r1), 15), half);
-  const __m256i b = _mm256_add_epi32(_mm256_slli_epi32(widen(m1), 15), half);
+  const __m256i a = _mm256_add_epi32(_mm256_slli_epi32(widenEight(r1), 15), half);
+  const __m256i b = _mm256_add_epi32(_mm256_slli_epi32(widenEight(m1), 15), half);
   storeHigh(r1, _mm256_add_epi32(a, f));
   storeHigh(m1, _mm256_add_epi32(b, g));
   storeHigh(r2, _mm256_sub_epi32(a, f));

@@ -26,7 +26,6 @@
 #include "engines/recogniser/asr/FeatureFrontEnd.h"
 #include "engines/recogniser/asr/RecoModels.h"
 #include "engines/recogniser/asr/engine/ConfidenceMeasure.h"
-#include "engines/recogniser/asr/engine/NoiseAddition.h"
 
 namespace asr {
 
@@ -84,9 +83,6 @@ class JacCompensation {
   // weight array no delta output is made and each filter's speech weight is stored.
   void log_spectral_compensation(const std::int16_t* staticIn, const std::int16_t* deltaIn, std::int16_t* staticOut,
                                  std::int16_t* deltaOut, std::uint16_t* weights) const;
-  static std::int16_t pmc_log_add(std::int16_t x, std::int16_t y, std::uint16_t& weight) {
-    return pmcLogAdd(x, y, weight);
-  }
 
   int filters() const { return filters_; }
   int staticCount() const { return n_; }

@@ -5,23 +5,22 @@
 #include <cstdlib>
 
 #include "engines/CpuFeatures.h"
+#include "engines/recogniser/asr/EightLanes.h"
 #include "engines/recogniser/asr/Saturate.h"
 #include "engines/recogniser/asr/engine/LogAddTables.h"
-
-#if defined(PARLORA_AVX2_AT_RUN_TIME)
-#include <immintrin.h>
-#endif
 
 namespace asr {
 namespace {
 
-constexpr std::int32_t kLog2e = 11818;  // 1/ln 2 in Q13
+constexpr std::int32_t kLog2e = 11818;    // 1/ln 2 in Q13
+constexpr std::int32_t kLog10Of2 = 9864;  // log10(2) in Q15
+constexpr std::int32_t kLn10 = 18863;     // ln(10) in Q13
 
 // Natural-log energies (Q9) to base 2 (Q9), as the addition takes them.
 std::int16_t toBaseTwo(std::int32_t e) { return sat16((e * kLog2e + 4096) >> 13); }
 
 // A base-2 sum back to natural logs: times log10(2), then times ln(10).
-std::int16_t fromBaseTwo(std::int32_t s) { return sat16((((s * 9864 + 16384) >> 15) * 18863 + 4096) >> 13); }
+std::int16_t fromBaseTwo(std::int32_t s) { return sat16((((s * kLog10Of2 + 16384) >> 15) * kLn10 + 4096) >> 13); }
 
 // delta scaled by w (Q15), rounded toward zero.
 std::int16_t scaleByWeight(std::int16_t delta, std::uint16_t w) {
@@ -34,7 +33,7 @@ void addFrom(const NoiseAddition& a, int first) {
   for (int i = first; i < a.filters; ++i) {
     const std::int16_t x = toBaseTwo(sat16(std::int32_t{a.staticIn[i]} + a.channel[i]));
     std::uint16_t w = 0;
-    const std::int16_t s = pmcLogAdd(x, toBaseTwo(a.noise[i]), w);
+    const std::int16_t s = pmc_log_add(x, toBaseTwo(a.noise[i]), w);
     a.staticOut[i] = fromBaseTwo(s);
     if (a.weights != nullptr) {
       a.weights[i] = w;
@@ -46,7 +45,7 @@ void addFrom(const NoiseAddition& a, int first) {
 
 }  // namespace
 
-std::int16_t pmcLogAdd(std::int16_t x, std::int16_t y, std::uint16_t& weight) {
+std::int16_t pmc_log_add(std::int16_t x, std::int16_t y, std::uint16_t& weight) {
   const std::int32_t larger = std::max(x, y);
   const std::int32_t d = std::int32_t{std::min(x, y)} - larger;
   if (d < LogAddTables::kSmallestDifference) {
@@ -65,16 +64,6 @@ void add_noise_plain(const NoiseAddition& a) { addFrom(a, 0); }
 
 namespace {
 
-PARLORA_AVX2_TARGET __m256i load8(const std::int16_t* p) {
-  return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-}
-
-PARLORA_AVX2_TARGET void store8(std::int16_t* p, __m256i v) {
-  // Every lane already fits 16 bits: the saturating pack changes nothing.
-  const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(v, v), 0x08);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
-}
-
 PARLORA_AVX2_TARGET __m256i sat16x8(__m256i v) {
   return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_set1_epi32(-32768)), _mm256_set1_epi32(32767));
 }
@@ -91,12 +80,12 @@ PARLORA_AVX2_TARGET __m256i lookUp(const std::uint16_t* table, __m256i index) {
                           _mm256_set1_epi32(0xFFFF));
 }
 
-// Eight filters from i on: pmcLogAdd, fromBaseTwo and scaleByWeight lane by lane.
+// Eight filters from i on: pmc_log_add, fromBaseTwo and scaleByWeight lane by lane.
 PARLORA_AVX2_TARGET void addEight(const NoiseAddition& a, int i) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i full = _mm256_set1_epi32(32767);
-  const __m256i x = toBaseTwo8(sat16x8(_mm256_add_epi32(load8(a.staticIn + i), load8(a.channel + i))));
-  const __m256i y = toBaseTwo8(load8(a.noise + i));
+  const __m256i x = toBaseTwo8(sat16x8(_mm256_add_epi32(widenEight(a.staticIn + i), widenEight(a.channel + i))));
+  const __m256i y = toBaseTwo8(widenEight(a.noise + i));
   const __m256i larger = _mm256_max_epi32(x, y);
   const __m256i d = _mm256_sub_epi32(_mm256_min_epi32(x, y), larger);
   const __m256i smallest = _mm256_set1_epi32(LogAddTables::kSmallestDifference);
@@ -104,21 +93,21 @@ PARLORA_AVX2_TARGET void addEight(const NoiseAddition& a, int i) {
   const __m256i correction = lookUp(LogAddTables::corrections(), _mm256_sub_epi32(zero, _mm256_max_epi32(d, smallest)));
   const __m256i s = _mm256_blendv_epi8(_mm256_min_epi32(_mm256_add_epi32(larger, correction), full), larger, far);
   // The share counts only where the two are near (s - x at most 5,120 and the correction), so
-  // s - x needs no wrap to 16 bits as pmcLogAdd's does.
+  // s - x needs no wrap to 16 bits as pmc_log_add's does.
   const __m256i u = _mm256_sub_epi32(s, x);
   const __m256i uIndex = _mm256_min_epi32(_mm256_max_epi32(u, zero), _mm256_set1_epi32(LogAddTables::kShareEnd));
   const __m256i near = _mm256_blendv_epi8(full, lookUp(LogAddTables::shares(), uIndex), _mm256_cmpgt_epi32(u, zero));
   const __m256i w = _mm256_blendv_epi8(near, _mm256_andnot_si256(_mm256_cmpgt_epi32(y, x), full), far);
-  const __m256i t = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(s, _mm256_set1_epi32(9864)),
+  const __m256i t = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(s, _mm256_set1_epi32(kLog10Of2)),
                                                        _mm256_set1_epi32(16384)), 15);
-  store8(a.staticOut + i, sat16x8(_mm256_srai_epi32(
-                              _mm256_add_epi32(_mm256_mullo_epi32(t, _mm256_set1_epi32(18863)), _mm256_set1_epi32(4096)), 13)));
+  narrowEight(a.staticOut + i, sat16x8(_mm256_srai_epi32(
+                              _mm256_add_epi32(_mm256_mullo_epi32(t, _mm256_set1_epi32(kLn10)), _mm256_set1_epi32(4096)), 13)));
   if (a.weights != nullptr) {
-    store8(reinterpret_cast<std::int16_t*>(a.weights + i), w);  // 0 to 32767
+    narrowEight(reinterpret_cast<std::int16_t*>(a.weights + i), w);  // 0 to 32767
   } else {
-    const __m256i delta = load8(a.deltaIn + i);
+    const __m256i delta = widenEight(a.deltaIn + i);
     const __m256i r = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(delta), w), 15);
-    store8(a.deltaOut + i, _mm256_sign_epi32(r, delta));
+    narrowEight(a.deltaOut + i, _mm256_sign_epi32(r, delta));
   }
 }
 

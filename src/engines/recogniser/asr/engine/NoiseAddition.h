@@ -10,7 +10,7 @@ namespace asr {
 
 // The log-domain sum of x and y (Q9, base 2) and, in weight, x's share of it (Q15). A difference
 // below LogAddTables::kSmallestDifference leaves the larger as it is, with a share of all or nothing.
-std::int16_t pmcLogAdd(std::int16_t x, std::int16_t y, std::uint16_t& weight);
+std::int16_t pmc_log_add(std::int16_t x, std::int16_t y, std::uint16_t& weight);
 
 struct NoiseAddition {
   const std::int16_t* staticIn = nullptr;  // the mean's log mel energies
