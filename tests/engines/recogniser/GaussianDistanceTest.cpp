@@ -5,6 +5,7 @@
 // the 16-bit edges included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -183,6 +184,42 @@ TEST(GaussianDistance, ListsUnderLimitsAlikeInBothForms) {
       avx2.resize(listUnderLimitsAvx2(heads.data(), limits.data(), threshold, count, avx2.data()));
       EXPECT_EQ(avx2, expected) << round;
     }
+    if (HasFailure()) return;
+  }
+}
+
+TEST(GaussianDistance, BestComponentScoreIsTheSaturatedWeightedMaximum) {
+  // Distances small and wide, negative, at the vector form's cut of 2^27 and either side of it, and
+  // at the rounding steps of 1024; constants and weights over their whole range; every count from
+  // none to past two whole vectors.
+  std::mt19937 random(9);
+  std::uniform_int_distribution<std::int64_t> small(0, 1 << 22), step(-3, 3), wide(-(std::int64_t{1} << 40), std::int64_t{1} << 40);
+  std::uniform_int_distribution<int> value(-32768, 32767);
+  constexpr std::int64_t kCut = std::int64_t{1} << 27;
+  for (int round = 0; round < 400; ++round) {
+    const std::size_t count = static_cast<std::size_t>(round % 41);
+    std::vector<std::int64_t> distances(count);
+    std::vector<ComponentTerms> terms(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      switch ((round + static_cast<int>(k)) % 6) {
+        case 0: distances[k] = wide(random); break;
+        case 1: distances[k] = kCut + step(random); break;
+        case 2: distances[k] = -kCut + step(random); break;
+        case 3: distances[k] = 512 + 1024 * (small(random) >> 10) + step(random); break;
+        default: distances[k] = small(random); break;
+      }
+      const bool mild = round % 3 != 0;
+      terms[k] = {static_cast<std::int16_t>(mild ? value(random) / 64 : value(random)),
+                  static_cast<std::int16_t>(mild ? value(random) / 8 : value(random))};
+    }
+    std::int32_t expected = -32768;
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::int64_t score = ((((-distances[k] + 512) >> 10) - terms[k].gconst) >> 1);
+      expected = std::max<std::int32_t>(expected, static_cast<std::int32_t>(std::clamp<std::int64_t>(score, -32768, 32767)) + terms[k].weight);
+    }
+    expected = std::clamp(expected, -32768, 32767);
+    EXPECT_EQ(bestComponentScorePlain(distances.data(), terms.data(), count), expected) << round;
+    EXPECT_EQ(bestComponentScore(distances.data(), terms.data(), count), expected) << round;
     if (HasFailure()) return;
   }
 }

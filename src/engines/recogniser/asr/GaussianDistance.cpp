@@ -1,5 +1,7 @@
 #include "engines/recogniser/asr/GaussianDistance.h"
 
+#include "engines/recogniser/asr/Saturate.h"
+
 #if defined(PARLORA_AVX2_AT_RUN_TIME)
 #include <immintrin.h>
 #endif
@@ -159,7 +161,41 @@ PARLORA_AVX2_TARGET std::size_t listUnderLimitsAvx2(const std::int64_t* heads, c
   return n + listUnderLimitsPlain(heads + k, limits + k, threshold, count - k, out + n, static_cast<std::int32_t>(k));
 }
 
+// Four components a pass in 32-bit lanes. A distance beyond +-2^27 is cut to it first: its score
+// saturates either way ((2^27 + 512) >> 10 outweighs any constant twice over), and the cut one fits.
+PARLORA_AVX2_TARGET std::int16_t bestComponentScoreAvx2(const std::int64_t* distances, const ComponentTerms* terms,
+                                                        std::size_t count) {
+  const __m256i high = _mm256_set1_epi64x(std::int64_t{1} << 27);
+  const __m256i low = _mm256_set1_epi64x(-(std::int64_t{1} << 27));
+  const __m256i evens = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+  const __m128i half = _mm_set1_epi32(512);
+  const __m128i floor16 = _mm_set1_epi32(-32768);
+  const __m128i ceiling16 = _mm_set1_epi32(32767);
+  __m128i best = floor16;
+  std::size_t k = 0;
+  for (; k + 4 <= count; k += 4) {
+    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(distances + k));
+    d = _mm256_blendv_epi8(d, high, _mm256_cmpgt_epi64(d, high));
+    d = _mm256_blendv_epi8(d, low, _mm256_cmpgt_epi64(low, d));
+    const __m128i d32 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(d, evens));
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(terms + k));
+    const __m128i weight = _mm_srai_epi32(_mm_slli_epi32(t, 16), 16);
+    const __m128i gconst = _mm_srai_epi32(t, 16);
+    __m128i score = _mm_srai_epi32(_mm_sub_epi32(_mm_srai_epi32(_mm_sub_epi32(half, d32), 10), gconst), 1);
+    score = _mm_min_epi32(_mm_max_epi32(score, floor16), ceiling16);
+    best = _mm_max_epi32(best, _mm_add_epi32(score, weight));
+  }
+  best = _mm_max_epi32(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2)));
+  best = _mm_max_epi32(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(2, 3, 0, 1)));
+  const std::int32_t lanes = _mm_cvtsi128_si32(best);
+  return std::max(sat16(lanes), bestComponentScorePlain(distances + k, terms + k, count - k));
+}
+
 #else
+
+std::int16_t bestComponentScoreAvx2(const std::int64_t* distances, const ComponentTerms* terms, std::size_t count) {
+  return bestComponentScorePlain(distances, terms, count);
+}
 
 void weightedDistances20Avx2(const std::int16_t* observation, const std::int16_t* means,
                              const std::int16_t* inverseVariances, const VectorOffsets* offsets, std::size_t count,
@@ -190,6 +226,19 @@ std::int64_t weightedDistance20Avx2(const std::int16_t* observation, const std::
 }
 
 #endif
+
+std::int16_t bestComponentScorePlain(const std::int64_t* distances, const ComponentTerms* terms, std::size_t count) {
+  std::int32_t best = -32768;
+  for (std::size_t k = 0; k < count; ++k) {
+    best = std::max<std::int32_t>(best, sat16(distanceScore(distances[k], terms[k].gconst)) + terms[k].weight);
+  }
+  return sat16(best);
+}
+
+std::int16_t bestComponentScore(const std::int64_t* distances, const ComponentTerms* terms, std::size_t count) {
+  if (engines::hasAvx2()) return bestComponentScoreAvx2(distances, terms, count);
+  return bestComponentScorePlain(distances, terms, count);
+}
 
 std::size_t listUnderLimitsPlain(const std::int64_t* heads, const std::int64_t* limits, std::int64_t threshold,
                                  std::size_t count, std::int32_t* out, std::int32_t first) {

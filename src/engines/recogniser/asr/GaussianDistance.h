@@ -127,6 +127,20 @@ inline std::int64_t weightedDistanceAllFast(const std::int16_t* observation, con
   return weightedDistanceAvx2(observation, mean, inverseVariance, dim);
 }
 
+// A component's terms beside its distance: its weight and its variance's Gaussian constant.
+struct ComponentTerms {
+  std::int16_t weight = 0;
+  std::int16_t gconst = 0;
+};
+
+// The best of a density's weighted component scores, each its distance's Gaussian score saturated
+// to 16 bits plus its weight: max over k < count of sat16(distanceScore(distances[k],
+// terms[k].gconst)) + terms[k].weight, saturated (-32768 for none). With AVX2 where
+// engines::hasAvx2(), plain otherwise.
+std::int16_t bestComponentScore(const std::int64_t* distances, const ComponentTerms* terms, std::size_t count);
+// The plain form.
+std::int16_t bestComponentScorePlain(const std::int64_t* distances, const ComponentTerms* terms, std::size_t count);
+
 // out[0..n) := every k < count with heads[k] < limits[k] - threshold, in increasing order; returns n.
 // (limits[k] - threshold must not overflow.) With AVX2 where engines::hasAvx2(), plain otherwise.
 std::size_t listUnderLimits(const std::int64_t* heads, const std::int64_t* limits, std::int64_t threshold,

@@ -42,6 +42,10 @@ void ObservationScorer::attach(const RecoModels* models) {
   const std::size_t densities = models ? models->densityPositions.size() : 0;
   densityScore_.assign(densities, -32767);
   densityStamp_.assign(densities, 0);
+  rowStart_.assign(batched_ ? densities : 0, -1);
+  rowSettled_.assign(batched_ ? densities : 0, ~std::uint64_t{0});
+  rowOffsets_.clear();
+  rowTerms_.clear();
   stamp_ = 0;
   fillerStamp_ = 0;
   filler_.forget();
@@ -52,6 +56,7 @@ void ObservationScorer::attach(const RecoModels* models) {
 void ObservationScorer::settleMeansWith(JacCompensation* jac, RecoModels* models) {
   jac_ = jac;
   writableModels_ = models;
+  std::fill(rowSettled_.begin(), rowSettled_.end(), ~std::uint64_t{0});
 }
 
 void ObservationScorer::startFrame(int frame) {
@@ -100,23 +105,29 @@ std::int16_t ObservationScorer::densityBestOneByOne(const std::int16_t* features
   return sat16(best);
 }
 
-std::int16_t ObservationScorer::densityBest(const std::int16_t* features, const std::int16_t* components, int count) {
+std::size_t ObservationScorer::rowsOf(std::size_t density, const std::int16_t* components, int count) {
+  if (rowStart_[density] >= 0) return static_cast<std::size_t>(rowStart_[density]);
   const auto dim = static_cast<std::size_t>(models_->dim());
+  rowStart_[density] = static_cast<std::int32_t>(rowOffsets_.size());
+  for (int k = 0; k < count; ++k) {
+    const std::int16_t* c = components + 3 * k;
+    rowOffsets_.push_back(VectorOffsets{static_cast<std::size_t>(c[1]) * dim, static_cast<std::size_t>(c[2]) * dim});
+    rowTerms_.push_back(ComponentTerms{c[0], models_->gconsts[static_cast<std::size_t>(c[2])]});
+  }
+  return static_cast<std::size_t>(rowStart_[density]);
+}
+
+std::int16_t ObservationScorer::densityBest(const std::int16_t* features, std::size_t density,
+                                            const std::int16_t* components, int count) {
   const auto n = static_cast<std::size_t>(std::max(count, 0));
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::int16_t* c = components + 3 * k;
-    settle(c[1]);
-    pendingOffsets_[k] = VectorOffsets{static_cast<std::size_t>(c[1]) * dim, static_cast<std::size_t>(c[2]) * dim};
+  if (jac_ != nullptr && jac_->dueCount() > 0 && rowSettled_[density] != jac_->schedules()) {
+    for (std::size_t k = 0; k < n; ++k) settle(components[3 * k + 1]);
+    rowSettled_[density] = jac_->schedules();
   }
-  weightedDistances20Avx2(features, models_->means.data(), models_->variances.data(), pendingOffsets_.data(), n,
+  const std::size_t first = rowsOf(density, components, count);
+  weightedDistances20Avx2(features, models_->means.data(), models_->variances.data(), rowOffsets_.data() + first, n,
                           pendingDistances_.data());
-  std::int32_t best = -32768;
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::int16_t* c = components + 3 * k;
-    const std::int16_t score = sat16(distanceScore(pendingDistances_[k], models_->gconsts[static_cast<std::size_t>(c[2])]));
-    best = std::max<std::int32_t>(best, score + c[0]);
-  }
-  return sat16(best);
+  return bestComponentScore(pendingDistances_.data(), rowTerms_.data() + first, n);
 }
 
 std::int16_t ObservationScorer::fillerScore(std::int16_t raw) const {
@@ -149,7 +160,7 @@ std::int16_t ObservationScorer::score(const std::int16_t* features, int density,
   }
   const auto d = static_cast<std::size_t>(density);
   if (densityStamp_[d] != stamp_) {
-    densityScore_[d] = batched_ ? densityBest(features, record + 1, count) : densityBestOneByOne(features, record + 1, count);
+    densityScore_[d] = batched_ ? densityBest(features, d, record + 1, count) : densityBestOneByOne(features, record + 1, count);
     densityStamp_[d] = stamp_;
   }
   const std::int16_t s = densityScore_[d];

@@ -73,7 +73,10 @@ class ObservationScorer {
   std::int16_t densityBestOneByOne(const std::int16_t* features, const std::int16_t* components, int count);
   // The same score with every component's distance computed, four at a time, none taken from the
   // cache (twenty dimensions with AVX2 only; the trained models' means each belong to one density).
-  std::int16_t densityBest(const std::int16_t* features, const std::int16_t* components, int count);
+  std::int16_t densityBest(const std::int16_t* features, std::size_t density, const std::int16_t* components,
+                           int count);
+  // The first of a density's rows in rowOffsets_ and rowTerms_, laid out the first time it is scored.
+  std::size_t rowsOf(std::size_t density, const std::int16_t* components, int count);
   // The raw (unadjusted) score of a filler density, once per frame.
   std::int16_t fillerRaw(const std::int16_t* features, int density);
 
@@ -91,7 +94,14 @@ class ObservationScorer {
   int frame_ = 0;
   std::uint32_t stamp_ = 0;
   bool batched_ = false;  // densityBest, not densityBestOneByOne
-  std::array<VectorOffsets, kFillerComponents> pendingOffsets_{};
+  // densityBest's components, density after density: their vectors' offsets, and their weights and
+  // Gaussian constants (neither changes while the models are attached; the means' values do).
+  std::vector<VectorOffsets> rowOffsets_;
+  std::vector<ComponentTerms> rowTerms_;
+  std::vector<std::int32_t> rowStart_;  // per density, -1 until laid out
+  // Per density, the compensation's schedule count when its means were last all settled: while the
+  // count stays the same, none of them is due.
+  std::vector<std::uint64_t> rowSettled_;
   std::array<std::int64_t, kFillerComponents> pendingDistances_{};
   std::vector<std::int16_t> cacheScore_;
   std::vector<std::int16_t> cacheVariance_;
