@@ -142,8 +142,9 @@ else
 fi
 TEACHER_COMPONENTS=12  # components of a state formed from the teacher's
 PRIOR_FRAMES=20         # frames' worth of weight the teacher's means keep in the adaptation
+CONTEXT_PRIOR_FRAMES=200  # the same for the teacher's states in context searched beside our sets
 TEACHER_ROUNDS=6        # adaptation rounds of the teacher's states tied in context
-FILLER_SHIFT=20         # the joined sets' filler weights, as chosen on the development sets
+FILLER_SHIFT=9          # the joined sets' filler weights, as chosen on the development sets
 if [ "$REDUCED" = 1 ]; then TEACHER_COMPONENTS=2; fi
 if [ "$TEACHER" = 1 ] && [ "$REDUCED" = 0 ]; then
   # the teacher brings the phones: its adaptation takes the real prompts and a third of the voices
@@ -457,7 +458,7 @@ else
     "$BIN/amtrain" teacher --data "$DATA" --language Lang --train train.tsv --held-out calibration.tsv \
       --description "$ROOT/resources/Data/english-language.json" --out "$WORK/teacher-context" \
       --teacher "$TEACHER_MODEL" --phone-map "$PHONE_MAP" --components "$TEACHER_COMPONENTS" \
-      --context-leaves "$CONTEXT_LEAVES" --compensated-rounds "$TEACHER_ROUNDS" --prior-frames "$PRIOR_FRAMES" \
+      --context-leaves "$CONTEXT_LEAVES" --compensated-rounds "$TEACHER_ROUNDS" --prior-frames "$CONTEXT_PRIOR_FRAMES" \
       --variance-floor "$VARIANCE_FLOOR" --accept-target "$ACCEPT_TARGET" --threads "$THREADS"
     "$BIN/amtrain" beside --models "$WORK/trained" --beside "$WORK/teacher-context" --out "$WORK" \
       --filler-shift "$FILLER_SHIFT"
