@@ -2,7 +2,8 @@
 // per-frame pass leaves behind its lag are searched when the input ends, so a word spoken up to
 // the last sample is recognised as one with silence after it, and a recording shorter than the
 // lag is searched as far as it goes. The silence around the speech: a phrase in digital silence is
-// recognised as it is in the -60 dBFS noise of a quiet microphone.
+// recognised as it is in the -60 dBFS noise of a quiet microphone. The models' means, compensated
+// when their density is first scored, give what they give compensated in the frame that scheduled them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -129,6 +130,35 @@ TEST_F(SpokenRecordingTest, ModelSetsLeftBehindAreDroppedWithoutChangingTheResul
   EXPECT_EQ(everySet.dropped, 0);
   EXPECT_GE(beamed.dropped, 1);
   EXPECT_EQ(beamed.words, everySet.words);  // the best path may come from another set
+}
+
+TEST_F(SpokenRecordingTest, MeansSettledWhenTheirDensityIsScoredAreThoseCompensatedInTheirFrame) {
+  // The application's models score a density's components together and compensate a mean when its
+  // density is first scored after the compensation scheduled it (a few means a frame before the
+  // onset, the rest at it): every frame's search must be the one where each mean is settled in the
+  // frame that scheduled it.
+  const fs::path grammar = compiledChoice("pencil | window | teacher | yellow");
+  const fs::path wav = spokenWord("window", 0.6, 0.4, -50);
+  ASSERT_FALSE(wav.empty()) << "espeak-ng or sox failed";
+  const testing::Samples samples = testing::readWaveSamples(wav);
+  SearchMemory lazy, eager;
+  for (SearchMemory* mem : {&lazy, &eager}) {
+    ASSERT_EQ(OpenASR(grammar.string(), 80000, *mem), eRecoEngineSuccess);
+    SetRecoJacRate(*mem, 3);
+    OpenSearchEngine(*mem);
+  }
+  for (std::size_t at = 0; at + 160 <= samples.size(); at += 160) {
+    ASSERT_EQ(CallSearchEngine(samples.data() + at, lazy, 0, 1), CallSearchEngine(samples.data() + at, eager, 0, 1));
+    eager.jac.settleAll(eager.models);
+    ASSERT_EQ(lazy.search.best(), eager.search.best()) << at / 160;
+    ASSERT_EQ(lazy.search.normaliser(), eager.search.normaliser()) << at / 160;
+  }
+  ASSERT_NE(lazy.detector.SpeechDetected(), 0);
+  EXPECT_GT(lazy.jac.dueCount(), 0);  // the means of densities never scored are still due
+  lazy.jac.settleAll(lazy.models);
+  EXPECT_EQ(lazy.models.means, eager.models.means);
+  CloseASR(lazy);
+  CloseASR(eager);
 }
 
 }  // namespace spoken_recording_test
