@@ -3,8 +3,10 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -56,11 +58,20 @@ double number(const YAML::Node& node, const std::string& key)
 {
     try {
         const double value = node.as<double>();
+        if (std::isnan(value)) throw BadStep(lineOf(node), key + " needs a number");
         if (value < 0) throw BadStep(lineOf(node), key + " cannot be negative");
         return value;
     } catch (const YAML::Exception&) {
         throw BadStep(lineOf(node), key + " needs a number");
     }
+}
+
+// An index or a number of times: a number an int holds (the part after a point dropped).
+int count(const YAML::Node& node, const std::string& key)
+{
+    const double value = number(node, key);
+    if (value > std::numeric_limits<int>::max()) throw BadStep(lineOf(node), key + " is too large");
+    return static_cast<int>(value);
 }
 
 ui::Point pointOf(const YAML::Node& node, const std::string& key = "point")
@@ -85,7 +96,7 @@ FlowStep tapOn(const YAML::Node& value, const YAML::Node& step)
     }
     s.text = value.IsMap() ? scalar(value["text"], "tapOn") : scalar(value, "tapOn");
     const YAML::Node index = value.IsMap() ? value["index"] : step["index"];
-    if (index) s.index = static_cast<int>(number(index, "index"));
+    if (index) s.index = count(index, "index");
     return s;
 }
 
@@ -108,7 +119,7 @@ FlowStep touchOn(Kind kind, const YAML::Node& value, const YAML::Node& step, con
     if (!value.IsMap() || !value["on"]) throw BadStep(lineOf(step), key + " needs {on: \"TEXT\"}");
     FlowStep s{kind, scalar(value["on"], "on")};
     const YAML::Node index = value["index"] ? value["index"] : step["index"];
-    if (index) s.index = static_cast<int>(number(index, "index"));
+    if (index) s.index = count(index, "index");
     return s;
 }
 
@@ -149,7 +160,7 @@ FlowStep scrollUntilVisible(const YAML::Node& value, const YAML::Node& step)
     FlowStep s = swipe(swiped, step, "scrollUntilVisible");
     s.kind = Kind::ScrollUntilVisible;
     s.element = scalar(value["element"], "element");
-    s.times = value["times"] ? static_cast<int>(number(value["times"], "times")) : 20;
+    s.times = value["times"] ? count(value["times"], "times") : 20;
     return s;
 }
 
