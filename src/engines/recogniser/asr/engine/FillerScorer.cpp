@@ -19,7 +19,7 @@ void FillerScorer::prepare(const RecoModels& models, int density) {
   models_ = &models;
   density_ = density;
   lead_ = 0;
-  settled_ = false;
+  settledAt_ = JacCompensation::kNeverSettled;
   distancesGrow_ = std::none_of(models.variances.begin(), models.variances.end(), [](std::int16_t v) { return v < 0; });
   const std::int16_t* record = models.mixtures.data() + models.densityPositions[static_cast<std::size_t>(density)];
   components_.resize(static_cast<std::size_t>(record[0]));
@@ -46,10 +46,8 @@ void FillerScorer::prepare(const RecoModels& models, int density) {
 }
 
 void FillerScorer::settle(JacCompensation& jac, RecoModels& models) {
-  if (settled_ && settledAt_ == jac.schedules()) return;
+  if (!jac.dueSince(settledAt_)) return;
   for (const Component& c : components_) jac.settle(models, c.mean);
-  settled_ = true;
-  settledAt_ = jac.schedules();
 }
 
 void FillerScorer::headDistances(const std::int16_t* features) {

@@ -69,8 +69,7 @@ class FillerScorer {
   std::size_t candidateCount_ = 0;
   int density_ = -1;
   int lead_ = 0;  // the previous frame's best component
-  bool settled_ = false;
-  std::uint64_t settledAt_ = 0;  // jac.schedules() when every mean of the density was last settled
+  std::uint64_t settledAt_ = JacCompensation::kNeverSettled;  // see JacCompensation::dueSince
   bool distancesGrow_ = false;
 };
 

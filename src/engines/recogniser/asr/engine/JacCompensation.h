@@ -78,6 +78,14 @@ class JacCompensation {
   int dueCount() const { return dueCount_; }
   // How many times a mean was made due so far: while it stays the same, no mean became due.
   std::uint64_t schedules() const { return schedules_; }
+  // A group of means last settled when the count was `settledAt` (kNeverSettled: never): whether
+  // any of them may be due now. If so, `settledAt` becomes the count now and the caller settles them.
+  static constexpr std::uint64_t kNeverSettled = ~std::uint64_t{0};
+  bool dueSince(std::uint64_t& settledAt) const {
+    if (dueCount_ == 0 || settledAt == schedules_) return false;
+    settledAt = schedules_;
+    return true;
+  }
 
   // Log-domain compensation of one static (and delta) log mel vector; with a
   // weight array no delta output is made and each filter's speech weight is stored.

@@ -28,21 +28,6 @@ std::int16_t scaleByWeight(std::int16_t delta, std::uint16_t w) {
   return sat16(delta < 0 ? -r : r);
 }
 
-// The filters from `first` on, one at a time.
-void addFrom(const NoiseAddition& a, int first) {
-  for (int i = first; i < a.filters; ++i) {
-    const std::int16_t x = toBaseTwo(sat16(std::int32_t{a.staticIn[i]} + a.channel[i]));
-    std::uint16_t w = 0;
-    const std::int16_t s = pmc_log_add(x, toBaseTwo(a.noise[i]), w);
-    a.staticOut[i] = fromBaseTwo(s);
-    if (a.weights != nullptr) {
-      a.weights[i] = w;
-    } else {
-      a.deltaOut[i] = scaleByWeight(a.deltaIn[i], w);
-    }
-  }
-}
-
 }  // namespace
 
 std::int16_t pmc_log_add(std::int16_t x, std::int16_t y, std::uint16_t& weight) {
@@ -58,7 +43,19 @@ std::int16_t pmc_log_add(std::int16_t x, std::int16_t y, std::uint16_t& weight) 
   return s;
 }
 
-void add_noise_plain(const NoiseAddition& a) { addFrom(a, 0); }
+void add_noise_plain(const NoiseAddition& a) {
+  for (int i = 0; i < a.filters; ++i) {
+    const std::int16_t x = toBaseTwo(sat16(std::int32_t{a.staticIn[i]} + a.channel[i]));
+    std::uint16_t w = 0;
+    const std::int16_t s = pmc_log_add(x, toBaseTwo(a.noise[i]), w);
+    a.staticOut[i] = fromBaseTwo(s);
+    if (a.weights != nullptr) {
+      a.weights[i] = w;
+    } else {
+      a.deltaOut[i] = scaleByWeight(a.deltaIn[i], w);
+    }
+  }
+}
 
 #if defined(PARLORA_AVX2_AT_RUN_TIME)
 

@@ -43,7 +43,7 @@ void ObservationScorer::attach(const RecoModels* models) {
   densityScore_.assign(densities, -32767);
   densityStamp_.assign(densities, 0);
   rowStart_.assign(batched_ ? densities : 0, -1);
-  rowSettled_.assign(batched_ ? densities : 0, ~std::uint64_t{0});
+  rowSettled_.assign(batched_ ? densities : 0, JacCompensation::kNeverSettled);
   rowOffsets_.clear();
   rowTerms_.clear();
   stamp_ = 0;
@@ -56,7 +56,7 @@ void ObservationScorer::attach(const RecoModels* models) {
 void ObservationScorer::settleMeansWith(JacCompensation* jac, RecoModels* models) {
   jac_ = jac;
   writableModels_ = models;
-  std::fill(rowSettled_.begin(), rowSettled_.end(), ~std::uint64_t{0});
+  std::fill(rowSettled_.begin(), rowSettled_.end(), JacCompensation::kNeverSettled);
 }
 
 void ObservationScorer::startFrame(int frame) {
@@ -120,9 +120,8 @@ std::size_t ObservationScorer::rowsOf(std::size_t density, const std::int16_t* c
 std::int16_t ObservationScorer::densityBest(const std::int16_t* features, std::size_t density,
                                             const std::int16_t* components, int count) {
   const auto n = static_cast<std::size_t>(std::max(count, 0));
-  if (jac_ != nullptr && jac_->dueCount() > 0 && rowSettled_[density] != jac_->schedules()) {
+  if (jac_ != nullptr && jac_->dueSince(rowSettled_[density])) {
     for (std::size_t k = 0; k < n; ++k) settle(components[3 * k + 1]);
-    rowSettled_[density] = jac_->schedules();
   }
   const std::size_t first = rowsOf(density, components, count);
   weightedDistances20Avx2(features, models_->means.data(), models_->variances.data(), rowOffsets_.data() + first, n,
@@ -142,7 +141,7 @@ std::int16_t ObservationScorer::fillerScore(std::int16_t raw) const {
 std::int16_t ObservationScorer::fillerRaw(const std::int16_t* features, int density) {
   if (fillerStamp_ == stamp_ && filler_.density() == density) return fillerRawScore_;
   if (filler_.density() != density) filler_.prepare(*models_, density);
-  if (jac_ != nullptr && jac_->dueCount() > 0) filler_.settle(*jac_, *writableModels_);
+  if (jac_ != nullptr) filler_.settle(*jac_, *writableModels_);
   fillerRawScore_ = filler_.best(features);
   fillerStamp_ = stamp_;
   return fillerRawScore_;

@@ -99,8 +99,8 @@ class ObservationScorer {
   std::vector<VectorOffsets> rowOffsets_;
   std::vector<ComponentTerms> rowTerms_;
   std::vector<std::int32_t> rowStart_;  // per density, -1 until laid out
-  // Per density, the compensation's schedule count when its means were last all settled: while the
-  // count stays the same, none of them is due.
+  // Per density, the compensation's schedule count when its means were last all settled (see
+  // JacCompensation::dueSince).
   std::vector<std::uint64_t> rowSettled_;
   std::array<std::int64_t, kFillerComponents> pendingDistances_{};
   std::vector<std::int16_t> cacheScore_;
