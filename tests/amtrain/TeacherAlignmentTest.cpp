@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,77 @@ TEST(TeacherAlignmentTest, GuidedAlignmentKeepsToTheGuidesPhones) {
   std::vector<int> fallback;
   EXPECT_GT(trainer.align(features, phones, &fallback, &impossible), -1e300);
   EXPECT_EQ(fallback, unguided);
+}
+
+namespace {
+
+// A trainer of phones "a" and "b" whose states are each one Gaussian at `a`, `b` and `silence`
+// (both coefficients), with the smallest variance a mixture keeps (a deviation of 300).
+amtrain::AcousticTrainer phonesAt(double a, double b, double silence) {
+  amtrain::TrainingOptions options;
+  options.threads = 1;
+  options.teacherWeight = 1;
+  amtrain::AcousticTrainer trainer({"a", "b", "fil"}, 2, 2, options);
+  const double at[] = {a, b, 0.0, silence};
+  for (int m = 0; m < trainer.modelCount(); ++m) {
+    for (int k = 0; k < amtrain::AcousticTrainer::kStates; ++k) {
+      const double variance = amtrain::DiagonalMixture::kMinVariance;
+      trainer.setState(m, k, {{1.0, {at[m], at[m]}, {variance, variance}, 0.0}});
+    }
+  }
+  return trainer;
+}
+
+}  // namespace
+
+// The teacher's state posteriors sum to one at every frame and put each frame in the phone it was
+// made of; leaning on them, a trainer whose states all sound alike aligns as the teacher heard it.
+TEST(TeacherAlignmentTest, TeacherPosteriorsLeadAnAlignmentOurModelsCannotTell) {
+  // 3 frames of silence, 12 of "a", 6 of "b", 3 of silence
+  const std::vector<int> made = {-1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2};
+  amtrain::FeatureSequence features;
+  features.dim = 2;
+  for (int phone : made) {
+    const std::int16_t value = phone == 0 ? 1500 : phone == 1 ? -1500 : 0;
+    features.values.insert(features.values.end(), {value, value});
+  }
+  amtrain::PhoneSequence phones;
+  phones.phones = {0, 1};
+  phones.wordStarts = {1, 0};
+  const auto teacher = phonesAt(1500, -1500, 0);
+  const std::vector<float> posteriors = teacher.statePosteriors(features, phones);
+  const std::size_t positions = 4 * amtrain::AcousticTrainer::kStates;
+  ASSERT_EQ(posteriors.size(), made.size() * positions);
+  for (std::size_t t = 0; t < made.size(); ++t) {
+    double total = 0;
+    std::vector<double> ofPhone(4, 0.0);  // leading silence, a, b, trailing silence
+    for (std::size_t p = 0; p < positions; ++p) {
+      const double share = std::exp(posteriors[t * positions + p]);
+      total += share;
+      ofPhone[p / amtrain::AcousticTrainer::kStates] += share;
+    }
+    EXPECT_NEAR(total, 1.0, 1e-4) << "frame " << t;
+    EXPECT_GT(ofPhone[static_cast<std::size_t>(made[t] + 1)], 0.9) << "frame " << t;
+  }
+
+  // each frame's model (a, b or silence): within a phone the teacher's states sound alike too
+  auto modelsOf = [](const std::vector<int>& states) {
+    std::vector<int> models;
+    for (int s : states) models.push_back(s / amtrain::AcousticTrainer::kStates);
+    return models;
+  };
+  const auto alike = phonesAt(0, 0, 0);
+  std::vector<int> unguided, leaning, byTeacher;
+  alike.align(features, phones, &unguided);
+  alike.align(features, phones, &leaning, nullptr, &posteriors);
+  teacher.align(features, phones, &byTeacher);
+  EXPECT_NE(modelsOf(unguided), modelsOf(byTeacher));  // alike states: left alone, the path cannot find the phones
+  EXPECT_EQ(modelsOf(leaning), modelsOf(byTeacher));
+  // posteriors of another recording's length say nothing
+  std::vector<int> mismatched;
+  const std::vector<float> shorter(posteriors.begin(), posteriors.end() - static_cast<std::ptrdiff_t>(positions));
+  alike.align(features, phones, &mismatched, nullptr, &shorter);
+  EXPECT_EQ(mismatched, unguided);
 }
 
 // The teacher aligns real recordings: a word with more silence before it is found later by the

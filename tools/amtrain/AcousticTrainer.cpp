@@ -74,10 +74,11 @@ std::vector<int> AcousticTrainer::stateSequence(const PhoneSequence& phones, std
 }
 
 double AcousticTrainer::align(const FeatureSequence& features, const PhoneSequence& phones,
-                              std::vector<int>* states, const std::vector<int>* guide) const {
+                              std::vector<int>* states, const std::vector<int>* guide,
+                              const std::vector<float>* teacher) const {
   const std::vector<int> seq = stateSequence(phones);
   std::vector<int> positions;
-  const double best = viterbi(features, seq, states != nullptr ? &positions : nullptr, guide);
+  const double best = viterbi(features, seq, states != nullptr ? &positions : nullptr, guide, teacher);
   if (states != nullptr) {
     states->clear();
     for (int p : positions) states->push_back(seq[static_cast<std::size_t>(p)]);
@@ -86,51 +87,63 @@ double AcousticTrainer::align(const FeatureSequence& features, const PhoneSequen
 }
 
 double AcousticTrainer::viterbi(const FeatureSequence& features, const std::vector<int>& seq,
-                                std::vector<int>* positions, const std::vector<int>* guide) const {
+                                std::vector<int>* positions, const std::vector<int>* guide,
+                                const std::vector<float>* teacher) const {
   const bool guided = guide != nullptr && static_cast<int>(guide->size()) == features.frames();
   if (guided) {
-    const double best = viterbiPass(features, seq, positions, guide);
+    const double best = viterbiPass(features, seq, positions, guide, teacher);
     if (best > kNegativeInfinity) return best;
   }
-  return viterbiPass(features, seq, positions, nullptr);
+  return viterbiPass(features, seq, positions, nullptr, teacher);
+}
+
+std::vector<std::vector<double>> AcousticTrainer::emissionsOf(const FeatureSequence& features,
+                                                              const std::vector<int>& seq,
+                                                              const std::vector<float>* teacher) const {
+  const std::size_t T = static_cast<std::size_t>(features.frames());
+  std::map<int, std::vector<double>> byState;
+  std::vector<std::vector<double>> out;
+  out.reserve(seq.size());
+  for (int s : seq) {
+    auto& e = byState[s];
+    if (e.empty()) {
+      e.resize(T);
+      for (std::size_t t = 0; t < T; ++t) e[t] = states_[static_cast<std::size_t>(s)].score(features.frame(static_cast<int>(t)));
+    }
+    out.push_back(e);
+  }
+  if (teacher == nullptr || options_.teacherWeight <= 0 || teacher->size() != T * seq.size()) return out;
+  for (std::size_t t = 0; t < T; ++t) {
+    for (std::size_t p = 0; p < seq.size(); ++p) out[p][t] += options_.teacherWeight * (*teacher)[t * seq.size() + p];
+  }
+  return out;
 }
 
 double AcousticTrainer::viterbiPass(const FeatureSequence& features, const std::vector<int>& seq,
-                                    std::vector<int>* positions, const std::vector<int>* guide) const {
+                                    std::vector<int>* positions, const std::vector<int>* guide,
+                                    const std::vector<float>* teacher) const {
   const int S = static_cast<int>(seq.size());
   const int T = features.frames();
   if (T < S - 2 * kStates) return kNegativeInfinity;
-  std::map<int, std::vector<double>> emissions;
-  for (int s : seq) {
-    auto& e = emissions[s];
-    if (!e.empty()) continue;
-    e.resize(static_cast<std::size_t>(T));
-    for (int t = 0; t < T; ++t) e[static_cast<std::size_t>(t)] = states_[static_cast<std::size_t>(s)].score(features.frame(t));
-  }
-  std::vector<const std::vector<double>*> emission;
-  std::vector<std::vector<double>> kept;  // with a guide: each position's emissions, barred off its phone's frames
-  kept.reserve(seq.size());
+  std::vector<std::vector<double>> emission = emissionsOf(features, seq, teacher);
   std::vector<double> stayOf, advanceOf;
   for (std::size_t p = 0; p < seq.size(); ++p) {
-    emission.push_back(&emissions[seq[p]]);
-    if (guide != nullptr) {
-      kept.push_back(barredOffGuide(*emission.back(), *guide, static_cast<int>(p) / kStates - 1));
-      emission.back() = &kept.back();
-    }
+    // with a guide: the emissions barred off the frames of the position's phone
+    if (guide != nullptr) emission[p] = barredOffGuide(emission[p], *guide, static_cast<int>(p) / kStates - 1);
     stayOf.push_back(selfLoops_[loopOf(seq[p])]);
     advanceOf.push_back(advance(stayOf.back()));
   }
   std::vector<double> prev(static_cast<std::size_t>(S), kNegativeInfinity);
   std::vector<double> cur(prev.size());
   std::vector<std::uint8_t> moved(static_cast<std::size_t>(S) * T, 0);
-  prev[0] = (*emission[0])[0];
-  prev[kStates] = (*emission[kStates])[0];
+  prev[0] = emission[0][0];
+  prev[kStates] = emission[kStates][0];
   for (int t = 1; t < T; ++t) {
     for (std::size_t s = 0; s < prev.size(); ++s) {
       const double stay = prev[s] + stayOf[s];
       const double come = s > 0 ? prev[s - 1] + advanceOf[s - 1] : kNegativeInfinity;
       moved[static_cast<std::size_t>(t) * S + s] = come > stay ? 1 : 0;
-      cur[s] = std::max(stay, come) + (*emission[s])[static_cast<std::size_t>(t)];
+      cur[s] = std::max(stay, come) + emission[s][static_cast<std::size_t>(t)];
     }
     std::swap(prev, cur);
   }
@@ -145,6 +158,52 @@ double AcousticTrainer::viterbiPass(const FeatureSequence& features, const std::
     }
   }
   return best;
+}
+
+std::vector<float> AcousticTrainer::statePosteriors(const FeatureSequence& features, const PhoneSequence& phones) const {
+  const std::vector<int> seq = stateSequence(phones);
+  const std::size_t S = seq.size();
+  const std::size_t T = static_cast<std::size_t>(features.frames());
+  if (T == 0 || T + 2 * kStates < S) return {};
+  const auto emission = emissionsOf(features, seq, nullptr);
+  std::vector<double> stayOf, advanceOf;
+  for (int s : seq) {
+    stayOf.push_back(selfLoops_[loopOf(s)]);
+    advanceOf.push_back(advance(stayOf.back()));
+  }
+  auto sum = [](double a, double b) {
+    if (a < b) std::swap(a, b);
+    return b == kNegativeInfinity ? a : a + std::log1p(std::exp(b - a));
+  };
+  // forward: the path may start in the leading silence or the first phone
+  std::vector<double> alpha(T * S, kNegativeInfinity);
+  alpha[0] = emission[0][0];
+  alpha[kStates] = emission[kStates][0];
+  for (std::size_t t = 1; t < T; ++t) {
+    for (std::size_t s = 0; s < S; ++s) {
+      const double stay = alpha[(t - 1) * S + s] + stayOf[s];
+      const double come = s > 0 ? alpha[(t - 1) * S + s - 1] + advanceOf[s - 1] : kNegativeInfinity;
+      alpha[t * S + s] = sum(stay, come) + emission[s][t];
+    }
+  }
+  // backward: it ends in the trailing silence or the last phone
+  std::vector<double> beta(T * S, kNegativeInfinity);
+  beta[(T - 1) * S + S - 1] = 0;
+  beta[(T - 1) * S + S - 1 - kStates] = 0;
+  for (std::size_t t = T - 1; t-- > 0;) {
+    for (std::size_t s = 0; s < S; ++s) {
+      const double stay = stayOf[s] + emission[s][t + 1] + beta[(t + 1) * S + s];
+      const double go = s + 1 < S ? advanceOf[s] + emission[s + 1][t + 1] + beta[(t + 1) * S + s + 1] : kNegativeInfinity;
+      beta[t * S + s] = sum(stay, go);
+    }
+  }
+  const double total = sum(alpha[(T - 1) * S + S - 1], alpha[(T - 1) * S + S - 1 - kStates]);
+  if (total == kNegativeInfinity) return {};
+  std::vector<float> out(T * S);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = static_cast<float>(std::max<double>(kLowestLogPosterior, alpha[i] + beta[i] - total));
+  }
+  return out;
 }
 
 void AcousticTrainer::forEachPooled(const std::function<void(int state, int components)>& visit) const {
@@ -237,7 +296,7 @@ double AcousticTrainer::realign(const TrainingCorpus& corpus, int components) {
     const auto& u = utts[static_cast<std::size_t>(i)];
     if (!u.pronunciation.empty()) {
       scores[static_cast<std::size_t>(i)] =
-          align(u.features, u.pronunciation, &paths[static_cast<std::size_t>(i)], &u.guide);
+          align(u.features, u.pronunciation, &paths[static_cast<std::size_t>(i)], &u.guide, &u.teacherLog);
     }
   });
   std::vector<std::vector<const std::int16_t*>> frames(states_.size());
@@ -303,7 +362,7 @@ void AcousticTrainer::growContextTrees(const TrainingCorpus& corpus, std::ostrea
     const auto& u = utts[static_cast<std::size_t>(i)];
     if (u.pronunciation.empty()) return;
     const auto seq = stateSequence(u.pronunciation, &contexts[static_cast<std::size_t>(i)]);
-    viterbi(u.features, seq, &positions[static_cast<std::size_t>(i)], &u.guide);
+    viterbi(u.features, seq, &positions[static_cast<std::size_t>(i)], &u.guide, &u.teacherLog);
   });
   std::vector<ContextTrees::ContextStatistics> statistics(index(silenceModel(), 0));
   for (std::size_t i = 0; i < utts.size(); ++i) {
@@ -368,7 +427,7 @@ std::vector<std::vector<AcousticTrainer::Assignment>> AcousticTrainer::alignComp
     if (u.pronunciation.empty() || (use != nullptr && (*use)[static_cast<std::size_t>(i)] == 0)) return;
     const AcousticTrainer compensated = compensatedFor(u.features, &u.pronunciation);
     std::vector<int> path;
-    scores[static_cast<std::size_t>(i)] = compensated.align(u.features, u.pronunciation, &path, &u.guide);
+    scores[static_cast<std::size_t>(i)] = compensated.align(u.features, u.pronunciation, &path, &u.guide, &u.teacherLog);
     for (std::size_t t = 0; t < path.size(); ++t) {
       int best = -1;
       compensated.states_[static_cast<std::size_t>(path[t])].score(u.features.frame(static_cast<int>(t)), &best);

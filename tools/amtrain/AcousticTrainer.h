@@ -31,6 +31,10 @@ struct TrainingOptions {
   // Frames' worth of weight the models' own means and variances keep in the compensated rounds
   // (0: the frames alone decide): models taken from elsewhere are adapted, not replaced.
   double priorFrames = 0;
+  // How much the teacher's state posteriors (TrainingCorpus::Utterance::teacherLog) weigh in every
+  // alignment: each state's log-likelihood at a frame gains this times the log of the teacher's
+  // posterior of it there (0: the teacher is not heard; large: its most likely path).
+  double teacherWeight = 0;
 };
 
 // Context-independent phone HMMs (three emitting states, left to right) and a three-state
@@ -80,8 +84,16 @@ class AcousticTrainer {
   // recording is shorter than its phones. With a non-empty `guide` (TrainingCorpus::Utterance),
   // each frame keeps to the phone the guide names there or at a neighbouring frame, unless no
   // path does.
+  // With `teacher` (TrainingCorpus::Utterance::teacherLog) and a teacher weight, each state's
+  // emissions lean towards the states the teacher found likely.
   double align(const FeatureSequence& features, const PhoneSequence& phones, std::vector<int>* states,
-               const std::vector<int>* guide = nullptr) const;
+               const std::vector<int>* guide = nullptr, const std::vector<float>* teacher = nullptr) const;
+  // Per frame t and position p of the recording's state sequence (optional silence, three states a
+  // phone, optional silence), at [t * positions + p], the natural log of the posterior of being
+  // there given the whole recording (forward and backward through the same paths as align),
+  // no lower than kLowestLogPosterior; empty when the recording is shorter than its phones.
+  std::vector<float> statePosteriors(const FeatureSequence& features, const PhoneSequence& phones) const;
+  static constexpr float kLowestLogPosterior = -30.0F;
 
   // Model m is phone m of the list, or the silence for m == phone count; state k of model m.
   // With context trees, the tied states follow as states stateCount() - leafCount() and after.
@@ -136,9 +148,13 @@ class AcousticTrainer {
   // The best path through the state sequence: its score, and the position in `seq` of each frame;
   // kept to the guide when it has one (see align).
   double viterbi(const FeatureSequence& features, const std::vector<int>& seq, std::vector<int>* positions,
-                 const std::vector<int>* guide) const;
+                 const std::vector<int>* guide, const std::vector<float>* teacher = nullptr) const;
   double viterbiPass(const FeatureSequence& features, const std::vector<int>& seq, std::vector<int>* positions,
-                     const std::vector<int>* guide) const;
+                     const std::vector<int>* guide, const std::vector<float>* teacher) const;
+  // Per position of `seq`, its state's emissions at every frame (leaned towards the teacher when
+  // `teacher` holds a posterior for each frame and position and the teacher weighs).
+  std::vector<std::vector<double>> emissionsOf(const FeatureSequence& features, const std::vector<int>& seq,
+                                               const std::vector<float>* teacher) const;
   // The flat start's position in a state sequence of `states` for each frame: the recording
   // split evenly, or each phone's frames of the guide split evenly among its states.
   static std::vector<int> flatPositions(int states, int frames, const std::vector<int>& guide);

@@ -110,4 +110,10 @@ void TrainingCorpus::setGuides(std::vector<std::vector<int>> guides) {
   for (std::size_t i = 0; i < utterances_.size() && i < guides.size(); ++i) utterances_[i].guide = std::move(guides[i]);
 }
 
+void TrainingCorpus::setTeacherPosteriors(std::vector<std::vector<float>> posteriors) {
+  for (std::size_t i = 0; i < utterances_.size() && i < posteriors.size(); ++i) {
+    utterances_[i].teacherLog = std::move(posteriors[i]);
+  }
+}
+
 }  // namespace amtrain

@@ -32,6 +32,10 @@ class TrainingCorpus {
     // Per frame, the position in `pronunciation` of the phone an outside aligner heard there (-1
     // before the first phone, the phone count after the last); empty: the models align it.
     std::vector<int> guide;
+    // Per frame and position of the recording's state sequence (three a phone, the optional
+    // silences first and last), the natural log of the teacher's posterior of that state;
+    // empty: the teacher says nothing of it.
+    std::vector<float> teacherLog;
   };
 
   // `list`: one recording a line, "PATH<TAB>TRANSCRIPT". Pronunciations come from the language
@@ -48,6 +52,8 @@ class TrainingCorpus {
   const std::vector<std::string>& phoneNames() const { return phoneNames_; }
   // Gives recording i the guide guides[i] (see Utterance::guide).
   void setGuides(std::vector<std::vector<int>> guides);
+  // Gives recording i the teacher's state posteriors posteriors[i] (see Utterance::teacherLog).
+  void setTeacherPosteriors(std::vector<std::vector<float>> posteriors);
   int skipped() const { return skipped_; }
 
  private:

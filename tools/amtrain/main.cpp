@@ -3,7 +3,8 @@
 //   amtrain train --data DIR --language LANG --train LIST --held-out LIST --description LANGUAGE.json
 //                 --out OUT_DIR [--components N] [--rounds N] [--compensated-rounds N] [--sets N]
 //                 [--variance-floor PERCENT] [--accept-target PERCENT] [--context-leaves N]
-//                 [--leaf-components N] [--teacher MODEL_DIR --phone-map FILE] [--threads N]
+//                 [--leaf-components N] [--teacher MODEL_DIR --phone-map FILE [--teacher-posteriors PERCENT]]
+//                 [--threads N]
 //       Trains on the recordings of LIST ("WAV<TAB>TRANSCRIPT" lines; an empty transcript marks a
 //       recording without speech, which only the calibration uses), with pronunciations from the language
 //       folder DIR/LANG, calibrates on the held-out LIST (the filler as strong as accepting PERCENT
@@ -13,6 +14,10 @@
 //       contexts by trees of that many leaves per set, each a mixture of up to --leaf-components.
 //       With --teacher, the teacher model (Debian's pocketsphinx, phones named by the map FILE)
 //       aligns the training recordings and every alignment keeps to its phones (TeacherAlignment).
+//       With --teacher-posteriors PERCENT instead, the teacher's own models mapped into our
+//       features give each frame of a recording its posterior of every state of the recording,
+//       and every alignment weighs their logs at PERCENT / 100 beside our models' scores: the
+//       teacher's labels as soft targets rather than hard ones.
 //   amtrain teacher --data DIR --language LANG --train LIST --held-out LIST --description LANGUAGE.json
 //                   --out OUT_DIR --teacher MODEL_DIR --phone-map FILE [--components N]
 //                   [--compensated-rounds N] [--prior-frames N] [--variance-floor PERCENT]
@@ -62,6 +67,7 @@
 #include "amtrain/Evaluation.h"
 #include "amtrain/FillerSweep.h"
 #include "amtrain/ModelSetExport.h"
+#include "amtrain/Parallel.h"
 #include "amtrain/RecogniserCalibration.h"
 #include "amtrain/ScoreCalibration.h"
 #include "amtrain/SetsBeside.h"
@@ -80,6 +86,7 @@ namespace {
 constexpr int kStaticCount = 10;  // the front end's cepstra for the English model set
 constexpr int kSets = 2;          // parallel model sets, each fitted to a cluster of voices
 constexpr double kSmallestVarianceFloor = 0.016;  // see TrainingOptions::varianceFloor
+constexpr int kTeacherComponents = 12;  // components of a state formed from the teacher's, unless given
 
 struct Arguments {
   std::map<std::string, std::string> single;
@@ -109,7 +116,7 @@ int usage() {
   std::cerr << "usage: amtrain train --data DIR --language LANG --train LIST --held-out LIST --description "
                "LANGUAGE.json --out OUT_DIR [--components N] [--rounds N] [--compensated-rounds N] [--sets N] "
                "[--variance-floor PERCENT] [--accept-target PERCENT] [--context-leaves N] [--leaf-components N] "
-               "[--teacher MODEL_DIR --phone-map FILE] [--threads N]\n"
+               "[--teacher MODEL_DIR --phone-map FILE [--teacher-posteriors PERCENT]] [--threads N]\n"
                "       amtrain teacher --data DIR --language LANG --train LIST --held-out LIST --description "
                "LANGUAGE.json --out OUT_DIR --teacher MODEL_DIR --phone-map FILE [--components N] "
                "[--compensated-rounds N] [--prior-frames N] [--variance-floor PERCENT] [--accept-target PERCENT] "
@@ -153,6 +160,7 @@ amtrain::TrainingOptions trainingOptions(const Arguments& a) {
   options.contextLeaves = number(a, "--context-leaves", options.contextLeaves);
   options.leafComponents = number(a, "--leaf-components", options.leafComponents);
   options.priorFrames = number(a, "--prior-frames", 0);
+  options.teacherWeight = number(a, "--teacher-posteriors", 0) / 100.0;
   return options;
 }
 
@@ -190,6 +198,43 @@ void alignWithTeacher(amtrain::TrainingCorpus& corpus, const Arguments& a, int t
   corpus.setGuides(std::move(guides));
 }
 
+// Our context-independent models formed from the teacher's, mapped by `mapping` (TeacherModelSet);
+// throws when the phone map leaves a phone without models.
+amtrain::AcousticTrainer teacherModels(const amtrain::TrainingCorpus& corpus, int filler,
+                                       const amtrain::TrainingOptions& options, const amtrain::TeacherModel& model,
+                                       const amtrain::TeacherMapping& mapping,
+                                       const std::map<std::string, std::string>& phoneMap, int components) {
+  amtrain::AcousticTrainer formed(corpus.phoneNames(), filler, 2 * kStaticCount, options);
+  formed.limitVariances(corpus);
+  if (amtrain::TeacherModelSet::form(formed, model, mapping, phoneMap, components) + 1 < formed.modelCount()) {
+    throw std::runtime_error("the phone map leaves phones without models");
+  }
+  return formed;
+}
+
+// Every training recording's state posteriors by the teacher's models mapped into our features,
+// each recording's means compensated for its noise as the recogniser compensates them (see
+// `train --teacher-posteriors`).
+void teacherPosteriors(amtrain::TrainingCorpus& corpus, const Arguments& a, const amtrain::TrainingOptions& options,
+                       int filler) {
+  const auto model = amtrain::TeacherModel::load(a.single.at("--teacher"));
+  const auto phoneMap = amtrain::TeacherModelSet::readPhoneMap(a.single.at("--phone-map"), model);
+  const amtrain::TeacherMapping mapping(kStaticCount, amtrain::TeacherMapping::recordingMean(corpus, kStaticCount));
+  const auto teacher = teacherModels(corpus, filler, options, model, mapping, phoneMap, kTeacherComponents);
+  const auto& utts = corpus.utterances();
+  std::vector<std::vector<float>> posteriors(utts.size());
+  amtrain::parallelFor(static_cast<int>(utts.size()), options.threads, [&](int i) {
+    const auto& u = utts[static_cast<std::size_t>(i)];
+    if (u.pronunciation.empty()) return;
+    posteriors[static_cast<std::size_t>(i)] =
+        teacher.compensatedFor(u.features, &u.pronunciation).statePosteriors(u.features, u.pronunciation);
+  });
+  const auto given = std::count_if(posteriors.begin(), posteriors.end(), [](const auto& p) { return !p.empty(); });
+  std::cerr << "the teacher's posteriors weigh " << options.teacherWeight << " in the alignment of " << given << " of "
+            << utts.size() << " recordings\n";
+  corpus.setTeacherPosteriors(std::move(posteriors));
+}
+
 int train(const Arguments& a) {
   for (const char* key : {"--data", "--language", "--train", "--held-out", "--description", "--out"}) {
     if (a.single.count(key) == 0) return usage();
@@ -197,7 +242,12 @@ int train(const Arguments& a) {
   if (a.single.count("--teacher") != a.single.count("--phone-map")) return usage();
   const auto options = trainingOptions(a);
   auto [corpus, heldOut, filler] = loadCorpora(a, options, "training on");
-  if (a.single.count("--teacher") != 0) alignWithTeacher(corpus, a, options.threads);
+  if (options.teacherWeight > 0) {
+    if (a.single.count("--teacher") == 0) return usage();
+    teacherPosteriors(corpus, a, options, filler);
+  } else if (a.single.count("--teacher") != 0) {
+    alignWithTeacher(corpus, a, options.threads);
+  }
   amtrain::AcousticTrainer trainer(corpus.phoneNames(), filler, 2 * kStaticCount, options);
   trainer.train(corpus, std::cerr);
   trainer.fitToCompensation(corpus, options.compensatedRounds, std::cerr);
@@ -219,19 +269,14 @@ int teacher(const Arguments& a) {
   const auto options = trainingOptions(a);
   auto [corpus, heldOut, filler] = loadCorpora(a, options, "adapting on");
   if (teacherAligned) alignWithTeacher(corpus, a, options.threads);
-  const auto& names = corpus.phoneNames();
   const auto model = amtrain::TeacherModel::load(a.single.at("--teacher"));
   const auto phoneMap = amtrain::TeacherModelSet::readPhoneMap(a.single.at("--phone-map"), model);
   const auto offset = amtrain::TeacherMapping::recordingMean(corpus, kStaticCount);
   const amtrain::TeacherMapping mapping(kStaticCount, offset);
-  amtrain::AcousticTrainer mapped(names, filler, 2 * kStaticCount, options);
-  mapped.limitVariances(corpus);
-  amtrain::AcousticTrainer unchanged = mapped;
-  const int components = number(a, "--components", 12);
-  const int formed = amtrain::TeacherModelSet::form(mapped, model, mapping, phoneMap, components);
-  amtrain::TeacherModelSet::form(unchanged, model, amtrain::TeacherMapping::unchanged(kStaticCount, offset), phoneMap,
-                                 components);
-  if (formed + 1 < mapped.modelCount()) throw std::runtime_error("the phone map leaves phones without models");
+  const int components = number(a, "--components", kTeacherComponents);
+  const auto mapped = teacherModels(corpus, filler, options, model, mapping, phoneMap, components);
+  const auto unchanged = teacherModels(corpus, filler, options, model,
+                                       amtrain::TeacherMapping::unchanged(kStaticCount, offset), phoneMap, components);
   const std::string teacherName = "formed by amtrain from the teacher model " + a.single.at("--teacher");
   if (a.single.count("--mapped-out") != 0) {
     calibrateAndWrite({mapped}, corpus, heldOut, a, a.single.at("--mapped-out"), teacherName + ", its mean offset from");
@@ -352,7 +397,7 @@ int main(int argc, char** argv) {
       if (!parse(argc, argv, {"--data", "--language", "--train", "--held-out", "--description", "--out",
                               "--components", "--rounds", "--compensated-rounds", "--sets", "--variance-floor",
                               "--accept-target", "--context-leaves", "--leaf-components", "--teacher",
-                              "--phone-map", "--threads"}, args)) {
+                              "--phone-map", "--teacher-posteriors", "--threads"}, args)) {
         return usage();
       }
       return train(args);
