@@ -53,10 +53,12 @@ struct GesturesScreen::Parts : ui::TextFieldDelegate, ui::TableViewDataSource, u
         heldSince = ui::mainclock::now();
         held->setText("holding");
     }
+    // The hold ends when the finger lifts: stopping writes the recording (synced to disk), which takes its own time.
     void lift()
     {
+        const double heldFor = ui::mainclock::now() - heldSince;
         if (recorder) recorder->stop();
-        held->setText("held " + tenths(ui::mainclock::now() - heldSince) + " s");
+        held->setText("held " + tenths(heldFor) + " s");
     }
     void dropRecording()
     {
