@@ -97,26 +97,17 @@ double AcousticTrainer::viterbi(const FeatureSequence& features, const std::vect
   return viterbiPass(features, seq, positions, nullptr, teacher);
 }
 
-std::vector<std::vector<double>> AcousticTrainer::emissionsOf(const FeatureSequence& features,
-                                                              const std::vector<int>& seq,
-                                                              const std::vector<float>* teacher) const {
-  const std::size_t T = static_cast<std::size_t>(features.frames());
+std::map<int, std::vector<double>> AcousticTrainer::emissionsOf(const FeatureSequence& features,
+                                                               const std::vector<int>& seq) const {
+  const int T = features.frames();
   std::map<int, std::vector<double>> byState;
-  std::vector<std::vector<double>> out;
-  out.reserve(seq.size());
   for (int s : seq) {
     auto& e = byState[s];
-    if (e.empty()) {
-      e.resize(T);
-      for (std::size_t t = 0; t < T; ++t) e[t] = states_[static_cast<std::size_t>(s)].score(features.frame(static_cast<int>(t)));
-    }
-    out.push_back(e);
+    if (!e.empty()) continue;
+    e.resize(static_cast<std::size_t>(T));
+    for (int t = 0; t < T; ++t) e[static_cast<std::size_t>(t)] = states_[static_cast<std::size_t>(s)].score(features.frame(t));
   }
-  if (teacher == nullptr || options_.teacherWeight <= 0 || teacher->size() != T * seq.size()) return out;
-  for (std::size_t t = 0; t < T; ++t) {
-    for (std::size_t p = 0; p < seq.size(); ++p) out[p][t] += options_.teacherWeight * (*teacher)[t * seq.size() + p];
-  }
-  return out;
+  return byState;
 }
 
 double AcousticTrainer::viterbiPass(const FeatureSequence& features, const std::vector<int>& seq,
@@ -125,25 +116,38 @@ double AcousticTrainer::viterbiPass(const FeatureSequence& features, const std::
   const int S = static_cast<int>(seq.size());
   const int T = features.frames();
   if (T < S - 2 * kStates) return kNegativeInfinity;
-  std::vector<std::vector<double>> emission = emissionsOf(features, seq, teacher);
+  std::map<int, std::vector<double>> emissions = emissionsOf(features, seq);
+  std::vector<const std::vector<double>*> emission;
+  std::vector<std::vector<double>> kept;  // with a guide: each position's emissions, barred off its phone's frames
+  kept.reserve(seq.size());
   std::vector<double> stayOf, advanceOf;
   for (std::size_t p = 0; p < seq.size(); ++p) {
-    // with a guide: the emissions barred off the frames of the position's phone
-    if (guide != nullptr) emission[p] = barredOffGuide(emission[p], *guide, static_cast<int>(p) / kStates - 1);
+    emission.push_back(&emissions[seq[p]]);
+    if (guide != nullptr) {
+      kept.push_back(barredOffGuide(*emission.back(), *guide, static_cast<int>(p) / kStates - 1));
+      emission.back() = &kept.back();
+    }
     stayOf.push_back(selfLoops_[loopOf(seq[p])]);
     advanceOf.push_back(advance(stayOf.back()));
   }
+  // with the teacher's posteriors of this recording: each emission leans towards the states it found likely
+  const bool leaning = teacher != nullptr && options_.teacherWeight > 0 &&
+                       teacher->size() == static_cast<std::size_t>(T) * seq.size();
+  auto at = [&](std::size_t s, int t) {
+    const double e = (*emission[s])[static_cast<std::size_t>(t)];
+    return leaning ? e + options_.teacherWeight * (*teacher)[static_cast<std::size_t>(t) * seq.size() + s] : e;
+  };
   std::vector<double> prev(static_cast<std::size_t>(S), kNegativeInfinity);
   std::vector<double> cur(prev.size());
   std::vector<std::uint8_t> moved(static_cast<std::size_t>(S) * T, 0);
-  prev[0] = emission[0][0];
-  prev[kStates] = emission[kStates][0];
+  prev[0] = at(0, 0);
+  prev[kStates] = at(kStates, 0);
   for (int t = 1; t < T; ++t) {
     for (std::size_t s = 0; s < prev.size(); ++s) {
       const double stay = prev[s] + stayOf[s];
       const double come = s > 0 ? prev[s - 1] + advanceOf[s - 1] : kNegativeInfinity;
       moved[static_cast<std::size_t>(t) * S + s] = come > stay ? 1 : 0;
-      cur[s] = std::max(stay, come) + emission[s][static_cast<std::size_t>(t)];
+      cur[s] = std::max(stay, come) + at(s, t);
     }
     std::swap(prev, cur);
   }
@@ -165,9 +169,11 @@ std::vector<float> AcousticTrainer::statePosteriors(const FeatureSequence& featu
   const std::size_t S = seq.size();
   const std::size_t T = static_cast<std::size_t>(features.frames());
   if (T == 0 || T + 2 * kStates < S) return {};
-  const auto emission = emissionsOf(features, seq, nullptr);
+  auto emissions = emissionsOf(features, seq);
+  std::vector<const std::vector<double>*> emission;
   std::vector<double> stayOf, advanceOf;
   for (int s : seq) {
+    emission.push_back(&emissions[s]);
     stayOf.push_back(selfLoops_[loopOf(s)]);
     advanceOf.push_back(advance(stayOf.back()));
   }
@@ -177,13 +183,13 @@ std::vector<float> AcousticTrainer::statePosteriors(const FeatureSequence& featu
   };
   // forward: the path may start in the leading silence or the first phone
   std::vector<double> alpha(T * S, kNegativeInfinity);
-  alpha[0] = emission[0][0];
-  alpha[kStates] = emission[kStates][0];
+  alpha[0] = (*emission[0])[0];
+  alpha[kStates] = (*emission[kStates])[0];
   for (std::size_t t = 1; t < T; ++t) {
     for (std::size_t s = 0; s < S; ++s) {
       const double stay = alpha[(t - 1) * S + s] + stayOf[s];
       const double come = s > 0 ? alpha[(t - 1) * S + s - 1] + advanceOf[s - 1] : kNegativeInfinity;
-      alpha[t * S + s] = sum(stay, come) + emission[s][t];
+      alpha[t * S + s] = sum(stay, come) + (*emission[s])[t];
     }
   }
   // backward: it ends in the trailing silence or the last phone
@@ -192,8 +198,8 @@ std::vector<float> AcousticTrainer::statePosteriors(const FeatureSequence& featu
   beta[(T - 1) * S + S - 1 - kStates] = 0;
   for (std::size_t t = T - 1; t-- > 0;) {
     for (std::size_t s = 0; s < S; ++s) {
-      const double stay = stayOf[s] + emission[s][t + 1] + beta[(t + 1) * S + s];
-      const double go = s + 1 < S ? advanceOf[s] + emission[s + 1][t + 1] + beta[(t + 1) * S + s + 1] : kNegativeInfinity;
+      const double stay = stayOf[s] + (*emission[s])[t + 1] + beta[(t + 1) * S + s];
+      const double go = s + 1 < S ? advanceOf[s] + (*emission[s + 1])[t + 1] + beta[(t + 1) * S + s + 1] : kNegativeInfinity;
       beta[t * S + s] = sum(stay, go);
     }
   }

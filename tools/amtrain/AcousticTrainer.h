@@ -151,10 +151,8 @@ class AcousticTrainer {
                  const std::vector<int>* guide, const std::vector<float>* teacher = nullptr) const;
   double viterbiPass(const FeatureSequence& features, const std::vector<int>& seq, std::vector<int>* positions,
                      const std::vector<int>* guide, const std::vector<float>* teacher) const;
-  // Per position of `seq`, its state's emissions at every frame (leaned towards the teacher when
-  // `teacher` holds a posterior for each frame and position and the teacher weighs).
-  std::vector<std::vector<double>> emissionsOf(const FeatureSequence& features, const std::vector<int>& seq,
-                                               const std::vector<float>* teacher) const;
+  // Each state of `seq`, once, with its log-likelihood at every frame.
+  std::map<int, std::vector<double>> emissionsOf(const FeatureSequence& features, const std::vector<int>& seq) const;
   // The flat start's position in a state sequence of `states` for each frame: the recording
   // split evenly, or each phone's frames of the guide split evenly among its states.
   static std::vector<int> flatPositions(int states, int frames, const std::vector<int>& guide);

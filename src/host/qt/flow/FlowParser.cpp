@@ -74,6 +74,14 @@ int count(const YAML::Node& node, const std::string& key)
     return static_cast<int>(value);
 }
 
+// A time in seconds: one the run loop's millisecond timers hold.
+double seconds(const YAML::Node& node, const std::string& key)
+{
+    const double value = number(node, key);
+    if (value * 1000 > std::numeric_limits<int>::max()) throw BadStep(lineOf(node), key + " is too large");
+    return value;
+}
+
 ui::Point pointOf(const YAML::Node& node, const std::string& key = "point")
 {
     const std::string text = scalar(node, key);
@@ -128,7 +136,7 @@ FlowStep touchOn(Kind kind, const YAML::Node& value, const YAML::Node& step, con
 FlowStep hold(const YAML::Node& value, const YAML::Node& step)
 {
     FlowStep s = touchOn(Kind::Hold, value, step, "hold");
-    s.seconds = value["seconds"] ? number(value["seconds"], "seconds") : 1;
+    s.seconds = value["seconds"] ? seconds(value["seconds"], "seconds") : 1;
     if (const YAML::Node release = value["release"]) {
         const std::string where = scalar(release, "release");
         if (where != "inside" && where != "outside") throw BadStep(lineOf(release), "release is inside or outside");
@@ -179,7 +187,7 @@ FlowStep drag(const YAML::Node& value, const YAML::Node& step)
     } else {
         throw BadStep(lineOf(step), "drag needs {on: \"TEXT\", by: \"DX,DY\"} or {from: \"X,Y\", to: \"X,Y\"}");
     }
-    s.seconds = value["seconds"] ? number(value["seconds"], "seconds") : 0.5;
+    s.seconds = value["seconds"] ? seconds(value["seconds"], "seconds") : 0.5;
     return s;
 }
 
@@ -200,12 +208,12 @@ FlowStep readStep(const YAML::Node& step)
     if (key == "drag") return drag(value, step);
     if (key == "scrollUntilVisible") return scrollUntilVisible(value, step);
     if (key == "back") return {Kind::Back};
-    if (key == "wait") return {Kind::Wait, {}, 0, {}, number(value, "wait")};
+    if (key == "wait") return {Kind::Wait, {}, 0, {}, seconds(value, "wait")};
     if (key == "takeScreenshot") return {Kind::TakeScreenshot, screenshotName(value)};
     if (key == "waitFor") {
         if (!value.IsMap() || !value["visible"]) throw BadStep(lineOf(step), "waitFor needs {visible: \"TEXT\"}");
         onlyKeys(value, "waitFor", {"visible", "timeout"});
-        const double timeout = value["timeout"] ? number(value["timeout"], "timeout") : 10;
+        const double timeout = value["timeout"] ? seconds(value["timeout"], "timeout") : 10;
         return {Kind::WaitFor, scalar(value["visible"], "visible"), 0, {}, timeout};
     }
     const auto it = textSteps.find(key);
