@@ -7,7 +7,7 @@
 
 namespace media {
 
-/// Decodes a PNG or JPEG picture file into a BGRA camera frame.
+/// Decodes a picture file (JPEG, PNG, GIF or BMP) into a BGRA camera frame.
 class FrameDecoder {
 public:
     /// Nothing when the file is missing, not a picture, or larger than `kMaxPixels`.

@@ -1,5 +1,5 @@
-// Pictures from outside, as the decoder checks them: JPEG Huffman tables with more codes than the
-// decoder's tables hold are refused before decoding.
+// Pictures from outside with damaged tables or chunks (the fuzzer's findings): refused, and read no
+// further than their bytes.
 #include "core/transfer/EncodedImage.h"
 #include "TestImages.h"
 
@@ -53,8 +53,8 @@ TEST(EncodedImageTest, JpegHuffmanTablesOfMoreThan256CodesAreRefused)
         EXPECT_FALSE(EncodedImage::decode(withTable(jpeg, codes))) << codes << " codes";
 }
 
-// A scan that decodes with a Huffman table no segment defined: the decoder would read its never
-// cleared table memory (the fuzzer saw it index past its arrays). The picture's own tables are
+// A scan that decodes with a Huffman table no segment defined (a decoder once read its never cleared
+// table memory for it). The picture's own tables are
 // slots 0 and 1; its scan is pointed at slot 3 for the first component's AC or DC table.
 TEST(EncodedImageTest, JpegScansWithUndefinedHuffmanTablesAreRefused)
 {
@@ -70,8 +70,8 @@ TEST(EncodedImageTest, JpegScansWithUndefinedHuffmanTablesAreRefused)
     }
 }
 
-// A PNG whose data chunk states a length beyond the file: refused before the decoder grows its buffer to
-// that length (the fuzzer saw a few bytes ask for 2 GB).
+// A PNG whose data chunk states a length beyond the file: refused, without a buffer of that length (a
+// decoder once grew one to 2 GB for a few bytes).
 TEST(EncodedImageTest, PngChunksLongerThanTheFileAreRefused)
 {
     const std::string png = TestImages::png(8, 8);
