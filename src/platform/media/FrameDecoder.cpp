@@ -10,6 +10,12 @@ namespace media {
 
 std::optional<CameraFrame> FrameDecoder::decodeFile(const std::filesystem::path& path)
 {
+    // No picture of kMaxPixels takes more than four bytes a pixel and its headers: a larger file is no
+    // picture to read whole.
+    std::error_code error;
+    const auto fileSize = std::filesystem::file_size(path, error);
+    if (error || fileSize > std::uintmax_t(kMaxPixels) * 4 + (1u << 20))
+        return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
