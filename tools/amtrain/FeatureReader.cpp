@@ -60,7 +60,9 @@ std::vector<std::vector<std::int16_t>> FeatureReader::cepstra(const std::string&
                                                               FeatureSequence& seq) const {
   std::vector<std::vector<std::int16_t>> out;
   asr::RecoFA source;
-  readable = source.init(asr::RecoFAConfig{}, wavPath) == asr::kRecoFASuccess &&
+  asr::RecoFAConfig config;
+  config.closingSilence = false;
+  readable = source.init(config, wavPath) == asr::kRecoFASuccess &&
              source.open() == asr::kRecoFASuccess && source.start() == asr::kRecoFASuccess;
   if (!readable) return out;
   asr::FrontEndSettings settings;

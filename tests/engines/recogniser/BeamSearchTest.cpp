@@ -27,7 +27,7 @@ class BeamSearchTest : public testing::ToneModelFixture {
 TEST_F(BeamSearchTest, WordEndCellsAreReusedInASmallSearchArea) {
   SearchMemory mem;
   mem.capacities.wordEnds = 48;
-  mem.capacities.times = 28;  // the frames after the last speech are searched too
+  mem.capacities.times = 35;  // the frames after the last speech are searched too, and the closing silence
   ASSERT_EQ(OpenASR(grammar_->string(), 80000, mem), 100);
   // A long noisy stretch in the middle keeps the silence and filler words ending every frame.
   const testing::Samples samples = testing::concat(

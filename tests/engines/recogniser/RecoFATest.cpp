@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <numeric>
@@ -24,10 +25,10 @@ struct Delivery {
 };
 
 // Runs a source through its whole life cycle and collects what it delivers.
-Delivery deliver(const std::string& path) {
+Delivery deliver(const std::string& path, const RecoFAConfig& config = {}) {
   RecoFA fa;
   Delivery d;
-  EXPECT_EQ(fa.init({}, path), kRecoFASuccess);
+  EXPECT_EQ(fa.init(config, path), kRecoFASuccess);
   EXPECT_EQ(fa.open(), kRecoFASuccess);
   EXPECT_EQ(fa.start(), kRecoFASuccess);
   Samples frame(kFrame);
@@ -123,6 +124,26 @@ TEST(RecoFA, WaveDeliversTheEndpointedRegion) {
   for (const auto& f : d.content)
     loudest = std::max(loudest, std::accumulate(f.begin(), f.end(), 0.0, [](double a, int v) { return a + std::abs(v); }) / kFrame);
   EXPECT_NEAR(loudest, 3000, 400);
+}
+
+// A recording whose speech reaches its end (the button let go as the word ends) is closed with the
+// 1000 samples of silence a recording with a pause after its speech keeps: seven marked silent frames.
+// Neither a recording with that pause nor one read for training gets them.
+TEST(RecoFA, SpeechToTheEndIsClosedWithSilentFrames) {
+  ScratchFolder dir;
+  const auto cut = dir / "cut.wav", paused = dir / "paused.wav";
+  writeWave(cut, concat({whiteNoise(30, 8000), buzz(150, 6000, 8000)}));
+  writeWave(paused, paddedBuzz());
+  RecoFAConfig asRecorded;
+  asRecorded.closingSilence = false;
+  const Delivery closed = deliver(cut.string());
+  const Delivery plain = deliver(cut.string(), asRecorded);
+  ASSERT_EQ(closed.frames, plain.frames + 7);
+  EXPECT_TRUE(std::equal(plain.content.begin(), plain.content.end(), closed.content.begin()));
+  Samples marked(kFrame, 0);
+  for (int i : {1, 3, 6, 11, 20, 37, 70, 135}) marked[static_cast<std::size_t>(i)] = 1;
+  for (int i = plain.frames; i < closed.frames; ++i) EXPECT_EQ(closed.content[static_cast<std::size_t>(i)], marked) << i;
+  EXPECT_EQ(deliver(paused.string()).frames, deliver(paused.string(), asRecorded).frames);
 }
 
 TEST(RecoFA, LastPartialFrameIsNeverDeliveredAndEndRepeatsTheLastFrame) {

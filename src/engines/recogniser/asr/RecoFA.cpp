@@ -16,6 +16,10 @@ namespace {
 constexpr std::array<int, 8> kSilenceMarkOffsets = {1, 3, 6, 11, 20, 37, 70, 135};
 constexpr int kBlock = 200;
 constexpr std::int32_t kTargetBlockMean = 3000;
+// The samples delivered after a recording's speech region where the recording has them.
+constexpr std::int64_t kSamplesAfterSpeech = 1000;
+
+int ceilDiv(std::int64_t a, int b) { return static_cast<int>((a + b - 1) / b); }
 
 std::int64_t absSum(const std::int16_t* samples, int count) {
   std::int64_t sum = 0;
@@ -150,8 +154,13 @@ int RecoFA::prepareWholeFile() {
   std::int64_t start = region.start;
   const std::int64_t length = region.length;
   std::int64_t tail = (start + length <= count && length >= 10) ? count - start - length : 0;
+  // A recording whose speech region reaches its end (a button let go as the word ends) is closed
+  // with the silence every other recording keeps after its speech, so that its last word ends
+  // into silence as the models learnt words do instead of at the edge of the input.
+  const bool speechToTheEnd = length >= 10 && start < count && start + length >= count;
+  closingFrames_ = config_.closingSilence && speechToTheEnd ? ceilDiv(kSamplesAfterSpeech, config_.samplesPerFrame) : 0;
   start = std::max<std::int64_t>(start, 0);
-  tail = std::max<std::int64_t>(tail - 1000, 0);
+  tail = std::max<std::int64_t>(tail - kSamplesAfterSpeech, 0);
   cursor_ = 0;
   consumed_ = 0;
   if (start > 0) {
@@ -165,6 +174,13 @@ int RecoFA::prepareWholeFile() {
 int RecoFA::deliverFromPool(std::int16_t* frame) {
   const int n = config_.samplesPerFrame;
   if (pool_->count() - consumed_ - n < 0) {
+    if (closingFrames_ > 0) {
+      --closingFrames_;
+      std::fill(frame, frame + n, std::int16_t{0});
+      markSilence(frame, n);
+      std::copy(frame, frame + n, lastFrame_.begin());
+      return kRecoFASuccess;
+    }
     repeatLastFrame(frame);
     return kRecoFAEnd;
   }

@@ -7,7 +7,8 @@
 // little-endian int32) or found by endpointing2, silent 200-sample blocks
 // marked with a faint fixed pattern, the loudness scaled so the loudest block
 // has a mean magnitude of about 3000, and then only the frames of the region
-// delivered. A recording shorter than 3000 samples, a wave file with a
+// delivered, with up to 1000 samples after it. A recording whose region
+// reaches its end gets those 1000 samples as marked silent frames instead. A recording shorter than 3000 samples, a wave file with a
 // damaged or unsupported header and a ".flv" file (no decoder) are refused:
 // getframe returns kRecoFABadAudio. Any other existing file is read frame by
 // frame as raw little-endian 16-bit samples.
@@ -42,6 +43,9 @@ struct RecoFAConfig {
   std::int32_t sampleRate = 8000;
   std::int32_t encoding = 0;  // 0 = 16-bit linear, the only one accepted
   std::int32_t samplesPerFrame = 160;
+  // Whether a whole-file recording whose speech region reaches its end is closed with silent
+  // frames (see above). Training reads its recordings as they are.
+  bool closingSilence = true;
   // Live-capture settings, kept for the session's parameter record; file mode ignores them.
   std::int32_t circularFrames = 100;
   std::int32_t captureFrames = 10;
@@ -94,6 +98,7 @@ class RecoFA {
   std::optional<SamplePool> pool_;
   std::int64_t consumed_ = 0;
   std::int64_t cursor_ = 0;
+  int closingFrames_ = 0;  // silent frames still to deliver after the last
 };
 
 }  // namespace asr
