@@ -75,7 +75,8 @@ bool readJpeg(JpegSession& s, std::string_view bytes, std::int64_t maxPixels, Pi
     s.info.mem->max_memory_to_use = kMaxLibraryMemory;
     s.progress.progress_monitor = onJpegProgress;
     s.info.progress = &s.progress;
-    jpeg_mem_src(&s.info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&s.info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&s.info, TRUE);
     size = {static_cast<int>(s.info.image_width), static_cast<int>(s.info.image_height)};
     if (!out || std::int64_t(size.width) * size.height > maxPixels) {

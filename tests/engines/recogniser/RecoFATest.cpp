@@ -142,7 +142,8 @@ TEST(RecoFA, SpeechToTheEndIsClosedWithSilentFrames) {
   EXPECT_TRUE(std::equal(plain.content.begin(), plain.content.end(), closed.content.begin()));
   Samples marked(kFrame, 0);
   for (int i : {1, 3, 6, 11, 20, 37, 70, 135}) marked[static_cast<std::size_t>(i)] = 1;
-  for (int i = plain.frames; i < closed.frames; ++i) EXPECT_EQ(closed.content[static_cast<std::size_t>(i)], marked) << i;
+  for (int i = plain.frames; i < closed.frames; ++i)
+    EXPECT_EQ(closed.content[static_cast<std::size_t>(i)], marked) << i;
   EXPECT_EQ(deliver(paused.string()).frames, deliver(paused.string(), asRecorded).frames);
 }
 

@@ -63,7 +63,8 @@ std::vector<jpeg_scan_info> everyCoefficientInTwoScans()
 std::size_t scanStart(const std::string& jpeg)
 {
     const std::size_t marker = jpeg.find("\xFF\xDA");
-    return marker + 2 + (static_cast<unsigned char>(jpeg[marker + 2]) << 8 | static_cast<unsigned char>(jpeg[marker + 3]));
+    const auto byte = [&jpeg](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(jpeg[at])); };
+    return marker + 2 + (byte(marker + 2) << 8 | byte(marker + 3));
 }
 
 TEST(JpegDecoderTest, AWholePictureDecodesToItsPixels)
@@ -76,7 +77,9 @@ TEST(JpegDecoderTest, AWholePictureDecodesToItsPixels)
     const auto picture = PictureDecoder::decode(jpeg, 37 * 21);
     ASSERT_TRUE(picture);
     ASSERT_EQ(picture->rgba.size(), 37u * 21 * 4);
-    const auto at = [&picture](int x, int y, int channel) { return picture->rgba[std::size_t(y * 37 + x) * 4 + std::size_t(channel)]; };
+    const auto at = [&picture](int x, int y, int channel) {
+        return picture->rgba[std::size_t(y * 37 + x) * 4 + std::size_t(channel)];
+    };
     EXPECT_NEAR(at(36, 0, 0), 36 * 255 / 37, 12) << "grey: red";
     EXPECT_NEAR(at(36, 0, 2), 36 * 255 / 37, 12) << "grey: blue";
     EXPECT_EQ(at(36, 0, 3), 255) << "opaque";

@@ -158,7 +158,8 @@ int RecoFA::prepareWholeFile() {
   // with the silence every other recording keeps after its speech, so that its last word ends
   // into silence as the models learnt words do instead of at the edge of the input.
   const bool speechToTheEnd = length >= 10 && start < count && start + length >= count;
-  closingFrames_ = config_.closingSilence && speechToTheEnd ? ceilDiv(kSamplesAfterSpeech, config_.samplesPerFrame) : 0;
+  closingFrames_ =
+      config_.closingSilence && speechToTheEnd ? ceilDiv(kSamplesAfterSpeech, config_.samplesPerFrame) : 0;
   start = std::max<std::int64_t>(start, 0);
   tail = std::max<std::int64_t>(tail - kSamplesAfterSpeech, 0);
   cursor_ = 0;

@@ -8,8 +8,9 @@
 // marked with a faint fixed pattern, the loudness scaled so the loudest block
 // has a mean magnitude of about 3000, and then only the frames of the region
 // delivered, with up to 1000 samples after it. A recording whose region
-// reaches its end gets those 1000 samples as marked silent frames instead. A recording shorter than 3000 samples, a wave file with a
-// damaged or unsupported header and a ".flv" file (no decoder) are refused:
+// reaches its end gets those 1000 samples as marked silent frames instead.
+// A recording shorter than 3000 samples, a wave file with a damaged or
+// unsupported header and a ".flv" file (no decoder) are refused:
 // getframe returns kRecoFABadAudio. Any other existing file is read frame by
 // frame as raw little-endian 16-bit samples.
 //
