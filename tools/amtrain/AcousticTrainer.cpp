@@ -110,6 +110,14 @@ std::map<int, std::vector<double>> AcousticTrainer::emissionsOf(const FeatureSeq
   return byState;
 }
 
+void AcousticTrainer::transitionsOf(const std::vector<int>& seq, std::vector<double>& stayOf,
+                                    std::vector<double>& advanceOf) const {
+  for (int s : seq) {
+    stayOf.push_back(selfLoops_[loopOf(s)]);
+    advanceOf.push_back(advance(stayOf.back()));
+  }
+}
+
 double AcousticTrainer::viterbiPass(const FeatureSequence& features, const std::vector<int>& seq,
                                     std::vector<int>* positions, const std::vector<int>* guide,
                                     const std::vector<float>* teacher) const {
@@ -121,14 +129,13 @@ double AcousticTrainer::viterbiPass(const FeatureSequence& features, const std::
   std::vector<std::vector<double>> kept;  // with a guide: each position's emissions, barred off its phone's frames
   kept.reserve(seq.size());
   std::vector<double> stayOf, advanceOf;
+  transitionsOf(seq, stayOf, advanceOf);
   for (std::size_t p = 0; p < seq.size(); ++p) {
     emission.push_back(&emissions[seq[p]]);
     if (guide != nullptr) {
       kept.push_back(barredOffGuide(*emission.back(), *guide, static_cast<int>(p) / kStates - 1));
       emission.back() = &kept.back();
     }
-    stayOf.push_back(selfLoops_[loopOf(seq[p])]);
-    advanceOf.push_back(advance(stayOf.back()));
   }
   // with the teacher's posteriors of this recording: each emission leans towards the states it found likely
   const bool leaning = teacher != nullptr && options_.teacherWeight > 0 &&
@@ -172,11 +179,8 @@ std::vector<float> AcousticTrainer::statePosteriors(const FeatureSequence& featu
   auto emissions = emissionsOf(features, seq);
   std::vector<const std::vector<double>*> emission;
   std::vector<double> stayOf, advanceOf;
-  for (int s : seq) {
-    emission.push_back(&emissions[s]);
-    stayOf.push_back(selfLoops_[loopOf(s)]);
-    advanceOf.push_back(advance(stayOf.back()));
-  }
+  transitionsOf(seq, stayOf, advanceOf);
+  for (int s : seq) emission.push_back(&emissions[s]);
   auto sum = [](double a, double b) {
     if (a < b) std::swap(a, b);
     return b == kNegativeInfinity ? a : a + std::log1p(std::exp(b - a));

@@ -151,6 +151,8 @@ class AcousticTrainer {
                  const std::vector<int>* guide, const std::vector<float>* teacher = nullptr) const;
   double viterbiPass(const FeatureSequence& features, const std::vector<int>& seq, std::vector<int>* positions,
                      const std::vector<int>* guide, const std::vector<float>* teacher) const;
+  // Each position's log-probabilities of staying in its state and of moving on to the next.
+  void transitionsOf(const std::vector<int>& seq, std::vector<double>& stayOf, std::vector<double>& advanceOf) const;
   // Each state of `seq`, once, with its log-likelihood at every frame.
   std::map<int, std::vector<double>> emissionsOf(const FeatureSequence& features, const std::vector<int>& seq) const;
   // The flat start's position in a state sequence of `states` for each frame: the recording

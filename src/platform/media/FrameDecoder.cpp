@@ -1,10 +1,7 @@
 #include "platform/media/FrameDecoder.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/media/PictureDecoder.h"
-
-#include <fstream>
-#include <iterator>
-#include <string>
 
 namespace media {
 
@@ -16,11 +13,8 @@ std::optional<CameraFrame> FrameDecoder::decodeFile(const std::filesystem::path&
     const auto fileSize = std::filesystem::file_size(path, error);
     if (error || fileSize > std::uintmax_t(kMaxPixels) * 4 + (1u << 20))
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto picture = in.bad() ? std::nullopt : PictureDecoder::decode(bytes, kMaxPixels);
+    const auto bytes = fnd::AtomicFile::read(path);
+    auto picture = bytes ? PictureDecoder::decode(*bytes, kMaxPixels) : std::nullopt;
     if (!picture)
         return std::nullopt;
     CameraFrame frame{picture->width, picture->height, picture->width * 4, std::move(picture->rgba)};

@@ -34,6 +34,16 @@ const stbi_uc* stbData(std::string_view bytes)
     return reinterpret_cast<const stbi_uc*>(bytes.data());
 }
 
+// The size of a GIF or BMP from its header.
+std::optional<PictureSize> stbSize(std::string_view bytes)
+{
+    PictureSize size;
+    if (!fitsStb(bytes) ||
+        !stbi_info_from_memory(stbData(bytes), static_cast<int>(bytes.size()), &size.width, &size.height, nullptr))
+        return std::nullopt;
+    return size;
+}
+
 } // namespace
 
 std::optional<PictureSize> PictureDecoder::size(std::string_view bytes)
@@ -42,11 +52,7 @@ std::optional<PictureSize> PictureDecoder::size(std::string_view bytes)
         return JpegDecoder::size(bytes);
     if (PngDecoder::isPng(bytes))
         return PngDecoder::size(bytes);
-    PictureSize size;
-    if (!fitsStb(bytes) ||
-        !stbi_info_from_memory(stbData(bytes), static_cast<int>(bytes.size()), &size.width, &size.height, nullptr))
-        return std::nullopt;
-    return size;
+    return stbSize(bytes);
 }
 
 std::optional<DecodedPicture> PictureDecoder::decode(std::string_view bytes, std::int64_t maxPixels)
@@ -55,7 +61,7 @@ std::optional<DecodedPicture> PictureDecoder::decode(std::string_view bytes, std
         return JpegDecoder::decode(bytes, maxPixels);
     if (PngDecoder::isPng(bytes))
         return PngDecoder::decode(bytes, maxPixels);
-    const auto stated = size(bytes);
+    const auto stated = stbSize(bytes);
     if (!stated || std::int64_t(stated->width) * stated->height > maxPixels)
         return std::nullopt;
     DecodedPicture picture;

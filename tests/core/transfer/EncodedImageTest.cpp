@@ -54,8 +54,8 @@ TEST(EncodedImageTest, JpegHuffmanTablesOfMoreThan256CodesAreRefused)
 }
 
 // A scan that decodes with a Huffman table no segment defined (a decoder once read its never cleared
-// table memory for it). The picture's own tables are
-// slots 0 and 1; its scan is pointed at slot 3 for the first component's AC or DC table.
+// table memory for it). The picture's own tables are slots 0 and 1; its scan is pointed at slot 3 for
+// the first component's AC or DC table.
 TEST(EncodedImageTest, JpegScansWithUndefinedHuffmanTablesAreRefused)
 {
     const std::string jpeg = smallJpeg();
