@@ -310,14 +310,10 @@ std::optional<double> ExamsViewController::heightForRow(ui::TableView&, ui::Inde
 
 std::shared_ptr<ui::TableViewCell> ExamsViewController::cellForRow(ui::TableView& table, ui::IndexPath path)
 {
-    auto cell = std::dynamic_pointer_cast<LessonCell>(table.dequeueReusableCell(LessonCell::kReuseIdentifier));
-    if (!cell) {
-        cell = std::make_shared<LessonCell>();
-        auto weak = std::weak_ptr<ExamsViewController>(self());
-        cell->statusButton().addTarget([weak](ui::Control& sender) {
-            if (auto screen = weak.lock()) screen->cellButtonAction(&sender);
-        }, ui::TouchUpInside);
-    }
+    auto weak = std::weak_ptr<ExamsViewController>(self());
+    auto cell = LessonCell::dequeue(table, [weak](ui::Control& sender) {
+        if (auto screen = weak.lock()) screen->cellButtonAction(&sender);
+    });
     if (auto lesson = lessonAt(path.row)) refreshLessonCell(*cell, *lesson);
     return cell;
 }

@@ -6,11 +6,22 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressView.h"
+#include "platform/ui/TableView.h"
 
 #include <algorithm>
 #include <string>
 
 double LessonCell::rowHeight() { return ScreenHelpers::isTablet() ? 104 : 52; }
+
+std::shared_ptr<LessonCell> LessonCell::dequeue(ui::TableView& table, ui::Control::Action onStatus)
+{
+    auto cell = std::dynamic_pointer_cast<LessonCell>(table.dequeueReusableCell(kReuseIdentifier));
+    if (!cell) {
+        cell = std::make_shared<LessonCell>();
+        cell->statusButton().addTarget(std::move(onStatus), ui::TouchUpInside);
+    }
+    return cell;
+}
 
 LessonCell::LessonCell(std::string reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)),

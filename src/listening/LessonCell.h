@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Control.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
@@ -11,6 +12,7 @@ namespace ui {
 class Button;
 class Label;
 class ProgressView;
+class TableView;
 } // namespace ui
 
 // The row of one lesson: its name at the left, a download progress bar with its track and the percentage under
@@ -21,6 +23,8 @@ public:
     static constexpr const char* kReuseIdentifier = "LessonCellIdentifier";
     // The row height the lists give it.
     static double rowHeight();
+    // A row of `table` to reuse, or a new one whose button calls `onStatus` when tapped.
+    static std::shared_ptr<LessonCell> dequeue(ui::TableView& table, ui::Control::Action onStatus);
 
     explicit LessonCell(std::string reuseIdentifier = kReuseIdentifier);
 

@@ -449,14 +449,10 @@ std::optional<double> LessonsViewController::heightForRow(ui::TableView&, ui::In
 
 std::shared_ptr<ui::TableViewCell> LessonsViewController::cellForRow(ui::TableView& table, ui::IndexPath path)
 {
-    auto cell = std::dynamic_pointer_cast<LessonCell>(table.dequeueReusableCell(LessonCell::kReuseIdentifier));
-    if (!cell) {
-        cell = std::make_shared<LessonCell>();
-        auto weak = std::weak_ptr<LessonsViewController>(self());
-        cell->statusButton().addTarget([weak](ui::Control& sender) {
-            if (auto screen = weak.lock()) screen->cellButtonAction(&sender);
-        }, ui::TouchUpInside);
-    }
+    auto weak = std::weak_ptr<LessonsViewController>(self());
+    auto cell = LessonCell::dequeue(table, [weak](ui::Control& sender) {
+        if (auto screen = weak.lock()) screen->cellButtonAction(&sender);
+    });
     refreshLessonCell(*cell, lessonAt(path.row).get());
     return cell;
 }
