@@ -8,20 +8,18 @@
 
 std::shared_ptr<const EncodedImage> EncodedImage::decode(std::string bytes)
 {
-    // The size from the header first: a small file may claim a huge picture (a "picture bomb").
-    const auto size = media::PictureDecoder::size(bytes);
-    if (!size)
-        return nullptr;
-    if (static_cast<std::int64_t>(size->width) * size->height > kPixelBudget) {
-        fnd::Log::warning("EncodedImage", "refusing a picture of " + std::to_string(size->width) + "x" +
-                                              std::to_string(size->height) + " pixels, over the budget of " +
-                                              std::to_string(kPixelBudget) + " pixels");
+    // A full decode, not only the header: a cut or damaged file must not pass as a picture. The decoder
+    // refuses a header that claims more than the budget before it decodes (a "picture bomb").
+    const auto picture = media::PictureDecoder::decode(bytes, kPixelBudget);
+    if (!picture) {
+        const auto size = media::PictureDecoder::size(bytes);
+        if (size && static_cast<std::int64_t>(size->width) * size->height > kPixelBudget)
+            fnd::Log::warning("EncodedImage", "refusing a picture of " + std::to_string(size->width) + "x" +
+                                                  std::to_string(size->height) + " pixels, over the budget of " +
+                                                  std::to_string(kPixelBudget) + " pixels");
         return nullptr;
     }
-    // A full decode, not only the header: a cut or damaged file must not pass as a picture.
-    if (!media::PictureDecoder::decode(bytes, kPixelBudget))
-        return nullptr;
-    return std::make_shared<const EncodedImage>(std::move(bytes), size->width, size->height);
+    return std::make_shared<const EncodedImage>(std::move(bytes), picture->width, picture->height);
 }
 
 std::shared_ptr<const EncodedImage> EncodedImage::fromFile(const std::string& path)
