@@ -17,6 +17,7 @@
 #include "exams/player/RecordingsTable.h"
 #include "exams/player/TestQuestionTable.h"
 #include "exams/player/TestResultFlow.h"
+#include "exams/player/UnansweredItems.h"
 #include "exams/player/YCListeningProgressView.h"
 #include "exams/player/YCSpokenProgressView.h"
 #include "exams/views/YCTimeInterval.h"
@@ -29,7 +30,6 @@
 #include "platform/media/MediaDevices.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Device.h"
-#include "platform/ui/Hint.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KitNotifications.h"
 #include "platform/ui/NavigationController.h"
@@ -327,8 +327,22 @@ void YCListeningTestViewController::act(const TestTimeline::Action& action)
         nextRow();
         return;
     }
-    if (action.step == TestTimeline::Step::PreparationStart) ++eventIndex_;
+    if (action.step == TestTimeline::Step::Unrecorded) {
+        unrecorded(*action.event);
+        return;
+    }
+    // A window's item is the one on screen when its preparation starts, also when a lagging tick prepares the
+    // next window before this one has been recorded.
+    if (action.step == TestTimeline::Step::PreparationStart) windowItems_[action.event.get()] = {group_, ++eventIndex_};
+    window_ = action.event.get();
     post(TestTimeline::notificationName(action.step), action.userInfo);
+    window_ = nullptr;
+}
+
+void YCListeningTestViewController::unrecorded(const YCEventTimeModel& event)
+{
+    if (!recorder_ || recorder_->close(&event, position(), nowSeconds())) return;
+    if (const auto item = UnansweredItems::label(*exam_, event)) recordings_->unanswered(*item);
 }
 
 void YCListeningTestViewController::nextRow()
@@ -343,7 +357,9 @@ void YCListeningTestViewController::nextRow()
 
 void YCListeningTestViewController::eventType3_end(const fnd::Notification&)
 {
-    if (group_ && recorder_) recorder_->prepare(*group_, eventIndex_);
+    const auto found = windowItems_.find(window_);
+    const WindowItem item = found != windowItems_.end() ? found->second : WindowItem{group_, eventIndex_};
+    if (item.group && recorder_) recorder_->prepare(window_, *item.group, item.number, position(), nowSeconds());
 }
 
 void YCListeningTestViewController::otherHomeworkNoticompletedstart(const fnd::Notification&)
@@ -370,11 +386,19 @@ void YCListeningTestViewController::otherHomeworkNoticompletedend(const fnd::Not
 
 void YCListeningTestViewController::stopRecording()
 {
-    if (!recorder_ || !group_) return;
+    if (recorder_) recorder_->close(window_, position(), nowSeconds());
+}
+
+AnswerRecorder::Position YCListeningTestViewController::position() const
+{
     const auto groups = static_cast<std::int64_t>(exam_->groupList.size());
     const auto rows = static_cast<std::int64_t>(table_->records().size());
-    recorder_->stop({currentGroupIndex_, groups, eventIndex_, rows},
-                    static_cast<std::int64_t>(AppClock::now().secondsSince1970));
+    return {currentGroupIndex_, groups, eventIndex_, rows};
+}
+
+std::int64_t YCListeningTestViewController::nowSeconds()
+{
+    return static_cast<std::int64_t>(AppClock::now().secondsSince1970);
 }
 
 void YCListeningTestViewController::otherHomeworkNoti(const fnd::Notification&)
@@ -408,32 +432,36 @@ void YCListeningTestViewController::endOfAudio()
     writeTestInfo();
     audioEnded_ = true;
     if (timer_) timer_->invalidate();
-    stopRecording();
+    // Every window ends now: one being recorded where it stands, one that never recorded unanswered.
+    std::weak_ptr<YCListeningTestViewController> weak = self();
+    timeline_.close([weak](const TestTimeline::Action& action) {
+        if (auto screen = weak.lock()) screen->act(action);
+    });
     if (recordings_->pending() == 0) {
-        finishTest(false);
+        finishTest();
         return;
     }
     hud_ = ui::ProgressHUD::show(&view());
     hud_->setLabelText("准备提交");
     const auto wait = fnd::Configuration::shared()->integer("exams.conversionWaitSeconds", kDefaultConversionWaitSeconds);
-    std::weak_ptr<YCListeningTestViewController> weak = self();
     fnd::RunLoop::main()->postAfter(seconds(static_cast<double>(wait)), [weak] {
-        if (auto screen = weak.lock()) screen->finishTest(true);
+        if (auto screen = weak.lock()) screen->finishTest();
     });
 }
 
 void YCListeningTestViewController::conversionEnded()
 {
-    if (audioEnded_ && recordings_->pending() == 0) finishTest(false);
+    if (audioEnded_ && recordings_->pending() == 0) finishTest();
 }
 
-void YCListeningTestViewController::finishTest(bool answerLost)
+void YCListeningTestViewController::finishTest()
 {
     if (!flow_ || flow_->zipMade()) return;
     if (hud_) hud_->hide(true);
     hud_.reset();
-    if (answerLost && recordings_->pending() > 0) ui::Hint::show("有一个答案未能保存");
-    flow_->finish(recordings_->close());
+    // Conversions not done by now are left out, and their items named with the others left unanswered.
+    auto recordings = recordings_->close();
+    flow_->finish(std::move(recordings), recordings_->unansweredItems());
 }
 
 void YCListeningTestViewController::endEditingUnlessReturned()

@@ -2,6 +2,7 @@
 
 #include "exams/paper/YCEventModel.h"
 #include "exams/paper/YCExamModel.h"
+#include "exams/player/AnswerRecorder.h"
 #include "exams/player/TestTimeline.h"
 #include "exams/player/YCGroupTimeModel.h"
 #include "exams/views/YCTitleView.h"
@@ -20,7 +21,6 @@
 #include <string>
 #include <vector>
 
-class AnswerRecorder;
 class RecordingsTable;
 class TestQuestionTable;
 class TestResultFlow;
@@ -42,8 +42,9 @@ class TableView;
 // A 0.3 s tick reads the audio's position and walks the paper's time line (TestTimeline): groups appear as
 // their type-2 events come, the current row follows type-4 events, spoken answers are recorded in their
 // windows (AnswerRecorder); the pupil types blanks and chooses options in the question table
-// (TestQuestionTable). When the audio ends the answers are written and, once every recording is converted
-// (or the wait for one has run out), TestResultFlow zips and uploads them. A paper without events shows all
+// (TestQuestionTable). When the audio ends every recording window still open is closed where it stands, the
+// answers are written and, once every recording is converted (or the wait for one has run out), TestResultFlow
+// zips them, names the items left without a recording and uploads them. A paper without events shows all
 // its groups at once; a paper whose audio cannot be played is not started.
 class YCListeningTestViewController : public ui::ViewController,
                                       public YCTitleViewDelegate,
@@ -117,7 +118,8 @@ private:
     void nextRow();
     void endOfAudio();
     void conversionEnded();
-    void finishTest(bool answerLost);
+    void finishTest();
+    void unrecorded(const YCEventTimeModel& event);
 
     void eventType3_end(const fnd::Notification&);
     void otherHomeworkNoticompletedstart(const fnd::Notification&);
@@ -133,11 +135,21 @@ private:
     void writeAnswerToFileWithDic();
     void writeTestInfo();
     void stopRecording();
+    AnswerRecorder::Position position() const;
+    static std::int64_t nowSeconds();
     void leave();
 
     std::string examId_, homeWorkId_, otherHomeworkId_;
     std::shared_ptr<YCExamModel> exam_;
     TestTimeline timeline_;
+    // The event whose step is being posted: the window the recording observers act on.
+    const YCEventTimeModel* window_ = nullptr;
+    // The group and item number of each window, taken when its preparation starts.
+    struct WindowItem {
+        std::shared_ptr<YCExamGroupModel> group;
+        std::int64_t number = 0;
+    };
+    std::map<const YCEventTimeModel*, WindowItem> windowItems_;
     std::shared_ptr<YCExamGroupModel> group_;
     std::int64_t currentGroupIndex_ = 0;
     int isFirst_ = 0;

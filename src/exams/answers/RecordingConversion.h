@@ -20,6 +20,7 @@ struct StoppedRecording {
     std::int64_t groupCount = 0;         // groups of the paper
     std::int64_t eventIndex = 0;         // preparations started in the group (1-based item position)
     std::int64_t rowRecords = 0;         // row records of the group on screen
+    std::string item;                    // the item as the pupil reads it (UnansweredItems::label)
 };
 
 // A converted recording: its entry in the result zip and the file that goes there.

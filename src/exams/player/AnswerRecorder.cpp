@@ -1,5 +1,6 @@
 #include "exams/player/AnswerRecorder.h"
 
+#include "exams/player/UnansweredItems.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MediaDevices.h"
@@ -32,13 +33,16 @@ AnswerRecorder::~AnswerRecorder()
     queue_.waitUntilAllOperationsAreFinished();
 }
 
-bool AnswerRecorder::prepare(const YCExamGroupModel& group, std::int64_t itemNumber)
+bool AnswerRecorder::prepare(Window window, const YCExamGroupModel& group, std::int64_t itemNumber,
+                            const Position& position, std::int64_t now)
 {
-    cancel();
+    closeOpenWindow(position, now);
     recorder_.reset();
     target_ = exams::RecordingNames::target(group, itemNumber, documents_);
     if (!target_) return false;
     group_ = group;
+    window_ = window;
+    item_ = UnansweredItems::label(group, itemNumber).value_or(group.groupName);
     auto devices = media::MediaDevices::current();
     devices->audioSession().setCategory(media::AudioSession::Category::PlayAndRecord);
     std::string error;
@@ -54,7 +58,7 @@ bool AnswerRecorder::prepare(const YCExamGroupModel& group, std::int64_t itemNum
 
 void AnswerRecorder::record()
 {
-    if (recorder_) recorder_->record();
+    if (recorder_ && window_) recorder_->record();
 }
 
 bool AnswerRecorder::isRecording() const { return recorder_ && recorder_->isRecording(); }
@@ -62,14 +66,29 @@ bool AnswerRecorder::isRecording() const { return recorder_ && recorder_->isReco
 void AnswerRecorder::cancel()
 {
     if (isRecording()) recorder_->stop();
+    window_ = nullptr;
 }
 
-bool AnswerRecorder::stop(const Position& position, std::int64_t now)
+bool AnswerRecorder::close(Window window, const Position& position, std::int64_t now)
 {
-    if (!isRecording() || !target_ || !group_) return false;
+    if (!window || window != window_) return false;
+    closeOpenWindow(position, now);
+    return true;
+}
+
+void AnswerRecorder::closeOpenWindow(const Position& position, std::int64_t now)
+{
+    if (!window_) return;
+    window_ = nullptr;
+    if (!isRecording() || !target_ || !group_) {
+        if (isRecording()) recorder_->stop();
+        fnd::Log::error(kLogTag, "A recording window ended before it recorded: " + item_);
+        table_->unanswered(item_);
+        return;
+    }
     recorder_->stop();
     exams::StoppedRecording stopped{*group_, *target_, owner_, position.currentGroupIndex, position.groupCount,
-                                    position.eventIndex, position.rowRecords};
+                                    position.eventIndex, position.rowRecords, item_};
     if (!target_->toAmr()) {
         // The group's next window records into the same file: convert a file of this window's own.
         const fs::path own = documents_ / (target_->path.filename().string() + "." + std::to_string(++stops_));
@@ -77,18 +96,22 @@ bool AnswerRecorder::stop(const Position& position, std::int64_t now)
         fs::rename(target_->path, own, error);
         if (!error) stopped.target.path = own;
     }
-    table_->conversionStarted();
+    convert(std::move(stopped), now);
+}
+
+void AnswerRecorder::convert(exams::StoppedRecording stopped, std::int64_t now)
+{
+    table_->conversionStarted(stopped.item);
     auto loop = fnd::RunLoop::main();
-    queue_.addOperation([stopped, now, documents = documents_, convert = converter_, table = table_, ended = ended_,
-                         loop] {
+    queue_.addOperation([stopped = std::move(stopped), now, documents = documents_, convert = converter_,
+                         table = table_, ended = ended_, loop] {
         std::optional<exams::ConvertedRecording> converted;
         try {
             converted = convert(stopped, documents, now);
         } catch (const std::exception& failure) {
             fnd::Log::error(kLogTag, std::string("A conversion failed: ") + failure.what());
         }
-        table->conversionFinished(converted);
+        table->conversionFinished(converted, stopped.item);
         if (loop) loop->post([ended] { if (ended) ended(); });
     });
-    return true;
 }

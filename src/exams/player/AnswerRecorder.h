@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace media {
 class AudioRecorder;
@@ -21,6 +22,10 @@ class AudioRecorder;
 // Per-item recordings are 8000 Hz mono WAV (to AMR), group recordings 44.1 kHz WAV (to MP3). A group
 // recording is moved to a file of its own before it is converted, so the group's next window never writes
 // the file a conversion reads. Main thread, except the conversions.
+//
+// Each window ends once, whatever the player's lag: closing it converts what it recorded, however short, and
+// a window that recorded nothing (never started, no input, nothing captured, a failed conversion) leaves its
+// item unanswered in the table. A window still open when the next one is prepared is closed first.
 class AnswerRecorder {
 public:
     // Where the group counter and the item stand when a recording stops.
@@ -39,12 +44,18 @@ public:
     AnswerRecorder(const AnswerRecorder&) = delete;
     AnswerRecorder& operator=(const AnswerRecorder&) = delete;
 
-    // Makes the recorder for item `itemNumber` (from 1) of the group (creatAudioRecorderWhit:AndType:);
-    // false when the group records nothing or no recorder could be made (the window then has no effect).
-    bool prepare(const YCExamGroupModel& group, std::int64_t itemNumber);
+    // Which window of the time line a call is about (its event).
+    using Window = const void*;
+
+    // Opens `window` for item `itemNumber` (from 1) of the group and makes its recorder
+    // (creatAudioRecorderWhit:AndType:); false when the group records nothing (no window is opened) or no
+    // recorder could be made (the window stays open and ends unanswered).
+    bool prepare(Window window, const YCExamGroupModel& group, std::int64_t itemNumber, const Position& position,
+                 std::int64_t nowSecondsSince1970);
     void record();
-    // Stops a running recording and queues its conversion; false when nothing was recording.
-    bool stop(const Position& position, std::int64_t nowSecondsSince1970);
+    // Ends `window` where it stands: a recording is stopped and its conversion queued; a window that never
+    // recorded leaves its item unanswered. False when `window` is not the open one (never opened, or closed).
+    bool close(Window window, const Position& position, std::int64_t nowSecondsSince1970);
     // Stops without converting (the test is left).
     void cancel();
     bool isRecording() const;
@@ -57,6 +68,9 @@ public:
     void setConverter(Converter converter) { converter_ = std::move(converter); }
 
 private:
+    void closeOpenWindow(const Position& position, std::int64_t now);
+    void convert(exams::StoppedRecording stopped, std::int64_t now);
+
     std::filesystem::path documents_;
     exams::AnswerOwner owner_;
     std::shared_ptr<RecordingsTable> table_;
@@ -64,6 +78,8 @@ private:
     Converter converter_;
     std::optional<YCExamGroupModel> group_;
     std::optional<exams::RecordingTarget> target_;
+    Window window_ = nullptr;
+    std::string item_;
     std::shared_ptr<media::AudioRecorder> recorder_;
     std::int64_t stops_ = 0;
     fnd::OperationQueue queue_{"exams.conversions", 1};

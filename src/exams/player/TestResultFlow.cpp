@@ -7,6 +7,7 @@
 #include "exams/answers/AnswerLines.h"
 #include "exams/answers/FinishedHomeworkList.h"
 #include "exams/answers/TestResultRecord.h"
+#include "exams/player/UnansweredItems.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/MultipartPost.h"
@@ -25,7 +26,7 @@ struct AlertText {
     std::size_t coloured;
 };
 
-AlertText textOf(TestResultFlow::Tag tag, const std::string& examType)
+AlertText textOf(TestResultFlow::Tag tag, const std::string& examType, const std::vector<std::string>& unanswered)
 {
     static const std::vector<std::string> cancelOk{"取消", "确定"};
     switch (tag) {
@@ -41,6 +42,7 @@ AlertText textOf(TestResultFlow::Tag tag, const std::string& examType)
     case TestResultFlow::kStopUpload:
         return {"警告", "是否取消上传？取消上传后，您可以在“我的成绩“再次选择上传！", "stopUpload", cancelOk, 1};
     case TestResultFlow::kFailed: return {"提示", "上传失败，请检查网络", "timeout", {"重新上传", "取消"}, 0};
+    case TestResultFlow::kUnanswered: return {"提示", UnansweredItems::message(unanswered), "unanswered", {"确定"}, 0};
     }
     return {"", std::nullopt, "", {}, 0};
 }
@@ -61,10 +63,11 @@ std::string TestResultFlow::acceptedMessage(const std::string& examType)
                                                     : "上传成功，请到我的成绩页面查看成绩。";
 }
 
-void TestResultFlow::finish(exams::ResultZip::Recordings recordings)
+void TestResultFlow::finish(exams::ResultZip::Recordings recordings, std::vector<std::string> unanswered)
 {
     if (zipMade_) return;
     zipMade_ = true;
+    unanswered_ = std::move(unanswered);
     zipName_ = exams::AnswerLines::nameOfZip(test_.domainId, test_.userId, AppClock::now());
     fnd::Log::info(kLogTag, "start zip");
     std::weak_ptr<TestResultFlow> weak = weak_from_this();
@@ -73,14 +76,14 @@ void TestResultFlow::finish(exams::ResultZip::Recordings recordings)
         const bool written = exams::ResultZip::make(documents, name, recordings);
         fnd::Log::info(kLogTag, written ? "The result zip is closed" : "The result zip could not be written");
         loop->post([weak] {
-            if (auto flow = weak.lock()) flow->showAlert(kFinish);
+            if (auto flow = weak.lock()) flow->showAlert(flow->unanswered_.empty() ? kFinish : kUnanswered);
         });
     });
 }
 
 void TestResultFlow::showAlert(Tag tag)
 {
-    const AlertText text = textOf(tag, test_.examType);
+    const AlertText text = textOf(tag, test_.examType, unanswered_);
     auto alert = YCAlertView::initWithTitle(text.title, text.message, text.type, weak_from_this(), text.buttons);
     alert->setTag(tag);
     alert->setbuttonTitleColor(ui::Color::hex("#0066d0"), std::nullopt, text.coloured);
@@ -142,6 +145,7 @@ void TestResultFlow::alertViewClickedButtonAtIndex(YCAlertView& alert, int index
         else showAlert(kFinish);
         break;
     case kAccepted: leave(); break;
+    case kUnanswered: showAlert(kFinish); break;
     case kLater:
     case kStopUpload:
         if (index == 1) {

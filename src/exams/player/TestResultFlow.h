@@ -12,19 +12,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace net {
 class MultipartPost;
 }
 
-// The end of a test after its answer files are written: the result zip (on a work queue), the upload alert
-// and the alerts that follow it (tags 101 to 107), the upload to the exam-score server with its progress,
+// The end of a test after its answer files are written: the result zip (on a work queue), the alert naming the
+// spoken items left without a recording (tag 108, before any upload), the upload alert and the alerts that
+// follow it (tags 101 to 107), the upload to the exam-score server with its progress,
 // the test record (YCResult beside the paper, a Result of type 5 for the pupil) and the return. The Result is
 // built from what the flow holds, so it is saved even when the archive cannot be written. Main thread.
 class TestResultFlow : public YCAlertViewDelegate, public std::enable_shared_from_this<TestResultFlow> {
 public:
     enum Tag { kBack = 100, kFinish = 101, kUploading = 102, kAbandon = 103, kAccepted = 104, kLater = 105,
-               kStopUpload = 106, kFailed = 107 };
+               kStopUpload = 106, kFailed = 107, kUnanswered = 108 };
 
     struct Test {
         std::filesystem::path documents;
@@ -44,8 +46,9 @@ public:
     TestResultFlow(Test test, Leave leave);
     ~TestResultFlow() override;
 
-    // Writes the zip of the answer files and the recordings, then shows the upload alert.
-    void finish(exams::ResultZip::Recordings recordings);
+    // Writes the zip of the answer files and the recordings, then names the `unanswered` items, when there
+    // are any, and shows the upload alert.
+    void finish(exams::ResultZip::Recordings recordings, std::vector<std::string> unanswered = {});
     const std::string& zipName() const { return zipName_; }
     bool zipMade() const { return zipMade_; }
 
@@ -67,6 +70,7 @@ private:
 
     Test test_;
     Leave leave_;
+    std::vector<std::string> unanswered_;
     std::function<void()> playOn_;
     std::string zipName_;
     bool zipMade_ = false;

@@ -60,7 +60,8 @@ const char* TestTimeline::notificationName(Step step)
     case Step::Recording: return "eventType1_recording";
     case Step::RecordingEnd: return "eventType1_end";
     case Step::GroupChange: return "eventType2";
-    case Step::NextRow: return "";
+    case Step::NextRow:
+    case Step::Unrecorded: return "";
     }
     return "";
 }
@@ -87,5 +88,16 @@ void TestTimeline::tick(std::int64_t second, const std::function<void(const Acti
             act(Action{rule.step, event, valuesOf(rule.step, second, s, e)});
             break;
         }
+    }
+}
+
+void TestTimeline::close(const std::function<void(const Action&)>& act) const
+{
+    for (const auto& event : events_) {
+        if (event->eventtype != "1" || event->isType == kFinished) continue;
+        const bool recording = event->stat == 3 && event->isType == 1;
+        event->stat = 1;
+        event->isType = kFinished;
+        act(Action{recording ? Step::RecordingEnd : Step::Unrecorded, event, nullptr});
     }
 }

@@ -20,6 +20,9 @@
 // closed and always closed: a type-1 event (start S, end E) is prepared from S − 4, its recorder made from
 // S − 1, started from S and stopped from E; type-2 and type-4 events act once from S. Type-3 events only feed
 // the row records.
+//
+// The end of the test closes every window still open or yet to come (`close`), so each window ends once:
+// one being recorded is ended where it stands, one that never started recording is told as unrecorded.
 class TestTimeline {
 public:
     enum class Step {
@@ -31,6 +34,7 @@ public:
         RecordingEnd,      // "eventType1_end"
         GroupChange,       // "eventType2"
         NextRow,           // nothing is posted: the player moves its current row
+        Unrecorded,        // nothing is posted: the test ended before the window started recording
     };
 
     struct Action {
@@ -39,7 +43,7 @@ public:
         nlohmann::json userInfo;  // null for steps without values
     };
 
-    // The notification a step posts ("" for NextRow).
+    // The notification a step posts ("" for NextRow and Unrecorded).
     static const char* notificationName(Step step);
     // The events in the player's order.
     static std::vector<std::shared_ptr<YCEventTimeModel>> ordered(std::vector<std::shared_ptr<YCEventTimeModel>> media);
@@ -53,6 +57,9 @@ public:
     // One tick at whole second `second`: every event that is not finished gets the first rule that holds,
     // its marks are set and `act` runs before the next event is looked at.
     void tick(std::int64_t second, const std::function<void(const Action&)>& act) const;
+    // The end of the test: every type-1 event not finished is finished, with RecordingEnd when it was being
+    // recorded and Unrecorded otherwise, in the player's order.
+    void close(const std::function<void(const Action&)>& act) const;
 
 private:
     std::vector<std::shared_ptr<YCEventTimeModel>> events_;

@@ -16,6 +16,7 @@
 #include "exams/player/AnswerRecorder.h"
 #include "exams/player/RecordingsTable.h"
 #include "exams/player/TestResultFlow.h"
+#include "exams/player/UnansweredItems.h"
 #include "exams/player/YCListeningProgressView.h"
 #include "exams/player/YCSpokenProgressView.h"
 #include "exams/rows/YCBlankTitelShotTableViewCell.h"
@@ -173,6 +174,14 @@ protected:
         return driver().find<YCAlertView>([&](const YCAlertView& view) {
             return view.message().value_or(view.title().value_or("")) == message && view.superview() != nullptr;
         });
+    }
+
+    // Waits for the alert naming the items left without a recording and closes it.
+    void passUnanswered(const std::vector<std::string>& items)
+    {
+        ASSERT_TRUE(driver().runUntil([&] { return alert(UnansweredItems::message(items)) != nullptr; }, 20))
+            << UnansweredItems::message(items);
+        ASSERT_TRUE(press("确定"));
     }
 
     // Taps a button of the alert on screen and lets the alert close.
@@ -355,7 +364,7 @@ TEST_F(PlayerScreenTest, ASpokenPaperEndingOnAChoiceGroupStillZipsItsRecordings)
     EXPECT_EQ(zipNames(documents() / screen->resultFlow()->zipName()).size(), 2u + 6u);
 }
 
-TEST_F(PlayerScreenTest, AConversionHeldPastTheBoundIsLeftOutWithAHint)
+TEST_F(PlayerScreenTest, AConversionHeldPastTheBoundIsLeftOutAndItsItemNamed)
 {
     // The gate the held conversion waits at. The conversion's thread shares it, since it may still be
     // leaving the wait when the test ends.
@@ -391,11 +400,11 @@ TEST_F(PlayerScreenTest, AConversionHeldPastTheBoundIsLeftOutWithAHint)
     EXPECT_EQ(driver().hud()->labelText(), "准备提交");
     EXPECT_EQ(alert("考试结束，请上传考试结果"), nullptr);
     driver().advance(31);
+    passUnanswered({"Read 第1题"});
     ASSERT_TRUE(driver().runUntil([&] { return alert("考试结束，请上传考试结果") != nullptr; }, 20));
-    EXPECT_TRUE(std::count(driver().hints().begin(), driver().hints().end(), "有一个答案未能保存"));
 }
 
-TEST_F(PlayerScreenTest, AFailingConversionDoesNotHoldTheEnd)
+TEST_F(PlayerScreenTest, AFailingConversionDoesNotHoldTheEndAndItsItemIsNamed)
 {
     Json recipe = wholeSpokenPaper();
     recipe["events"] = Json::array({paperEvent("5", "0", "0", "2", "2"), paperEvent("5", "51", "6", "8", "1")});
@@ -404,9 +413,61 @@ TEST_F(PlayerScreenTest, AFailingConversionDoesNotHoldTheEnd)
                                                -> std::optional<exams::ConvertedRecording> {
         throw std::runtime_error("unreadable");
     });
-    playToTheEnd(10);
+    driver().advance(11.5);
+    passUnanswered({"Read 第1题"});
+    ASSERT_TRUE(driver().runUntil([&] { return alert("考试结束，请上传考试结果") != nullptr; }, 20));
     EXPECT_EQ(zipNames(documents() / screen->resultFlow()->zipName()).size(), 2u);
 }
+
+// Shaped as the demo's spoken paper, with one window more: the read-aloud items 51 (7 to 8) and 52 (10 to 12),
+// then the question 71 (18 to 23).
+Json laggedPaper()
+{
+    Json recipe = paperfixtures::spokenPaper();
+    recipe["groups"] = Json::array({recipe["groups"][0], recipe["groups"][2]});
+    recipe["events"] = Json::array({
+        paperEvent("5", "0", "0", "3", "2"), paperEvent("5", "51", "7", "8", "1"), paperEvent("5", "52", "10", "12", "1"),
+        paperEvent("7", "0", "12", "12", "2"), paperEvent("7", "71", "18", "23", "1"),
+    });
+    return recipe;
+}
+
+// The run loop stalls (the clock jumps and no tick runs) at `from` for `stall` seconds of a paper of `audio`
+// seconds; afterwards the tick walks each window's remaining stages one tick at a time.
+struct LagCase {
+    const char* what;
+    double from, stall, audio;
+    std::set<std::string> recorded;
+    std::vector<std::string> unanswered;
+};
+
+class LaggingPlayerTest : public PlayerScreenTest, public ::testing::WithParamInterface<LagCase> {};
+
+TEST_P(LaggingPlayerTest, WritesEveryWindowItCouldRecordAndNamesTheOthersBeforeTheUpload)
+{
+    const LagCase& c = GetParam();
+    open(laggedPaper(), c.audio);
+    driver().advance(c.from);
+    driver().clock().advance(fnd::seconds(c.stall));
+    driver().advance(c.audio - c.from - c.stall + 1.5);
+    if (!c.unanswered.empty()) passUnanswered(c.unanswered);
+    ASSERT_TRUE(driver().runUntil([&] { return alert("考试结束，请上传考试结果") != nullptr; }, 20));
+    std::set<std::string> endings;
+    for (const auto& name : zipNames(documents() / screen->resultFlow()->zipName()))
+        if (name.find('_') != std::string::npos) endings.insert(name.substr(name.rfind('_') + 1));
+    EXPECT_EQ(endings, c.recorded);
+    EXPECT_EQ(screen->recordings()->unansweredItems(), c.unanswered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, LaggingPlayerTest,
+    ::testing::Values(
+        LagCase{"over the question's start up to the end of the test", 17.5, 7, 25, {"51.amr", "52.amr"}, {"Answer 第1题"}},
+        LagCase{"over two windows' starts, the second one's preparation ending the first", 5.6, 7, 25,
+                {"52.amr", "71.amr"}, {"Read 第1题"}},
+        LagCase{"while the question records", 19.5, 7, 40, {"51.amr", "52.amr", "71.amr"}, {}},
+        LagCase{"past the question's end in the middle of the test", 17.5, 7, 40, {"51.amr", "52.amr", "71.amr"}, {}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(PlayerScreenTest, LaterUploadsKeepTheResultAndAbandoningAsksAgain)
 {

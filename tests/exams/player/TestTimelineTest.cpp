@@ -138,4 +138,38 @@ TEST(TestTimelineTest, JumpsOfTheClockStillActEveryStageOnceAndInOrder)
     for (const auto& e : timeline.events()) EXPECT_EQ(e->isType, 9) << e->start;
 }
 
+TEST(TestTimelineTest, TheEndOfTheTestEndsEveryWindowOnceWhereItStands)
+{
+    // At T = 23: a window recorded since 18, one prepared but not started (its start comes with the end),
+    // one whose preparation runs, one still to come, one done, and a group change still to come.
+    const auto recording = event("1", "18", "30", "2", "201");
+    const auto prepared = event("1", "24", "28", "2", "202");
+    const auto preparing = event("1", "26", "29", "2", "203");
+    const auto later = event("1", "40", "45", "2", "204");
+    const auto done = event("1", "5", "10", "1", "101");
+    const auto groupChange = event("2", "35", "35");
+    TestTimeline timeline({recording, prepared, preparing, later, done, groupChange});
+    for (int tenths = 0; tenths <= 235; tenths += 3) timeline.tick(tenths / 10, [](const auto&) {});
+    ASSERT_EQ(recording->stat, 3);
+    ASSERT_EQ(prepared->stat, 2);
+    ASSERT_EQ(preparing->stat, 1);
+    ASSERT_EQ(done->isType, 9);
+
+    std::vector<std::pair<std::string, TestTimeline::Step>> closed;
+    timeline.close([&](const TestTimeline::Action& action) { closed.emplace_back(action.event->titleid, action.step); });
+    using Step = TestTimeline::Step;
+    EXPECT_EQ(closed, (std::vector<std::pair<std::string, Step>>{
+                          {"201", Step::RecordingEnd}, {"202", Step::Unrecorded}, {"203", Step::Unrecorded},
+                          {"204", Step::Unrecorded}}));
+    EXPECT_EQ(TestTimeline::notificationName(Step::Unrecorded), std::string());
+    for (const auto& e : {recording, prepared, preparing, later}) EXPECT_EQ(e->isType, 9) << e->titleid;
+    EXPECT_EQ(groupChange->isType, 0) << "only recording windows are closed";
+
+    // Ended windows stay ended: neither a later tick nor a second close acts on them again.
+    int more = 0;
+    timeline.tick(50, [&](const TestTimeline::Action& action) { more += action.event->eventtype == "1"; });
+    timeline.close([&](const TestTimeline::Action&) { ++more; });
+    EXPECT_EQ(more, 0);
+}
+
 }  // namespace test_timeline_test

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 namespace grouptimemodeltest {
@@ -56,24 +57,41 @@ TEST(YCGroupTimeModelTest, RecordsFollowTheItemsThatHaveEventsAfterTheTitleRecor
         << "the title record exists without any event";
 }
 
-TEST(RecordingsTableTest, ConversionsFromManyThreadsAreCountedAndLateOnesLeftOut)
+TEST(RecordingsTableTest, ConversionsFromManyThreadsAreCountedAndLateOnesLeftOutAsUnanswered)
 {
     RecordingsTable table;
     constexpr int kThreads = 8;
-    for (int i = 0; i < kThreads + 1; ++i) table.conversionStarted();
+    for (int i = 0; i < kThreads + 1; ++i) table.conversionStarted("item " + std::to_string(i));
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i)
         threads.emplace_back([&table, i] {
-            if (i % 4 == 3) table.conversionFinished(std::nullopt);
-            else table.conversionFinished(exams::ConvertedRecording{"e" + std::to_string(i), "f", false});
+            const std::string item = "item " + std::to_string(i);
+            if (i % 4 == 3) table.conversionFinished(std::nullopt, item);
+            else table.conversionFinished(exams::ConvertedRecording{"e" + std::to_string(i), "f", false}, item);
         });
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(table.pending(), 1u);
     const auto zipped = table.close();
     EXPECT_EQ(zipped.size(), 6u);
-    table.conversionFinished(exams::ConvertedRecording{"late", "f", false});
+    table.conversionFinished(exams::ConvertedRecording{"late", "f", false}, "item 8");
     EXPECT_EQ(table.pending(), 0u);
     EXPECT_EQ(table.recordings(), zipped) << "a conversion after the zip is left out";
+    const auto unanswered = table.unansweredItems();
+    EXPECT_EQ(std::set<std::string>(unanswered.begin(), unanswered.end()),
+              (std::set<std::string>{"item 3", "item 7", "item 8"}))
+        << "the failed conversions and the one the zip did not wait for";
+}
+
+TEST(RecordingsTableTest, AOneFileGroupIsAnsweredByItsLastRecording)
+{
+    RecordingsTable table;
+    table.unanswered("Tell");
+    table.unanswered("Tell");
+    table.unanswered("Answer 第1题");
+    EXPECT_EQ(table.unansweredItems(), (std::vector<std::string>{"Tell", "Answer 第1题"})) << "each item once, in order";
+    table.conversionStarted("Tell");
+    table.conversionFinished(exams::ConvertedRecording{"x_8_-1.mp3", "f", false}, "Tell");
+    EXPECT_EQ(table.unansweredItems(), std::vector<std::string>{"Answer 第1题"});
 }
 
 } // namespace grouptimemodeltest
