@@ -1,7 +1,6 @@
 #include "listening/LinkDownloadBox.h"
 
 #include "core/ScreenHelpers.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/KitTypeSizes.h"
@@ -91,7 +90,9 @@ void LinkDownloadBox::build()
 
 void LinkDownloadBox::show(ui::View& screen, const std::string& name)
 {
-    ui::Window* window = ui::Application::shared().topmostWindow();
+    // The screen's own window: the topmost one may be the window of the alert that is closing (the one whose
+    // "确认下载" started this download), which would stay on screen, empty, over everything while it held the box.
+    ui::Window* window = screen.window();
     if (!window) return;
     nameLabel_->setText(name);
     sizeLabel_->setText(kUnknownSize);

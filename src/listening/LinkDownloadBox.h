@@ -14,7 +14,7 @@ class Label;
 class ProgressView;
 } // namespace ui
 
-// The box of a download from a scanned link, centred on the topmost window over a dark cover on the screen:
+// The box of a download from a scanned link, centred on the screen's window over a dark cover on the screen:
 // "扫描成功", the material's name, its size, a progress bar with the share done, and a button that reads "取消"
 // while it runs and "完成" when it is done. Built once and shown again for each download.
 class LinkDownloadBox : public ui::View {

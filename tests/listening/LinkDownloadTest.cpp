@@ -10,6 +10,7 @@
 #include "listening/MHPopMenu.h"
 #include "platform/media/FakeMediaDevices.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -178,6 +179,10 @@ TEST_F(LinkDownloadTest, TheBoxShowsSizeAndShareAndDoneLeavesTheNewMaterialCurre
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->contentLabel().textColor(), ui::Color::rgb(57, 135, 201));
     EXPECT_TRUE(missingPictures().empty());
+    // No window is left over the screen: its buttons take touches again.
+    EXPECT_EQ(ui::Application::shared().topmostWindow(), &driver().window());
+    ASSERT_TRUE(driver().tap(screen->playOrPauseBtn())) << "the player is covered";
+    EXPECT_TRUE(AVAudioTool::sharedAudio().currentAudioPlayer()->isPlaying());
 }
 
 TEST_F(LinkDownloadTest, WithoutALengthTheSizeIsBeingCountedUntilTheEnd)
