@@ -29,6 +29,10 @@ int main(int argc, char** argv)
         ExamsArchiveClasses::registerAll();
         ScreenMakers::setRegistration([] { return std::make_shared<RegisterViewController>(); });
         ScreenMakers::setLessons([](std::shared_ptr<Book> book) { return std::make_shared<LessonsViewController>(std::move(book)); });
+        ScreenMakers::setIsLessonsOf([](const ui::ViewController& screen, const Book& book) {
+            const auto* list = dynamic_cast<const LessonsViewController*>(&screen);
+            return list && list->book().get() == &book;
+        });
         ScreenMakers::setIsHomeworkHub(
             [](const ui::ViewController& screen) { return dynamic_cast<const ResultViewController*>(&screen) != nullptr; });
         ScreenMakers::setIsShelf(

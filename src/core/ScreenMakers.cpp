@@ -14,6 +14,7 @@ struct Registered {
     ScreenMakers::LessonsMaker lessons;
     ScreenMakers::ScreenTest isHomeworkHub;
     ScreenMakers::ScreenTest isShelf;
+    ScreenMakers::BookScreenTest isLessonsOf;
     ScreenMakers::ScreenTest isResults;
     ScreenMakers::Maker listeningShelf;
 };
@@ -41,6 +42,7 @@ void ScreenMakers::setRegistration(Maker maker) { registered().registration = st
 void ScreenMakers::setLessons(LessonsMaker maker) { registered().lessons = std::move(maker); }
 void ScreenMakers::setIsHomeworkHub(ScreenTest test) { registered().isHomeworkHub = std::move(test); }
 void ScreenMakers::setIsShelf(ScreenTest test) { registered().isShelf = std::move(test); }
+void ScreenMakers::setIsLessonsOf(BookScreenTest test) { registered().isLessonsOf = std::move(test); }
 void ScreenMakers::setIsResults(ScreenTest test) { registered().isResults = std::move(test); }
 void ScreenMakers::setListeningShelf(Maker maker) { registered().listeningShelf = std::move(maker); }
 void ScreenMakers::reset() { registered() = {}; }
@@ -78,4 +80,9 @@ void ScreenMakers::reloadNoticeLists()
 void ScreenMakers::clearNoticeLists()
 {
     if (registered().noticeListsClear) registered().noticeListsClear();
+}
+
+bool ScreenMakers::isLessonsOf(const ui::ViewController& screen, const Book& book)
+{
+    return registered().isLessonsOf && registered().isLessonsOf(screen, book);
 }

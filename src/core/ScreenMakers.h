@@ -20,6 +20,7 @@ public:
     using Maker = std::function<Screen()>;
     using LessonsMaker = std::function<Screen(std::shared_ptr<Book>)>;
     using ScreenTest = std::function<bool(const ui::ViewController&)>;
+    using BookScreenTest = std::function<bool(const ui::ViewController&, const Book&)>;
     using Action = std::function<void()>;
 
     static void setExercise(ExerciseMaker maker);
@@ -31,6 +32,7 @@ public:
     static void setLessons(LessonsMaker maker);
     static void setIsHomeworkHub(ScreenTest test);
     static void setIsShelf(ScreenTest test);
+    static void setIsLessonsOf(BookScreenTest test);
     static void setIsResults(ScreenTest test);
     static void setListeningShelf(Maker maker);
     // Drops every maker (tests).
@@ -52,6 +54,8 @@ public:
     // (MainBookListViewController); false without a test.
     static bool isHomeworkHub(const ui::ViewController& screen);
     static bool isShelf(const ui::ViewController& screen);
+    // Whether a screen is the lesson list (LessonsViewController) of `book`; false without a test.
+    static bool isLessonsOf(const ui::ViewController& screen, const Book& book);
     // A new book shelf showing its listening-material books (MainBookListViewController).
     static Screen listeningShelf();
     // Reloads the three notice lists from the IM notice store: challenges, teacher notices, system

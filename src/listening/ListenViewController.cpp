@@ -8,6 +8,7 @@
 #include "core/Lesson.h"
 #include "core/Result.h"
 #include "core/ScreenHelpers.h"
+#include "core/LessonListReturn.h"
 #include "core/ScreenMakers.h"
 #include "core/Sentence.h"
 #include "core/SentenceResult.h"
@@ -594,11 +595,9 @@ void ListenViewController::resultAlertViewDidPressButtonTag(ResultAlertView& rep
 void ListenViewController::showLessonList()
 {
     auto* container = navigationController();
-    auto lessons = container ? ScreenMakers::lessons(book_) : nullptr;
-    if (!lessons) return;
-    auto stack = container->viewControllers();
-    stack.push_back(lessons);
-    container->setViewControllers(stack, true);
+    if (!container) return;
+    const auto keep = shared_from_this();  // the stack lets go of this screen
+    LessonListReturn::replace(*container, *this, book_, true);
 }
 
 void ListenViewController::dismissReport()

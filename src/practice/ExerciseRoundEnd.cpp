@@ -2,6 +2,7 @@
 
 #include "core/CoreServices.h"
 #include "core/DataSource.h"
+#include "core/LessonListReturn.h"
 #include "core/Result.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestType.h"
@@ -204,15 +205,14 @@ void ExerciseRoundEnd::showLessonList()
 
 void ExerciseRoundEnd::appendLessonList(ui::NavigationController& container, bool animated)
 {
-    auto stack = container.viewControllers();
-    // The finished lesson's screen (with anything above it) makes way for the book's lesson list: the one
-    // the pupil came from when it lies below, so that back never leads into lessons already done.
-    const auto own = std::find_if(stack.begin(), stack.end(),
-                                  [&](const auto& c) { return c.get() == &screen_.controller(); });
-    stack.erase(own, stack.end());
-    const auto list = stack.empty() ? nullptr : std::dynamic_pointer_cast<LessonsViewController>(stack.back());
-    if (!list || list->book() != screen_.book()) stack.push_back(std::make_shared<LessonsViewController>(screen_.book()));
-    container.setViewControllers(stack, animated);
+    const auto book = screen_.book();
+    LessonListReturn::replace(
+        container, screen_.controller(),
+        [&](const ui::ViewController& screen) {
+            const auto* list = dynamic_cast<const LessonsViewController*>(&screen);
+            return list && list->book() == book;
+        },
+        [&] { return std::make_shared<LessonsViewController>(book); }, animated);
 }
 
 }  // namespace practice

@@ -352,6 +352,31 @@ TEST_F(ListenViewControllerTest, UploadOutcomesTurnTheReportsSecondButton)
     EXPECT_EQ(screen->resultAlertView(), nullptr);
 }
 
+TEST_F(ListenViewControllerTest, MoreReplacesTheFinishedDictationWithTheBooksLessonList)
+{
+    std::shared_ptr<ui::ViewController> made;
+    ScreenMakers::setLessons([&](std::shared_ptr<Book>) { return made = std::make_shared<ui::ViewController>(); });
+    for (const bool belowIsTheList : {true, false}) {
+        SCOPED_TRACE(belowIsTheList ? "the book's list lies below" : "another screen lies below");
+        made.reset();
+        ScreenMakers::setIsLessonsOf([&](const ui::ViewController& s, const Book& b) {
+            return belowIsTheList && &s == below.get() && &b == book.get();
+        });
+        DataSource::sharedDataSource()->appSetting()->dicTimes = 1;
+        sounds.clear();
+        startAndReach(0);
+        finish();
+        ASSERT_TRUE(waitForStatus("成绩上传成功"));
+        screen->resultAlertViewDidPressButtonTag(*screen->resultAlertView(), ResultAlertView::kMoreTag);
+        driver().advance(1);
+        // Back from the list never leads into the finished dictation.
+        const auto expected = belowIsTheList ? std::vector<std::shared_ptr<ui::ViewController>>{below}
+                                             : std::vector<std::shared_ptr<ui::ViewController>>{below, made};
+        EXPECT_EQ(navigation->viewControllers(), expected);
+        EXPECT_EQ(belowIsTheList, made == nullptr) << "a list is made only when none lies below";
+    }
+}
+
 TEST_F(ListenViewControllerTest, AConnectionFailureAsksToCheckTheNetworkAndRepliesForAnotherLessonAreIgnored)
 {
     DataSource::sharedDataSource()->appSetting()->dicTimes = 1;
