@@ -278,4 +278,20 @@ TEST(DemoContentTest, TwoLessonsSharingALessonIdAreRefusedByName)
     EXPECT_FALSE(fs::exists(work.file("out")));
 }
 
+TEST(DemoContentTest, APerfectGameRoundOfEveryDemoWordListBeatsTheTargetScore)
+{
+    // A game round asks the words of the list's first page, ten points for each right answer; the result shows
+    // the winning picture only for a score above the target.
+    const json vocabulary = readJson(kDescription).at("vocabulary");
+    const long target = std::stol(vocabulary.at("targetScore").get<std::string>());
+    EXPECT_GT(target, 0);
+    int lists = 0;
+    for (const auto& [name, pages] : vocabulary.at("wordPages").items()) {
+        if (pages.empty() || pages[0].empty()) continue;
+        ++lists;
+        EXPECT_GT(10 * static_cast<long>(pages[0].size()), target) << name;
+    }
+    EXPECT_GT(lists, 0);
+}
+
 }  // namespace demo_content_test
