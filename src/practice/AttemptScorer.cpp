@@ -203,7 +203,7 @@ AttemptOutcome AttemptScorer::getResult(const Attempt& attempt, Result& result, 
     assess::AResult record =
         engines_->assess(pathOf(EVPathTypeSentenceWav, attempt.sentence), attempt.recordingPath, model, prompts);
     if (record.returnCode == kUnusableRecording) {
-        failed.alert = errorAlert("录音失败!请您在IPHONE的'设置-隐私-麦克风'设置中开启Parlora对麦克风的使用权限");
+        failed.alert = errorAlert("录音失败!请您在系统设置的'隐私-麦克风'设置中开启Parlora对麦克风的使用权限");
         return failed;
     }
     // The attempt will be stored: its MP3 replaces the earlier attempt's.

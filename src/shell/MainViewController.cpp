@@ -438,7 +438,7 @@ void MainViewController::checkVersion(const RequestObject& result)
     std::string installed = fnd::UserDefaults::standard()->string("kAppVersion");
     if (installed.empty()) installed = AppInfo::bundleVersion();
     if (!VersionComparison::mustUpdate(installed, textOf("lastVersion"), textOf("allow"))) return;
-    ScreenHelpers::showAlert("提示", "当前版本过低，请去AppStore上下载最新版本。", "确定", {}, kVersionAlertTag, self());
+    ScreenHelpers::showAlert("提示", "当前版本过低，请向学校获取最新版本安装后再使用。", "确定", {}, kVersionAlertTag, self());
 }
 
 void MainViewController::alertClickedButton(ui::AlertView& alert, int)

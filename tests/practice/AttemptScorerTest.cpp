@@ -189,7 +189,7 @@ TEST_F(AttemptScorerTest, UnusableRecordingAlertsAndOtherBadInputIsKeptAsSilence
     const auto unusable = score();
     ASSERT_TRUE(unusable.alert);
     EXPECT_EQ(unusable.alert->message,
-              "录音失败!请您在IPHONE的'设置-隐私-麦克风'设置中开启Parlora对麦克风的使用权限");
+              "录音失败!请您在系统设置的'隐私-麦克风'设置中开启Parlora对麦克风的使用权限");
     EXPECT_FALSE(unusable.stored);
     EXPECT_TRUE(engines->compileCalls.empty());
 

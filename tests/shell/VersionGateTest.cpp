@@ -88,7 +88,7 @@ TEST_F(VersionGateTest, TheHomeScreenAsksTheServerAndClosesHalfASecondAfterTheAl
         }
         ASSERT_NE(driver().topAlert(), nullptr);
         EXPECT_EQ(driver().topAlert()->tag(), MainViewController::kVersionAlertTag);
-        EXPECT_EQ(driver().topAlert()->message(), "当前版本过低，请去AppStore上下载最新版本。");
+        EXPECT_EQ(driver().topAlert()->message(), "当前版本过低，请向学校获取最新版本安装后再使用。");
         driver().pressAlertButton(0);
         driver().advance(0.4);
         EXPECT_FALSE(driver().app().exitRequested());

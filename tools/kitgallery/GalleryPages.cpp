@@ -3,6 +3,7 @@
 #include "GalleryMediaPages.h"
 #include "GalleryTable.h"
 
+#include "platform/foundation/DateFormatter.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
@@ -313,6 +314,8 @@ void GalleryPages::pullToRefresh(GalleryStage& s)
         s.root->addSubview(band);
         auto header = ui::make<EVTableExtendLoadView>(Rect{0, 0, w, 65});
         band->addSubview(header);
+        // The last update of a list loaded before: 5 March 2015, 14:07.
+        header->setLastUpdateDate(fnd::DateFormatter::parse("2015-03-05 14:07", "yyyy-MM-dd HH:mm"));
         header->setState(states[i]);
     }
     s.advance(0.4);

@@ -150,17 +150,17 @@ TEST_F(EVTableExtendLoadViewTest, HiddenViewIgnoresAllTableEvents)
     EXPECT_EQ(header().state(), EVTableExtendLoadView::kStateNormal);
 }
 
-TEST_F(EVTableExtendLoadViewTest, LastUpdateTextPutsTheDayBeforeTheMonth)
+TEST_F(EVTableExtendLoadViewTest, LastUpdateTextReadsYearMonthDay)
 {
     const auto date = fnd::DateFormatter::parse("2015-03-05 14:07", "yyyy-MM-dd HH:mm");
     ASSERT_TRUE(date);
     header().setLastUpdateDate(date);
-    EXPECT_EQ(header().detailLabel().text(), "最后更新: 2015-05-03 02:07 PM");
+    EXPECT_EQ(header().detailLabel().text(), "最后更新: 2015-03-05 02:07 PM");
     owner->updated = fnd::DateFormatter::parse("2015-03-05 09:30", "yyyy-MM-dd HH:mm");
     header().setState(EVTableExtendLoadView::kStateNormal);
-    EXPECT_EQ(header().detailLabel().text(), "最后更新: 2015-05-03 09:30 AM");
+    EXPECT_EQ(header().detailLabel().text(), "最后更新: 2015-03-05 09:30 AM");
     header().setDetail("pull me", EVTableExtendLoadView::kStateNormal);
-    EXPECT_EQ(header().detailForState(EVTableExtendLoadView::kStateNormal), "最后更新: 2015-05-03 09:30 AM");
+    EXPECT_EQ(header().detailForState(EVTableExtendLoadView::kStateNormal), "最后更新: 2015-03-05 09:30 AM");
     header().setDetailStyle(1);
     EXPECT_EQ(header().detailLabel().text(), "pull me");
 }

@@ -151,7 +151,7 @@ std::string EVTableExtendLoadView::lastUpdateDateString() const
     std::string when = "None";
     if (lastUpdate_) {
         const int hour = std::stoi(fnd::DateFormatter::format(*lastUpdate_, "HH"));
-        when = fnd::DateFormatter::format(*lastUpdate_, "yyyy-dd-MM hh:mm") + (hour < 12 ? " AM" : " PM");
+        when = fnd::DateFormatter::format(*lastUpdate_, "yyyy-MM-dd hh:mm") + (hour < 12 ? " AM" : " PM");
     }
     return std::string("最后更新:") + " " + when;
 }

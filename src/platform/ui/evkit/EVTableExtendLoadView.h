@@ -50,7 +50,7 @@ public:
     std::string titleForState(int state) const;
     void setDetail(const std::string& detail, int state);
     std::string detailForState(int state) const;
-    // "最后更新: " and the date as "yyyy-dd-MM hh:mm AM", or "None" without a date.
+    // "最后更新: " and the date as "yyyy-MM-dd hh:mm AM" (year, month, day), or "None" without a date.
     std::string lastUpdateDateString() const;
     void setState(int state);
 
