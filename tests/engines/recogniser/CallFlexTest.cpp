@@ -5,7 +5,10 @@
 #include "CompilerFixture.h"
 #include "support/TestPaths.h"
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -240,6 +243,59 @@ TEST_F(CallFlexTest, UnwritableOutputGivesTheWriteError) {
   EXPECT_EQ(CallFlex(kData, grammar.c_str(), (out_ / "missing").c_str(), "Lang"), 3);
   fs::create_directories(out_ / "blocked" / "net.bin");  // a folder where a file must go
   EXPECT_EQ(CallFlex(kData, grammar.c_str(), (out_ / "blocked").c_str(), "Lang"), 3);
+}
+
+// Runs the callflex tool; its exit status and what it said on standard error.
+std::pair<int, std::string> runTool(const std::string& grammar, const fs::path& out, const fs::path& errors) {
+  const std::string tool = ::testsupport::builtPath("PARLORA_CALLFLEX");
+  const std::string command = "'" + tool + "' '" + kDataFolder + "' Lang '" + grammar + "' '" + out.string() +
+                              "' > /dev/null 2> '" + errors.string() + "'";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, contents(errors)};
+}
+
+// A hundred sentences of twelve words of sixteen letters (spoken through the letter-to-sound trees): their
+// network needs more values than a 16-bit position reaches.
+std::string grammarTooLargeForTheFormat() {
+  const std::string consonants = "bdfgklmnprstvz", vowels = "aeiou";
+  std::string alternatives;
+  for (size_t word = 0; word < 100 * 12; ++word) {
+    alternatives += word == 0 ? "" : word % 12 == 0 ? " | " : " ";
+    for (size_t k = 0; k < 8; ++k) {
+      const size_t j = word * 8 + k;
+      alternatives += consonants[(j * 5 + word) % consonants.size()];
+      alternatives += vowels[(j * 3 + word / 7) % vowels.size()];
+    }
+  }
+  return grammarOf(alternatives);
+}
+
+TEST_F(CallFlexTest, FailuresOfTheOutputSayWhyAndTheToolTellsIt) {
+  fs::create_directories(out_ / "blocked" / "net.bin");  // a folder where a file must go
+  fs::create_directories(out_ / "large");
+  const struct {
+    const char* what;
+    std::string grammar;
+    fs::path folder;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"a missing output folder", grammarOf("hello world"), out_ / "missing",
+       {"the output folder " + (out_ / "missing").string() + " does not exist"}},
+      {"a file that cannot be written", grammarOf("hello world"), out_ / "blocked",
+       {"net.bin could not be written in " + (out_ / "blocked").string()}},
+      {"a grammar too large for the compiled format", grammarTooLargeForTheFormat(), out_ / "large",
+       {"too large for the compiled format: net.bin would hold", "at most 65535", "% of this one's size fits"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CallFlexResult result = CallFlexWithReason(kData, c.grammar.c_str(), c.folder.c_str(), "Lang");
+    EXPECT_EQ(result.code, 3);
+    for (const auto& text : c.said) EXPECT_NE(result.reason.find(text), std::string::npos) << result.reason;
+    const auto [status, said] = runTool(c.grammar, c.folder, out_ / "errors.txt");
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(said, "callflex: " + result.reason + "\n");
+  }
+  EXPECT_EQ(CallFlexWithReason(kData, grammarOf("hello world").c_str(), out_.c_str(), "Lang").reason, "");
 }
 
 TEST_F(CallFlexTest, RecompilingReplacesEveryFileWhole) {

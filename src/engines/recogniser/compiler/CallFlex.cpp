@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "engines/recogniser/compiler/CRecoFlex.h"
 #include "engines/recogniser/compiler/OutputGrammar.h"
@@ -58,13 +59,23 @@ int32_t gramlen(const char* grammar, const char* outFolder) {
 
 int32_t CallFlex(const char* dataFolder, const char* grammar, const char* outFolder,
                  const char* language) {
+  return CallFlexWithReason(dataFolder, grammar, outFolder, language).code;
+}
+
+CallFlexResult CallFlexWithReason(const char* dataFolder, const char* grammar, const char* outFolder,
+                                  const char* language) {
   CRecoFlex flex;
-  if (flex.LoadLanguage(dataFolder, language, "Dict", "Models", 1, 0) != 0) return 1;
-  if (alternativeWordCounts(grammar).size() > kMaxAlternatives ||
-      flex.ParseGrammar(grammar, 2, 0, 1) != 0) {
-    return 2;
-  }
-  if (OutputGrammar(flex, outFolder, true, true, 0) != 0) return 3;
+  if (flex.LoadLanguage(dataFolder, language, "Dict", "Models", 1, 0) != 0)
+    return {1, std::string("the language ") + language + " could not be loaded from " + dataFolder};
+  if (alternativeWordCounts(grammar).size() > kMaxAlternatives)
+    return {2, "the grammar has more than " + std::to_string(kMaxAlternatives) + " alternatives"};
+  if (flex.ParseGrammar(grammar, 2, 0, 1) != 0)
+    return {2, "the grammar could not be parsed, or a word of it has no pronunciation"};
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(outFolder, ignored))
+    return {3, std::string("the output folder ") + outFolder + " does not exist"};
+  std::string why;
+  if (OutputGrammar(flex, outFolder, true, true, 0, &why) != 0) return {3, why};
   gramlen(grammar, outFolder);
-  return 0;
+  return {0, ""};
 }

@@ -9,6 +9,7 @@
 void Int16File::store(int64_t value, uint8_t* to) {
   if (value < -32768 || value > 65535) {
     ok_ = false;
+    if (!refused_) refused_ = value;
     value = 0;
   }
   auto v = static_cast<uint16_t>(value);

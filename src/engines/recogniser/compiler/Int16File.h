@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ class Int16File {
   // Replaces the value at `index` (in 16-bit units).
   void set(size_t index, int64_t value);
   size_t size() const { return bytes_.size() / 2; }
+  // The first value refused for being outside -32768..65535, if any.
+  const std::optional<int64_t>& refused() const { return refused_; }
   // False when a value was refused or the file cannot be written.
   bool save(const std::string& path) const;
 
@@ -26,5 +29,6 @@ class Int16File {
   void store(int64_t value, uint8_t* to);
   bool lowFirst_;
   bool ok_ = true;
+  std::optional<int64_t> refused_;
   UninitialisedVector<uint8_t> bytes_;
 };

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr size_t kMaxValuesAfterFirst = 65535;
+
 bool writeWordList(const CRecoFlex& flex, const std::string& path) {
   std::string text;
   for (const auto& w : flex.words()) text += w + '\n';
@@ -166,18 +168,41 @@ Int16File vectorFile(int byteOrder, VectorSet& set, int dim, bool pack, const in
   return f;
 }
 
+// Why a compiled file fails: the first value it refused, or its write.
+std::string failureOf(const Int16File& f, const std::string& name, const std::string& folder) {
+  if (!f.refused()) return name + " could not be written in " + folder;
+  const std::string limits = "a compiled file holds at most " + std::to_string(kMaxValuesAfterFirst) +
+                             " 16-bit values after its first, each at most 65535, and a symbol at most 32767 successors";
+  const size_t values = f.size() - 1;
+  if (values <= kMaxValuesAfterFirst)
+    return "the grammar is too large for the compiled format: " + name + " needs the value " +
+           std::to_string(*f.refused()) + "; " + limits + " (compile fewer or shorter alternatives)";
+  return "the grammar is too large for the compiled format: " + name + " would hold " + std::to_string(values) +
+         " values after its first; " + limits + " (a grammar about " +
+         std::to_string(kMaxValuesAfterFirst * 100 / values) + " % of this one's size fits: fewer or shorter alternatives)";
+}
+
 class Output {
  public:
   Output(const std::string& folder, int byteOrder) : folder_(folder), byteOrder_(byteOrder) {}
-  void save(const Int16File& f, const char* name) { ok_ = f.save(folder_ + "/" + name) && ok_; }
-  void fail() { ok_ = false; }
+  void save(const Int16File& f, const char* name) {
+    if (f.save(folder_ + "/" + name)) return;
+    if (ok_) why_ = failureOf(f, name, folder_);
+    ok_ = false;
+  }
+  void fail(std::string why) {
+    if (ok_) why_ = std::move(why);
+    ok_ = false;
+  }
   bool ok() const { return ok_; }
   int byteOrder() const { return byteOrder_; }
+  const std::string& why() const { return why_; }
 
  private:
   std::string folder_;
   int byteOrder_;
   bool ok_ = true;
+  std::string why_;
 };
 
 void writeModels(const CRecoFlex& flex, const ModelReducer& reduced, bool packMeans,
@@ -197,7 +222,8 @@ void writeModels(const CRecoFlex& flex, const ModelReducer& reduced, bool packMe
   gconsts.reserve(reduced.varianceSources().size());
   for (int32_t v : reduced.varianceSources()) gconsts.push_back(models.gconst(v));
   const bool packsWords = (packMeans && !cfg.byteMeans) || (packVariances && !cfg.byteVariances);
-  if (packsWords && cfg.dim != 2 * cfg.staticCount) return out.fail();
+  if (packsWords && cfg.dim != 2 * cfg.staticCount)
+    return out.fail("the model set's dimension is not twice its static count");
   std::vector<int16_t> scales = models.scales();
   scales.resize(2 * cfg.dim, 0);
   if (packMeans && !cfg.byteMeans) {
@@ -248,19 +274,24 @@ void saveVq(const CRecoFlex& flex, const ModelReducer& reduced, const std::strin
 }  // namespace
 
 int OutputGrammar(CRecoFlex& flex, const std::string& folder, bool packMeans, bool packVariances,
-                  int resultFlag) {
+                  int resultFlag, std::string* why) {
   const auto& cfg = flex.models().config();
   if ((cfg.byteMeans && !packMeans) || (cfg.byteVariances && !packVariances)) return 5;
   Output out(folder, flex.byteOrder());
-  if (!writeWordList(flex, folder + "/word.lis")) return 1;
+  const auto failed = [&](std::string reason) {
+    if (why) *why = std::move(reason);
+    return 1;
+  };
+  if (!writeWordList(flex, folder + "/word.lis")) return failed("word.lis could not be written in " + folder);
   out.save(netFile(flex), "net.bin");
   out.save(hmm2phoneFile(flex), "hmm2phone.bin");
+  if (!out.ok()) return failed(out.why());
   ModelReducer reduced;
-  if (!out.ok() || !reduced.reduce(flex)) return 1;
+  if (!reduced.reduce(flex)) return failed("the models the grammar uses could not be gathered");
   out.save(hmmFile(flex, reduced), "hmm.bin");
   writeModels(flex, reduced, packMeans, packVariances, out);
   writeConfig(packMeans, packVariances, out);
-  if (!out.ok()) return 1;
+  if (!out.ok()) return failed(out.why());
   saveVq(flex, reduced, folder);
   return resultFlag ? 8 : 0;
 }

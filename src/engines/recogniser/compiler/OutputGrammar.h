@@ -47,6 +47,8 @@
 class CRecoFlex;
 
 // Writes every compiled file of `flex` into `folder`. Returns 0 (8 when resultFlag is set),
-// 5 when byte model data would have to be written in the 16-bit form, 1 when a file fails.
+// 5 when byte model data would have to be written in the 16-bit form, 1 when a file fails; then
+// `why`, when given, says which file and why: a value the 16-bit format cannot hold (the grammar is
+// too large for it) or a file that could not be written.
 int OutputGrammar(CRecoFlex& flex, const std::string& folder, bool packMeans, bool packVariances,
-                  int resultFlag);
+                  int resultFlag, std::string* why = nullptr);
