@@ -370,9 +370,11 @@ TEST_F(ListenViewControllerTest, MoreReplacesTheFinishedDictationWithTheBooksLes
         screen->resultAlertViewDidPressButtonTag(*screen->resultAlertView(), ResultAlertView::kMoreTag);
         driver().advance(1);
         // Back from the list never leads into the finished dictation.
-        const auto expected = belowIsTheList ? std::vector<std::shared_ptr<ui::ViewController>>{below}
-                                             : std::vector<std::shared_ptr<ui::ViewController>>{below, made};
-        EXPECT_EQ(navigation->viewControllers(), expected);
+        std::vector<const ui::ViewController*> stack;
+        for (const auto& shown : navigation->viewControllers()) stack.push_back(shown.get());
+        const auto expected = belowIsTheList ? std::vector<const ui::ViewController*>{below.get()}
+                                             : std::vector<const ui::ViewController*>{below.get(), made.get()};
+        EXPECT_EQ(stack, expected) << "the finished dictation at " << screen.get();
         EXPECT_EQ(belowIsTheList, made == nullptr) << "a list is made only when none lies below";
     }
 }

@@ -46,7 +46,7 @@ std::optional<std::string> UnansweredItems::label(const YCExamModel& exam, const
 
 std::string UnansweredItems::message(const std::vector<std::string>& labels)
 {
-    std::string text = "以下题目没有录到回答，将按未作答上传：";
+    std::string text = "以下题目没有录到回答：";
     for (const auto& item : labels) text += "\n" + item;
-    return text;
+    return text + "\n将按未作答上传。";
 }

@@ -20,6 +20,6 @@ public:
     static std::optional<std::string> label(const YCExamGroupModel& group, std::int64_t itemNumber);
     // The item of a window the test never prepared, found by the event's group id and item id in the paper.
     static std::optional<std::string> label(const YCExamModel& exam, const YCEventTimeModel& event);
-    // The alert's message: each label on a line of its own.
+    // The alert's message: a line saying so, each label on a line of its own, and that they go unanswered.
     static std::string message(const std::vector<std::string>& labels);
 };
