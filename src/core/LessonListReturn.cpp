@@ -6,24 +6,22 @@
 
 #include <algorithm>
 
-bool LessonListReturn::replace(ui::NavigationController& container, const ui::ViewController& finished,
+void LessonListReturn::replace(ui::NavigationController& container, const ui::ViewController& finished,
                                const IsTheList& isTheList, const MakeList& makeList, bool animated)
 {
     auto stack = container.viewControllers();
     const auto own = std::find_if(stack.begin(), stack.end(), [&](const auto& c) { return c.get() == &finished; });
-    if (own == stack.end()) return false;
     stack.erase(own, stack.end());
     if (stack.empty() || !isTheList(*stack.back())) {
         if (auto list = makeList ? makeList() : nullptr) stack.push_back(std::move(list));
     }
     container.setViewControllers(stack, animated);
-    return true;
 }
 
-bool LessonListReturn::replace(ui::NavigationController& container, const ui::ViewController& finished,
+void LessonListReturn::replace(ui::NavigationController& container, const ui::ViewController& finished,
                                const std::shared_ptr<Book>& book, bool animated)
 {
-    return replace(
+    replace(
         container, finished,
         [&](const ui::ViewController& screen) { return book && ScreenMakers::isLessonsOf(screen, *book); },
         [&] { return ScreenMakers::lessons(book); }, animated);
