@@ -35,26 +35,31 @@ using acr_refusal_test::readCard;
 
 // A rubbed-out mark is uneven (its darkest fifth well darker than its 80 % level) and stays pale once
 // its grain is evened out; a filled one is even, and a light pencil mark, grainy pixel by pixel, is as
-// dark as a mark once evened. Only a pale uneven cell is taken for paper: a cell whose evened level is
-// a mark's is judged by its darkness whatever its pattern. The pale limit follows the card's print.
+// dark as a mark once evened. Only a pale uneven cell without print-dark ink over a good part of it is
+// taken for paper; a disc off its cell, half on a mark, cannot be judged. The limits follow the card's
+// print.
 TEST(AcrFill, PaleUnevenCellsAreRubbedOutMarks) {
     struct Case {
         const char* name;
-        double darkness, core, evened, inkScale, judged;
+        double darkness, core, evened, evenedCore, inkScale, judged;
     };
+    const double u = kAcrUnjudged;
     for (const Case& c : std::vector<Case>{
-             {"a rubbed mark: streaks of residue", 0.25, 0.44, 0.28, 1.0, 0.0},
-             {"a rubbed mark at 0.71 of its core", 0.30, 0.42, 0.33, 1.0, 0.0},
-             {"even enough to be a faint mark", 0.30, 0.36, 0.31, 1.0, 0.30},
-             {"a light grainy pencil mark", 0.38, 0.54, 0.41, 1.0, 0.38},
-             {"a pencil mark", 0.55, 0.60, 0.57, 1.0, 0.55},
-             {"uneven but too dark to be a residue", 0.50, 0.90, 0.55, 1.0, 0.50},
-             {"paper with a bubble's outline", 0.05, 0.20, 0.06, 1.0, 0.0},
-             {"paper", 0.0, 0.0, 0.0, 1.0, 0.0},
-             {"a light pencil mark on a washed-out card", 0.15, 0.21, 0.17, 0.4, 0.15},
-             {"the same cell on a card of dark print", 0.15, 0.21, 0.17, 1.0, 0.0},
+             {"a rubbed mark: streaks of residue", 0.25, 0.44, 0.28, 0.40, 1.0, 0.0},
+             {"a rubbed mark at 0.71 of its core", 0.30, 0.42, 0.33, 0.40, 1.0, 0.0},
+             {"even enough to be a faint mark", 0.30, 0.36, 0.31, 0.35, 1.0, 0.30},
+             {"a light grainy pencil mark", 0.38, 0.54, 0.41, 0.50, 1.0, 0.38},
+             {"a pencil mark", 0.55, 0.60, 0.57, 0.59, 1.0, 0.55},
+             {"paper with a bubble's outline", 0.05, 0.70, 0.06, 0.70, 1.0, 0.0},
+             {"paper", 0.0, 0.0, 0.0, 0.0, 1.0, 0.0},
+             {"a disc a third on a mark", 0.28, 0.75, 0.35, 0.74, 1.0, u},
+             {"a disc straddling a mark's edge", 0.57, 0.90, 0.59, 0.90, 1.0, u},
+             {"a light pencil mark on a washed-out card", 0.15, 0.21, 0.17, 0.20, 0.4, 0.15},
+             {"the same cell on a card of dark print", 0.15, 0.21, 0.17, 0.20, 1.0, 0.0},
          })
-        EXPECT_DOUBLE_EQ(acrFilledDarkness(c.darkness, {c.core, c.evened}, c.inkScale), c.judged) << c.name;
+        EXPECT_DOUBLE_EQ(acrFilledDarkness(c.darkness, {c.core, c.evened, c.evenedCore}, c.inkScale), c.judged) << c.name;
+    const double unjudged[] = {0.02, 0.9, u, 0.01};
+    EXPECT_EQ(judgeAcrCells(unjudged, 4, false), kAcrUnreadable) << "a cell that cannot be judged";
 }
 
 // Whole cards: marks rubbed out at 20 to 60 % of the ink's darkness, beside a mark or alone in a
@@ -86,6 +91,20 @@ TEST(AcrFill, LightGrainyPencilMarksReadAsDrawn) {
         light.erased = 40;
         light.erasedAlone = 3;
         EXPECT_EQ(readCard(light).result, 1) << "with rubbed-out marks";
+    }
+}
+
+// A shadow band across a crease can bend a strip off its cells, so that a reading disc lies partly on
+// a mark: such a cell cannot be judged, and the card is refused rather than read with a mark moved or
+// turned blank.
+TEST(AcrFill, AShadowBandAcrossACreaseIsReadOrRefusedNeverMisread) {
+    for (const uint32_t seed : {15405u, 23005u, 23305u}) {
+        cardgen::CardOptions card;
+        card.seed = seed;
+        card.perturbation.shadow = true;
+        card.perturbation.fold = true;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        readCard(card); // a reading is compared with the card as drawn
     }
 }
 

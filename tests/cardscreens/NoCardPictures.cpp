@@ -7,16 +7,16 @@
 namespace cardscantest {
 namespace {
 
-// A gray picture whose pixel (x, y) is `value` (x, y), each sampled 4 × 4 times for soft, sharp edges.
+// A gray picture whose pixel (x, y) is `value` (x, y), each sampled 2 × 2 times for soft, sharp edges.
 cardgen::CardPng paint(int width, int height, const std::function<double(double, double)>& value)
 {
     cardgen::CardPng png{width, height, 8, std::vector<uint8_t>(static_cast<std::size_t>(width) * height)};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             double sum = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx) sum += value(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
-            png.pixels[static_cast<std::size_t>(y) * width + x] = static_cast<uint8_t>(std::clamp(std::lround(sum / 16), 0L, 255L));
+            for (int sy = 0; sy < 2; ++sy)
+                for (int sx = 0; sx < 2; ++sx) sum += value(x + (sx + 0.5) / 2, y + (sy + 0.5) / 2);
+            png.pixels[static_cast<std::size_t>(y) * width + x] = static_cast<uint8_t>(std::clamp(std::lround(sum / 4), 0L, 255L));
         }
     return png;
 }
