@@ -40,14 +40,14 @@ std::string sidecarPath(const std::string& png) {
 // The option's switch, or null when the argument is not a switch.
 bool* switchOf(const std::string& arg, cardgen::CardOptions& options) {
     cardgen::Perturbation& p = options.perturbation;
-    return arg == "--fold"       ? &p.fold
-           : arg == "--shadow"   ? &p.shadow
-           : arg == "--desk"     ? &p.desk
-           : arg == "--keystone" ? &p.keystone
-           : arg == "--washed"   ? &p.washed
-           : arg == "--pencil"   ? &options.pencil
-           : arg == "--light-pencil" ? &options.lightPencil
-                                 : nullptr;
+    return arg == "--fold"             ? &p.fold
+           : arg == "--shadow"         ? &p.shadow
+           : arg == "--desk"           ? &p.desk
+           : arg == "--keystone"       ? &p.keystone
+           : arg == "--washed"         ? &p.washed
+           : arg == "--pencil"         ? &options.pencil
+           : arg == "--light-pencil"   ? &options.lightPencil
+                                       : nullptr;
 }
 
 } // namespace

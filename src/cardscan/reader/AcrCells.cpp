@@ -56,8 +56,8 @@ std::pair<uint8_t, uint8_t> evenedLevels(const Grid& grid) {
                     if (const int v = grid[size_t(b * kSide + a)]; v >= 0) sum += v, ++count;
             smooth[m++] = uint8_t((sum + count / 2) / count);
         }
-    const uint8_t level = ranked(smooth, m, kDiscShare);
-    return {level, ranked(smooth, m, 1 - kDiscShare)};
+    const uint8_t level = ranked(smooth, m, kDiscShare), darkest = ranked(smooth, m, 1 - kDiscShare);
+    return {level, darkest};
 }
 
 } // namespace
