@@ -33,21 +33,33 @@ Reading readCard(const cardgen::CardOptions& options) {
 
 using acr_refusal_test::readCard;
 
-// A rubbed-out mark is uneven (its darkest fifth well darker than its 80 % level); a filled one is
-// even. Only a pale uneven cell is taken for paper: a dark cell is judged by its darkness whatever
-// its pattern.
+// A rubbed-out mark is uneven (its darkest fifth well darker than its 80 % level) and stays pale once
+// its grain is evened out; a filled one is even, and a light pencil mark, grainy pixel by pixel, is as
+// dark as a mark once evened. Only a pale uneven cell without print-dark ink over a good part of it is
+// taken for paper; a disc off its cell, half on a mark, cannot be judged. The limits follow the card's
+// print.
 TEST(AcrFill, PaleUnevenCellsAreRubbedOutMarks) {
     struct Case {
-        double darkness, core, judged;
+        const char* name;
+        double darkness, core, evened, evenedCore, inkScale, judged;
     };
-    for (const Case& c : std::vector<Case>{{0.25, 0.44, 0.0},   // a rubbed mark: streaks of residue
-                                           {0.30, 0.42, 0.0},   // 0.71 of its core
-                                           {0.30, 0.36, 0.30},  // 0.83: even enough to be a faint mark
-                                           {0.55, 0.60, 0.55},  // a pencil mark
-                                           {0.50, 0.90, 0.50},  // uneven but too dark to be a residue
-                                           {0.05, 0.20, 0.0},   // paper with a bubble's outline
-                                           {0.0, 0.0, 0.0}})
-        EXPECT_DOUBLE_EQ(acrFilledDarkness(c.darkness, c.core), c.judged) << c.darkness << " / " << c.core;
+    const double u = kAcrUnjudged;
+    for (const Case& c : std::vector<Case>{
+             {"a rubbed mark: streaks of residue", 0.25, 0.44, 0.28, 0.40, 1.0, 0.0},
+             {"a rubbed mark at 0.71 of its core", 0.30, 0.42, 0.33, 0.40, 1.0, 0.0},
+             {"even enough to be a faint mark", 0.30, 0.36, 0.31, 0.35, 1.0, 0.30},
+             {"a light grainy pencil mark", 0.38, 0.54, 0.41, 0.50, 1.0, 0.38},
+             {"a pencil mark", 0.55, 0.60, 0.57, 0.59, 1.0, 0.55},
+             {"paper with a bubble's outline", 0.05, 0.70, 0.06, 0.70, 1.0, 0.0},
+             {"paper", 0.0, 0.0, 0.0, 0.0, 1.0, 0.0},
+             {"a disc a third on a mark", 0.28, 0.75, 0.35, 0.74, 1.0, u},
+             {"a disc straddling a mark's edge", 0.57, 0.90, 0.59, 0.90, 1.0, u},
+             {"a light pencil mark on a washed-out card", 0.15, 0.21, 0.17, 0.20, 0.4, 0.15},
+             {"the same cell on a card of dark print", 0.15, 0.21, 0.17, 0.20, 1.0, 0.0},
+         })
+        EXPECT_DOUBLE_EQ(acrFilledDarkness(c.darkness, {c.core, c.evened, c.evenedCore}, c.inkScale), c.judged) << c.name;
+    const double unjudged[] = {0.02, 0.9, u, 0.01};
+    EXPECT_EQ(judgeAcrCells(unjudged, 4, false), kAcrUnreadable) << "a cell that cannot be judged";
 }
 
 // Whole cards: marks rubbed out at 20 to 60 % of the ink's darkness, beside a mark or alone in a
@@ -65,6 +77,35 @@ TEST(AcrFill, RubbedOutMarksAndPencilMarksReadAsDrawn) {
     pencil.seed = 77;
     pencil.pencil = true;
     EXPECT_EQ(readCard(pencil).result, 1);
+}
+
+// Light pencil marks (45 to 70 % of the ink's darkness, with the graphite's grain) are read, never
+// taken for rubbed-out marks and so for blanks; beside rubbed-out marks too.
+TEST(AcrFill, LightGrainyPencilMarksReadAsDrawn) {
+    for (const uint32_t seed : {113u, 213u, 313u}) {
+        cardgen::CardOptions light;
+        light.seed = seed;
+        light.lightPencil = true;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        EXPECT_EQ(readCard(light).result, 1);
+        light.erased = 40;
+        light.erasedAlone = 3;
+        EXPECT_EQ(readCard(light).result, 1) << "with rubbed-out marks";
+    }
+}
+
+// A shadow band across a crease can bend a strip off its cells, so that a reading disc lies partly on
+// a mark: such a cell cannot be judged, and the card is refused rather than read with a mark moved or
+// turned blank.
+TEST(AcrFill, AShadowBandAcrossACreaseIsReadOrRefusedNeverMisread) {
+    for (const uint32_t seed : {15405u, 23005u, 23305u}) {
+        cardgen::CardOptions card;
+        card.seed = seed;
+        card.perturbation.shadow = true;
+        card.perturbation.fold = true;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        readCard(card); // a reading is compared with the card as drawn
+    }
 }
 
 // A washed-out picture's print is pale everywhere, its corner rings too: the cells are judged against
@@ -91,6 +132,7 @@ TEST(AcrRefusal, TheReportNamesTheStageAndTheStrips) {
     EXPECT_EQ(readAcrImage(dark.get(), {number.data(), 512, answers.data(), 1024}, nullptr, &report), 0);
     EXPECT_EQ(report.refusal, AcrRefusal::frame);
     EXPECT_TRUE(report.dark);
+    EXPECT_FALSE(report.cardSeen);
 
     cardgen::CardOptions blurred;
     blurred.seed = 90;
@@ -98,6 +140,7 @@ TEST(AcrRefusal, TheReportNamesTheStageAndTheStrips) {
     const auto soft = readCard(blurred);
     EXPECT_EQ(soft.result, 0);
     EXPECT_TRUE(soft.report.blurred) << "refused at stage " << int(soft.report.refusal);
+    EXPECT_TRUE(soft.report.cardSeen) << "its corner marks are found without the frame line";
 
     cardgen::CardOptions twoDigits;
     twoDigits.seed = 91;
@@ -114,6 +157,7 @@ TEST(AcrRefusal, TheReportNamesTheStageAndTheStrips) {
     const auto read = readCard(clean);
     EXPECT_EQ(read.result, 1);
     EXPECT_EQ(read.report.refusal, AcrRefusal::none);
+    EXPECT_TRUE(read.report.cardSeen);
 }
 
 // A half-resolution photo (360 × 640, a bubble nine pixels across with a one-pixel ring) stretched to

@@ -3,8 +3,8 @@
 # checks the rates: the clean and mild sets read exactly, the layout variants are refused; the
 # strong set is measured and printed; the photo-like sets (erased marks, folds, shadow bands, strips
 # with two marks, a card on a desk) at 720 × 1280, at 1080 × 1920 and through the scan screen's
-# scaling of the 1080 × 1920 pictures, and the hard photos (rubbed-out marks, pencil, blur σ 3, a card
-# turned 7°, washed out, keystoned, a shadow band with a fold) are never misread.
+# scaling of the 1080 × 1920 pictures, and the hard photos (rubbed-out marks, pencil, light grainy pencil,
+# blur σ 3, a card turned 7°, washed out, keystoned, a shadow band with a fold) are never misread.
 # usage: corpus.sh CARDGEN CARDEVAL BUILD_DIR
 set -eu
 cardgen=$1
@@ -74,11 +74,17 @@ done
 for seed in 1 2; do
   draw hard "erased-$seed" --seed "$((seed + 900))" --erased 45 --erased-alone 3 --family hard-erased
   draw hard "pencil-$seed" --seed "$((seed + 910))" --pencil --family hard-pencil
+  draw hard "light-pencil-$seed" --seed "$((seed + 970))" --light-pencil --family hard-light-pencil
   draw hard "blur-$seed" --seed "$((seed + 920))" --blur 3 --family hard-blur
   draw hard "rotation-$seed" --seed "$((seed + 930))" --rotate 7 --scale 0.85 --family hard-rotation
   draw hard "washed-$seed" --seed "$((seed + 940))" --washed --family hard-washed
   draw hard "keystone-$seed" --seed "$((seed + 950))" --keystone --family hard-keystone
   draw hard "shadow-fold-$seed" --seed "$((seed + 960))" --shadow --fold --family hard-shadow-fold
+done
+
+# A shadow band across a crease, where the crease bends strips off their cells: refused, never misread.
+for seed in 15405 23005 23305; do
+  draw hard "shadow-across-crease-$seed" --seed "$seed" --shadow --fold --family hard-shadow-across-crease
 done
 
 status=0

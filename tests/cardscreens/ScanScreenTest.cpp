@@ -1,7 +1,9 @@
 // The camera screen and the result screen on the fake school server and the virtual clock.
 #include "cardscreens/CardScanScreenTest.h"
+#include "cardscreens/NoCardPictures.h"
 
 #include "cardscan/screens/AnswerCell.h"
+#include "cardscan/screens/CardScanHint.h"
 #include "cardscan/screens/CardKeyStore.h"
 #include "cardscan/screens/ScanResultController.h"
 #include "cardscan/screens/scanViewController.h"
@@ -142,6 +144,20 @@ TEST_F(ScanScreenTest, ARefusedSnapshotShowsItsHintAndASharpCardIsThenRead)
     navigation->popViewController(false);
     driver().advance(1);
     EXPECT_TRUE(scan->hintLabel().isHidden()) << "a fresh start shows no old hint";
+}
+
+// A sharp picture without a card (a lined sheet on a desk, a plot on white paper) asks for the card
+// rather than blaming the light or a shaking hand; blur is named for a card in view.
+TEST_F(ScanScreenTest, APictureWithoutACardAsksForTheCardAndBlurIsNamedForACardInView)
+{
+    camera({write("desk.png", linedSheetOnDesk()), write("plot.png", plotOnWhitePaper()),
+            cardPicture("soft.png", "0000001001", "CA", 720, 1280, 6)});
+    openScan();
+    for (const char* expected : {CardScanHint::kPlaceCard, CardScanHint::kPlaceCard, CardScanHint::kBlurred}) {
+        driver().advance(scanViewController::kSnapshotInterval);
+        EXPECT_EQ(scan->hintLabel().text(), expected);
+    }
+    EXPECT_EQ(resultScreen(), nullptr);
 }
 
 TEST_F(ScanScreenTest, OnATabletTheHintAndTheResultStandInACentredColumnInTheTabletsType)

@@ -2,7 +2,8 @@
 # Draws SEEDS cards of every hard-photo family and reads them with cardeval, one line per family
 # (exact / refused / misread). Families: erased smudges (a rubbed mark beside a real one or alone),
 # folds, shadow bands, a shadow band with a fold, blur up to sigma 3, rotation up to 8 degrees,
-# washed-out exposure, half resolution, keystone, a desk background, pencil marks, and the clean card.
+# washed-out exposure, half resolution, keystone, a desk background, pencil marks, light pencil marks
+# (45–70 % of the ink's darkness, with the graphite's grain), and the clean card.
 # A turned card is drawn at 85 % of the frame, so that it stays whole in view as a pupil holds it.
 # The pictures are read as the scan screen hands them to the reader (cardeval --scan: the shorter
 # side scaled to 720 pixels), so a half-resolution photo is read as the app reads it.
@@ -39,6 +40,7 @@ while [ "$seed" -le "$seeds" ]; do
   draw keystone $((base + 10)) --keystone
   draw desk $((base + 11)) --desk
   draw pencil $((base + 12)) --pencil
+  draw light-pencil $((base + 13)) --light-pencil
   seed=$((seed + 1))
 done
 "$cardeval" --scan "$dir"

@@ -21,6 +21,10 @@ public:
     // A mark filled with a pencil: graphite at `strength` of the ink's darkness with fine strokes,
     // even inside the bubble.
     void pencil(double cx, double cy, double radius, double strength, uint32_t seed);
+    // A mark filled lightly with a pencil: graphite at `strength` of the ink's darkness on average, with
+    // the grain it leaves: strokes a few pixels apart, the paper's tooth showing pale between grains,
+    // and the pressure easing off across the mark.
+    void graphite(double cx, double cy, double radius, double strength, uint32_t seed);
     void rect(double left, double top, double right, double bottom);
     // The part of a disc left of the vertical line x = cutX.
     void discLeftOf(double cx, double cy, double radius, double cutX);

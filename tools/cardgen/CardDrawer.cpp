@@ -140,10 +140,11 @@ void CardDrawer::drawBubble(double cxMm, double cyMm, double diameterMm, bool fi
     const double outer = px(diameterMm) / 2;
     canvas_.ring(x(cxMm), y(cyMm), outer, outer - px(kStroke));
     if (!filled) return;
-    if (options_.pencil && options_.fill >= 1) {
+    if ((options_.pencil || options_.lightPencil) && options_.fill >= 1) {
         const uint32_t seed = options_.seed * 31u + uint32_t(cxMm * 97 + cyMm * 13);
-        const double strength = 0.6 + 0.25 * double(std::mt19937(seed)() % 1000) / 1000.0;
-        canvas_.pencil(x(cxMm), y(cyMm), outer - px(kStroke) / 2, strength, seed);
+        const double share = double(std::mt19937(seed)() % 1000) / 1000.0;
+        if (options_.lightPencil) canvas_.graphite(x(cxMm), y(cyMm), outer - px(kStroke) / 2, 0.45 + 0.25 * share, seed);
+        else canvas_.pencil(x(cxMm), y(cyMm), outer - px(kStroke) / 2, 0.6 + 0.25 * share, seed);
         return;
     }
     if (options_.fill >= 1) {
@@ -306,6 +307,7 @@ nlohmann::json CardDrawer::sidecar() const {
                 {"erased", options_.erased},
                 {"erasedAlone", options_.erasedAlone},
                 {"pencil", options_.pencil},
+                {"lightPencil", options_.lightPencil},
                 {"multiple", options_.multiple}};
 }
 

@@ -35,6 +35,8 @@ struct CardOptions {
                                 // in another cell of a third of the answered strips and of two digit strips
     int erasedAlone = 0;        // blank answer strips with a lone rubbed-out mark (at `erased`, else 45 %)
     bool pencil = false;        // marks filled with a pencil, at 60–85 % of the ink's darkness
+    bool lightPencil = false;   // marks filled lightly with a pencil, at 45–70 % of the ink's darkness on
+                                // average, with the graphite's grain
     int multiple = 0;           // strips (answer or digit, picked from the seed) with a second real mark
     Perturbation perturbation;
 };

@@ -37,19 +37,46 @@ bool sample(const AcrImage& gray, double x, double y, Samples& s, size_t& n) {
     return true;
 }
 
+// The disc's samples on their grid, -1 outside the disc.
+constexpr int kSide = 2 * kDiscSteps + 1;
+using Grid = std::array<int, kSide * kSide>;
+
+// The levels 80 % of the disc reaches and its darkest fifth reaches once each sample is averaged with
+// its neighbours inside the disc (a sixth of the radius each way): graphite's fine grain evens out
+// there, a rubbed-out mark's streaks and a mark's edge stay.
+std::pair<uint8_t, uint8_t> evenedLevels(const Grid& grid) {
+    Samples smooth;
+    size_t m = 0;
+    for (int j = 0; j < kSide; ++j)
+        for (int i = 0; i < kSide; ++i) {
+            if (grid[size_t(j * kSide + i)] < 0) continue;
+            int sum = 0, count = 0;
+            for (int b = std::max(j - 1, 0); b <= std::min(j + 1, kSide - 1); ++b)
+                for (int a = std::max(i - 1, 0); a <= std::min(i + 1, kSide - 1); ++a)
+                    if (const int v = grid[size_t(b * kSide + a)]; v >= 0) sum += v, ++count;
+            smooth[m++] = uint8_t((sum + count / 2) / count);
+        }
+    const uint8_t level = ranked(smooth, m, kDiscShare), darkest = ranked(smooth, m, 1 - kDiscShare);
+    return {level, darkest};
+}
+
 } // namespace
 
-double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place, double* core) {
+double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place, AcrCellTexture* texture) {
     if (!(place.radius >= 1.0)) return -1.0;
     Samples s;
     size_t n = 0;
+    Grid grid;
+    grid.fill(-1);
     const double step = place.radius / kDiscSteps;
     for (int j = -kDiscSteps; j <= kDiscSteps; ++j)
-        for (int i = -kDiscSteps; i <= kDiscSteps; ++i)
-            if (i * i + j * j <= kDiscSteps * kDiscSteps && !sample(gray, place.x + i * step, place.y + j * step, s, n))
-                return -1.0;
-    const double cell = ranked(s, n, kDiscShare);
-    const double darkest = ranked(s, n, 1 - kDiscShare);
+        for (int i = -kDiscSteps; i <= kDiscSteps; ++i) {
+            if (i * i + j * j > kDiscSteps * kDiscSteps) continue;
+            if (!sample(gray, place.x + i * step, place.y + j * step, s, n)) return -1.0;
+            grid[size_t((j + kDiscSteps) * kSide + i + kDiscSteps)] = s[n - 1];
+        }
+    const double cell = ranked(s, n, kDiscShare), darkest = ranked(s, n, 1 - kDiscShare);
+    const auto [evened, evenedDarkest] = evenedLevels(grid);
     n = 0;
     const int along = int(kBoxAlong * kBoxSteps / 3), across = int(kBoxAcross * kBoxSteps / 3);
     const double boxStep = 3 * place.radius / kBoxSteps;
@@ -61,17 +88,24 @@ double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place, double* 
     if (n == 0) return -1.0;
     const double paper = ranked(s, n, kPaperRank);
     auto darkness = [&](double level) { return paper > 0 ? std::max(paper - level, 0.0) / paper : 0.0; };
-    if (core) *core = darkness(darkest);
+    if (texture) *texture = {darkness(darkest), darkness(evened), darkness(evenedDarkest)};
     return darkness(cell);
 }
 
-double acrFilledDarkness(double darkness, double core) {
-    const bool uneven = darkness < AcrFillRule::even * core;
-    return uneven && darkness < AcrFillRule::rubbedBelow ? 0.0 : darkness;
+double acrFilledDarkness(double darkness, const AcrCellTexture& texture, double inkScale) {
+    const bool uneven = darkness < AcrFillRule::even * texture.core;
+    if (texture.evened < AcrFillRule::rubbedBelow * inkScale) {
+        if (!uneven) return darkness;
+        const bool printInside = texture.evenedCore >= AcrFillRule::printCore * inkScale &&
+                                 texture.evened >= AcrFillRule::partShade * inkScale;
+        return printInside ? kAcrUnjudged : 0.0;
+    }
+    return texture.evened < AcrFillRule::edge * texture.evenedCore ? kAcrUnjudged : darkness;
 }
 
 int32_t judgeAcrCells(const double* darkness, int32_t count, bool oneMark, double inkScale) {
     if (!darkness || count <= 0 || count > 31 || !(inkScale > 0)) return kAcrUnreadable;
+    if (std::any_of(darkness, darkness + count, [](double d) { return d < 0; })) return kAcrUnreadable;
     const double blank = AcrCellRule::blank * inkScale, ink = AcrCellRule::ink * inkScale;
     const auto [palest, darkest] = std::minmax_element(darkness, darkness + count);
     if (*darkest < blank) return 0;

@@ -31,18 +31,42 @@ struct AcrCellPlace {
 
 // A rubbed-out mark is uneven: streaks of residue beside paler paper, so its darkest fifth is much
 // darker than the level 80 % of its disc reaches. A filled mark, in ink or pencil, is even inside the
-// circle. A cell paler than `rubbedBelow` whose level is under `even` of its core is taken for paper.
+// circle; a light pencil mark is grainy, uneven pixel by pixel, but once the grain is evened out (the
+// disc smoothed over a sixth of its radius) 80 % of it stays as dark as a mark. A cell whose level is
+// under `even` of its core, and whose evened level is paler than `rubbedBelow` of the card's print
+// (AcrInkRule), is taken for paper.
+// A pale uneven cell that holds print-dark ink over a good part of it (its evened darkest fifth at
+// `printCore` of the card's print, its evened level at `partShade`) is no residue but the edge of a
+// mark: the disc is off its cell. Nor can a cell as dark as a mark once evened be judged whose evened
+// level is under `edge` of its evened darkest fifth: its disc straddles a mark's edge. Such a cell
+// makes its strip unreadable.
 struct AcrFillRule {
     static constexpr double even = 0.78;
-    static constexpr double rubbedBelow = 0.45;
+    static constexpr double rubbedBelow = 0.36;
+    static constexpr double printCore = 0.68;
+    static constexpr double partShade = 0.15;
+    static constexpr double edge = 0.7;
 };
 
+// How a cell's darkness is spread over its disc (see AcrFillRule).
+struct AcrCellTexture {
+    double core = 0;       // the darkness its darkest fifth reaches
+    double evened = 0;     // the darkness 80 % of it reaches on the disc smoothed over the grain
+    double evenedCore = 0; // the darkness its darkest fifth reaches there
+};
+
+// The darkness of a cell that cannot be judged (acrFilledDarkness); a strip holding one is unreadable.
+constexpr double kAcrUnjudged = -1.0;
+
 // The cell's darkness (see AcrCellRule), or a negative value when the place is not on the picture.
-// `core`, when given, receives the darkness its darkest fifth reaches.
-double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place, double* core = nullptr);
-// The darkness the cell is judged by: 0 for a rubbed-out mark (see AcrFillRule), else `darkness`.
-double acrFilledDarkness(double darkness, double core);
-// The marks of a strip from its cells' darkness (bit i for cell i), or kAcrUnreadable. A digit strip
+// `texture`, when given, receives how the darkness is spread.
+double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place, AcrCellTexture* texture = nullptr);
+// The darkness the cell is judged by: 0 for a rubbed-out mark, kAcrUnjudged for a cell that cannot be
+// judged (see AcrFillRule), else `darkness`.
+// `inkScale` is the card's print darkness against the usual (acrInkScale).
+double acrFilledDarkness(double darkness, const AcrCellTexture& texture, double inkScale = 1.0);
+// The marks of a strip from its cells' darkness (bit i for cell i), or kAcrUnreadable (also when a
+// cell is kAcrUnjudged). A digit strip
 // (oneMark) with more than one mark is unreadable; an answer strip reports every mark. `inkScale` is
 // the card's print darkness against the usual (AcrInkRule): the blank and ink levels scale with it,
 // so a washed-out picture's pale print is judged as its own.

@@ -137,8 +137,9 @@ int32_t clearNearPoints(AcrImage* image, int32_t x, int32_t y, AcrPoints* points
     return points->count;
 }
 
-AcrCorners* getCorners(AcrImage* image) {
+AcrCorners* getCorners(AcrImage* image, int32_t* marks) {
     CornerListPtr list(getCornerArray(image), deleteAcrCornerList);
+    if (marks) *marks = list ? list->count : 0;
     if (!list || list->count < 4) return nullptr;
     auto& c = list->corners;
     for (int32_t i = 0; i + 1 < list->count; ++i)

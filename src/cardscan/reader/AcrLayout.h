@@ -30,7 +30,8 @@ void deleteAcrCorners(AcrCorners* corners);
 
 AcrLines* getLines(AcrImage* image, AcrPoint from, AcrPoint to, int32_t erase);
 int32_t clearNearPoints(AcrImage* image, int32_t x, int32_t y, AcrPoints* points);
-AcrCorners* getCorners(AcrImage* image);
+// `marks`, when given, receives how many corner marks were found, whether or not their roles could be told.
+AcrCorners* getCorners(AcrImage* image, int32_t* marks = nullptr);
 int32_t getLocations(AcrImage* image, const AcrCorners* corners, AcrLocations* locations);
 
 } // namespace acr

@@ -18,6 +18,12 @@ bool allTold(const AcrStrings& strips, std::vector<int32_t>* unclear) {
     return told;
 }
 
+// Whether the detection image holds a corner mark (the picture is given up: the marks found are painted over).
+bool anyCornerMark(AcrImage& detection) {
+    std::unique_ptr<AcrCornerList, void (*)(AcrCornerList*)> marks(getCornerArray(&detection), deleteAcrCornerList);
+    return marks && marks->count > 0;
+}
+
 int32_t refuse(AcrReport* report, AcrRefusal refusal, const AcrImage* gray = nullptr) {
     if (!report) return 0;
     report->refusal = refusal;
@@ -59,9 +65,14 @@ int32_t readAcrImage(const AcrImage* image, const AcrBuffers& buffers, AcrInform
     std::unique_ptr<AcrImages, void (*)(AcrImages*)> images(createAcrImages(image), deleteAcrImages);
     if (!isAcrImages(images.get())) return refuse(report, AcrRefusal::picture);
     AcrLine* frame = getHorizon(images->detection);
-    if (!frame) return refuse(report, AcrRefusal::frame, images->gray);
+    if (!frame) {
+        if (report) report->cardSeen = anyCornerMark(*images->detection);
+        return refuse(report, AcrRefusal::frame, images->gray);
+    }
     deleteAcrLine(frame);
-    std::unique_ptr<AcrCorners, void (*)(AcrCorners*)> corners(getCorners(images->detection), deleteAcrCorners);
+    int32_t marks = 0;
+    std::unique_ptr<AcrCorners, void (*)(AcrCorners*)> corners(getCorners(images->detection, &marks), deleteAcrCorners);
+    if (report) report->cardSeen = marks > 0;
     if (!corners) return refuse(report, AcrRefusal::corners, images->gray);
     AcrLocations locations;
     if (!getLocations(images->detection, corners.get(), &locations))

@@ -17,6 +17,9 @@ enum class AcrRefusal {
 
 struct AcrReport {
     AcrRefusal refusal = AcrRefusal::none;
+    // Whether a card is in view at all: at least one corner mark was found (a frame line alone is no
+    // proof: a plot's curve between its grid lines can pass for one).
+    bool cardSeen = false;
     // What the picture itself shows, measured when no card, or no layout on it, was found.
     bool dark = false;      // the brightest paper is too dark
     bool washedOut = false; // ink and paper too close to white

@@ -155,10 +155,10 @@ int32_t readAcrString(const AcrImage* stripImage, const AcrImage* gray, AcrPoint
     double darkness[16];
     for (int32_t i = 0; i < strip->cellCount; ++i) {
         const AcrPoint c = cellCentre(*stripImage, start, ux, uy, pitch, i);
-        double core = 0;
-        darkness[i] = acrCellDarkness(*gray, {double(origin.x) + c.x, double(origin.y) + c.y, pitch / 3, ux, uy}, &core);
+        AcrCellTexture texture;
+        darkness[i] = acrCellDarkness(*gray, {double(origin.x) + c.x, double(origin.y) + c.y, pitch / 3, ux, uy}, &texture);
         if (darkness[i] < 0) return 0;
-        darkness[i] = acrFilledDarkness(darkness[i], core);
+        darkness[i] = acrFilledDarkness(darkness[i], texture, inkScale);
     }
     strip->marks = judgeAcrCells(darkness, strip->cellCount, strip->cellCount == 10, inkScale);
     return 1;

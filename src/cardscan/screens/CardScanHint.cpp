@@ -28,6 +28,9 @@ std::string CardScanHint::textOf(const acr::AcrReport& report)
         if (!report.unclearDigits.empty()) return "准考证号第 " + named(report.unclearDigits) + " 位填涂不清";
     }
     if (report.dark) return kDark;
+    // Glare and blur are named only where a card was seen: a sharp, bright picture without one (a
+    // lined sheet, a plot on white paper) is told to bring the card.
+    if (!report.cardSeen) return kPlaceCard;
     if (report.washedOut) return kBright;
     if (report.blurred) return kBlurred;
     return report.refusal == AcrRefusal::layout ? kFlatten : kPlaceCard;

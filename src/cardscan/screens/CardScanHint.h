@@ -16,6 +16,7 @@ public:
     static constexpr const char* kBlurred = "画面模糊，请保持手机稳定";
 
     // The hint for a refused reading: the unclear questions ("第 N 题填涂不清", at most three named), the
-    // unclear digits of the pupil number, the light, blur, a card that is not flat, or no card in view.
+    // unclear digits of the pupil number, too little light, no card in view (not one corner mark found),
+    // then for a card in view glare, blur or a card that is not flat.
     static std::string textOf(const acr::AcrReport& report);
 };
