@@ -46,33 +46,36 @@ void YCSpokenViewController::loadView()
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::whiteColor());
     titleView_ = YCTitleView::loaded({0, 0, screen.width, kTitleHeight});
+    // On a tablet the check spreads down the taller screen in the larger type, its rings further apart.
+    const auto down = &DeviceCheckParts::down;
     description_ = DeviceCheckParts::label("discriptionLabel", "", 15);
-    description_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + 12, 84));
+    description_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + down(12, 40), down(84, 110)));
+    const double readY = kTitleHeight + down(100, 220), line = down(24, 32);
     recordLab_ = DeviceCheckParts::label("recordLab", "请朗读：", 16);
-    recordLab_->setFrame({screen.width / 2 - 30, kTitleHeight + 100, 80, 24});
-    auto microphone = std::make_shared<ui::ImageView>(ui::Rect{screen.width / 2 - 58, kTitleHeight + 100, 24, 24},
-                                                      ui::Image::named("yc_sopken_record"));
+    recordLab_->setFrame({screen.width / 2 - down(30, 40), readY, down(80, 120), line});
+    auto microphone = std::make_shared<ui::ImageView>(
+        ui::Rect{screen.width / 2 - down(58, 80), readY, line, line}, ui::Image::named("yc_sopken_record"));
     hello_ = DeviceCheckParts::label("hello_lab", "Hello! How are you?", 15);
-    hello_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + 128, 22));
+    hello_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + down(128, 270), down(22, 32)));
     hi_ = DeviceCheckParts::label("hi_lab", "Hi! I'm fine, thank you.", 15);
-    hi_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + 152, 22));
+    hi_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + down(152, 314), down(22, 32)));
     recordRing_ = DeviceCheckParts::ring(30, kRecordIdle);
     playRing_ = DeviceCheckParts::ring(25, kPlayIdle);
-    const double row = kTitleHeight + 190;
+    const double row = kTitleHeight + down(190, 400), gap = down(20, 40);
     const ui::Size big = recordRing_->frame().size, small = playRing_->frame().size;
-    recordRing_->setFrame({screen.width / 2 - 20 - big.width, row, big.width, big.height});
-    playRing_->setFrame({screen.width / 2 + 20, row + (big.height - small.height) / 2, small.width, small.height});
+    recordRing_->setFrame({screen.width / 2 - gap - big.width, row, big.width, big.height});
+    playRing_->setFrame({screen.width / 2 + gap, row + (big.height - small.height) / 2, small.width, small.height});
     recordButton_ = DeviceCheckParts::ringButton("recordButton");
     recordButton_->setFrame(recordRing_->frame());
     playButton_ = DeviceCheckParts::ringButton("playAudioButton");
     playButton_->setFrame(playRing_->frame());
     remind_ = DeviceCheckParts::label("remindLabel", "", 16);
-    remind_->setFrame(DeviceCheckParts::textFrame(screen.width, row + big.height + 12, 24));
+    remind_->setFrame(DeviceCheckParts::textFrame(screen.width, row + big.height + down(12, 24), line));
     earphone_ = DeviceCheckParts::label("earphoneLabel", "请在安静的环境中录音，声音正常后开始考试。", 14);
     earphone_->setNumberOfLines(0);
-    earphone_->setFrame(DeviceCheckParts::textFrame(screen.width, row + big.height + 44, 40));
+    earphone_->setFrame(DeviceCheckParts::textFrame(screen.width, row + big.height + down(44, 80), down(40, 64)));
     confirm_ = DeviceCheckParts::confirmButton();
-    confirm_->setFrame({(screen.width - 200) / 2, screen.height - 100, 200, 40});
+    confirm_->setFrame(DeviceCheckParts::confirmFrame(screen));
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
              titleView_, description_, microphone, recordLab_, hello_, hi_, recordRing_, playRing_, recordButton_, playButton_,
              remind_, earphone_, confirm_})

@@ -23,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
@@ -210,7 +211,8 @@ void ResultViewController::showTabPictures(bool fromSegment)
     myScoreButton_->setImage(picture(showType_ == MyScores ? "MyScore1" : "MyScore2"));
     computerHomeworkButton_->setBackgroundImage(
         picture(showType_ == WebsiteHomework && !pad ? "PcWork1" : "PcWork2"));
-    if (!pad && showType_ != MyScores) refreshButton_->setImage(HubViews::picture("Refresh.png"));
+    // The refresh button shows its picture on both devices: without one it could not be seen.
+    if (showType_ != MyScores) refreshButton_->setImage(picture("Refresh"));
 }
 
 void ResultViewController::viewWillAppear(bool)
@@ -313,6 +315,7 @@ void ResultViewController::showWebsiteTab(bool fromSegment)
     moreBtn_ = std::make_shared<ui::Button>(pad ? ui::Rect{0, 20, 200, 48} : ui::Rect{0, 10, 100, 24});
     moreBtn_->setTitle("点击加载更多");
     moreBtn_->setTitleColor(ui::Color::black());
+    if (pad) moreBtn_->titleLabel().setFont(ui::KitTypeSizes::sheetButton(false)); // as large as on a phone, for its size
     moreBtn_->setBackgroundColor(ui::Color::clear());
     moreBtn_->setName("moreButton");
     auto weak = std::weak_ptr<ResultViewController>(self());
