@@ -66,11 +66,11 @@ void ResultCell::layOutForPhone()
 void ResultCell::layOutForTablet()
 {
     tagImageView_->setFrame({20, 50, 80, 30});
-    bookNameLabel_->setFrame({120, 12, 270, 40});
+    bookNameLabel_->setFrame({120, 10, 270, 42});
     bookNameLabel_->setFont(ui::Font::boldSystem(34));
-    lessonNameLabel_->setFrame({120, 56, 270, 34});
+    lessonNameLabel_->setFrame({120, 54, 270, 34});
     lessonNameLabel_->setFont(ui::Font::system(28));
-    timeLabel_->setFrame({120, 92, 270, 28});
+    timeLabel_->setFrame({120, 90, 270, 30});
     timeLabel_->setFont(ui::Font::system(24));
     scoreBackground_->setFrame({420, 6, 160, 100});
     scoreLabel_->setFrame({420, 12, 160, 48});

@@ -121,7 +121,8 @@ void ResultViewController::loadView()
     myScoreButton_ = makeButton({2 * tabWidth, 0, tabWidth, top - 10}, 2, "myScoreButton");
     computerHomeworkButton_ = makeButton({0, 0, tabWidth, top - 10}, 3, "computerHomeworkButton");
     const double side = pad ? 50 : 30;
-    refreshButton_ = makeButton({screen.width - side - 10, 10, side, side}, 0, "refreshButton");
+    // Above the segment control's right end.
+    refreshButton_ = makeButton({screen.width - side - (pad ? 34 : 10), pad ? 5 : 10, side, side}, 0, "refreshButton");
     const double pageWidth = pad ? 160 : 80, pageY = screen.height - bottom + (pad ? 15 : 7);
     prevPageButton_ = makeButton({10, pageY, pageWidth, bottom - (pad ? 30 : 14)}, 0, "prevPageButton");
     prevPageButton_->setTitle("上一个作业");
