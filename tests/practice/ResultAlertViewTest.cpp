@@ -20,6 +20,7 @@
 #include <QColor>
 #include <QImage>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -349,6 +350,7 @@ TEST_F(ResultAlertViewTest, TheRingShowsItsWholeTrackAtALowScore)
 {
     auto report = show(followRead(5, 0.1));
     const QImage image = testsupport::renderScreen(2);
+    if (const char* keep = std::getenv("PARLORA_REPORT_PNG")) image.save(QString::fromStdString(keep));  // to look at
     const ui::Rect card = report->card().frame(), ring = report->scoreRing().frame();
     const ui::Point centre{card.origin.x + ring.midX(), card.origin.y + ring.midY()};
     const double radius = report->scoreRing().ring()->arc->radius;
