@@ -38,9 +38,10 @@ std::shared_ptr<ui::Label> makeLabel(const Place& place, std::string text = {})
 
 OtherHomeworkCells::OtherHomeworkCells()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kIdentifier),
-      worktypeLabel_(makeLabel(kWorktype)), title_(makeLabel(kTitle)), contentLabel_(makeLabel(kContentCaption, "内容:")),
-      contentString_(makeLabel(kContent)), endtimeLabel_(makeLabel(kEndtimeCaption, "截止日期:")),
-      endtimeString_(makeLabel(kEndtime)), submittedLabel_(makeLabel(kSubmitted, "已提交")),
+      worktypeLabel_(makeLabel(kWorktype)), title_(makeLabel(kTitle)),
+      contentLabel_(makeLabel(kContentCaption, "内容:")), contentString_(makeLabel(kContent)),
+      endtimeLabel_(makeLabel(kEndtimeCaption, "截止日期:")), endtimeString_(makeLabel(kEndtime)),
+      submittedLabel_(makeLabel(kSubmitted, "已提交")),
       uploadAnswerButton_(std::make_shared<ui::Button>(kAnswerButton.frame()))
 {
     selectionStyle = ui::TableViewCellSelectionStyle::None;

@@ -316,7 +316,8 @@ void ResultViewController::showWebsiteTab(bool fromSegment)
     moreBtn_ = std::make_shared<ui::Button>(pad ? ui::Rect{0, 20, 200, 48} : ui::Rect{0, 10, 100, 24});
     moreBtn_->setTitle("点击加载更多");
     moreBtn_->setTitleColor(ui::Color::black());
-    if (pad) moreBtn_->titleLabel().setFont(ui::KitTypeSizes::sheetButton(false)); // as large as on a phone, for its size
+    // On a tablet's larger footer its title is as large for its size as on a phone.
+    if (pad) moreBtn_->titleLabel().setFont(ui::KitTypeSizes::sheetButton(false));
     moreBtn_->setBackgroundColor(ui::Color::clear());
     moreBtn_->setName("moreButton");
     auto weak = std::weak_ptr<ResultViewController>(self());

@@ -106,8 +106,9 @@ TEST_F(GalleryTabletListsTest, TheNewestListsFooterOffersPagesUntilAShortOne)
     {
         ui::Button& button = footer(*list).loadMoreBtn();
         const ui::Rect box = button.convertRectTo(button.bounds(), nullptr);
-        const QImage shot = testsupport::renderScreen(2).copy(static_cast<int>(box.minX() * 2), static_cast<int>(box.minY() * 2),
-                                                              static_cast<int>(box.width() * 2), static_cast<int>(box.height() * 2));
+        const QImage shot = testsupport::renderScreen(2).copy(
+            static_cast<int>(box.minX() * 2), static_cast<int>(box.minY() * 2), static_cast<int>(box.width() * 2),
+            static_cast<int>(box.height() * 2));
         int dark = 0;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)

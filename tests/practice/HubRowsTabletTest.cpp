@@ -64,7 +64,9 @@ const Row kRows[] = {{"website homework", websiteRow}, {"score", [] { return sco
 double rowHeight() { return ui::Device::current().isTablet() ? 130 : 80; }
 
 // The row's shown labels and button titles (not the unused built-in labels of a cell).
-void eachText(ui::TableViewCell& cell, const std::function<void(const ui::View&, const ui::Font&, const std::string&)>& see)
+using TextSeen = std::function<void(const ui::View&, const ui::Font&, const std::string&)>;
+
+void eachText(ui::TableViewCell& cell, const TextSeen& see)
 {
     for (const auto& view : cell.contentView().subviews()) {
         if (view->isHidden() || view.get() == &cell.textLabel() || view.get() == &cell.detailTextLabel()) continue;
@@ -77,7 +79,9 @@ void eachText(ui::TableViewCell& cell, const std::function<void(const ui::View&,
 double smallestType(ui::TableViewCell& cell)
 {
     double smallest = 1000;
-    eachText(cell, [&](const ui::View&, const ui::Font& font, const std::string&) { smallest = std::min(smallest, font.size); });
+    eachText(cell, [&](const ui::View&, const ui::Font& font, const std::string&) {
+        smallest = std::min(smallest, font.size);
+    });
     return smallest;
 }
 

@@ -307,7 +307,8 @@ TEST(RegisterLayoutTest, TheSubmitButtonsTitleIsSetForTheDevicesButton)
         ui::Size button;
         double type;
     };
-    for (const Case& c : {Case{ui::Device::phone320x568(), {280, 44}, 18}, Case{ui::Device::tablet768x1024(), {480, 60}, 22}}) {
+    for (const Case& c :
+         {Case{ui::Device::phone320x568(), {280, 44}, 18}, Case{ui::Device::tablet768x1024(), {480, 60}, 22}}) {
         SCOPED_TRACE(c.device.pixelSizeName());
         testsupport::ScreenEnvironment::Options options;
         options.device = c.device;

@@ -81,10 +81,8 @@ std::shared_ptr<ui::Button> DeviceCheckParts::confirmButton()
 ui::Rect DeviceCheckParts::confirmFrame(ui::Size screen)
 {
     const ui::Size size = MPUtils::deviceIsIpad() ? ui::Size{400, 60} : ui::Size{200, 40};
-    return {(screen.width - size.width) / 2, screen.height - down(100, 180), size.width, size.height};
+    return {(screen.width - size.width) / 2, screen.height - YCHeight::sized(180, 100), size.width, size.height};
 }
-
-double DeviceCheckParts::down(double phone, double tablet) { return MPUtils::deviceIsIpad() ? tablet : phone; }
 
 void DeviceCheckParts::setConfirmEnabled(ui::Button& button, bool enabled)
 {

@@ -32,9 +32,6 @@ public:
     // buttons on a tablet; `confirmFrame` stands it centred above the foot of a screen of `screen` size.
     static std::shared_ptr<ui::Button> confirmButton();
     static ui::Rect confirmFrame(ui::Size screen);
-    // `tablet` on a tablet, `phone` on a phone: where a part of a check stands down the screen, so that a
-    // tablet's check spreads over its height.
-    static double down(double phone, double tablet);
     // Enables or disables it, blue when enabled and grey when not.
     static void setConfirmEnabled(ui::Button& button, bool enabled);
 };

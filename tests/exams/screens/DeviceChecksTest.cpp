@@ -267,7 +267,8 @@ TEST(DeviceChecksLayoutTest, ATabletsChecksSpreadDownTheScreenToATabletSizedButt
         ui::Size button;
         double buttonType;
     };
-    for (const Case& c : {Case{ui::Device::phone320x568(), {200, 40}, 15}, Case{ui::Device::tablet768x1024(), {400, 60}, 22}}) {
+    for (const Case& c :
+         {Case{ui::Device::phone320x568(), {200, 40}, 15}, Case{ui::Device::tablet768x1024(), {400, 60}, 22}}) {
         SCOPED_TRACE(c.device.screenSize().width);
         testsupport::ScreenEnvironment::Options options;
         options.device = c.device;
