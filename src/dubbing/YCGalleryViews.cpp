@@ -92,6 +92,9 @@ std::shared_ptr<ui::Button> YCGalleryViews::loadMoreButton(ui::Rect frame, std::
     button->setTitle("加载更多");
     button->setTitleColor(ui::Color::whiteColor());
     button->setBackgroundImage(ui::Image::named("yc_filemVoice_loadmoreBg"));
+    // Switched off ("没有更多了") it turns grey with a dark title: faded white on the pink would not read.
+    button->setTitleColor(ui::Color::rgb(80, 80, 80), ui::Disabled);
+    button->setBackgroundImage(ui::Image::named("yc_filemVoice_loadmoreOff"), ui::Disabled);
     button->addTarget([action = std::move(action)](ui::Control&) { action(); }, ui::TouchUpInside);
     return button;
 }

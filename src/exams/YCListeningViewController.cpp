@@ -3,6 +3,7 @@
 #include "exams/YCListeningTestViewController.h"
 #include "exams/checks/DeviceCheckParts.h"
 #include "exams/checks/ProgressTick.h"
+#include "exams/views/YCHeight.h"
 #include "exams/views/MPUtils.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -45,21 +46,23 @@ void YCListeningViewController::loadView()
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::whiteColor());
     titleView_ = YCTitleView::loaded({0, 0, screen.width, kTitleHeight});
+    // On a tablet the check spreads down the taller screen in the larger type.
+    const auto sized = &YCHeight::sized;  // the tablet's value, then the phone's
     description_ = DeviceCheckParts::label("discriptionLabel", "", 15);
-    description_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + 16, 60));
+    description_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + sized(40, 16), sized(100, 60)));
     listenText_ = DeviceCheckParts::label("listenTextLab", "您将听到：", 16);
-    listenText_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + 90, 24));
+    listenText_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + sized(220, 90), sized(32, 24)));
     hello_ = DeviceCheckParts::label("hello_Lab", "A: Hello! How are you?", 15);
-    hello_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + 122, 22));
+    hello_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + sized(270, 122), sized(32, 22)));
     hi_ = DeviceCheckParts::label("hi_lab", "B: Hi! I'm fine, thank you.", 15);
-    hi_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + 148, 22));
+    hi_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + sized(314, 148), sized(32, 22)));
     ring_ = DeviceCheckParts::ring(30, kIdleImage);
     const ui::Size ring = ring_->frame().size;
-    ring_->setFrame({(screen.width - ring.width) / 2, kTitleHeight + 196, ring.width, ring.height});
+    ring_->setFrame({(screen.width - ring.width) / 2, kTitleHeight + sized(400, 196), ring.width, ring.height});
     playButton_ = DeviceCheckParts::ringButton("playAudioButton");
     playButton_->setFrame(ring_->frame());
     confirm_ = DeviceCheckParts::confirmButton();
-    confirm_->setFrame({(screen.width - 200) / 2, screen.height - 100, 200, 40});
+    confirm_->setFrame(DeviceCheckParts::confirmFrame(screen));
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
              titleView_, description_, listenText_, hello_, hi_, ring_, playButton_, confirm_})
         root->addSubview(view);

@@ -4,6 +4,7 @@
 #include "exams/YCListeningTestViewController.h"
 #include "exams/checks/DeviceCheckParts.h"
 #include "exams/checks/ProgressTick.h"
+#include "exams/views/YCHeight.h"
 #include "exams/checks/VolumeJudge.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StorageFolders.h"
@@ -46,33 +47,36 @@ void YCSpokenViewController::loadView()
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::whiteColor());
     titleView_ = YCTitleView::loaded({0, 0, screen.width, kTitleHeight});
+    // On a tablet the check spreads down the taller screen in the larger type, its rings further apart.
+    const auto sized = &YCHeight::sized;  // the tablet's value, then the phone's
     description_ = DeviceCheckParts::label("discriptionLabel", "", 15);
-    description_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + 12, 84));
+    description_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + sized(40, 12), sized(110, 84)));
+    const double readY = kTitleHeight + sized(220, 100), line = sized(32, 24);
     recordLab_ = DeviceCheckParts::label("recordLab", "请朗读：", 16);
-    recordLab_->setFrame({screen.width / 2 - 30, kTitleHeight + 100, 80, 24});
-    auto microphone = std::make_shared<ui::ImageView>(ui::Rect{screen.width / 2 - 58, kTitleHeight + 100, 24, 24},
-                                                      ui::Image::named("yc_sopken_record"));
+    recordLab_->setFrame({screen.width / 2 - sized(40, 30), readY, sized(120, 80), line});
+    auto microphone = std::make_shared<ui::ImageView>(
+        ui::Rect{screen.width / 2 - sized(80, 58), readY, line, line}, ui::Image::named("yc_sopken_record"));
     hello_ = DeviceCheckParts::label("hello_lab", "Hello! How are you?", 15);
-    hello_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + 128, 22));
+    hello_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + sized(270, 128), sized(32, 22)));
     hi_ = DeviceCheckParts::label("hi_lab", "Hi! I'm fine, thank you.", 15);
-    hi_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + 152, 22));
+    hi_->setFrame(DeviceCheckParts::textFrame(screen.width, kTitleHeight + sized(314, 152), sized(32, 22)));
     recordRing_ = DeviceCheckParts::ring(30, kRecordIdle);
     playRing_ = DeviceCheckParts::ring(25, kPlayIdle);
-    const double row = kTitleHeight + 190;
+    const double row = kTitleHeight + sized(400, 190), gap = sized(40, 20);
     const ui::Size big = recordRing_->frame().size, small = playRing_->frame().size;
-    recordRing_->setFrame({screen.width / 2 - 20 - big.width, row, big.width, big.height});
-    playRing_->setFrame({screen.width / 2 + 20, row + (big.height - small.height) / 2, small.width, small.height});
+    recordRing_->setFrame({screen.width / 2 - gap - big.width, row, big.width, big.height});
+    playRing_->setFrame({screen.width / 2 + gap, row + (big.height - small.height) / 2, small.width, small.height});
     recordButton_ = DeviceCheckParts::ringButton("recordButton");
     recordButton_->setFrame(recordRing_->frame());
     playButton_ = DeviceCheckParts::ringButton("playAudioButton");
     playButton_->setFrame(playRing_->frame());
     remind_ = DeviceCheckParts::label("remindLabel", "", 16);
-    remind_->setFrame(DeviceCheckParts::textFrame(screen.width, row + big.height + 12, 24));
+    remind_->setFrame(DeviceCheckParts::textFrame(screen.width, row + big.height + sized(24, 12), line));
     earphone_ = DeviceCheckParts::label("earphoneLabel", "请在安静的环境中录音，声音正常后开始考试。", 14);
     earphone_->setNumberOfLines(0);
-    earphone_->setFrame(DeviceCheckParts::textFrame(screen.width, row + big.height + 44, 40));
+    earphone_->setFrame(DeviceCheckParts::textFrame(screen.width, row + big.height + sized(80, 44), sized(64, 40)));
     confirm_ = DeviceCheckParts::confirmButton();
-    confirm_->setFrame({(screen.width - 200) / 2, screen.height - 100, 200, 40});
+    confirm_->setFrame(DeviceCheckParts::confirmFrame(screen));
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
              titleView_, description_, microphone, recordLab_, hello_, hi_, recordRing_, playRing_, recordButton_, playButton_,
              remind_, earphone_, confirm_})

@@ -22,6 +22,7 @@ struct ResultAlertView::Geometry {
 
 namespace {
 const ui::Color kRingColor = ui::Color::rgb(20, 185, 214);
+const ui::Color kTrackColor = ui::Color::rgb(214, 240, 246); // the ring's colour, pale: the circle a score fills
 const ui::Color kGoodColor = ui::Color::rgb(8, 241, 15);
 const ui::Color kGeneralColor = ui::Color::rgb(255, 102, 0);
 const ui::Color kBadColor = ui::Color::rgb(239, 8, 3);
@@ -86,6 +87,7 @@ void ResultAlertView::addScore()
 {
     const Geometry& g = geometry();
     ring_ = std::make_shared<CircularProgress>(g.ring, kRingColor, 9, "score", result_->totalScore / 100);
+    ring_->setTrackColor(kTrackColor);
     ring_->setUserInteractionEnabled(false);
     card_->addSubview(ring_);
     const double score = result_->totalScore;

@@ -1,9 +1,22 @@
 #include "practice/ResultCell.h"
 
 #include "core/ScreenHelpers.h"
+#include "platform/ui/FontMetrics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "practice/HubViews.h"
+
+namespace {
+
+// The upload text's first line ("分数:") stands level with the score: the label is as high as its four
+// lines and its first line's middle is the score's middle.
+ui::Rect uploadFrame(double x, double width, const ui::Label& score, const ui::Font& font)
+{
+    const double line = ui::FontMetrics::shared().lineHeight(font);
+    return {x, score.frame().midY() - line / 2, width, 4 * line};
+}
+
+} // namespace
 
 ResultCell::ResultCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kIdentifier),
@@ -12,32 +25,57 @@ ResultCell::ResultCell()
       scoreLabel_(std::make_shared<ui::Label>()), uploadLabel_(std::make_shared<ui::Label>()),
       timeLabel_(std::make_shared<ui::Label>()), line_(std::make_shared<ui::View>())
 {
-    const bool pad = ScreenHelpers::isTablet();
-    const double k = pad ? 2 : 1;  // the tablet doubles every phone size
     selectionStyle = ui::TableViewCellSelectionStyle::Gray;
-    tagImageView_->setFrame({10 * k, 25 * k, 40 * k, 15 * k});
-    tagImageView_->setUserInteractionEnabled(true);
-    // The texts end short of the score column (from 180), so the caption "分数:" never touches them.
-    bookNameLabel_->setFrame({60 * k, 8 * k, 114 * k, 22 * k});
-    bookNameLabel_->setFont(ui::Font::boldSystem(17 * k));
+    if (ScreenHelpers::isTablet())
+        layOutForTablet();
+    else
+        layOutForPhone();
     bookNameLabel_->setTextColor(ui::Color::black());
     bookNameLabel_->setLineBreakMode(ui::LineBreakMode::TruncatingTail);
-    lessonNameLabel_->setFrame({60 * k, 32 * k, 114 * k, 18 * k});
-    lessonNameLabel_->setFont(ui::Font::system(14 * k));
     lessonNameLabel_->setTextColor(ui::Color::rgb(48, 48, 48));
-    timeLabel_->setFrame({60 * k, 54 * k, 114 * k, 16 * k});
-    timeLabel_->setFont(ui::Font::system(12 * k));
     timeLabel_->setTextColor(ui::Color::gray());
-    scoreBackground_->setFrame({(250 - 40) * k, (28 - 24) * k, 80 * k, 70 * k});
-    scoreLabel_->setFrame({(250 - 40) * k, 4 * k, 80 * k, 24 * k});
-    scoreLabel_->setFont(ui::Font::boldSystem(20 * k));
+    tagImageView_->setUserInteractionEnabled(true);
     scoreLabel_->setTextAlignment(ui::TextAlignment::Center);
-    uploadLabel_->setFrame({(250 - 70) * k, 4 * k, 140 * k, 70 * k});
-    uploadLabel_->setFont(ui::Font::system(10 * k));
     uploadLabel_->setNumberOfLines(0);
-    line_->setFrame({0, 79 * k, pad ? 768.0 : 320.0, 1});
     line_->setBackgroundColor(HubViews::lineGrey());
     for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
              tagImageView_, bookNameLabel_, lessonNameLabel_, timeLabel_, scoreBackground_, uploadLabel_, scoreLabel_, line_})
         contentView().addSubview(view);
+}
+
+void ResultCell::layOutForPhone()
+{
+    tagImageView_->setFrame({10, 25, 40, 15});
+    // The texts end short of the score column (from 180), so the caption "分数:" never touches them.
+    bookNameLabel_->setFrame({60, 8, 114, 22});
+    bookNameLabel_->setFont(ui::Font::boldSystem(17));
+    lessonNameLabel_->setFrame({60, 32, 114, 18});
+    lessonNameLabel_->setFont(ui::Font::system(14));
+    timeLabel_->setFrame({60, 54, 114, 16});
+    timeLabel_->setFont(ui::Font::system(12));
+    scoreBackground_->setFrame({210, 4, 80, 70});
+    scoreLabel_->setFrame({210, 4, 80, 24});
+    scoreLabel_->setFont(ui::Font::boldSystem(20));
+    uploadLabel_->setFont(ui::Font::system(10));
+    uploadLabel_->setFrame(uploadFrame(180, 140, *scoreLabel_, uploadLabel_->font()));
+    line_->setFrame({0, 79, 320, 1});
+}
+
+// The tablet's 130-point row across 768 points: the names have the room up to the score column, which stands
+// round x 500 with its caption just before the score.
+void ResultCell::layOutForTablet()
+{
+    tagImageView_->setFrame({20, 50, 80, 30});
+    bookNameLabel_->setFrame({120, 10, 270, 42});
+    bookNameLabel_->setFont(ui::Font::boldSystem(34));
+    lessonNameLabel_->setFrame({120, 54, 270, 34});
+    lessonNameLabel_->setFont(ui::Font::system(28));
+    timeLabel_->setFrame({120, 90, 270, 30});
+    timeLabel_->setFont(ui::Font::system(24));
+    scoreBackground_->setFrame({420, 6, 160, 100});
+    scoreLabel_->setFrame({420, 12, 160, 48});
+    scoreLabel_->setFont(ui::Font::boldSystem(40));
+    uploadLabel_->setFont(ui::Font::system(20));
+    uploadLabel_->setFrame(uploadFrame(400, 200, *scoreLabel_, uploadLabel_->font()));
+    line_->setFrame({0, 129, 768, 1});
 }

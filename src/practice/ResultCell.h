@@ -25,6 +25,9 @@ public:
     ui::ImageView& scoreBackground() { return *scoreBackground_; }
 
 private:
+    void layOutForPhone();
+    void layOutForTablet();
+
     std::shared_ptr<ui::ImageView> tagImageView_, scoreBackground_;
     std::shared_ptr<ui::Label> bookNameLabel_, lessonNameLabel_, scoreLabel_, uploadLabel_, timeLabel_;
     std::shared_ptr<ui::View> line_;

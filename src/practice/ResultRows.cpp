@@ -43,8 +43,6 @@ int ResultRows::numberOfRows(ui::TableView&, int section) const
 
 std::optional<double> ResultRows::heightForRow(ui::TableView&, ui::IndexPath path) const
 {
-    // A score row holds its doubled phone layout on a tablet (its line at 158).
-    if (hub_.showType() == ResultHub::MyScores && !hub_.results().empty()) return HubViews::size(160, 80);
     if (hub_.showType() != ResultHub::PhoneHomework || hub_.homeworkInfos().empty()) return HubViews::size(130, 80);
     const HomeworkInfo& homework = *hub_.homeworkInfos()[static_cast<std::size_t>(path.section)];
     if (path.row == 0) return HubRows::requirementSize(homework.content).height + HubViews::size(110, 70);

@@ -23,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
@@ -120,7 +121,8 @@ void ResultViewController::loadView()
     myScoreButton_ = makeButton({2 * tabWidth, 0, tabWidth, top - 10}, 2, "myScoreButton");
     computerHomeworkButton_ = makeButton({0, 0, tabWidth, top - 10}, 3, "computerHomeworkButton");
     const double side = pad ? 50 : 30;
-    refreshButton_ = makeButton({screen.width - side - 10, 10, side, side}, 0, "refreshButton");
+    // Above the segment control's right end.
+    refreshButton_ = makeButton({screen.width - side - (pad ? 34 : 10), pad ? 5 : 10, side, side}, 0, "refreshButton");
     const double pageWidth = pad ? 160 : 80, pageY = screen.height - bottom + (pad ? 15 : 7);
     prevPageButton_ = makeButton({10, pageY, pageWidth, bottom - (pad ? 30 : 14)}, 0, "prevPageButton");
     prevPageButton_->setTitle("上一个作业");
@@ -210,7 +212,8 @@ void ResultViewController::showTabPictures(bool fromSegment)
     myScoreButton_->setImage(picture(showType_ == MyScores ? "MyScore1" : "MyScore2"));
     computerHomeworkButton_->setBackgroundImage(
         picture(showType_ == WebsiteHomework && !pad ? "PcWork1" : "PcWork2"));
-    if (!pad && showType_ != MyScores) refreshButton_->setImage(HubViews::picture("Refresh.png"));
+    // The refresh button shows its picture on both devices: without one it could not be seen.
+    if (showType_ != MyScores) refreshButton_->setImage(picture("Refresh"));
 }
 
 void ResultViewController::viewWillAppear(bool)
@@ -313,6 +316,8 @@ void ResultViewController::showWebsiteTab(bool fromSegment)
     moreBtn_ = std::make_shared<ui::Button>(pad ? ui::Rect{0, 20, 200, 48} : ui::Rect{0, 10, 100, 24});
     moreBtn_->setTitle("点击加载更多");
     moreBtn_->setTitleColor(ui::Color::black());
+    // On a tablet's larger footer its title is as large for its size as on a phone.
+    if (pad) moreBtn_->titleLabel().setFont(ui::KitTypeSizes::sheetButton(false));
     moreBtn_->setBackgroundColor(ui::Color::clear());
     moreBtn_->setName("moreButton");
     auto weak = std::weak_ptr<ResultViewController>(self());

@@ -17,6 +17,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -120,6 +121,8 @@ void RegisterViewController::loadView()
     registerBtn_->setTitle("注册");
     registerBtn_->setTitleColor(ui::Color::whiteColor());
     registerBtn_->setBackgroundColor(ui::Color::rgb(11, 85, 189));
+    // On a tablet the 60-point button carries its title in the type of the kit's 60-point alert buttons.
+    if (ScreenHelpers::isTablet()) registerBtn_->titleLabel().setFont(ui::KitTypeSizes::alertButton(true));
     auto logo = std::make_shared<ui::ImageView>(ui::Rect{(screen.width - 120) / 2, 20 + button.height + 30, 120, 40});
     logo->setImage(ui::Image::named("login_logo.png"));
     footer->addSubview(registerBtn_);

@@ -123,8 +123,8 @@ void WordRoundLayout::buildStars()
 
 void WordRoundLayout::buildVoice(double k)
 {
-    // On a tablet the column (replay, microphone, hand mode) stays within the picture's height and its centre
-    // stands far enough out that the hand-mode button clears the picture.
+    // The column (replay, microphone, hand mode) stands far enough out that the hand-mode button, its widest
+    // part, clears the picture on both devices; on a tablet it also stays within the picture's height.
     const bool tablet = ScreenHelpers::isTablet();
     const double side = VocabularyViews::size(88, 56 * k), gap = VocabularyViews::size(8, 6 * k);
     const double iconCentreY = wordIcon->frame().midY();
@@ -134,7 +134,7 @@ void WordRoundLayout::buildVoice(double k)
     const ui::Size mode{VocabularyViews::size(128, 76 * k), VocabularyViews::size(40, 26 * k)};
     selectModeBtn = VocabularyViews::button({10 * k, iconCentreY + side / 2 + gap, mode.width, mode.height}, "selectMode",
                                             "左手模式", ui::Color::rgb(30, 136, 229), VocabularyViews::size(20, 12 * k));
-    voiceOffset = tablet ? mode.width / 2 + 16 : 0.6 * side;
+    voiceOffset = mode.width / 2 + VocabularyViews::size(16, 6 * k);
     const double replaySide = VocabularyViews::size(44, 30 * k);
     playRecord = std::make_shared<ui::Button>(ui::Rect{0, iconCentreY - side / 2 - replaySide - gap, replaySide, replaySide});
     playRecord->setName("playRecord");

@@ -7,6 +7,9 @@
 #include "dubbing/YCMostViewController_iPad.h"
 #include "dubbing/YCMostViewiPadCell.h"
 #include "dubbing/YCRouterEvents.h"
+#include "support/HostScreenRendering.h"
+
+#include <QImage>
 
 namespace dubbingtest {
 namespace gallery_tablet_lists_test {
@@ -99,6 +102,19 @@ TEST_F(GalleryTabletListsTest, TheNewestListsFooterOffersPagesUntilAShortOne)
     EXPECT_EQ(list->dataArray().size(), 13u);
     EXPECT_EQ(footer(*list).loadMoreBtn().title(ui::Normal), "没有更多了");
     EXPECT_FALSE(footer(*list).loadMoreBtn().isEnabled());
+    // Switched off, its title still reads: dark strokes on the faded pink, not faded white on pink.
+    {
+        ui::Button& button = footer(*list).loadMoreBtn();
+        const ui::Rect box = button.convertRectTo(button.bounds(), nullptr);
+        const QImage shot = testsupport::renderScreen(2).copy(
+            static_cast<int>(box.minX() * 2), static_cast<int>(box.minY() * 2), static_cast<int>(box.width() * 2),
+            static_cast<int>(box.height() * 2));
+        int dark = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixelColor(x, y).lightness() < 110) ++dark;
+        EXPECT_GT(dark, 100) << "the title's strokes";
+    }
 
     ASSERT_TRUE(driver().tap(list->refreshButton()));
     settleList(*list);

@@ -29,7 +29,9 @@
 #include "schoolserver/HomeworkSite.h"
 #include "shell/HomeNotifications.h"
 #include "shell/LessonsViewController.h"
+#include "support/DeviceScope.h"
 #include "support/HostScreenRendering.h"
+#include "platform/ui/ImageCatalog.h"
 #include "support/TableDriver.h"
 
 #include <QImage>
@@ -718,6 +720,37 @@ TEST_F(HubScreenTest, PicturesOfTheThreeTabs)
         EXPECT_TRUE(holdsColour(image, tab.colour)) << tab.name;
         if (const char* keep = std::getenv("PARLORA_HUB_PNG_DIR"))
             fs::copy_file(file, fs::path(keep) / tab.name, fs::copy_options::overwrite_existing);
+    }
+    EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
+}
+
+// The website tab on both devices: the refresh button shows a picture of the device's own size (a tablet's
+// used to have none, so it could not be seen) and the load-more footer is set in a type that grows with the
+// tablet's larger footer, never smaller than the phone's.
+TEST_F(HubScreenTest, TheWebsiteTabsRefreshPictureAndLoadMoreTypeOnBothDevices)
+{
+    serveWebsite(nlohmann::json::array({websiteHomework(71, "1"), websiteHomework(72, "3")}));
+    double phoneType = 0;
+    for (const ui::Device& device : {ui::Device::phone320x568(), ui::Device::tablet768x1024()}) {
+        SCOPED_TRACE(device.pixelSizeName());
+        testsupport::DeviceScope scope(device);
+        showPhone();
+        selectTab(0);
+        ASSERT_TRUE(waitFor([&] { return screen->otherHomeworkInfos().size() == 2; }));
+        ui::Button& refresh = screen->refreshButton();
+        EXPECT_FALSE(refresh.isHidden());
+        ASSERT_TRUE(refresh.image(ui::Normal).has_value()) << "a refresh button that cannot be seen";
+        const ui::Size picture = ui::ImageCatalog::shared().sizeOf(*refresh.image(ui::Normal));
+        EXPECT_GT(picture.width, 0);
+        EXPECT_LE(picture.width, refresh.frame().width());
+        EXPECT_LE(refresh.frame().maxY(), screen->segmentControl().frame().minY()) << "above the segment control";
+        const double type = screen->moreButton()->titleLabel().font().size;
+        if (device.isTablet())
+            EXPECT_GE(type, phoneType * 1.4);
+        else
+            phoneType = type;
+        navigation->popViewController(false);
+        driver().settle();
     }
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
 }

@@ -20,6 +20,7 @@
 #include <QColor>
 #include <QImage>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -342,6 +343,36 @@ TEST_F(ResultAlertViewTest, TheHostPaintsTheScoreTheRingAndTheDarkenedScreen)
     EXPECT_NEAR(backdrop.green(), 51, 3);
     EXPECT_NEAR(backdrop.blue(), 51, 3);
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
+}
+
+// A low score's short arc still stands on its circle: the pale track runs round the whole ring, under the arc.
+TEST_F(ResultAlertViewTest, TheRingShowsItsWholeTrackAtALowScore)
+{
+    auto report = show(followRead(5, 0.1));
+    const QImage image = testsupport::renderScreen(2);
+    if (const char* keep = std::getenv("PARLORA_REPORT_PNG")) image.save(QString::fromStdString(keep));  // to look at
+    const ui::Rect card = report->card().frame(), ring = report->scoreRing().frame();
+    const ui::Point centre{card.origin.x + ring.midX(), card.origin.y + ring.midY()};
+    const double radius = report->scoreRing().ring()->arc->radius;
+    const auto pixel = [&](double x, double y) {
+        return image.pixelColor(static_cast<int>(std::lround(x * 2)), static_cast<int>(std::lround(y * 2)));
+    };
+    ASSERT_NE(report->scoreRing().track(), nullptr);
+    const ui::Color track = report->scoreRing().track()->strokeColor;
+    EXPECT_NE(track, ui::Color::whiteColor()) << "a track that shows on the white card";
+    // The stroke's middle at nine, six and three o'clock, where a 5-point arc never reaches, is the track's.
+    for (const ui::Point p : {ui::Point{centre.x - radius, centre.y}, ui::Point{centre.x, centre.y + radius},
+                              ui::Point{centre.x + radius, centre.y}}) {
+        const QColor shown = pixel(p.x, p.y);
+        EXPECT_NEAR(shown.red(), track.r * 255, 6) << p.x << "," << p.y;
+        EXPECT_NEAR(shown.green(), track.g * 255, 6) << p.x << "," << p.y;
+        EXPECT_NEAR(shown.blue(), track.b * 255, 6) << p.x << "," << p.y;
+    }
+    // Just past twelve o'clock the score's own arc lies over the track.
+    const QColor arc = pixel(centre.x + 4, centre.y - radius);
+    EXPECT_NEAR(arc.red(), 20, 30);
+    EXPECT_NEAR(arc.green(), 185, 30);
+    EXPECT_NEAR(arc.blue(), 214, 30);
 }
 
 // The card picture leaves the captions on plain card colour, its close area carries a picture, and the status

@@ -3,6 +3,8 @@
 #include "AccountScreenTest.h"
 
 #include "platform/foundation/Configuration.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FontMetrics.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/TableView.h"
@@ -294,6 +296,31 @@ TEST_F(RegisterScreenTest, TheHostPaintsTheForm)
     ASSERT_TRUE(testsupport::saveScreenPng(file, 2));
     EXPECT_FALSE(QImage(QString::fromStdString(file.string())).isNull());
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
+}
+
+// The submit button carries "注册" in a type made for its size: the phone's 280 by 44 button keeps its type, the
+// tablet's 480 by 60 one sets it in the kit's tablet type of 60-point buttons, the title whole inside the button.
+TEST(RegisterLayoutTest, TheSubmitButtonsTitleIsSetForTheDevicesButton)
+{
+    struct Case {
+        ui::Device device;
+        ui::Size button;
+        double type;
+    };
+    for (const Case& c :
+         {Case{ui::Device::phone320x568(), {280, 44}, 18}, Case{ui::Device::tablet768x1024(), {480, 60}, 22}}) {
+        SCOPED_TRACE(c.device.pixelSizeName());
+        testsupport::ScreenEnvironment::Options options;
+        options.device = c.device;
+        testsupport::ScreenEnvironment env(options);
+        auto screen = std::make_shared<RegisterViewController>();
+        env.driver().showInNavigation(screen);
+        env.driver().settle();
+        ui::Button& button = screen->registerBtn();
+        EXPECT_EQ(button.frame().size, c.button);
+        EXPECT_EQ(button.titleLabel().font().size, c.type);
+        EXPECT_LE(ui::FontMetrics::shared().lineHeight(button.titleLabel().font()), button.frame().height());
+    }
 }
 
 }  // namespace register_view_controller_test

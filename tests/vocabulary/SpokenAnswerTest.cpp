@@ -295,11 +295,17 @@ TEST_F(SpokenAnswerTest, HandModeStartsRightHandedAndTheButtonSwapsSides)
     const double centre = round->view().bounds().width() / 2;
     EXPECT_DOUBLE_EQ(picture->frame().midX(), centre - 20);
     EXPECT_GT(microphone().frame().midX(), picture->frame().maxX());
+    ui::View* handMode = driver().findByName("selectMode");
+    ASSERT_NE(handMode, nullptr);
+    EXPECT_GE(handMode->frame().minX(), picture->frame().maxX()) << "the hand-mode button clears the picture";
+    EXPECT_LE(handMode->frame().maxX(), round->view().bounds().width());
     ASSERT_TRUE(driver().tap("左手模式"));
     EXPECT_FALSE(fnd::UserDefaults::standard()->boolean(StudyWordsController::kRightHandKey));
     EXPECT_TRUE(fnd::UserDefaults::standard()->contains(StudyWordsController::kRightHandKey));
     EXPECT_DOUBLE_EQ(picture->frame().midX(), centre + 20);
     EXPECT_LT(microphone().frame().midX(), picture->frame().minX());
+    EXPECT_LE(handMode->frame().maxX(), picture->frame().minX()) << "on the left too";
+    EXPECT_GE(handMode->frame().minX(), 0);
     EXPECT_NE(driver().findByText("右手模式"), nullptr);
 
     startRound({2, 2});

@@ -2,12 +2,13 @@
 
 #include "exams/views/MPUtils.h"
 #include "exams/views/YCHeight.h"
+#include "platform/ui/KitTypeSizes.h"
 
 #include <algorithm>
 
 namespace {
 constexpr unsigned kThickness = 4;
-constexpr double kTabletFont = 19;
+constexpr double kTabletFont = 22; // the kit's tablet type of hints and bar buttons
 // The tablet's text column, as wide as the tablet forms of the neighbouring screens.
 constexpr double kTabletTextWidth = 580;
 } // namespace
@@ -71,8 +72,16 @@ std::shared_ptr<ui::Button> DeviceCheckParts::confirmButton()
     button->setTitle("开始考试");
     button->setTitleColor(ui::Color::whiteColor());
     button->setBackgroundColor(ui::Color::hex("#006cc9"));
-    button->layer().cornerRadius = 20;
+    const bool tablet = MPUtils::deviceIsIpad();
+    button->layer().cornerRadius = tablet ? 30 : 20;
+    if (tablet) button->titleLabel().setFont(ui::KitTypeSizes::alertButton(true));
     return button;
+}
+
+ui::Rect DeviceCheckParts::confirmFrame(ui::Size screen)
+{
+    const ui::Size size = MPUtils::deviceIsIpad() ? ui::Size{400, 60} : ui::Size{200, 40};
+    return {(screen.width - size.width) / 2, screen.height - YCHeight::sized(180, 100), size.width, size.height};
 }
 
 void DeviceCheckParts::setConfirmEnabled(ui::Button& button, bool enabled)

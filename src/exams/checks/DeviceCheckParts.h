@@ -28,8 +28,10 @@ public:
     static ui::Rect textFrame(double screenWidth, double y, double height);
     // A label with its text; on phones in the system font of `phoneSize` (tablets keep the larger default).
     static std::shared_ptr<ui::Label> label(const std::string& name, const std::string& text, double phoneSize);
-    // "开始考试", named "confirmBtn".
+    // "开始考试", named "confirmBtn": 200 by 40 points on a phone, 400 by 60 in the type of the kit's 60-point
+    // buttons on a tablet; `confirmFrame` stands it centred above the foot of a screen of `screen` size.
     static std::shared_ptr<ui::Button> confirmButton();
+    static ui::Rect confirmFrame(ui::Size screen);
     // Enables or disables it, blue when enabled and grey when not.
     static void setConfirmEnabled(ui::Button& button, bool enabled);
 };

@@ -2,6 +2,8 @@
 
 #include "platform/ui/PickerView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace ui {
@@ -61,9 +63,14 @@ Rect TimePicker::selectionBand() const
 
 void TimePicker::layoutSubviews()
 {
+    // The wheels show whole rows only: as many as fit, an odd number so that the middle one lies across the
+    // band, and the wheels centred on the picker's middle (no row cut in half at their top and bottom edges).
     const Rect b = bounds();
-    hours_->setFrame({b.midX() - kWheelWidth - 4, b.minY(), kWheelWidth, b.height()});
-    minutes_->setFrame({b.midX() + 4, b.minY(), kWheelWidth, b.height()});
+    const double row = PickerView::rowHeight();
+    const int rows = std::max(1, static_cast<int>(std::floor((b.height() / row - 1) / 2)) * 2 + 1);
+    const double height = std::min(b.height(), rows * row), top = b.midY() - height / 2;
+    hours_->setFrame({b.midX() - kWheelWidth - 4, top, kWheelWidth, height});
+    minutes_->setFrame({b.midX() + 4, top, kWheelWidth, height});
 }
 
 std::string TimePicker::describe() const

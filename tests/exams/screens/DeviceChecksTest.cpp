@@ -7,6 +7,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/media/MediaDevices.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Label.h"
@@ -255,6 +256,60 @@ TEST(DeviceChecksLayoutTest, ATabletsChecksSetTheirTextsInACentredColumn)
             EXPECT_EQ(description->font().size, c.descriptionType);
         }
     }
+}
+
+// A tablet's check uses its height: the parts spread down past the screen's middle, none over another, and
+// "开始考试" is a tablet-sized button in the tablet's type above the foot; a phone keeps its 200 by 40 button.
+TEST(DeviceChecksLayoutTest, ATabletsChecksSpreadDownTheScreenToATabletSizedButton)
+{
+    struct Case {
+        ui::Device device;
+        ui::Size button;
+        double buttonType;
+    };
+    for (const Case& c :
+         {Case{ui::Device::phone320x568(), {200, 40}, 15}, Case{ui::Device::tablet768x1024(), {400, 60}, 22}}) {
+        SCOPED_TRACE(c.device.screenSize().width);
+        testsupport::ScreenEnvironment::Options options;
+        options.device = c.device;
+        for (bool microphone : {true, false}) {
+            SCOPED_TRACE(microphone ? "microphone" : "earphone");
+            testsupport::ScreenEnvironment env(options);
+            MPUtils::storeDeviceModel(c.device.isTablet());
+            std::shared_ptr<ui::ViewController> check;
+            if (microphone)
+                check = std::make_shared<YCSpokenViewController>();
+            else
+                check = std::make_shared<YCListeningViewController>("77");
+            env.driver().showInNavigation(check);
+            env.driver().settle();
+            const double height = c.device.screenSize().height;
+            auto* confirm = dynamic_cast<ui::Button*>(env.driver().findByName("confirmBtn"));
+            ASSERT_NE(confirm, nullptr);
+            const ui::Rect button = confirm->convertRectTo(confirm->bounds(), nullptr);
+            EXPECT_EQ(button.size, c.button);
+            EXPECT_GE(confirm->titleLabel().font().size, c.buttonType);
+            EXPECT_LE(button.maxY(), height - 40) << "above the foot";
+            const std::vector<std::string> names = microphone
+                ? std::vector<std::string>{"discriptionLabel", "recordLab", "hello_lab", "hi_lab", "recordButton",
+                                           "remindLabel", "earphoneLabel"}
+                : std::vector<std::string>{"discriptionLabel", "listenTextLab", "hello_Lab", "hi_lab", "playAudioButton"};
+            double previousBottom = 0, lowest = 0;
+            for (const std::string& name : names) {
+                ui::View* part = env.driver().findByName(name);
+                ASSERT_NE(part, nullptr) << name;
+                const ui::Rect frame = part->convertRectTo(part->bounds(), nullptr);
+                EXPECT_GE(frame.minY(), previousBottom) << name << " under the part before it";
+                previousBottom = frame.maxY();
+                lowest = std::max(lowest, frame.maxY());
+            }
+            EXPECT_LT(lowest, button.minY()) << "the button below everything";
+            if (c.device.isTablet()) EXPECT_GT(lowest, height / 2) << "the check uses the tablet's height";
+            if (auto* label = dynamic_cast<ui::Label*>(env.driver().findByName(microphone ? "hello_lab" : "hello_Lab")))
+                EXPECT_GE(label->font().size, c.device.isTablet() ? 22 : 15);
+        }
+    }
+    MPUtils::storeDeviceModel(false);
 }
 
 }  // namespace device_checks_test

@@ -4,9 +4,12 @@
 #include "exams/views/YCHeight.h"
 #include "exams/views/YCTimeInterval.h"
 #include "exams/views/YCTitleView.h"
+#include "platform/foundation/StorageFolders.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ImageCatalog.h"
 #include "platform/ui/FontMetrics.h"
 #include "support/ScreenTest.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +139,27 @@ TEST_F(TestViewHelpersTest, TitleBarLaysOutItsPartsAndReportsTheBackTap)
     auto bare = std::make_shared<YCTitleView>(ui::Rect{0, 0, 320, 44});
     bare->setTitleLabelWhithText(std::string("x"));
     EXPECT_TRUE(bare->subviews().empty()) << "a bar made in code has no parts";
+}
+
+// The back button's picture stands inside the 64-point bar of the test screens, above the bar's bottom line
+// (its last 3 points), on a tablet as on a phone: its background never hangs over the line.
+TEST_F(TestViewHelpersTest, TheBackButtonsPictureStaysAboveTheBarsBottomLine)
+{
+    fnd::StorageFolders::setResourceRoot(PARLORA_RESOURCES_DIR);
+    for (const bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "tablet" : "phone");
+        MPUtils::storeDeviceModel(tablet);
+        auto bar = YCTitleView::loaded({0, 0, tablet ? 768.0 : 320.0, 64});
+        bar->layoutIfNeeded();
+        const ui::Size picture = ui::ImageCatalog::shared().sizeOf(*bar->backButton()->image(ui::Normal));
+        ASSERT_GT(picture.height, 0) << "the picture is there";
+        const ui::Rect button = bar->backButton()->frame();
+        const double top = button.midY() - picture.height / 2, bottom = button.midY() + picture.height / 2;
+        EXPECT_GE(top, 0);
+        EXPECT_LE(bottom, 64 - 3) << "over the bar's bottom line";
+        EXPECT_LE(picture.width, button.width());
+    }
+    MPUtils::storeDeviceModel(false);
 }
 
 }  // namespace test_view_helpers_test

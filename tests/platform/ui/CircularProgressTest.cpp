@@ -100,8 +100,21 @@ TEST_F(CircularProgressTest, StaticRingAndPlainButton)
     EXPECT_EQ(stat->layer().sublayers().front().get(), stat->backgroundDisc());  // below the ring
     EXPECT_DOUBLE_EQ(stat->backgroundDisc()->arc->radius, 32);
 
+    stat->setTrackColor(ui::Color::gray());
+    ASSERT_NE(stat->track(), nullptr);
+    const auto& layers = stat->layer().sublayers();
+    EXPECT_EQ(layers.back().get(), stat->ring()) << "the ring on top of its track";
+    EXPECT_EQ(layers.end()[-2].get(), stat->track());
+    EXPECT_DOUBLE_EQ(stat->track()->strokeEnd, 1) << "the whole circle";
+    EXPECT_DOUBLE_EQ(stat->track()->arc->radius, stat->ring()->arc->radius);
+    EXPECT_DOUBLE_EQ(stat->track()->lineWidth, 4);
+    stat->setTrackColor(ui::Color::red());
+    EXPECT_EQ(layers.size(), 3u) << "a new colour replaces the track";
+
     auto plain = ui::make<CircularProgress>(ui::Rect{0, 0, 60, 60});
     EXPECT_EQ(plain->ring(), nullptr);
+    plain->setTrackColor(ui::Color::gray());
+    EXPECT_EQ(plain->track(), nullptr) << "no ring, no track";
     plain->start();
     EXPECT_FALSE(plain->isFilling());
     plain->stop();

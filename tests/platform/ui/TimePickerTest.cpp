@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace time_picker_test {
 
 using ui::PickerView;
@@ -140,6 +143,39 @@ TEST(TimePickerDeviceTest, ATabletsWheelsHaveTheTabletsRowsAndTypeAndTheirRowsTa
         ASSERT_TRUE(ui.tapAt({hourX, band.y + 2 * c.rowHeight}));
         ui.advance(1);
         EXPECT_EQ(picker->hour(), 22);
+    }
+}
+
+// The wheels stop at whole rows: none is cut in half at their top or bottom edge, whatever the picker's height,
+// and the middle row still lies across the picker's band.
+TEST(TimePickerDeviceTest, TheWheelsShowWholeRowsAtTheirEdges)
+{
+    for (const ui::Device& device : {ui::Device::phone320x568(), ui::Device::tablet768x1024()}) {
+        for (const double height : {170.0, 250.0, 200.0, 137.0, 44.0 * 5}) {
+            SCOPED_TRACE(std::to_string(device.screenSize().width) + " wide, " + std::to_string(height) + " high");
+            testsupport::UiDriver ui(device);
+            auto picker = ui::make<ui::TimePicker>(ui::Rect{0, 100, device.screenSize().width, height});
+            picker->setTime(20, 30);
+            ui.window().addSubview(picker);
+            ui.settle();
+            for (PickerView* wheel : {&picker->hourWheel(), &picker->minuteWheel()}) {
+                const double rows = wheel->bounds().height() / PickerView::rowHeight();
+                EXPECT_DOUBLE_EQ(rows, std::round(rows)) << "whole rows";
+                EXPECT_EQ(static_cast<int>(std::round(rows)) % 2, 1) << "an odd number, the middle one across the band";
+                EXPECT_LE(wheel->frame().height(), height);
+                EXPECT_DOUBLE_EQ(wheel->frame().midY(), picker->bounds().midY());
+                for (int row = 0; row < static_cast<int>(wheel->rows().size()); ++row) {
+                    const ui::Rect frame = wheel->rowFrame(row);
+                    const bool inside = frame.minY() >= wheel->bounds().minY() - 1e-9 &&
+                                        frame.maxY() <= wheel->bounds().maxY() + 1e-9;
+                    const bool outside = frame.maxY() <= wheel->bounds().minY() + 1e-9 ||
+                                         frame.minY() >= wheel->bounds().maxY() - 1e-9;
+                    EXPECT_TRUE(inside || outside) << "row " << row << " cut at the edge";
+                }
+            }
+            EXPECT_DOUBLE_EQ(picker->hourWheel().convertRectTo(picker->hourWheel().selectionBand(), picker.get()).midY(),
+                             picker->selectionBand().midY());
+        }
     }
 }
 

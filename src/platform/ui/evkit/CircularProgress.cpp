@@ -47,6 +47,22 @@ void CircularProgress::setCircleBackgroundColor(ui::Color color)
                             ui::Color::clear(), strokeEnd_);
 }
 
+void CircularProgress::setTrackColor(ui::Color color)
+{
+    if (!ring_) return;
+    if (track_) track_->removeFromSuperlayer();
+    track_ = std::make_shared<ui::ShapeLayer>();
+    track_->frame = ring_->frame;
+    track_->arc = ring_->arc;
+    track_->fillColor = ui::Color::clear();
+    track_->strokeColor = color;
+    track_->lineWidth = ring_->lineWidth;
+    // Below the ring, above a background disc.
+    ring_->removeFromSuperlayer();
+    layer().addSublayer(track_);
+    layer().addSublayer(ring_);
+}
+
 void CircularProgress::setDuration(double seconds)
 {
     if (ring_) ring_->strokeEnd = 0;

@@ -31,6 +31,8 @@ public:
     const std::shared_ptr<CircularProgressDelegate>& delegate() const { return delegate_; }
 
     void setCircleBackgroundColor(ui::Color color);
+    // A whole ring of `color` under the ring, so that a small fraction still shows the circle it belongs to.
+    void setTrackColor(ui::Color color);
     void setCircleBackgroundImage(std::optional<ui::Image> image) { setBackgroundImage(std::move(image)); }
     // Empties the ring and sets the fraction added per tick; call before start().
     void setDuration(double seconds);
@@ -44,6 +46,7 @@ public:
     float step() const { return step_; }
     ui::ShapeLayer* ring() const { return ring_.get(); }
     ui::ShapeLayer* backgroundDisc() const { return disc_.get(); }
+    ui::ShapeLayer* track() const { return track_.get(); }
     bool isFilling() const { return link_ != nullptr; }
 
     std::string describe() const override;
@@ -55,7 +58,7 @@ private:
     void stopLink();
 
     std::string id_;
-    std::shared_ptr<ui::ShapeLayer> ring_, disc_;
+    std::shared_ptr<ui::ShapeLayer> ring_, disc_, track_;
     std::shared_ptr<ui::DisplayLink> link_;
     float step_ = 0;
     float lineWidth_ = 0;
