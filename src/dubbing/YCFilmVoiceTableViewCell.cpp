@@ -14,7 +14,7 @@ void YCFilmVoiceTableViewCell::setContent(const std::string& picture, const std:
 {
     // The banner keeps the phone's shape (300 by 128 points on a 144-point row), centred across the row.
     const double banner = (height - 16) * 300 / 128;
-    const double w = contentView().bounds().size.width > 0 ? contentView().bounds().size.width : banner + 20;
+    const double w = bounds().size.width > 0 ? bounds().size.width : banner + 20;
     const double left = (w - banner) / 2;
     setName(picture);
     typeImageView_->setFrame({left, 8, banner, height - 16});
