@@ -4,6 +4,7 @@
 #include "dubbing/YCGalleryViews.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/Utf16.h"
 
@@ -11,7 +12,20 @@ namespace {
 
 const ui::Color kDark = ui::Color::rgb(51, 51, 51), kGrey = ui::Color::rgb(130, 130, 130),
                 kBlue = ui::Color::rgb(60, 120, 200);
-constexpr double kHead = 46, kTop = 10, kButtonWidth = 34, kButtonHeight = 24;
+constexpr double kHead = 46, kTop = 10;
+
+// The date and the buttons' row: a phone's 12- and 14-point type in 34 by 24 buttons 4 points from the row's end,
+// 38 points apart; a tablet's type of the kit's tablet sizes in larger buttons further from the end.
+struct ButtonRow {
+    double width, height, step, end, buttonType, dateType;
+};
+
+ButtonRow buttonRow()
+{
+    using ui::KitTypeSizes;
+    return {KitTypeSizes::pick(34, 52), KitTypeSizes::pick(24, 28), KitTypeSizes::pick(38, 64), KitTypeSizes::pick(4, 24),
+            KitTypeSizes::alertMessage().size, KitTypeSizes::hudDetails().size};
+}
 
 double screenWidth() { return ui::Device::current().screenSize().width; }
 
@@ -20,11 +34,12 @@ double textWidth(bool isSubMessage) { return screenWidth() - (isSubMessage ? 122
 std::shared_ptr<ui::Button> textButton(ui::View& parent, const std::string& name, const std::string& title,
                                        std::function<void()> pressed)
 {
-    auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, kButtonWidth, kButtonHeight});
+    const ButtonRow row = buttonRow();
+    auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, row.width, row.height});
     button->setName(name);
     button->setTitle(title);
     button->setTitleColor(kBlue);
-    button->titleLabel().setFont(ui::Font::system(14));
+    button->titleLabel().setFont(ui::Font::system(row.buttonType));
     button->addTarget([pressed = std::move(pressed)](ui::Control&) { pressed(); }, ui::TouchUpInside);
     parent.addSubview(button);
     return button;
@@ -65,7 +80,8 @@ YCCommentCell::YCCommentCell() : ui::TableViewCell(ui::TableViewCellStyle::Defau
     commentLb_ = YCGalleryViews::label(content, {}, 16, kDark);
     commentLb_->setNumberOfLines(0);
     commentLb_->setName("commentLb");
-    timeLb_ = YCGalleryViews::label(content, {}, 12, kGrey);
+    timeLb_ = YCGalleryViews::label(content, {}, buttonRow().dateType, kGrey);
+    timeLb_->setName("timeLb");
     replyBtn_ = textButton(content, "replyBtn", "回复", [this] { commentBtn_Pressed(); });
     openMoreBtn_ = textButton(content, "openMoreBtn", "展开", [this] { openMoreBtn_Pressed(); });
     realDeleteBtn_ = textButton(content, "realDeleteBtn", "删除", [this] { realDeleteBtn_Pressed(); });
@@ -110,12 +126,13 @@ void YCCommentCell::layout(double nameHeight, double textHeight)
     headImageView_->setFrame({headImageViewLeading_, kTop, kHead, kHead});
     nameAndClassLb_->setFrame({left, kTop, width, nameHeight});
     commentLb_->setFrame({left, kTop + nameHeight + 10, width, textHeight});
-    // The buttons' row fills the last 24 points of H(name) + 30 + H(text) + 20.
-    const double row = kTop + nameHeight + 10 + textHeight + 6;
-    timeLb_->setFrame({left, row, 120, kButtonHeight});
-    replyBtn_->setFrame({w - 38, row, kButtonWidth, kButtonHeight});
-    openMoreBtn_->setFrame({w - 76, row, kButtonWidth, kButtonHeight});
-    realDeleteBtn_->setFrame({w - 38 + readDeleteBtnDistance_, row, kButtonWidth, kButtonHeight});
+    // The buttons' row fills the last points of H(name) + 30 + H(text) + 20 (24 on a phone, 28 on a tablet).
+    const ButtonRow b = buttonRow();
+    const double row = kTop + nameHeight + 10 + textHeight + 30 - b.height, reply = w - b.end - b.width;
+    timeLb_->setFrame({left, row, b.dateType * 10, b.height});
+    replyBtn_->setFrame({reply, row, b.width, b.height});
+    openMoreBtn_->setFrame({reply - b.step, row, b.width, b.height});
+    realDeleteBtn_->setFrame({reply + readDeleteBtnDistance_ / 38 * b.step, row, b.width, b.height});
 }
 
 void YCCommentCell::openMoreBtn_Pressed()

@@ -5,6 +5,7 @@
 #include "dubbing/YCGalleryViews.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,12 +108,17 @@ YCFilmVoiceDetailViews::YCFilmVoiceDetailViews(ui::View& root)
     // panel starts on phones (nothing of the row peeks above it).
     const double praiseWidth = tablet ? 120 : 80;
     praiseView = std::make_shared<YCPraiseView>(ui::Rect{w - side - 2 * praiseWidth, y, praiseWidth, 30});
+    // The praise and comment counts in one type, each label a whole line of it high.
+    const ui::Font countFont = ui::Font::system(m.small);
+    const double countHeight = std::max(20.0, ui::TextMetrics().lineSize("0", countFont).height);
+    ui::Label& praiseCount = praiseView->praiselabel();
+    praiseCount.setFont(countFont);
+    praiseCount.setFrame({praiseCount.frame().origin, {praiseCount.frame().size.width, countHeight}});
     content.addSubview(praiseView);
     auto commentIcon = std::make_shared<ui::ImageView>(ui::Rect{w - side - praiseWidth, y, 24, 20});
     commentIcon->setImage(ui::Image::named("yc_filemVoice_comment"));
     content.addSubview(commentIcon);
-    commentCountLabel = label(content, {w - side - praiseWidth + 28, y + 5, praiseWidth - 28, 20},
-                              ui::Font::system(m.small), kGrey);
+    commentCountLabel = label(content, {w - side - praiseWidth + 28, y + 5, praiseWidth - 28, countHeight}, countFont, kGrey);
     commentCountLabel->setName("commentCountLabel");
     commentButton = button(content, {w - side - praiseWidth, y, praiseWidth, 30}, "commentButton");
     y += (tablet ? 32 : 18) + m.gap;

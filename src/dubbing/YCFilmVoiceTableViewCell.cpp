@@ -12,14 +12,17 @@ YCFilmVoiceTableViewCell::YCFilmVoiceTableViewCell() : ui::TableViewCell(ui::Tab
 
 void YCFilmVoiceTableViewCell::setContent(const std::string& picture, const std::string& title, double height)
 {
-    const double w = contentView().bounds().size.width > 0 ? contentView().bounds().size.width : height / 144 * 320;
+    // The banner keeps the phone's shape (300 by 128 points on a 144-point row), centred across the row.
+    const double banner = (height - 16) * 300 / 128;
+    const double w = bounds().size.width > 0 ? bounds().size.width : banner + 20;
+    const double left = (w - banner) / 2;
     setName(picture);
-    typeImageView_->setFrame({10, 8, w - 20, height - 16});
+    typeImageView_->setFrame({left, 8, banner, height - 16});
     typeImageView_->setImage(ui::Image::named(picture));
     // The title's type grows with the row (30 points on a 144-point phone row); its line, a third taller than
     // the type, grows with it, so a tablet's larger title is not cut at the label's foot.
     const double type = height / 144 * 30, line = type * 4 / 3;
-    title_->setFrame({30, height / 2 - line / 2, w - 60, line});
+    title_->setFrame({left + 20, height / 2 - line / 2, banner - 40, line});
     title_->setFont(ui::Font::boldSystem(type));
     title_->setText(title);
 }

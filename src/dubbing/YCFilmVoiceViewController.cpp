@@ -9,6 +9,8 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const kRowTitles[] = {"最热配音", "最新配音", "最佳配音"};
@@ -52,7 +54,10 @@ void YCFilmVoiceViewController::viewWillAppear(bool)
 
 std::optional<double> YCFilmVoiceViewController::heightForRow(ui::TableView&, ui::IndexPath)
 {
-    return ui::Device::current().screenSize().width / 320 * 144;
+    // The banners grow with the width (144 points on a 320-point phone), but all three stay on the screen: a
+    // tablet's are as high as a third of the room under the title bar, and keep their shape.
+    const ui::Size screen = ui::Device::current().screenSize();
+    return std::min(screen.width / 320 * 144, (screen.height - YCGalleryViews::titleHeight()) / 3);
 }
 
 std::shared_ptr<ui::TableViewCell> YCFilmVoiceViewController::cellForRow(ui::TableView& table, ui::IndexPath path)

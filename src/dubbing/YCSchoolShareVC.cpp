@@ -9,9 +9,12 @@
 #include "dubbing/YCShareMessageRules.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Hint.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/WeakAction.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -36,38 +39,62 @@ std::shared_ptr<YCSchoolShareVC> YCSchoolShareVC::self()
     return std::static_pointer_cast<YCSchoolShareVC>(shared_from_this());
 }
 
+// The screen's column: across a phone less 11 points each side; on a tablet a centred column in the tablet's
+// type, with taller boxes and buttons.
+struct YCSchoolShareVC::Column {
+    double x, width, message, button, names, send, gap, type;
+
+    static Column onDevice(double screenWidth)
+    {
+        if (!ScreenHelpers::isTablet())
+            return {11, screenWidth - 22, 110, 40, 80, 44, 12, 15};
+        const double width = std::min(screenWidth - 2 * 40, 600.0);
+        return {(screenWidth - width) / 2, width, 200, 60, 120, 64, 24, ui::KitTypeSizes::hint().size};
+    }
+};
+
+double YCSchoolShareVC::textSize() { return Column::onDevice(ui::Device::current().screenSize().width).type; }
+
 void YCSchoolShareVC::loadView()
 {
     const ui::Size screen = ui::Device::current().screenSize();
     const double w = screen.width, top = YCGalleryViews::titleHeight();
+    const Column c = Column::onDevice(w);
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, w, screen.height});
     root->setBackgroundColor(kBackground);
     headerView_ = std::make_shared<YCTitleHeadView>(ui::Rect{0, 0, w, top});
     root->addSubview(headerView_);
-    commentTextView_ = std::make_shared<ui::TextView>(ui::Rect{11, top + 12, w - 22, 110});
+    double y = top + c.gap;
+    commentTextView_ = std::make_shared<ui::TextView>(ui::Rect{c.x, y, c.width, c.message});
     commentTextView_->setName("commentTextView");
     commentTextView_->layer().borderWidth = 1;
     commentTextView_->layer().borderColor = kLightGrey;
     root->addSubview(commentTextView_);
-    selectButton_ = std::make_shared<ui::Button>(ui::Rect{11, top + 134, w - 22, 40});
+    y += c.message + c.gap;
+    selectButton_ = std::make_shared<ui::Button>(ui::Rect{c.x, y, c.width, c.button});
     selectButton_->setName("selectStudentBtn");
     selectButton_->setTitle("选择同学");
     selectButton_->setTitleColor(ui::Color::whiteColor());
     selectButton_->setBackgroundColor(ui::Color::rgb(30, 136, 229));
     root->addSubview(selectButton_);
-    contentBgView_ = std::make_shared<ui::View>(ui::Rect{11, top + 186, w - 22, 80});
-    contentLabel_ = std::make_shared<ui::Label>(ui::Rect{6, 4, w - 34, 72});
+    y += c.button + c.gap;
+    contentBgView_ = std::make_shared<ui::View>(ui::Rect{c.x, y, c.width, c.names});
+    contentLabel_ = std::make_shared<ui::Label>(ui::Rect{6, 4, c.width - 12, c.names - 8});
     contentLabel_->setName("contentLabel");
     contentLabel_->setNumberOfLines(0);
-    contentLabel_->setFont(ui::Font::system(15));
+    contentLabel_->setFont(ui::Font::system(c.type));
     contentBgView_->addSubview(contentLabel_);
     root->addSubview(contentBgView_);
-    shareButton_ = std::make_shared<ui::Button>(ui::Rect{11, top + 280, w - 22, 44});
+    y += c.names + c.gap + 2;
+    shareButton_ = std::make_shared<ui::Button>(ui::Rect{c.x, y, c.width, c.send});
     shareButton_->setName("shareButton");
     shareButton_->setTitle("分享");
     shareButton_->setTitleColor(ui::Color::whiteColor());
     shareButton_->setBackgroundColor(ui::Color::rgb(233, 30, 99));
     root->addSubview(shareButton_);
+    if (ScreenHelpers::isTablet())
+        for (ui::Button* button : {selectButton_.get(), shareButton_.get()})
+            button->titleLabel().setFont(ui::Font::system(c.type));
     setView(root);
 }
 
@@ -97,7 +124,7 @@ void YCSchoolShareVC::viewWillAppear(bool)
     if (auto* navigation = navigationController())
         navigation->setNavigationBarHidden(true);
     RequestManager::sharedRequestManager()->addDelegate(self());
-    commentTextView_->font = ui::Font::system(15);
+    commentTextView_->font = ui::Font::system(textSize());
     commentTextView_->textColor = ui::Color::rgb(150, 150, 150);
     commentTextView_->setText(!commet_.empty() ? commet_
                                                : ScreenHelpers::filled("%@倾情配音的《%@》，快来围观吧～",

@@ -31,6 +31,9 @@ public:
     ui::TextView& commentTextView() { return view(), *commentTextView_; }
     ui::Label& contentLabel() { return view(), *contentLabel_; }
     ui::Button& shareButton() { return view(), *shareButton_; }
+    ui::Button& selectButton() { return view(), *selectButton_; }
+    // The message's and the chosen names' type: 15 points, the kit's hint type on tablets.
+    static double textSize();
 
     void selectStudentBtn_Pressed();
     void shareBtn_Pressed();
@@ -50,6 +53,7 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
+    struct Column;
     std::shared_ptr<YCSchoolShareVC> self();
     void showSelection();
 

@@ -9,6 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Hint.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WeakAction.h"
 
@@ -35,7 +36,8 @@ void YCSelectStudentVC::loadView()
     tableView_ = std::make_shared<ui::TableView>(listFrame);
     tableView_->setName("tableView");
     root->addSubview(tableView_);
-    selectAllBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 40});
+    const double side = YCSelectStudentCell::buttonSide();
+    selectAllBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, side, side});
     selectAllBtn_->setName("selectAllBtn");
     setView(root);
 }
@@ -49,7 +51,8 @@ void YCSelectStudentVC::viewDidLoad()
     tableView_->allowsSelection = false;
     tableView_->setTableFooterView(std::make_shared<ui::View>());
     selectAllBtn_->setImage(ui::Image::named("select"));
-    selectAllBtn_->imageEdgeInsets = {9, 9, 9, 9};
+    const double inset = 9 * YCSelectStudentCell::buttonSide() / 40;
+    selectAllBtn_->imageEdgeInsets = {inset, inset, inset, inset};
     selectAllBtn_->addTarget(ui::weakAction(self(), &YCSelectStudentVC::selectAllBtn_Pressed), ui::TouchUpInside);
 }
 
@@ -171,6 +174,11 @@ void YCSelectStudentVC::routerEvent(const std::string& name, const ui::UserInfo&
     }
 }
 
+std::optional<double> YCSelectStudentVC::heightForRow(ui::TableView&, ui::IndexPath)
+{
+    return YCSelectStudentCell::rowHeight();
+}
+
 int YCSelectStudentVC::numberOfRows(ui::TableView&, int) { return static_cast<int>(studentsArray_.size()) + 1; }
 
 std::shared_ptr<ui::TableViewCell> YCSelectStudentVC::cellForRow(ui::TableView& table, ui::IndexPath path)
@@ -179,7 +187,7 @@ std::shared_ptr<ui::TableViewCell> YCSelectStudentVC::cellForRow(ui::TableView& 
         auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "headerCell");
         cell->setName("allStudents");
         cell->textLabel().setText("全部同学");
-        cell->textLabel().setFont(ui::Font::system(18));
+        cell->textLabel().setFont(ui::Font::system(ui::KitTypeSizes::pick(18, 26)));
         cell->setAccessoryView(selectAllBtn_);
         return cell;
     }

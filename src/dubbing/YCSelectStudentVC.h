@@ -40,7 +40,7 @@ public:
     void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
     int numberOfRows(ui::TableView&, int) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
-    std::optional<double> heightForRow(ui::TableView&, ui::IndexPath) override { return 44; }
+    std::optional<double> heightForRow(ui::TableView&, ui::IndexPath) override;
 
 protected:
     void loadView() override;

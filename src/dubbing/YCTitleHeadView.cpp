@@ -20,7 +20,7 @@ YCTitleHeadView::YCTitleHeadView(ui::Rect frame) : ui::View(frame)
     right_ = std::make_shared<ui::Button>();
     right_->setName("rightButton");
     right_->setTitleColor(ui::Color::whiteColor());
-    right_->titleLabel().setFont(ui::Font::system(ScreenHelpers::isTablet() ? 20 : 15));
+    right_->titleLabel().setFont(ui::Font::system(ScreenHelpers::isTablet() ? 22 : 15));
     right_->addTarget([this](ui::Control&) { refresh(); }, ui::TouchUpInside);
     addSubview(right_);
     layoutSubviews();
@@ -31,7 +31,8 @@ void YCTitleHeadView::layoutSubviews()
     const ui::Size size = bounds().size;
     const double side = size.height;
     back_->setFrame({0, 0, side, side});
-    const double rightWidth = right_->hasTitle() ? 100 : side;
+    // A titled right button ("确定(3/3)") keeps its title clear of the bar's end: a tablet's title is larger.
+    const double rightWidth = right_->hasTitle() ? (ScreenHelpers::isTablet() ? 160 : 100) : side;
     right_->setFrame({size.width - rightWidth, 0, rightWidth, side});
     title_->setFrame({rightWidth, 0, size.width - 2 * rightWidth, side});
 }

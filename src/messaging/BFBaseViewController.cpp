@@ -1,9 +1,11 @@
 #include "messaging/BFBaseViewController.h"
 
 #include "core/HexColor.h"
+#include "core/ScreenHelpers.h"
 #include "messaging/ConnectionStateBar.h"
 #include "messaging/NetworkConnectedView.h"
 #include "messaging/NullDataView.h"
+#include "messaging/chat/ChatTitleBar.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Application.h"
@@ -33,6 +35,8 @@ void BFBaseViewController::viewDidLoad() { view().setBackgroundColor(HexColor::c
 void BFBaseViewController::viewWillAppear(bool)
 {
     ++appearance_;
+    if (ScreenHelpers::isTablet()) navigationItem().setBarStyle(ChatTitleBar::height(), ChatTitleBar::titleFont());
+    else navigationItem().setBarStyle(std::nullopt, std::nullopt);
     if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(false);
     ui::Application::shared().setStatusBarHidden(prefersStatusBarHidden());
     probe([this](bool reachable) {

@@ -16,8 +16,8 @@ class TableView;
 class View;
 }
 
-// The base of the messaging screens: the grey page ("#e8e8e8"), the navigation bar shown and the status bar
-// hidden, and a reachability probe of `servers.probeHost` at every appearance. The probe answers on the
+// The base of the messaging screens: the grey page ("#e8e8e8"), the navigation bar shown (on a tablet as high,
+// and its title in the type, of the chat's own title bar) and the status bar hidden, and a reachability probe of `servers.probeHost` at every appearance. The probe answers on the
 // main loop; an answer that arrives after the screen has left (or appeared again) is ignored. When the
 // host is unreachable the screen hears `didConnectionStateChanged`, which does nothing here.
 //

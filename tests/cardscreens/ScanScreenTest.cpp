@@ -7,11 +7,13 @@
 #include "cardscan/screens/CardKeyStore.h"
 #include "cardscan/screens/ScanResultController.h"
 #include "cardscan/screens/scanViewController.h"
+#include "core/PictureTitleBar.h"
 #include "core/Result.h"
 #include "core/request/CardAnswerInfo.h"
 #include "platform/foundation/Base64.h"
 #include "platform/media/MediaDevices.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/CameraPreviewView.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MemoryWarning.h"
@@ -183,6 +185,59 @@ TEST_F(ScanScreenTest, OnATabletTheHintAndTheResultStandInACentredColumnInTheTab
         EXPECT_LE(label->font().size, 26) << "nor blown up with the screen's width";
     }
     EXPECT_GE(AnswerCell::rowHeight(), 1.4 * cell->problemNum().font().size) << "rows as tall as their type";
+}
+
+// The screen's own title bar over the camera picture, as high as the device asks and with its pictures; a tablet
+// shows the whole card in the picture area below the bar (a phone's picture fills its small view); its back
+// button leads to the hub, which has the navigation bar again.
+TEST_F(ScanScreenTest, TheTitleBarIsTheScreensOwnOnEachDeviceAndATabletShowsTheWholeCard)
+{
+    struct Case {
+        ui::Device device;
+        double bar;
+        const char* picture;
+        const char* back;
+    };
+    for (const Case& c : {Case{ui::Device::phone320x568(), 46, "Title.png", "fanhui.png"},
+                          Case{ui::Device::tablet768x1024(), 56, "Title_iPad.png", "Back_iPad.png"}}) {
+        const std::string device = c.device.pixelSizeName();
+        ui::Device::use(c.device);
+        driver().window().setFrame(ui::Device::current().screenBounds());
+        camera({cardPicture("card.png", "0000001001", "CA")});
+        openScan();
+        driver().advance(0.5);
+        EXPECT_TRUE(navigation->isNavigationBarHidden()) << device;
+        PictureTitleBar& bar = scan->titleBar();
+        EXPECT_EQ(bar.convertRectTo(bar.bounds(), nullptr), (ui::Rect{0, 0, c.device.screenSize().width, c.bar})) << device;
+        EXPECT_DOUBLE_EQ(scanViewController::titleBarHeight(), c.bar) << device;
+        EXPECT_EQ(bar.image()->name, c.picture) << device;
+        EXPECT_EQ(bar.backButton().image(ui::Normal)->name, c.back) << device;
+        EXPECT_EQ(bar.titleLabel().text(), homework()->title) << device;
+
+        ui::CameraPreviewView& preview = scan->preview();
+        const ui::Rect area = preview.convertRectTo(preview.bounds(), nullptr);
+        EXPECT_GE(area.minY(), c.bar) << device << ": the picture starts below the bar";
+        EXPECT_LE(area.maxY(), c.device.screenSize().height) << device;
+        const ui::CameraPreviewView::Frame frame = preview.currentFrame();
+        ASSERT_FALSE(frame.isEmpty()) << device;
+        const ui::Rect picture = preview.pictureRect(frame.width, frame.height);
+        const ui::Rect bounds = preview.bounds();
+        if (c.device.isTablet()) {
+            EXPECT_GE(picture.minY(), bounds.minY() - 0.01) << "the card's top marks are on screen";
+            EXPECT_LE(picture.maxY(), bounds.maxY() + 0.01) << "the card's foot is on screen";
+            EXPECT_GE(picture.minX(), bounds.minX() - 0.01);
+            EXPECT_LE(picture.maxX(), bounds.maxX() + 0.01);
+            EXPECT_NEAR(picture.height(), bounds.height(), 0.01) << "as large as fits";
+        } else {
+            EXPECT_LE(picture.minY(), bounds.minY() + 0.01) << "a phone's picture fills its view";
+            EXPECT_GE(picture.maxY(), bounds.maxY() - 0.01);
+        }
+
+        ASSERT_TRUE(driver().tap(bar.backButton())) << device;
+        driver().advance(1);
+        EXPECT_EQ(navigation->topViewController(), hub.get()) << device;
+        EXPECT_FALSE(navigation->isNavigationBarHidden()) << device << ": the hub has its bar again";
+    }
 }
 
 TEST_F(ScanScreenTest, AKeyWithoutGroupsPopsTheScreenWithItsAlert)

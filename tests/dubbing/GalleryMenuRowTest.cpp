@@ -1,6 +1,7 @@
 // The gallery menu's rows on a phone and a tablet: the row grows with the screen's width and its title's type
 // with it; the title's label must hold a whole line of that type inside the row, or its glyphs are cut.
 #include "dubbing/YCFilmVoiceTableViewCell.h"
+#include "dubbing/YCGalleryViews.h"
 #include "dubbing/YCFilmVoiceViewController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextMetrics.h"
@@ -26,6 +27,27 @@ TEST(GalleryMenuRowTest, TheTitleHoldsAWholeLineOfItsTypeInsideTheRowOnEveryDevi
         EXPECT_GE(title.frame().origin.y, 0) << device.pixelSizeName();
         EXPECT_LE(title.frame().origin.y + title.frame().size.height, height) << device.pixelSizeName();
         EXPECT_GE(title.font().size, device.isTablet() ? 60 : 30) << device.pixelSizeName();
+    }
+}
+
+TEST(GalleryMenuRowTest, TheThreeBannersStandWholeOnTheScreenInThePhonesShape)
+{
+    for (const ui::Device& device : {ui::Device::phone320x568(), ui::Device::tablet768x1024()}) {
+        testsupport::DeviceScope scope(device);
+        const ui::Size screen = device.screenSize();
+        auto menu = std::make_shared<YCFilmVoiceViewController>();
+        ui::TableView table({0, 0, screen.width, screen.height});
+        const double height = *menu->heightForRow(table, {0, 0});
+        EXPECT_LE(YCGalleryViews::titleHeight() + 3 * height, screen.height) << device.pixelSizeName();
+        YCFilmVoiceTableViewCell row;
+        row.setFrame({0, 0, screen.width, height});
+        row.setContent("yc_filemVoice_best", "最佳配音", height);
+        const ui::Rect banner = row.typeImageView().frame();
+        EXPECT_GE(banner.origin.x, 0) << device.pixelSizeName();
+        EXPECT_LE(banner.origin.x + banner.size.width, screen.width) << device.pixelSizeName();
+        EXPECT_NEAR(banner.origin.x, screen.width - banner.origin.x - banner.size.width, 0.01) << "centred";
+        EXPECT_NEAR(banner.size.width / banner.size.height, 300.0 / 128, 0.01) << device.pixelSizeName();
+        EXPECT_GE(banner.size.width, screen.width * 0.85) << "the banner uses the width";
     }
 }
 

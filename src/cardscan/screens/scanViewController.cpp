@@ -3,7 +3,7 @@
 #include "cardscan/screens/CardSnapshot.h"
 #include "cardscan/screens/CardViews.h"
 #include "cardscan/screens/ScanResultController.h"
-#include "core/PlainScreen.h"
+#include "core/PictureTitleBar.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/CardAnswerInfo.h"
 #include "core/request/OtherHomeworkInfo.h"
@@ -23,6 +23,13 @@
 namespace {
 
 constexpr const char* kTag = "scanViewController";
+
+// The screen's own title bar: 56 points on a tablet with its tablet pictures, 46 on a phone.
+PictureTitleBar::Style titleBarStyle()
+{
+    if (ui::Device::current().isTablet()) return {"Title_iPad.png", "Back_iPad.png", ui::KitTypeSizes::navigationTitle()};
+    return {"Title.png", "fanhui.png", ui::KitTypeSizes::navigationTitle()};
+}
 
 ui::Size screenSize()
 {
@@ -47,16 +54,28 @@ std::shared_ptr<scanViewController> scanViewController::self()
     return std::static_pointer_cast<scanViewController>(shared_from_this());
 }
 
+double scanViewController::titleBarHeight() { return ui::KitTypeSizes::pick(46, 56); }
+
 void scanViewController::loadView()
 {
     const ui::Size size = screenSize();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, size.width, size.height});
     root->setBackgroundColor(ui::Color{0.9, 0.9, 0.9, 1});
     camera_ = media::MediaDevices::current()->camera();
-    auto preview = std::make_shared<ui::CameraPreviewView>(root->bounds(), ui::CameraPreviewView::sourceOf(camera_));
-    preview->setName("cameraPreview");
-    preview->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    root->addSubview(preview);
+    const double bar = titleBarHeight();
+    preview_ = std::make_shared<ui::CameraPreviewView>(ui::Rect{0, bar, size.width, size.height - bar},
+                                                       ui::CameraPreviewView::sourceOf(camera_));
+    preview_->setName("cameraPreview");
+    preview_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    // A tablet's picture shows the whole card, from its top marks to its foot; a phone's fills its small view.
+    if (ui::Device::current().isTablet()) preview_->setContentMode(ui::ContentMode::AspectFit);
+    root->addSubview(preview_);
+    std::weak_ptr<scanViewController> weak = std::static_pointer_cast<scanViewController>(shared_from_this());
+    titleBar_ = std::make_shared<PictureTitleBar>(ui::Rect{0, 0, size.width, bar}, titleBarStyle(), [weak] {
+        if (auto screen = weak.lock()) screen->popSelf();
+    });
+    titleBar_->setAutoresizingMask(ui::FlexibleWidth);
+    root->addSubview(titleBar_);
     line_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 220, 3});
     line_->setName("scanLine");
     root->addSubview(line_);
@@ -75,13 +94,14 @@ void scanViewController::loadView()
 
 void scanViewController::viewDidLoad()
 {
-    PlainScreen::setUp(*this, scanOtherHome_ ? scanOtherHome_->title : std::string("答题卡"));
+    setTitle(scanOtherHome_ ? scanOtherHome_->title : std::string("答题卡"));
+    titleBar_->titleLabel().setText(title());
     RequestManager::sharedRequestManager()->getCardExam(scanOtherHome_);
 }
 
 void scanViewController::viewWillAppear(bool)
 {
-    if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(false);
+    if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true);
     RequestManager::sharedRequestManager()->addDelegate(self());
     // Back from the result screen without a key of this homework: ask once more.
     if (appearedBefore_ && !fetchedKey_) RequestManager::sharedRequestManager()->getCardExam(scanOtherHome_);
@@ -161,6 +181,8 @@ void scanViewController::viewWillDisappear(bool)
     m_timer_.reset();
     l_timer_.reset();
     line_->setImage(std::nullopt);
+    // The screens around this one show the navigation bar.
+    if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(false);
     RequestManager::sharedRequestManager()->removeDelegate(self());
     camera_->stopRunning();
 }

@@ -17,7 +17,9 @@ class Timer;
 namespace media {
 class Camera;
 }
+class PictureTitleBar;
 namespace ui {
+class CameraPreviewView;
 class ImageView;
 class Label;
 }
@@ -42,6 +44,11 @@ public:
     ui::ImageView& scanLine() { return view(), *line_; }
     // Under the camera picture: what to change when a snapshot was not read; hidden until one was not.
     ui::Label& hintLabel() { return view(), *hint_; }
+    // The screen's own title bar (the navigation bar is hidden while the screen shows) and the camera picture.
+    PictureTitleBar& titleBar() { return view(), *titleBar_; }
+    ui::CameraPreviewView& preview() { return view(), *preview_; }
+    // The title bar's height: 46 points, 56 on a tablet.
+    static double titleBarHeight();
 
     void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
     void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
@@ -69,6 +76,8 @@ private:
     std::shared_ptr<fnd::Timer> m_timer_, l_timer_;
     std::shared_ptr<ui::ImageView> line_;
     std::shared_ptr<ui::Label> hint_;
+    std::shared_ptr<PictureTitleBar> titleBar_;
+    std::shared_ptr<ui::CameraPreviewView> preview_;
     std::shared_ptr<media::Camera> camera_;
     int num_ = 0;
     bool upOrdown_ = false;

@@ -146,21 +146,16 @@ void ContentPainter::drawResizable(QPainter& p, const QImage& img, double scale,
     qDrawBorderPixmap(&p, target.toRect(), points, QPixmap::fromImage(img), img.rect(), pixels);
 }
 
-// The newest picture, centred and scaled to fill the view with its aspect kept; the overflow is clipped.
+// The newest picture, centred and scaled as the view says (filling it or whole inside it); the overflow is clipped.
 void ContentPainter::cameraPreview(QPainter& p, const ui::CameraPreviewView& preview)
 {
     const ui::CameraPreviewView::Frame frame = preview.currentFrame();
     if (frame.isEmpty()) return;
     const QImage picture(frame.bgra.get(), frame.width, frame.height, frame.bytesPerRow,
                          QImage::Format_ARGB32_Premultiplied);
-    const QRectF target = qthost::toQt(preview.bounds());
-    QSizeF size(frame.width, frame.height);
-    size.scale(target.size(), Qt::KeepAspectRatioByExpanding);
-    QRectF r({0, 0}, size);
-    r.moveCenter(target.center());
     p.save();
-    p.setClipRect(target, Qt::IntersectClip);
-    p.drawImage(r, picture);
+    p.setClipRect(qthost::toQt(preview.bounds()), Qt::IntersectClip);
+    p.drawImage(qthost::toQt(preview.pictureRect(frame.width, frame.height)), picture);
     p.restore();
 }
 

@@ -42,8 +42,9 @@ void ChatTextBubbleView::setModel(std::shared_ptr<MessageModel> model)
 
 ui::Size ChatTextBubbleView::textSize(const std::string& text)
 {
+    // As wide as the painter needs to keep the text on the lines it was measured on.
     const ui::TextMetrics metrics;
-    const double width = std::min(maxContentWidth(), std::max(metrics.lineSize(text, textFont()).width, 10.0));
+    const double width = std::max(metrics.fittingWidth(text, textFont(), maxContentWidth()), 10.0);
     return {width, metrics.heightAtWidth(text, textFont(), width)};
 }
 

@@ -12,8 +12,9 @@ class Camera;
 
 namespace ui {
 
-// Shows the camera's newest picture, filling the view with the picture's aspect kept (the overflow is cut
-// off); painted by the host on every frame. Black until the source gives a picture.
+// Shows the camera's newest picture with the picture's aspect kept: filling the view (the overflow is cut off),
+// or whole inside it when the content mode is AspectFit; painted by the host on every frame. Black until the
+// source gives a picture.
 class CameraPreviewView : public View {
 public:
     // One camera picture: B, G, R, A bytes a pixel (premultiplied), rows of `bytesPerRow` bytes, top first.
@@ -34,6 +35,8 @@ public:
     void setSource(Source source) { source_ = std::move(source); }
     // The picture to show now (empty without a source or before the first picture).
     Frame currentFrame() const { return source_ ? source_() : Frame{}; }
+    // Where a picture of `width` by `height` pixels is drawn in the view's bounds (centred, filling or fitting).
+    Rect pictureRect(int width, int height) const;
 
     std::string describe() const override;
 

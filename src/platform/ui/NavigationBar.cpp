@@ -106,6 +106,7 @@ void NavigationBar::layoutSubviews()
         titleView_->setCenter(middle.center());
     }
     title_->setFrame(middle);
+    title_->setFont(top && top->titleFont() ? *top->titleFont() : KitTypeSizes::navigationTitle());
     title_->setText(top ? top->title() : "");
     title_->setHidden(titleView_ != nullptr);
 }

@@ -27,7 +27,7 @@ void NavigationController::loadView()
 {
     setView(make<View>(Device::current().screenBounds()));
     const double width = view().bounds().width();
-    bar_ = make<NavigationBar>(Rect{0, barHidden_ ? -NavigationBar::kHeight : 0, width, NavigationBar::kHeight});
+    bar_ = make<NavigationBar>(Rect{0, barHidden_ ? -barHeight() : 0, width, barHeight()});
     bar_->setHidden(barHidden_);
     std::weak_ptr<ViewController> self = shared_from_this();
     bar_->setSource([self] {
@@ -53,8 +53,19 @@ Rect NavigationController::contentFrame() const
 {
     const Rect bounds = isViewLoaded() ? view_->bounds() : Device::current().screenBounds();
     if (barHidden_) return bounds;
-    return {bounds.minX(), bounds.minY() + NavigationBar::kHeight, bounds.width(),
-            bounds.height() - NavigationBar::kHeight};
+    return {bounds.minX(), bounds.minY() + barHeight(), bounds.width(), bounds.height() - barHeight()};
+}
+
+double NavigationController::barHeight() const
+{
+    const auto* top = topViewController();
+    return top && top->navigationItem().barHeight() ? *top->navigationItem().barHeight() : NavigationBar::kHeight;
+}
+
+Rect NavigationController::barFrame() const
+{
+    const double width = isViewLoaded() ? view_->bounds().width() : Device::current().screenBounds().width();
+    return {0, barHidden_ ? -barHeight() : 0, width, barHeight()};
 }
 
 NavigationBar::Items NavigationController::barItems() const
@@ -72,13 +83,12 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
     if (!isViewLoaded()) return;
     auto bar = bar_;
     auto top = topViewController() ? topViewController()->viewPtr() : nullptr;
-    const Rect content = contentFrame();
-    const double width = view().bounds().width();
+    const Rect content = contentFrame(), barTarget = barFrame();
     bar->setHidden(false);
     ViewAnimator::shared().animate(
         animated ? appearance::kDefaultDuration : 0,
-        [bar, top, content, hidden, width] {
-            bar->setFrame({0, hidden ? -NavigationBar::kHeight : 0, width, NavigationBar::kHeight});
+        [bar, top, content, barTarget] {
+            bar->setFrame(barTarget);
             // Only the height follows the bar: a screen sliding in keeps its place in the slide.
             if (top) top->setFrame({top->frame().minX(), content.minY(), content.width(), content.height()});
         },
@@ -186,9 +196,11 @@ void NavigationController::changeStack(Stack controllers, bool animated, Directi
         const bool oldRemains = oldTop && std::find(stack_.begin(), stack_.end(), oldTop) != stack_.end();
         if (oldTop && !oldRemains && oldTop->parentViewController() == this) release(oldTop);
     };
-    // The arriving screen may hide or show the bar as it appears: the slide ends in the frame the bar leaves.
+    // The arriving screen may hide or show the bar as it appears, or have a bar of its own height: the slide ends
+    // in the frame the bar leaves.
     std::function<void()> slide = [this, inView, outView, exitTo, self = shared_from_this()] {
         const Rect target = contentFrame();
+        bar_->setFrame(barFrame());
         if (inView) inView->setFrame(target);
         if (outView && outView != inView) outView->setFrame(target.offsetBy(exitTo, 0));
     };

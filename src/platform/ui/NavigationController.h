@@ -59,6 +59,9 @@ private:
     void adopt(const std::shared_ptr<ViewController>& controller);
     // Where the top controller's view goes: the bounds below the bar when it shows.
     Rect contentFrame() const;
+    // The bar's height for the top controller (its item's, else the kit's) and its frame, above the top when hidden.
+    double barHeight() const;
+    Rect barFrame() const;
     NavigationBar::Items barItems() const;
     void release(const std::shared_ptr<ViewController>& controller);
 

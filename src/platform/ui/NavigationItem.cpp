@@ -36,6 +36,13 @@ void NavigationItem::setBackTitle(std::optional<std::string> title)
     changed();
 }
 
+void NavigationItem::setBarStyle(std::optional<double> height, std::optional<Font> titleFont)
+{
+    barHeight_ = height;
+    titleFont_ = std::move(titleFont);
+    changed();
+}
+
 void NavigationItem::setHidesBackButton(bool hides)
 {
     hidesBack_ = hides;

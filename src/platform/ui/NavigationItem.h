@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Font.h"
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,11 @@ public:
     void setBackTitle(std::optional<std::string> title);
     bool hidesBackButton() const { return hidesBack_; }
     void setHidesBackButton(bool hides);
+    // The bar's height and its title's type while this item is on top; unset, the kit's own (44 points and
+    // the kit's navigation title type).
+    const std::optional<double>& barHeight() const { return barHeight_; }
+    const std::optional<Font>& titleFont() const { return titleFont_; }
+    void setBarStyle(std::optional<double> height, std::optional<Font> titleFont);
 
     // Called after each change of the item or of its buttons; the bar showing the item sets it.
     void setChangeHandler(std::function<void()> handler);
@@ -42,6 +48,8 @@ private:
     std::shared_ptr<BarButtonItem> right_;
     std::optional<std::string> backTitle_;
     bool hidesBack_ = false;
+    std::optional<double> barHeight_;
+    std::optional<Font> titleFont_;
     std::function<void()> changed_;
 };
 

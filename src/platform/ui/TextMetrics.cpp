@@ -104,6 +104,14 @@ double TextMetrics::heightAtWidth(const AttributedText& text, const Font& font, 
     return height(lines, text.lineSpacing());
 }
 
+double TextMetrics::fittingWidth(const std::string& text, const Font& font, double maxWidth) const
+{
+    const std::size_t lines = metrics_.breakLines(text, font, maxWidth).size();
+    double width = std::min(maxWidth, lineSize(text, font).width);
+    while (width < maxWidth && metrics_.breakLines(text, font, width).size() > lines) width = std::min(maxWidth, width + 1);
+    return width;
+}
+
 Font TextMetrics::fontToFit(const std::string& text, const Font& font, double width, double minimumScale) const
 {
     const double full = metrics_.widthOf(text, font);

@@ -1,5 +1,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -250,6 +251,33 @@ TEST(NavigationBarDeviceTest, ATabletsBackButtonGrowsToItsTitleUpToAThirdOfTheBa
     EXPECT_NEAR(wide.back.width(), wide.barWidth / 3, 0.5);
     for (const std::string& below : {std::string("返回"), std::string("英语三年级上册")})
         EXPECT_EQ(backOn(ui::Device::phone320x568(), below).back.width(), 70) << "a phone's buttons keep one width";
+}
+
+// A screen whose item asks for a bar of its own height and title type has it while it is on top, its page below
+// it; the screen under it gets the kit's bar back when it is popped, and a hidden bar keeps out of sight.
+TEST_F(NavigationBarTest, AScreensOwnBarHeightAndTitleTypeHoldWhileItIsOnTop)
+{
+    auto tall = screen("我的好友");
+    tall->navigationItem().setBarStyle(56, ui::Font::boldSystem(32));
+    nav->pushViewController(tall, true);
+    driver.advance(0.5);
+    EXPECT_EQ(bar().frame(), (ui::Rect{0, 0, 320, 56}));
+    EXPECT_EQ(tall->view().frame(), (ui::Rect{0, 56, 320, 568 - 56}));
+    EXPECT_EQ(bar().titleLabel().font(), ui::Font::boldSystem(32));
+    EXPECT_EQ(bar().leftButton().frame().height(), 56) << "the back button fills the taller bar";
+
+    nav->setNavigationBarHidden(true);
+    driver.advance(0.5);
+    EXPECT_LE(bar().frame().maxY(), 0) << "the hidden bar stands wholly above the screen";
+    nav->setNavigationBarHidden(false);
+    driver.advance(0.5);
+    EXPECT_EQ(bar().frame(), (ui::Rect{0, 0, 320, 56}));
+
+    nav->popViewController(true);
+    driver.advance(0.5);
+    EXPECT_EQ(bar().frame(), (ui::Rect{0, 0, 320, NavigationBar::kHeight}));
+    EXPECT_EQ(root->view().frame(), (ui::Rect{0, NavigationBar::kHeight, 320, 568 - NavigationBar::kHeight}));
+    EXPECT_EQ(bar().titleLabel().font(), ui::KitTypeSizes::navigationTitle());
 }
 
 } // namespace navigationbartest
