@@ -48,7 +48,7 @@ if [ -n "$prepare" ]; then
     PARLORA_CONFIG="$run/config.json" PARLORA_DATA="$run/data" PARLORA_BUILD="$build" sh "$prepare" "$base" "$run/flow" ||
         { echo "run-demo-flow.sh: $prepare failed" >&2; exit 1; }
 fi
-PARLORA_CONFIG="$run/config.json" QT_QPA_PLATFORM=offscreen "$build/bin/parlora" --home "$run/home" --device "$device" \
+PARLORA_CONFIG="$run/config.json" PARLORA_DATA="$run/data" QT_QPA_PLATFORM=offscreen "$build/bin/parlora" --home "$run/home" --device "$device" \
     --flow "$run/flow/$(basename "$flow")" --screenshot-dir "${SCREENSHOT_DIR:-$run/shots}" || exit 1
 if [ -n "$check" ]; then sh "$check" "$run/data" "$run/home" || { echo "run-demo-flow.sh: $check failed" >&2; exit 1; }; fi
 exit 0

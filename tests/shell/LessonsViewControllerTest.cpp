@@ -5,6 +5,7 @@
 #include "core/request/RequestType.h"
 #include "core/transfer/TransferCenter.h"
 #include "listening/ListenViewController.h"
+#include "platform/net/FileDownload.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ProgressView.h"
 #include "shell/LessonsInfoCell.h"
@@ -155,6 +156,7 @@ TEST_F(LessonsScreenTest, WholePartAnswered416EndsReady)
     first->bookIndexID = kBookIndex;
     first->lessonId = kFirstLessonId;
     writeFile(packagePath(first) + ".part", package);
+    ASSERT_TRUE(net::FileDownload::saveVersion(packagePath(first) + ".part", {"", "", 200000}));
     showBook(1);
     ASSERT_TRUE(pressRowButton(0));
     ASSERT_TRUE(waitForTitle(0, "删除"));

@@ -48,7 +48,7 @@ base="http://127.0.0.1:$port"
 sh "$scripts/run-config.sh" "$base" > "$run/config.json" || exit 1
 IM_SERVER_OWNER=$$ IMTOOL="$(dirname "$app")/imtool" "$scripts/im-server.sh" start "$run/im" "$demo" "$run/config.json" > /dev/null \
     2> "$run/im-server.log" || { cat "$run/im-server.log" >&2; exit 1; }
-PARLORA_CONFIG="$run/config.json" QT_QPA_PLATFORM=offscreen \
+PARLORA_CONFIG="$run/config.json" PARLORA_DATA="$demo" QT_QPA_PLATFORM=offscreen \
     "$app" --home "$run/home" --device "$device" --flow "$flow" --screenshot-dir "${SCREENSHOT_DIR:-$run/shots}" || exit 1
 for shot in "$@"; do
     test -s "${SCREENSHOT_DIR:-$run/shots}/$shot.png" || { echo "run-flow.sh: no screenshot $shot.png" >&2; exit 1; }
