@@ -126,6 +126,7 @@ TEST_F(LessonsScreenTest, PackageCutMidwayResumesToTheIdenticalFile)
     int calls = 0;
     server().setHandler("downloadEncryptedById", [&](const schoolserver::SchoolServer::Request&) {
         schoolserver::SchoolServer::Reply reply;
+        reply.etag = "\"pkg-1\"";  // both answers are of the same file
         if (calls++ == 0) {
             reply.body = package.substr(0, 300000);
             reply.closeEarly = true;
@@ -198,6 +199,7 @@ TEST_F(LessonsScreenTest, CancelAtFortyPercentKeepsThePartAndTheNextDownloadAsks
     int calls = 0;
     server().setHandler("downloadEncryptedById", [&](const schoolserver::SchoolServer::Request&) {
         schoolserver::SchoolServer::Reply reply;
+        reply.etag = "\"pkg-1\"";  // both answers are of the same file
         if (calls++ == 0) {  // 40 % of the package, then the connection waits
             reply.body = package.substr(0, sent);
             reply.closeEarly = true;

@@ -206,28 +206,29 @@ TEST_F(ResetScreenTest, WhenTheSchoolKeepsTheCodeItChecksTheCodeTyped)
 {
     sendCodesBySms();
     show();
-    askForCode();
-    EXPECT_TRUE(screen->verifyCode().empty()) << "the reply carries no code";
-    const std::string texted = textedCode(kParentPhone);
-    ASSERT_EQ(texted.size(), 6u);
-    const std::string wrong = texted == "000000" ? "000001" : "000000";
-    ChangePasswordViewController* change = goOn(wrong);
-    ASSERT_NE(change, nullptr) << "a code the device cannot compare goes on to the school";
-    submitPassword(*change, "stolen1");
-    ASSERT_TRUE(waitForAlert("验证码不正确或已过期，请重新获取"));
-    EXPECT_TRUE(schoolserver::AccountStore::matches(storedAccount(), kPassword)) << "a wrong code changes nothing";
-    driver().advance(1.1);
-    navigation->popViewController(false);
-    driver().settle();
-
-    change = goOn(texted);
-    ASSERT_NE(change, nullptr);
-    submitPassword(*change, "newpass2");
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "the code texted" : "another code");
+        askForCode();
+        EXPECT_TRUE(screen->verifyCode().empty()) << "the reply carries no code";
+        const std::string texted = textedCode(kParentPhone);
+        ASSERT_EQ(texted.size(), 6u);
+        ChangePasswordViewController* change = goOn(right ? texted : texted == "000000" ? "000001" : "000000");
+        ASSERT_NE(change, nullptr) << "a code the device cannot compare goes on to the school";
+        submitPassword(*change, right ? "newpass2" : "stolen1");
+        if (!right) {
+            ASSERT_TRUE(waitForAlert("验证码不正确或已过期，请重新获取"));
+            EXPECT_TRUE(schoolserver::AccountStore::matches(storedAccount(), kPassword)) << "a wrong code changes nothing";
+            driver().advance(1.1);
+            navigation->popViewController(false);
+            driver().settle();
+            sendCodesBySms();  // the school's next minute: a new code may be texted
+        }
+    }
     ASSERT_TRUE(waitForAlert("密码修改成功，请重新登录"));
     EXPECT_TRUE(schoolserver::AccountStore::matches(storedAccount(), "newpass2"));
     const auto sent = requestsFor("resetPassword");
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1].paras, nlohmann::json({"parlora", "demo", "newpass2", texted}));
+    EXPECT_EQ(sent[1].paras, nlohmann::json({"parlora", "demo", "newpass2", textedCode(kParentPhone)}));
 }
 
 TEST_F(ResetScreenTest, TheServersRefusalIsShownAsItsMessage)

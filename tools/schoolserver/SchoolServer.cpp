@@ -21,6 +21,7 @@ SchoolServer::Request decodeRequest(const httplib::Request& http, SchoolServer::
     request.site = site;
     request.path = http.path;
     request.range = http.get_header_value("Range");
+    request.ifRange = http.get_header_value("If-Range");
     request.remoteAddress = http.remote_addr;
     if (!http.has_param("msg"))
         return request;
@@ -50,6 +51,10 @@ void writeReply(const SchoolServer::Reply& reply, const std::string& range, http
         return;
     }
     response.status = reply.status;
+    if (!reply.etag.empty())
+        response.set_header("ETag", reply.etag);
+    if (!reply.lastModified.empty())
+        response.set_header("Last-Modified", reply.lastModified);
     std::string body = reply.wrapInReal ? "<html><real>" + reply.body + "</real></html>" : reply.body;
     if (!reply.closeEarly) {
         response.set_content(body, reply.contentType);
@@ -101,7 +106,7 @@ SchoolServer::SchoolServer()
             Request request = decodeRequest(http, site);
             const std::uint64_t generation = record(request);
             writeReply(answer(request, generation), request.range, response,
-                       [this, generation] { waitWhileStalled(generation); });
+                       [this, generation] { waitWhileStalled(generation); }, request.ifRange);
         };
     };
     server_->Get(kWebcallPath, webcall(Site::School));

@@ -41,7 +41,7 @@ public:
         std::string action;
         nlohmann::json paras = nlohmann::json::array();
         std::string range;                    // the Range header, empty when absent
-        std::string ifRange;                  // the If-Range header of a plain file, empty when absent
+        std::string ifRange;                  // the If-Range header, empty when absent
         std::string remoteAddress;            // the client's address
         std::vector<FileReply::Part> parts;  // the parts of a multipart post, in order
         std::string query;                    // the raw query of a multipart post, without "?"
@@ -58,8 +58,8 @@ public:
         std::shared_ptr<const std::string> file = nullptr;
         bool holdBeforeClose = false;  // with closeEarly: keep the connection after the bytes until released
         std::string contentType = "text/plain; charset=utf-8";  // of a body answer
-        std::string etag;          // of a file answer: its "ETag", which an "If-Range" must name
-        std::string lastModified;  // of a file answer: its "Last-Modified"
+        std::string etag;          // sent as "ETag"; of a file answer, what an "If-Range" must name for a range
+        std::string lastModified;  // sent as "Last-Modified"
     };
 
     using Handler = std::function<Reply(const Request&)>;

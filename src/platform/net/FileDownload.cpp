@@ -160,7 +160,8 @@ void FileDownload::perform()
     } else if (!closed) {
         fail({HttpError::Kind::Other, 0, "cannot write the file"});
     } else {
-        std::filesystem::remove(versionFile(file_), error);
+        if (expected_ == 0 || inFile_ == expected_)  // whole: nothing left to resume
+            std::filesystem::remove(versionFile(file_), error);
         post([this] { if (handlers_.completed) handlers_.completed(inFile_.load(), expected_.load()); });
     }
 }
@@ -216,8 +217,8 @@ bool FileDownload::accept(CURL* easy)
         auto range = found == headers_.end() ? std::nullopt : parseContentRange(found->second);
         if (!range || range->first != offset_ || (range->total >= 0 && range->total <= offset_))
             return refuseResume(status, "the range answered is not the one asked for");
-        if (version_ && version_->total > 0 && range->total != version_->total)
-            return refuseResume(status, "the range answered is of another file");
+        if (version_ && version_->etag.empty() && version_->lastModified.empty() && range->total != version_->total)
+            return refuseResume(status, "the range answered is of a file of another size");
         mode = "ab";
     } else if (status == 200) {
         offset_ = 0;

@@ -18,7 +18,7 @@ namespace net {
 /// The answer that starts a file leaves, beside it ("<file>.version"), the version it is a part of: its ETag
 /// or Last-Modified and the whole file's size. When the file already holds N bytes of a known version the
 /// request asks for the rest ("Range: bytes=N-") of that version only ("If-Range" with the ETag, else the
-/// Last-Modified; with neither, the answer must name the same whole size): a 206 answer whose Content-Range
+/// Last-Modified, which the server honours; with neither, the answer must name the same whole size): a 206 answer whose Content-Range
 /// starts at N is appended, a 200 answer (another version, or a server without ranges) rewrites the file from
 /// its first byte, a 416 whose Content-Range ("bytes */N") says the whole file is N bytes, as
 /// many as the file holds, completes without touching the file. Bytes of no known version (no version file,
@@ -26,7 +26,7 @@ namespace net {
 /// byte. A server that refuses the resume (any other 416, or a 206 of another range or of another whole size)
 /// has no file those N bytes belong to: they are deleted and the file is asked for once more from its first
 /// byte, so no partial file blocks a download for good and no file is spliced from two versions. A download
-/// that completes removes its version file. Every other status fails without
+/// whose body arrives whole removes its version file. Every other status fails without
 /// touching the file. The body is bounded by the smaller of the size the answer announced
 /// (Content-Length, Content-Range or the "size" header) and `sizeLimit`: an answer announcing
 /// more than the limit fails before the file is opened, and a body fails before writing the

@@ -118,7 +118,7 @@ TEST_F(FileDownloaderTest, ServerIgnoringTheRangeRewritesTheFileFromTheStart)
     auto lesson = makeLesson(5, 43);
     auto item = downloader("/pkg", kRequestTypeDownloadEncryptedById, lesson);
     const std::string target = *EVGetPathWithType(EVPathTypeLessonPackage, std::shared_ptr<const Lesson>(lesson));
-    writeFile(FileDownloader::partialFilePath(target), "stale bytes of another answer");
+    leavePart(target, "stale bytes of another answer", 200000);
 
     runToReport(*item);
     ASSERT_EQ(delegate->finishes, 1);
@@ -146,7 +146,7 @@ TEST_F(FileDownloaderTest, ErrorStatusFailsAndLeavesThePartialFileAsItWas)
     server.setFile("/broken", failing);
     auto resumed = downloader("/broken", kRequestTypeDownloadLog2Zip, makeLesson(1, 2));
     resumed->setSaveFilePath((environment.home() / "log.zip").string());
-    writeFile(FileDownloader::partialFilePath(resumed->saveFilePath()), "first half");
+    leavePart(resumed->saveFilePath(), "first half", 20);
     runToReport(*resumed);
     EXPECT_EQ(delegate->failures, 2);
     EXPECT_EQ(readFile(FileDownloader::partialFilePath(resumed->saveFilePath())), "first half");

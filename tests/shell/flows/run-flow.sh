@@ -3,7 +3,8 @@
 # Starts the school server with the demo data on a free port and the IM server (prosody) with its IM accounts,
 # as ./run.sh does, runs the flow against them in a temporary home on the device given (a phone by default; the
 # option may stand anywhere among the arguments), checks that each named screenshot was written, and stops both
-# servers. The screenshots go to $SCREENSHOT_DIR when it is set (they are removed with the run otherwise).
+# servers. The screenshots go to $SCREENSHOT_DIR when it is set (they are removed with the run otherwise). The
+# application gets the server's data folder in $PARLORA_DATA (a flow types the texted codes from its outbox).
 set -u
 usage() {
     echo "usage: run-flow.sh PARLORA SCHOOL_SERVER DEMO_DIR FLOW.yaml SHOT... [--device phone|tablet]" >&2
