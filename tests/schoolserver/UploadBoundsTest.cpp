@@ -27,6 +27,7 @@
 
 #include <fstream>
 #include <functional>
+#include <latch>
 #include <random>
 #include <thread>
 
@@ -64,8 +65,10 @@ struct Answer {
     std::uint64_t sent = 0;  // body bytes the server took before it answered or closed
 };
 
-// Posts `body` to `path`, stopping as soon as the server answers or stops reading.
-Answer streamPost(int port, const std::string& path, const StreamedBody& body)
+// Posts `body` to `path`, stopping as soon as the server answers or stops reading; `beforeLast` runs before the
+// last piece goes.
+Answer streamPost(int port, const std::string& path, const StreamedBody& body,
+                  const std::function<void()>& beforeLast = {})
 {
     Answer answer;
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -87,6 +90,8 @@ Answer streamPost(int port, const std::string& path, const StreamedBody& body)
         const std::string piece = body.piece(index);
         if (piece.empty())
             break;
+        if (beforeLast && body.piece(index + 1).empty())
+            beforeLast();
         for (std::size_t at = 0; open && at < piece.size();) {
             pollfd ready{fd, POLLOUT | POLLIN, 0};
             ::poll(&ready, 1, 5000);
@@ -281,20 +286,35 @@ TEST_F(UploadBoundsTest, WhatTheServerReadsBackAtTheStartIsBounded)
     EXPECT_EQ(nlohmann::json::parse(reply->body, nullptr, false).value("scoreId", 0), 1002) << "ids go on after 1001";
 }
 
-// Ten uploads of 15 MB at once under a total quota of 50 MB keep at most 50 MB, of either kind.
+// Ten uploads of 15 MB whose last bytes arrive at once, under a total quota of 50 MB, keep at most 50 MB, of
+// either kind.
 TEST_F(UploadBoundsTest, ConcurrentUploadsStayWithinTheQuota)
 {
     constexpr std::uint64_t kQuota = 50ull << 20;
     start(kQuota);
     const std::string zip = randomZip(root.path(), 15u << 20);
+    const std::string device = "AB-CD-EF-01-02-03", date = "2026-03-07 09:05:02";
+    const std::string signature = UploadReceiver::signature("1", date, "43", device, shippedSigningConstant());
     for (const bool recordings : {true, false}) {
         SCOPED_TRACE(recordings ? "recordings" : "exam scores");
         std::vector<int> statuses(10);
+        std::latch allSent(10);
         std::vector<std::thread> uploads;
         for (int i = 0; i < 10; ++i)
             uploads.emplace_back([&, i] {
-                auto reply = recordings ? postRecordings(zip, "2026379" + std::to_string(i)) : postExamScore(zip);
-                statuses[static_cast<std::size_t>(i)] = reply ? reply->status : 0;
+                const std::string head = (recordings ? fieldPart("index", "1") + fieldPart("date", date) +
+                                                           fieldPart("appCode", "43") + fieldPart("mac", device) +
+                                                           fieldPart("sign", signature)
+                                                     : std::string()) +
+                                         fileHead("file", (recordings ? "2026379" + std::to_string(i) : "t1") + ".zip");
+                StreamedBody body;
+                body.length = head.size() + zip.size() + closing().size();
+                body.piece = [&](std::size_t index) {
+                    return index == 0 ? head : index == 1 ? zip : index == 2 ? closing() : std::string();
+                };
+                const Answer answer = streamPost(server->port(), recordings ? kRecordingsPath : HomeworkSite::kExamScorePath,
+                                                 body, [&] { allSent.arrive_and_wait(); });
+                statuses[static_cast<std::size_t>(i)] = answer.status;
             });
         for (std::thread& upload : uploads)
             upload.join();
