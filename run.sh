@@ -43,7 +43,7 @@ if [ -z "$port" ]; then
   exit 1
 fi
 base="http://127.0.0.1:$port"
-echo "run.sh: school server on port $port, log in $run/server.log"
+echo "run.sh: school server on port $port, log in $run/server.log, verification codes texted to $run/data/sms-outbox.txt"
 
 # The run configuration points every server the application knows at it, and messaging at the IM server.
 scripts/run-config.sh "$base" > "$run/config.json"

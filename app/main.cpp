@@ -17,8 +17,13 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 int main(int argc, char** argv)
 {
+    // What the application writes (the pupil's state, recordings, messages, pictures) is the pupil's own: files
+    // 0600 and folders 0700 whatever umask the process was started with.
+    ::umask(077);
     auto delegate = std::make_shared<AppDelegate>();
     const int status = qthost::QtHost::run(argc, argv, [&delegate] {
         MessagingScreens::installMakers();

@@ -51,6 +51,7 @@ void BindMobileViewController::viewWillAppear(bool animated)
 {
     AccountFormScreen::viewWillAppear(animated);
     verifyCode_.clear();
+    codeSent_ = false;
     btnEnabled();
 }
 
@@ -65,7 +66,7 @@ void BindMobileViewController::btnEnabled()
 {
     const bool complete = ui::utf16::length(textOf("mobileTextField")) == 11;
     button("verifyBtn").setEnabled(complete);
-    button("commitBtn").setEnabled(complete && !textOf("verifyTextField").empty() && !verifyCode_.empty());
+    button("commitBtn").setEnabled(complete && !textOf("verifyTextField").empty() && codeSent_);
 }
 
 void BindMobileViewController::act(int tag)
@@ -98,12 +99,13 @@ void BindMobileViewController::bind()
     const std::string phone = textOf("mobileTextField");
     if (phone != mobileNumber_) {
         AccountSupport::hint("手机号与接收验证码的手机号应该保持一致");
-    } else if (textOf("verifyTextField") != verifyCode_) {
+    } else if (!verifyCode_.empty() && textOf("verifyTextField") != verifyCode_) {
         AccountSupport::hint("请输入正确的验证码");
     } else {
         loading();
-        RequestManager::sharedRequestManager()->bindParentsPhone(
-            std::to_string(DataSource::sharedDataSource()->appInfo()->userId), phone);
+        const AppInfo& account = *DataSource::sharedDataSource()->appInfo();
+        RequestManager::sharedRequestManager()->bindParentsPhone(std::to_string(account.userId), phone,
+                                                                 textOf("verifyTextField"), account.passWord);
     }
 }
 
@@ -123,6 +125,7 @@ void BindMobileViewController::codeArrived(const RequestObject& result)
     if (status == "success") {
         mobileNumber_ = textOf("mobileTextField");
         verifyCode_ = AccountSupport::replyText(result, "code");
+        codeSent_ = true;
         countdown_.start(label("timeLabel"), button("verifyBtn"));
         btnEnabled();
     } else if (status == "fail") {

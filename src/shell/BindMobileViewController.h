@@ -6,7 +6,8 @@
 #include <string>
 
 // Binds a parent's mobile number to the account, proven by an SMS code (requests 91 and 94), then opens the
-// password change. Opened from the settings, or from a practice screen with the origin marker "ex", whose back
+// password change. The code typed is compared on the device when the server's reply carried it; either way it
+// goes with the binding, with the account's password, for the server to check. Opened from the settings, or from a practice screen with the origin marker "ex", whose back
 // returns to the main container.
 class BindMobileViewController : public AccountFormScreen {
 public:
@@ -19,7 +20,9 @@ public:
     // The origin marker: "ex" when a practice screen opened it; cleared whenever the screen disappears.
     const std::string& comeFrom() const { return comeFrom_; }
     void setComeFrom(std::string comeFrom) { comeFrom_ = std::move(comeFrom); }
+    // The code of the reply, empty when the server keeps it.
     const std::string& verifyCode() const { return verifyCode_; }
+    bool hasCodeSent() const { return codeSent_; }
     const std::string& mobileNumber() const { return mobileNumber_; }
     bool isCountingDown() const { return countdown_.isRunning(); }
 
@@ -46,6 +49,7 @@ private:
 
     std::string comeFrom_;
     std::string verifyCode_;
+    bool codeSent_ = false;
     std::string mobileNumber_;
     static std::int64_t timeChange_;
     SmsCountdown countdown_{timeChange_, false};

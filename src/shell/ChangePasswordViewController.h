@@ -4,8 +4,8 @@
 
 #include <string>
 
-// Second step of a password reset: the new password typed twice goes to the account's school (request 92);
-// success turns automatic login off and ends on the login screen.
+// Second step of a password reset: the new password typed twice goes to the account's school (request 92) with
+// the code typed in the first step; success turns automatic login off and ends on the login screen.
 class ChangePasswordViewController : public AccountFormScreen {
 public:
     enum Tag { kBackTag = 1, kSubmitTag = 2, kShowPasswordTag = 3 };
@@ -14,6 +14,8 @@ public:
     ChangePasswordViewController();
 
     void setAccount(std::string userName, std::string domainId, std::string schoolUrl, std::string mobileString);
+    // The verification code the pupil typed, sent with the new password.
+    void setVerifyCode(std::string code) { verifyCode_ = std::move(code); }
     const std::string& userName() const { return userName_; }
     const std::string& domainId() const { return domainId_; }
     const std::string& mobileString() const { return mobileString_; }
@@ -35,4 +37,5 @@ private:
     std::string domainId_;
     std::string schoolUrl_;
     std::string mobileString_;
+    std::string verifyCode_;
 };

@@ -41,6 +41,7 @@ void MobileViewController::viewWillAppear(bool animated)
 {
     AccountFormScreen::viewWillAppear(animated);
     verifyCode_.clear();
+    codeSent_ = false;
     btnEnabled();
 }
 
@@ -54,7 +55,7 @@ void MobileViewController::btnEnabled()
 {
     const bool complete = ui::utf16::length(textOf("mobileTextField")) == 11;
     button("verifyBtn").setEnabled(complete);
-    button("commitBtn").setEnabled(complete && !textOf("verifyTextField").empty() && !verifyCode_.empty());
+    button("commitBtn").setEnabled(complete && !textOf("verifyTextField").empty() && codeSent_);
 }
 
 std::optional<std::string> MobileViewController::phoneProblem()
@@ -86,9 +87,10 @@ void MobileViewController::act(int tag)
     const std::string code = textOf("verifyTextField");
     if (code.empty()) {
         AccountSupport::hint("请输入验证码");
-    } else if (code == verifyCode_) {
+    } else if (verifyCode_.empty() || code == verifyCode_) {
         auto next = std::make_shared<ChangePasswordViewController>();
         next->setAccount(userName_, domainId_, schoolUrl_, mobileString_);
+        next->setVerifyCode(code);
         if (auto* navigation = navigationController()) navigation->pushViewController(next, true);
     } else {
         ScreenHelpers::showAlert("提示", "请输入正确的验证码", "确定");
@@ -102,6 +104,7 @@ void MobileViewController::requestTypeDidFinish(int type, const RequestObject& r
     const std::string status = AccountSupport::replyText(result, "status");
     if (status == "success") {
         verifyCode_ = AccountSupport::replyText(result, "code");
+        codeSent_ = true;
         countdown_.start(label("timeLabel"), button("verifyBtn"));
         btnEnabled();
     } else if (status == "fail") {

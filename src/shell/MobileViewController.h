@@ -8,9 +8,11 @@
 
 struct RequestSchool;
 
-// First step of a password reset: the bound parent phone asks for an SMS code (request 91), and the code typed
-// is compared on the device with the code the server returned. The login screen sets the account, its school
-// (domain and base address, where the reset's requests go) and the bound number before pushing it.
+// First step of a password reset: the bound parent phone asks for an SMS code (request 91). When the server's
+// reply carries the code, the code typed is compared on the device with it; a server that sends the code by SMS
+// itself keeps it, and the code typed goes on with the reset for the server to check. The login screen sets the
+// account, its school (domain and base address, where the reset's requests go) and the bound number before
+// pushing it.
 class MobileViewController : public AccountFormScreen {
 public:
     enum Tag { kBackTag = 1, kVerifyTag = 2, kCommitTag = 3 };
@@ -28,7 +30,10 @@ public:
     // The parent phone bound to the account.
     const std::string& mobileString() const { return mobileString_; }
     void setMobileString(std::string mobileString) { mobileString_ = std::move(mobileString); }
+    // The code of the reply, empty when the server keeps it.
     const std::string& verifyCode() const { return verifyCode_; }
+    // Whether a code was sent since the screen appeared.
+    bool hasCodeSent() const { return codeSent_; }
     bool isCountingDown() const { return countdown_.isRunning(); }
     // The countdown value shared by every reset screen.
     static std::int64_t timeChange() { return timeChange_; }
@@ -52,6 +57,7 @@ private:
     std::string schoolUrl_;
     std::string mobileString_;
     std::string verifyCode_;
+    bool codeSent_ = false;
     static std::int64_t timeChange_;
     SmsCountdown countdown_{timeChange_, true};
 };

@@ -208,9 +208,9 @@ void SplashViewController::copyFirstLaunchFiles()
             const std::string name = "Animation" + std::to_string(number) + (tablet ? "_ipad.png" : ".png");
             const auto target = EVGetPathWithType(EVPathTypeAnimationImage, number);
             std::error_code ignored; // a copy whose target exists keeps the old file
-            if (target)
-                fs::copy_file(fnd::StorageFolders::resourceRoot() / "Pictures" / name, *target,
-                              fs::copy_options::skip_existing, ignored);
+            if (target && fs::copy_file(fnd::StorageFolders::resourceRoot() / "Pictures" / name, *target,
+                                        fs::copy_options::skip_existing, ignored))
+                fs::permissions(*target, fs::perms::owner_read | fs::perms::owner_write, ignored);  // not the resource's mode
         }
     }
     post(&SplashViewController::setAudioRoute);

@@ -6,7 +6,7 @@
 # first, so PREPARE.sh (given the server's address and that copy) can add recordings or pictures that name the
 # server beside the flow; it runs with $PARLORA_CONFIG (the run configuration), $PARLORA_DATA (the data
 # folder) and $PARLORA_BUILD set, so `"$PARLORA_BUILD/bin/imtool" --data "$PARLORA_DATA" --as USER ...` can
-# send to the demo pupil before the flow. After the flow, CHECK.sh is given the server's data folder and the application's
+# send to the demo pupil before the flow; the application gets $PARLORA_DATA too. After the flow, CHECK.sh is given the server's data folder and the application's
 # home, to read what the server received and what the application kept. --device runs it on a tablet.
 # The programs and demo data come from $PARLORA_BUILD (default: build/ of this checkout); screenshots go to
 # $SCREENSHOT_DIR when it is set (they are removed with the run otherwise).
@@ -48,7 +48,7 @@ if [ -n "$prepare" ]; then
     PARLORA_CONFIG="$run/config.json" PARLORA_DATA="$run/data" PARLORA_BUILD="$build" sh "$prepare" "$base" "$run/flow" ||
         { echo "run-demo-flow.sh: $prepare failed" >&2; exit 1; }
 fi
-PARLORA_CONFIG="$run/config.json" QT_QPA_PLATFORM=offscreen "$build/bin/parlora" --home "$run/home" --device "$device" \
+PARLORA_CONFIG="$run/config.json" PARLORA_DATA="$run/data" QT_QPA_PLATFORM=offscreen "$build/bin/parlora" --home "$run/home" --device "$device" \
     --flow "$run/flow/$(basename "$flow")" --screenshot-dir "${SCREENSHOT_DIR:-$run/shots}" || exit 1
 if [ -n "$check" ]; then sh "$check" "$run/data" "$run/home" || { echo "run-demo-flow.sh: $check failed" >&2; exit 1; }; fi
 exit 0

@@ -40,6 +40,7 @@ protected:
         // A copy, so that score reports land in the test's own folder.
         fs::copy(fs::path(PARLORA_DEMO_DIR) / "webcall", data.path() / "webcall", fs::copy_options::recursive);
         fs::copy_file(fs::path(PARLORA_DEMO_DIR) / "accounts.json", data.path() / "accounts.json");
+        fs::copy_file(fs::path(PARLORA_DEMO_DIR) / "im-passwords.json", data.path() / "im-passwords.json");
         fs::copy_file(fs::path(PARLORA_DEMO_DIR) / "vocabulary.json", data.path() / "vocabulary.json");
         site.install(server);
         server.start();
@@ -140,6 +141,24 @@ TEST_F(DemoServerTest, TheDemoPupilsLoginCarriesTheImPasswordOfTheDataFolderWhic
     EXPECT_EQ(pupil->imPassword, expected);
     const std::string description = testsupport::readFile(fs::path(PARLORA_SOURCE_DIR) / "tools/democontent/demo.json");
     EXPECT_EQ(description.find("imPassword"), std::string::npos);
+}
+
+// The demo data is kept as the server keeps its own state: no password in clear, the accounts readable by their
+// owner only; and it names the outbox sender, so a server started on it keeps its codes out of its replies.
+TEST_F(DemoServerTest, TheDemoAccountsHoldNoClearPasswordAndTheDemoTextsItsCodes)
+{
+    const fs::path demo = PARLORA_DEMO_DIR;
+    for (const char* name : {"accounts.json", "im-passwords.json"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fs::status(demo / name).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+    const std::string accounts = testsupport::readFile(demo / "accounts.json");
+    for (const char* secret : {"Lily2026", "\"password\"", "imPassword"})
+        EXPECT_EQ(accounts.find(secret), std::string::npos) << secret;
+    EXPECT_NE(accounts.find("passwordHash"), std::string::npos);
+    const auto server = nlohmann::json::parse(testsupport::readFile(demo / "server.json"), nullptr, false);
+    ASSERT_TRUE(server.is_object());
+    EXPECT_TRUE(server["smsSender"].is_array());
 }
 
 }  // namespace

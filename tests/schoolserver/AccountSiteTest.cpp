@@ -1,6 +1,7 @@
 // The account actions of the local school server over its data folder, through the login they share.
 #include "schoolserver/AccountSite.h"
 #include "schoolserver/AccountStore.h"
+#include "schoolserver/SmsSender.h"
 #include "SiteFixture.h"
 #include "schoolserver/DataSite.h"
 
@@ -58,13 +59,16 @@ TEST_F(AccountSiteTest, BindingThenResettingAndChangingThePasswordChangeTheLogin
 {
     EXPECT_EQ(call("sendSmsVerifyCode", {"13912345678"}).value("code", ""), AccountSite::kDemoCode);
     EXPECT_EQ(call("sendSmsVerifyCode", {"1391234567"}).value("status", ""), "fail");
-    EXPECT_EQ(call("bindParentsPhone", {"1001", "13912345678"}).value("status", ""), "success");
-    EXPECT_EQ(call("bindParentsPhone", {"999", "13912345678"}).value("errorCode", ""), "2");
+    EXPECT_EQ(call("bindParentsPhone", {"1001", "13912345678", "", "wrong"}).value("errorCode", ""), "4");
+    EXPECT_EQ(call("bindParentsPhone", {"1001", "13912345678", "", "Lily2026"}).value("status", ""), "success");
+    EXPECT_EQ(call("bindParentsPhone", {"999", "13912345678", "", "Lily2026"}).value("errorCode", ""), "2");
     const json phone = call("getParentsPhoneByAlias", {"parlora", "demo"});
     EXPECT_EQ(phone.value("status", ""), "success");
     EXPECT_EQ(phone.value("parentsPhone", ""), "13912345678");
     EXPECT_EQ(call("getParentsPhoneByAlias", {"parlora", "nobody"}).value("errorCode", ""), "2");
 
+    EXPECT_EQ(call("resetPassword", {"parlora", "demo", "reset1"}).value("status", ""), "fail") << "the binding used the code";
+    EXPECT_EQ(call("sendSmsVerifyCode", {"13912345678"}).value("code", ""), AccountSite::kDemoCode);
     EXPECT_EQ(call("resetPassword", {"parlora", "demo", "reset1"}).value("status", ""), "success");
     EXPECT_EQ(call("parloraLogin", {"parlora", "demo", "Lily2026"}).value("result", 9), 0);
     EXPECT_EQ(call("parloraLogin", {"parlora", "demo", "reset1"}).value("result", 0), 1);
@@ -149,14 +153,56 @@ TEST_F(PasswordResetTest, AResetNeedsARecentCodeForTheAccountsPhone)
     EXPECT_EQ(call("resetPassword", {"parlora", "tom", "taken"}), "fail") << "no phone bound";
 
     EXPECT_EQ(call("sendSmsVerifyCode", {"13800000000"}), "success");
-    now += AccountSite::kCodeLifetime + std::chrono::seconds(1);
+    now += schoolserver::SmsCodes::kLifetime + std::chrono::seconds(1);
     EXPECT_EQ(call("resetPassword", {"parlora", "lucy", "taken"}), "fail") << "the code is too old";
 
     EXPECT_EQ(call("sendSmsVerifyCode", {"13800000000"}), "success");
-    now += AccountSite::kCodeLifetime - std::chrono::seconds(1);
+    now += schoolserver::SmsCodes::kLifetime - std::chrono::seconds(1);
     EXPECT_EQ(call("resetPassword", {"parlora", "lucy", "reset1"}), "success");
     EXPECT_EQ(call("resetPassword", {"parlora", "lucy", "taken"}), "fail") << "the code is used up";
     EXPECT_EQ(call("modifyPassword", {"parlora", "lucy", "reset1", "1001", "changed1"}), "success");
+}
+
+// With an SMS sender the codes are the site's own: random, texted, never in the reply; each lives ten minutes,
+// serves once and takes five wrong tries; a number gets one new code a minute.
+TEST_F(PasswordResetTest, TextedCodesLiveTenMinutesServeOnceAndTakeFiveTries)
+{
+    schoolserver::AccountSite texting{folder.path(), {}, nullptr,
+                                      std::make_shared<schoolserver::SmsSender>(
+                                          std::vector<std::string>{"/bin/sh", "-c", "echo \"$2\" > code.txt", "sms"},
+                                          folder.path())};
+    texting.setClock([this] { return now; });
+    auto ask = [&](const std::string& action, const std::vector<std::string>& paras) {
+        SchoolServer::Request request;
+        request.action = action;
+        request.paras = paras;
+        const json reply = json::parse(texting.answer(request).body, nullptr, false);
+        EXPECT_FALSE(reply.contains("code")) << reply.dump();
+        return reply.is_object() ? reply.value("status", "") : std::string();
+    };
+    auto texted = [&] {
+        std::ifstream in(folder.path() / "code.txt");
+        std::string code;
+        in >> code;
+        return code;
+    };
+    const std::string phone = "13800000000";
+    ASSERT_EQ(ask("sendSmsVerifyCode", {phone}), "success");
+    const std::string first = texted();
+    ASSERT_EQ(first.size(), 6u);
+    EXPECT_EQ(ask("sendSmsVerifyCode", {phone}), "fail") << "again within the minute";
+    now += schoolserver::SmsCodes::kLifetime + std::chrono::seconds(1);
+    EXPECT_EQ(ask("resetPassword", {"parlora", "lucy", "taken", first}), "fail") << "too old";
+
+    ASSERT_EQ(ask("sendSmsVerifyCode", {phone}), "success");
+    const std::string second = texted();
+    const std::string wrong = second == "000000" ? "000001" : "000000";
+    for (int guess = 1; guess < schoolserver::SmsCodes::kTries; ++guess)
+        EXPECT_EQ(ask("resetPassword", {"parlora", "lucy", "taken", wrong}), "fail");
+    now += schoolserver::SmsCodes::kLifetime - std::chrono::seconds(1);
+    EXPECT_EQ(ask("resetPassword", {"parlora", "lucy", "reset1", second}), "success") << "the fifth try, in time";
+    EXPECT_EQ(ask("resetPassword", {"parlora", "lucy", "taken", second}), "fail") << "used up";
+    EXPECT_EQ(ask("modifyPassword", {"parlora", "lucy", "reset1", "1001", "changed1"}), "success");
 }
 
 // The stored accounts hold no password in clear; the IM passwords are kept apart; both readable by the

@@ -50,7 +50,10 @@ TEST_F(DataSiteTest, RepliesByActionAndFirstParameterWithTheServersOwnAddress)
     int status = 0;
     webcall("getSomethingElse", {}, &status);
     EXPECT_EQ(status, 404);
-    EXPECT_EQ(logLines().front(), "getBooksByDomain 200");
+    const auto lines = logLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("not protected"), std::string::npos) << "a folder without an SMS sender says so at the start";
+    EXPECT_EQ(lines[1], "getBooksByDomain 200");
 }
 
 TEST_F(DataSiteTest, LoginNeedsTheAccountsPassword)

@@ -93,7 +93,8 @@ TEST_F(FullDiskTest, AccountChangesOnAFullDiskFailAndKeepEveryAccount)
         std::vector<std::string> paras;
     } changes[] = {{"modifyPassword", {"parlora", "lucy", "Lucy2026", "1001", "changed1"}},
                    {"quickRegister", {"parlora", "lily", "abcdef", "13912345678"}},
-                   {"bindParentsPhone", {"1001", "13912345678"}},
+                   {"sendSmsVerifyCode", {"13912345678"}},
+                   {"bindParentsPhone", {"1001", "13912345678", "", "Lucy2026"}},
                    {"sendSmsVerifyCode", {"13800000000"}},
                    {"resetPassword", {"parlora", "lucy", "reset1"}}};
     for (const auto& change : changes) {

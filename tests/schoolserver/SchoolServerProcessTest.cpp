@@ -13,6 +13,7 @@
 #include "core/transfer/FileUploader.h"
 #include "core/vocabulary/TwoMinutesInfo.h"
 #include "core/zip/ZipArchive.h"
+#include "platform/net/FileDownload.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Configuration.h"
@@ -184,21 +185,46 @@ TEST_F(SchoolServerProcessTest, GuestPathActionsAnswerAndUnknownActionsFail)
     EXPECT_EQ(heard->failed, std::vector<int>{kRequestTypeMoodSpit});
 }
 
-TEST_F(SchoolServerProcessTest, APackageCutMidTransferResumesByteIdentical)
+// A cut package download resumes from the server's ETag while the file is the same; after the file was replaced
+// the resume takes the new file whole, never a splice of the two.
+TEST_F(SchoolServerProcessTest, APackageCutMidTransferResumesOnlyWhileTheFileIsTheSame)
 {
     const AppInfo& info = *DataSource::sharedDataSource()->appInfo();
-    const std::string url = server->baseUrl() + "/estore/webinterface/webcall.action?msg=" +
-                            RequestEnvelope::queryValue(RequestEnvelope::wireText(RequestEnvelope::build(
-                                "downloadEncryptedById", {"896"}, info, *fnd::Configuration::shared())));
-    auto downloader = std::make_shared<FileDownloader>(heard, url, kRequestTypeDownloadEncryptedById);
-    const std::string target = (home.path() / "896.pkg").string();
-    downloader->setSaveFilePath(target);
-    // What a cut transfer left behind.
-    writeProcessFile(FileDownloader::partialFilePath(target), package.substr(0, 123457));
-    downloader->start();
-    ASSERT_TRUE(waitFor([&] { return heard->downloads > 0; }));
-    EXPECT_EQ(readWholeFile(target), package);
-    EXPECT_EQ(downloader->writtenTotal(), static_cast<std::int64_t>(package.size()));
+    const std::string query = "/estore/webinterface/webcall.action?msg=" +
+                              RequestEnvelope::queryValue(RequestEnvelope::wireText(RequestEnvelope::build(
+                                  "downloadEncryptedById", {"896"}, info, *fnd::Configuration::shared())));
+    httplib::Client client("127.0.0.1", server->port());
+    auto first = client.Get(query);
+    ASSERT_TRUE(first);
+    const net::FileDownload::Version version{first->get_header_value("ETag"), first->get_header_value("Last-Modified"),
+                                             static_cast<std::int64_t>(package.size())};
+    EXPECT_FALSE(version.etag.empty());
+    EXPECT_FALSE(version.lastModified.empty());
+    const fs::path served = data / "webcall" / "downloadEncryptedById" / "896.bin";
+    const std::string replaced = patternBytes(package.size()).replace(0, 4, "NEW!");
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replaced" : "the same file");
+        if (replace) {
+            writeProcessFile(served, replaced);
+            fs::last_write_time(served, fs::last_write_time(served) + std::chrono::seconds(10));
+        }
+        auto downloader = std::make_shared<FileDownloader>(heard, server->baseUrl() + query, kRequestTypeDownloadEncryptedById);
+        const std::string target = (home.path() / (replace ? "b.pkg" : "a.pkg")).string();
+        downloader->setSaveFilePath(target);
+        // What a cut transfer left behind: its bytes and the version they belong to.
+        writeProcessFile(FileDownloader::partialFilePath(target), package.substr(0, 123457));
+        ASSERT_TRUE(net::FileDownload::saveVersion(FileDownloader::partialFilePath(target), version));
+        const int before = heard->downloads;
+        downloader->start();
+        ASSERT_TRUE(waitFor([&] { return heard->downloads > before; }));
+        EXPECT_TRUE(readWholeFile(target) == (replace ? replaced : package));
+    }
+    auto stale = client.Get(query, {{"Range", "bytes=100-"}, {"If-Range", version.etag}});
+    ASSERT_TRUE(stale);
+    EXPECT_EQ(stale->status, 200) << "a range of a version the server no longer has: the whole file";
+    auto fresh = client.Get(query, {{"Range", "bytes=100-"}, {"If-Range", stale->get_header_value("ETag")}});
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->status, 206);
 }
 
 TEST_F(SchoolServerProcessTest, UploadIsStoredWithItsScoreAndAChangedSignatureIsRefused)

@@ -2,7 +2,10 @@
 #include "ServerProcess.h"
 #include "SiteFixture.h"
 
+#include "platform/foundation/Configuration.h"
 #include "schoolserver/HomeworkSite.h"
+#include "schoolserver/UploadReceiver.h"
+#include "support/TestPaths.h"
 
 #include <atomic>
 #include <fstream>
@@ -191,7 +194,7 @@ TEST_F(ServerLoadTest, MalformedRequestsGet400WithAReason)
     EXPECT_EQ(field->body, "a field is not UTF-8");
 }
 
-// Four uploads of 200 MiB at once go to disk as they arrive: the server's memory stays small.
+// Four signed uploads of 200 MiB at once go to disk as they arrive: the server's memory stays small.
 TEST(ServerMemoryTest, LargeUploadsAreStreamedToDisk)
 {
     TempDir root;
@@ -202,10 +205,17 @@ TEST(ServerMemoryTest, LargeUploadsAreStreamedToDisk)
     std::vector<std::future<int>> uploads;
     for (int i = 0; i < 4; ++i)
         uploads.push_back(std::async(std::launch::async, [&process] {
-            const std::string head =
-                "--b0und\r\nContent-Disposition: form-data; name=\"mac\"\r\n\r\nAB-CD\r\n"
-                "--b0und\r\nContent-Disposition: form-data; name=\"file\"; filename=\"1.zip\"\r\n"
-                "Content-Type: application/zip\r\n\r\n";
+            std::string head;
+            const std::string date = "2026-03-07 09:05:02";
+            const std::string constant =
+                fnd::Configuration::fromFiles(fs::path(PARLORA_RESOURCES_DIR) / "config" / "defaults.json", {})
+                    .string("upload.signingConstant");
+            for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+                     {"index", "1"}, {"date", date}, {"appCode", "43"}, {"mac", "AB-CD"},
+                     {"sign", schoolserver::UploadReceiver::signature("1", date, "43", "AB-CD", constant)}})
+                head += "--b0und\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+            head += "--b0und\r\nContent-Disposition: form-data; name=\"file\"; filename=\"1.zip\"\r\n"
+                    "Content-Type: application/zip\r\n\r\n";
             const std::string tail = "\r\n--b0und--\r\n";
             RawClient client(process.port());
             const std::size_t length = head.size() + kFileBytes + tail.size();
@@ -224,7 +234,7 @@ TEST(ServerMemoryTest, LargeUploadsAreStreamedToDisk)
             return reply.size() > 12 ? std::stoi(reply.substr(9, 3)) : 0;
         }));
     for (auto& upload : uploads)
-        EXPECT_EQ(upload.get(), 403) << "the unsigned upload is read whole, then refused";
+        EXPECT_EQ(upload.get(), 400) << "the upload is read whole, then refused as no zip";
     std::ifstream status("/proc/" + std::to_string(process.pid()) + "/status");
     std::string line;
     long peakKb = -1;

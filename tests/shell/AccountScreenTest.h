@@ -15,6 +15,7 @@
 #include "platform/ui/TextField.h"
 #include "schoolserver/AccountSite.h"
 #include "schoolserver/AccountStore.h"
+#include "schoolserver/SmsSender.h"
 #include "core/ScreenMakers.h"
 #include "support/ScreenTest.h"
 #include "support/TempDir.h"
@@ -63,6 +64,24 @@ protected:
             {"refused", "{'result':0}"}};
         std::ofstream(data.path() / "accounts.json") << accounts.dump(2);
         schoolserver::AccountSite::install(server(), data.path(), {});
+    }
+    // From now on the account actions send their codes by SMS, into an outbox of the data folder, and keep them.
+    void sendCodesBySms()
+    {
+        schoolserver::AccountSite::install(
+            server(), data.path(), {}, nullptr,
+            std::make_shared<schoolserver::SmsSender>(
+                std::vector<std::string>{"/bin/sh", "-c", "printf '%s %s\\n' \"$1\" \"$2\" >> outbox.txt", "sms"},
+                data.path()));
+    }
+    // The last code the SMS sender sent to `number`, or empty.
+    std::string textedCode(const std::string& number)
+    {
+        std::ifstream in(data.path() / "outbox.txt");
+        std::string to, code, last;
+        while (in >> to >> code)
+            if (to == number) last = code;
+        return last;
     }
     nlohmann::json storedAccount()
     {

@@ -30,7 +30,7 @@ protected:
     {
         setField(phone(), number);
         ASSERT_TRUE(driver().tap(screen->button("verifyBtn")));
-        ASSERT_TRUE(waitFor([&] { return !screen->verifyCode().empty(); }));
+        ASSERT_TRUE(waitFor([&] { return screen->hasCodeSent(); }));
     }
 
     std::shared_ptr<ui::SideMenuController> container;
@@ -83,7 +83,8 @@ TEST_F(BindScreenTest, AChangedNumberOrAWrongCodeIsRefusedAndTheRightOneBindsThe
     ASSERT_TRUE(waitForAlert("绑定家长手机号成功"));
     const auto sent = requestsFor("bindParentsPhone");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].paras, nlohmann::json({"1001", "13912345678"}));
+    EXPECT_EQ(sent[0].paras, nlohmann::json({"1001", "13912345678", "246810", kPassword}))
+        << "the code typed and the account's password go for the school to check";
     EXPECT_EQ(DataSource::sharedDataSource()->appInfo()->parentsTelephone, "13912345678");
     ASSERT_TRUE(driver().pressAlertButton(0));
     driver().advance(1);
@@ -92,6 +93,32 @@ TEST_F(BindScreenTest, AChangedNumberOrAWrongCodeIsRefusedAndTheRightOneBindsThe
     driver().settle();
     EXPECT_TRUE(screen->verifyCode().empty()) << "back on the binding, no code is stored";
     EXPECT_FALSE(screen->button("commitBtn").isEnabled());
+}
+
+// A school that sends the code by SMS checks the code typed; and it binds only for the account's own password.
+TEST_F(BindScreenTest, WhenTheSchoolKeepsTheCodeItChecksTheCodeAndThePassword)
+{
+    sendCodesBySms();
+    const std::string boundBefore = DataSource::sharedDataSource()->appInfo()->parentsTelephone;
+    show("");
+    askForCode();
+    EXPECT_TRUE(screen->verifyCode().empty()) << "the reply carries no code";
+    const std::string texted = textedCode("13912345678");
+    ASSERT_EQ(texted.size(), 6u);
+    setField(code(), texted == "000000" ? "000001" : "000000");
+    ASSERT_TRUE(driver().tap(screen->button("commitBtn")));
+    ASSERT_TRUE(waitForAlert("验证码不正确或已过期，请重新获取"));
+    closeAlerts();
+    DataSource::sharedDataSource()->appInfo()->passWord = "not-the-password";
+    setField(code(), texted);
+    ASSERT_TRUE(driver().tap(screen->button("commitBtn")));
+    ASSERT_TRUE(waitForAlert("密码不正确，请重新登录"));
+    closeAlerts();
+    EXPECT_EQ(DataSource::sharedDataSource()->appInfo()->parentsTelephone, boundBefore);
+    DataSource::sharedDataSource()->appInfo()->passWord = kPassword;
+    ASSERT_TRUE(driver().tap(screen->button("commitBtn")));
+    ASSERT_TRUE(waitForAlert("绑定家长手机号成功"));
+    EXPECT_EQ(DataSource::sharedDataSource()->appInfo()->parentsTelephone, "13912345678");
 }
 
 TEST_F(BindScreenTest, TheCountdownLeavesTheButtonAsTheFieldSays)

@@ -5,6 +5,7 @@
 #include "core/request/RequestType.h"
 #include "core/transfer/TransferCenter.h"
 #include "listening/ListenViewController.h"
+#include "platform/net/FileDownload.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ProgressView.h"
 #include "shell/LessonsInfoCell.h"
@@ -125,6 +126,7 @@ TEST_F(LessonsScreenTest, PackageCutMidwayResumesToTheIdenticalFile)
     int calls = 0;
     server().setHandler("downloadEncryptedById", [&](const schoolserver::SchoolServer::Request&) {
         schoolserver::SchoolServer::Reply reply;
+        reply.etag = "\"pkg-1\"";  // both answers are of the same file
         if (calls++ == 0) {
             reply.body = package.substr(0, 300000);
             reply.closeEarly = true;
@@ -155,6 +157,7 @@ TEST_F(LessonsScreenTest, WholePartAnswered416EndsReady)
     first->bookIndexID = kBookIndex;
     first->lessonId = kFirstLessonId;
     writeFile(packagePath(first) + ".part", package);
+    ASSERT_TRUE(net::FileDownload::saveVersion(packagePath(first) + ".part", {"", "", 200000}));
     showBook(1);
     ASSERT_TRUE(pressRowButton(0));
     ASSERT_TRUE(waitForTitle(0, "删除"));
@@ -196,6 +199,7 @@ TEST_F(LessonsScreenTest, CancelAtFortyPercentKeepsThePartAndTheNextDownloadAsks
     int calls = 0;
     server().setHandler("downloadEncryptedById", [&](const schoolserver::SchoolServer::Request&) {
         schoolserver::SchoolServer::Reply reply;
+        reply.etag = "\"pkg-1\"";  // both answers are of the same file
         if (calls++ == 0) {  // 40 % of the package, then the connection waits
             reply.body = package.substr(0, sent);
             reply.closeEarly = true;

@@ -41,7 +41,21 @@ protected:
     {
         setField(phone(), kParentPhone);
         ASSERT_TRUE(driver().tap(verify()));
-        ASSERT_TRUE(waitFor([&] { return !screen->verifyCode().empty(); }));
+        ASSERT_TRUE(waitFor([&] { return screen->hasCodeSent(); }));
+    }
+    // Step 1 done with `typed` as the code: the password screen, or null.
+    ChangePasswordViewController* goOn(const std::string& typed)
+    {
+        setField(code(), typed);
+        if (!driver().tap(next())) return nullptr;
+        driver().advance(1);
+        return dynamic_cast<ChangePasswordViewController*>(driver().topController());
+    }
+    void submitPassword(ChangePasswordViewController& change, const std::string& password)
+    {
+        setField(change.field("pwdTextField"), password);
+        setField(change.field("againPwdTextField"), password);
+        ASSERT_TRUE(driver().tap(change.button("commitBtn")));
     }
 
     std::shared_ptr<LoginViewController> login;
@@ -180,10 +194,41 @@ TEST_F(ResetScreenTest, ANewPasswordReachesTheChosenSchoolAndEndsOnTheLoginWitho
     EXPECT_TRUE(schoolserver::AccountStore::matches(storedAccount(), "newpass1"));
     const auto sent = requestsFor("resetPassword");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].paras, nlohmann::json({"parlora", "demo", "newpass1"}));
+    EXPECT_EQ(sent[0].paras, nlohmann::json({"parlora", "demo", "newpass1", "246810"})) << "the code typed goes too";
     ASSERT_TRUE(driver().pressAlertButton(0));
     driver().advance(1);
     EXPECT_EQ(driver().topController(), login.get());
+}
+
+// A school that sends the code by SMS keeps it out of its reply: the code typed is not compared on the device but
+// goes with the new password, and the school takes the right one only.
+TEST_F(ResetScreenTest, WhenTheSchoolKeepsTheCodeItChecksTheCodeTyped)
+{
+    sendCodesBySms();
+    show();
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "the code texted" : "another code");
+        askForCode();
+        EXPECT_TRUE(screen->verifyCode().empty()) << "the reply carries no code";
+        const std::string texted = textedCode(kParentPhone);
+        ASSERT_EQ(texted.size(), 6u);
+        ChangePasswordViewController* change = goOn(right ? texted : texted == "000000" ? "000001" : "000000");
+        ASSERT_NE(change, nullptr) << "a code the device cannot compare goes on to the school";
+        submitPassword(*change, right ? "newpass2" : "stolen1");
+        if (!right) {
+            ASSERT_TRUE(waitForAlert("验证码不正确或已过期，请重新获取"));
+            EXPECT_TRUE(schoolserver::AccountStore::matches(storedAccount(), kPassword)) << "a wrong code changes nothing";
+            driver().advance(1.1);
+            navigation->popViewController(false);
+            driver().settle();
+            sendCodesBySms();  // the school's next minute: a new code may be texted
+        }
+    }
+    ASSERT_TRUE(waitForAlert("密码修改成功，请重新登录"));
+    EXPECT_TRUE(schoolserver::AccountStore::matches(storedAccount(), "newpass2"));
+    const auto sent = requestsFor("resetPassword");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].paras, nlohmann::json({"parlora", "demo", "newpass2", textedCode(kParentPhone)}));
 }
 
 TEST_F(ResetScreenTest, TheServersRefusalIsShownAsItsMessage)

@@ -7,7 +7,9 @@
 #include "democontent/DemoWords.h"
 #include "papertool/PaperWriter.h"
 #include "platform/media/Mp3Encoder.h"
+#include "schoolserver/AccountStore.h"
 #include "schoolserver/ImRegistrar.h"
+#include "schoolserver/SmsSender.h"
 #include "speechfixture/SpeechFixture.h"
 
 #include <algorithm>
@@ -236,12 +238,17 @@ void DemoContent::writeAccounts()
     json imAccounts = json::array();
     for (const json& account : description_.value("imAccounts", json::array()))
         imAccounts.push_back({{"imUser", account.at("imUser")}, {"imPassword", schoolserver::ImRegistrar::randomPassword()}});
-    writeFile("accounts.json", json({{"accounts", accounts},
-                                     {"imAccounts", imAccounts},
-                                     {"imFriends", description_.value("imFriends", json::array())},
-                                     {"refused", wireText(description_.at("loginRefused"))}})
-                                       .dump(2) +
-                                   "\n");
+    // As the server keeps them: the passwords hashed, the IM passwords apart, both files its user's only.
+    fs::create_directories(out_);
+    const json all = {{"accounts", accounts},
+                      {"imAccounts", imAccounts},
+                      {"imFriends", description_.value("imFriends", json::array())},
+                      {"refused", wireText(description_.at("loginRefused"))}};
+    if (!schoolserver::AccountStore(out_).save(all))
+        throw std::runtime_error("cannot write the accounts in " + out_.string());
+    // The server's own settings: the demo's verification codes go to an outbox file beside the data.
+    if (description_.contains("server"))
+        writeFile(schoolserver::SmsSender::kConfigFile, description_.at("server").dump(2) + "\n");
 }
 
 void DemoContent::writeCannedReplies()

@@ -53,23 +53,24 @@ bool isMobileNumber(const std::string& text)
 
 }  // namespace
 
-void AccountSite::install(SchoolServer& server, const fs::path& folder, Log log, std::shared_ptr<const ImRegistrar> im)
+void AccountSite::install(SchoolServer& server, const fs::path& folder, Log log, std::shared_ptr<const ImRegistrar> im,
+                          std::shared_ptr<const SmsSender> sms)
 {
-    auto site = std::make_shared<AccountSite>(folder, std::move(log), std::move(im));
+    auto site = std::make_shared<AccountSite>(folder, std::move(log), std::move(im), std::move(sms));
     for (const auto& [action, handler] : handlers())
         server.setHandler(action, [site](const SchoolServer::Request& request) { return site->answer(request); });
 }
 
-AccountSite::AccountSite(fs::path folder, Log log, std::shared_ptr<const ImRegistrar> im)
+AccountSite::AccountSite(fs::path folder, Log log, std::shared_ptr<const ImRegistrar> im,
+                         std::shared_ptr<const SmsSender> sms)
     : folder_(std::move(folder)), store_(folder_), log_(log ? std::move(log) : [](const std::string&) {}),
-      im_(std::move(im))
+      im_(std::move(im)), sms_(std::move(sms))
 {
 }
 
 void AccountSite::setClock(Clock clock)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    clock_ = std::move(clock);
+    codes_.setClock(std::move(clock));
 }
 
 const std::map<std::string, AccountSite::Handler>& AccountSite::handlers()
@@ -84,11 +85,19 @@ const std::map<std::string, AccountSite::Handler>& AccountSite::handlers()
 
 SchoolServer::Reply AccountSite::answer(const SchoolServer::Request& request)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
     const auto found = handlers().find(request.action);
-    const SchoolServer::Reply reply = found == handlers().end() ? SchoolServer::Reply{404, "unknown action"}
-                                                                : (this->*found->second)(request);
-    log_(request.action + " " + std::to_string(reply.status));
+    SchoolServer::Reply reply;
+    if (found == handlers().end()) {
+        reply = {404, "unknown action"};
+    } else if (found->second == &AccountSite::smsCode) {
+        reply = smsCode(request);  // touches no account; a slow sender holds no other action
+    } else {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reply = (this->*found->second)(request);
+    }
+    const json answer = json::parse(reply.body, nullptr, false);
+    const std::string outcome = answer.is_object() && answer.contains("status") ? " " + answer.value("status", "") : "";
+    log_(request.action + " " + std::to_string(reply.status) + outcome);
     return reply;
 }
 
@@ -108,16 +117,11 @@ SchoolServer::Reply AccountSite::saved(const json& accounts, SchoolServer::Reply
     return {500, "the accounts could not be written"};
 }
 
-bool AccountSite::takeCode(const json& account)
+bool AccountSite::proves(const std::string& phone, const std::string& code)
 {
-    const json reply = fromSingleQuoted(account.value("reply", ""));
-    const std::string phone = reply.is_object() ? reply.value("parentsTelephone", "") : "";
-    const auto sent = codesSent_.find(phone);
-    if (sent == codesSent_.end())
-        return false;
-    const bool recent = clock_() - sent->second <= kCodeLifetime;
-    codesSent_.erase(sent);
-    return recent;
+    if (!code.empty())
+        return codes_.check(phone, code) == SmsCodes::Verdict::Accepted;
+    return !sms_ && codes_.takeRecent(phone);
 }
 
 SchoolServer::Reply AccountSite::feedback(const SchoolServer::Request& request)
@@ -183,10 +187,20 @@ SchoolServer::Reply AccountSite::parentsPhone(const SchoolServer::Request& reque
 
 SchoolServer::Reply AccountSite::smsCode(const SchoolServer::Request& request)
 {
-    if (!isMobileNumber(parameter(request, 0)))
+    const std::string number = parameter(request, 0);
+    if (!isMobileNumber(number))
         return status(false, "手机号不正确", 3);
-    codesSent_[parameter(request, 0)] = clock_();
-    return {200, json({{"status", "success"}, {"code", kDemoCode}}).dump()};
+    const std::string code = sms_ ? SmsCodes::randomCode() : std::string(kDemoCode);
+    if (code.empty() || !codes_.issue(number, code))
+        return status(false, "验证码已发送，请稍后再试", 1);
+    if (!sms_)
+        return {200, json({{"status", "success"}, {"code", code}}).dump()};
+    if (!sms_->send(number, code)) {
+        codes_.forget(number);
+        log_("sendSmsVerifyCode: the SMS sender failed");
+        return status(false, "短信发送失败，请稍后再试", 1);
+    }
+    return {200, json({{"status", "success"}}).dump()};
 }
 
 SchoolServer::Reply AccountSite::resetPassword(const SchoolServer::Request& request)
@@ -194,8 +208,10 @@ SchoolServer::Reply AccountSite::resetPassword(const SchoolServer::Request& requ
     json accounts = load();
     json* account = AccountStore::find(accounts, parameter(request, 0), parameter(request, 1));
     const std::string password = parameter(request, 2);
-    if (!account || password.empty() || !takeCode(*account))
-        return status(false, "重置密码失败", 1);
+    const json reply = account ? fromSingleQuoted(account->value("reply", "")) : json();
+    const std::string phone = reply.is_object() ? reply.value("parentsTelephone", "") : "";
+    if (!account || password.empty() || phone.empty() || phone == "0" || !proves(phone, parameter(request, 3)))
+        return status(false, "验证码不正确或已过期，请重新获取", 1);
     AccountStore::setPassword(*account, password);
     return saved(accounts, status(true));
 }
@@ -223,6 +239,10 @@ SchoolServer::Reply AccountSite::bindParentsPhone(const SchoolServer::Request& r
         json reply = fromSingleQuoted(account.value("reply", ""));
         if (!reply.is_object() || reply.value("userId", json()).dump() != userId)
             continue;
+        if (!AccountStore::matches(account, parameter(request, 3)))
+            return status(false, "密码不正确，请重新登录", 4);
+        if (!proves(phone, parameter(request, 2)))
+            return status(false, "验证码不正确或已过期，请重新获取", 1);
         reply["parentsTelephone"] = phone;
         account["reply"] = singleQuoted(reply);
         return saved(accounts, status(true));

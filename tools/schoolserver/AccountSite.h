@@ -3,6 +3,8 @@
 #include "schoolserver/AccountStore.h"
 #include "schoolserver/ImRegistrar.h"
 #include "schoolserver/SchoolServer.h"
+#include "schoolserver/SmsCodes.h"
+#include "schoolserver/SmsSender.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -24,25 +26,33 @@ namespace schoolserver {
 ///                           fresh password kept as the account's "imPassword" (result -1 when it cannot be made)
 ///   getParentsPhoneByAlias  the parent phone of an account ("success"; "fail" with errorCode 2 for no such
 ///                           account, 3 for no phone bound)
-///   sendSmsVerifyCode       no SMS leaves the machine: the reply carries the fixed demo code `kDemoCode`; the
-///                           server remembers for `kCodeLifetime` that it sent it to the number
-///   resetPassword           sets the password ("success"), only when a code was sent to the account's bound
-///                           parent phone in the last `kCodeLifetime` (a code serves one reset); "fail" otherwise
-///   modifyPassword, bindParentsPhone  change the account ("success" or "fail")
+///   sendSmsVerifyCode       with an SMS sender (`SmsSender`, configured in the data folder): a random code sent
+///                           to the number by text message, never in the reply ({"status": "success"}); without
+///                           one no SMS leaves the machine and the reply carries the fixed demo code `kDemoCode`
+///                           for the device to compare, as the protocol does. Codes are kept by `SmsCodes` (ten
+///                           minutes, one use, five wrong tries, one new code a minute per number).
+///   resetPassword           [domain, user, new password, code]: sets the password ("success") when the code typed
+///                           is the one sent to the account's bound parent phone; "fail" otherwise. Without a
+///                           sender a request without the code is taken when a code was sent to that phone
+///                           within its lifetime (using it up).
+///   bindParentsPhone        [user id, number, code, password]: binds the number when the password is the
+///                           account's and the code is the one sent to that number (the same rule without a
+///                           sender); errorCode 2 no such account, 4 wrong password, 1 wrong number or code
+///   modifyPassword          changes the password when the old one matches ("success" or "fail")
 /// The accounts are kept by `AccountStore`; a change that cannot be written answers 500 and changes nothing.
 /// The log tells each action and its outcome, never a password, a code or a number.
 class AccountSite {
 public:
     static constexpr const char* kDemoCode = "246810";
-    static constexpr std::chrono::minutes kCodeLifetime{10};
     using Log = std::function<void(const std::string& line)>;
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    using Clock = SmsCodes::Clock;
 
     /// Registers the actions above with `server`; they share one state that lives as long as the handlers.
     static void install(SchoolServer& server, const std::filesystem::path& folder, Log log,
-                        std::shared_ptr<const ImRegistrar> im = nullptr);
+                        std::shared_ptr<const ImRegistrar> im = nullptr, std::shared_ptr<const SmsSender> sms = nullptr);
 
-    AccountSite(std::filesystem::path folder, Log log, std::shared_ptr<const ImRegistrar> im = nullptr);
+    AccountSite(std::filesystem::path folder, Log log, std::shared_ptr<const ImRegistrar> im = nullptr,
+                std::shared_ptr<const SmsSender> sms = nullptr);
 
     SchoolServer::Reply answer(const SchoolServer::Request& request);
     /// Replaces the clock the codes' lifetime is measured by (tests).
@@ -55,8 +65,8 @@ private:
     nlohmann::json load() const;
     /// The answer to a change: `success`, or 500 when the accounts could not be written.
     SchoolServer::Reply saved(const nlohmann::json& accounts, SchoolServer::Reply success) const;
-    /// Whether a code was sent to `account`'s parent phone within its lifetime; the code is used up.
-    bool takeCode(const nlohmann::json& account);
+    /// Whether `code` (typed by the pupil; empty when the device compared it) proves that `phone` got a code.
+    bool proves(const std::string& phone, const std::string& code);
     SchoolServer::Reply feedback(const SchoolServer::Request& request);
     SchoolServer::Reply quickRegister(const SchoolServer::Request& request);
     SchoolServer::Reply parentsPhone(const SchoolServer::Request& request);
@@ -68,9 +78,9 @@ private:
     std::filesystem::path folder_;
     AccountStore store_;
     Log log_;
-    Clock clock_ = std::chrono::steady_clock::now;
-    std::map<std::string, std::chrono::steady_clock::time_point> codesSent_;  // by phone number
+    SmsCodes codes_;
     std::shared_ptr<const ImRegistrar> im_;
+    std::shared_ptr<const SmsSender> sms_;
     std::mutex mutex_;
 };
 

@@ -6,6 +6,8 @@
 #include "schoolserver/ExamsSite.h"
 #include "schoolserver/FriendsSite.h"
 #include "schoolserver/HomeworkSite.h"
+#include "schoolserver/SmsSender.h"
+#include "schoolserver/StaleFiles.h"
 #include "schoolserver/StateFile.h"
 #include "schoolserver/VocabularySite.h"
 
@@ -49,11 +51,17 @@ std::string withImPassword(std::string reply, const nlohmann::json& account)
     return reply;
 }
 
-SchoolServer::Reply fileAnswer(std::shared_ptr<const std::string> bytes)
+// The file's bytes, with the version a resumed download names in its "If-Range".
+SchoolServer::Reply fileAnswer(FileCache& cache, const fs::path& file)
 {
+    std::error_code ec;
+    const fs::file_time_type time = fs::last_write_time(file, ec);
+    std::shared_ptr<const std::string> bytes = ec ? nullptr : cache.bytes(file);
     if (!bytes)
         return {500, "cannot read the file"};
     SchoolServer::Reply reply;
+    reply.etag = FileReply::etagOf(bytes->size(), time);
+    reply.lastModified = FileReply::lastModifiedOf(time);
     reply.file = std::move(bytes);
     return reply;
 }
@@ -76,8 +84,8 @@ std::string parameter(const SchoolServer::Request& request, std::size_t index)
 }  // namespace
 
 DataSite::DataSite(fs::path folder, std::string signingConstant, Log log)
-    : folder_(std::move(folder)),
-      receiver_(folder_ / "received", std::move(signingConstant), UploadQuota::configured()),
+    : folder_(std::move(folder)), quota_(UploadQuota::configured()),
+      receiver_(folder_ / "received", std::move(signingConstant), quota_),
       log_(log ? std::move(log) : [](const std::string&) {})
 {
 }
@@ -110,6 +118,15 @@ void DataSite::install(SchoolServer& server)
     fs::permissions(folder_, fs::perms::owner_all, ec);
     if (!AccountStore(folder_).migrate())
         log_("the accounts could not be rewritten with hashed passwords");
+    const fs::path spool = folder_ / "received" / ".incoming";
+    if (const std::size_t stale = StaleFiles::remove(spool, FileReply::kSpoolPrefix) +
+                                  StaleFiles::remove(folder_ / "received", UploadReceiver::kUnpackPrefix))
+        log_("removed " + std::to_string(stale) + " files of uploads an earlier run left unfinished");
+    std::shared_ptr<const SmsSender> sms = SmsSender::configured(folder_);
+    if (!sms)
+        log_(std::string("no SMS sender configured (\"smsSender\" in ") + SmsSender::kConfigFile +
+             "): verification codes go out in the replies, so password resets and parent-phone bindings are not "
+             "protected");
     for (const auto& entry : fs::directory_iterator(folder_ / "webcall", ec)) {
         const fs::path path = entry.path();
         const std::string action = entry.is_directory(ec) ? path.filename().string() : path.stem().string();
@@ -119,13 +136,16 @@ void DataSite::install(SchoolServer& server)
     if (fs::exists(folder_ / "accounts.json", ec))
         server.setHandler(kLoginAction, [this](const SchoolServer::Request& request) { return answerLogin(request); });
     server.setFileSource([this](const SchoolServer::Request& request) { return answerFile(request); });
-    server.setUpload(kUploadPath, [this](const SchoolServer::Request& request) { return answerUpload(request); });
+    server.setUpload(
+        kUploadPath, [this](const SchoolServer::Request& request) { return answerUpload(request); },
+        [this](const std::vector<FileReply::Part>& parts) { return receiver_.gate(parts); });
+    server.setLog(log_);
     SchoolServer::Reply about{200, kAboutPage};
     about.contentType = "text/html; charset=utf-8";
     server.setFile(kAboutPath, about);
-    server.setSpoolFolder(folder_ / "received" / ".incoming");
-    AccountSite::install(server, folder_, log_, im_);
-    HomeworkSite::install(server, folder_, log_, UploadQuota::configured());
+    server.setSpoolFolder(spool);
+    AccountSite::install(server, folder_, log_, im_, sms);
+    HomeworkSite::install(server, folder_, log_, quota_);
     VocabularySite::install(server, folder_, log_);
     ExamsSite::install(server, folder_, log_);
     FriendsSite::install(server, folder_, log_);
@@ -164,7 +184,7 @@ SchoolServer::Reply DataSite::answerAction(const SchoolServer::Request& request)
     const std::string para = lastParameter(request);
     if (UploadReceiver::isPlainName(para)) {
         if (auto file = fileBelow(actions / request.action, para + ".bin"))
-            return logged(request.action, fileAnswer(files_.bytes(*file)));
+            return logged(request.action, fileAnswer(files_, *file));
         if (auto file = fileBelow(actions / request.action, para + ".json"))
             return logged(request.action, {200, readReply(*file).value_or("")});
     }
@@ -179,16 +199,23 @@ SchoolServer::Reply DataSite::answerLogin(const SchoolServer::Request& request) 
     std::optional<nlohmann::json> accounts = AccountStore(folder_).load();
     if (!accounts)
         return logged(kLoginAction, {500, "no accounts"});
+    const std::string name = parameter(request, 0) + "/" + parameter(request, 1);
+    if (!throttle_.allows(name, request.remoteAddress))
+        return logged(std::string(kLoginAction) + " refused unchecked after repeated failures",
+                      {200, accounts->value("refused", "")});
     const nlohmann::json* account = AccountStore::find(*accounts, parameter(request, 0), parameter(request, 1));
-    if (account && AccountStore::matches(*account, parameter(request, 2)))
+    if (account && AccountStore::matches(*account, parameter(request, 2))) {
+        throttle_.succeeded(name);
         return logged(kLoginAction, {200, withImPassword(replaced(account->value("reply", ""), "${base}", base), *account)});
+    }
+    throttle_.failed(name, request.remoteAddress);
     return logged(std::string(kLoginAction) + " refused", {200, accounts->value("refused", "")});
 }
 
 SchoolServer::Reply DataSite::answerFile(const SchoolServer::Request& request) const
 {
     if (auto file = fileBelow(folder_ / "files", request.path))
-        return logged("GET " + request.path, fileAnswer(files_.bytes(*file)));
+        return logged("GET " + request.path, fileAnswer(files_, *file));
     return logged("GET " + request.path, {404, "no such file"});
 }
 

@@ -2,6 +2,7 @@
 
 #include "schoolserver/FileCache.h"
 #include "schoolserver/ImRegistrar.h"
+#include "schoolserver/LoginThrottle.h"
 #include "schoolserver/SchoolServer.h"
 #include "schoolserver/UploadReceiver.h"
 
@@ -19,14 +20,17 @@ namespace schoolserver {
 ///                               of a lesson list, the lesson of a package)
 ///   webcall/ACTION/PARA.bin     a file answer to ACTION for PARA, honouring "Range" (packages)
 ///   accounts.json               the accounts (`AccountStore`, clear-text passwords rewritten as hashes at the
-///                               start), with their "reply" and "refused": the login action "parloraLogin"
+///                               start), with their "reply" and "refused": the login action "parloraLogin",
+///                               slowed after repeated failures (`LoginThrottle`)
+///   server.json                 the server's own settings: {"smsSender": [command...]} (`SmsSender`)
 ///   files/PATH                  plain files by path (covers, banners, analysis archives)
 ///   received/                   uploads (below the device and zip name) and score reports
 /// The server also answers the about page at kAboutPath. Replies are served as written (the servers' single-quoted JSON) with "${base}" replaced by
 /// the server's own address. Actions without data keep answering 404. No request name leaves
 /// the folder; one log line tells each action and its status, never a password, envelope or
 /// signature. The folder is made the server's user's only (0700); what the sites keep are state files
-/// (`StateFile`), kept uploads within the configured quota (`UploadQuota`).
+/// (`StateFile`), kept uploads within the configured quota (`UploadQuota`). Files are served with an ETag and a
+/// Last-Modified; uploads refused before a handler are logged; spooled files an earlier run left are removed.
 class DataSite {
 public:
     using Log = std::function<void(const std::string& line)>;
@@ -58,7 +62,9 @@ private:
     SchoolServer::Reply logged(const std::string& what, SchoolServer::Reply reply) const;
 
     std::filesystem::path folder_;
+    UploadQuota quota_;
     UploadReceiver receiver_;
+    mutable LoginThrottle throttle_;
     mutable FileCache files_;
     Log log_;
     std::function<std::string()> base_;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <unistd.h>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace schoolserver {
@@ -46,11 +47,36 @@ std::int64_t FileReply::rangeStart(const std::string& header)
     }
 }
 
+std::string FileReply::etagOf(std::uintmax_t size, std::filesystem::file_time_type time)
+{
+    const auto ticks = time.time_since_epoch().count();
+    return "\"" + std::to_string(size) + "-" + std::to_string(static_cast<long long>(ticks)) + "\"";
+}
+
+std::string FileReply::lastModifiedOf(std::filesystem::file_time_type time)
+{
+    const auto system = std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(time));
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(system);
+    std::tm parts{};
+    ::gmtime_r(&seconds, &parts);
+    char text[40];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+    return text;
+}
+
 void FileReply::send(std::shared_ptr<const std::string> bytes, const Options& options, const std::string& range,
-                     httplib::Response& response)
+                     httplib::Response& response, const std::string& ifRange)
 {
     const auto total = static_cast<std::int64_t>(bytes->size());
-    const std::int64_t start = options.honourRange ? std::min(rangeStart(range), total) : 0;
+    // A range of another version of the file than the one the client holds a part of: the whole file.
+    const bool sameVersion =
+        ifRange.empty() || (!options.etag.empty() && ifRange == options.etag) ||
+        (!options.lastModified.empty() && ifRange == options.lastModified && ifRange.front() != '"');
+    const std::int64_t start = options.honourRange && sameVersion ? std::min(rangeStart(range), total) : 0;
+    if (!options.etag.empty())
+        response.set_header("ETag", options.etag);
+    if (!options.lastModified.empty())
+        response.set_header("Last-Modified", options.lastModified);
     if (start > 0 && start == total) {
         response.status = 416;
         response.set_header("Content-Range", "bytes */" + std::to_string(total));
@@ -103,11 +129,12 @@ std::uintmax_t FileReply::Part::size() const
 }
 
 FileReply::Received FileReply::readParts(const httplib::Request& request, const httplib::ContentReader& reader,
-                                         std::size_t limit, const std::filesystem::path& spoolFolder)
+                                         std::size_t limit, const std::filesystem::path& spoolFolder, const Gate& gate)
 {
     Received received;
-    std::size_t total = 0;
-    bool tooLarge = false, fieldTooLarge = false, spoolFailed = false;
+    std::size_t total = 0, fields = 0;
+    bool tooLarge = false, fieldTooLarge = false, fieldsTooLarge = false, spoolFailed = false;
+    std::optional<Refusal> gated;
     auto within = [&](std::size_t length) {
         tooLarge = tooLarge || (total += length) > limit;
         return !tooLarge;
@@ -117,11 +144,19 @@ FileReply::Received FileReply::readParts(const httplib::Request& request, const 
             return;
         removeSpooled(received.parts);
         received.parts.clear();
-        received.status = tooLarge || fieldTooLarge ? 413 : spoolFailed ? 507 : 400;
-        received.refusal = tooLarge        ? "the body passes " + std::to_string(limit) + " bytes"
-                           : fieldTooLarge ? "a form field passes " + std::to_string(kFieldLimit) + " bytes"
-                           : spoolFailed   ? "the upload could not be written"
-                                           : "the body is no well-formed multipart form";
+        if (gated) {
+            received.status = gated->status;
+            received.refusal = gated->why;
+            received.body = gated->body;
+            return;
+        }
+        received.status = tooLarge || fieldTooLarge || fieldsTooLarge ? 413 : spoolFailed ? 507 : 400;
+        received.refusal = tooLarge         ? "the body passes " + std::to_string(limit) + " bytes"
+                           : fieldTooLarge  ? "a form field passes " + std::to_string(kFieldLimit) + " bytes"
+                           : fieldsTooLarge ? "the form passes " + std::to_string(kPartLimit) + " parts or " +
+                                                  std::to_string(kFieldsLimit) + " bytes of fields"
+                           : spoolFailed    ? "the upload could not be written"
+                                            : "the body is no well-formed multipart form";
     };
     if (!request.is_multipart_form_data()) {
         refuse(reader([&](const char*, std::size_t length) { return within(length); }));
@@ -138,12 +173,18 @@ FileReply::Received FileReply::readParts(const httplib::Request& request, const 
     const bool complete = reader(
         [&](const httplib::MultipartFormData& part) {
             closeSpool();
+            if (received.parts.size() >= kPartLimit) {
+                fieldsTooLarge = true;
+                return false;
+            }
             received.parts.push_back({part.name, part.filename, part.content_type, {}, {}});
+            if (!part.filename.empty() && gate && (gated = gate(received.parts)))
+                return false;
             if (!spoolFolder.empty() && !part.filename.empty()) {
                 std::error_code ec;
                 std::filesystem::create_directories(spoolFolder, ec);
                 received.parts.back().spooledFile =
-                    spoolFolder / (".part-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+                    spoolFolder / (kSpoolPrefix + std::to_string(::getpid()) + "-" + std::to_string(serial++));
                 spool.open(received.parts.back().spooledFile, std::ios::binary | std::ios::trunc);
                 spoolFailed = !spool;
                 return !spoolFailed;
@@ -162,6 +203,10 @@ FileReply::Received FileReply::readParts(const httplib::Request& request, const 
             std::string& bytes = received.parts.back().bytes;
             if (!spoolFolder.empty() && bytes.size() + length > kFieldLimit) {
                 fieldTooLarge = true;
+                return false;
+            }
+            if (received.parts.back().fileName.empty() && (fields += length) > kFieldsLimit) {
+                fieldsTooLarge = true;
                 return false;
             }
             bytes.append(data, length);

@@ -11,7 +11,7 @@ namespace schoolserver {
 namespace {
 
 void answerFile(std::shared_ptr<const FileServer::File> file, std::int64_t cutAfter, const std::string& range,
-                httplib::Response& response)
+                const std::string& ifRange, httplib::Response& response)
 {
     if (file->status != 200) {
         response.status = file->status;
@@ -25,8 +25,10 @@ void answerFile(std::shared_ptr<const FileServer::File> file, std::int64_t cutAf
     options.sizeHeader = file->sizeHeader;
     options.cutAfter = cutAfter;
     options.bytesPerSecond = file->bytesPerSecond;
+    options.etag = file->etag;
+    options.lastModified = file->lastModified;
     // The bytes stay with their file record while the answer is sent.
-    FileReply::send(std::shared_ptr<const std::string>(file, &file->bytes), options, range, response);
+    FileReply::send(std::shared_ptr<const std::string>(file, &file->bytes), options, range, response, ifRange);
 }
 
 }  // namespace
@@ -40,7 +42,7 @@ FileServer::FileServer() : server_(std::make_unique<httplib::Server>())
         // The answer's range handling is this server's own: keep the library's away from it.
         const_cast<httplib::Request&>(request).ranges.clear();
         const std::string range = request.get_header_value("Range");
-        record({"GET", request.path, range, {}});
+        record({"GET", request.path, range, {}, request.get_header_value("If-Range")});
         std::shared_ptr<File> file = takeFile(request.path);
         if (!file) {
             response.status = 404;
@@ -52,7 +54,7 @@ FileServer::FileServer() : server_(std::make_unique<httplib::Server>())
             std::lock_guard lock(mutex_);
             std::swap(cutAfter, file->cutAfter);  // a cut happens once
         }
-        answerFile(file, cutAfter, range, response);
+        answerFile(file, cutAfter, range, request.get_header_value("If-Range"), response);
     });
     server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response,
                                const httplib::ContentReader& reader) {

@@ -19,7 +19,8 @@ namespace schoolserver {
 
 /// Plain files and the recordings upload of the central server on 127.0.0.1 with an ephemeral
 /// port, for transfer tests and benchmarks. Files honour "Range: bytes=N-" with 206 and a
-/// Content-Range (416 with "bytes */size" when N is at or past the end), and can instead ignore
+/// Content-Range (416 with "bytes */size" when N is at or past the end) unless an "If-Range" names
+/// another version than their ETag or Last-Modified, and can instead ignore
 /// the range, answer another status, omit the length (chunked, or ended by closing the
 /// connection), announce the size in a "size" header, cut the connection mid-body once, or
 /// throttle.
@@ -36,6 +37,8 @@ public:
         std::optional<std::string> sizeHeader{};
         std::int64_t cutAfter = -1;   // the next answer ends the connection after this many body bytes
         std::int64_t bytesPerSecond = 0;  // 0: as fast as the socket takes it
+        std::string etag{};               // sent as "ETag" when not empty; an "If-Range" naming another gets 200
+        std::string lastModified{};       // sent as "Last-Modified" when not empty
     };
 
     struct Upload {
@@ -50,6 +53,7 @@ public:
         std::string path;
         std::string range;        // the Range header, empty when absent
         std::vector<Part> parts;  // multipart posts, in the order they were sent
+        std::string ifRange{};    // the If-Range header, empty when absent
     };
 
     FileServer();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace schoolserver {
@@ -12,6 +13,20 @@ namespace schoolserver {
 namespace fs = std::filesystem;
 
 namespace {
+
+// What the exam-score record keeps of the form and the query: the fields the servlet's answer needs, each short.
+const std::set<std::string> kExamFields = {"filename", "domain", "fileSize", "token"};
+constexpr std::size_t kExamValueLimit = 256;
+// A kept record past this size (one written before the record was bounded) is not read back whole.
+constexpr std::uintmax_t kRecordLimit = 64 * 1024;
+// How many records of earlier runs are read back into memory (their score ids are all read).
+constexpr std::size_t kRecordsReadBack = 1000;
+
+bool isExamField(const std::string& name, const std::string& value)
+{
+    return kExamFields.count(name) > 0 && value.size() <= kExamValueLimit;
+}
+
 
 // The query's pairs in their order; values are not decoded beyond what the client escaped.
 nlohmann::json queryPairs(const std::string& query)
@@ -21,7 +36,9 @@ nlohmann::json queryPairs(const std::string& query)
     std::string item;
     while (std::getline(in, item, '&')) {
         const auto equals = item.find('=');
-        pairs.push_back({item.substr(0, equals), equals == std::string::npos ? "" : item.substr(equals + 1)});
+        const std::string name = item.substr(0, equals), value = equals == std::string::npos ? "" : item.substr(equals + 1);
+        if (isExamField(name, value))
+            pairs.push_back({name, value});
     }
     return pairs;
 }
@@ -38,6 +55,47 @@ nlohmann::json withoutToken(nlohmann::json upload)
     }
     return upload;
 }
+
+// Reads "scoreId" and "score" of a record's top level without holding the rest of it.
+class ScoreReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t value) override { return take(static_cast<double>(value), value); }
+    bool number_unsigned(number_unsigned_t value) override
+    {
+        return take(static_cast<double>(value), static_cast<long long>(value));
+    }
+    bool number_float(number_float_t value, const string_t&) override { return take(value, std::nullopt); }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return ++depth_ > 0; }
+    bool key(string_t& name) override
+    {
+        key_ = depth_ == 1 ? name : std::string();
+        return true;
+    }
+    bool end_object() override { return --depth_ >= 0; }
+    bool start_array(std::size_t) override { return ++depth_ > 0; }
+    bool end_array() override { return --depth_ >= 0; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+    std::optional<long long> scoreId;
+    std::optional<double> score;
+
+private:
+    bool take(double value, std::optional<long long> integer)
+    {
+        if (depth_ == 1 && key_ == "scoreId" && integer)
+            scoreId = integer;
+        else if (depth_ == 1 && key_ == "score")
+            score = value;
+        return true;
+    }
+
+    int depth_ = 0;
+    std::string key_;
+};
 
 bool isUtf8(const std::string& text)
 {
@@ -116,22 +174,31 @@ void HomeworkSite::loadKept()
 {
     if (folder_.empty())
         return;
-    for (std::size_t number = 1;; ++number) {
-        std::ifstream in(keptFolder() / (std::to_string(number) + ".json"));
+    for (;; ++keptCount_) {
+        const fs::path file = keptFolder() / (std::to_string(keptCount_ + 1) + ".json");
+        std::ifstream in(file);
         if (!in)
             return;
-        nlohmann::json upload = nlohmann::json::parse(in, nullptr, false);
+        ScoreReader reader;
+        nlohmann::json::sax_parse(in, &reader);
+        if (reader.scoreId && reader.score) {
+            scores_[std::to_string(*reader.scoreId)] = *reader.score;
+            nextScoreId_ = std::max(nextScoreId_, *reader.scoreId + 1);
+        }
+        std::error_code ec;
+        nlohmann::json upload;
+        if (fs::file_size(file, ec) <= kRecordLimit && !ec) {
+            in.clear();
+            in.seekg(0);
+            upload = nlohmann::json::parse(in, nullptr, false);
+        }
         if (!upload.is_object())
             upload = nlohmann::json::object();
-        const auto scoreId = upload.find("scoreId");
-        const auto score = upload.find("score");
-        if (scoreId != upload.end() && scoreId->is_number_integer() && score != upload.end() && score->is_number()) {
-            scores_[std::to_string(scoreId->get<long long>())] = score->get<double>();
-            nextScoreId_ = std::max(nextScoreId_, scoreId->get<long long>() + 1);
-        }
         upload.erase("scoreId");
         upload.erase("score");
         uploads_.push_back(std::move(upload));
+        if (uploads_.size() > kRecordsReadBack)
+            uploads_.erase(uploads_.begin());
     }
 }
 
@@ -157,22 +224,24 @@ SchoolServer::Reply HomeworkSite::answerExamScore(const SchoolServer::Request& r
             log_("examscore refused: a field is not UTF-8");
             return {400, "a field is not UTF-8"};
         }
-        upload["parts"].push_back(part.name);
-        if (part.fileName.empty()) {
+        if (part.fileName.empty() && isExamField(part.name, part.bytes)) {
+            upload["parts"].push_back(part.name);
             upload["fields"].push_back({part.name, part.bytes});
-        } else {
+        } else if (!part.fileName.empty() && !zip && part.name.size() <= kExamValueLimit) {
+            upload["parts"].push_back(part.name);
             upload["file"] = part.name;
             zip = &part;
         }
     }
-    std::lock_guard lock(mutex_);
-    if (zip && !folder_.empty()) {
-        const int refusal = quota_.refusal(folder_ / "received", {}, zip->size());
-        if (refusal != 0) {
-            log_("examscore refused: past the upload quota");
-            return {refusal, "the uploads' quota is used up"};
-        }
+    // Room for the zip is reserved before it is kept, so uploads arriving together stay within the quota.
+    const bool kept = zip && !folder_.empty();
+    const std::optional<UploadQuota::Reservation> room =
+        kept ? quota_.reserve(folder_ / "received", {}, zip->size()) : std::nullopt;
+    if (kept && !room) {
+        log_("examscore refused: past the upload quota");
+        return {UploadQuota::kRefusal, "the uploads' quota is used up"};
     }
+    std::lock_guard lock(mutex_);
     const std::optional<long long> scoreId = scripted_ ? std::nullopt : std::optional<long long>(nextScoreId_);
     if (!keep(upload, zip, scoreId)) {
         log_("examscore not kept");
@@ -199,7 +268,7 @@ bool HomeworkSite::keep(const nlohmann::json& upload, const FileReply::Part* zip
         kept["scoreId"] = *scoreId;
         kept["score"] = kDemoScore;
     }
-    const std::string name = std::to_string(uploads_.size() + 1);
+    const std::string name = std::to_string(keptCount_ + 1);
     const fs::path zipFile = keptFolder() / (name + ".zip");
     // The zip goes first: the record, which the restart reads, only ever names a zip that is whole.
     const bool written =
@@ -212,7 +281,10 @@ bool HomeworkSite::keep(const nlohmann::json& upload, const FileReply::Part* zip
         fs::remove(zipFile, ec);
         return false;
     }
+    ++keptCount_;
     uploads_.push_back(upload);
+    if (uploads_.size() > kRecordsReadBack)
+        uploads_.erase(uploads_.begin());
     return true;
 }
 

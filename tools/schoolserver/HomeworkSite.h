@@ -23,15 +23,16 @@ namespace schoolserver {
 ///                      refused with status 1 and not kept
 ///   getOtherHomeWorks  the data folder's answer passed through, with a non-zero "scoreId" on every homework
 ///                      a card was kept for
-///   the exam-score servlet (kExamScorePath)  a postponed test's answer zip: the query and form fields are
+///   the exam-score servlet (kExamScorePath)  a postponed test's answer zip: the query and form fields it needs
+///                      ("filename", "domain", "fileSize", each of at most 256 bytes; others are not kept) are
 ///                      kept in their order under received/examscore/N.json (without the upload token,
 ///                      with the score id handed out) and the zip beside it (its spooled file moved there, never
-///                      read into memory), and the answer is
+///                      read into memory, its room reserved in the quota first), and the answer is
 ///                      {"status": 0, "scoreId": n, "score": s} with a new n, or the scripted reply
 ///                      when one is set
 ///   getHomeworkScore   the "scoreList" of the requested score ids that the servlet handed out
 /// The kept uploads are read back at the start, so score ids survive a restart and new ones continue
-/// after them. Everything kept is a state file: what cannot be written whole answers 500 (no score id, the
+/// after them: every record's score id, but only the last 1000 records whole, and none past 64 KiB. Everything kept is a state file: what cannot be written whole answers 500 (no score id, the
 /// id not used up); a zip past the uploads' quota answers 507. The log tells each action and its outcome, never the upload token.
 class HomeworkSite {
 public:
@@ -81,6 +82,7 @@ private:
     std::vector<nlohmann::json> cards_;
     std::map<std::string, double> scores_;
     long long nextScoreId_ = 1001;
+    std::size_t keptCount_ = 0;  // records in the kept folder
 };
 
 }  // namespace schoolserver

@@ -21,6 +21,8 @@ SchoolServer::Request decodeRequest(const httplib::Request& http, SchoolServer::
     request.site = site;
     request.path = http.path;
     request.range = http.get_header_value("Range");
+    request.ifRange = http.get_header_value("If-Range");
+    request.remoteAddress = http.remote_addr;
     if (!http.has_param("msg"))
         return request;
     std::optional<nlohmann::json> envelope = EnvelopeDecoder::decode(http.get_param_value("msg"));
@@ -39,13 +41,20 @@ SchoolServer::Request decodeRequest(const httplib::Request& http, SchoolServer::
 }
 
 void writeReply(const SchoolServer::Reply& reply, const std::string& range, httplib::Response& response,
-                std::function<void()> hold = {})
+                std::function<void()> hold = {}, const std::string& ifRange = {})
 {
     if (reply.file) {
-        FileReply::send(reply.file, {}, range, response);
+        FileReply::Options options;
+        options.etag = reply.etag;
+        options.lastModified = reply.lastModified;
+        FileReply::send(reply.file, options, range, response, ifRange);
         return;
     }
     response.status = reply.status;
+    if (!reply.etag.empty())
+        response.set_header("ETag", reply.etag);
+    if (!reply.lastModified.empty())
+        response.set_header("Last-Modified", reply.lastModified);
     std::string body = reply.wrapInReal ? "<html><real>" + reply.body + "</real></html>" : reply.body;
     if (!reply.closeEarly) {
         response.set_content(body, reply.contentType);
@@ -97,7 +106,7 @@ SchoolServer::SchoolServer()
             Request request = decodeRequest(http, site);
             const std::uint64_t generation = record(request);
             writeReply(answer(request, generation), request.range, response,
-                       [this, generation] { waitWhileStalled(generation); });
+                       [this, generation] { waitWhileStalled(generation); }, request.ifRange);
         };
     };
     server_->Get(kWebcallPath, webcall(Site::School));
@@ -112,8 +121,10 @@ SchoolServer::SchoolServer()
         if (const auto mark = http.target.find('?'); mark != std::string::npos)
             request.query = http.target.substr(mark + 1);
         request.range = http.get_header_value("Range");
+        request.ifRange = http.get_header_value("If-Range");
+        request.remoteAddress = http.remote_addr;
         const std::uint64_t generation = record(request);
-        writeReply(answerFile(request, generation), request.range, response);
+        writeReply(answerFile(request, generation), request.range, response, {}, request.ifRange);
     });
     server_->Post(".*", [this](const httplib::Request& http, httplib::Response& response,
                                const httplib::ContentReader& reader) {
@@ -122,12 +133,17 @@ SchoolServer::SchoolServer()
         request.path = http.path;
         if (const auto mark = http.target.find('?'); mark != std::string::npos)
             request.query = http.target.substr(mark + 1);
-        FileReply::Received received = FileReply::readParts(http, reader, kUploadLimit, spoolFolder());
+        request.remoteAddress = http.remote_addr;
+        FileReply::Received received = FileReply::readParts(http, reader, kUploadLimit, spoolFolder(), gate(http.path));
         GuardedServer::requestRead();
         request.parts = std::move(received.parts);
         record(request);
-        writeReply(received.status == 200 ? answerUpload(request) : Reply{received.status, received.refusal}, {},
-                   response);
+        if (received.status != 200)
+            log("upload refused: " + http.path + " " + std::to_string(received.status) + " " + received.refusal);
+        writeReply(received.status == 200
+                       ? answerUpload(request)
+                       : Reply{received.status, received.body.empty() ? received.refusal : received.body},
+                   {}, response);
         FileReply::removeSpooled(request.parts);
     });
 }
@@ -209,10 +225,35 @@ void SchoolServer::setFileSource(Handler handler)
     fileSource_ = std::move(handler);
 }
 
-void SchoolServer::setUpload(const std::string& path, Handler handler)
+void SchoolServer::setUpload(const std::string& path, Handler handler, FileReply::Gate gate)
 {
     std::lock_guard lock(mutex_);
     uploads_[path] = std::move(handler);
+    gates_[path] = std::move(gate);
+}
+
+FileReply::Gate SchoolServer::gate(const std::string& path) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = gates_.find(path);
+    return found == gates_.end() ? FileReply::Gate() : found->second;
+}
+
+void SchoolServer::setLog(Log log)
+{
+    std::lock_guard lock(mutex_);
+    log_ = std::move(log);
+}
+
+void SchoolServer::log(const std::string& line) const
+{
+    Log log;
+    {
+        std::lock_guard lock(mutex_);
+        log = log_;
+    }
+    if (log)
+        log(line);
 }
 
 void SchoolServer::setSpoolFolder(const std::filesystem::path& folder)

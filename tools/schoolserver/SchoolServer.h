@@ -41,6 +41,8 @@ public:
         std::string action;
         nlohmann::json paras = nlohmann::json::array();
         std::string range;                    // the Range header, empty when absent
+        std::string ifRange;                  // the If-Range header, empty when absent
+        std::string remoteAddress;            // the client's address
         std::vector<FileReply::Part> parts;  // the parts of a multipart post, in order
         std::string query;                    // the raw query of a multipart post, without "?"
         std::string refusal;                  // why the request is refused with 400 before any handler
@@ -56,9 +58,12 @@ public:
         std::shared_ptr<const std::string> file = nullptr;
         bool holdBeforeClose = false;  // with closeEarly: keep the connection after the bytes until released
         std::string contentType = "text/plain; charset=utf-8";  // of a body answer
+        std::string etag;          // sent as "ETag"; of a file answer, what an "If-Range" must name for a range
+        std::string lastModified;  // sent as "Last-Modified"
     };
 
     using Handler = std::function<Reply(const Request&)>;
+    using Log = std::function<void(const std::string& line)>;
 
     static constexpr std::chrono::seconds kStallLimit{20};
     /// Multipart posts above this size are refused unread.
@@ -94,8 +99,11 @@ public:
     void setFile(const std::string& path, Reply reply);
     /// Answers the plain-file paths that are not in the file table.
     void setFileSource(Handler handler);
-    /// Answers multipart posts to `path`; the request carries the parts.
-    void setUpload(const std::string& path, Handler handler);
+    /// Answers multipart posts to `path`; the request carries the parts. `gate` may refuse the post as its
+    /// first file part begins, before the file's bytes are read.
+    void setUpload(const std::string& path, Handler handler, FileReply::Gate gate = {});
+    /// Where the server tells the posts it refuses before any handler (past a limit, malformed, unspooled).
+    void setLog(Log log);
     /// Lets every reply recorded so far go on with its answer, whether it already stalls or
     /// is still being prepared.
     void releaseStalls();
@@ -120,6 +128,8 @@ private:
     std::uint64_t record(const Request& request);
     void waitWhileStalled(std::uint64_t generation);
     std::filesystem::path spoolFolder() const;
+    FileReply::Gate gate(const std::string& path) const;
+    void log(const std::string& line) const;
 
     std::unique_ptr<GuardedServer> server_;
     WorkerPool* pool_ = nullptr;  // the server's, while it listens
@@ -136,6 +146,8 @@ private:
     std::map<std::string, Handler> files_;
     Handler fileSource_;
     std::map<std::string, Handler> uploads_;
+    std::map<std::string, FileReply::Gate> gates_;
+    Log log_;
     std::vector<Request> requests_;
     std::filesystem::path spoolFolder_;
 };

@@ -8,6 +8,12 @@ namespace schoolserver {
 
 namespace fs = std::filesystem;
 
+struct UploadQuota::Reservation::Ledger {
+    std::mutex mutex;
+    std::uintmax_t total = 0;
+    std::map<fs::path, std::uintmax_t> byPupil;
+};
+
 namespace {
 
 std::uintmax_t left(std::uintmax_t quota, std::uintmax_t used)
@@ -16,6 +22,34 @@ std::uintmax_t left(std::uintmax_t quota, std::uintmax_t used)
 }
 
 }  // namespace
+
+UploadQuota::Reservation::Reservation(std::shared_ptr<Ledger> ledger, fs::path pupilFolder, std::uintmax_t bytes)
+    : ledger_(std::move(ledger)), pupilFolder_(std::move(pupilFolder)), bytes_(bytes)
+{
+}
+
+UploadQuota::Reservation::Reservation(Reservation&& other) noexcept
+    : ledger_(std::move(other.ledger_)), pupilFolder_(std::move(other.pupilFolder_)), bytes_(other.bytes_)
+{
+    other.bytes_ = 0;
+}
+
+UploadQuota::Reservation::~Reservation()
+{
+    if (!ledger_)
+        return;
+    std::lock_guard lock(ledger_->mutex);
+    ledger_->total -= bytes_;
+    if (!pupilFolder_.empty() && (ledger_->byPupil[pupilFolder_] -= bytes_) == 0)
+        ledger_->byPupil.erase(pupilFolder_);
+}
+
+UploadQuota::UploadQuota() : ledger_(std::make_shared<Reservation::Ledger>()) {}
+
+UploadQuota::UploadQuota(std::uintmax_t perPupil, std::uintmax_t total)
+    : perPupil_(perPupil), total_(total), ledger_(std::make_shared<Reservation::Ledger>())
+{
+}
 
 UploadQuota UploadQuota::configured()
 {
@@ -44,17 +78,21 @@ std::uintmax_t UploadQuota::usage(const fs::path& folder)
     return bytes;
 }
 
-std::uintmax_t UploadQuota::room(const fs::path& received, const fs::path& pupilFolder) const
+std::optional<UploadQuota::Reservation> UploadQuota::reserve(const fs::path& received, const fs::path& pupilFolder,
+                                                             std::uintmax_t bytes) const
 {
-    std::uintmax_t room = total_ == UINTMAX_MAX ? UINTMAX_MAX : left(total_, usage(received));
-    if (!pupilFolder.empty() && perPupil_ != UINTMAX_MAX)
-        room = std::min(room, left(perPupil_, usage(pupilFolder)));
-    return room;
-}
-
-int UploadQuota::refusal(const fs::path& received, const fs::path& pupilFolder, std::uintmax_t bytes) const
-{
-    return bytes > room(received, pupilFolder) ? kRefusal : 0;
+    std::lock_guard lock(ledger_->mutex);
+    std::uintmax_t room = total_ == UINTMAX_MAX ? UINTMAX_MAX : left(total_, usage(received) + ledger_->total);
+    if (!pupilFolder.empty() && perPupil_ != UINTMAX_MAX) {
+        const auto held = ledger_->byPupil.find(pupilFolder);
+        room = std::min(room, left(perPupil_, usage(pupilFolder) + (held == ledger_->byPupil.end() ? 0 : held->second)));
+    }
+    if (bytes > room)
+        return std::nullopt;
+    ledger_->total += bytes;
+    if (!pupilFolder.empty())
+        ledger_->byPupil[pupilFolder] += bytes;
+    return Reservation(ledger_, pupilFolder, bytes);
 }
 
 }  // namespace schoolserver

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace schoolserver {
 
@@ -9,28 +13,50 @@ namespace schoolserver {
 /// recordings of one device) and `total` bytes below the received folder. Configured under "schoolServer"
 /// ("uploadQuotaPerPupil", "uploadQuotaTotal", in bytes); a missing key keeps its default. An upload past
 /// either answers 507 (Insufficient Storage).
+/// Room is reserved before an upload is written: under one lock, the bytes on disk and the bytes still
+/// reserved by uploads being written are counted together, so uploads arriving at once never take more
+/// than the quota between them. Copies of a quota share its reservations.
 class UploadQuota {
 public:
     static constexpr std::uintmax_t kDefaultPerPupil = 256ull << 20;
     static constexpr std::uintmax_t kDefaultTotal = 8ull << 30;
     static constexpr int kRefusal = 507;
 
-    UploadQuota() = default;
-    UploadQuota(std::uintmax_t perPupil, std::uintmax_t total) : perPupil_(perPupil), total_(total) {}
+    /// Room held for one upload until it is released (on destruction), by then on disk and counted there.
+    class Reservation {
+    public:
+        Reservation(const Reservation&) = delete;
+        Reservation& operator=(const Reservation&) = delete;
+        Reservation(Reservation&& other) noexcept;
+        ~Reservation();
+        std::uintmax_t bytes() const { return bytes_; }
+
+    private:
+        friend class UploadQuota;
+        struct Ledger;
+        Reservation(std::shared_ptr<Ledger> ledger, std::filesystem::path pupilFolder, std::uintmax_t bytes);
+
+        std::shared_ptr<Ledger> ledger_;
+        std::filesystem::path pupilFolder_;
+        std::uintmax_t bytes_ = 0;
+    };
+
+    UploadQuota();
+    UploadQuota(std::uintmax_t perPupil, std::uintmax_t total);
     /// The quota of the shared configuration.
     static UploadQuota configured();
 
-    /// The bytes that still fit in `pupilFolder` (empty: no pupil's folder) and below `received`.
-    std::uintmax_t room(const std::filesystem::path& received, const std::filesystem::path& pupilFolder) const;
-    /// 0 when `bytes` more fit, `kRefusal` when they do not.
-    int refusal(const std::filesystem::path& received, const std::filesystem::path& pupilFolder,
-                std::uintmax_t bytes) const;
+    /// Holds `bytes` below `received` and in `pupilFolder` (empty: no pupil's folder), or nothing when they
+    /// do not fit beside what is on disk and what other uploads hold.
+    std::optional<Reservation> reserve(const std::filesystem::path& received, const std::filesystem::path& pupilFolder,
+                                       std::uintmax_t bytes) const;
     /// The bytes of the regular files below `folder`.
     static std::uintmax_t usage(const std::filesystem::path& folder);
 
 private:
     std::uintmax_t perPupil_ = UINTMAX_MAX;
     std::uintmax_t total_ = UINTMAX_MAX;
+    std::shared_ptr<Reservation::Ledger> ledger_;
 };
 
 }  // namespace schoolserver

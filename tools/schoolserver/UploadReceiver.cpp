@@ -120,7 +120,7 @@ bool UploadReceiver::isPlainName(const std::string& name)
     });
 }
 
-UploadReceiver::Outcome UploadReceiver::receive(const std::vector<FileReply::Part>& parts) const
+std::optional<UploadReceiver::Outcome> UploadReceiver::refusalOf(const std::vector<FileReply::Part>& parts) const
 {
     const auto named = byName(parts);
     const std::string mac = field(named, "mac");
@@ -134,35 +134,60 @@ UploadReceiver::Outcome UploadReceiver::receive(const std::vector<FileReply::Par
     const fs::path zipName = file->second->fileName;
     if (!isPlainName(mac) || !isPlainName(zipName.string()) || zipName.extension() != ".zip")
         return refused(400, "the device or file name is not a plain name");
+    return std::nullopt;
+}
+
+std::optional<FileReply::Refusal> UploadReceiver::gate(const std::vector<FileReply::Part>& parts) const
+{
+    if (parts.empty() || parts.back().name != "file")
+        return std::nullopt;
+    if (auto refusal = refusalOf(parts))
+        return FileReply::Refusal{refusal->status, refusal->body, refusal->logLine};
+    return std::nullopt;
+}
+
+UploadReceiver::Outcome UploadReceiver::receive(const std::vector<FileReply::Part>& parts) const
+{
+    if (auto refusal = refusalOf(parts))
+        return *refusal;
+    const auto named = byName(parts);
+    const std::string mac = field(named, "mac");
+    const FileReply::Part& file = *named.at("file");
+    const fs::path zipName = file.fileName;
 
     std::error_code ec;
-    const std::uintmax_t room = quota_.room(receivedFolder_, receivedFolder_ / mac);
-    if (file->second->size() > room)
-        return refused(UploadQuota::kRefusal, "past the upload quota");
-    const std::optional<fs::path> target = newUploadFolder(receivedFolder_ / mac / zipName.stem());
-    if (!target)
-        return refused(500, "cannot make a folder for the upload");
     static std::atomic<unsigned> serial{0};
-    const fs::path zipPath = receivedFolder_ / (".upload-" + std::to_string(::getpid()) + "-" +
+    const fs::path zipPath = receivedFolder_ / (kUnpackPrefix + std::to_string(::getpid()) + "-" +
                                                 std::to_string(serial++) + ".zip");
-    if (!keepZip(*file->second, zipPath)) {
-        fs::remove_all(*target, ec);
+    if (!StateFile::makeFolder(receivedFolder_) || !keepZip(file, zipPath)) {
+        fs::remove(zipPath, ec);
         return refused(500, "cannot keep the zip");
     }
     ZipArchive zip;
-    ZipLimits limits = zip.limits();
-    const bool quotaBound = room < limits.maxTotalBytes;
-    limits.maxTotalBytes = std::min<std::uint64_t>(limits.maxTotalBytes, room);
-    zip.setLimits(limits);
-    const bool unpacked = zip.unzipOpenFile(zipPath.string()) &&
-                          zip.unzipFileTo(target->string(), std::string(ZipArchive::kKeepNamesType), true);
+    const std::optional<std::uint64_t> declared = zip.unzipOpenFile(zipPath.string()) ? zip.declaredBytes() : std::nullopt;
+    // The room is held before a byte is unpacked, and the unpacking may not write more than it holds.
+    std::optional<UploadQuota::Reservation> room =
+        declared ? quota_.reserve(receivedFolder_, receivedFolder_ / mac, *declared) : std::nullopt;
+    std::optional<fs::path> target = room ? newUploadFolder(receivedFolder_ / mac / zipName.stem()) : std::nullopt;
+    bool unpacked = false;
+    if (target) {
+        ZipLimits limits = zip.limits();
+        limits.maxTotalBytes = std::min<std::uint64_t>(limits.maxTotalBytes, room->bytes());
+        zip.setLimits(limits);
+        unpacked = zip.unzipFileTo(target->string(), std::string(ZipArchive::kKeepNamesType), true);
+    }
     zip.unzipCloseFile();
     fs::remove(zipPath, ec);
-    if (!unpacked) {
+    if (!unpacked && target)
         fs::remove_all(*target, ec);
-        return quotaBound ? refused(UploadQuota::kRefusal, "the zip does not unpack within the upload quota")
-                          : refused(400, "the zip does not unpack cleanly");
-    }
+    if (!declared)
+        return refused(400, "the zip does not open");
+    if (!room)
+        return refused(UploadQuota::kRefusal, "past the upload quota");
+    if (!target)
+        return refused(500, "cannot make a folder for the upload");
+    if (!unpacked)
+        return refused(400, "the zip does not unpack cleanly");
 
     const std::size_t recordings = countFiles(*target);
     std::string body;

@@ -4,6 +4,7 @@
 #include "schoolserver/UploadQuota.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@ namespace schoolserver {
 /// folder of its own below the received folder ("MAC/NAME/N/", both names checked, N the next
 /// free number, entries never leaving it), so an upload never lands on an earlier one of the same
 /// name, and the answer is one progress object per recording of this upload, then the success object.
-/// An upload that would take the device's folder or the received folder past the quota is refused with 507
-/// and leaves nothing: its zip may not unpack to more than the room left.
+/// The room the zip's entries claim is reserved in the quota before it is unpacked, and the unpacking may not
+/// write more: an upload that would take the device's folder or the received folder past the quota, alone or
+/// beside the uploads arriving with it, is refused with 507 and leaves nothing. `gate` refuses an upload whose
+/// signature or names are wrong as soon as its file part begins, before its bytes are read.
 class UploadReceiver {
 public:
     struct Outcome {
@@ -25,9 +28,15 @@ public:
         std::string logLine;  // what happened, without the signature or the form's values
     };
 
+    /// A zip being unpacked lies in the received folder under this and the server's process id.
+    static constexpr const char* kUnpackPrefix = ".upload-";
+
     UploadReceiver(std::filesystem::path receivedFolder, std::string signingConstant, UploadQuota quota = {});
 
     Outcome receive(const std::vector<FileReply::Part>& parts) const;
+    /// For `FileReply::readParts`: the refusal of a form whose file part begins (last of `parts`) after
+    /// fields that do not sign it, or nothing.
+    std::optional<FileReply::Refusal> gate(const std::vector<FileReply::Part>& parts) const;
 
     /// The signature of an upload form: upper-case hex MD5 of the Base64 of
     /// "index|date|appCode|mac|", a bar and the signing constant.
@@ -38,6 +47,8 @@ public:
     static bool isPlainName(const std::string& name);
 
 private:
+    std::optional<Outcome> refusalOf(const std::vector<FileReply::Part>& parts) const;
+
     std::filesystem::path receivedFolder_;
     std::string signingConstant_;
     UploadQuota quota_;

@@ -134,11 +134,14 @@ public:
     void getParentsPhoneByAlias(const std::shared_ptr<Student>& student,
                                 const std::optional<RequestSchool>& school = std::nullopt);
     void sendSmsVerifyCode(const std::string& phoneNumber, const std::optional<RequestSchool>& school = std::nullopt);
+    // The code the pupil typed goes as an added parameter: a server that sends the code by SMS itself checks it.
     void resetPassword(const std::string& domain, const std::string& userName, const std::string& newPassword,
-                       const std::optional<RequestSchool>& school = std::nullopt);
+                       const std::string& code, const std::optional<RequestSchool>& school = std::nullopt);
     void modifyPassword(const std::string& domain, const std::string& userName, const std::string& password,
                         const std::string& userId, const std::string& newPassword);
-    void bindParentsPhone(const std::string& userId, const std::string& phoneNumber);
+    // The typed code and the account's password go as added parameters: the server checks both.
+    void bindParentsPhone(const std::string& userId, const std::string& phoneNumber, const std::string& code,
+                          const std::string& password);
     // Homework, scores and tests.
     void getHomework();
     void getOtherHomework(std::int64_t page);

@@ -223,9 +223,9 @@ void RequestManager::sendSmsVerifyCode(const std::string& phoneNumber, const std
 }
 
 void RequestManager::resetPassword(const std::string& domain, const std::string& userName, const std::string& newPassword,
-                                   const std::optional<RequestSchool>& school)
+                                   const std::string& code, const std::optional<RequestSchool>& school)
 {
-    sendRequest(kRequestTypeResetPassword, P().text(domain).text(userName).text(newPassword).list(), {}, school);
+    sendRequest(kRequestTypeResetPassword, P().text(domain).text(userName).text(newPassword).text(code).list(), {}, school);
 }
 
 void RequestManager::modifyPassword(const std::string& domain, const std::string& userName, const std::string& password,
@@ -235,9 +235,10 @@ void RequestManager::modifyPassword(const std::string& domain, const std::string
                 P().text(domain).text(userName).text(password).text(userId).text(newPassword).list());
 }
 
-void RequestManager::bindParentsPhone(const std::string& userId, const std::string& phoneNumber)
+void RequestManager::bindParentsPhone(const std::string& userId, const std::string& phoneNumber, const std::string& code,
+                                      const std::string& password)
 {
-    sendRequest(kRequestTypeBindParentsPhone, P().text(userId).text(phoneNumber).list());
+    sendRequest(kRequestTypeBindParentsPhone, P().text(userId).text(phoneNumber).text(code).text(password).list());
 }
 
 // Homework, scores and tests ----------------------------------------------------------------

@@ -14,7 +14,9 @@ class Lesson;
 // Fetches one file straight into its place on disk for a request type: 4 a book cover (user
 // data the Book), 14 a lesson package, 15 a lesson's analysis archive, 16 a listening MP3 (user
 // data the Lesson). Bytes land in "<file>.part", which a later start resumes with a range
-// request, and the file takes its name only when it holds exactly the expected size, so a
+// request of the same version of the file only (If-Range with the first answer's ETag or
+// Last-Modified, else its whole size; a part of no known version starts over: net::FileDownload),
+// and the file takes its name only when it holds exactly the expected size, so a
 // partial file never looks ready; a download that ends early fails and keeps its ".part". A
 // cover that does not decode as a picture never takes its name. Progress goes to the Lesson and
 // the delegate; a listening MP3 also moves its Lesson's status: every failure sets it to 0.

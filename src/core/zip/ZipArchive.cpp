@@ -241,6 +241,21 @@ bool ZipArchive::unzipOpenFile(const std::string& path, const std::string& passw
     return unzipOpenFile(path);
 }
 
+std::optional<std::uint64_t> ZipArchive::declaredBytes() {
+    if (!unzFile_) return std::nullopt;
+    unzFile unz = asUnz(unzFile_);
+    std::uint64_t total = 0;
+    std::uint64_t entries = 0;
+    for (int step = unzGoToFirstFile(unz); step == UNZ_OK; step = unzGoToNextFile(unz)) {
+        unz_file_info64 info{};
+        if (++entries > limits_.maxEntries ||
+            unzGetCurrentFileInfo64(unz, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return std::nullopt;
+        total += info.uncompressed_size;
+    }
+    return total;
+}
+
 bool ZipArchive::unzipFileTo(const std::string& folder, const std::optional<std::string>& fileType,
                              bool overWrite) {
     refusedEntries_.clear();

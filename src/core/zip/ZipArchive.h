@@ -50,6 +50,9 @@ public:
     // skipped, reported to the delegate and make the result false.
     bool unzipFileTo(const std::string& folder, const std::optional<std::string>& fileType, bool overWrite);
     bool unzipCloseFile();
+    // The sum of the sizes the open zip's entries claim unpacked (what an extraction within the
+    // limits may write at most); nothing when the directory cannot be read.
+    std::optional<std::uint64_t> declaredBytes();
 
     // Stored names of the entries the last extraction refused.
     const std::vector<std::string>& refusedEntries() const { return refusedEntries_; }

@@ -87,17 +87,64 @@ std::optional<FileDownload::ContentRange> FileDownload::parseContentRange(const 
     return ContentRange{*first, *total};
 }
 
+std::filesystem::path FileDownload::versionFile(const std::filesystem::path& file)
+{
+    return file.string() + ".version";
+}
+
+std::optional<FileDownload::Version> FileDownload::loadVersion(const std::filesystem::path& file)
+{
+    std::FILE* in = std::fopen(versionFile(file).c_str(), "rb");
+    if (!in)
+        return std::nullopt;
+    char buffer[1024];
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, in);
+    std::fclose(in);
+    // Three lines: the ETag, the Last-Modified, the whole size.
+    const std::string text(buffer, got);
+    const std::size_t first = text.find('\n'), second = text.find('\n', first + 1), third = text.find('\n', second + 1);
+    if (third == std::string::npos)
+        return std::nullopt;
+    auto total = number(std::string_view(text).substr(second + 1, third - second - 1));
+    return Version{text.substr(0, first), text.substr(first + 1, second - first - 1), total.value_or(0)};
+}
+
+bool FileDownload::saveVersion(const std::filesystem::path& file, const Version& version)
+{
+    if (version.etag.find('\n') != std::string::npos || version.lastModified.find('\n') != std::string::npos ||
+        version.etag.size() + version.lastModified.size() > 512)
+        return false;
+    std::FILE* out = openPrivate(versionFile(file), "wb");
+    if (!out)
+        return false;
+    const std::string text = version.etag + "\n" + version.lastModified + "\n" + std::to_string(version.total) + "\n";
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    return std::fclose(out) == 0 && written;
+}
+
+void FileDownload::startOver()
+{
+    std::error_code error;
+    std::filesystem::remove(file_, error);
+    std::filesystem::remove(versionFile(file_), error);
+    offset_ = 0;
+    version_.reset();
+}
+
 void FileDownload::perform()
 {
     std::error_code error;
     const auto size = std::filesystem::file_size(file_, error);
     offset_ = error ? 0 : static_cast<std::int64_t>(size);
+    version_ = offset_ > 0 ? loadVersion(file_) : std::nullopt;
+    // Bytes that cannot be told to belong to the file the server has now are not resumed.
+    if (offset_ > 0 && (!version_ || (version_->etag.empty() && version_->lastModified.empty() && version_->total <= 0)))
+        startOver();
 
     CURLcode code = attempt();
     if (resumeRefused_ && !isCancelled()) {
         // The bytes on disk belong to no file the server still has: start again from the first byte, once.
-        std::filesystem::remove(file_, error);
-        offset_ = 0;
+        startOver();
         failure_.reset();
         decided_ = false;
         resumeRefused_ = false;
@@ -106,21 +153,28 @@ void FileDownload::perform()
     }
     const bool closed = closeStream();
 
-    if (failure_)
+    if (failure_) {
         fail(*failure_);
-    else if (code != CURLE_OK)
+    } else if (code != CURLE_OK) {
         fail(errorFor(code));
-    else if (!closed)
+    } else if (!closed) {
         fail({HttpError::Kind::Other, 0, "cannot write the file"});
-    else
+    } else {
+        if (expected_ == 0 || inFile_ == expected_)  // whole: nothing left to resume
+            std::filesystem::remove(versionFile(file_), error);
         post([this] { if (handlers_.completed) handlers_.completed(inFile_.load(), expected_.load()); });
+    }
 }
 
 CURLcode FileDownload::attempt()
 {
     curl_slist* headers = nullptr;
-    if (offset_ > 0)
+    if (offset_ > 0) {
         headers = curl_slist_append(headers, ("Range: bytes=" + std::to_string(offset_) + "-").c_str());
+        const std::string& validator = !version_->etag.empty() ? version_->etag : version_->lastModified;
+        if (!validator.empty())
+            headers = curl_slist_append(headers, ("If-Range: " + validator).c_str());
+    }
     CURL* easy = makeEasy(headers);
     easy_ = easy;
     if (!easy) {
@@ -163,11 +217,14 @@ bool FileDownload::accept(CURL* easy)
         auto range = found == headers_.end() ? std::nullopt : parseContentRange(found->second);
         if (!range || range->first != offset_ || (range->total >= 0 && range->total <= offset_))
             return refuseResume(status, "the range answered is not the one asked for");
+        if (version_ && version_->etag.empty() && version_->lastModified.empty() && range->total != version_->total)
+            return refuseResume(status, "the range answered is of a file of another size");
         mode = "ab";
     } else if (status == 200) {
         offset_ = 0;
         mode = "wb";
-    } else if (status == 416 && offset_ > 0 && unsatisfiedRangeTotal() == offset_) {
+    } else if (status == 416 && offset_ > 0 && unsatisfiedRangeTotal() == offset_ &&
+               (!version_ || version_->total <= 0 || version_->total == offset_)) {
         // The file already holds every byte: nothing more comes, and the body is an error text.
         inFile_ = offset_;
         expected_ = offset_;
@@ -190,6 +247,8 @@ bool FileDownload::accept(CURL* easy)
         failure_ = HttpError{HttpError::Kind::Other, 0, "cannot open the file"};
         return false;
     }
+    if (mode[0] == 'w')
+        keepVersion(expected);
     std::setvbuf(stream_, nullptr, _IOFBF, kStreamBuffer);
     inFile_ = offset_;
     expected_ = expected;
@@ -202,6 +261,20 @@ bool FileDownload::refuseResume(long status, std::string message)
     failure_ = HttpError{HttpError::Kind::Status, status, std::move(message)};
     resumeRefused_ = offset_ > 0;
     return false;
+}
+
+void FileDownload::keepVersion(std::int64_t total)
+{
+    auto header = [this](const char* name) {
+        const auto found = headers_.find(name);
+        return found == headers_.end() ? std::string() : found->second;
+    };
+    const Version version{header("etag"), header("last-modified"), total};
+    std::error_code error;
+    if (version.etag.empty() && version.lastModified.empty() && version.total <= 0)
+        std::filesystem::remove(versionFile(file_), error);  // nothing to tell this file by: never resumed
+    else if (!saveVersion(file_, version))
+        std::filesystem::remove(versionFile(file_), error);
 }
 
 std::optional<std::int64_t> FileDownload::unsatisfiedRangeTotal() const

@@ -15,13 +15,18 @@ namespace net {
 
 /// Fetches one address with GET straight into a file on a thread of its own.
 ///
-/// When the file already holds N bytes the request asks for the rest ("Range: bytes=N-"): a
-/// 206 answer whose Content-Range starts at N is appended, a 200 answer rewrites the file from
+/// The answer that starts a file leaves, beside it ("<file>.version"), the version it is a part of: its ETag
+/// or Last-Modified and the whole file's size. When the file already holds N bytes of a known version the
+/// request asks for the rest ("Range: bytes=N-") of that version only ("If-Range" with the ETag, else the
+/// Last-Modified, which the server honours; with neither, the answer must name the same whole size): a 206 answer whose Content-Range
+/// starts at N is appended, a 200 answer (another version, or a server without ranges) rewrites the file from
 /// its first byte, a 416 whose Content-Range ("bytes */N") says the whole file is N bytes, as
-/// many as the file holds, completes without touching the file. A server that refuses the
-/// resume (any other 416, or a 206 of another range or of a whole smaller than N) has no file
-/// those N bytes belong to: they are deleted and the file is asked for once more from its first
-/// byte, so no partial file blocks a download for good. Every other status fails without
+/// many as the file holds, completes without touching the file. Bytes of no known version (no version file,
+/// or one that names neither a validator nor a size) are never resumed: the file is asked for from its first
+/// byte. A server that refuses the resume (any other 416, or a 206 of another range or of another whole size)
+/// has no file those N bytes belong to: they are deleted and the file is asked for once more from its first
+/// byte, so no partial file blocks a download for good and no file is spliced from two versions. A download
+/// whose body arrives whole removes its version file. Every other status fails without
 /// touching the file. The body is bounded by the smaller of the size the answer announced
 /// (Content-Length, Content-Range or the "size" header) and `sizeLimit`: an answer announcing
 /// more than the limit fails before the file is opened, and a body fails before writing the
@@ -48,6 +53,17 @@ public:
                                                std::shared_ptr<fnd::RunLoop> loop = nullptr,
                                                std::int64_t sizeLimit = kDefaultSizeLimit);
 
+    /// What the first answer said of the file a part belongs to.
+    struct Version {
+        std::string etag;
+        std::string lastModified;
+        std::int64_t total = 0;  // 0: not announced
+    };
+    static std::filesystem::path versionFile(const std::filesystem::path& file);
+    /// The version kept beside `file`, or nothing; `saveVersion` writes it (0600), false when it cannot.
+    static std::optional<Version> loadVersion(const std::filesystem::path& file);
+    static bool saveVersion(const std::filesystem::path& file, const Version& version);
+
     /// The start byte and the total of a "Content-Range: bytes a-b/total" value (total -1
     /// when "*"); nullopt when it is not of that form.
     struct ContentRange {
@@ -71,6 +87,10 @@ private:
     /// Fails the answer as one that refuses to resume the bytes on disk.
     bool refuseResume(long status, std::string message);
     std::int64_t expectedSize(CURL* easy, long status) const;
+    /// Drops the bytes on disk and their version: the next attempt starts from the first byte.
+    void startOver();
+    /// Keeps the version the accepted answer of a whole file names.
+    void keepVersion(std::int64_t total);
     /// The N of a "Content-Range: bytes */N" header of the answer.
     std::optional<std::int64_t> unsatisfiedRangeTotal() const;
     bool write(const char* data, std::size_t size);
@@ -87,6 +107,7 @@ private:
     // Transfer thread only.
     CURL* easy_ = nullptr;
     std::int64_t offset_ = 0;
+    std::optional<Version> version_;  // of the bytes on disk
     std::map<std::string, std::string> headers_;  // lower-case names, last answer only
     bool decided_ = false;
     bool resumeRefused_ = false;

@@ -97,9 +97,9 @@ std::vector<Case> catalogue()
         {"getQuickRegister", [](RequestManager& m) { m.getQuickRegister({"qd", "qu", "qp", "qn"}); }, "quickRegister", {"qd", "qu", "qp", "qn"}},
         {"getParentsPhoneByAlias", [=](RequestManager& m) { m.getParentsPhoneByAlias(student); }, "getParentsPhoneByAlias", {"sd", "stu"}},
         {"sendSmsVerifyCode", [](RequestManager& m) { m.sendSmsVerifyCode("137"); }, "sendSmsVerifyCode", {"137"}},
-        {"resetPassword", [](RequestManager& m) { m.resetPassword("d", "u", "n"); }, "resetPassword", {"d", "u", "n"}},
+        {"resetPassword", [](RequestManager& m) { m.resetPassword("d", "u", "n", "123456"); }, "resetPassword", {"d", "u", "n", "123456"}},
         {"modifyPassword", [](RequestManager& m) { m.modifyPassword("d", "u", "o", "9", "n"); }, "modifyPassword", {"d", "u", "o", "9", "n"}},
-        {"bindParentsPhone", [](RequestManager& m) { m.bindParentsPhone("9", "136"); }, "bindParentsPhone", {"9", "136"}},
+        {"bindParentsPhone", [](RequestManager& m) { m.bindParentsPhone("9", "136", "123456", "pw"); }, "bindParentsPhone", {"9", "136", "123456", "pw"}},
         {"getHomework", [](RequestManager& m) { m.getHomework(); }, "getHomeWorks4Pay", {"dom7", "pupil", "secret", "5"}},
         {"getOtherHomework", [](RequestManager& m) { m.getOtherHomework(2); }, "getOtherHomeWorks", {"dom7", "pupil", "secret", "2"}},
         {"getCardExam", [=](RequestManager& m) { m.getCardExam(homework); }, "getCardExam", {"dom7", "42", "1", "ex5"}},
@@ -250,7 +250,7 @@ TEST_F(RequestCatalogueTest, EmptyTextsAreSentAsEmptyValuesAndTheListGoesOn)
         {"quick registration", [](RequestManager& m) { m.getQuickRegister({"qd", "", "qp", ""}); }, "quickRegister", {"qd", "", "qp", ""}},
         {"parents' phone of a pupil without a name", [=](RequestManager& m) { m.getParentsPhoneByAlias(student); }, "getParentsPhoneByAlias", {"sd", ""}},
         {"password change", [](RequestManager& m) { m.modifyPassword("d", "", "o", "", "n"); }, "modifyPassword", {"d", "", "o", "", "n"}},
-        {"parents' phone binding", [](RequestManager& m) { m.bindParentsPhone("", "136"); }, "bindParentsPhone", {"", "136"}},
+        {"parents' phone binding", [](RequestManager& m) { m.bindParentsPhone("", "136", "", ""); }, "bindParentsPhone", {"", "136", "", ""}},
         {"feedback", [](RequestManager& m) { m.submitFeedback("", "139", "x"); }, "getFeedbackOfPatriarch", {"dom7", "pupil", "secret", "", "139", "x"}},
         {"notebook page", [](RequestManager& m) { m.getNotepadWordMess(""); }, "getNotepadWordMess", {"42", ""}},
         {"review without words", [](RequestManager& m) { m.getReviewWordResult("", "0"); }, "getReviewWordResult", {"", "0"}},
@@ -348,7 +348,7 @@ TEST_F(RequestCatalogueTest, AccountRequestsNamingASchoolGoThereForThatRequestOn
         {"getParentsPhoneByAlias", [&](RequestManager& m) { m.getParentsPhoneByAlias(student, school); }, "getParentsPhoneByAlias", {"schoolB", "stu"}},
         {"getQuickRegister", [&](RequestManager& m) { m.getQuickRegister({"qd", "qu", "qp", "qn"}, school); }, "quickRegister", {"qd", "qu", "qp", "qn"}},
         {"sendSmsVerifyCode", [&](RequestManager& m) { m.sendSmsVerifyCode("137", school); }, "sendSmsVerifyCode", {"137"}},
-        {"resetPassword", [&](RequestManager& m) { m.resetPassword("d", "u", "n", school); }, "resetPassword", {"d", "u", "n"}},
+        {"resetPassword", [&](RequestManager& m) { m.resetPassword("d", "u", "n", "1", school); }, "resetPassword", {"d", "u", "n", "1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sender);

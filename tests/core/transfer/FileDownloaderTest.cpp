@@ -7,6 +7,7 @@
 #include "core/request/RequestType.h"
 #include "core/transfer/FileDownloader.h"
 #include "platform/foundation/Configuration.h"
+#include "platform/net/FileDownload.h"
 
 #include <functional>
 #include <optional>
@@ -60,6 +61,12 @@ protected:
         file.sizeHeader = std::move(size);
         return file;
     }
+    // What a transfer cut after `bytes` of a file of `total` bytes left: the bytes and the version they belong to.
+    static void leavePart(const std::string& target, const std::string& bytes, std::int64_t total)
+    {
+        writeFile(FileDownloader::partialFilePath(target), bytes);
+        ASSERT_TRUE(net::FileDownload::saveVersion(FileDownloader::partialFilePath(target), {"", "", total}));
+    }
     void runToReport(FileDownloader& item)
     {
         const int before = delegate->reports();
@@ -111,7 +118,7 @@ TEST_F(FileDownloaderTest, ServerIgnoringTheRangeRewritesTheFileFromTheStart)
     auto lesson = makeLesson(5, 43);
     auto item = downloader("/pkg", kRequestTypeDownloadEncryptedById, lesson);
     const std::string target = *EVGetPathWithType(EVPathTypeLessonPackage, std::shared_ptr<const Lesson>(lesson));
-    writeFile(FileDownloader::partialFilePath(target), "stale bytes of another answer");
+    leavePart(target, "stale bytes of another answer", 200000);
 
     runToReport(*item);
     ASSERT_EQ(delegate->finishes, 1);
@@ -139,7 +146,7 @@ TEST_F(FileDownloaderTest, ErrorStatusFailsAndLeavesThePartialFileAsItWas)
     server.setFile("/broken", failing);
     auto resumed = downloader("/broken", kRequestTypeDownloadLog2Zip, makeLesson(1, 2));
     resumed->setSaveFilePath((environment.home() / "log.zip").string());
-    writeFile(FileDownloader::partialFilePath(resumed->saveFilePath()), "first half");
+    leavePart(resumed->saveFilePath(), "first half", 20);
     runToReport(*resumed);
     EXPECT_EQ(delegate->failures, 2);
     EXPECT_EQ(readFile(FileDownloader::partialFilePath(resumed->saveFilePath())), "first half");
@@ -231,7 +238,7 @@ TEST_F(FileDownloaderTest, PartialFileAlreadyWholeIsInstalledWithoutRefetching)
     auto lesson = makeLesson(6, 3);
     auto item = downloader("/pkg", kRequestTypeDownloadEncryptedById, lesson);
     const std::string target = *EVGetPathWithType(EVPathTypeLessonPackage, std::shared_ptr<const Lesson>(lesson));
-    writeFile(FileDownloader::partialFilePath(target), package);  // the last run stopped before the rename
+    leavePart(target, package, 90000);  // the last run stopped before the rename
 
     runToReport(*item);
     ASSERT_EQ(delegate->finishes, 1);
@@ -310,11 +317,12 @@ TEST_F(FileDownloaderTest, ListeningMp3ResumesItsPartAndIsListedWhenLoaded)
     struct Case {
         const char* name;
         std::string part;
+        std::int64_t total;               // of the file the part was cut from
         std::vector<std::string> ranges;  // the ranges asked for, in order
     };
     const std::vector<Case> cases = {
-        {"the part of a cancelled download", mp3.substr(0, 20000), {"bytes=20000-"}},
-        {"a part longer than the file", patternBytes(60000), {"bytes=60000-", ""}},
+        {"the part of a cancelled download", mp3.substr(0, 20000), 50000, {"bytes=20000-"}},
+        {"a part longer than the file", patternBytes(60000), 60000, {"bytes=60000-", ""}},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -325,7 +333,7 @@ TEST_F(FileDownloaderTest, ListeningMp3ResumesItsPartAndIsListedWhenLoaded)
         auto item = downloader("/a.mp3", kRequestTypeDownloadExamMP3, lesson);
         const std::string target = *EVGetPathWithType(EVPathTypeExamMP3Dir) + "/9_3.mp3";
         writeFile(target, "an earlier finished file");
-        writeFile(FileDownloader::partialFilePath(target), entry.part);
+        leavePart(target, entry.part, entry.total);
         const std::size_t before = server.requests().size();
 
         runToReport(*item);
@@ -388,6 +396,53 @@ TEST_F(FileDownloaderTest, CancelReportsNothingAndKeepsTheBytesForTheNextStart)
     runToReport(*item);
     EXPECT_EQ(delegate->finishes, 1);
     EXPECT_EQ(readFile(item->saveFilePath()), patternBytes(600000));
+}
+
+// A listening download cut at 14,889 bytes, then resumed after the server's file was replaced, never splices the
+// two: the resume names the version its part belongs to (If-Range with the first answer's ETag, else its
+// Last-Modified), else the first answer's whole size must come back, else it starts over.
+TEST_F(FileDownloaderTest, AResumeAfterTheFileWasReplacedTakesTheNewFileWhole)
+{
+    using File = schoolserver::FileServer::File;
+    struct Case {
+        const char* name;
+        std::function<void(File&, int version)> serve;
+        std::string ifRange;  // what the resume sends
+        std::size_t newSize;
+    };
+    const std::vector<Case> cases = {
+        {"an ETag", [](File& f, int v) { f.etag = "\"v" + std::to_string(v) + "\""; }, "\"v1\"", 60000},
+        {"a Last-Modified", [](File& f, int v) { f.lastModified = "Thu, 0" + std::to_string(v) + " Jan 2026 08:00:00 GMT"; },
+         "Thu, 01 Jan 2026 08:00:00 GMT", 60000},
+        {"only its size", [](File&, int) {}, "", 70000},
+        {"nothing to tell it by", [](File& f, int) { f.announceLength = false; }, "", 60000},
+    };
+    int lessonId = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = patternBytes(60000), second(c.newSize, 'n');
+        File old = fileOf(first);
+        c.serve(old, 1);
+        old.cutAfter = 14889;
+        server.setFile("/listen.mp3", old);
+        auto lesson = makeLesson(9, ++lessonId);
+        lesson->status = Lesson::kStatusDownloading;
+        auto item = downloader("/listen.mp3", kRequestTypeDownloadExamMP3, lesson);
+        *delegate = RecordingDelegate();
+        runToReport(*item);
+        ASSERT_EQ(delegate->failures, 1);
+        ASSERT_EQ(FileDownloader::getFileSize(FileDownloader::partialFilePath(item->saveFilePath())), 14889);
+
+        File replaced = fileOf(second);
+        c.serve(replaced, 2);
+        server.setFile("/listen.mp3", replaced);
+        lesson->status = Lesson::kStatusDownloading;
+        runToReport(*item);
+        ASSERT_EQ(delegate->finishes, 1);
+        EXPECT_TRUE(readFile(item->saveFilePath()) == second) << "no byte of the old file is kept";
+        EXPECT_EQ(server.requests().back().ifRange, c.ifRange);
+        EXPECT_FALSE(std::filesystem::exists(net::FileDownload::versionFile(FileDownloader::partialFilePath(item->saveFilePath()))));
+    }
 }
 
 }  // namespace file_downloader_test

@@ -159,12 +159,14 @@ TEST_F(FileDownloadTest, RefusedResumeStartsAgainFromTheFirstByte)
             return LyingServer::answer("200 OK", {"Content-Length: " + realSize}, real);
         });
         testsupport::writeFile(target, std::string(2 << 20, 'o'));
+        ASSERT_TRUE(net::FileDownload::saveVersion(target, {"\"e1\"", "", 4 << 20}));
         const Outcome outcome = downloadFrom(liar.url("/897.zip"));
         EXPECT_TRUE(outcome.completed) << (outcome.error ? outcome.error->message : "");
         EXPECT_EQ(testsupport::readFile(target), real);
         const auto heads = liar.heads();
         ASSERT_EQ(heads.size(), 2u);
         EXPECT_NE(heads[0].find("Range: bytes=2097152-"), std::string::npos);
+        EXPECT_NE(heads[0].find("If-Range: \"e1\""), std::string::npos);
         EXPECT_EQ(heads[1].find("Range:"), std::string::npos) << "the second request starts from the first byte";
     }
 }
@@ -175,6 +177,7 @@ TEST_F(FileDownloadTest, ServerThatRefusesEveryAnswerIsAskedTwiceAtMost)
         return LyingServer::answer("416 Range Not Satisfiable", {"Content-Range: bytes */10"}, "");
     });
     testsupport::writeFile(target, std::string(64, 'o'));
+    ASSERT_TRUE(net::FileDownload::saveVersion(target, {"", "", 128}));
     const Outcome outcome = downloadFrom(liar.url("/897.zip"));
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->status, 416);

@@ -3,7 +3,8 @@
 # Starts the school server with the demo data on a free port and the IM server (prosody) with its IM accounts,
 # as ./run.sh does, runs the flow against them in a temporary home on the device given (a phone by default; the
 # option may stand anywhere among the arguments), checks that each named screenshot was written, and stops both
-# servers. The screenshots go to $SCREENSHOT_DIR when it is set (they are removed with the run otherwise).
+# servers. The screenshots go to $SCREENSHOT_DIR when it is set (they are removed with the run otherwise). The
+# application gets the server's data folder in $PARLORA_DATA (a flow types the texted codes from its outbox).
 set -u
 usage() {
     echo "usage: run-flow.sh PARLORA SCHOOL_SERVER DEMO_DIR FLOW.yaml SHOT... [--device phone|tablet]" >&2
@@ -48,7 +49,7 @@ base="http://127.0.0.1:$port"
 sh "$scripts/run-config.sh" "$base" > "$run/config.json" || exit 1
 IM_SERVER_OWNER=$$ IMTOOL="$(dirname "$app")/imtool" "$scripts/im-server.sh" start "$run/im" "$demo" "$run/config.json" > /dev/null \
     2> "$run/im-server.log" || { cat "$run/im-server.log" >&2; exit 1; }
-PARLORA_CONFIG="$run/config.json" QT_QPA_PLATFORM=offscreen \
+PARLORA_CONFIG="$run/config.json" PARLORA_DATA="$demo" QT_QPA_PLATFORM=offscreen \
     "$app" --home "$run/home" --device "$device" --flow "$flow" --screenshot-dir "${SCREENSHOT_DIR:-$run/shots}" || exit 1
 for shot in "$@"; do
     test -s "${SCREENSHOT_DIR:-$run/shots}/$shot.png" || { echo "run-flow.sh: no screenshot $shot.png" >&2; exit 1; }

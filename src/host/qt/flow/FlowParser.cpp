@@ -216,6 +216,12 @@ FlowStep readStep(const YAML::Node& step)
         const double timeout = value["timeout"] ? seconds(value["timeout"], "timeout") : 10;
         return {Kind::WaitFor, scalar(value["visible"], "visible"), 0, {}, timeout};
     }
+    if (key == "inputText" && value.IsMap()) {
+        onlyKeys(value, "inputText", {"lastWordOf"});
+        FlowStep s{Kind::InputText};
+        s.source = scalar(value["lastWordOf"], "lastWordOf");
+        return s;
+    }
     const auto it = textSteps.find(key);
     if (it == textSteps.end()) throw BadStep(lineOf(step), "unknown step " + key);
     FlowStep s{it->second, scalar(value, key)};

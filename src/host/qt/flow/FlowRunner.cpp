@@ -14,6 +14,8 @@
 
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -41,6 +43,22 @@ std::string whyNotShowing(const std::string& text, int index)
     const ui::View* cover = ScreenQuery::coveringView(all[std::size_t(index)]);
     return "covered by " + (cover ? cover->describe() : std::string("a window above it")) +
            ": the touch would not reach it";
+}
+// The last blank-separated word of the file at `path`, where a leading "$NAME" names an environment variable
+// (a verification code the demo server wrote to its outbox: `$PARLORA_DATA/sms-outbox.txt`).
+std::optional<std::string> lastWordOf(std::string path)
+{
+    if (path.size() > 1 && path[0] == '$') {
+        const std::size_t end = path.find('/');
+        const char* value = std::getenv(path.substr(1, end == std::string::npos ? end : end - 1).c_str());
+        if (!value) return std::nullopt;
+        path = value + (end == std::string::npos ? std::string() : path.substr(end));
+    }
+    std::ifstream in(path);
+    std::string word, last;
+    while (in >> word) last = word;
+    if (last.empty()) return std::nullopt;
+    return last;
 }
 } // namespace
 
@@ -201,7 +219,11 @@ void FlowRunner::run(const FlowStep& step)
             kLookSeconds, [this, text, index] { tapOn(ScreenQuery::showing(text)[std::size_t(index)]); },
             [text, index] { return whyNotShowing(text, index); });
     case Kind::TapPoint: return ScreenQuery::tapAt(step.point) ? passed() : failed("nothing on screen takes a touch there");
-    case Kind::InputText: return pressKeys(text) ? passed() : failed("no text input is being edited");
+    case Kind::InputText: {
+        const std::optional<std::string> typed = step.source.empty() ? std::optional(text) : lastWordOf(step.source);
+        if (!typed) return failed("no word in " + step.source);
+        return pressKeys(*typed) ? passed() : failed("no text input is being edited");
+    }
     case Kind::PressKey: {
         ui::Responder* first = ui::Responder::firstResponder();
         if (!first) return failed("no text input is being edited");

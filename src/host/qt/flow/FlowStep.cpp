@@ -11,7 +11,12 @@ std::string FlowStep::describe() const
     switch (kind) {
     case Kind::TapOn: out << "tapOn " << on; break;
     case Kind::TapPoint: out << "tapOn point " << point.x << "," << point.y; break;
-    case Kind::InputText: out << "inputText \"" << text << "\""; break;
+    case Kind::InputText:
+        if (source.empty())
+            out << "inputText \"" << text << "\"";
+        else
+            out << "inputText {lastWordOf: \"" << source << "\"}";
+        break;
     case Kind::PressKey: out << "pressKey " << text; break;
     case Kind::Back: out << "back"; break;
     case Kind::AssertVisible: out << "assertVisible \"" << text << "\""; break;

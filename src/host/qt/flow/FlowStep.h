@@ -31,6 +31,7 @@ struct FlowStep {
     ui::Point to{};              // drag: the offset (`by`), or the end point (from `point` to `to`)
     std::string element{};       // scrollUntilVisible: the text to bring on screen
     int times = 0;               // scrollUntilVisible: how many swipes at most
+    std::string source{};        // inputText: {lastWordOf: FILE}, the file whose last word is typed when the step runs
 
     // "tapOn \"OK\"" and the like, for the run's report.
     std::string describe() const;

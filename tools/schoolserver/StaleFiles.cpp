@@ -1,0 +1,48 @@
+#include "schoolserver/StaleFiles.h"
+
+#include <cerrno>
+#include <csignal>
+#include <string_view>
+
+#include <unistd.h>
+
+namespace schoolserver {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The process id after `prefix` in `name`, or 0.
+pid_t ownerOf(std::string_view name, const std::string& prefix)
+{
+    if (name.substr(0, prefix.size()) != prefix)
+        return 0;
+    name.remove_prefix(prefix.size());
+    long pid = 0;
+    std::size_t digits = 0;
+    for (; digits < name.size() && name[digits] >= '0' && name[digits] <= '9' && digits < 10; ++digits)
+        pid = pid * 10 + (name[digits] - '0');
+    return digits > 0 && digits < name.size() && name[digits] == '-' ? static_cast<pid_t>(pid) : 0;
+}
+
+// Gone, or this very process, which has just started: a file of its id is an earlier process's.
+bool isGone(pid_t pid)
+{
+    return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
+}
+
+}  // namespace
+
+std::size_t StaleFiles::remove(const fs::path& folder, const std::string& prefix)
+{
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const pid_t owner = ownerOf(entry.path().filename().string(), prefix);
+        if (owner > 0 && entry.is_regular_file(ec) && isGone(owner) && fs::remove(entry.path(), ec))
+            ++removed;
+    }
+    return removed;
+}
+
+}  // namespace schoolserver

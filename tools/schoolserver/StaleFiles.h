@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace schoolserver {
+
+/// Files a server process keeps only while it handles a request ("PREFIX<pid>-<n>...": spooled uploads, zips
+/// being unpacked). A server that ended without removing them (killed, crashed) leaves them behind; the next
+/// start (before it makes any of its own) removes those of processes that no longer run.
+class StaleFiles {
+public:
+    /// Removes the regular files directly in `folder` named `prefix` + the id of a process that is gone;
+    /// the number removed.
+    static std::size_t remove(const std::filesystem::path& folder, const std::string& prefix);
+};
+
+}  // namespace schoolserver
