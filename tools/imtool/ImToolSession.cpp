@@ -54,6 +54,20 @@ svc::ImMessage ImToolSession::sendAndWait(const svc::ImMessage& draft, Seconds t
     return *done;
 }
 
+void ImToolSession::sendAllAndWait(const std::vector<svc::ImMessage>& drafts, Seconds timeout)
+{
+    std::vector<std::string> ids;
+    for (const auto& draft : drafts) ids.push_back(im_->sendMessage(draft).messageId);
+    const auto allAnswered = [&] {
+        return std::all_of(ids.begin(), ids.end(), [&](const std::string& id) { return answered_.count(id) > 0; });
+    };
+    waitFor([&] { return answered_.size() >= ids.size() && allAnswered(); }, timeout);
+    for (const auto& id : ids)
+        if (!answered_.count(id) || sendErrors_.count(id))
+            throw ImToolError("a message was not delivered to the IM server" +
+                              (sendErrors_.count(id) ? ": " + sendErrors_.at(id) : std::string()));
+}
+
 void ImToolSession::buddyOperation(const std::function<void(std::function<void(std::optional<svc::ImError>)>)>& operation,
                                    const std::string& what, Seconds timeout)
 {
@@ -67,6 +81,7 @@ void ImToolSession::didSendMessage(const svc::ImMessage& message, const std::opt
 {
     if (error) sendErrors_[message.messageId] = error->description;
     sent_.push_back(message);
+    answered_.insert(message.messageId);
 }
 
 void ImToolSession::didReceiveMessage(const svc::ImConversation&, const svc::ImMessage& message)
