@@ -623,25 +623,32 @@ void ImService::transportOfflineDeliveryEnded()
     });
 }
 
+// Requests and their answers come in line with the messages too.
 void ImService::transportBuddyRequest(const std::string& from, const std::optional<std::string>& message)
 {
-    if (isLoggedIn() && !from.empty()) notify([&](ImClientListener& l) { l.didReceiveBuddyRequest(from, message); });
+    arrivals_.push([this, from, message] {
+        if (isLoggedIn() && !from.empty()) notify([&](ImClientListener& l) { l.didReceiveBuddyRequest(from, message); });
+    });
 }
 
 void ImService::transportBuddyAccepted(const std::string& userName)
 {
-    notify([&](ImClientListener& l) { l.didAcceptedByBuddy(userName); });
+    arrivals_.push([this, userName] { notify([&](ImClientListener& l) { l.didAcceptedByBuddy(userName); }); });
 }
 
 void ImService::transportBuddyRejected(const std::string& userName, const std::string& reason)
 {
-    notify([&](ImClientListener& l) { l.didRejectedByBuddy(userName, reason); });
+    arrivals_.push([this, userName, reason] {
+        notify([&](ImClientListener& l) { l.didRejectedByBuddy(userName, reason); });
+    });
 }
 
 void ImService::transportBuddyRemoved(const std::string& userName)
 {
-    std::erase_if(buddies_, [&](const ImBuddy& buddy) { return buddy.userName == userName; });
-    notify([&](ImClientListener& l) { l.didRemovedByBuddy(userName); });
+    arrivals_.push([this, userName] {
+        std::erase_if(buddies_, [&](const ImBuddy& buddy) { return buddy.userName == userName; });
+        notify([&](ImClientListener& l) { l.didRemovedByBuddy(userName); });
+    });
 }
 
 void ImService::transportRosterChanged(const std::vector<ImBuddy>& roster)
