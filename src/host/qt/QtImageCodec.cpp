@@ -1,5 +1,7 @@
 #include "host/qt/QtImageCodec.h"
 
+#include "platform/media/PictureDecoder.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -20,6 +22,10 @@ std::optional<ui::Bitmap> QtImageCodec::decode(std::string_view bytes) const
 ui::ImageCodec::Fitted QtImageCodec::decodeFitting(std::string_view bytes, int longestSide, std::int64_t maxPixels) const
 {
     if (bytes.empty() || bytes.size() > std::size_t(std::numeric_limits<int>::max())) return {};
+    // The size its header states, read by our own parser: Qt's reader gives none for a picture past its limit.
+    if (const auto stated = media::PictureDecoder::size(bytes);
+        stated && std::int64_t(stated->width) * stated->height > maxPixels)
+        return {std::nullopt, true};
     QByteArray data = QByteArray::fromRawData(bytes.data(), int(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
