@@ -360,6 +360,8 @@ def main():
          lambda: idle_cpu(os.path.join(build, "bin", "parlora"), runs)["still"]),
         ("home screen with its banner turning (1.5 s in every 5 s), CPU ms per s", "reported",
          lambda: idle_cpu(os.path.join(build, "bin", "parlora"), runs)["turning"]),
+        ("IM incoming text with 10,000 stored, side menu counting, main-thread CPU ms", "<= 1 ms",
+         lambda: benchmark(at("bench_incoming_text"), "BM_IncomingText/10000", runs)),
         ("IM round trip, median of 1000 texts, loopback prosody, ms", "< 20 ms",
          lambda: [r["medianRoundTripMs"] for r in im_rounds(at("bench_im"), runs)]),
         ("IM texts per second, 1000 in a row, no loss, in order", "reported",

@@ -25,6 +25,6 @@ shift $(( $# > 0 ? 1 : 0 ))
 cd "$root"
 cmake --preset bench > /dev/null
 cmake --build build-bench -j "${PARLORA_BENCH_JOBS:-3}" \
-      --target bench_grammar_compiler bench_recogniser bench_diagnose bench_assessment assess speechfixture parlora bench_im bench_cardscan \
+      --target bench_grammar_compiler bench_recogniser bench_diagnose bench_assessment assess speechfixture parlora bench_im bench_cardscan bench_incoming_text \
       school-server imtool parlora_resources > /dev/null
 exec python3 "$here/report.py" "$root/build-bench" "$runs" "$@"

@@ -38,7 +38,7 @@ std::vector<svc::ImConversation> ConversationRows::loadDataSource(svc::ImClient&
 {
     std::vector<svc::ImConversation> conversations = im.loadAllConversations();
     for (const auto& conversation : conversations)
-        for (const auto& message : im.loadAllMessages(conversation))
+        for (const auto& message : im.loadMessagesWithExt(conversation, false))
             if (message.isRead && isNotice(message)) im.removeMessage(conversation, message.messageId);
     std::vector<std::pair<std::int64_t, svc::ImConversation>> timed;
     for (auto& conversation : conversations) timed.emplace_back(latestTime(im, conversation), std::move(conversation));
@@ -52,12 +52,13 @@ std::vector<svc::ImConversation> ConversationRows::listed(svc::ImClient& im, con
 {
     std::vector<svc::ImConversation> shown;
     for (const auto& conversation : all) {
-        const auto messages = im.loadAllMessages(conversation);
-        if (messages.empty()) {
+        if (!im.latestMessage(conversation)) {
             im.removeConversation(conversation.chatter, true);
             continue;
         }
-        if (std::none_of(messages.begin(), messages.end(), isNotice)) shown.push_back(conversation);
+        // Notices carry an ext: the plain texts around them are not read.
+        const auto withExt = im.loadMessagesWithExt(conversation, false);
+        if (std::none_of(withExt.begin(), withExt.end(), isNotice)) shown.push_back(conversation);
     }
     return shown;
 }

@@ -34,6 +34,8 @@
 #include "shell/HomeNotifications.h"
 #include "shell/SettingViewController.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kTableTop = 8; // below the card
@@ -168,17 +170,19 @@ void QMSideViewController::scanConversation(const svc::ImConversation& conversat
 {
     auto& client = svc::ImClient::shared();
     const bool userKnown = !client.loginUserName().empty();
-    // Every unread message of the conversation. Not only the newest as many as are unread: a notice marked
-    // read by an earlier scan would push an older unread one out of that window, and a message stamped by a
-    // server whose clock runs ahead of the device's is no less unread.
-    if (client.unreadMessagesCount(conversation) == 0) return;
-    const auto messages = client.loadAllMessages(conversation);
-    for (const auto& message : messages) {
+    // The store keeps each conversation's unread count; of the unread messages only those with an ext are
+    // read, to sort the notices out, so a recount costs the same whatever the history holds. Every unread
+    // notice, not only those among the newest as many as are unread: one marked read by an earlier scan would
+    // push an older unread one out of that window, and a message stamped by a server whose clock runs ahead
+    // of the device's is no less unread.
+    const std::int64_t unread = client.unreadMessagesCount(conversation);
+    if (unread == 0) return;
+    const auto withExt = client.loadMessagesWithExt(conversation, true);
+    unreadMessageCout_ += std::max<std::int64_t>(0, unread - static_cast<std::int64_t>(withExt.size()));
+    for (const auto& message : withExt) {
         const nlohmann::json ext = ImNoticePolicy::noticeExt(message);
         if (!ext.is_object() || ext.empty()) {
-            if (!message.isRead) ++unreadMessageCout_;
-        } else if (message.isRead) {
-            continue;
+            ++unreadMessageCout_;
         } else if (has(ext, "homework")) {
             ++unreadHomeworkCount_;
         } else if (has(ext, "check")) {
@@ -198,6 +202,18 @@ void QMSideViewController::scanConversation(const svc::ImConversation& conversat
             ++unreadMessageCout_;
         }
     }
+}
+
+void QMSideViewController::recountSoon()
+{
+    if (recountPosted_) return;
+    recountPosted_ = true;
+    fnd::RunLoop::main()->post([weak = std::weak_ptr<QMSideViewController>(self())] {
+        auto hub = weak.lock();
+        if (!hub) return;
+        hub->recountPosted_ = false;
+        hub->setupUnreadMessageCount();
+    });
 }
 
 void QMSideViewController::setSystemUnreadCount()
@@ -272,7 +288,7 @@ void QMSideViewController::markHomeworkRead()
 {
     auto& client = svc::ImClient::shared();
     for (const auto& conversation : client.loadAllConversations())
-        for (const auto& message : client.loadAllMessages(conversation))
+        for (const auto& message : client.loadMessagesWithExt(conversation, true))
             if (!message.isRead && ImNoticePolicy::carries(message, "homework")) client.markMessageRead(conversation, message.messageId);
 }
 
@@ -293,8 +309,16 @@ void QMSideViewController::swipeGesture()
 
 void QMSideViewController::didReceiveMessage(const svc::ImConversation&, const svc::ImMessage& message)
 {
-    setupUnreadMessageCount();
-    announcer_.announceMessage(message);
+    didReceiveMessages({message});
+}
+
+void QMSideViewController::didReceiveMessages(const std::vector<svc::ImMessage>& messages)
+{
+    if (messages.empty()) return;
+    recountSoon();
+    // One announcement for what came together: the sound plays once in 3 seconds anyway, and a burst must not
+    // leave a notification per text.
+    announcer_.announceMessage(messages.back());
 }
 
 void QMSideViewController::didReceiveBuddyRequest(const std::string& userName, const std::optional<std::string>&)

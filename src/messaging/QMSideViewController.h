@@ -23,8 +23,9 @@ class SideProfileCard;
 
 // The messaging hub, the menu of the main container: six rows (friends, messages, challenges, homework,
 // system messages, settings) with unread badges. It recounts the unread messages of every IM conversation
-// when it loads, on "setupUnreadMessageCount" and on the IM client's message events, imports the notices it
-// finds into the notice lists, and tells the home screen its red dots ("mainViewShowRedIcom",
+// when it loads, on "setupUnreadMessageCount" and, once a turn of the loop, after the IM client's message
+// events (from the store's unread counts and the unread messages with an ext, never the whole history),
+// imports the notices it finds into the notice lists, and tells the home screen its red dots ("mainViewShowRedIcom",
 // "mainHonmworkShowRed"). New messages and friend requests are announced (NewMessageAnnouncer); buddy
 // events keep the friend cache, the sent requests and the conversations in step. Above the rows sits the
 // pupil's profile card (SideProfileCard), refreshed on each appearance. A swipe to the left closes the menu.
@@ -72,9 +73,10 @@ public:
 
     // IM events
     void didReceiveMessage(const svc::ImConversation&, const svc::ImMessage& message) override;
-    void didUnreadMessagesCountChanged() override { setupUnreadMessageCount(); }
-    void didFinishedReceiveOfflineMessages() override { setupUnreadMessageCount(); }
-    void didFinishedReceiveOfflineCmdMessages() override { setupUnreadMessageCount(); }
+    void didReceiveMessages(const std::vector<svc::ImMessage>& messages) override;
+    void didUnreadMessagesCountChanged() override { recountSoon(); }
+    void didFinishedReceiveOfflineMessages() override { recountSoon(); }
+    void didFinishedReceiveOfflineCmdMessages() override { recountSoon(); }
     void didReceiveBuddyRequest(const std::string& userName, const std::optional<std::string>&) override;
     void didUpdateBuddyList(const std::vector<svc::ImBuddy>&) override;
     void didRemovedByBuddy(const std::string& userName) override;
@@ -96,6 +98,9 @@ private:
     // does not parse is skipped alone, and with no IM user signed in marking and news notices stay unread
     // for the scan after the login.
     void scanConversation(const svc::ImConversation& conversation);
+    // The unread scan once the loop turns: the IM events of one turn (a batch of messages, the read marks
+    // that follow) share one.
+    void recountSoon();
     void markHomeworkRead();
     void push(std::shared_ptr<ui::ViewController> screen);
 
@@ -107,5 +112,6 @@ private:
     std::shared_ptr<ForcedLogoutHandler> forcedLogout_;
     std::shared_ptr<SideProfileCard> profileCard_;
     NewMessageAnnouncer announcer_;
+    bool recountPosted_ = false;
     fnd::ObserverToken recountObserver_, openMenuObserver_, homeworkObserver_, applyObserver_;
 };

@@ -102,6 +102,10 @@ int ImToolCommands::run(const std::vector<std::string>& command, const ImToolOpt
         expectArguments(command, 2);
         return send(options, command[1], draftTo(command[1], svc::ImMessageBody::textBody(command[2])));
     }
+    if (name == "send-many") {
+        expectArguments(command, 3);
+        return sendMany(options, command[1], command[2], command[3]);
+    }
     if (name == "send-picture") {
         expectArguments(command, 2);
         return send(options, command[1], picture(command[1], command[2]));
@@ -146,6 +150,21 @@ int ImToolCommands::send(const ImToolOptions& options, const std::string& to, co
     auto session = signIn(options.as);
     const svc::ImMessage message = session->sendAndWait(draft, timeout(options));
     out_ << nlohmann::json{{"event", "sent"}, {"id", message.messageId}, {"to", to}, {"text", message.text}}.dump() << "\n";
+    return 0;
+}
+
+// COUNT texts "TEXT 1" .. "TEXT COUNT" in a row, as fast as the server takes them.
+int ImToolCommands::sendMany(const ImToolOptions& options, const std::string& to, const std::string& count,
+                             const std::string& text)
+{
+    std::size_t used = 0;
+    const long many = std::stol(count, &used);
+    if (used != count.size() || many < 1 || many > 100000) throw std::invalid_argument("send-many takes 1 to 100000 texts");
+    std::vector<svc::ImMessage> drafts;
+    for (long i = 1; i <= many; ++i) drafts.push_back(draftTo(to, svc::ImMessageBody::textBody(text + " " + std::to_string(i))));
+    auto session = signIn(options.as);
+    session->sendAllAndWait(drafts, timeout(options));
+    out_ << nlohmann::json{{"event", "sent"}, {"to", to}, {"count", many}}.dump() << "\n";
     return 0;
 }
 

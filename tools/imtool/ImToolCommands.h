@@ -34,6 +34,7 @@ private:
     std::chrono::seconds timeout(const ImToolOptions& options) const;
     void sent(const svc::ImMessage& message);
     int send(const ImToolOptions& options, const std::string& to, const svc::ImMessage& draft);
+    int sendMany(const ImToolOptions& options, const std::string& to, const std::string& count, const std::string& text);
     svc::ImMessage picture(const std::string& to, const std::string& file) const;
     svc::ImMessage voice(const std::string& to, const std::string& wav) const;
     svc::ImMessage notice(const std::string& to, const std::string& kind, const std::string& json) const;

@@ -54,6 +54,27 @@ svc::ImMessage ImToolSession::sendAndWait(const svc::ImMessage& draft, Seconds t
     return *done;
 }
 
+void ImToolSession::sendAllAndWait(const std::vector<svc::ImMessage>& drafts, Seconds timeout)
+{
+    // In rounds of a few hundred: the server confirms what it took with one answer behind them, which must not
+    // wait behind thousands.
+    constexpr std::size_t kRound = 500;
+    std::vector<std::string> ids;
+    for (std::size_t first = 0; first < drafts.size(); first += kRound) {
+        for (std::size_t i = first; i < std::min(drafts.size(), first + kRound); ++i)
+            ids.push_back(im_->sendMessage(drafts[i]).messageId);
+        const auto allAnswered = [&] {
+            return std::all_of(ids.begin() + std::ptrdiff_t(first), ids.end(),
+                               [&](const std::string& id) { return answered_.count(id) > 0; });
+        };
+        waitFor(allAnswered, timeout);
+        for (const auto& id : ids)
+            if (!answered_.count(id) || sendErrors_.count(id))
+                throw ImToolError("a message was not delivered to the IM server" +
+                                  (sendErrors_.count(id) ? ": " + sendErrors_.at(id) : std::string()));
+    }
+}
+
 void ImToolSession::buddyOperation(const std::function<void(std::function<void(std::optional<svc::ImError>)>)>& operation,
                                    const std::string& what, Seconds timeout)
 {
@@ -67,6 +88,7 @@ void ImToolSession::didSendMessage(const svc::ImMessage& message, const std::opt
 {
     if (error) sendErrors_[message.messageId] = error->description;
     sent_.push_back(message);
+    answered_.insert(message.messageId);
 }
 
 void ImToolSession::didReceiveMessage(const svc::ImConversation&, const svc::ImMessage& message)

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -48,6 +49,9 @@ public:
 
     /// Sends a drafted message and waits for the server's answer; throws ImToolError when it failed.
     svc::ImMessage sendAndWait(const svc::ImMessage& draft, Seconds timeout);
+    /// Sends the drafts one after the other without waiting between them, then waits for the server's answers
+    /// to all; throws ImToolError when one failed.
+    void sendAllAndWait(const std::vector<svc::ImMessage>& drafts, Seconds timeout);
     /// Runs a buddy operation (given its completion) and waits for it; throws ImToolError when it failed.
     void buddyOperation(const std::function<void(std::function<void(std::optional<svc::ImError>)>)>& operation,
                         const std::string& what, Seconds timeout);
@@ -70,6 +74,7 @@ private:
     std::shared_ptr<svc::ImService> im_;
     std::string user_;
     std::vector<svc::ImMessage> sent_;
+    std::set<std::string> answered_;  // ids of sent messages the server answered
     std::map<std::string, std::string> sendErrors_;  // by message id: why a message failed
 };
 

@@ -17,6 +17,7 @@ namespace {
 
 const char* const kUsage = R"(usage: imtool --data DIR [--as IMUSER] [--config FILE] [--timeout S] COMMAND ...
   send TO TEXT              a text message
+  send-many TO COUNT TEXT   COUNT texts "TEXT 1" .. "TEXT COUNT" in a row (a burst), all answered by the server
   send-picture TO FILE      a picture (JPEG, PNG or GIF) as the chat sends it
   send-voice TO WAV         a voice message (the WAV encoded to AMR-NB, as the chat records it)
   notice TO KIND JSON       a notice, KIND homework|check|system|pk; the JSON object's "text" is the message

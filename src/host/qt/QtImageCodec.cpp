@@ -1,9 +1,13 @@
 #include "host/qt/QtImageCodec.h"
 
+#include "platform/media/PictureDecoder.h"
+
 #include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace qthost {
 
@@ -12,6 +16,32 @@ std::optional<ui::Bitmap> QtImageCodec::decode(std::string_view bytes) const
     QImage image;
     if (bytes.empty() || !image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size())))
         return std::nullopt;
+    return bitmapOf(image);
+}
+
+ui::ImageCodec::Fitted QtImageCodec::decodeFitting(std::string_view bytes, int longestSide, std::int64_t maxPixels) const
+{
+    if (bytes.empty() || bytes.size() > std::size_t(std::numeric_limits<int>::max())) return {};
+    // The size its header states, read by our own parser: Qt's reader gives none for a picture past its limit.
+    if (const auto stated = media::PictureDecoder::size(bytes);
+        stated && std::int64_t(stated->width) * stated->height > maxPixels)
+        return {std::nullopt, true};
+    QByteArray data = QByteArray::fromRawData(bytes.data(), int(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) return {};
+    if (qint64(size.width()) * size.height() > maxPixels) return {std::nullopt, true};
+    if (std::max(size.width(), size.height()) > longestSide)
+        reader.setScaledSize(size.scaled(longestSide, longestSide, Qt::KeepAspectRatio).expandedTo({1, 1}));
+    QImage image;
+    if (!reader.read(&image)) return {};
+    return {bitmapOf(image)};
+}
+
+ui::Bitmap QtImageCodec::bitmapOf(const QImage& image)
+{
     // Premultiplied ARGB32 is stored as B, G, R, A bytes on little-endian machines.
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ui::Bitmap bitmap{argb.width(), argb.height(), {}};

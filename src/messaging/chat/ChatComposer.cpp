@@ -1,6 +1,7 @@
 #include "messaging/chat/ChatComposer.h"
 
 #include "core/ScreenHelpers.h"
+#include "messaging/ChatImageOptions.h"
 #include "messaging/ChatSendHelper.h"
 #include "messaging/ImStrings.h"
 #include "messaging/chat/ChatScreenPort.h"
@@ -28,13 +29,15 @@ svc::ImClient& im() { return svc::ImClient::shared(); }
 
 bool isBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
 
-std::optional<ui::Bitmap> readPicture(const std::string& path)
+// A picture file as the chat sends it: scaled down to the chat's size, or refused.
+ui::ImageCodec::Fitted readPicture(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) return {};
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    return ui::ImageCodec::shared().decode(bytes.str());
+    const ChatImageOptions options;
+    return ui::ImageCodec::shared().decodeFitting(bytes.str(), options.longestSide, options.maxPixels);
 }
 
 } // namespace
@@ -129,17 +132,17 @@ void ChatComposer::pickFromAlbum()
     chat_.screen().presentViewController(picker, true);
 }
 
+// Each picture is sent or the pupil hears why not: one too large to read, or one that does not read.
 void ChatComposer::sendPictureFile(const std::string& path)
 {
     const std::weak_ptr<ChatScreenPort> weak = chat_.weakPort();
     pictures_->addOperation([weak, this, path] {
         auto picture = readPicture(path);
-        if (!picture) {
-            fnd::Log::info("chat", "UIImagePickerControllerReferenceURL = " + path);
-            return;
-        }
-        fnd::RunLoop::main()->post([weak, this, picture = std::move(*picture)] {
-            if (!weak.expired()) sendImageMessage(picture);
+        if (!picture.bitmap) fnd::Log::info("chat", "UIImagePickerControllerReferenceURL = " + path);
+        fnd::RunLoop::main()->post([weak, this, picture = std::move(picture)] {
+            if (weak.expired()) return;
+            if (picture.bitmap) return sendImageMessage(*picture.bitmap);
+            ui::Hint::show(picture.tooLarge ? kPictureTooLarge : kPictureUnreadable);
         });
     });
 }
@@ -152,8 +155,7 @@ void ChatComposer::takePicture()
     auto camera = std::make_shared<ui::CameraPickerViewController>([weak, this](std::optional<std::string> shot) {
         if (!shot) return;
         media::PhotoAlbum::standard().save(*shot);
-        if (weak.expired()) return;
-        if (auto picture = readPicture(*shot)) sendImageMessage(*picture);
+        if (!weak.expired()) sendPictureFile(*shot);
     });
     chat_.screen().presentViewController(camera, true);
 }

@@ -16,11 +16,14 @@ class View;
 
 // The sending half of the chat: text, pictures (from the album, several at once, or one camera shot that
 // is also kept in the album) and voice held to talk. Every send first checks that the chatter is still a
-// friend; a blank text and a lost friendship give their alerts and send nothing. Album pictures are read in
-// worker tasks and sent, and their rows added, on the main loop.
+// friend; a blank text and a lost friendship give their alerts and send nothing. Pictures (album picks and
+// camera shots) are read in worker tasks at the chat's size (ChatImageOptions) and sent, and their rows added,
+// on the main loop; a picture that cannot be sent shows a hint instead.
 class ChatComposer {
 public:
     static constexpr double kHintRaise = 40;
+    static constexpr const char* kPictureTooLarge = "图片太大，无法发送";
+    static constexpr const char* kPictureUnreadable = "图片无法读取，未发送";
 
     explicit ChatComposer(ChatScreenPort& chat);
     ~ChatComposer();

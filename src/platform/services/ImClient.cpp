@@ -15,6 +15,13 @@ std::shared_ptr<ImClient>& installed()
 
 } // namespace
 
+std::vector<ImMessage> ImClient::loadMessagesWithExt(const ImConversation& conversation, bool unreadOnly)
+{
+    std::vector<ImMessage> found = loadAllMessages(conversation);
+    std::erase_if(found, [&](const ImMessage& message) { return message.ext.is_null() || (unreadOnly && message.isRead); });
+    return found;
+}
+
 ImClient& ImClient::shared()
 {
     return *installed();

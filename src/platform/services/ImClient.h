@@ -75,6 +75,9 @@ public:
     virtual std::vector<ImMessage> loadMessagesBefore(const ImConversation& conversation, std::int64_t count,
                                                       std::int64_t beforeMilliseconds) = 0;
     virtual std::vector<ImMessage> loadAllMessages(const ImConversation& conversation) = 0;
+    // The messages that carry an ext (notices and the like), the unread ones only when asked, oldest first;
+    // a client with an indexed store reads none of the plain texts around them.
+    virtual std::vector<ImMessage> loadMessagesWithExt(const ImConversation& conversation, bool unreadOnly);
     virtual void markMessageRead(const ImConversation& conversation, const std::string& messageId) = 0;
     virtual void markAllMessagesRead(const ImConversation& conversation) = 0;
     virtual void removeMessage(const ImConversation& conversation, const std::string& messageId) = 0;

@@ -61,6 +61,12 @@ public:
     // Messages and conversations.
     virtual void didSendMessage(const ImMessage&, const std::optional<ImError>&) {}
     virtual void didReceiveMessage(const ImConversation&, const ImMessage&) {}
+    // Messages that came together, stored already, oldest first; by default each is told alone as above. A
+    // listener that recounts or redraws per message does it once here instead.
+    virtual void didReceiveMessages(const std::vector<ImMessage>& messages)
+    {
+        for (const auto& message : messages) didReceiveMessage({message.chatter, message.isGroup}, message);
+    }
     virtual void didReceiveCmdMessage(const ImMessage&) {}
     virtual void didUnreadMessagesCountChanged() {}
     virtual void willReceiveOfflineMessages() {}

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 
 namespace svc {
@@ -48,7 +49,8 @@ std::shared_ptr<ImService> ImService::make(std::shared_ptr<ImTransport> transpor
 }
 
 ImService::ImService(std::shared_ptr<ImTransport> transport, PasswordLookup passwords)
-    : transport_(std::move(transport)), passwords_(std::move(passwords))
+    : transport_(std::move(transport)), passwords_(std::move(passwords)),
+      arrivals_([this](std::vector<ImMessage> batch) { storeArrived(std::move(batch)); })
 {
 }
 
@@ -207,6 +209,7 @@ std::optional<ImError> ImService::openSession(const std::string& userName)
 
 void ImService::closeSession()
 {
+    arrivals_.drain(); // what came for this user is theirs
     stopRetrying();
     password_.clear();
     setConnectionState(kImDisconnected);
@@ -298,6 +301,12 @@ std::vector<ImMessage> ImService::loadAllMessages(const ImConversation& conversa
 {
     auto s = store();
     return s ? s->all(conversation.chatter) : std::vector<ImMessage>{};
+}
+
+std::vector<ImMessage> ImService::loadMessagesWithExt(const ImConversation& conversation, bool unreadOnly)
+{
+    auto s = store();
+    return s ? s->withExt(conversation.chatter, unreadOnly) : std::vector<ImMessage>{};
 }
 
 void ImService::markMessageRead(const ImConversation& conversation, const std::string& messageId)
@@ -403,47 +412,66 @@ void ImService::finishSending(ImMessage message, const std::optional<ImError>& e
 
 // Receiving and fetching -------------------------------------------------------------------------------
 
-std::optional<std::string> ImService::storedIdOf(const ImMessageStore& store, const ImMessage& incoming)
+std::optional<std::string> ImService::storedIdOf(const std::function<std::optional<std::string>(const std::string&)>& senderOf,
+                                                const ImMessage& incoming)
 {
     // A message is its sender's id: the same sender and id again is a message delivered twice, while another
     // sender's message (or one's own) that holds the id already sends this one down the sender's own chain
     // of ids ("lucy/dup-1", "lucy/lucy/dup-1", ...), where only the sender's messages can be met.
     std::string id = incoming.messageId;
     for (int step = 0; step < 8; ++step, id = incoming.from + "/" + id) {
-        const auto stored = store.message(id);
-        if (!stored) return id;
-        if (stored->from == incoming.from) return std::nullopt;
+        const auto sender = senderOf(id);
+        if (!sender) return id;
+        if (*sender == incoming.from) return std::nullopt;
     }
     return std::nullopt;
 }
 
 void ImService::transportReceivedMessage(const ImMessage& incoming)
 {
+    if (!store() || incoming.messageId.empty() || incoming.from.empty() || incoming.from == user_) return;
+    arrivals_.push(incoming);
+}
+
+void ImService::storeArrived(std::vector<ImMessage> batch)
+{
     auto s = store();
-    if (!s || incoming.messageId.empty() || incoming.from.empty() || incoming.from == user_) return;
-    const auto id = storedIdOf(*s, incoming);
-    if (!id) return; // delivered again
-    ImMessage message = incoming;
-    message.messageId = *id;
-    message.isRead = false;
-    message.deliveryState = ImDeliveryState::Delivered;
-    if (message.isGroup) message.groupSenderName = message.from;
-    if (!message.isGroup || message.chatter.empty()) message.chatter = message.from;
-    for (auto& body : message.bodies) {
-        if (!body.hasAttachment()) continue;
-        body.localPath.clear();
-        body.thumbnailLocalPath.clear();
-        body.attachmentState = ImDownloadState::Downloading;
-        if (body.type != ImBodyType::Voice) body.thumbnailState = ImDownloadState::Downloading;
+    if (!s) return;
+    // Kept already, or earlier in this batch.
+    std::map<std::string, std::string> senders;
+    const auto senderOf = [&](const std::string& id) -> std::optional<std::string> {
+        if (const auto found = senders.find(id); found != senders.end()) return found->second;
+        if (const auto stored = s->message(id)) return stored->from;
+        return std::nullopt;
+    };
+    std::vector<ImMessage> arrived;
+    for (ImMessage& message : batch) {
+        const auto id = storedIdOf(senderOf, message);
+        if (!id) continue; // delivered again
+        message.messageId = *id;
+        message.isRead = false;
+        message.deliveryState = ImDeliveryState::Delivered;
+        if (message.isGroup) message.groupSenderName = message.from;
+        if (!message.isGroup || message.chatter.empty()) message.chatter = message.from;
+        for (auto& body : message.bodies) {
+            if (!body.hasAttachment()) continue;
+            body.localPath.clear();
+            body.thumbnailLocalPath.clear();
+            body.attachmentState = ImDownloadState::Downloading;
+            if (body.type != ImBodyType::Voice) body.thumbnailState = ImDownloadState::Downloading;
+        }
+        if (!message.bodies.empty()) message.text = message.bodies.back().text;
+        senders[message.messageId] = message.from;
+        arrived.push_back(std::move(message));
     }
-    if (!message.bodies.empty()) message.text = message.bodies.back().text;
-    save(message);
-    const ImConversation conversation{message.chatter, message.isGroup};
-    notify([&](ImClientListener& l) { l.didReceiveMessage(conversation, message); });
+    if (arrived.empty() || !s->saveAll(arrived)) return;
+    notify([&](ImClientListener& l) { l.didReceiveMessages(arrived); });
     notify([](ImClientListener& l) { l.didUnreadMessagesCountChanged(); });
-    const ImBodyType type = message.firstBody().type;
-    if (type == ImBodyType::Voice) fetch(message, false, nullptr, nullptr);
-    if (type == ImBodyType::Picture || type == ImBodyType::Video) fetch(message, true, nullptr, nullptr);
+    for (const ImMessage& message : arrived) {
+        const ImBodyType type = message.firstBody().type;
+        if (type == ImBodyType::Voice) fetch(message, false, nullptr, nullptr);
+        if (type == ImBodyType::Picture || type == ImBodyType::Video) fetch(message, true, nullptr, nullptr);
+    }
 }
 
 void ImService::fetchMessageAttachment(const ImMessage& message, FetchProgress progress, FetchCompletion completion)
@@ -580,35 +608,47 @@ void ImService::transportConnectionChanged(bool connected)
     setConnectionState(connected ? kImConnected : isLoggedIn() ? kImConnecting : kImDisconnected);
 }
 
+// The offline delivery's bounds come in line with the messages, after those that came before them.
 void ImService::transportOfflineDeliveryBegan()
 {
-    if (isLoggedIn()) notify([](ImClientListener& l) { l.willReceiveOfflineMessages(); });
+    arrivals_.push([this] {
+        if (isLoggedIn()) notify([](ImClientListener& l) { l.willReceiveOfflineMessages(); });
+    });
 }
 
 void ImService::transportOfflineDeliveryEnded()
 {
-    if (isLoggedIn()) notify([](ImClientListener& l) { l.didFinishedReceiveOfflineMessages(); });
+    arrivals_.push([this] {
+        if (isLoggedIn()) notify([](ImClientListener& l) { l.didFinishedReceiveOfflineMessages(); });
+    });
 }
 
+// Requests and their answers come in line with the messages too.
 void ImService::transportBuddyRequest(const std::string& from, const std::optional<std::string>& message)
 {
-    if (isLoggedIn() && !from.empty()) notify([&](ImClientListener& l) { l.didReceiveBuddyRequest(from, message); });
+    arrivals_.push([this, from, message] {
+        if (isLoggedIn() && !from.empty()) notify([&](ImClientListener& l) { l.didReceiveBuddyRequest(from, message); });
+    });
 }
 
 void ImService::transportBuddyAccepted(const std::string& userName)
 {
-    notify([&](ImClientListener& l) { l.didAcceptedByBuddy(userName); });
+    arrivals_.push([this, userName] { notify([&](ImClientListener& l) { l.didAcceptedByBuddy(userName); }); });
 }
 
 void ImService::transportBuddyRejected(const std::string& userName, const std::string& reason)
 {
-    notify([&](ImClientListener& l) { l.didRejectedByBuddy(userName, reason); });
+    arrivals_.push([this, userName, reason] {
+        notify([&](ImClientListener& l) { l.didRejectedByBuddy(userName, reason); });
+    });
 }
 
 void ImService::transportBuddyRemoved(const std::string& userName)
 {
-    std::erase_if(buddies_, [&](const ImBuddy& buddy) { return buddy.userName == userName; });
-    notify([&](ImClientListener& l) { l.didRemovedByBuddy(userName); });
+    arrivals_.push([this, userName] {
+        std::erase_if(buddies_, [&](const ImBuddy& buddy) { return buddy.userName == userName; });
+        notify([&](ImClientListener& l) { l.didRemovedByBuddy(userName); });
+    });
 }
 
 void ImService::transportRosterChanged(const std::vector<ImBuddy>& roster)

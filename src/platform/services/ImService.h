@@ -3,6 +3,7 @@
 #include "platform/services/ImClient.h"
 #include "platform/services/ImListenerList.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/im/ImArrivalQueue.h"
 #include "platform/services/im/ImTransport.h"
 
 #include <filesystem>
@@ -18,8 +19,8 @@ class ImVoiceDevice;
 
 // The IM service: the client the application talks to, on a transport (the connection to an IM server)
 // and the signed-in account's message store (Documents/IM/<user>/). It keeps the store in step with the
-// transport: received messages are stored unread, own messages go out `Sending` and end `Delivered` or
-// `Failed`, attachments go up before their message and come down into Caches/IM/<user>/ (voice files and
+// transport: received messages are stored unread, in batches (one transaction and one announcement for what
+// came together, ImArrivalQueue), own messages go out `Sending` and end `Delivered` or `Failed`, attachments go up before their message and come down into Caches/IM/<user>/ (voice files and
 // picture thumbnails by themselves on arrival). Main thread only, but for `updateMessageExt`; every event
 // reaches the listeners on the main run loop.
 class ImService : public ImClient, public ImTransportEvents, public std::enable_shared_from_this<ImService> {
@@ -52,6 +53,7 @@ public:
     std::vector<ImMessage> loadMessagesBefore(const ImConversation& conversation, std::int64_t count,
                                               std::int64_t beforeMilliseconds) override;
     std::vector<ImMessage> loadAllMessages(const ImConversation& conversation) override;
+    std::vector<ImMessage> loadMessagesWithExt(const ImConversation& conversation, bool unreadOnly) override;
     void markMessageRead(const ImConversation& conversation, const std::string& messageId) override;
     void markAllMessagesRead(const ImConversation& conversation) override;
     void removeMessage(const ImConversation& conversation, const std::string& messageId) override;
@@ -120,8 +122,12 @@ private:
     void post(const std::function<void(ImClientListener&)>& event);
     void save(const ImMessage& message);
     void deliver(ImMessage message);
-    // The id an incoming message is stored under, or nothing when the store has it from that sender already.
-    static std::optional<std::string> storedIdOf(const ImMessageStore& store, const ImMessage& incoming);
+    // Stores a batch of incoming messages at once and tells the listeners of it.
+    void storeArrived(std::vector<ImMessage> batch);
+    // The id an incoming message is stored under, or nothing when a message of that id from that sender is
+    // kept already; `senderOf` gives the sender of a kept id.
+    static std::optional<std::string> storedIdOf(const std::function<std::optional<std::string>(const std::string&)>& senderOf,
+                                                 const ImMessage& incoming);
     void finishSending(ImMessage message, const std::optional<ImError>& error);
     void fetch(const ImMessage& message, bool thumbnail, FetchProgress progress, FetchCompletion completion);
     void finishFetch(ImMessage message, bool thumbnail, const std::optional<ImError>& error, const FetchCompletion& completion);
@@ -137,6 +143,7 @@ private:
     std::shared_ptr<ImMessageStore> store_;
     std::shared_ptr<ImVoiceDevice> voice_;
     std::vector<ImBuddy> buddies_;
+    ImArrivalQueue arrivals_;
     bool autoFetchBuddies_ = false;
     std::uint64_t sent_ = 0;
     // Kept in memory only, for connecting again while signed in.

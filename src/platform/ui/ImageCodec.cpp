@@ -1,5 +1,7 @@
 #include "platform/ui/ImageCodec.h"
 
+#include "platform/ui/PictureFileLoader.h"
+
 namespace ui {
 
 namespace {
@@ -9,6 +11,14 @@ std::shared_ptr<const ImageCodec>& imageCodecSlot()
     return codec;
 }
 } // namespace
+
+ImageCodec::Fitted ImageCodec::decodeFitting(std::string_view bytes, int longestSide, std::int64_t maxPixels) const
+{
+    auto bitmap = decode(bytes);
+    if (!bitmap) return {};
+    if (static_cast<std::int64_t>(bitmap->width) * bitmap->height > maxPixels) return {std::nullopt, true};
+    return {PictureFileLoader::shrunk(*bitmap, longestSide)};
+}
 
 const ImageCodec& ImageCodec::shared() { return *imageCodecSlot(); }
 

@@ -1,4 +1,7 @@
 #include "host/qt/QtImageCodec.h"
+#include "support/FileBytes.h"
+#include "support/LargePictures.h"
+#include "support/TempDir.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -49,6 +52,43 @@ TEST(QtImageCodecTest, JpegQualityTradesSizeAndPngRoundTrips)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->bgra, bitmap->bgra);
     EXPECT_TRUE(codec.encodeJpeg(ui::Bitmap{}, 0.5).empty());
+}
+
+// A photo larger than Qt reads whole (its 128 MB image limit) comes scaled to the side asked for, read at that
+// size; a smaller one comes whole; a header stating too many pixels is refused as too large before any reading,
+// and bytes that do not decode are refused as such.
+TEST(QtImageCodecTest, APictureIsReadScaledToFitAndOneStatingTooManyPixelsIsRefusedUnread)
+{
+    TempDir dir;
+    testsupport::writeLargePng(dir.path() / "square.png", 6000, 6000);
+    testsupport::writeLargeJpeg(dir.path() / "wide.jpg", 6000, 3000);
+    testsupport::writeLargePng(dir.path() / "small.png", 100, 50);
+    testsupport::writeCutPng(dir.path() / "huge.png", 20000, 20000);
+    testsupport::writeCutPng(dir.path() / "cut.png", 100, 100);
+    struct Case {
+        const char* file;
+        int width, height;
+        bool tooLarge;
+    };
+    const qthost::QtImageCodec codec;
+    for (const Case& c : std::vector<Case>{{"square.png", 1920, 1920, false}, {"wide.jpg", 1920, 960, false},
+                                           {"small.png", 100, 50, false}, {"huge.png", 0, 0, true},
+                                           {"cut.png", 0, 0, false}}) {
+        SCOPED_TRACE(c.file);
+        const std::string bytes = testsupport::readFile(dir.path() / c.file);
+        const auto fitted = codec.decodeFitting(bytes, 1920, 120'000'000);
+        EXPECT_EQ(fitted.tooLarge, c.tooLarge);
+        ASSERT_EQ(fitted.bitmap.has_value(), c.width > 0);
+        if (!fitted.bitmap) continue;
+        EXPECT_EQ(fitted.bitmap->width, c.width);
+        EXPECT_EQ(fitted.bitmap->height, c.height);
+        // The gradient survives the scaling: dark on the left, light on the right.
+        const auto& pixels = fitted.bitmap->bgra;
+        EXPECT_LT(pixels[fitted.bitmap->offset(0, c.height / 2)], 30);
+        EXPECT_GT(pixels[fitted.bitmap->offset(c.width - 1, c.height / 2)], 225);
+    }
+    EXPECT_FALSE(codec.decode(testsupport::readFile(dir.path() / "square.png"))) << "Qt's own reading refuses it whole";
+    EXPECT_FALSE(codec.decodeFitting("<html>404</html>", 1920, 120'000'000).bitmap);
 }
 
 }  // namespace image_codec_host_test

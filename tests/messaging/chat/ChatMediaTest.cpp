@@ -1,10 +1,12 @@
 // The chat's media over two clients of the in-process IM server: hold-to-talk and its outcomes, voice
 // bubbles (the played mark across a restart, a failed download fetched again), album pictures sent in pick
-// order, and picture and video bubbles that fetch before they open.
+// order, photos too large to send whole scaled down and those that cannot be sent told, and picture and video
+// bubbles that fetch before they open.
 
 #include "host/qt/QtImageCodec.h"
 #include "messaging/ImStrings.h"
 #include "messaging/chat/ChatBubbleBaseView.h"
+#include "messaging/chat/ChatComposer.h"
 #include "messaging/chat/ChatMessageActions.h"
 #include "messaging/chat/ChatRecordView.h"
 #include "messaging/chat/ChatScreenFixture.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/PhotoPickerViewController.h"
 #include "support/CodePictures.h"
 #include "support/FileBytes.h"
+#include "support/LargePictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -262,6 +265,43 @@ TEST_F(ChatMediaTest, AlbumPicturesGoOutInPickOrder)
         EXPECT_EQ(received[i].firstBody().size.width, expected[i].first) << i;
         EXPECT_EQ(received[i].firstBody().size.height, expected[i].second) << i;
     }
+}
+
+// Each picked picture is sent or the pupil is told: a 6000 x 6000 photo (over Qt's image limit whole) goes out
+// scaled to the chat's 1920 pixels, a small one whole; one whose header states 400 million pixels and one that
+// does not decode each show their hint and send nothing.
+TEST_F(ChatMediaTest, APhotoTooLargeToSendWholeGoesOutScaledAndAPictureThatCannotGoSaysSo)
+{
+    testsupport::writeLargeJpeg(home() / "large.jpg", 6000, 6000);
+    testsupport::writeCutPng(home() / "huge.png", 20000, 20000);
+    testsupport::writeCutPng(home() / "cut.png", 40, 40);
+    for (const auto& file : {home() / "large.jpg", writePicture("small.png", 30, 20), home() / "huge.png", home() / "cut.png"})
+        ASSERT_TRUE(media::PhotoAlbum::standard().save(file)) << file;
+    ui::Hint::clearLog();
+    open(kLucy, 0);
+    chat->moreViewPhotoAction(*chat->chatToolBar().moreView());
+    driver().advance(1);
+    auto* picker = presented<ui::PhotoPickerViewController>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->pictures().size(), 4u);
+    for (const std::size_t index : {0u, 1u, 2u, 3u}) ASSERT_TRUE(picker->togglePick(index));
+    picker->done();
+    const auto told = [](const char* hint) {
+        return std::count(ui::Hint::log().begin(), ui::Hint::log().end(), std::string(hint));
+    };
+    ASSERT_TRUE(until([&] {
+        return lucy->loadAllMessages(lucy->conversationForChatter(kMe, false)).size() == 2 &&
+               told(ChatComposer::kPictureTooLarge) == 1 && told(ChatComposer::kPictureUnreadable) == 1;
+    }));
+    settle();
+    const auto received = lucy->loadAllMessages(lucy->conversationForChatter(kMe, false));
+    const std::vector<std::pair<double, double>> sizes = {{1920, 1920}, {30, 20}};
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_EQ(received[i].firstBody().type, svc::ImBodyType::Picture) << i;
+        EXPECT_EQ(received[i].firstBody().size.width, sizes[i].first) << i;
+        EXPECT_EQ(received[i].firstBody().size.height, sizes[i].second) << i;
+    }
+    EXPECT_EQ(shape(), (std::vector<std::string>{"T", "#2", "#2"}));
 }
 
 TEST_F(ChatMediaTest, APictureTapFetchesThePictureAndOpensTheBrowserOnIt)

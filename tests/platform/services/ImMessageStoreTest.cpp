@@ -1,14 +1,19 @@
-// The IM message store: conversations and messages across reopening, unread counts, read flags, windows
-// before a time, ext rewrites, removal, writers on several threads and a writer killed mid-loop.
+// The IM message store: conversations and messages across reopening, unread counts (kept per conversation
+// through every kind of write, and counted once in a store of the earlier version), read flags, windows before
+// a time, the messages with an ext, batches, ext rewrites, removal, writers on several threads and a writer
+// killed mid-loop.
 
 #include "platform/foundation/StorageFolders.h"
 #include "platform/services/im/ImMessageStore.h"
+#include "platform/services/im/SqliteDatabase.h"
 
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,6 +89,103 @@ TEST(ImMessageStore, MessagesSurviveReopeningWithTheirFlagsWindowsAndExt)
     EXPECT_EQ(store->all("parlora_system").size(), 1u) << "kept without its conversation";
     store->removeConversation("parlora_1002", true);
     EXPECT_TRUE(store->all("parlora_1002").empty());
+}
+
+// What the unread messages of a conversation really are, read from its whole history.
+std::int64_t unreadInHistory(const ImMessageStore& store, const std::string& chatter)
+{
+    const auto all = store.all(chatter);
+    return std::count_if(all.begin(), all.end(), [](const ImMessage& m) { return !m.isRead; });
+}
+
+TEST(ImMessageStore, EachConversationKeepsItsUnreadCountThroughEveryWrite)
+{
+    TempDir dir;
+    auto store = ImMessageStore::open(dir.path() / "messages.sqlite");
+    ASSERT_TRUE(store);
+    const ImConversation lucy{"lucy", false}, tom{"tom", false};
+    struct Step {
+        const char* what;
+        std::function<void()> write;
+        std::int64_t lucy, tom;
+    };
+    const std::vector<Step> steps = {
+        {"three unread, one read", [&] {
+             for (const auto& m : {message("a", 1), message("b", 2), message("c", 3), message("d", 4, nullptr, true)})
+                 store->save(lucy, m);
+         }, 3, 0},
+        {"a batch over two conversations", [&] {
+             auto forTom = message("t1", 5);
+             forTom.chatter = "tom";
+             auto forLucy = message("e", 6);
+             forLucy.chatter = "lucy";
+             ASSERT_TRUE(store->saveAll({forTom, forLucy}));
+         }, 4, 1},
+        {"saved again read, in place", [&] { store->save(lucy, message("a", 1, nullptr, true)); }, 3, 1},
+        {"saved again unread", [&] { store->save(lucy, message("d", 4)); }, 4, 1},
+        {"saved again unchanged", [&] { store->save(lucy, message("d", 4)); }, 4, 1},
+        {"one marked read", [&] { store->markRead("lucy", "b"); }, 3, 1},
+        {"marked read twice", [&] { store->markRead("lucy", "b"); }, 3, 1},
+        {"an unread one removed", [&] { store->removeMessage("lucy", "c"); }, 2, 1},
+        {"a read one removed", [&] { store->removeMessage("lucy", "b"); }, 2, 1},
+        {"the conversation forgotten, its messages kept", [&] { store->removeConversation("lucy", false); }, 0, 1},
+        {"a new message brings it back, counting the kept", [&] { store->save(lucy, message("f", 7)); }, 3, 1},
+        {"all read", [&] { store->markAllRead("lucy"); }, 0, 1},
+        {"removed with its messages", [&] { store->removeConversation("tom", true); }, 0, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.write();
+        EXPECT_EQ(store->unreadCount("lucy"), step.lucy);
+        EXPECT_EQ(store->unreadCount("tom"), step.tom);
+        if (store->conversations().size() == 2) EXPECT_EQ(store->unreadCount("lucy"), unreadInHistory(*store, "lucy"));
+    }
+}
+
+TEST(ImMessageStore, AStoreOfTheEarlierVersionCountsItsUnreadMessagesOnceWhenOpened)
+{
+    TempDir dir;
+    const auto file = dir.path() / "messages.sqlite";
+    {
+        auto old = svc::SqliteDatabase::open(file);
+        ASSERT_TRUE(old);
+        ASSERT_TRUE(old->execute(R"(
+CREATE TABLE conversations (chatter TEXT PRIMARY KEY, isGroup INTEGER NOT NULL);
+CREATE TABLE messages (messageId TEXT PRIMARY KEY, chatter TEXT NOT NULL, sender TEXT, isRead INTEGER NOT NULL,
+    ext TEXT, text TEXT, timestamp INTEGER NOT NULL, groupSender TEXT, isGroup INTEGER NOT NULL DEFAULT 0, bodies TEXT,
+    deliveryState INTEGER NOT NULL DEFAULT 2);
+INSERT INTO conversations VALUES ('lucy', 0), ('tom', 0);
+INSERT INTO messages (messageId, chatter, sender, isRead, timestamp) VALUES ('a', 'lucy', 'lucy', 0, 1),
+    ('b', 'lucy', 'lucy', 1, 2), ('c', 'lucy', 'lucy', 0, 3), ('d', 'tom', 'tom', 1, 4);
+)"));
+    }
+    for (int opening = 0; opening < 2; ++opening) {
+        auto store = ImMessageStore::open(file);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->unreadCount("lucy"), 2 + opening) << opening;
+        EXPECT_EQ(store->unreadCount("tom"), 0);
+        store->save({"lucy", false}, message("e" + std::to_string(opening), 5));
+    }
+}
+
+TEST(ImMessageStore, TheMessagesWithAnExtComeWithoutThePlainTexts)
+{
+    TempDir dir;
+    auto store = ImMessageStore::open(dir.path() / "messages.sqlite");
+    ASSERT_TRUE(store);
+    const ImConversation lucy{"lucy", false};
+    store->save(lucy, message("plain", 1));
+    store->save(lucy, message("played", 2, {{"isPlayed", true}}, true));
+    store->save(lucy, message("homework", 3, {{"homework", 1}}));
+    store->save(lucy, message("read plain", 4, nullptr, true));
+    store->save(lucy, message("empty ext", 5, nlohmann::json::object()));
+    store->save({"tom", false}, message("other", 6, {{"check", "x"}}));
+    EXPECT_EQ(ids(store->withExt("lucy", false)), (std::vector<std::string>{"played", "homework", "empty ext"}));
+    EXPECT_EQ(ids(store->withExt("lucy", true)), (std::vector<std::string>{"homework", "empty ext"}));
+    store->updateExt("plain", {{"isPlayed", false}});
+    EXPECT_EQ(ids(store->withExt("lucy", true)), (std::vector<std::string>{"plain", "homework", "empty ext"}));
+    EXPECT_EQ(store->withExt("lucy", true)[1].ext, (nlohmann::json{{"homework", 1}}));
+    EXPECT_TRUE(store->withExt("nobody", false).empty());
 }
 
 TEST(ImMessageStore, WritersOnSeveralThreadsLoseNothing)

@@ -1,6 +1,6 @@
 // The IM service beyond the transport contract: the automatic login at launch (by user name, the password
-// from its lookup, never kept by the service), push options and ignored groups per account, and what a
-// service with nobody signed in answers.
+// from its lookup, never kept by the service), push options and ignored groups per account, what a
+// service with nobody signed in answers, and a burst of texts stored and told in batches.
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFolders.h"
@@ -147,6 +147,50 @@ TEST_F(ImServiceTest, WithNobodySignedInSendsFailAndNothingIsStored)
     settle();
     EXPECT_TRUE(refused);
     EXPECT_FALSE(std::filesystem::exists(fnd::StorageFolders::documents() / "IM"));
+}
+
+// Writes down the size of each batch of messages it is told of, and what else ran between batches.
+class BatchListener : public testsupport::RecordingImListener {
+public:
+    std::vector<std::string> steps;
+    void didReceiveMessages(const std::vector<svc::ImMessage>& messages) override
+    {
+        steps.push_back("batch " + std::to_string(messages.size()));
+        // Work the batch leaves for later runs before the next batch is taken.
+        fnd::RunLoop::main()->post([this] { steps.push_back("later"); });
+        RecordingImListener::didReceiveMessages(messages);
+    }
+    void didUnreadMessagesCountChanged() override { steps.push_back("unread changed"); }
+};
+
+TEST_F(ImServiceTest, ABurstIsStoredOnceEachAndToldInBatchesWithTheLoopTurningBetween)
+{
+    auto im = service();
+    auto batches = std::make_shared<BatchListener>();
+    im->addListener(batches);
+    bool signedIn = false;
+    im->login("school_2", "secret-2", [&](auto info, auto) { signedIn = info.has_value(); });
+    settle();
+    ASSERT_TRUE(signedIn);
+    // 440 texts, then five sent again from the first batch and five times one of the last batch's own.
+    std::vector<std::string> ids;
+    for (int i = 0; i < 440; ++i) ids.push_back("burst-" + std::to_string(i));
+    for (int i = 0; i < 5; ++i) ids.insert(ids.end(), {"burst-" + std::to_string(i), "burst-439"});
+    for (const auto& id : ids) {
+        svc::ImMessage text;
+        text.chatter = "school_2";
+        text.messageId = id;
+        text.bodies = {svc::ImMessageBody::textBody("text " + id)};
+        server->sendAs("school_1", text);
+    }
+    settle();
+    EXPECT_EQ(batches->steps, (std::vector<std::string>{"batch 200", "unread changed", "later", "batch 200", "unread changed",
+                                                        "later", "batch 40", "unread changed", "later"}));
+    const auto stored = im->loadAllMessages({"school_1", false});
+    ASSERT_EQ(stored.size(), 440u);
+    for (std::size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(stored[i].messageId, ids[i]);
+    EXPECT_EQ(im->unreadMessagesCount({"school_1", false}), 440);
+    EXPECT_EQ(batches->count("received school_1: text burst-439"), 1u);
 }
 
 }  // namespace im_service_test

@@ -12,14 +12,39 @@ namespace {
 // In WAL mode a commit with synchronous NORMAL is not synced to the disk (checkpoints are): a message stays
 // once its transaction ends, even if the process is killed; only a power loss can take back the last few, which
 // the server still holds. A sync per message cost about 15 ms a text on a busy disk.
+// Recursive triggers, so that the rows a REPLACE deletes fire the delete trigger too.
 constexpr const char* kSchema = R"(
 PRAGMA journal_mode = WAL;
 PRAGMA synchronous = NORMAL;
+PRAGMA recursive_triggers = ON;
 CREATE TABLE IF NOT EXISTS conversations (chatter TEXT PRIMARY KEY, isGroup INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS messages (messageId TEXT PRIMARY KEY, chatter TEXT NOT NULL, sender TEXT,
     isRead INTEGER NOT NULL, ext TEXT, text TEXT, timestamp INTEGER NOT NULL, groupSender TEXT,
     isGroup INTEGER NOT NULL DEFAULT 0, bodies TEXT, deliveryState INTEGER NOT NULL DEFAULT 2);
 CREATE INDEX IF NOT EXISTS messagesByChatter ON messages (chatter, timestamp);
+)";
+
+// Each conversation keeps its number of unread messages, changed with every message written, so that counting
+// never reads the history; a store of an earlier version counts once when it is opened. The messages that carry
+// an ext (notices and the like, few beside the texts) have an index of their own.
+constexpr const char* kUnreadColumn = R"(
+ALTER TABLE conversations ADD COLUMN unread INTEGER NOT NULL DEFAULT 0;
+UPDATE conversations SET unread = (SELECT COUNT(*) FROM messages WHERE messages.chatter = conversations.chatter
+    AND messages.isRead = 0);
+)";
+constexpr const char* kUnreadTriggers = R"(
+CREATE TRIGGER IF NOT EXISTS unreadOnInsert AFTER INSERT ON messages WHEN NEW.isRead = 0 BEGIN
+    UPDATE conversations SET unread = unread + 1 WHERE chatter = NEW.chatter;
+END;
+CREATE TRIGGER IF NOT EXISTS unreadOnDelete AFTER DELETE ON messages WHEN OLD.isRead = 0 BEGIN
+    UPDATE conversations SET unread = unread - 1 WHERE chatter = OLD.chatter;
+END;
+CREATE TRIGGER IF NOT EXISTS unreadOnUpdate AFTER UPDATE OF isRead, chatter ON messages
+    WHEN OLD.isRead = 0 OR NEW.isRead = 0 BEGIN
+    UPDATE conversations SET unread = unread - 1 WHERE chatter = OLD.chatter AND OLD.isRead = 0;
+    UPDATE conversations SET unread = unread + 1 WHERE chatter = NEW.chatter AND NEW.isRead = 0;
+END;
+CREATE INDEX IF NOT EXISTS messagesWithExt ON messages (chatter, timestamp) WHERE ext IS NOT NULL;
 )";
 
 constexpr const char* kColumns =
@@ -80,6 +105,11 @@ std::unique_ptr<ImMessageStore> ImMessageStore::open(const std::filesystem::path
 {
     auto database = SqliteDatabase::open(file);
     if (!database || !database->execute(kSchema)) return nullptr;
+    const bool counted = !database->query("SELECT 1 FROM pragma_table_info('conversations') WHERE name = 'unread'").empty();
+    const bool ready = database->transaction([&] {
+        return (counted || database->execute(kUnreadColumn)) && database->execute(kUnreadTriggers);
+    });
+    if (!ready) return nullptr;
     return std::unique_ptr<ImMessageStore>(new ImMessageStore(std::move(database)));
 }
 
@@ -90,21 +120,39 @@ ImMessageStore::~ImMessageStore() = default;
 bool ImMessageStore::save(const ImConversation& conversation, const ImMessage& message)
 {
     if (conversation.chatter.empty() || message.messageId.empty()) return false;
+    return database_->transaction([&] { return insertMessage(conversation, message); });
+}
+
+bool ImMessageStore::saveAll(const std::vector<ImMessage>& messages)
+{
     return database_->transaction([&] {
-        return insertConversation(conversation) &&
-               database_->run(std::string("INSERT OR REPLACE INTO messages (") + kColumns +
-                                  ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                              {message.messageId, message.from, std::int64_t{message.isRead ? 1 : 0},
-                               message.ext.is_null() ? SqliteDatabase::Value(nullptr) : message.ext.dump(),
-                               message.text, message.timestamp, conversation.chatter, message.groupSenderName,
-                               std::int64_t{conversation.isGroup ? 1 : 0}, bodiesText(message.bodies),
-                               static_cast<std::int64_t>(message.deliveryState)});
+        for (const auto& message : messages)
+            if (message.chatter.empty() || message.messageId.empty() ||
+                !insertMessage({message.chatter, message.isGroup}, message))
+                return false;
+        return true;
     });
+}
+
+bool ImMessageStore::insertMessage(const ImConversation& conversation, const ImMessage& message)
+{
+    return insertConversation(conversation) &&
+           database_->run(std::string("INSERT OR REPLACE INTO messages (") + kColumns +
+                              ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                          {message.messageId, message.from, std::int64_t{message.isRead ? 1 : 0},
+                           message.ext.is_null() ? SqliteDatabase::Value(nullptr) : message.ext.dump(),
+                           message.text, message.timestamp, conversation.chatter, message.groupSenderName,
+                           std::int64_t{conversation.isGroup ? 1 : 0}, bodiesText(message.bodies),
+                           static_cast<std::int64_t>(message.deliveryState)});
 }
 
 bool ImMessageStore::insertConversation(const ImConversation& conversation)
 {
-    return database_->run("INSERT OR IGNORE INTO conversations (chatter, isGroup) VALUES (?, ?)",
+    // Messages kept from a conversation removed without them count again.
+    // (A new one only: the count is not even looked at for a conversation that is there.)
+    return database_->run("INSERT INTO conversations (chatter, isGroup, unread) SELECT ?1, ?2, "
+                          "(SELECT COUNT(*) FROM messages WHERE chatter = ?1 AND isRead = 0) "
+                          "WHERE NOT EXISTS (SELECT 1 FROM conversations WHERE chatter = ?1)",
                           {conversation.chatter, std::int64_t{conversation.isGroup ? 1 : 0}});
 }
 
@@ -137,15 +185,16 @@ std::vector<ImConversation> ImMessageStore::conversations() const
 
 std::int64_t ImMessageStore::unreadCount(const std::string& chatter) const
 {
-    const auto rows = database_->query("SELECT COUNT(*) FROM messages WHERE chatter = ? AND isRead = 0", {chatter});
+    const auto rows = database_->query("SELECT unread FROM conversations WHERE chatter = ?", {chatter});
     return rows.empty() ? 0 : SqliteDatabase::integer(rows[0][0]);
 }
 
 std::vector<ImMessage> ImMessageStore::messages(const std::string& where, const std::vector<std::string>& texts,
-                                                std::int64_t limit, std::int64_t before) const
+                                                std::int64_t limit, std::int64_t before, const char* index) const
 {
     SqliteDatabase::Row parameters(texts.begin(), texts.end());
-    std::string sql = std::string("SELECT ") + kColumns + " FROM messages WHERE " + where;
+    std::string sql = std::string("SELECT ") + kColumns + " FROM messages" + (index ? std::string(" INDEXED BY ") + index : "") +
+                      " WHERE " + where;
     if (limit >= 0) {
         sql += " AND timestamp < ? ORDER BY timestamp DESC, rowid DESC LIMIT ?";
         parameters.emplace_back(before);
@@ -174,6 +223,12 @@ std::vector<ImMessage> ImMessageStore::before(const std::string& chatter, std::i
 }
 
 std::vector<ImMessage> ImMessageStore::all(const std::string& chatter) const { return messages("chatter = ?", {chatter}); }
+
+std::vector<ImMessage> ImMessageStore::withExt(const std::string& chatter, bool unreadOnly) const
+{
+    return messages(unreadOnly ? "chatter = ? AND ext IS NOT NULL AND isRead = 0" : "chatter = ? AND ext IS NOT NULL",
+                    {chatter}, -1, 0, "messagesWithExt");
+}
 
 bool ImMessageStore::markRead(const std::string& chatter, const std::string& messageId)
 {

@@ -14,9 +14,10 @@ namespace svc {
 class SqliteDatabase;
 
 // The messages of one IM account, in one SQLite file: conversations by chatter, messages with their ext,
-// read flag, time, bodies (with their download states) and delivery state. Every write is one
-// transaction, so a store cut off mid-write opens with every message
-// written before; it may be used from any thread.
+// read flag, time, bodies (with their download states) and delivery state; each conversation keeps its unread
+// count as messages are written, so counting reads no history. Every write is one transaction (a batch of
+// messages one together), so a store cut off mid-write opens with every message written before; it may be
+// used from any thread.
 class ImMessageStore {
 public:
     // Documents/IM/<user>/messages.sqlite; nothing for a user name that is no plain path component.
@@ -27,6 +28,8 @@ public:
 
     // Keeps the message in the conversation: a new one, or in place of the stored one of its id.
     bool save(const ImConversation& conversation, const ImMessage& message);
+    // Keeps each message in its own conversation (`chatter`, `isGroup`), all in one transaction.
+    bool saveAll(const std::vector<ImMessage>& messages);
     // Keeps a conversation that has no message yet; whether it is new.
     bool addConversation(const ImConversation& conversation);
     std::optional<ImMessage> message(const std::string& messageId) const;
@@ -36,6 +39,8 @@ public:
     // The newest `count` messages before `beforeMilliseconds`, oldest first.
     std::vector<ImMessage> before(const std::string& chatter, std::int64_t count, std::int64_t beforeMilliseconds) const;
     std::vector<ImMessage> all(const std::string& chatter) const;
+    // The messages that carry an ext (the unread ones only, when asked), oldest first, without reading the rest.
+    std::vector<ImMessage> withExt(const std::string& chatter, bool unreadOnly) const;
     // Marks unread messages read; whether any was unread.
     bool markRead(const std::string& chatter, const std::string& messageId);
     bool markAllRead(const std::string& chatter);
@@ -49,10 +54,11 @@ public:
 private:
     explicit ImMessageStore(std::unique_ptr<SqliteDatabase> database);
     bool insertConversation(const ImConversation& conversation);
+    bool insertMessage(const ImConversation& conversation, const ImMessage& message);
     // Runs one update in a transaction; whether it changed a row.
     bool changed(const std::string& sql, const std::vector<std::string>& texts);
     std::vector<ImMessage> messages(const std::string& where, const std::vector<std::string>& texts,
-                                    std::int64_t limit = -1, std::int64_t before = 0) const;
+                                    std::int64_t limit = -1, std::int64_t before = 0, const char* index = nullptr) const;
 
     std::unique_ptr<SqliteDatabase> database_;
 };

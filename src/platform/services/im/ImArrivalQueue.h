@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/services/ImMessage.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace svc {
+
+// What a transport hands over, kept in order and taken on the main run loop in batches: the messages waiting
+// are given to `take` together, at most kBatch at a time and each batch in a task of its own, so that a burst
+// of thousands keeps the loop answering between batches and every message costs the same whatever came
+// before it. An event pushed behind messages (the end of the offline delivery) runs once they are taken.
+// Main thread only.
+class ImArrivalQueue {
+public:
+    using Take = std::function<void(std::vector<ImMessage> batch)>;
+    static constexpr std::size_t kBatch = 200;
+
+    explicit ImArrivalQueue(Take take);
+    ~ImArrivalQueue();
+    ImArrivalQueue(const ImArrivalQueue&) = delete;
+    ImArrivalQueue& operator=(const ImArrivalQueue&) = delete;
+
+    void push(ImMessage message);
+    // Runs `event` at once when nothing waits, else after what waits.
+    void push(std::function<void()> event);
+    // Takes everything waiting now, in order (a session that closes).
+    void drain();
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+} // namespace svc
