@@ -724,7 +724,7 @@ void LoginViewController::touristLogin()
 {
     reinstallViews();
     ScreenHelpers::showAlert("提示", "您还未登录，可以先试用一下", "确定");
-    LoginAccount::installGuest(kGuestUserName);
+    LoginAccount::installGuest(AppInfo::kGuestUserName);
     DataSource::sharedDataSource()->reLoginSetYES();
     if (auto* navigation = navigationController()) MainContainerEntry::enter(EntryVariant::Guest, *navigation, this);
 }

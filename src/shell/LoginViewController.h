@@ -50,7 +50,6 @@ public:
     // The login reply's result when the school knows no pupil of the name typed.
     static constexpr std::int64_t kNoSuchUser = -1;
     static constexpr const char* kCheckedImage = "autochecked.png";
-    static constexpr const char* kGuestUserName = "apple";
 
     LoginViewController();
     ~LoginViewController() override;
