@@ -258,7 +258,7 @@ bool AttemptScorer::isOffScript(const Attempt& attempt, const assess::AResult& r
     const std::string jac = (fnd::StorageFolders::tmp() / "recosession.jac").string();
     fs::remove(jac, error);
     const speech::Recognition heard =
-        engines_->recognise(grammarFolder.string() + "/", kRecogniserMemory, audio, jac, "hlrtree.bin_nouse");
+        engines_->recogniseRecording(grammarFolder.string() + "/", audio, jac);
     return !heard.recognised() || heard.text->find("FILL") != std::string::npos;
 }
 
