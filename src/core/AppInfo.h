@@ -12,6 +12,9 @@
 // "AppInfo". The password is not part of the archive: DataSource keeps it in the secret store.
 class AppInfo : public fnd::Archivable {
 public:
+    // The user name of the guest, who enters without an account.
+    static constexpr const char* kGuestUserName = "apple";
+
     AppInfo(); // a new record: current version, first launch, auto-login on
 
     std::string localAppVersion;
@@ -29,6 +32,8 @@ public:
     std::string parentsTelephone;
     std::string classId;
     bool autoLogin = false;
+
+    bool isGuest() const { return userName == kGuestUserName; }
 
     // When the stored record was last written (nil in a new record).
     const std::optional<fnd::Date>& lastOpenDate() const { return lastOpenDate_; }

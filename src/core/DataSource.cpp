@@ -429,4 +429,13 @@ void DataSource::reLoginReSetListenExam() {
     userExamBooks = userExamBooksDic.count(key) ? userExamBooksDic[key] : decltype(userExamBooks)();
 }
 
-void DataSource::addDefaultBooks() { DefaultBooks::install(*this, fnd::StorageFolders::resourceRoot()); }
+void DataSource::addDefaultBooks() { addDefaultBooks(fnd::StorageFolders::resourceRoot()); }
+
+void DataSource::addDefaultBooks(const std::filesystem::path& resourceRoot) {
+    const DefaultBooks::Shelf shelf = DefaultBooks::read(resourceRoot);
+    for (const auto& book : shelf.books) {
+        userBooks[bookKey(book->bookIndexID)] = book;
+        userBookIndexIDs.push_back(bookKey(book->bookIndexID));
+    }
+    setCurrentLesson(shelf.firstReadyLesson);
+}

@@ -3,6 +3,7 @@
 #include "platform/foundation/ArchiveValue.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -92,7 +93,10 @@ public:
     std::shared_ptr<Lesson> currentLesson() const; // only a ready lesson (status 3)
     void moveUserBookToFirst(const std::shared_ptr<Book>& book);
     void setCurrentLesson(const std::shared_ptr<Lesson>& lesson);
+    // Puts the default books of the application's resources on the shelf in order and makes the first ready
+    // lesson among them the current one.
     void addDefaultBooks();
+    void addDefaultBooks(const std::filesystem::path& resourceRoot);
     void reLoginSetYES();
     void reLoginReSetListenExam();
 

@@ -1,7 +1,6 @@
 #include "core/DefaultBooks.h"
 
 #include "core/Book.h"
-#include "core/DataSource.h"
 #include "core/Lesson.h"
 #include "core/ReplyValue.h"
 #include "core/StoragePaths.h"
@@ -51,14 +50,14 @@ bool lessonIsReady(const std::shared_ptr<Lesson>& lesson, const json& packPaths,
 
 } // namespace
 
-void DefaultBooks::install(DataSource& dataSource, const fs::path& resourceRoot) {
+DefaultBooks::Shelf DefaultBooks::read(const fs::path& resourceRoot) {
     auto text = fnd::AtomicFile::read(resourceRoot / kResourceName);
     auto books = text ? json::parse(*text, nullptr, false) : json();
+    Shelf shelf;
     if (!books.is_array()) {
         fnd::Log::warning("DefaultBooks", "the default books resource is missing or unreadable");
-        return;
+        return shelf;
     }
-    bool currentChosen = false;
     for (const auto& object : books) {
         if (!object.is_object()) continue;
         auto book = std::make_shared<Book>();
@@ -83,13 +82,12 @@ void DefaultBooks::install(DataSource& dataSource, const fs::path& resourceRoot)
             lesson->status = Lesson::kStatusDownloadable;
             if (lessonIsReady(lesson, packPaths, i, resourceRoot)) {
                 lesson->status = Lesson::kStatusReady;
-                if (!currentChosen) dataSource.setCurrentLesson(lesson);
-                currentChosen = true;
+                if (!shelf.firstReadyLesson) shelf.firstReadyLesson = lesson;
             }
             lessons.push_back(lesson);
         }
         book->setLessons(lessons);
-        dataSource.userBooks[DataSource::bookKey(book->bookIndexID)] = book;
-        dataSource.userBookIndexIDs.push_back(DataSource::bookKey(book->bookIndexID));
+        shelf.books.push_back(book);
     }
+    return shelf;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
-class DataSource;
+class Book;
+class Lesson;
 
 // The books that come with the application: the resource "yuzhuang.txt" (a JSON array of book
 // objects) with cover pictures under "BookImage/" and optional lesson packages.
@@ -10,8 +13,13 @@ class DefaultBooks {
 public:
     static constexpr const char* kResourceName = "yuzhuang.txt";
 
-    // Puts the default books on the shelf in order, copies their covers (and packaged lessons)
-    // into the caches folder, and makes the first ready lesson the current one. A missing or
-    // unparsable resource installs nothing.
-    static void install(DataSource& dataSource, const std::filesystem::path& resourceRoot);
+    // The books in the resource's order and the first ready lesson among them (none when no lesson is ready).
+    struct Shelf {
+        std::vector<std::shared_ptr<Book>> books;
+        std::shared_ptr<Lesson> firstReadyLesson;
+    };
+
+    // Reads the default books, copies their covers (and packaged lessons) into the caches folder and
+    // marks the lessons whose package is in place ready. A missing or unparsable resource reads no book.
+    static Shelf read(const std::filesystem::path& resourceRoot);
 };

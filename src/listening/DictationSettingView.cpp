@@ -2,6 +2,7 @@
 
 #include "core/AppSetting.h"
 #include "core/DataSource.h"
+#include "core/ScreenHelpers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
@@ -42,7 +43,7 @@ const DictationSettingView::Geometry& DictationSettingView::geometry()
 {
     static const Geometry phone{{0, 39, 320, 175}, "DictationSettingBG.png", 16, 14, 25, 24, 190, 100, 30, 48, 16, 40};
     static const Geometry tablet{{168, 79, 400, 210}, "DictationSettingBG_iPad.png", 20, 18, 30, 30, 240, 120, 36, 58, 24, 48};
-    return ui::Device::current().isTablet() ? tablet : phone;
+    return ScreenHelpers::isTablet() ? tablet : phone;
 }
 
 DictationSettingView::DictationSettingView() : ui::View(geometry().frame) {}

@@ -1,6 +1,7 @@
 #include "listening/ResultAlertView.h"
 
 #include "core/Result.h"
+#include "core/ScreenHelpers.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -67,7 +68,7 @@ const ResultAlertView::Geometry& ResultAlertView::geometry()
                                 {13, 268, 133, 43}, {175, 272}, 5, 14};
     static const Geometry tablet{{204, 180, 360, 420}, {35, 155, 103, 103}, 36, 160, 100, 260, 90, 110, 34,
                                  {15, 325, 160, 52}, {220, 333}, 15, 16};
-    return ui::Device::current().isTablet() ? tablet : phone;
+    return ScreenHelpers::isTablet() ? tablet : phone;
 }
 
 ResultAlertView::ResultAlertView(std::shared_ptr<Result> result, bool isExercise)
@@ -144,7 +145,7 @@ void ResultAlertView::addButtons(bool isExercise)
     card_->addSubview(closeButton_);
 
     uploadButton_ = std::make_shared<ResultButton>(g.upload);
-    if (ui::Device::current().isTablet()) uploadButton_->customTitleLabel().setFont(ui::Font::system(22));
+    if (ScreenHelpers::isTablet()) uploadButton_->customTitleLabel().setFont(ui::Font::system(22));
     uploadButton_->addTarget(action, ui::TouchUpInside);
     if (!isExercise && !result_->isResultUpload) showUploadAgainButton();
     else showGoOnButton();

@@ -1,14 +1,10 @@
 #include "listening/ResultButton.h"
 
-#include "platform/ui/Device.h"
-
-namespace {
-bool tablet() { return ui::Device::current().isTablet(); }
-} // namespace
+#include "core/ScreenHelpers.h"
 
 ResultButton::ResultButton(ui::Point origin)
-    : ui::Button({origin, {90, tablet() ? 36.0 : 35.0}}),
-      customTitleLabel_(std::make_shared<ui::Label>(tablet() ? ui::Rect{6, 2, 80, 30} : ui::Rect{9, 2, 76, 30}))
+    : ui::Button({origin, {90, ScreenHelpers::isTablet() ? 36.0 : 35.0}}),
+      customTitleLabel_(std::make_shared<ui::Label>(ScreenHelpers::isTablet() ? ui::Rect{6, 2, 80, 30} : ui::Rect{9, 2, 76, 30}))
 {
     ui::Label& title = *customTitleLabel_;
     title.setFont(ui::Font::boldSystem(17));

@@ -4,13 +4,13 @@
 #include "core/BackButton.h"
 #include "core/HeadPicture.h"
 #include "core/ReplyValue.h"
+#include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "messaging/ChatViewController.h"
 #include "messaging/FlowerResultView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Device.h"
 #include "platform/ui/Hint.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/KitTypeSizes.h"
@@ -101,7 +101,7 @@ void PersonalViewController::loadView()
         made->setTitleColor(ui::Color::white(0.85), ui::Highlighted);
         made->setBackgroundColor(colour);
         made->layer().cornerRadius = 8 * k;
-        if (ui::Device::current().isTablet()) made->titleLabel().setFont(ui::Font::system(26));
+        if (ScreenHelpers::isTablet()) made->titleLabel().setFont(ui::Font::system(26));
         view().addSubview(made);
         return made;
     };

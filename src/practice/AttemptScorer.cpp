@@ -4,12 +4,12 @@
 #include "core/DataSource.h"
 #include "core/Result.h"
 #include "core/ScoreBand.h"
+#include "core/ScreenHelpers.h"
 #include "core/Sentence.h"
 #include "core/StoragePaths.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/media/Mp3Encoder.h"
-#include "platform/ui/Device.h"
 #include "speech/GrammarText.h"
 #include "practice/SentenceDisplays.h"
 #include "practice/SpainModify.h"
@@ -174,7 +174,7 @@ private:
 
 AttemptScorer::Settings AttemptScorer::Settings::current() {
     const auto setting = DataSource::sharedDataSource()->appSetting();
-    return {setting->strictDegree, setting->passScore, ui::Device::current().isTablet()};
+    return {setting->strictDegree, setting->passScore, ScreenHelpers::isTablet()};
 }
 
 AttemptScorer::AttemptScorer(std::shared_ptr<speech::SpeechEngines> engines, Settings settings)
@@ -258,7 +258,7 @@ bool AttemptScorer::isOffScript(const Attempt& attempt, const assess::AResult& r
     const std::string jac = (fnd::StorageFolders::tmp() / "recosession.jac").string();
     fs::remove(jac, error);
     const speech::Recognition heard =
-        engines_->recognise(grammarFolder.string() + "/", kRecogniserMemory, audio, jac, "hlrtree.bin_nouse");
+        engines_->recogniseRecording(grammarFolder.string() + "/", audio, jac);
     return !heard.recognised() || heard.text->find("FILL") != std::string::npos;
 }
 

@@ -38,7 +38,6 @@ public:
     // MP3 file name ("1-%ld.mp3") to its path: what the recordings zip packs.
     using RecordingPaths = std::map<std::string, std::string>;
 
-    static constexpr std::int32_t kRecogniserMemory = 80000;
     static constexpr std::uintmax_t kMinAudioBytes = 2000;
     static constexpr std::uintmax_t kMinModelBytes = 20;
 

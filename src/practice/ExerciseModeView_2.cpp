@@ -2,6 +2,7 @@
 
 #include "core/AppSetting.h"
 #include "core/DataSource.h"
+#include "core/ScreenHelpers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
@@ -22,7 +23,7 @@ const ExerciseModeView_2::Geometry& ExerciseModeView_2::geometry()
 {
     static const Geometry phone{{108, 208}, 34, 14, 85, 60, 8};
     static const Geometry tablet{{216, 296}, 48, 26, 160, 90, 16};
-    return ui::Device::current().isTablet() ? tablet : phone;
+    return ScreenHelpers::isTablet() ? tablet : phone;
 }
 
 const std::vector<ExerciseModeView_2::Row>& ExerciseModeView_2::rows()

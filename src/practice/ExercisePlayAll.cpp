@@ -6,8 +6,8 @@
 #include "core/StoragePaths.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
-#include "practice/ExerciseScreen.h"
 #include "practice/ExerciseState.h"
+#include "practice/ExerciseTerms.h"
 #include "practice/PlayAllRun.h"
 #include "practice/SentenceRound.h"
 
@@ -37,8 +37,8 @@ void ExercisePlayAll::askOrToggleRun(practice::PlayAllRun& run)
         toggleRun(run);
         return;
     }
-    const int tag = &run == &shared_.playAll ? ExerciseScreen::kClearRoundPlayAllAlertTag
-                                              : ExerciseScreen::kClearRoundPlayAllRecordAlertTag;
+    const int tag = &run == &shared_.playAll ? ExerciseTerms::kClearRoundPlayAllAlertTag
+                                              : ExerciseTerms::kClearRoundPlayAllRecordAlertTag;
     ScreenHelpers::showAlert("提示", "重新开始将清除本轮成绩，确定吗？", "取消", {"确定"}, tag, screen_.alertDelegate());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "practice/ExerciseScreen.h"
+#include "practice/PlayAllPort.h"
 #include "platform/ui/Color.h"
 
 #include <cstdint>
@@ -20,7 +20,7 @@ class PlayAllRun;
 // next sentence, and the rows played are tinted; at most one run is active.
 class ExercisePlayAll {
 public:
-    explicit ExercisePlayAll(ExerciseScreen& screen) : screen_(screen), shared_(screen.shared()) {}
+    explicit ExercisePlayAll(PlayAllPort& screen) : screen_(screen), shared_(screen.shared()) {}
 
     // A tap on a run's button: asks first when starting it would clear the round's scored sentences.
     void askOrToggleRun(PlayAllRun& run);
@@ -43,7 +43,7 @@ private:
     // Plays the run's next sentence; the run is over when it has none or it cannot be played.
     void playNext(PlayAllRun& run, bool animated);
 
-    ExerciseScreen& screen_;
+    PlayAllPort& screen_;
     ExerciseState& shared_;
 };
 

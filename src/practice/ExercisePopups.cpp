@@ -13,6 +13,7 @@
 #include "practice/ExercisePlayAll.h"
 #include "practice/ExerciseSettingView_2.h"
 #include "practice/ExerciseState.h"
+#include "practice/ExerciseTerms.h"
 #include "practice/ManualModeHint.h"
 #include "practice/PracticeMode.h"
 #include "shell/BindMobileViewController.h"
@@ -44,23 +45,23 @@ void ExercisePopups::openModePicker()
 void ExercisePopups::answerAlert(ui::AlertView& alert, int index)
 {
     switch (alert.tag()) {
-    case ExerciseScreen::kLeavePlayAllAlertTag: screen_.playAllRuns().answerLeavePlayAll(shared_.playAll, index); break;
-    case ExerciseScreen::kLeavePlayAllRecordAlertTag:
+    case ExerciseTerms::kLeavePlayAllAlertTag: screen_.playAllRuns().answerLeavePlayAll(shared_.playAll, index); break;
+    case ExerciseTerms::kLeavePlayAllRecordAlertTag:
         screen_.playAllRuns().answerLeavePlayAll(shared_.playAllRecord, index);
         break;
-    case ExerciseScreen::kClearRoundPlayAllAlertTag:
-    case ExerciseScreen::kClearRoundPlayAllRecordAlertTag:
+    case ExerciseTerms::kClearRoundPlayAllAlertTag:
+    case ExerciseTerms::kClearRoundPlayAllRecordAlertTag:
         if (index == 1)
-            screen_.playAllRuns().toggleRun(alert.tag() == ExerciseScreen::kClearRoundPlayAllAlertTag
+            screen_.playAllRuns().toggleRun(alert.tag() == ExerciseTerms::kClearRoundPlayAllAlertTag
                                                 ? shared_.playAll
                                                 : shared_.playAllRecord);
         break;
-    case ExerciseScreen::kManualModeHintAlertTag:
+    case ExerciseTerms::kManualModeHintAlertTag:
         if (index == 1) ManualModeHint::saveDate(*fnd::UserDefaults::standard());
         break;
-    case ExerciseScreen::kRecordPermissionAlertTag:
-    case ExerciseScreen::kNoSentencesAlertTag: screen_.popScreen(); break;
-    case ExerciseScreen::kDefaultPasswordAlertTag:
+    case ExerciseTerms::kRecordPermissionAlertTag:
+    case ExerciseTerms::kNoSentencesAlertTag: screen_.popScreen(); break;
+    case ExerciseTerms::kDefaultPasswordAlertTag:
         if (auto* container = screen_.controller().navigationController()) {
             auto bind = std::make_shared<BindMobileViewController>();
             bind->setComeFrom("ex");
@@ -76,7 +77,7 @@ void ExercisePopups::modeChosen(int chosen)
     screen_.setReadModeIndes(chosen);
     if (mode::isManual(chosen) && ManualModeHint::isDue(*fnd::UserDefaults::standard()))
         ScreenHelpers::showAlert("提示", "单句和听说分离模式供自选重点练习某单句，不记录成绩和时间。", "确定",
-                                 {"3天内不再提示"}, ExerciseScreen::kManualModeHintAlertTag, screen_.alertDelegate());
+                                 {"3天内不再提示"}, ExerciseTerms::kManualModeHintAlertTag, screen_.alertDelegate());
     if (chosen != shared_.exerciseMode) startFreshRound(chosen);
     screen_.enableAudioButton(true);
     screen_.setDotColor();
@@ -84,7 +85,7 @@ void ExercisePopups::modeChosen(int chosen)
 
 void ExercisePopups::startFreshRound(std::int64_t chosen)
 {
-    ExerciseScreen::setting().readMode = chosen;
+    ExerciseTerms::setting().readMode = chosen;
     shared_.result->clearAllSentenceResult();
     shared_.notFluentNoisy = 0;
     shared_.scoreLabel->setText("");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "practice/ExerciseScreen.h"
+#include "practice/PopupsPort.h"
 
 #include <cstdint>
 
@@ -16,7 +16,7 @@ struct ExerciseState;
 // picker (a fresh round for another mode, the manual modes' hint) and the screen's tagged alerts.
 class ExercisePopups {
 public:
-    explicit ExercisePopups(ExerciseScreen& screen) : screen_(screen), shared_(screen.shared()) {}
+    explicit ExercisePopups(PopupsPort& screen) : screen_(screen), shared_(screen.shared()) {}
     void openSettings();
     void openModePicker();
     void settingsDone();
@@ -28,7 +28,7 @@ public:
 private:
     void startFreshRound(std::int64_t mode);
 
-    ExerciseScreen& screen_;
+    PopupsPort& screen_;
     ExerciseState& shared_;
 };
 

@@ -9,7 +9,6 @@
 #include "core/transfer/TransferCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-#include "practice/ExerciseScreen.h"
 #include "practice/ExerciseState.h"
 #include "practice/FinishRound.h"
 #include "practice/LessonNavigation.h"
@@ -51,14 +50,13 @@ void ExerciseRoundEnd::showResult()
 
 void ExerciseRoundEnd::packAndUpload(const std::shared_ptr<Result>& finished)
 {
-    std::weak_ptr<ExerciseScreen> weak = screen_.weakScreen();
+    std::weak_ptr<const void> alive = screen_.lifetime();
     // The serial queue of the recordings: a zip being packed is finished before they are deleted.
     practice::RecordingsZip::pack(*finished, shared_.recodPathDictionary, LessonNavigation::recordingsQueue(),
-                                  [weak, finished](const std::string& name, const std::string& path) {
+                                  [this, alive, finished](const std::string& name, const std::string& path) {
                                       if (auto transfers = CoreServices::transferCenter())
                                           transfers->upLoadResult(finished);
-                                      if (auto screen = weak.lock())
-                                          screen->roundEnd().roundPacked(finished, name, path);
+                                      if (const auto screen = alive.lock()) roundPacked(finished, name, path);
                                   });
 }
 

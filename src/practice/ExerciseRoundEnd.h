@@ -1,6 +1,6 @@
 #pragma once
 
-#include "practice/ExerciseScreen.h"
+#include "practice/RoundEndPort.h"
 #include "core/request/RequestManagerDelegate.h"
 #include "listening/ResultAlertView.h"
 
@@ -23,7 +23,7 @@ struct ExerciseState;
 // no reading was accepted is neither stored nor sent, and its report says so.
 class ExerciseRoundEnd {
 public:
-    explicit ExerciseRoundEnd(ExerciseScreen& screen) : screen_(screen), shared_(screen.shared()) {}
+    explicit ExerciseRoundEnd(RoundEndPort& screen) : screen_(screen), shared_(screen.shared()) {}
 
     void showResult();
     void lessonEndPromptOver();
@@ -50,7 +50,7 @@ private:
     void showLessonList();
     void appendLessonList(ui::NavigationController& container, bool animated);
 
-    ExerciseScreen& screen_;
+    RoundEndPort& screen_;
     ExerciseState& shared_;
 };
 

@@ -14,8 +14,8 @@
 #include "practice/ExerciseControls.h"
 #include "practice/ExercisePlayAll.h"
 #include "practice/ExerciseSteps.h"
-#include "practice/ExerciseScreen.h"
 #include "practice/ExerciseState.h"
+#include "practice/ExerciseTerms.h"
 #include "practice/PracticeMode.h"
 #include "practice/SentenceTableCell.h"
 
@@ -60,7 +60,7 @@ std::optional<double> ExerciseSentenceList::heightForRow(ui::TableView&, ui::Ind
     if (!sentence) return std::nullopt;
     const auto stored = shared_.result->sentenceResultWithSentenceIndexID(sentence->sentenceIndexID);
     double height = measure(stored ? stored->sentenceDisplay.text() : sentence->contentString, true) + 20;
-    if (ExerciseScreen::setting().shouldDisplayTranslation)
+    if (ExerciseTerms::setting().shouldDisplayTranslation)
         height += measure(sentence->nativeContentString, false) + 5;
     // The current row makes room for the control strip below its sentence: 74 points high on a phone, 120 on a
     // tablet, with a few points to spare.
@@ -89,7 +89,7 @@ void ExerciseSentenceList::refreshTableViewCell(SentenceTableCell& cell, int row
     const auto stored = shared_.result->sentenceResultWithSentenceIndexID(sentence->sentenceIndexID);
     const bool masked =
         stored && shared_.exerciseMode == mode::kRecitation &&
-        !(stored->isReturnCodePositive && stored->currentScore >= ExerciseScreen::setting().passScore) &&
+        !(stored->isReturnCodePositive && stored->currentScore >= ExerciseTerms::setting().passScore) &&
         stored->exerciseCount < 2;
     if (!masked) refreshTexts(cell, *sentence, stored.get(), current);
     if (current) {
@@ -135,7 +135,7 @@ void ExerciseSentenceList::placeTranslation(SentenceTableCell& cell, const Sente
 {
     ui::Label& native = cell.nativeContentLabel();
     const ui::Rect content = cell.contentLabel().frame();
-    if (!ExerciseScreen::setting().shouldDisplayTranslation) {
+    if (!ExerciseTerms::setting().shouldDisplayTranslation) {
         native.setText("");
         native.setFrame({native.frame().origin, {native.frame().size.width, 0}});
         return;
@@ -169,8 +169,8 @@ void ExerciseSentenceList::didSelectRow(ui::TableView& table, ui::IndexPath path
 {
     if (shared_.playAll.isActive() || shared_.playAllRecord.isActive()) {
         const bool references = shared_.playAll.isActive();
-        const int tag = references ? ExerciseScreen::kLeavePlayAllAlertTag
-                                   : ExerciseScreen::kLeavePlayAllRecordAlertTag;
+        const int tag = references ? ExerciseTerms::kLeavePlayAllAlertTag
+                                   : ExerciseTerms::kLeavePlayAllRecordAlertTag;
         ScreenHelpers::showAlert("提示", references ? "离开全文播放，进行跟读" : "离开跟读全放，进行跟读", "取消",
                                  {"确定"}, tag, screen_.alertDelegate());
         shared_.isPause = true;
@@ -187,7 +187,7 @@ void ExerciseSentenceList::didSelectRow(ui::TableView& table, ui::IndexPath path
     screen_.setDotColor();
     if (shared_.exerciseMode != mode::kSingleSentence) return;
     screen_.controls().stopRings();
-    screen_.later(0.5, [](ExerciseScreen& screen) { screen.playProgressAction(); });
+    screen_.later(0.5, [this] { screen_.playProgressAction(); });
 }
 
 void ExerciseSentenceList::chooseSentence(int row)
@@ -197,7 +197,7 @@ void ExerciseSentenceList::chooseSentence(int row)
     if (const auto sentence = screen_.sentenceAt(shared_.currentSentenceIndex)) {
         const auto stored = shared_.result->sentenceResultWithSentenceIndexID(sentence->sentenceIndexID);
         if (stored && stored->isReturnCodePositive)
-            screen_.playFaceAnimationIsGood(stored->currentScore >= ExerciseScreen::setting().passScore, false);
+            screen_.playFaceAnimationIsGood(stored->currentScore >= ExerciseTerms::setting().passScore, false);
     }
     shared_.currentSentenceIndex = row;
     shared_.tableView->reloadData();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "practice/ExerciseScreen.h"
+#include "practice/SentenceListPort.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -22,7 +22,7 @@ struct ExerciseState;
 // sentence in the manual modes, leaves a running play-all, and is refused in the automatic modes.
 class ExerciseSentenceList : public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    explicit ExerciseSentenceList(ExerciseScreen& screen) : screen_(screen), shared_(screen.shared()) {}
+    explicit ExerciseSentenceList(SentenceListPort& screen) : screen_(screen), shared_(screen.shared()) {}
 
     int numberOfRows(ui::TableView&, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
@@ -38,7 +38,7 @@ private:
     void attachControls(SentenceTableCell& cell, bool scored);
     double measure(const std::string& text, bool sentence) const;
 
-    ExerciseScreen& screen_;
+    SentenceListPort& screen_;
     ExerciseState& shared_;
 };
 

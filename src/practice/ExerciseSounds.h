@@ -1,6 +1,6 @@
 #pragma once
 
-#include "practice/ExerciseScreen.h"
+#include "practice/SoundsPort.h"
 
 #include <string>
 
@@ -16,7 +16,7 @@ struct ExerciseState;
 // what the end of each kind leads to. Nothing plays while the screen is not on display.
 class ExerciseSounds {
 public:
-    explicit ExerciseSounds(ExerciseScreen& screen) : screen_(screen), shared_(screen.shared()) {}
+    explicit ExerciseSounds(SoundsPort& screen) : screen_(screen), shared_(screen.shared()) {}
     bool play(const std::string& path, int kind);
     // Stops the player; a stop cue or lesson-end prompt cut short still scores or ends the round.
     void stopPlayer();
@@ -25,7 +25,7 @@ public:
     void decodeError(media::AudioPlayer& player, const std::string& error);
 
 private:
-    ExerciseScreen& screen_;
+    SoundsPort& screen_;
     ExerciseState& shared_;
 };
 

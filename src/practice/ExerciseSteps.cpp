@@ -11,8 +11,8 @@
 #include "platform/ui/evkit/CircularProgress.h"
 #include "practice/DisplaySteps.h"
 #include "practice/ExerciseControls.h"
-#include "practice/ExerciseScreen.h"
 #include "practice/ExerciseState.h"
+#include "practice/ExerciseTerms.h"
 #include "practice/PracticeMode.h"
 #include "practice/SentenceRound.h"
 #include "practice/SoundSteps.h"
@@ -45,10 +45,9 @@ void ExerciseSteps::apply(const ModeTransitions::Transition& transition)
     // The delayed calls belong to the sentence they were planned for: when practice has moved to
     // the next one meanwhile (the quick mode scores and moves on before they fall due), they would
     // stop its sounds in a step they were not meant for.
-    screen_.later(0.5, [calls = transition.afterHalfSecond,
-                        sentence = shared_.currentSentenceIndex](ExerciseScreen& screen) {
-        if (screen.shared().currentSentenceIndex != sentence) return;
-        for (Call call : calls) screen.steps().run(call);
+    screen_.later(0.5, [this, calls = transition.afterHalfSecond, sentence = shared_.currentSentenceIndex] {
+        if (shared_.currentSentenceIndex != sentence) return;
+        for (Call call : calls) run(call);
     });
 }
 
@@ -108,7 +107,7 @@ void ExerciseSteps::runSoundStep()
             break;
         case Op::RecordCue:
             shared_.recordState = 2;
-            if (!screen_.playSound(screen_.resource("wavpath/r_begin.wav"), ExerciseScreen::kRecordCue)) {
+            if (!screen_.playSound(screen_.resource("wavpath/r_begin.wav"), ExerciseTerms::kRecordCue)) {
                 screen_.stop();
                 screen_.playSoundErrorAlert();
                 shared_.recordState = 0;
@@ -120,7 +119,7 @@ void ExerciseSteps::runSoundStep()
             break;
         case Op::Feedback:
             if (screen_.playSound(EVGetPathWithType(EVPathTypeFeedbackWav).value_or(""),
-                                  ExerciseScreen::kFeedback)) {
+                                  ExerciseTerms::kFeedback)) {
                 shared_.feedbackState = 1;
                 screen_.controls().setFeedbackPicture(practice::ControlPictures::Look::FeedbackPlaying, context);
             } else {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "practice/ExerciseScreen.h"
+#include "practice/StepsPort.h"
 #include "practice/ModeTransitions.h"
 
 
@@ -13,7 +13,7 @@ struct ExerciseState;
 // play the sentence, the cues and the feedback and set the rings and the score.
 class ExerciseSteps {
 public:
-    explicit ExerciseSteps(ExerciseScreen& screen) : screen_(screen), shared_(screen.shared()) {}
+    explicit ExerciseSteps(StepsPort& screen) : screen_(screen), shared_(screen.shared()) {}
 
     void tap(ModeTransitions::Event event);
     void apply(const ModeTransitions::Transition& transition);
@@ -28,7 +28,7 @@ private:
     // The current sentence's reference length in seconds; -1 (after an alert) when its files are missing.
     double getAudioDuration();
 
-    ExerciseScreen& screen_;
+    StepsPort& screen_;
     ExerciseState& shared_;
 };
 

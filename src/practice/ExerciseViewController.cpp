@@ -423,12 +423,12 @@ void ExerciseViewController::refreshRecordFileDir()
 
 // ---- sounds ----
 
-void ExerciseViewController::later(double seconds, std::function<void(practice::ExerciseScreen&)> step)
+void ExerciseViewController::later(double seconds, std::function<void()> step)
 {
     std::weak_ptr<ExerciseViewController> weak = self();
     const auto delay = std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(seconds));
     fnd::RunLoop::main()->postAfter(delay, [weak, step = std::move(step)] {
-        if (auto screen = weak.lock(); screen && screen->shared_.enterFlag) step(*screen);
+        if (auto screen = weak.lock(); screen && screen->shared_.enterFlag) step();
     });
 }
 

@@ -8,7 +8,14 @@
 #include "platform/ui/evkit/CircularProgressDelegate.h"
 #include "practice/AttemptScorer.h"
 #include "practice/ExerciseModeViewDelegate.h"
-#include "practice/ExerciseScreen.h"
+#include "practice/ExerciseTerms.h"
+#include "practice/PlayAllPort.h"
+#include "practice/PopupsPort.h"
+#include "practice/RoundEndPort.h"
+#include "practice/RoundPort.h"
+#include "practice/SentenceListPort.h"
+#include "practice/SoundsPort.h"
+#include "practice/StepsPort.h"
 #include "practice/ExerciseSettingViewDelegate.h"
 #include "practice/ModeTransitions.h"
 #include "practice/ExerciseState.h"
@@ -62,7 +69,9 @@ class SpeechEngines;
 // The follow-read screen of one lesson: lists the sentences, plays each sentence and the prompts,
 // records the pupil, has the recording scored, and takes the sentence through the steps of the
 // practice mode in force; a scored round ends with the stored result and its recordings zip.
-// Every sound goes through playSound(), and nothing plays while the screen is not on display.
+// Every sound goes through playSound(), and nothing plays while the screen is not on display. Each of the
+// screen's roles (play-all, popups, round end, sentence list, sounds, steps, the round) reaches it through a
+// narrow face of its own (the practice::*Port interfaces), which lists only what that role uses.
 class ExerciseViewController : public ui::ViewController,
                                public RequestManagerDelegate,
                                public media::AudioPlayerDelegate,
@@ -71,7 +80,14 @@ class ExerciseViewController : public ui::ViewController,
                                public ExerciseModeViewDelegate,
                                public ExerciseSettingViewDelegate,
                                public ui::AlertViewDelegate,
-                               public practice::ExerciseScreen {
+                               public practice::ExerciseTerms,
+                               public practice::PlayAllPort,
+                               public practice::PopupsPort,
+                               public practice::RoundEndPort,
+                               public practice::RoundPort,
+                               public practice::SentenceListPort,
+                               public practice::SoundsPort,
+                               public practice::StepsPort {
 public:
     // The view that holds the segment control "听写"/"跟读".
     static constexpr int kSegmentHolderTag = 2001;
@@ -208,13 +224,13 @@ private:
     bool checkDefaultPassword();
     void clearRecordings();
 
-    // practice::ExerciseScreen: what the screen's roles reach of it.
+    // The roles' faces (practice::*Port): what they reach of the screen.
     practice::ExerciseState& shared() override { return shared_; }
     ui::ViewController& controller() override { return *this; }
     std::shared_ptr<ui::AlertViewDelegate> alertDelegate() override { return self(); }
     std::shared_ptr<ResultAlertViewDelegate> reportDelegate() override { return self(); }
     std::shared_ptr<CircularProgressDelegate> ringDelegate() override { return self(); }
-    std::weak_ptr<practice::ExerciseScreen> weakScreen() override { return self(); }
+    std::weak_ptr<const void> lifetime() override { return self(); }
     const std::shared_ptr<Book>& book() const override { return book_; }
     const std::shared_ptr<speech::SpeechEngines>& engines() const override { return engines_; }
     std::int64_t readMode() const override;
@@ -224,7 +240,7 @@ private:
     std::string resource(const std::string& name) const override;
     // The lesson's round recordings (per lesson, cleared whenever the screen leaves).
     std::filesystem::path recordingsFolder() const override;
-    void later(double seconds, std::function<void(practice::ExerciseScreen&)> step) override;
+    void later(double seconds, std::function<void()> step) override;
     std::weak_ptr<media::AudioPlayerDelegate> playerDelegate() override { return self(); }
     std::shared_ptr<ExerciseSettingViewDelegate> settingDelegate() override { return self(); }
     std::shared_ptr<ExerciseModeViewDelegate> modeDelegate() override { return self(); }

@@ -17,8 +17,8 @@
 #include "practice/AttemptScorer.h"
 #include "practice/ExerciseControls.h"
 #include "practice/ExerciseRoundEnd.h"
-#include "practice/ExerciseScreen.h"
 #include "practice/ExerciseState.h"
+#include "practice/ExerciseTerms.h"
 #include "practice/PracticeMode.h"
 
 namespace practice {
@@ -34,7 +34,7 @@ void SentenceRound::start()
         shared_.currentSentenceIndex = 0;
         shared_.isFirstSentence = false;
         if (!screen_.playSound(screen_.resource("wavpath/Let's begin First sentence.wav"),
-                               ExerciseScreen::kOpeningPrompt)) {
+                               ExerciseTerms::kOpeningPrompt)) {
             screen_.stop();
             screen_.playSoundErrorAlert();
         }
@@ -53,12 +53,12 @@ void SentenceRound::start()
     bool played = true;
     if (shared_.exerciseMode == mode::kSingleSentence && sentence->haveTeacherAudio()) {
         played = screen_.playSound(EVGetPathWithType(EVPathTypeSentenceMP3, sentence).value_or(""),
-                                   ExerciseScreen::kTeacherAudio);
+                                   ExerciseTerms::kTeacherAudio);
     } else if (shared_.exerciseMode == mode::kRecitation || shared_.exerciseMode == mode::kReadThrough) {
         beginRecord();
     } else {
         played = screen_.playSound(EVGetPathWithType(EVPathTypeSentenceWav, sentence).value_or(""),
-                                   ExerciseScreen::kReference);
+                                   ExerciseTerms::kReference);
         shared_.playState = 1;
     }
     if (!played) {
@@ -77,7 +77,7 @@ void SentenceRound::beginRecord()
     shared_.scoreLabel->setText("");
     shared_.scoreFaceImageView->setImage(std::nullopt);
     screen_.showCurrentStep();
-    if (!ExerciseScreen::session().isInputAvailable()) {
+    if (!ExerciseTerms::session().isInputAvailable()) {
         ScreenHelpers::showAlert("温馨提示", "您的设备没有麦克风，请插入外接麦克风练习！", "好的");
         screen_.stop();
         return;
@@ -86,8 +86,8 @@ void SentenceRound::beginRecord()
     screen_.refreshRecordFileDir();
     shared_.isRecording = true;
     shared_.recordState = 2;
-    ExerciseScreen::session().setCategory(media::AudioSession::Category::PlayAndRecord);
-    if (!ExerciseScreen::session().setActive(true)) fnd::Log::warning("Exercise", "Error creating session");
+    ExerciseTerms::session().setCategory(media::AudioSession::Category::PlayAndRecord);
+    if (!ExerciseTerms::session().setActive(true)) fnd::Log::warning("Exercise", "Error creating session");
     std::string error;
     shared_.recorder = media::MediaDevices::current()->makeAudioRecorder(shared_.recordedFile,
                                                                           media::RecorderSettings::speech(), &error);
@@ -105,9 +105,9 @@ void SentenceRound::stopRecord(bool finished)
     shared_.isRecording = false;
     if (shared_.recorder) shared_.recorder->stop();
     shared_.recorder.reset();
-    ExerciseScreen::session().setActive(false);
+    ExerciseTerms::session().setActive(false);
     shared_.attemptPending = true;
-    if (!screen_.playSound(screen_.resource("wavpath/r_stop.wav"), ExerciseScreen::kStopCue)) {
+    if (!screen_.playSound(screen_.resource("wavpath/r_stop.wav"), ExerciseTerms::kStopCue)) {
         shared_.attemptPending = false;
         screen_.stop();
     }
@@ -141,7 +141,7 @@ void SentenceRound::getResult()
     shared_.tableView->reloadData();
     if (shared_.exerciseMode == mode::kSmart) {
         if (!screen_.playSound(EVGetPathWithType(EVPathTypeFeedbackWav).value_or(""),
-                               ExerciseScreen::kFeedback)) {
+                               ExerciseTerms::kFeedback)) {
             screen_.stop();
             screen_.playSoundErrorAlert();
         }
@@ -160,7 +160,7 @@ void SentenceRound::endSentence()
         screen_.stop();
         return;
     }
-    const auto passScore = static_cast<double>(ExerciseScreen::setting().passScore);
+    const auto passScore = static_cast<double>(ExerciseTerms::setting().passScore);
     const auto stored = shared_.result->sentenceResultWithSentenceIndexID(sentence->sentenceIndexID);
     const double score = stored ? stored->currentScore : 0;
     const std::int64_t attempts = stored ? stored->exerciseCount : 0;
@@ -177,7 +177,7 @@ void SentenceRound::endSentence()
     }
     bool faceSound = false;
     if (stored && stored->isReturnCodePositive && sentence->haveStudyAudio()) {
-        faceSound = ExerciseScreen::setting().isEffectSoundOn;
+        faceSound = ExerciseTerms::setting().isEffectSoundOn;
         screen_.playFaceAnimationIsGood(score >= passScore, faceSound);
     }
     if (mode::isManual(shared_.exerciseMode) || finished) {
@@ -185,7 +185,7 @@ void SentenceRound::endSentence()
             screen_.roundEnd().showResult();
             shared_.lessonEndPromptPlaying =
                 screen_.playSound(screen_.resource("wavpath/You have finished this session Here is the result.wav"),
-                                  ExerciseScreen::kLessonEndPrompt);
+                                  ExerciseTerms::kLessonEndPrompt);
             if (!shared_.lessonEndPromptPlaying) screen_.roundEnd().reportWhenReady();
         }
         screen_.stop();
@@ -210,18 +210,16 @@ void SentenceRound::endSentence()
 
 void SentenceRound::playGoOnPrompt(const std::string& path)
 {
-    if (shared_.audioPlayer && shared_.audioPlayer->tag() == ExerciseScreen::kFaceSound &&
+    if (shared_.audioPlayer && shared_.audioPlayer->tag() == ExerciseTerms::kFaceSound &&
         shared_.audioPlayer->isPlaying()) {
         shared_.goOnEffectSound = path;
         return;
     }
     if (shared_.exerciseMode == mode::kQuick) {
-        screen_.later(1.0, [path](ExerciseScreen& screen) {
-            screen.playSound(path, ExerciseScreen::kGoOnPrompt);
-        });
+        screen_.later(1.0, [this, path] { screen_.playSound(path, ExerciseTerms::kGoOnPrompt); });
         return;
     }
-    screen_.playSound(path, ExerciseScreen::kGoOnPrompt);
+    screen_.playSound(path, ExerciseTerms::kGoOnPrompt);
 }
 
 bool SentenceRound::lacksStudyRecording(std::int64_t index) const
@@ -252,7 +250,7 @@ void SentenceRound::skipUnreadableSentence()
         const auto sentence = screen_.sentenceAt(shared_.currentSentenceIndex);
         if (shared_.exerciseMode == mode::kSingleSentence && sentence->haveTeacherAudio() &&
             screen_.playSound(EVGetPathWithType(EVPathTypeSentenceMP3, sentence).value_or(""),
-                              ExerciseScreen::kTeacherAudio))
+                              ExerciseTerms::kTeacherAudio))
             return;
         screen_.resetPractice();
         return;

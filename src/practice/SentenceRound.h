@@ -1,6 +1,6 @@
 #pragma once
 
-#include "practice/ExerciseScreen.h"
+#include "practice/RoundPort.h"
 #include <cstdint>
 #include <string>
 
@@ -14,7 +14,7 @@ struct ExerciseState;
 // of the mode; sentences without a study recording are skipped.
 class SentenceRound {
 public:
-    explicit SentenceRound(ExerciseScreen& screen) : screen_(screen), shared_(screen.shared()) {}
+    explicit SentenceRound(RoundPort& screen) : screen_(screen), shared_(screen.shared()) {}
 
     void start();
     void beginRecord();
@@ -32,7 +32,7 @@ private:
     void skipUnreadableSentence();
     void scrollToCurrentRow();
 
-    ExerciseScreen& screen_;
+    RoundPort& screen_;
     ExerciseState& shared_;
 };
 

@@ -5,6 +5,7 @@
 #include "core/CoreServices.h"
 #include "core/DataSource.h"
 #include "core/NotificationHelper.h"
+#include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/Result.h"
 #include "core/transfer/EVImageCache.h"
@@ -19,7 +20,6 @@
 #include "platform/services/ShareService.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/SplashViewController.h"
@@ -84,7 +84,7 @@ bool AppDelegate::didFinishLaunching(ui::Application&)
     DataSource::sharedDataSource(); // restores the pupil's state; a damaged archive is set aside
     removeUnclaimedZips();
     CoreServices::start();
-    MPUtils::storeDeviceModel(ui::Device::current().isTablet()); // the test screens' tablet flag
+    MPUtils::storeDeviceModel(ScreenHelpers::isTablet()); // the test screens' tablet flag
     window_ = std::make_shared<ui::Window>();
     auto splash = std::make_shared<SplashViewController>();
     std::weak_ptr<AppDelegate> weak = shared_from_this();

@@ -4,7 +4,6 @@
 #include "core/DataSource.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/AccountSupport.h"
-#include "shell/LoginViewController.h"
 
 ForcedLogoutHandler::ForcedLogoutHandler(std::function<ui::NavigationController*()> navigation)
     : navigation_(std::move(navigation))
@@ -24,7 +23,7 @@ void ForcedLogoutHandler::startListening()
 
 void ForcedLogoutHandler::didLoginFromOtherDevice()
 {
-    if (DataSource::sharedDataSource()->appInfo()->userName == LoginViewController::kGuestUserName) return;
+    if (DataSource::sharedDataSource()->appInfo()->isGuest()) return;
     std::weak_ptr<ForcedLogoutHandler> weak = shared_from_this();
     svc::ImClient::shared().logoff(false, [weak](std::optional<svc::ImError>) {
         auto handler = weak.lock();

@@ -8,7 +8,6 @@
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "listening/AVAudioTool.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/ViewAnimator.h"
 #include "platform/ui/WeakAction.h"
 #include "shell/LoginAccount.h"
+#include "shell/LoginChoice.h"
 #include "shell/LoginDirectory.h"
 #include "shell/LoginNameList.h"
 #include "shell/LoginPickView.h"
@@ -67,8 +67,6 @@ constexpr LevelInfo kLevels[] = {
     {LoginViewController::kDistrictLevel, LoginViewController::kDistrict, "districtBtn", "请选择区县"},
     {LoginViewController::kSchoolLevel, LoginViewController::kSchool, "schoolBtn", "请选择学校"},
 };
-constexpr const char* kChoiceTitleKeys[] = {"province", "city", "school", "district"};
-constexpr const char* kChoiceIndexKeys[] = {"provinceIndex", "cityIndex", "schoolIndex", "districtIndex"};
 
 std::shared_ptr<ui::Button> makeButton(ui::Rect frame, const std::string& title, int tag, const std::string& name)
 {
@@ -237,12 +235,10 @@ void LoginViewController::viewWillAppear(bool)
     // The login screen shows without the bar, whatever screen it follows or returns from.
     if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true);
     RequestManager::sharedRequestManager()->addDelegate(self());
-    const fnd::ArchiveDictionary choice = fnd::UserDefaults::standard()->value(kChoiceKey).asDictionary();
-    const auto province = choice.find("province");
-    if (province == choice.end() || province->second.toString().empty())
-        startEmpty();
+    if (const auto choice = LoginChoice::stored())
+        restoreChoice(*choice);
     else
-        restoreChoice(choice);
+        startEmpty();
     refreshCheckBox();
 }
 
@@ -265,16 +261,12 @@ void LoginViewController::startEmpty()
     lists_.clearNames();
 }
 
-void LoginViewController::restoreChoice(const fnd::ArchiveDictionary& choice)
+void LoginViewController::restoreChoice(const LoginChoice& choice)
 {
-    const auto entry = [&](const char* key) {
-        const auto found = choice.find(key);
-        return found == choice.end() ? fnd::ArchiveValue() : found->second;
-    };
-    for (int level = 0; level < 4; ++level) {
+    for (std::size_t level = 0; level < LoginChoice::kLevels; ++level) {
         levels_[level].label->setHidden(true);
-        levels_[level].button->setTitle(entry(kChoiceTitleKeys[level]).toString());
-        levels_[level].index = static_cast<int>(entry(kChoiceIndexKeys[level]).toInt());
+        levels_[level].button->setTitle(choice.titles[level]);
+        levels_[level].index = choice.indices[level];
     }
     const AppInfo& info = *DataSource::sharedDataSource()->appInfo();
     userField_->setText(info.userName);
@@ -668,14 +660,12 @@ void LoginViewController::rememberTry(bool withName)
 
 void LoginViewController::saveChoice()
 {
-    fnd::ArchiveDictionary choice;
-    for (int level = 0; level < 4; ++level) {
-        choice[kChoiceTitleKeys[level]] = title(static_cast<Level>(level));
-        choice[kChoiceIndexKeys[level]] = std::to_string(levels_[level].index);
+    LoginChoice choice;
+    for (std::size_t level = 0; level < LoginChoice::kLevels; ++level) {
+        choice.titles[level] = title(static_cast<Level>(level));
+        choice.indices[level] = levels_[level].index;
     }
-    auto defaults = fnd::UserDefaults::standard();
-    defaults->setValue(kChoiceKey, choice);
-    defaults->synchronize();
+    choice.store();
     lists_.keep(*DataSource::sharedDataSource());
 }
 
@@ -724,7 +714,7 @@ void LoginViewController::touristLogin()
 {
     reinstallViews();
     ScreenHelpers::showAlert("提示", "您还未登录，可以先试用一下", "确定");
-    LoginAccount::installGuest(kGuestUserName);
+    LoginAccount::installGuest(AppInfo::kGuestUserName);
     DataSource::sharedDataSource()->reLoginSetYES();
     if (auto* navigation = navigationController()) MainContainerEntry::enter(EntryVariant::Guest, *navigation, this);
 }

@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "shell/LoginChoice.h"
 #include "shell/LoginPickViewDelegate.h"
 #include "shell/LoginSchoolLists.h"
 
@@ -46,11 +47,10 @@ public:
     static constexpr double kPopupSeconds = 1.5;
     static constexpr double kPickerDelaySeconds = 1.0;
     static constexpr double kKeyboardShift = -110;
-    static constexpr const char* kChoiceKey = "pcdsDic";
+    static constexpr const char* kChoiceKey = LoginChoice::kKey;
     // The login reply's result when the school knows no pupil of the name typed.
     static constexpr std::int64_t kNoSuchUser = -1;
     static constexpr const char* kCheckedImage = "autochecked.png";
-    static constexpr const char* kGuestUserName = "apple";
 
     LoginViewController();
     ~LoginViewController() override;
@@ -103,7 +103,7 @@ private:
     void showPlaceholder(Level level, bool shown);
     void setLevelButtonsEnabled(bool enabled);
     void startEmpty();
-    void restoreChoice(const fnd::ArchiveDictionary& choice);
+    void restoreChoice(const LoginChoice& choice);
     void hideRememberedNames();
 
     // Directory

@@ -195,7 +195,7 @@ void MainBookListViewController::segmentViewSelectIndex(int index)
         segmentIndex = 1;
         tableView_->setHidden(true);
         listenTableView().setHidden(true);
-        if (DataSource::sharedDataSource()->appInfo()->userName == kGuestUserName) {
+        if (DataSource::sharedDataSource()->appInfo()->isGuest()) {
             auto alert = ui::AlertView::make("提示", "游客不能使用该功能", "确定");
             alert->setTag(kGuestAlertTag);
             alert->setDelegate(self());

@@ -39,7 +39,6 @@ public:
     static constexpr int kSegmentHolderTag = 2001;
     static constexpr int kGuestAlertTag = 100;
     static constexpr int kListeningFailedAlertTag = 101;
-    static constexpr const char* kGuestUserName = "apple";
 
     explicit MainBookListViewController(int bookType = 0);
     ~MainBookListViewController() override;

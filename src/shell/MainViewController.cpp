@@ -107,7 +107,7 @@ std::shared_ptr<MainViewController> MainViewController::self()
     return std::static_pointer_cast<MainViewController>(shared_from_this());
 }
 
-bool MainViewController::isGuest() { return DataSource::sharedDataSource()->appInfo()->userName == kGuestUserName; }
+bool MainViewController::isGuest() { return DataSource::sharedDataSource()->appInfo()->isGuest(); }
 bool MainViewController::isBannerTurning() const { return animationTimer_ && animationTimer_->isValid(); }
 ui::ScrollView& MainViewController::scrollView() { return view(), *scrollView_; }
 ui::ImageView& MainViewController::adView(int page) { return view(), *adViews_.at(page); }

@@ -40,7 +40,6 @@ public:
     static constexpr double kTurnInterval = 5.0;
     static constexpr double kTurnDuration = 1.5;
     static constexpr double kExitDuration = 0.5;
-    static constexpr const char* kGuestUserName = "apple";
 
     MainViewController();
     ~MainViewController() override;

@@ -1,5 +1,6 @@
 #include "shell/NewFeatureController.h"
 
+#include "core/ScreenHelpers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Image.h"
@@ -63,7 +64,7 @@ void NewFeatureController::viewDidLoad()
     scroll_->bounces = false;
     scroll_->setDelegate(std::static_pointer_cast<NewFeatureController>(shared_from_this()));
     view().addSubview(scroll_);
-    const double scale = ui::Device::current().isTablet() ? 1.5 : 1.0;
+    const double scale = ScreenHelpers::isTablet() ? 1.5 : 1.0;
     for (int page = 1; page <= kPages; ++page)
         scroll_->addSubview(std::make_shared<ui::ImageView>(ui::Rect{}, ui::Image::named(pictureName(page))));
     for (const PageWords& words : kPageWords) {

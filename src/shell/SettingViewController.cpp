@@ -238,7 +238,7 @@ void SettingViewController::didSelectRow(ui::TableView& table, ui::IndexPath pat
 void SettingViewController::changePasswordAction()
 {
     const AppInfo& info = appInfo();
-    if (info.userName == "apple") {
+    if (info.isGuest()) {
         ScreenHelpers::showAlert("提示", "您是游客身份，暂不能使用该功能", "确定");
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/assessment/AResult.h"
+#include "engines/recogniser/asr/session/SoundDetect.h"
 #include "speech/GrammarStatus.h"
 #include "speech/Recognition.h"
 
@@ -26,6 +27,12 @@ public:
     virtual Recognition recognise(const std::string& grammarFolder, std::int32_t memorySize,
                                                  const std::string& audioPath, const std::string& jacPath,
                                                  const std::string& treePath) = 0;
+    // The same with the memory size and tree the application runs the recogniser with.
+    Recognition recogniseRecording(const std::string& grammarFolder, const std::string& audioPath,
+                                   const std::string& jacPath)
+    {
+        return recognise(grammarFolder, asr::kApplicationMemorySize, audioPath, jacPath, asr::kApplicationTreeName);
+    }
 };
 
 }  // namespace speech

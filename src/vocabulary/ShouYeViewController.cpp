@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr const char* kGuestName = "apple";
 const ui::Color kBlue = ui::Color::rgb(46, 139, 234);
 
 std::shared_ptr<TwoMinutesInfo> info() { return TwoMinutesInfo::sharedInstance(); }
@@ -126,7 +125,7 @@ void ShouYeViewController::viewDidLoad()
     wordLists_.reset();
     challenges_ = {};
     initNormal();
-    if (DataSource::sharedDataSource()->appInfo()->userName == kGuestName) {
+    if (DataSource::sharedDataSource()->appInfo()->isGuest()) {
         lockForGuest();
     } else {
         auto requests = RequestManager::sharedRequestManager();

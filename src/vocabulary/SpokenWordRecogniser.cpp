@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr std::int32_t kMemorySize = 80000;
-
 void removeAll(std::string& text, const std::string& token)
 {
     for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at)) text.erase(at, token.size());
@@ -36,7 +34,7 @@ std::optional<std::string> SpokenWordRecogniser::recognise(const std::vector<std
     std::error_code ignored;
     std::filesystem::remove(adaptationFile(), ignored);
     speech::Recognition heard =
-        engines_->recognise(folder.string(), kMemorySize, recordingPath, adaptationFile().string(), "hlrtree.bin_nouse");
+        engines_->recogniseRecording(folder.string(), recordingPath, adaptationFile().string());
     if (!heard.recognised()) return std::nullopt;
     return cleaned(std::move(*heard.text));
 }

@@ -7,7 +7,7 @@
 #include "cardgen/CardPng.h"
 #include "core/request/OtherHomeworkInfo.h"
 #include "platform/foundation/Log.h"
-#include "platform/media/FakeMediaDevices.h"
+#include "support/media/FakeMediaDevices.h"
 #include "practice/ResultViewController.h"
 #include "schoolserver/HomeworkSite.h"
 

@@ -2,11 +2,11 @@
 // it dismisses itself; back without a call; no camera; a delegate without the callback; the moving line.
 #include "cardscan/screens/ScanQRViewController.h"
 #include "platform/media/Camera.h"
-#include "platform/media/FakeMediaDevices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "support/CodePictures.h"
 #include "support/ScreenTest.h"
+#include "support/media/FakeMediaDevices.h"
 
 #include <cmath>
 

@@ -2,7 +2,6 @@
 #include "core/AppSetting.h"
 #include "core/Book.h"
 #include "core/DataSource.h"
-#include "core/DefaultBooks.h"
 #include "core/Lesson.h"
 #include "core/Result.h"
 #include "core/StoragePaths.h"
@@ -311,7 +310,7 @@ TEST_F(DataSourceTest, DefaultBooksWithPackagesBecomeReady) {
          "lessonName": ["one", "two", "three"], "packPath": ["", "packages/l1.pkg"]},
         "not a book",
         {"bookIndexId": 71, "lessonName": ["x"], "packPath": ["../yuzhuang.txt"]}])");
-    DefaultBooks::install(*data(), resources.path());
+    data()->addDefaultBooks(resources.path());
     auto book = data()->userBookWithBookIndexID(70);
     ASSERT_TRUE(book);
     EXPECT_EQ(book->bookID, 7);

@@ -1,6 +1,5 @@
 #include "core/Book.h"
 #include "core/DataSource.h"
-#include "core/DefaultBooks.h"
 #include "core/Lesson.h"
 #include "core/StoragePaths.h"
 #include "core/support/AppEnvironment.h"
@@ -48,7 +47,7 @@ TEST(DefaultBooksTest, PackageCopyCutShortLeavesNoReadyLessonAndTheNextStartCopi
     auto data = DataSource::sharedDataSource();
     {
         FileSizeLimit limit(4096);
-        DefaultBooks::install(*data, resources.path());
+        data->addDefaultBooks(resources.path());
     }
     auto lesson = data->userBookWithBookIndexID(80)->lessons.at(0);
     const fs::path installed = *EVGetPathWithType(EVPathTypeLessonPackage, std::shared_ptr<const Lesson>(lesson));
@@ -57,7 +56,7 @@ TEST(DefaultBooksTest, PackageCopyCutShortLeavesNoReadyLessonAndTheNextStartCopi
 
     data->userBookIndexIDs.clear();  // the shelf is built again, as at the next start
     data->userBooks.clear();
-    DefaultBooks::install(*data, resources.path());
+    data->addDefaultBooks(resources.path());
     EXPECT_EQ(data->userBookWithBookIndexID(80)->lessons.at(0)->status, Lesson::kStatusReady);
     EXPECT_EQ(readWholeFile(installed), package);
     DataSource::releaseInstance();

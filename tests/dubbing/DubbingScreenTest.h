@@ -79,12 +79,7 @@ protected:
     }
 
     // Runs until `predicate` holds, then lets a hiding HUD fade out.
-    bool waitFor(const std::function<bool()>& predicate)
-    {
-        const bool held = driver().runUntil(predicate);
-        driver().advance(0.5);
-        return held;
-    }
+    bool waitFor(const std::function<bool()>& predicate) { return waitForThenFade(predicate); }
     bool hinted(const std::string& text)
     {
         for (const auto& hint : driver().hints())

@@ -10,8 +10,8 @@
 #include "dubbing/YCVoiceTableViewCell.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/services/DesktopShareService.h"
-#include "platform/services/RecordingShareService.h"
 #include "platform/ui/Pasteboard.h"
+#include "support/RecordingShareService.h"
 #include "support/TextInputDriver.h"
 
 #include <fstream>

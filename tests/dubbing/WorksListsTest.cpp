@@ -2,16 +2,16 @@
 // pull-down starting again, praise on a dubber's row, picking a work for the page beneath, the timeline share.
 #include "DubbingScreenTest.h"
 
-#include "dubbing/YCFilmVoiceDetailVC.h"
 #include "dubbing/YCCustomFooterView.h"
+#include "dubbing/YCFilmVoiceDetailVC.h"
 #include "dubbing/YCLatestViewController.h"
 #include "dubbing/YCLatestViewController_iPad.h"
 #include "dubbing/YCOwnerVoiceTableViewCell.h"
 #include "dubbing/YCOwnerVoiceiPadCell.h"
 #include "dubbing/YCVoiceTableViewCell.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/services/RecordingShareService.h"
 #include "platform/ui/Device.h"
+#include "support/RecordingShareService.h"
 
 namespace dubbingtest {
 namespace works_lists_test {

@@ -21,7 +21,7 @@
 #include "listening/ResultButton.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/media/AudioPlayer.h"
-#include "platform/media/FakeMediaDevices.h"
+#include "support/media/FakeMediaDevices.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"

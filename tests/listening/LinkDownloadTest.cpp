@@ -8,7 +8,6 @@
 #include "listening/LinkMaterial.h"
 #include "listening/ListenExerciseController.h"
 #include "listening/MHPopMenu.h"
-#include "platform/media/FakeMediaDevices.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Utf8.h"
 #include "support/CodePictures.h"
+#include "support/media/FakeMediaDevices.h"
 
 namespace listeningtest {
 namespace link_download_test {

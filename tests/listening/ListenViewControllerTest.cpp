@@ -93,8 +93,8 @@ TEST_F(ListenViewControllerTest, AWholeDictationPlaysRevealsStoresAndUploads)
     // The closing prompt leads to the report with the letter counts.
     finish();
     EXPECT_EQ(status(), "成绩上传中...");
-    EXPECT_EQ(screen->scoreLabel().text(),
-              DictationModel::scoreText("27", 0, 3, ui::Device::current().systemMajorVersion()));
+    EXPECT_EQ(screen->scoreLabel().text(), "总分数：27      播放次数：0/3\n字母数：        正确：       错误：")
+        << "the phone of the fixture runs system 7: the narrower gap";
     EXPECT_EQ(screen->rightNumLabel().text(), "9");
     EXPECT_EQ(screen->wrongNumLabel().text(), "1");
     EXPECT_EQ(screen->currentSentenceIndex(), -1);

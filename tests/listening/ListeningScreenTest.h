@@ -136,13 +136,6 @@ protected:
     }
 
     // Runs the main loop until `done` holds or `seconds` of real time pass.
-    bool waitFor(const std::function<bool()>& done, double seconds = 10)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!driver().runUntil(done, 0.01))
-            if (std::chrono::steady_clock::now() > deadline) return false;
-        return true;
-    }
 
     schoolserver::FileServer files;
 };

@@ -21,7 +21,7 @@
 #include "platform/media/AudioSession.h"
 #include "platform/media/MediaDevices.h"
 #include "platform/media/PcmAudio.h"
-#include "platform/services/RecordingAnalytics.h"
+#include "support/RecordingAnalytics.h"
 #include "platform/ui/evkit/CircularProgress.h"
 #include "practice/ExerciseControls.h"
 #include "practice/ExerciseViewController.h"

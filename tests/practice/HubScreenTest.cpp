@@ -11,7 +11,7 @@
 #include "listening/ExamsViewController.h"
 #include "listening/ListenViewController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/services/RecordingAnalytics.h"
+#include "support/RecordingAnalytics.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"

@@ -13,6 +13,7 @@
 #include "schoolserver/DataSite.h"
 #include "schoolserver/SchoolServer.h"
 #include "support/TempDir.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -73,9 +74,7 @@ protected:
 
     void waitFor(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!env.loop().runUntil(done, std::chrono::milliseconds(10)))
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "timed out";
+        ASSERT_TRUE(testsupport::waitFor(env.loop(), done)) << "timed out";
     }
 
     // Packs the round and waits for the hand-over on the main loop.

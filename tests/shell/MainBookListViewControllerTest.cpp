@@ -1,6 +1,7 @@
 // The book shelf: the shelf's books and their covers, the school list, the listening tab, going back.
 #include "ShelfScreenTest.h"
 
+#include "core/AppInfo.h"
 #include "listening/ExamsViewController.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -183,7 +184,7 @@ TEST_F(BookShelfTest, ListeningTabAsksOnlyWithoutStoredBooksAndOpensTheMaterialL
 
 TEST_F(BookShelfTest, TheGuestIsRefusedTheListeningTabAndReturnsToTheTextbooks)
 {
-    DataSource::sharedDataSource()->appInfo()->userName = MainBookListViewController::kGuestUserName;
+    DataSource::sharedDataSource()->appInfo()->userName = AppInfo::kGuestUserName;
     show();
     ASSERT_TRUE(driver().selectSegment(screen->segmentView(), 1));
     ASSERT_NE(driver().topAlert(), nullptr);

@@ -10,7 +10,7 @@
 #include "core/vocabulary/TwoMinutesInfo.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/LocalNotificationCenter.h"
-#include "platform/services/RecordingAnalytics.h"
+#include "support/RecordingAnalytics.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ProgressHUD.h"

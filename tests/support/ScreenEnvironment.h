@@ -26,10 +26,10 @@
 // Tests linked with the Qt host can render the screen to PNG through `HostScreenRendering.h`.
 
 #include "platform/foundation/PinnedTimeZone.h"
-#include "platform/media/FakeMediaDevices.h"
 #include "schoolserver/SchoolServer.h"
 #include "support/TempDir.h"
 #include "support/UiDriver.h"
+#include "support/media/FakeMediaDevices.h"
 
 #include <filesystem>
 #include <memory>

@@ -16,6 +16,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TimePicker.h"
 #include "platform/ui/ViewAnimator.h"
+#include "support/WaitFor.h"
 
 #include <chrono>
 #include <cxxabi.h>
@@ -102,13 +103,8 @@ void UiDriver::settle()
 
 bool UiDriver::runUntil(const std::function<bool()>& predicate, double timeoutSeconds)
 {
-    // The loop sleeps until work is posted to it, but a predicate may also turn true on another thread (the
-    // school server noting a request it holds back): it is looked at again every few milliseconds.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    bool ok = false;
-    while (!(ok = loop_->runUntil(predicate, std::chrono::milliseconds(5))) &&
-           std::chrono::steady_clock::now() < deadline) {
-    }
+    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(timeoutSeconds));
+    const bool ok = waitFor(*loop_, predicate, limit);
     settle();
     return ok;
 }

@@ -119,12 +119,7 @@ protected:
     }
 
     // Runs until `predicate` holds, then lets the replies' work settle.
-    bool waitFor(const std::function<bool()>& predicate)
-    {
-        const bool held = driver().runUntil(predicate);
-        driver().advance(0.5); // a hiding progress HUD fades out
-        return held;
-    }
+    bool waitFor(const std::function<bool()>& predicate) { return waitForThenFade(predicate); }
     std::string alertMessage()
     {
         ui::AlertView* alert = driver().topAlert();

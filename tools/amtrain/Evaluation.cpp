@@ -19,8 +19,6 @@
 namespace amtrain {
 namespace {
 
-constexpr std::int32_t kRecogniserMemory = 80000;  // as the practice screen runs it
-
 std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> parts;
   std::string part;
@@ -127,7 +125,7 @@ bool Evaluation::passes(const Case& c, int& confidence, std::string& recognised)
     wav = (named / applicationName(c.options)).string();
     std::filesystem::copy_file(c.wav, wav, std::filesystem::copy_options::overwrite_existing);
   }
-  quietly([&] { asr::sound_detect(folder, kRecogniserMemory, wav, jac, "hlrtree.bin_nouse", text, conf); });
+  quietly([&] { asr::sound_detect(folder, asr::kApplicationMemorySize, wav, jac, asr::kApplicationTreeName, text, conf); });
   confidence = conf;
   const bool refused = !text || text->find("FILL") != std::string::npos;
   recognised = text.value_or("");

@@ -4,15 +4,15 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TemporaryFolder.h"
-#include "platform/media/FakeMediaDevices.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/CameraPickerViewController.h"
 #include "platform/ui/MoviePlayerViewController.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/PhotoPickerCell.h"
 #include "platform/ui/PhotoBrowserViewController.h"
+#include "platform/ui/PhotoPickerCell.h"
 #include "platform/ui/PhotoPickerViewController.h"
 #include "platform/ui/chatkit/LocationViewController.h"
+#include "support/media/FakeMediaDevices.h"
 
 namespace {
 

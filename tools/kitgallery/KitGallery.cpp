@@ -16,6 +16,7 @@
 #include "platform/ui/ImageCatalog.h"
 #include "platform/ui/ImageCodec.h"
 #include "platform/ui/OverlayWindow.h"
+#include "support/media/FakeMediaDevices.h"
 
 #include <QApplication>
 #include <chrono>
@@ -67,6 +68,8 @@ int KitGallery::run(const std::filesystem::path& outDir, const std::string& devi
     GalleryPictures::writeInto(pictures.path());
     fnd::StorageFolders::setResourceRoot(pictures.path());
     ui::ImageCatalog::shared().clear();
+    // The media pages play and film nothing: file-backed fakes stand in for the sound card and the camera.
+    media::MediaDevices::install(std::make_shared<media::FakeMediaDevices>());
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     int failures = 0;
@@ -77,5 +80,6 @@ int KitGallery::run(const std::filesystem::path& outDir, const std::string& devi
     }
     ui::OverlayWindow::reset();
     ui::Application::reset();
+    media::MediaDevices::install(nullptr);
     return failures == 0 ? 0 : 1;
 }

@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
   {
     const StdoutRedirect toStderr(STDERR_FILENO);  // stdout holds only the JSON
     readable = audioReadable(argv[2]);
-    result = asr::sound_detect(argv[1], 80000, argv[2], jac, "hlrtree.bin_nouse", text, confidence);
+    result = asr::sound_detect(argv[1], asr::kApplicationMemorySize, argv[2], jac, asr::kApplicationTreeName, text,
+                                confidence);
   }
   nlohmann::ordered_json out;
   out["text"] = text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);

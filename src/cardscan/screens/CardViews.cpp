@@ -1,5 +1,6 @@
 #include "cardscan/screens/CardViews.h"
 
+#include "core/ScreenHelpers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
@@ -18,7 +19,7 @@ double CardViews::width()
     return device.isTablet() ? std::min(kTabletContentWidth, device.screenSize().width) : device.screenSize().width;
 }
 double CardViews::left() { return (ui::Device::current().screenSize().width - width()) / 2; }
-double CardViews::scale() { return ui::Device::current().isTablet() ? 1.5 : width() / 320; }
+double CardViews::scale() { return ScreenHelpers::isTablet() ? 1.5 : width() / 320; }
 
 std::shared_ptr<ui::Label> CardViews::label(ui::Rect frame, std::string name, std::string text, double fontSize,
                                             ui::Color colour)

@@ -1,8 +1,7 @@
 #include "platform/media/MediaDevices.h"
 
-#include "platform/media/FakeMediaDevices.h"
-
 #include <mutex>
+#include <stdexcept>
 
 namespace media {
 
@@ -26,7 +25,8 @@ std::shared_ptr<MediaDevices> MediaDevices::current()
 {
     std::lock_guard lock(registryMutex());
     if (!installed())
-        installed() = std::make_shared<FakeMediaDevices>();
+        throw std::logic_error("no media devices are installed: the host installs its audio, movie and camera "
+                               "devices before the first screen asks for them");
     return installed();
 }
 

@@ -12,15 +12,17 @@
 
 namespace media {
 
-/// Where the application gets its audio, movie and camera devices. The host installs the
-/// real ones at start; until something is installed, `current()` is a `FakeMediaDevices`
-/// on the main run loop, so headless tests run without a sound card or camera.
+/// Where the application gets its audio, movie and camera devices. The host installs its
+/// devices at start (tests install theirs through their screen environment); nothing makes
+/// devices of its own, so an application wired without them fails at once instead of
+/// recording silence.
 class MediaDevices {
 public:
     virtual ~MediaDevices() = default;
 
+    /// The installed devices; throws std::logic_error, naming the fault, when none are installed.
     static std::shared_ptr<MediaDevices> current();
-    /// Installs the devices every later `current()` returns; nullptr goes back to fakes.
+    /// Installs the devices every later `current()` returns; nullptr removes them.
     static void install(std::shared_ptr<MediaDevices> devices);
 
     AudioSession& audioSession() { return session_; }

@@ -5,6 +5,7 @@
 #include "platform/net/MultipartPost.h"
 #include "schoolserver/HomeworkSite.h"
 #include "schoolserver/SchoolServer.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +54,7 @@ protected:
 
     void waitFor(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!environment.loop().runUntil(done, std::chrono::milliseconds(10)))
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "timed out";
+        ASSERT_TRUE(testsupport::waitFor(environment.loop(), done, std::chrono::seconds(20))) << "timed out";
     }
     void settle() { environment.loop().runUntil([] { return false; }, std::chrono::milliseconds(200)); }
 

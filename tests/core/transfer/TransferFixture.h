@@ -4,6 +4,7 @@
 #include "core/DataSource.h"
 #include "core/support/AppEnvironment.h"
 #include "schoolserver/FileServer.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +32,7 @@ protected:
     // The loop wakes only for posted work, so conditions that other threads change are polled.
     void waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10))
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!environment.loop().runUntil(done, std::chrono::milliseconds(10))) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "timed out";
-        }
+        ASSERT_TRUE(testsupport::waitFor(environment.loop(), done, limit)) << "timed out";
     }
     // Lets reports already on their way arrive.
     void settle() { environment.loop().runUntil([] { return false; }, std::chrono::milliseconds(150)); }

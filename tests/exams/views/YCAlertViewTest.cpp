@@ -88,12 +88,21 @@ TEST_F(YCAlertViewTest, UploadShowsItsBarAndRoundedUpPercentageAndNeverItsMessag
     }
 }
 
-TEST_F(YCAlertViewTest, TabletBoxesAreWider)
+TEST_F(YCAlertViewTest, TabletBoxesAreWiderAndTheirButtonsShareTheWiderBox)
 {
+    const auto make = [] {
+        return YCAlertView::initWithTitle(std::string("提示"), std::string("确定退出？"), "cancel", {}, titles(2));
+    };
+    const double phoneWidth = make()->contentView()->frame().size.width;
     MPUtils::storeDeviceModel(true);
-    auto alert = YCAlertView::initWithTitle(std::string("提示"), std::string("m"), "finish", {}, titles(2));
-    EXPECT_EQ(alert->contentView()->frame().size.width, 351);
-    EXPECT_EQ(alert->buttonArray()[0]->titleLabel().font(), ui::Font::boldSystem(18));
+    auto alert = make();
+    const double width = alert->contentView()->frame().size.width;
+    EXPECT_GT(width, phoneWidth);
+    EXPECT_LT(width, ui::Device::tablet768x1024().screenSize().width / 2) << "a box, not a sheet across the screen";
+    ASSERT_EQ(alert->buttonArray().size(), 2u);
+    EXPECT_DOUBLE_EQ(alert->buttonArray()[0]->frame().size.width, width / 2);
+    EXPECT_DOUBLE_EQ(alert->buttonArray()[1]->frame().maxX(), width);
+    EXPECT_EQ(alert->buttonArray()[0]->titleLabel().font(), ui::Font::system(18)) << "the tablet's larger type";
 }
 
 TEST_F(YCAlertViewTest, ShowAnimatesOverTheTopmostViewAndATapClosesBeforeTellingTheDelegate)

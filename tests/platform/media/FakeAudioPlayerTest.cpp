@@ -1,8 +1,8 @@
 #include "MediaTestSupport.h"
 #include "platform/foundation/VirtualMainLoop.h"
-#include "platform/media/FakeMediaDevices.h"
 #include "platform/media/Mp3Encoder.h"
 #include "platform/media/WavFile.h"
+#include "support/media/FakeMediaDevices.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

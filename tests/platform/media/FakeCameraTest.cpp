@@ -1,6 +1,6 @@
 #include "MediaTestSupport.h"
 #include "platform/foundation/VirtualMainLoop.h"
-#include "platform/media/FakeMediaDevices.h"
+#include "support/media/FakeMediaDevices.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

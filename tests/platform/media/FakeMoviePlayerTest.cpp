@@ -1,5 +1,5 @@
 #include "platform/foundation/VirtualMainLoop.h"
-#include "platform/media/FakeMediaDevices.h"
+#include "support/media/FakeMediaDevices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "MediaTestSupport.h"
 #include "platform/foundation/VirtualMainLoop.h"
-#include "platform/media/FakeMediaDevices.h"
 #include "platform/media/FrameDecoder.h"
 #include "platform/media/QrDecoder.h"
+#include "support/media/FakeMediaDevices.h"
 
 #include <algorithm>
 #include <cstring>

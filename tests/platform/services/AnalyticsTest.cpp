@@ -1,7 +1,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/DesktopAnalytics.h"
-#include "platform/services/RecordingAnalytics.h"
+#include "support/RecordingAnalytics.h"
 
 #include <gtest/gtest.h>
 

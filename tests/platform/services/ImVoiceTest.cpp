@@ -5,14 +5,12 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFolders.h"
-#include "platform/foundation/VirtualClock.h"
-#include "platform/media/FakeMediaDevices.h"
 #include "platform/media/MediaNotifications.h"
 #include "platform/media/WavFile.h"
 #include "platform/services/ImService.h"
 #include "platform/services/im/ImVoiceDevice.h"
 #include "support/FileBytes.h"
-#include "support/TempDir.h"
+#include "support/ScreenEnvironment.h"
 #include "support/im/InProcessImServer.h"
 #include "support/im/RecordingImListener.h"
 
@@ -29,19 +27,10 @@ class ImVoiceTest : public ::testing::Test {
 protected:
     ImVoiceTest()
     {
-        fnd::StorageFolders::setHomeRoot(home.path());
-        fnd::RunLoop::setMain(loop);
-        media::MediaDevices::install(devices);
         media::PcmAudio tone;
         for (int i = 0; i < 8000 * 5; ++i) tone.samples.push_back(static_cast<std::int16_t>(8000 * std::sin(i * 0.3)));
-        devices->setRecordingSource(tone);
+        env.media().setRecordingSource(tone);
         im->addListener(heard);
-    }
-    ~ImVoiceTest() override
-    {
-        media::MediaDevices::install(nullptr);
-        fnd::RunLoop::setMain(nullptr);
-        fnd::StorageFolders::setHomeRoot({});
     }
 
     struct Stopped {
@@ -55,14 +44,13 @@ protected:
             stopped = Stopped{voice, error};
         });
         EXPECT_FALSE(stopped) << "never inside the call";
-        loop->advance(fnd::seconds(0.01));
+        env.loop().advance(fnd::seconds(0.01));
         EXPECT_TRUE(stopped);
         return stopped.value_or(Stopped{});
     }
 
-    TempDir home;
-    std::shared_ptr<fnd::RunLoop> loop = std::make_shared<fnd::RunLoop>(std::make_shared<fnd::VirtualClock>());
-    std::shared_ptr<media::FakeMediaDevices> devices = std::make_shared<media::FakeMediaDevices>();
+    // The home, the main loop on its virtual clock and the fake media devices.
+    testsupport::ScreenEnvironment env;
     std::shared_ptr<svc::ImService> im = svc::ImService::make(testsupport::InProcessImServer::make()->makeTransport());
     std::shared_ptr<testsupport::RecordingImListener> heard = std::make_shared<testsupport::RecordingImListener>();
 };
@@ -73,14 +61,14 @@ TEST_F(ImVoiceTest, AStopWithoutAStartIs1032AndAShortRecordingIsRefusedWithoutAF
 
     ASSERT_FALSE(im->startRecordingAudio());
     EXPECT_TRUE(im->startRecordingAudio()) << "one recording at a time";
-    loop->advance(fnd::seconds(0.6));
+    env.loop().advance(fnd::seconds(0.6));
     const Stopped tooShort = stop();
     EXPECT_FALSE(tooShort.voice);
     EXPECT_EQ(tooShort.error.value_or(ImError{}).code, svc::ImVoiceDevice::kTooShort);
     EXPECT_TRUE(std::filesystem::is_empty(fnd::StorageFolders::tmp()));
 
     ASSERT_FALSE(im->startRecordingAudio());
-    loop->advance(fnd::seconds(2));
+    env.loop().advance(fnd::seconds(2));
     im->cancelRecordingAudio();
     EXPECT_EQ(stop().error.value_or(ImError{}).code, 1032) << "a cancelled recording is over";
     EXPECT_TRUE(std::filesystem::is_empty(fnd::StorageFolders::tmp()));
@@ -89,7 +77,7 @@ TEST_F(ImVoiceTest, AStopWithoutAStartIs1032AndAShortRecordingIsRefusedWithoutAF
 TEST_F(ImVoiceTest, ARecordingBecomesAnAmrFileWithItsWholeSeconds)
 {
     ASSERT_FALSE(im->startRecordingAudio());
-    loop->advance(fnd::seconds(2.4));
+    env.loop().advance(fnd::seconds(2.4));
     const Stopped stopped = stop();
     ASSERT_TRUE(stopped.voice) << stopped.error.value_or(ImError{}).description;
     EXPECT_EQ(stopped.voice->type, svc::ImBodyType::Voice);
@@ -104,7 +92,7 @@ TEST_F(ImVoiceTest, ARecordingBecomesAnAmrFileWithItsWholeSeconds)
 
 TEST_F(ImVoiceTest, AVoicePlaysToItsEndOnTheMainLoopAndStoppingEndsItSilently)
 {
-    const auto wav = home.path() / "voice.wav";
+    const auto wav = env.home() / "voice.wav";
     media::PcmAudio second;
     second.samples.assign(8000, 0);
     media::WavFile::write(wav, second);
@@ -114,29 +102,29 @@ TEST_F(ImVoiceTest, AVoicePlaysToItsEndOnTheMainLoopAndStoppingEndsItSilently)
         ++ended;
     });
     EXPECT_TRUE(im->isPlayingAudio());
-    loop->advance(fnd::seconds(1.5));
+    env.loop().advance(fnd::seconds(1.5));
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(im->isPlayingAudio());
 
     im->playAudio(ImMessageBody::voiceBody(wav.string(), 1, "audio"), [&](std::optional<ImError>) { ++ended; });
     im->stopPlayingAudio();
-    loop->advance(fnd::seconds(2));
+    env.loop().advance(fnd::seconds(2));
     EXPECT_EQ(ended, 1);
 
     std::optional<ImError> missing;
-    im->playAudio(ImMessageBody::voiceBody((home.path() / "none.amr").string(), 1, "audio"),
+    im->playAudio(ImMessageBody::voiceBody((env.home() / "none.amr").string(), 1, "audio"),
                   [&](std::optional<ImError> error) { missing = error; });
-    loop->advance(fnd::seconds(0.01));
+    env.loop().advance(fnd::seconds(0.01));
     EXPECT_TRUE(missing);
 }
 
 TEST_F(ImVoiceTest, TheProximitySensorAndTheOutputGoThroughTheAudioSession)
 {
-    auto& session = devices->audioSession();
+    auto& session = env.media().audioSession();
     im->setProximitySensorEnabled(true);
     EXPECT_TRUE(session.isProximityMonitoringEnabled());
     session.hardwareSetProximity(true);
-    loop->advance(fnd::seconds(0.01));
+    env.loop().advance(fnd::seconds(0.01));
     EXPECT_TRUE(heard->heard("proximity near"));
     im->setProximitySensorEnabled(false);
     EXPECT_FALSE(session.isProximityMonitoringEnabled());
@@ -149,8 +137,8 @@ TEST_F(ImVoiceTest, TheProximitySensorAndTheOutputGoThroughTheAudioSession)
 
     im->playNewMessageSound();
     im->playVibration();
-    EXPECT_EQ(devices->messageSoundCount(), 1);
-    EXPECT_EQ(devices->vibrationCount(), 1);
+    EXPECT_EQ(env.media().messageSoundCount(), 1);
+    EXPECT_EQ(env.media().vibrationCount(), 1);
 }
 
 }  // namespace im_voice_test

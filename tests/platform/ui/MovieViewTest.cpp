@@ -1,6 +1,6 @@
 // The movie view fits its player's picture on black and holds the player weakly.
-#include "platform/media/FakeMoviePlayer.h"
 #include "platform/ui/MovieView.h"
+#include "support/media/FakeMoviePlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "host/qt/media/QtAudioRecorder.h"
 #include "host/qt/media/QtCamera.h"
 #include "host/qt/media/QtMoviePlayer.h"
-#include "platform/media/FakeAudioRecorder.h"
+#include "platform/media/SuppliedSoundRecorder.h"
 #include "platform/media/SoundFile.h"
 
 #include <QApplication>
@@ -63,7 +63,7 @@ std::shared_ptr<media::AudioRecorder> QtMediaDevices::makeAudioRecorder(const st
     }
     if (!microphoneFiles_.empty()) {
         const auto& sound = microphoneFiles_[nextMicrophoneFile_++ % microphoneFiles_.size()];
-        return std::make_shared<media::FakeAudioRecorder>(path, settings, sound, true, fnd::RunLoop::main());
+        return std::make_shared<media::SuppliedSoundRecorder>(path, settings, sound, true, fnd::RunLoop::main());
     }
     return std::make_shared<QtAudioRecorder>(path, settings);
 }

@@ -19,6 +19,10 @@ struct AResult {
 };
 static_assert(sizeof(AResult) == 7248);
 
+// How the application runs a recognition: the instance's memory size and the name of its tree file.
+inline constexpr std::int32_t kApplicationMemorySize = 80000;
+inline constexpr const char* kApplicationTreeName = "hlrtree.bin_nouse";
+
 inline constexpr const char* kFailureText = "_FILL {0 |0} <0>";
 inline constexpr std::int16_t kFailureConfidence = -3000;
 

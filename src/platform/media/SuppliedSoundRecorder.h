@@ -8,13 +8,14 @@ namespace media {
 
 /// A recorder whose microphone is a supplied sound: time passes on the run loop's clock, the
 /// meters follow the supplied samples, and the file written holds the supplied sound (in the
-/// recorder's format) for as long as recording lasted, then silence. Made by
-/// `FakeMediaDevices`; `available` false makes it behave as a machine without an input.
-class FakeAudioRecorder final : public AudioRecorder {
+/// recorder's format) for as long as recording lasted, then silence. The host records with it when a
+/// flow supplies the microphone's sounds, tests through their fake devices; `available` false makes it
+/// behave as a machine without an input.
+class SuppliedSoundRecorder final : public AudioRecorder {
 public:
-    FakeAudioRecorder(std::string path, RecorderSettings settings, const PcmAudio& source, bool available,
-                      std::shared_ptr<fnd::RunLoop> loop);
-    ~FakeAudioRecorder() override;
+    SuppliedSoundRecorder(std::string path, RecorderSettings settings, const PcmAudio& source, bool available,
+                          std::shared_ptr<fnd::RunLoop> loop);
+    ~SuppliedSoundRecorder() override;
 
     bool prepareToRecord() override { return available_; }
     double currentTime() const override;

@@ -1,12 +1,12 @@
 #include "MediaTestSupport.h"
 #include "platform/foundation/VirtualMainLoop.h"
-#include "platform/media/FakeMediaDevices.h"
 #include "platform/media/WavFile.h"
+#include "support/media/FakeMediaDevices.h"
 
 #include <gtest/gtest.h>
 
 namespace media {
-namespace fake_audio_recorder_test {
+namespace supplied_sound_recorder_test {
 
 struct RecorderLog : AudioRecorderDelegate {
     std::vector<std::string> events;
@@ -17,7 +17,7 @@ struct RecorderLog : AudioRecorderDelegate {
     void audioRecorderBeginInterruption(AudioRecorder&) override { events.push_back("interrupted"); }
 };
 
-class FakeAudioRecorderTest : public ::testing::Test {
+class SuppliedSoundRecorderTest : public ::testing::Test {
 protected:
     std::shared_ptr<AudioRecorder> make(const std::string& name, RecorderSettings settings = RecorderSettings::speech())
     {
@@ -34,7 +34,7 @@ protected:
     std::shared_ptr<RecorderLog> log = std::make_shared<RecorderLog>();
 };
 
-TEST_F(FakeAudioRecorderTest, TimedRecordingWritesTheSuppliedSoundInTheRecorderFormat)
+TEST_F(SuppliedSoundRecorderTest, TimedRecordingWritesTheSuppliedSoundInTheRecorderFormat)
 {
     const PcmAudio source = test::tone(22050, 1, 3.0, 300.0);
     devices.setRecordingSource(source);
@@ -57,7 +57,7 @@ TEST_F(FakeAudioRecorderTest, TimedRecordingWritesTheSuppliedSoundInTheRecorderF
     EXPECT_TRUE(std::equal(written.samples.begin(), written.samples.end(), expected.samples.begin()));
 }
 
-TEST_F(FakeAudioRecorderTest, RecordingLongerThanTheSourceEndsInSilenceAndPausesAreLeftOut)
+TEST_F(SuppliedSoundRecorderTest, RecordingLongerThanTheSourceEndsInSilenceAndPausesAreLeftOut)
 {
     devices.setRecordingSource(test::tone(8000, 1, 0.5));
     auto recorder = make("take.wav", RecorderSettings::highQuality(2));
@@ -79,7 +79,7 @@ TEST_F(FakeAudioRecorderTest, RecordingLongerThanTheSourceEndsInSilenceAndPauses
     EXPECT_EQ(written.samples.back(), 0);
 }
 
-TEST_F(FakeAudioRecorderTest, MetersFollowTheSuppliedSound)
+TEST_F(SuppliedSoundRecorderTest, MetersFollowTheSuppliedSound)
 {
     PcmAudio source = test::tone(8000, 1, 1.0, 440.0, 0.5);
     source.samples.resize(16000, 0);  // then one second of silence
@@ -102,7 +102,7 @@ TEST_F(FakeAudioRecorderTest, MetersFollowTheSuppliedSound)
     EXPECT_EQ(recorder->peakPower(1), LevelMeter::kSilence);  // no such channel
 }
 
-TEST_F(FakeAudioRecorderTest, NoInputMeansNoRecording)
+TEST_F(SuppliedSoundRecorderTest, NoInputMeansNoRecording)
 {
     devices.setInputAvailable(false);
     EXPECT_FALSE(devices.audioSession().isInputAvailable());
@@ -115,7 +115,7 @@ TEST_F(FakeAudioRecorderTest, NoInputMeansNoRecording)
     EXPECT_FALSE(std::filesystem::exists(dir / "take.wav"));
 }
 
-TEST_F(FakeAudioRecorderTest, UnwritablePathFinishesUnsuccessfullyAndBadSettingsAreRefused)
+TEST_F(SuppliedSoundRecorderTest, UnwritablePathFinishesUnsuccessfullyAndBadSettingsAreRefused)
 {
     auto recorder = make("no/such/folder/take.wav");
     recorder->record();
@@ -128,7 +128,7 @@ TEST_F(FakeAudioRecorderTest, UnwritablePathFinishesUnsuccessfullyAndBadSettings
     EXPECT_FALSE(error.empty());
 }
 
-TEST_F(FakeAudioRecorderTest, InterruptionPausesAndStopThenWritesWhatWasRecorded)
+TEST_F(SuppliedSoundRecorderTest, InterruptionPausesAndStopThenWritesWhatWasRecorded)
 {
     auto recorder = make("take.wav");
     recorder->record();
@@ -143,5 +143,5 @@ TEST_F(FakeAudioRecorderTest, InterruptionPausesAndStopThenWritesWhatWasRecorded
     devices.audioSession().hardwareEndInterruption();
 }
 
-}  // namespace fake_audio_recorder_test
+}  // namespace supplied_sound_recorder_test
 } // namespace media

@@ -1,4 +1,4 @@
-#include "platform/media/FakeCamera.h"
+#include "support/media/FakeCamera.h"
 
 #include "platform/media/FrameDecoder.h"
 

@@ -1,4 +1,4 @@
-#include "platform/media/FakeAudioPlayer.h"
+#include "support/media/FakeAudioPlayer.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/media/FakeCamera.h"
-#include "platform/media/FakeMoviePlayer.h"
 #include "platform/media/MediaDevices.h"
 #include "platform/media/PcmAudio.h"
+#include "support/media/FakeCamera.h"
+#include "support/media/FakeMoviePlayer.h"
 
 #include <filesystem>
 #include <map>

@@ -1,4 +1,4 @@
-#include "practice/ExerciseScreen.h"
+#include "practice/ExerciseTerms.h"
 
 #include "core/AppSetting.h"
 #include "core/DataSource.h"
@@ -6,12 +6,12 @@
 
 namespace practice {
 
-AppSetting& ExerciseScreen::setting()
+AppSetting& ExerciseTerms::setting()
 {
     return *DataSource::sharedDataSource()->appSetting();
 }
 
-media::AudioSession& ExerciseScreen::session()
+media::AudioSession& ExerciseTerms::session()
 {
     return media::MediaDevices::current()->audioSession();
 }

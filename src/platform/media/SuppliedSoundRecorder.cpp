@@ -1,4 +1,4 @@
-#include "platform/media/FakeAudioRecorder.h"
+#include "platform/media/SuppliedSoundRecorder.h"
 
 #include "platform/media/MediaError.h"
 #include "platform/media/WavFile.h"
@@ -9,8 +9,8 @@
 
 namespace media {
 
-FakeAudioRecorder::FakeAudioRecorder(std::string path, RecorderSettings settings, const PcmAudio& source,
-                                     bool available, std::shared_ptr<fnd::RunLoop> loop)
+SuppliedSoundRecorder::SuppliedSoundRecorder(std::string path, RecorderSettings settings, const PcmAudio& source,
+                                             bool available, std::shared_ptr<fnd::RunLoop> loop)
     : AudioRecorder(std::move(path), settings),
       source_(source.converted(settings.sampleRate, settings.channels)),
       available_(available),
@@ -18,25 +18,25 @@ FakeAudioRecorder::FakeAudioRecorder(std::string path, RecorderSettings settings
 {
 }
 
-FakeAudioRecorder::~FakeAudioRecorder() = default;
+SuppliedSoundRecorder::~SuppliedSoundRecorder() = default;
 
-double FakeAudioRecorder::now() const
+double SuppliedSoundRecorder::now() const
 {
     auto loop = loop_.lock();
     return loop ? fnd::toSeconds(loop->clock()->monotonicNow().time_since_epoch()) : 0.0;
 }
 
-double FakeAudioRecorder::currentTime() const
+double SuppliedSoundRecorder::currentTime() const
 {
     return recorded_ + (capturing_ ? now() - startedAt_ : 0.0);
 }
 
-std::size_t FakeAudioRecorder::framesUpTo(double seconds) const
+std::size_t SuppliedSoundRecorder::framesUpTo(double seconds) const
 {
     return std::size_t(std::llround(seconds * settings().sampleRate));
 }
 
-bool FakeAudioRecorder::startCapture()
+bool SuppliedSoundRecorder::startCapture()
 {
     if (!available_ || !settings().isValid())
         return false;
@@ -47,13 +47,13 @@ bool FakeAudioRecorder::startCapture()
     return true;
 }
 
-void FakeAudioRecorder::pauseCapture()
+void SuppliedSoundRecorder::pauseCapture()
 {
     recorded_ = currentTime();
     capturing_ = false;
 }
 
-void FakeAudioRecorder::captureForMeters()
+void SuppliedSoundRecorder::captureForMeters()
 {
     const auto channels = std::size_t(settings().channels);
     const std::size_t upTo = std::min(framesUpTo(currentTime()), source_.frameCount());
@@ -64,7 +64,7 @@ void FakeAudioRecorder::captureForMeters()
     metered_ = std::max(metered_, upTo);
 }
 
-bool FakeAudioRecorder::finishCapture()
+bool SuppliedSoundRecorder::finishCapture()
 {
     const double seconds = currentTime();
     capturing_ = false;

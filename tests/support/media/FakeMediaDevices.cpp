@@ -1,9 +1,9 @@
-#include "platform/media/FakeMediaDevices.h"
+#include "support/media/FakeMediaDevices.h"
 
-#include "platform/media/FakeAudioPlayer.h"
-#include "platform/media/FakeAudioRecorder.h"
 #include "platform/media/SoundFile.h"
+#include "platform/media/SuppliedSoundRecorder.h"
 #include "platform/media/WavFile.h"
+#include "support/media/FakeAudioPlayer.h"
 
 namespace media {
 
@@ -73,7 +73,7 @@ std::shared_ptr<AudioRecorder> FakeMediaDevices::makeAudioRecorder(const std::st
         setError(error, "unsupported recording format");
         return nullptr;
     }
-    return std::make_shared<FakeAudioRecorder>(path, settings, recordingSource_, inputAvailable_, fnd::RunLoop::main());
+    return std::make_shared<SuppliedSoundRecorder>(path, settings, recordingSource_, inputAvailable_, fnd::RunLoop::main());
 }
 
 std::shared_ptr<MoviePlayer> FakeMediaDevices::makeMoviePlayer(const std::string& url)

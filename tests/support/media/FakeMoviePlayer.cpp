@@ -1,4 +1,4 @@
-#include "platform/media/FakeMoviePlayer.h"
+#include "support/media/FakeMoviePlayer.h"
 
 #include <algorithm>
 
