@@ -7,7 +7,6 @@
 #include "messaging/ApplyFriendTableViewCell.h"
 #include "messaging/FriendRequestState.h"
 #include "messaging/ImStrings.h"
-#include "messaging/KeptScreen.h"
 #include "messaging/MessagingNotifications.h"
 #include "messaging/NullDataView.h"
 #include "platform/foundation/JsonInput.h"
@@ -28,7 +27,8 @@ std::int64_t nowMilliseconds() { return static_cast<std::int64_t>(AppClock::now(
 
 std::shared_ptr<ApplyFriendViewController> ApplyFriendViewController::shareController()
 {
-    return KeptScreen<ApplyFriendViewController>::get();
+    static const auto list = std::make_shared<ApplyFriendViewController>();
+    return list;
 }
 
 ApplyFriendViewController::ApplyFriendViewController() : MessagingListViewController("ApplyFriendViewController", "暂无好友申请") {}

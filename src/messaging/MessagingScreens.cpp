@@ -1,7 +1,6 @@
 #include "messaging/MessagingScreens.h"
 
 #include "messaging/ApplyFriendViewController.h"
-#include "messaging/KeptScreen.h"
 #include "messaging/MineChallengeViewController.h"
 #include "messaging/QMSideViewController.h"
 #include "messaging/SystemAndTeacherReadViewController.h"
@@ -36,11 +35,4 @@ void MessagingScreens::clearNoticeLists()
     MineChallengeViewController::shareController()->clear();
     SystemAndTeacherReadViewController::shareController()->clear();
     ApplyFriendViewController::shareController()->clear();
-}
-
-void MessagingScreens::releaseNoticeLists()
-{
-    KeptScreen<MineChallengeViewController>::release();
-    KeptScreen<SystemAndTeacherReadViewController>::release();
-    KeptScreen<ApplyFriendViewController>::release();
 }

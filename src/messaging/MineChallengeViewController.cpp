@@ -6,7 +6,6 @@
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "messaging/ChallengeState.h"
-#include "messaging/KeptScreen.h"
 #include "messaging/NetworkConnectedView.h"
 #include "messaging/NullDataView.h"
 #include "messaging/chat/RefuseChallengeViewController.h"
@@ -18,7 +17,11 @@
 
 std::shared_ptr<MineChallengeViewController> MineChallengeViewController::shareController()
 {
-    return KeptScreen<MineChallengeViewController>::get();
+    static const auto list = [] {
+        auto made = std::make_shared<MineChallengeViewController>();
+        return made;
+    }();
+    return list;
 }
 
 MineChallengeViewController::MineChallengeViewController() : MessagingListViewController({}, "还没有挑战")

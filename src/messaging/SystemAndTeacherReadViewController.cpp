@@ -1,7 +1,6 @@
 #include "messaging/SystemAndTeacherReadViewController.h"
 
 #include "core/PlainScreen.h"
-#include "messaging/KeptScreen.h"
 #include "messaging/NetworkConnectedView.h"
 #include "messaging/NullDataView.h"
 #include "messaging/SystemDynamicTableViewCell.h"
@@ -12,7 +11,11 @@
 
 std::shared_ptr<SystemAndTeacherReadViewController> SystemAndTeacherReadViewController::shareController()
 {
-    return KeptScreen<SystemAndTeacherReadViewController>::get();
+    static const auto list = [] {
+        auto made = std::make_shared<SystemAndTeacherReadViewController>();
+        return made;
+    }();
+    return list;
 }
 
 SystemAndTeacherReadViewController::SystemAndTeacherReadViewController() { PlainScreen::setUp(*this, "系统动态"); }
