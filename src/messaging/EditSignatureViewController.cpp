@@ -176,8 +176,9 @@ void EditSignatureViewController::requestTypeDidFinish(int type, const RequestOb
     closingAlert("吐槽失败");
 }
 
-void EditSignatureViewController::requestTypeDidFailWithError(int, const RequestErrorPtr&, const RequestObject&)
+void EditSignatureViewController::requestTypeDidFailWithError(int type, const RequestErrorPtr&, const RequestObject&)
 {
+    if (type != kRequestTypeMoodSpit) return; // another screen's request
     isPublished_ = false;
     closingAlert("吐槽失败", kFailureTag);
 }

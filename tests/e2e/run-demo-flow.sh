@@ -6,7 +6,9 @@
 # first, so PREPARE.sh (given the server's address and that copy) can add recordings or pictures that name the
 # server beside the flow; it runs with $PARLORA_CONFIG (the run configuration), $PARLORA_DATA (the data
 # folder) and $PARLORA_BUILD set, so `"$PARLORA_BUILD/bin/imtool" --data "$PARLORA_DATA" --as USER ...` can
-# send to the demo pupil before the flow; the application gets $PARLORA_DATA too. After the flow, CHECK.sh is given the server's data folder and the application's
+# send to the demo pupil before the flow, and $PARLORA_SCREENSHOTS (the folder the flow's screenshots go to), so
+# it can leave work behind that waits for a screenshot of the flow; the application gets $PARLORA_DATA too. After
+# the flow, CHECK.sh is given the server's data folder and the application's
 # home, to read what the server received and what the application kept. --device runs it on a tablet.
 # The programs and demo data come from $PARLORA_BUILD (default: build/ of this checkout); screenshots go to
 # $SCREENSHOT_DIR when it is set (they are removed with the run otherwise).
@@ -25,6 +27,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 run=$(mktemp -d "${TMPDIR:-/tmp}/parlora-demo-flow-XXXXXX")
+shots=${SCREENSHOT_DIR:-$run/shots}
 pid=""
 cleanup() {
     [ -z "$pid" ] || { kill -TERM "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
@@ -45,10 +48,11 @@ IM_SERVER_OWNER=$$ IMTOOL="$build/bin/imtool" "$root/scripts/im-server.sh" start
     2> "$run/im-server.log" || { cat "$run/im-server.log" >&2; exit 1; }
 
 if [ -n "$prepare" ]; then
-    PARLORA_CONFIG="$run/config.json" PARLORA_DATA="$run/data" PARLORA_BUILD="$build" sh "$prepare" "$base" "$run/flow" ||
+    PARLORA_CONFIG="$run/config.json" PARLORA_DATA="$run/data" PARLORA_BUILD="$build" PARLORA_SCREENSHOTS="$shots" \
+        sh "$prepare" "$base" "$run/flow" ||
         { echo "run-demo-flow.sh: $prepare failed" >&2; exit 1; }
 fi
-PARLORA_CONFIG="$run/config.json" PARLORA_DATA="$run/data" QT_QPA_PLATFORM=offscreen "$build/bin/parlora" --home "$run/home" --device "$device" \
-    --flow "$run/flow/$(basename "$flow")" --screenshot-dir "${SCREENSHOT_DIR:-$run/shots}" || exit 1
+PARLORA_CONFIG="$run/config.json" PARLORA_DATA="$run/data" QT_QPA_PLATFORM=offscreen "$build/bin/parlora" --home "$run/home" \
+    --device "$device" --flow "$run/flow/$(basename "$flow")" --screenshot-dir "$shots" || exit 1
 if [ -n "$check" ]; then sh "$check" "$run/data" "$run/home" || { echo "run-demo-flow.sh: $check failed" >&2; exit 1; }; fi
 exit 0

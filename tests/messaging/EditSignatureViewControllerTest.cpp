@@ -179,9 +179,28 @@ TEST_F(EditSignatureTest, ARefusedPublicationStaysAndAFailedRequestLeavesAfterIt
     EXPECT_TRUE(left());
 }
 
-TEST(EditSignatureSmallScreenTest, OnA640By960ScreenTheTextMovesUpWhileEdited)
+TEST_F(EditSignatureTest, AnotherRequestFailingWhileTheEditorIsOpenIsNotItsFailure)
 {
-    testsupport::ScreenEnvironment env({ui::Device::phone320x480()});
+    open("旧的吐槽");
+    typing.type(text(), "!");
+    server().setReply("getNotepadWordMess", {500, "down"});
+    RequestManager::sharedRequestManager()->getNotepadWordMess("1");
+    ASSERT_TRUE(waitForSent("getNotepadWordMess", 1));
+    driver().advance(1);
+    EXPECT_EQ(driver().topAlert(), nullptr) << alertMessage();
+    EXPECT_EQ(top(), editor.get());
+}
+
+// A 640 by 960 screen of its own, outside the messaging fixture; the request manager the editor signs up to
+// goes with the test, as the fixture's does.
+class EditSignatureSmallScreenTest : public ::testing::Test {
+protected:
+    ~EditSignatureSmallScreenTest() override { RequestManager::releaseInstance(); }
+    testsupport::ScreenEnvironment env{{ui::Device::phone320x480()}};
+};
+
+TEST_F(EditSignatureSmallScreenTest, OnA640By960ScreenTheTextMovesUpWhileEdited)
+{
     auto editor = std::make_shared<EditSignatureViewController>("EditSignatureViewController");
     env.driver().showInNavigation(editor);
     env.driver().advance(1);

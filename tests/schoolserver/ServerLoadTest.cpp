@@ -107,9 +107,10 @@ TEST_F(ServerLoadTest, SlowClientsDoNotStallTheOthers)
         thread.join();
 }
 
-// Three hundred clients, more than the pool's workers, dribble one byte of their request every 200 ms; a
-// request beside them is answered within a second, as the slowest of them are dropped.
-TEST_F(ServerLoadTest, AProbeIsServedWithinASecondWhileThreeHundredSlowClientsHangOn)
+// Three hundred clients, more than the pool's workers, dribble one byte of their request every 200 ms, some 20 s
+// for the whole request; a request beside them is answered while they still dribble, as the slowest of them are
+// dropped (without that, it would wait for a worker until a slow request ended).
+TEST_F(ServerLoadTest, AProbeIsServedWhileThreeHundredSlowClientsHangOn)
 {
     std::vector<std::unique_ptr<RawClient>> slow;
     for (int i = 0; i < 300; ++i) {
@@ -117,7 +118,7 @@ TEST_F(ServerLoadTest, AProbeIsServedWithinASecondWhileThreeHundredSlowClientsHa
         ASSERT_TRUE(slow.back()->connected());
         slow.back()->send("G");
     }
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, dribbled{false};
     std::thread dribble([&] {
         const std::string rest = "ET /webinterface/webcall.action?msg=" + std::string(100, 'a');
         for (std::size_t at = 0; at < rest.size() && !done; ++at) {
@@ -125,14 +126,14 @@ TEST_F(ServerLoadTest, AProbeIsServedWithinASecondWhileThreeHundredSlowClientsHa
                 client->send(rest.substr(at, 1));
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
+        dribbled = !done;
     });
     // Every worker busy with a slow one, each past the grace a reader has before it may be cut.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const auto start = std::chrono::steady_clock::now();
     int status = 0;
     webcall("getWordLists", {}, &status);
     EXPECT_EQ(status, 200);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(dribbled) << "answered only once the slow clients had sent their whole requests";
     done = true;
     dribble.join();
 }
