@@ -23,6 +23,6 @@ set(PARLORA_FUZZ_SLICE_parlora_core
     vocabulary/ErrorWord.cpp vocabulary/Word.cpp zip/ZipArchive.cpp zip/ZipCrypto.cpp zip/ZipEntryDecrypter.cpp
     zip/ZipExtraction.cpp zip/ZipLimits.cpp)
 set(PARLORA_FUZZ_SLICE_parlora_ui
-    AttributedText.cpp Color.cpp Image.cpp ImageCatalog.cpp ImageCodec.cpp ImageProbe.cpp Utf16.cpp Utf8.cpp)
+    AttributedText.cpp Bitmap.cpp Color.cpp Image.cpp ImageCatalog.cpp ImageCodec.cpp ImageProbe.cpp Utf16.cpp Utf8.cpp)
 set(PARLORA_FUZZ_SLICE_parlora_services
     ImMessageBody.cpp LocalNotification.cpp LocalNotificationCenter.cpp im/XmppStanzas.cpp)

@@ -13,6 +13,8 @@ struct Bitmap {
     std::vector<std::uint8_t> bgra;
 
     std::size_t offset(int x, int y) const { return (static_cast<std::size_t>(y) * width + x) * 4; }
+    // Scaled down by whole steps (averaging each block) until the longer side is at most `longestSide`.
+    Bitmap shrunk(int longestSide) const;
 };
 
 } // namespace ui

@@ -1,6 +1,6 @@
 #include "platform/ui/ImageCodec.h"
 
-#include "platform/ui/PictureFileLoader.h"
+#include "platform/ui/Bitmap.h"
 
 namespace ui {
 
@@ -17,7 +17,7 @@ ImageCodec::Fitted ImageCodec::decodeFitting(std::string_view bytes, int longest
     auto bitmap = decode(bytes);
     if (!bitmap) return {};
     if (static_cast<std::int64_t>(bitmap->width) * bitmap->height > maxPixels) return {std::nullopt, true};
-    return {PictureFileLoader::shrunk(*bitmap, longestSide)};
+    return {bitmap->shrunk(longestSide)};
 }
 
 const ImageCodec& ImageCodec::shared() { return *imageCodecSlot(); }

@@ -59,7 +59,7 @@ void PictureFileLoader::load(const std::string& path, Done done)
     queue_->addOperation([weak, loop, path, longestSide, scale] {
         std::optional<Image> picture;
         if (auto frame = media::FrameDecoder::decodeFile(path)) {
-            const Bitmap small = shrunk(Bitmap{frame->width, frame->height, std::move(frame->pixels)}, longestSide);
+            const Bitmap small = Bitmap{frame->width, frame->height, std::move(frame->pixels)}.shrunk(longestSide);
             picture = Image{};
             picture->size = {small.width / scale, small.height / scale};
             picture->pixels = std::make_shared<const Bitmap>(small);
@@ -76,30 +76,6 @@ void PictureFileLoader::load(const std::string& path, Done done)
                 if (call) call(picture);
         });
     });
-}
-
-Bitmap PictureFileLoader::shrunk(const Bitmap& bitmap, int longestSide)
-{
-    const int longer = std::max(bitmap.width, bitmap.height);
-    const int step = (longer + longestSide - 1) / std::max(1, longestSide);
-    if (step <= 1) return bitmap;
-    Bitmap out{std::max(1, bitmap.width / step), std::max(1, bitmap.height / step), {}};
-    out.bgra.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) {
-            // The block of the source, cut at its edges (a side shorter than the step).
-            const int right = std::min(bitmap.width, (x + 1) * step), bottom = std::min(bitmap.height, (y + 1) * step);
-            unsigned sum[4] = {0, 0, 0, 0};
-            for (int sy = y * step; sy < bottom; ++sy)
-                for (int sx = x * step; sx < right; ++sx) {
-                    const std::size_t at = bitmap.offset(sx, sy);
-                    for (int c = 0; c < 4; ++c) sum[c] += bitmap.bgra[at + c];
-                }
-            const unsigned count = unsigned((right - x * step) * (bottom - y * step));
-            const std::size_t to = out.offset(x, y);
-            for (int c = 0; c < 4; ++c) out.bgra[to + c] = static_cast<std::uint8_t>(sum[c] / count);
-        }
-    return out;
 }
 
 } // namespace ui

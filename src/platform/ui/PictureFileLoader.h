@@ -33,9 +33,6 @@ public:
     // once; several requests for one file share one reading. An empty `done` only reads ahead.
     void load(const std::string& path, Done done);
 
-    // Scales pixels down by whole steps (averaging each block) until the longer side is at most `longestSide`.
-    static Bitmap shrunk(const Bitmap& bitmap, int longestSide);
-
 private:
     struct State;
     std::shared_ptr<State> state_;

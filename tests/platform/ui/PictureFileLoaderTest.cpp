@@ -19,7 +19,7 @@ TEST(PictureFileLoaderShrinkTest, BlocksAreAveragedUntilTheLongerSideFits)
     } cases[] = {{4, 4, 2, 0}, {100, 4, 2, 0}, {3, 2, 1, (0 + 40 + 200 + 200) / 4}, {2, 2, 1, 110},
                  {1, 1, 1, (0 + 40 + 80 + 120 + 4 * 200) / 8}};  // the block is cut at the bottom
     for (const auto& c : cases) {
-        const ui::Bitmap small = ui::PictureFileLoader::shrunk(bitmap, c.longestSide);
+        const ui::Bitmap small = bitmap.shrunk(c.longestSide);
         EXPECT_EQ(small.width, c.width) << c.longestSide;
         EXPECT_EQ(small.height, c.height) << c.longestSide;
         EXPECT_EQ(small.bgra[0], c.first) << c.longestSide;
