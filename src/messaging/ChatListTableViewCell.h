@@ -7,7 +7,7 @@
 #include <memory>
 
 // A conversation: the partner's picture and name ("你的同学" when unknown), the latest message's preview and
-// time, and a round red badge with the unread count.
+// time, and a red badge with the unread count in full: round, and a pill as wide as a longer count needs.
 class ChatListTableViewCell : public PersonTableViewCell {
 public:
     static constexpr const char* kIdentifier = "ChatListTableViewCell";
@@ -28,5 +28,10 @@ public:
     void setHighlighted(bool highlighted, bool animated = false) override;
 
 private:
+    // Sizes the badge to its count and keeps the preview clear of it.
+    void fitBadge();
+    // The preview's width beside no badge.
+    static double previewWidth();
+
     std::shared_ptr<ui::Label> detail_, time_, unread_;
 };

@@ -15,6 +15,8 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextMetrics.h"
+#include "support/DeviceScope.h"
 #include "support/FakeImClient.h"
 #include "support/ScreenTest.h"
 
@@ -161,6 +163,39 @@ TEST_F(MineMessageViewControllerTest, BadgeFontsAndTimes)
     EXPECT_EQ(ConversationRows::lastMessageTime(message("t", "x", now)).size(), 5u) << "HH:mm";
     EXPECT_EQ(ConversationRows::lastMessageTime(std::nullopt), "");
     EXPECT_EQ(ConversationRows::subTitleMessage(std::nullopt), "");
+}
+
+TEST_F(MineMessageViewControllerTest, TheBadgeWidensToShowItsWholeCount)
+{
+    for (const ui::Device& device : {ui::Device::phone320x568(), ui::Device::tablet768x1024()}) {
+        testsupport::DeviceScope scope(device);
+        ChatListTableViewCell cell;
+        cell.setContentWithDictionary({{"unreadCount", 1}});
+        const ui::Rect circle = cell.unreadLabel().frame();
+        const double preview = cell.detailLable().frame().size.width;
+        EXPECT_EQ(circle.size.width, circle.size.height) << "one digit keeps the round badge";
+        for (const std::int64_t count : {1, 99, 10000}) {
+            cell.setContentWithDictionary({{"unreadCount", count}});
+            ui::Label& badge = cell.unreadLabel();
+            const ui::Rect frame = badge.frame();
+            const std::string where = std::to_string(count) + " on " + device.pixelSizeName();
+            ASSERT_EQ(badge.text(), std::to_string(count)) << where;
+            EXPECT_EQ(ui::TextMetrics().wrap(badge.text(), badge.font(), frame.size.width),
+                      std::vector<std::string>{badge.text()})
+                << where << ": the count is painted whole on one line, not shortened";
+            EXPECT_GE(frame.size.width, ui::TextMetrics().lineSize(badge.text(), badge.font()).width) << where;
+            EXPECT_EQ(frame.size.height, circle.size.height) << where;
+            EXPECT_EQ(frame.origin.y, circle.origin.y) << where;
+            EXPECT_EQ(frame.origin.x + frame.size.width, circle.origin.x + circle.size.width)
+                << where << ": same right end";
+            EXPECT_EQ(badge.layer().cornerRadius, frame.size.height / 2) << where << ": round ends";
+            EXPECT_GE(frame.origin.x, cell.detailLable().frame().origin.x + cell.detailLable().frame().size.width)
+                << where << ": clear of the preview";
+        }
+        cell.setContentWithDictionary({{"unreadCount", 0}});
+        EXPECT_EQ(cell.detailLable().frame().size.width, preview)
+            << "a reused row without a wide badge has its whole preview";
+    }
 }
 
 TEST_F(MineMessageViewControllerTest, SwipingDeletesTheConversationForGood)
