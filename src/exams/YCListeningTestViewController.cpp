@@ -144,6 +144,7 @@ void YCListeningTestViewController::viewWillAppear(bool)
     started_ = true;
     emptyEvent_ = false;
     audioEnded_ = false;
+    windowsClosed_ = false;
     const YCDataInfo& context = YCDataInfo::sharedDataInfo();
     examId_ = context.currentExamId;
     homeWorkId_ = context.currentHomeWorkId;
@@ -432,7 +433,22 @@ void YCListeningTestViewController::endOfAudio()
     writeTestInfo();
     audioEnded_ = true;
     if (timer_) timer_->invalidate();
+    // A window still recording keeps its whole length: a lagging tick may have opened it just before the end.
+    const double left = recorder_ ? static_cast<double>(timeline_.recordingSeconds()) - recorder_->recordedSeconds() : 0;
+    if (left <= 0) {
+        closeWindows();
+        return;
+    }
+    std::weak_ptr<YCListeningTestViewController> weak = self();
+    fnd::RunLoop::main()->postAfter(seconds(left), [weak] {
+        if (auto screen = weak.lock()) screen->closeWindows();
+    });
+}
+
+void YCListeningTestViewController::closeWindows()
+{
     // Every window ends now: one being recorded where it stands, one that never recorded unanswered.
+    windowsClosed_ = true;
     std::weak_ptr<YCListeningTestViewController> weak = self();
     timeline_.close([weak](const TestTimeline::Action& action) {
         if (auto screen = weak.lock()) screen->act(action);
@@ -451,7 +467,7 @@ void YCListeningTestViewController::endOfAudio()
 
 void YCListeningTestViewController::conversionEnded()
 {
-    if (audioEnded_ && recordings_->pending() == 0) finishTest();
+    if (windowsClosed_ && recordings_->pending() == 0) finishTest();
 }
 
 void YCListeningTestViewController::finishTest()

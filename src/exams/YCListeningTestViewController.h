@@ -117,6 +117,7 @@ private:
     void act(const TestTimeline::Action& action);
     void nextRow();
     void endOfAudio();
+    void closeWindows();
     void conversionEnded();
     void finishTest();
     void unrecorded(const YCEventTimeModel& event);
@@ -157,6 +158,7 @@ private:
     bool emptyEvent_ = false;
     bool keyboardIsVisible_ = true;
     bool audioEnded_ = false;
+    bool windowsClosed_ = false;  // after the audio's end, once the last window has had its length
     bool started_ = false;
     fnd::Date startTime_;
     std::map<std::string, std::map<std::string, std::string>> answers_;

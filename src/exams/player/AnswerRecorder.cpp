@@ -63,6 +63,8 @@ void AnswerRecorder::record()
 
 bool AnswerRecorder::isRecording() const { return recorder_ && recorder_->isRecording(); }
 
+double AnswerRecorder::recordedSeconds() const { return isRecording() ? recorder_->currentTime() : 0.0; }
+
 void AnswerRecorder::cancel()
 {
     if (isRecording()) recorder_->stop();

@@ -59,6 +59,8 @@ public:
     // Stops without converting (the test is left).
     void cancel();
     bool isRecording() const;
+    // How long the open window has recorded, in seconds (0 when nothing records).
+    double recordedSeconds() const;
     const std::shared_ptr<media::AudioRecorder>& audioRecorder() const { return recorder_; }
     const std::optional<exams::RecordingTarget>& target() const { return target_; }
 

@@ -101,3 +101,12 @@ void TestTimeline::close(const std::function<void(const Action&)>& act) const
         act(Action{recording ? Step::RecordingEnd : Step::Unrecorded, event, nullptr});
     }
 }
+
+std::int64_t TestTimeline::recordingSeconds() const
+{
+    std::int64_t seconds = 0;
+    for (const auto& event : events_)
+        if (event->eventtype == "1" && event->stat == 3 && event->isType == 1)
+            seconds = std::max(seconds, exams::paperInteger(event->end) - exams::paperInteger(event->start));
+    return seconds;
+}

@@ -23,6 +23,8 @@
 //
 // The end of the test closes every window still open or yet to come (`close`), so each window ends once:
 // one being recorded is ended where it stands, one that never started recording is told as unrecorded.
+// A window the audio's end reached while it records is first given its whole length (`recordingSeconds`):
+// a lagging tick may have started it only just before the end, and nothing plays after it.
 class TestTimeline {
 public:
     enum class Step {
@@ -60,6 +62,8 @@ public:
     // The end of the test: every type-1 event not finished is finished, with RecordingEnd when it was being
     // recorded and Unrecorded otherwise, in the player's order.
     void close(const std::function<void(const Action&)>& act) const;
+    // The length (end − start, in seconds) of the window being recorded; 0 when none records.
+    std::int64_t recordingSeconds() const;
 
 private:
     std::vector<std::shared_ptr<YCEventTimeModel>> events_;

@@ -450,6 +450,7 @@ TEST_P(LaggingPlayerTest, WritesEveryWindowItCouldRecordAndNamesTheOthersBeforeT
     driver().advance(c.from);
     driver().clock().advance(fnd::seconds(c.stall));
     driver().advance(c.audio - c.from - c.stall + 1.5);
+    driver().advance(6);  // a window the end reached while it recorded keeps its length (5 s) after the audio
     if (!c.unanswered.empty()) passUnanswered(c.unanswered);
     ASSERT_TRUE(driver().runUntil([&] { return alert("考试结束，请上传考试结果") != nullptr; }, 20));
     std::set<std::string> endings;
@@ -462,7 +463,8 @@ TEST_P(LaggingPlayerTest, WritesEveryWindowItCouldRecordAndNamesTheOthersBeforeT
 INSTANTIATE_TEST_SUITE_P(
     Stalls, LaggingPlayerTest,
     ::testing::Values(
-        LagCase{"over the question's start up to the end of the test", 17.5, 7, 25, {"51.amr", "52.amr"}, {"Answer 第1题"}},
+        LagCase{"over the question's start up to the end of the test: it records its length after the audio", 17.5, 7,
+                25, {"51.amr", "52.amr", "71.amr"}, {}},
         LagCase{"over two windows' starts, the second one's preparation ending the first", 5.6, 7, 25,
                 {"52.amr", "71.amr"}, {"Read 第1题"}},
         LagCase{"while the question records", 19.5, 7, 40, {"51.amr", "52.amr", "71.amr"}, {}},
