@@ -126,6 +126,12 @@ function(parlora_test name)
     set(load "")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${ARG_LABEL} ${load})
+  # The whole executable once more, in one process and in an order shuffled anew at each run: a test that leans
+  # on what an earlier one left fails here, while ctest runs each test apart. GoogleTest prints the seed
+  # ("Randomizing tests' orders with a seed of N"); `${name} --gtest_shuffle --gtest_random_seed=N` repeats the
+  # order. A long serial job: a high cost starts it early.
+  add_test(NAME ${name}_whole COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(${name}_whole PROPERTIES LABELS "${ARG_LABEL};whole" TIMEOUT 900 COST 900 ${load})
 endfunction()
 
 # parlora_sanitized_test(NAME LABEL label DEPS library... [TESTS source...] [PATHS KEY value...] [SHARDS n]
