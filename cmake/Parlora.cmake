@@ -102,11 +102,12 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/ParloraBatches.cmake)
 
-# parlora_test(NAME LABEL label DEPS dep... [PATHS KEY value...] [WAITS]): one GoogleTest executable of every test
-# source in the calling folder; PATHS adds built paths beside the source and resource trees. Each test takes a
-# slot of the cores, unless WAITS says the tests mostly wait on a server.
+# parlora_test(NAME LABEL label DEPS dep... [PATHS KEY value...] [WAITS] [NOT_WHOLE]): one GoogleTest executable of
+# every test source in the calling folder; PATHS adds built paths beside the source and resource trees. Each test
+# takes a slot of the cores, unless WAITS says the tests mostly wait on a server. NOT_WHOLE leaves out the run of
+# the whole executable in one process, for an executable whose tests still lean on what earlier ones left.
 function(parlora_test name)
-  cmake_parse_arguments(ARG "WAITS" "LABEL" "DEPS;PATHS" ${ARGN})
+  cmake_parse_arguments(ARG "WAITS;NOT_WHOLE" "LABEL" "DEPS;PATHS" ${ARGN})
   find_package(GTest REQUIRED)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
@@ -126,6 +127,14 @@ function(parlora_test name)
     set(load "")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${ARG_LABEL} ${load})
+  # The whole executable once more, in one process and in an order shuffled anew at each run: a test that leans
+  # on what an earlier one left fails here, while ctest runs each test apart. GoogleTest prints the seed
+  # ("Randomizing tests' orders with a seed of N"); `${name} --gtest_shuffle --gtest_random_seed=N` repeats the
+  # order. A long serial job: a high cost starts it early.
+  if(NOT ARG_NOT_WHOLE)
+    add_test(NAME ${name}_whole COMMAND ${name} --gtest_shuffle)
+    set_tests_properties(${name}_whole PROPERTIES LABELS "${ARG_LABEL};whole" TIMEOUT 900 COST 900 ${load})
+  endif()
 endfunction()
 
 # parlora_sanitized_test(NAME LABEL label DEPS library... [TESTS source...] [PATHS KEY value...] [SHARDS n]

@@ -7,6 +7,7 @@
 #include "messaging/ApplyFriendTableViewCell.h"
 #include "messaging/FriendRequestState.h"
 #include "messaging/ImStrings.h"
+#include "messaging/KeptScreen.h"
 #include "messaging/MessagingNotifications.h"
 #include "messaging/NullDataView.h"
 #include "platform/foundation/JsonInput.h"
@@ -27,8 +28,7 @@ std::int64_t nowMilliseconds() { return static_cast<std::int64_t>(AppClock::now(
 
 std::shared_ptr<ApplyFriendViewController> ApplyFriendViewController::shareController()
 {
-    static const auto list = std::make_shared<ApplyFriendViewController>();
-    return list;
+    return KeptScreen<ApplyFriendViewController>::get();
 }
 
 ApplyFriendViewController::ApplyFriendViewController() : MessagingListViewController("ApplyFriendViewController", "暂无好友申请") {}

@@ -1,6 +1,7 @@
 #include "messaging/MessagingScreens.h"
 
 #include "messaging/ApplyFriendViewController.h"
+#include "messaging/KeptScreen.h"
 #include "messaging/MineChallengeViewController.h"
 #include "messaging/QMSideViewController.h"
 #include "messaging/SystemAndTeacherReadViewController.h"
@@ -35,4 +36,11 @@ void MessagingScreens::clearNoticeLists()
     MineChallengeViewController::shareController()->clear();
     SystemAndTeacherReadViewController::shareController()->clear();
     ApplyFriendViewController::shareController()->clear();
+}
+
+void MessagingScreens::releaseNoticeLists()
+{
+    KeptScreen<MineChallengeViewController>::release();
+    KeptScreen<SystemAndTeacherReadViewController>::release();
+    KeptScreen<ApplyFriendViewController>::release();
 }

@@ -9,4 +9,6 @@ public:
     static void reloadNoticeLists();
     // Empties the in-memory rows of the three notice lists.
     static void clearNoticeLists();
+    // Lets go of the three notice lists' screens with all their state; the next use makes them anew.
+    static void releaseNoticeLists();
 };

@@ -6,6 +6,7 @@
 #include "core/request/RequestManager.h"
 #include "core/request/RequestType.h"
 #include "messaging/ChallengeState.h"
+#include "messaging/KeptScreen.h"
 #include "messaging/NetworkConnectedView.h"
 #include "messaging/NullDataView.h"
 #include "messaging/chat/RefuseChallengeViewController.h"
@@ -17,11 +18,7 @@
 
 std::shared_ptr<MineChallengeViewController> MineChallengeViewController::shareController()
 {
-    static const auto list = [] {
-        auto made = std::make_shared<MineChallengeViewController>();
-        return made;
-    }();
-    return list;
+    return KeptScreen<MineChallengeViewController>::get();
 }
 
 MineChallengeViewController::MineChallengeViewController() : MessagingListViewController({}, "还没有挑战")

@@ -1,6 +1,7 @@
 #include "messaging/SystemAndTeacherReadViewController.h"
 
 #include "core/PlainScreen.h"
+#include "messaging/KeptScreen.h"
 #include "messaging/NetworkConnectedView.h"
 #include "messaging/NullDataView.h"
 #include "messaging/SystemDynamicTableViewCell.h"
@@ -11,11 +12,7 @@
 
 std::shared_ptr<SystemAndTeacherReadViewController> SystemAndTeacherReadViewController::shareController()
 {
-    static const auto list = [] {
-        auto made = std::make_shared<SystemAndTeacherReadViewController>();
-        return made;
-    }();
-    return list;
+    return KeptScreen<SystemAndTeacherReadViewController>::get();
 }
 
 SystemAndTeacherReadViewController::SystemAndTeacherReadViewController() { PlainScreen::setUp(*this, "系统动态"); }

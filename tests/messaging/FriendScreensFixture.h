@@ -5,6 +5,7 @@
 
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
+#include "core/request/RequestManager.h"
 #include "messaging/AccountDefaults.h"
 #include "messaging/ApplyFriendViewController.h"
 #include "messaging/MessagingScreens.h"
@@ -58,7 +59,10 @@ protected:
     }
     ~FriendScreensFixture() override
     {
-        MessagingScreens::clearNoticeLists();
+        // As the application lets go at its end: screens still registered for request outcomes (a chat left on
+        // screen) go now, while the IM client their teardown talks to is still there.
+        RequestManager::releaseInstance();
+        MessagingScreens::releaseNoticeLists();
         NoticeStore::setShared(nullptr);
         svc::ImClient::setShared(nullptr);
         net::Reachability::setFixedAnswer(std::nullopt);

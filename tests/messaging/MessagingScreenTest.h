@@ -27,7 +27,7 @@ protected:
     }
     ~MessagingScreenTest() override
     {
-        MessagingScreens::clearNoticeLists();
+        MessagingScreens::releaseNoticeLists(); // shown in this test's window, they would stay "on screen"
         NoticeStore::setShared(nullptr);
     }
 

@@ -11,6 +11,7 @@
 #include "core/AppClock.h"
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
+#include "core/request/RequestManager.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/NavigationController.h"
@@ -53,6 +54,7 @@ protected:
     }
     ~MineMessageViewControllerTest() override
     {
+        RequestManager::releaseInstance(); // the chat it opened goes now, while its IM client is still there
         svc::ImClient::setShared(nullptr);
         net::Reachability::setFixedAnswer(std::nullopt);
     }

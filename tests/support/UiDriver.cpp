@@ -34,6 +34,7 @@ void resetKit()
     ui::Keyboard::reset();
     ui::Pasteboard::general().clear();
     ui::ImageCache::reset();
+    ui::ViewAnimator::shared().reset();
 }
 
 std::string className(const ui::View& v)

@@ -132,6 +132,13 @@ void ViewAnimator::removeAnimations(const View& view)
     }
 }
 
+void ViewAnimator::reset()
+{
+    // Emptied first: views that the dropped completions held tell forget() they are gone.
+    const auto dropped = std::move(running_);
+    running_.clear();
+}
+
 void ViewAnimator::forget(const View* view)
 {
     std::erase_if(running_, [&](const Running& r) {

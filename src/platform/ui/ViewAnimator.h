@@ -48,6 +48,9 @@ public:
     bool animating() const { return !running_.empty(); }
     // Stops the view's animations at their end values; their completions report finished = false.
     void removeAnimations(const View& view);
+    // Drops every running animation without its completion, for a kit started anew on another clock (a
+    // test's): what a completion holds (a pushed screen, say) would otherwise outlive the clock it waited on.
+    void reset();
 
     // Hooks for View.
     void willChange(View& view, AnimatedProperty property, const AnimatedValue& from, const AnimatedValue& to);

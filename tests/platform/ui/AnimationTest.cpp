@@ -77,6 +77,28 @@ TEST_F(AnimationTest, InterruptedAnimationReportsNotFinished)
     EXPECT_EQ(animator.presentationAlpha(*view), 1) << "removed animations leave the model value";
 }
 
+// A test that ends with an animation under way leaves nothing to the next: a new driver drops it, with what its
+// completion holds, and never runs that completion.
+TEST(AnimationResetTest, ANewStartDropsAnimationsLeftRunningWithWhatTheirCompletionsHold)
+{
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> heldWeak = held;
+    bool completed = false;
+    auto view = ui::make<ui::View>(Rect{0, 0, 100, 100});
+    {
+        testsupport::UiDriver first;
+        ui::ViewAnimator::shared().animate(1.0, [&] { view->setAlpha(0); },
+                                           [held = std::move(held), &completed](bool) { completed = true; });
+        first.advance(0.5);
+    }
+    testsupport::UiDriver next;
+    EXPECT_TRUE(heldWeak.expired());
+    EXPECT_FALSE(ui::ViewAnimator::shared().animating());
+    EXPECT_FALSE(ui::ViewAnimator::shared().isAnimating(*view));
+    next.advance(1);
+    EXPECT_FALSE(completed);
+}
+
 TEST_F(AnimationTest, LayerAnimationsCallStartAndStopAndFillForwards)
 {
     auto ring = std::make_shared<ui::ShapeLayer>();
