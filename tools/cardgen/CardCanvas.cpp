@@ -59,9 +59,8 @@ void CardCanvas::rubbed(double cx, double cy, double radius, double strength, ui
         }
 }
 
-void CardCanvas::pencil(double cx, double cy, double radius, double strength, uint32_t seed) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> grain(-0.06, 0.06);
+template <class Shade>
+void CardCanvas::shadeDisc(double cx, double cy, double radius, double strength, Shade shade) {
     const int x0 = std::max(int(cx - radius), 0), x1 = std::min(int(cx + radius) + 1, width_ - 1);
     const int y0 = std::max(int(cy - radius), 0), y1 = std::min(int(cy + radius) + 1, height_ - 1);
     for (int y = y0; y <= y1; ++y)
@@ -69,10 +68,16 @@ void CardCanvas::pencil(double cx, double cy, double radius, double strength, ui
             const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, d = std::hypot(dx, dy);
             if (d > radius + 0.5) continue;
             const double edge = std::clamp(radius + 0.5 - d, 0.0, 1.0);
-            const double stroke = 0.94 + 0.06 * std::sin((dx + dy) * 2.2) + grain(random);
             float& c = cover_[size_t(y) * size_t(width_) + size_t(x)];
-            c = std::max(c, float(std::clamp(strength * stroke * edge, 0.0, 1.0)));
+            c = std::max(c, float(std::clamp(strength * shade(dx, dy) * edge, 0.0, 1.0)));
         }
+}
+
+void CardCanvas::pencil(double cx, double cy, double radius, double strength, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> grain(-0.06, 0.06);
+    shadeDisc(cx, cy, radius, strength,
+              [&](double dx, double dy) { return 0.94 + 0.06 * std::sin((dx + dy) * 2.2) + grain(random); });
 }
 
 void CardCanvas::graphite(double cx, double cy, double radius, double strength, uint32_t seed) {
@@ -82,20 +87,12 @@ void CardCanvas::graphite(double cx, double cy, double radius, double strength, 
     const double strokeAngle = unit(random) * M_PI, easeAngle = unit(random) * 2 * M_PI, phase = unit(random) * 6.3;
     const double sx = std::cos(strokeAngle), sy = std::sin(strokeAngle), ex = std::cos(easeAngle), ey = std::sin(easeAngle);
     std::uniform_real_distribution<double> tooth(-0.25, 0.25);
-    const int x0 = std::max(int(cx - radius), 0), x1 = std::min(int(cx + radius) + 1, width_ - 1);
-    const int y0 = std::max(int(cy - radius), 0), y1 = std::min(int(cy + radius) + 1, height_ - 1);
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, d = std::hypot(dx, dy);
-            if (d > radius + 0.5) continue;
-            const double edge = std::clamp(radius + 0.5 - d, 0.0, 1.0);
-            const double across = -dx * sy + dy * sx; // pixels across the strokes
-            const double stroke = 0.12 * std::sin(across * 2.1 + phase);
-            const double pressure = 0.1 * (dx * ex + dy * ey) / radius;
-            const double grain = 1.0 + stroke - pressure + tooth(random);
-            float& c = cover_[size_t(y) * size_t(width_) + size_t(x)];
-            c = std::max(c, float(std::clamp(strength * grain * edge, 0.0, 1.0)));
-        }
+    shadeDisc(cx, cy, radius, strength, [&](double dx, double dy) {
+        const double across = -dx * sy + dy * sx; // pixels across the strokes
+        const double stroke = 0.12 * std::sin(across * 2.1 + phase);
+        const double pressure = 0.1 * (dx * ex + dy * ey) / radius;
+        return 1.0 + stroke - pressure + tooth(random);
+    });
 }
 
 void CardCanvas::rect(double left, double top, double right, double bottom) {

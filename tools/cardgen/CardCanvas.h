@@ -34,6 +34,10 @@ public:
 private:
     template <class Inside>
     void paint(double left, double top, double right, double bottom, Inside inside, float strength = 1.0f);
+    // Each pixel of a disc, its edge anti-aliased, darkened to `strength` times shade(dx, dy) (the offset of
+    // the pixel's centre from the disc's), pixel by pixel in rows.
+    template <class Shade>
+    void shadeDisc(double cx, double cy, double radius, double strength, Shade shade);
     int width_, height_;
     uint8_t paper_, ink_;
     std::vector<float> cover_;

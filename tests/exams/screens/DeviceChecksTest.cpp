@@ -217,6 +217,20 @@ TEST_F(DeviceChecksTest, TheEarphoneSampleRingFollowsThePlaybackAndReturnsToNoug
     EXPECT_TRUE(missingPictures().empty());
 }
 
+// The microphone check or the earphone check shown on the environment's device, the device model stored as the
+// application does at launch.
+void showCheck(testsupport::ScreenEnvironment& env, bool microphone, bool tablet)
+{
+    MPUtils::storeDeviceModel(tablet);
+    std::shared_ptr<ui::ViewController> check;
+    if (microphone)
+        check = std::make_shared<YCSpokenViewController>();
+    else
+        check = std::make_shared<YCListeningViewController>("77");
+    env.driver().showInNavigation(check);
+    env.driver().settle();
+}
+
 // Where a check's texts stand, in the window: on a phone the screen less 10 points either side, on a tablet a
 // centred column of a readable width; the description keeps the screen's type.
 TEST(DeviceChecksLayoutTest, ATabletsChecksSetTheirTextsInACentredColumn)
@@ -233,14 +247,7 @@ TEST(DeviceChecksLayoutTest, ATabletsChecksSetTheirTextsInACentredColumn)
         for (bool microphone : {true, false}) {
             SCOPED_TRACE(microphone ? "microphone" : "earphone");
             testsupport::ScreenEnvironment env(options);
-            MPUtils::storeDeviceModel(c.device.isTablet()); // as the application does at launch
-            std::shared_ptr<ui::ViewController> check;
-            if (microphone)
-                check = std::make_shared<YCSpokenViewController>();
-            else
-                check = std::make_shared<YCListeningViewController>("77");
-            env.driver().showInNavigation(check);
-            env.driver().settle();
+            showCheck(env, microphone, c.device.isTablet());
             const std::vector<std::string> names = microphone
                 ? std::vector<std::string>{"discriptionLabel", "hello_lab", "hi_lab", "remindLabel", "earphoneLabel"}
                 : std::vector<std::string>{"discriptionLabel", "listenTextLab", "hello_Lab", "hi_lab"};
@@ -275,14 +282,7 @@ TEST(DeviceChecksLayoutTest, ATabletsChecksSpreadDownTheScreenToATabletSizedButt
         for (bool microphone : {true, false}) {
             SCOPED_TRACE(microphone ? "microphone" : "earphone");
             testsupport::ScreenEnvironment env(options);
-            MPUtils::storeDeviceModel(c.device.isTablet());
-            std::shared_ptr<ui::ViewController> check;
-            if (microphone)
-                check = std::make_shared<YCSpokenViewController>();
-            else
-                check = std::make_shared<YCListeningViewController>("77");
-            env.driver().showInNavigation(check);
-            env.driver().settle();
+            showCheck(env, microphone, c.device.isTablet());
             const double height = c.device.screenSize().height;
             auto* confirm = dynamic_cast<ui::Button*>(env.driver().findByName("confirmBtn"));
             ASSERT_NE(confirm, nullptr);
