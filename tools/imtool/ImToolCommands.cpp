@@ -133,11 +133,15 @@ int ImToolCommands::run(const std::vector<std::string>& command, const ImToolOpt
     throw std::invalid_argument("unknown command " + name);
 }
 
-std::shared_ptr<ImToolSession> ImToolCommands::signIn(const std::string& user) const
+// With --timeout, the server's confirmation of what was sent is awaited as long as the command waits: a busy
+// server takes thousands of texts slower than the application's own limit for one.
+std::shared_ptr<ImToolSession> ImToolCommands::signIn(const std::string& user, const ImToolOptions& options) const
 {
     const auto password = accounts_.password(user);
     if (!password) throw ImToolError("the data folder has no IM password for " + user);
-    return ImToolSession::signIn(settings_, user, *password, kDefaultTimeout);
+    svc::XmppSettings settings = settings_;
+    if (options.timeout) settings.sendTimeoutSeconds = static_cast<int>(options.timeout->count());
+    return ImToolSession::signIn(settings, user, *password, kDefaultTimeout);
 }
 
 Seconds ImToolCommands::timeout(const ImToolOptions& options) const
@@ -147,7 +151,7 @@ Seconds ImToolCommands::timeout(const ImToolOptions& options) const
 
 int ImToolCommands::send(const ImToolOptions& options, const std::string& to, const svc::ImMessage& draft)
 {
-    auto session = signIn(options.as);
+    auto session = signIn(options.as, options);
     const svc::ImMessage message = session->sendAndWait(draft, timeout(options));
     out_ << nlohmann::json{{"event", "sent"}, {"id", message.messageId}, {"to", to}, {"text", message.text}}.dump() << "\n";
     return 0;
@@ -162,7 +166,7 @@ int ImToolCommands::sendMany(const ImToolOptions& options, const std::string& to
     if (used != count.size() || many < 1 || many > 100000) throw std::invalid_argument("send-many takes 1 to 100000 texts");
     std::vector<svc::ImMessage> drafts;
     for (long i = 1; i <= many; ++i) drafts.push_back(draftTo(to, svc::ImMessageBody::textBody(text + " " + std::to_string(i))));
-    auto session = signIn(options.as);
+    auto session = signIn(options.as, options);
     session->sendAllAndWait(drafts, timeout(options));
     out_ << nlohmann::json{{"event", "sent"}, {"to", to}, {"count", many}}.dump() << "\n";
     return 0;
@@ -212,7 +216,7 @@ svc::ImMessage ImToolCommands::notice(const std::string& to, const std::string& 
 
 int ImToolCommands::request(const ImToolOptions& options, const std::string& to, const std::string& message)
 {
-    auto session = signIn(options.as);
+    auto session = signIn(options.as, options);
     session->buddyOperation([&](auto done) { session->im().addBuddy(to, message, done); }, "the request to " + to,
                             timeout(options));
     out_ << nlohmann::json{{"event", "requested"}, {"to", to}, {"message", message}}.dump() << "\n";
@@ -221,7 +225,7 @@ int ImToolCommands::request(const ImToolOptions& options, const std::string& to,
 
 int ImToolCommands::accept(const ImToolOptions& options, const std::string& from)
 {
-    auto session = signIn(options.as);
+    auto session = signIn(options.as, options);
     const auto requested = [&] {
         return std::any_of(session->requests.begin(), session->requests.end(),
                            [&](const ImToolRequest& request) { return request.from == from; });
@@ -236,8 +240,8 @@ int ImToolCommands::accept(const ImToolOptions& options, const std::string& from
 // A asks B, B accepts, and A's client answers B's subscription by itself: both end as friends.
 int ImToolCommands::befriend(const ImToolOptions& options, const std::string& a, const std::string& b)
 {
-    auto first = signIn(a);
-    auto second = signIn(b);
+    auto first = signIn(a, options);
+    auto second = signIn(b, options);
     const auto friends = [](const ImToolSession& session, const std::string& other) {
         return std::any_of(session.buddies.begin(), session.buddies.end(), [&](const svc::ImBuddy& buddy) {
             return buddy.userName == other && buddy.followState == svc::ImFollowState::Both;
@@ -269,7 +273,7 @@ int ImToolCommands::befriend(const ImToolOptions& options, const std::string& a,
 // (status 0; at once when a stored one did) or the timeout (status 1).
 int ImToolCommands::receive(const ImToolOptions& options)
 {
-    auto session = signIn(options.as);
+    auto session = signIn(options.as, options);
     std::size_t printed = 0, requestsPrinted = 0;
     bool found = false;
     const auto drain = [&] {

@@ -30,7 +30,7 @@ public:
     int run(const std::vector<std::string>& command, const ImToolOptions& options);
 
 private:
-    std::shared_ptr<ImToolSession> signIn(const std::string& user) const;
+    std::shared_ptr<ImToolSession> signIn(const std::string& user, const ImToolOptions& options) const;
     std::chrono::seconds timeout(const ImToolOptions& options) const;
     void sent(const svc::ImMessage& message);
     int send(const ImToolOptions& options, const std::string& to, const svc::ImMessage& draft);
