@@ -63,6 +63,7 @@ AppDelegate::~AppDelegate()
 {
     viewController_.reset();
     window_.reset();
+    CoreServices::stop(); // the transfers leave with the request manager they joined at launch
     RequestManager::releaseInstance();
     DataSource::releaseInstance();
     EVImageCache::purgeSharedImageCache();

@@ -8,7 +8,6 @@
 #include "core/AppSetting.h"
 #include "core/CoreServices.h"
 #include "core/DataSource.h"
-#include "core/request/RequestManager.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -17,6 +16,7 @@
 #include "schoolserver/AccountStore.h"
 #include "schoolserver/SmsSender.h"
 #include "core/ScreenMakers.h"
+#include "SharedStateReset.h"
 #include "support/ScreenTest.h"
 #include "support/TempDir.h"
 #include "support/TextInputDriver.h"
@@ -50,8 +50,9 @@ protected:
         CoreServices::start();
         writeAccounts(kParentPhone);
     }
-    // The shared request manager outlives the test: screens of this test must not hear the next one's replies.
-    ~AccountScreenTest() override { RequestManager::sharedRequestManager()->removeAllDelegate(); }
+    // The process-wide services and records go with the test: the next one starts from its own home, not from
+    // the shelf or the account a log-out here left.
+    ~AccountScreenTest() override { shelltest::SharedStateReset::forget(); }
 
     // The data folder's accounts.json with the pupil "demo" (parent phone `phone`) and the account actions.
     void writeAccounts(const std::string& phone)

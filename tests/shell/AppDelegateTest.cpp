@@ -2,8 +2,8 @@
 // the saves on going to the background and on termination, URLs and share reports.
 #include "core/AppInfo.h"
 #include "core/AppSetting.h"
+#include "core/CoreServices.h"
 #include "core/DataSource.h"
-#include "core/request/RequestManager.h"
 #include "exams/views/MPUtils.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Configuration.h"
@@ -16,8 +16,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
-#include "core/ScreenMakers.h"
 #include "shell/SplashViewController.h"
+#include "SharedStateReset.h"
 #include "support/ScreenTest.h"
 
 #include <algorithm>
@@ -67,9 +67,7 @@ protected:
         services::ShareService::install(previousShare);
         services::Analytics::install(previousAnalytics);
         AppInfo::setBundleVersion(bundleVersion_);
-        RequestManager::releaseInstance();
-        DataSource::releaseInstance();
-        ScreenMakers::reset();
+        SharedStateReset::forget();
     }
     static AppSetting& setting() { return *DataSource::sharedDataSource()->appSetting(); }
     std::shared_ptr<svc::LocalNotificationCenter> center() { return driver().app().localNotifications(); }
@@ -189,6 +187,24 @@ TEST_F(AppDelegateTest, TwoBackgroundSavesLeaveTheSameStateAndTerminationSaves)
     driver().app().terminate();
     DataSource::releaseInstance();
     EXPECT_EQ(DataSource::sharedDataSource()->appInfo()->userName, "after");
+}
+
+// The transfers a launch starts join the request manager of that launch: a delegate that goes takes them along,
+// so that the next launch attaches new ones to the request manager it finds.
+TEST_F(AppDelegateTest, ADelegateThatGoesStopsTheTransfersItsLaunchStarted)
+{
+    driver().app().launch();
+    const auto firstTransfers = CoreServices::transferCenter();
+    ASSERT_TRUE(firstTransfers);
+    driver().app().setDelegate(nullptr);
+    delegate.reset();
+    EXPECT_FALSE(CoreServices::transferCenter());
+
+    delegate = std::make_shared<AppDelegate>();
+    driver().app().setDelegate(delegate);
+    driver().app().launch();
+    ASSERT_TRUE(CoreServices::transferCenter());
+    EXPECT_NE(CoreServices::transferCenter(), firstTransfers);
 }
 
 TEST_F(AppDelegateTest, UrlsAreAnsweredAndShareReportsShowOneAlert)

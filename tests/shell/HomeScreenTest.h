@@ -9,7 +9,6 @@
 #include "core/CoreServices.h"
 #include "core/DataSource.h"
 #include "core/Lesson.h"
-#include "core/request/RequestManager.h"
 #include "core/vocabulary/TwoMinutesInfo.h"
 #include "host/qt/QtImageCodec.h"
 #include "host/qt/QtTestApp.h"
@@ -20,6 +19,7 @@
 #include "shell/MainViewController.h"
 #include "core/ScreenMakers.h"
 #include "support/FakeImClient.h"
+#include "SharedStateReset.h"
 #include "support/ScreenTest.h"
 
 #include <algorithm>
@@ -41,11 +41,7 @@ protected:
     }
     ~HomeScreenTest() override
     {
-        CoreServices::stop();
-        RequestManager::releaseInstance();
-        DataSource::releaseInstance();
-        TwoMinutesInfo::releaseInstance();
-        ScreenMakers::reset();
+        shelltest::SharedStateReset::forget();
         svc::ImClient::setShared(nullptr);
         net::Reachability::setFixedAnswer(std::nullopt);
         ui::ImageCodec::install(nullptr);

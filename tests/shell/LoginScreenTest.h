@@ -7,7 +7,6 @@
 
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
-#include "core/request/RequestManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
@@ -16,6 +15,7 @@
 #include "shell/LoginViewController.h"
 #include "core/ScreenMakers.h"
 #include "support/FakeImClient.h"
+#include "SharedStateReset.h"
 #include "support/ScreenTest.h"
 
 #include <memory>
@@ -53,9 +53,7 @@ protected:
     ~LoginScreenTest() override
     {
         svc::ImClient::setShared(nullptr);
-        RequestManager::releaseInstance();
-        DataSource::releaseInstance();
-        ScreenMakers::reset();
+        SharedStateReset::forget();
         schoolB.stop();
     }
 

@@ -548,6 +548,7 @@ TEST(LoginScreenSizesTest, ATabletSetsTheFormInItsLargerTypeOnTallerRowsAndAPhon
         SCOPED_TRACE(tablet);
         testsupport::ScreenEnvironment env(
             {tablet ? ui::Device::tablet768x1024() : ui::Device::phone320x568(), "Asia/Shanghai"});
+        const SharedStateReset reset;
         env.driver().showInNavigation(std::make_shared<LoginViewController>());
         testsupport::UiDriver& ui = env.driver();
         const auto* title = dynamic_cast<const ui::Label*>(ui.findByText("Parlora"));
@@ -588,6 +589,7 @@ TEST(LoginNameListTest, ATabletSetsTheNamesInTheFieldsTypeAcrossTheirRowsAndAPho
         SCOPED_TRACE(tablet);
         testsupport::ScreenEnvironment env(
             {tablet ? ui::Device::tablet768x1024() : ui::Device::phone320x568(), "Asia/Shanghai"});
+        const SharedStateReset reset;
         DataSource::sharedDataSource()->userNames["demo1"] = {"alexandrina.w"};
         auto parent = ui::make<ui::View>(env.driver().window().bounds());
         env.driver().window().addSubview(parent);

@@ -1,9 +1,10 @@
 // Entering the main container in each of its four variants, with a scripted IM client.
 
+#include "SharedStateReset.h"
+
 #include "core/AppInfo.h"
 #include "core/CoreServices.h"
 #include "core/DataSource.h"
-#include "core/request/RequestManager.h"
 #include "messaging/ApplyFriendViewController.h"
 #include "messaging/MessagingScreens.h"
 #include "messaging/MineChallengeViewController.h"
@@ -78,11 +79,8 @@ public:
     ~Entry()
     {
         fnd::NotificationCenter::defaultCenter().removeObserver(recountObserver_);
-        CoreServices::stop();
-        RequestManager::releaseInstance();
-        DataSource::releaseInstance();
-        MessagingScreens::clearNoticeLists();
-        ScreenMakers::reset();
+        MessagingScreens::releaseNoticeLists();
+        shelltest::SharedStateReset::forget();
         NoticeStore::setShared(nullptr);
         svc::ImClient::setShared(nullptr);
     }

@@ -313,6 +313,7 @@ TEST(RegisterLayoutTest, TheSubmitButtonsTitleIsSetForTheDevicesButton)
         testsupport::ScreenEnvironment::Options options;
         options.device = c.device;
         testsupport::ScreenEnvironment env(options);
+        const shelltest::SharedStateReset reset;
         auto screen = std::make_shared<RegisterViewController>();
         env.driver().showInNavigation(screen);
         env.driver().settle();

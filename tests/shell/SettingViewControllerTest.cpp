@@ -51,7 +51,6 @@ protected:
     ~SettingScreenTest() override
     {
         services::Analytics::install(previousAnalytics);
-        ScreenMakers::reset();
         svc::ImClient::setShared(nullptr);
     }
 

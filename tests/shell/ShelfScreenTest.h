@@ -11,7 +11,6 @@
 #include "core/DataSource.h"
 #include "core/Lesson.h"
 #include "core/StoragePaths.h"
-#include "core/request/RequestManager.h"
 #include "core/transfer/EVImageCache.h"
 #include "core/zip/ZipArchive.h"
 #include "platform/foundation/StorageFolders.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/TableView.h"
 #include "core/ScreenMakers.h"
 #include "listening/LessonCell.h"
+#include "SharedStateReset.h"
 #include "support/ScreenTest.h"
 #include "support/TempDir.h"
 
@@ -77,11 +77,8 @@ protected:
     }
     ~ShelfScreenTest() override
     {
-        CoreServices::stop();
-        RequestManager::releaseInstance();
-        DataSource::releaseInstance();
+        SharedStateReset::forget();
         EVImageCache::purgeSharedImageCache();
-        ScreenMakers::reset();
         net::Reachability::setFixedAnswer(std::nullopt);
         ui::ImageCodec::install(nullptr);
     }

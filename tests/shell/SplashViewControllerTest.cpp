@@ -2,7 +2,6 @@
 #include "core/AppInfo.h"
 #include "core/CHKeychain.h"
 #include "core/DataSource.h"
-#include "core/request/RequestManager.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/foundation/UserDefaults.h"
@@ -12,9 +11,9 @@
 #include "platform/ui/SideMenuController.h"
 #include "shell/LoginViewController.h"
 #include "shell/NewFeatureController.h"
-#include "core/ScreenMakers.h"
 #include "shell/SplashViewController.h"
 #include "support/FakeImClient.h"
+#include "SharedStateReset.h"
 #include "support/ScreenTest.h"
 
 #include <gtest/gtest.h>
@@ -75,9 +74,7 @@ protected:
     {
         svc::ImClient::setShared(nullptr);
         AppInfo::setBundleVersion(bundleVersion_);
-        RequestManager::releaseInstance();
-        DataSource::releaseInstance();
-        ScreenMakers::reset();
+        SharedStateReset::forget();
     }
     static AppInfo& account() { return *DataSource::sharedDataSource()->appInfo(); }
     static std::string greetingPath(const char* name)
