@@ -180,6 +180,8 @@ void YCSpokenViewController::updateRecordProgress()
 void YCSpokenViewController::audioRecorderDidFinishRecording(media::AudioRecorder&, bool successfully)
 {
     if (!successfully || isConfirm_ || (player_ && player_->isPlaying())) return;
+    // No new recording while the verdict is judged and spoken: its playback would be the file being recorded.
+    recordButton_->setEnabled(false);
     playTick_->resume();
     session().setCategory(media::AudioSession::Category::Playback);
     session().overrideOutputToSpeaker(true);
@@ -226,6 +228,7 @@ void YCSpokenViewController::judgeVolume()
 void YCSpokenViewController::promptEnded()
 {
     judge_.clear();
+    recordButton_->setEnabled(true);
     if (!isConfirm_) playRecording();
 }
 

@@ -27,6 +27,7 @@
 #include "vocabulary/WordRoundLayout.h"
 #include "vocabulary/WordVoiceInput.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -217,8 +218,8 @@ void StudyWordsController::setupSubViews()
         option.setTitle(kLetters[i] + (i < word.options.size() ? word.options[i] : std::string()));
         option.setTitleColor(ui::Color::black());
         option.setAlpha(1);
-        option.setEnabled(true);
     }
+    ruledOut_.clear();
     const std::string picture = WordMediaPreloader::pictureFile(*round_, word);
     std::error_code ignored;
     layout_->wordIcon->setImage(std::filesystem::exists(picture, ignored) ? ui::Image::fromFile(picture)
@@ -237,7 +238,25 @@ void StudyWordsController::setupSubViews()
     }
     layout_->rightWordsCount->setText(std::to_string(right));
     layout_->praticeWordsCount->setText(std::to_string(practised));
-    isClicked_ = true;
+    setAnswerable(true);
+}
+
+void StudyWordsController::setAnswerable(bool answerable, const ui::Button* verdict)
+{
+    isClicked_ = answerable;
+    for (const auto& option : layout_->answerButtons)
+        option->setEnabled((answerable || option.get() == verdict) && !isRuledOut(*option));
+}
+
+bool StudyWordsController::isRuledOut(const ui::Button& option) const
+{
+    return std::ranges::find(ruledOut_, &option) != ruledOut_.end();
+}
+
+void StudyWordsController::ruleOut(ui::Button& option)
+{
+    ruledOut_.push_back(&option);
+    option.setEnabled(false);
 }
 
 void StudyWordsController::countDownEvent()
@@ -264,7 +283,7 @@ void StudyWordsController::stopCountDown()
 void StudyWordsController::answerBtnClick(ui::Button& button)
 {
     if (!isClicked_ || !wordRemains()) return;
-    isClicked_ = false;
+    setAnswerable(false, &button);
     const bool right = chosenWord(button) == currentWord().wordEN;
     if (mode() == TwoMinutesInfo::TwoMinutesModeStudy)
         studyMode(button, right);
@@ -280,7 +299,7 @@ void StudyWordsController::studyMode(ui::Button& button, bool right)
         tally_.totalScore += perScore_;
         showChange(kRed);
         button.setTitleColor(kRed);
-        button.setEnabled(false);
+        ruleOut(button);
         const bool changed = perScore_ != 0;
         auto weakLabel = std::weak_ptr<ui::Label>(layout_->scoreLabel);
         ui::ViewAnimator::shared().animate(0.4, [&] {
@@ -357,9 +376,9 @@ void StudyWordsController::gameMode(ui::Button& button, bool right)
         tally_.totalScore += perScore_;
         showChange(kRed);
         button.setTitleColor(kRed);
-        button.setEnabled(false);
+        ruleOut(button);
         clearStars();
-        isClicked_ = true;
+        setAnswerable(true);
     }
     const bool changed = perScore_ != 0;
     std::weak_ptr<StudyWordsController> weak = self();
@@ -478,11 +497,10 @@ void StudyWordsController::_nextSentence()
     if (isRight_ && i < n && tally_.secondsCountDown >= 1) {
         setupSubViews();
         isRight_ = false;
-        isClicked_ = true;
         return;
     }
     if (i != n && (tally_.secondsCountDown != 0 || !isRight_)) {
-        isClicked_ = true;
+        setAnswerable(true);
         return;
     }
     endRound();
@@ -500,7 +518,7 @@ void StudyWordsController::endRound()
                         challenge ? round_->challenge->demandId : "request");
     round_->exerciseIndex = tally_.position;
     started_ = false;
-    isClicked_ = true;
+    setAnswerable(true);
     if (current == TwoMinutesInfo::TwoMinutesModeStudy) {
         auto result = std::make_shared<PracticeResultController>();
         result->setResult(loadResult_);
@@ -534,7 +552,7 @@ void StudyWordsController::btnUp()
     if (voice_->releaseInside() != WordVoiceInput::Release::Recognise) return;
     // Like a tap, an answer counts only while the word on screen waits for one (not during its sounds).
     if (!isClicked_ || !wordRemains()) return;
-    isClicked_ = false;
+    setAnswerable(false);
     checkAnswerWithVoice(recogniser_->recognise(currentWord().options, WordVoiceInput::recordingPath().string()));
 }
 
@@ -569,6 +587,7 @@ void StudyWordsController::spokenWordFinished(ui::Color colour)
     showChange(colour);
     layout_->scoreLabel->setAlpha(perScore_ != 0 ? 1 : 0);
     ui::Button* named = optionOfWord();
+    setAnswerable(false, named);
     for (const auto& option : layout_->answerButtons) {
         if (option.get() == named) option->setTitleColor(colour);
         else option->setAlpha(0);
@@ -581,7 +600,7 @@ void StudyWordsController::spokenAttemptFailed()
     isRight_ = false;
     std::vector<std::shared_ptr<ui::Button>> shown;
     for (const auto& option : layout_->answerButtons) {
-        if (!option->isEnabled()) continue;  // an option faded by a wrong tap stays faded
+        if (isRuledOut(*option)) continue;  // an option faded by a wrong tap stays faded
         option->setTitleColor(kRed);
         shown.push_back(option);
     }

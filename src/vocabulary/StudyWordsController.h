@@ -92,6 +92,12 @@ private:
     void startRound();
     void hideHud();
     void setupSubViews();
+    // Whether the word on screen takes an answer. While it does not (its feedback sounds or shows) the options
+    // are disabled, and look so, but for `verdict`, the option whose colour tells the verdict; an option ruled
+    // out by a wrong answer stays disabled until the next word.
+    void setAnswerable(bool answerable, const ui::Button* verdict = nullptr);
+    bool isRuledOut(const ui::Button& option) const;
+    void ruleOut(ui::Button& option);
     void countDownEvent();
     void stopCountDown();
     void answerBtnClick(ui::Button& button);
@@ -137,6 +143,7 @@ private:
     bool isRight_ = false;
     bool Answerflag_ = false;
     bool isClicked_ = false;
+    std::vector<const ui::Button*> ruledOut_; // the options of the word on screen that a wrong answer faded
     bool started_ = false;
     std::shared_ptr<StudyGameResult> loadResult_;
 

@@ -65,6 +65,40 @@ TEST_F(WordRoundTest, StudyRoundScoresTappedAnswersAndEndsWhenItsWordsAreUsed)
     EXPECT_EQ(info()->exerciseIndex, 3);
 }
 
+// Which options take a tap (enabled, and painted so) while an answer's feedback sounds and after it: in a study
+// round none but the one telling the verdict until the sound ends, a wrongly tapped one not until the next word.
+TEST_F(WordRoundTest, OptionsAreDisabledWhileTheAnswerSoundsAndAWrongOneUntilTheNextWord)
+{
+    struct Case {
+        const char* name;
+        std::uint64_t mode;
+        bool right;
+        std::vector<bool> whileSounding; // options A-D just after the tap, with the right one at A
+        std::vector<bool> afterwards;    // once the sound has ended (a right answer: the next word's)
+    };
+    const Case cases[] = {
+        {"study, wrong", TwoMinutesInfo::TwoMinutesModeStudy, false, {false, false, false, false}, {true, false, true, true}},
+        {"study, right", TwoMinutesInfo::TwoMinutesModeStudy, true, {true, false, false, false}, {true, true, true, true}},
+        {"game, wrong", TwoMinutesInfo::TwoMinutesModeGame, false, {true, false, true, true}, {true, false, true, true}},
+        {"game, right", TwoMinutesInfo::TwoMinutesModeGame, true, {true, false, false, false}, {true, true, true, true}},
+    };
+    const auto expectOptions = [this](const std::vector<bool>& enabled) {
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(option(i).isEnabled(), enabled[std::size_t(i)]) << "option " << i;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startRound({2, 2}, c.mode);
+        expectOptions({true, true, true, true});
+        ASSERT_TRUE(c.right ? tapRight() : tapWrong());
+        expectOptions(c.whileSounding);
+        driver().advance(1);
+        EXPECT_EQ(text("translationContent"), c.right ? "[2] 词1" : "[1] 词0");
+        expectOptions(c.afterwards);
+        navigation->popToRootViewController(false);
+        driver().settle();
+    }
+}
+
 TEST_F(WordRoundTest, CountdownShowsTwoDigitsStopsAtZeroAndTheNextFinishedWordEndsTheRound)
 {
     startRound({2, 2, 2, 2, 2});

@@ -71,6 +71,7 @@ TEST_F(DeviceChecksTest, TheConfirmButtonFollowsTheLatestVerdict)
     EXPECT_EQ(spoken->remindAudio()->path(), promptPath("small.mp3"));
     EXPECT_TRUE(spoken->remindAudio()->isPlaying());
     EXPECT_EQ(imageOf(spoken->recordAudioProgress()), "yc_prepareTest_record_unselected");
+    EXPECT_FALSE(spoken->recordButton().isEnabled()) << "no new recording while the verdict speaks";
 
     // The prompt ends, then the recording plays back with the playback button off.
     driver().advance(spoken->remindAudio()->duration() + 0.1);
@@ -78,6 +79,7 @@ TEST_F(DeviceChecksTest, TheConfirmButtonFollowsTheLatestVerdict)
     EXPECT_TRUE(spoken->audioPlayer()->isPlaying());
     EXPECT_EQ(spoken->audioPlayer()->path(), YCSpokenViewController::recordingPath().string());
     EXPECT_FALSE(spoken->playAudioButton().isEnabled());
+    EXPECT_TRUE(spoken->recordButton().isEnabled()) << "a new recording may stop the playback";
     EXPECT_EQ(imageOf(spoken->playAudioProgress()), "yc_prepareTest_stoprecord");
     driver().advance(1);
     EXPECT_GT(spoken->playAudioProgress().progress(), 0.1f);
@@ -129,6 +131,7 @@ TEST_F(DeviceChecksTest, AMissingPromptPlaysTheRecordingAtOnce)
     recordWith(tone(0.2));
     EXPECT_EQ(spoken->remindLabel().text(), "声音正常");
     EXPECT_TRUE(spoken->confirmBtn().isEnabled());
+    EXPECT_TRUE(spoken->recordButton().isEnabled());
     ASSERT_TRUE(spoken->audioPlayer());
     EXPECT_TRUE(spoken->audioPlayer()->isPlaying());
 }

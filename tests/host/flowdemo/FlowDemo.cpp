@@ -1,11 +1,13 @@
 // A small application for the flow runner's tests: a name field, a greeting alert, a label that follows
-// the answer, a segmented control and a picker wheel whose choices a label shows, a second screen
-// behind a navigation bar, a screen whose bar offers no way back, and the screens of the touch steps and the camera (GesturesScreen). Run it as
-// `flowdemo --flow FLOW.yaml`.
+// the answer, a segmented control and a picker wheel whose choices a label shows, a button that rests
+// disabled for a second after each tap and one never enabled, a second screen behind a navigation bar, a
+// screen whose bar offers no way back, and the screens of the touch steps and the camera (GesturesScreen).
+// Run it as `flowdemo --flow FLOW.yaml`.
 
 #include "DemoViews.h"
 #include "GesturesScreen.h"
 #include "host/qt/QtHost.h"
+#include "platform/foundation/Timer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -66,9 +68,30 @@ protected:
             }), true);
         }, ui::TouchUpInside);
         addChoices(root);
+        addRest(root);
     }
 
 private:
+    // A button that counts its taps and then rests, disabled, for a second (a tap while it rests is lost), and
+    // one that is never enabled.
+    void addRest(ui::View& root)
+    {
+        auto rested = flowdemo::label({210, 467, 100, 30}, "rested 0", root);
+        button("Asleep", {110, 460, 90, 44}, root)->setEnabled(false);
+        auto rest = button("Rest", {20, 460, 90, 44}, root);
+        std::weak_ptr<ui::Label> weakRested = rested;
+        std::weak_ptr<ui::Button> weakRest = rest;
+        rest->addTarget([this, weakRested, weakRest](ui::Control& control) {
+            if (auto l = weakRested.lock()) l->setText("rested " + std::to_string(++rests_));
+            control.setEnabled(false);
+            resting_ = fnd::Timer::schedule(std::chrono::seconds(1), false, [weakRest] {
+                if (auto b = weakRest.lock()) b->setEnabled(true);
+            });
+        }, ui::TouchUpInside);
+    }
+
+    int rests_ = 0;
+    std::shared_ptr<fnd::Timer> resting_;
     // A drink chosen by its segment and a colour on a wheel of three rows, both shown by one label.
     void addChoices(ui::View& root)
     {

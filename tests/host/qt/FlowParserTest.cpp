@@ -181,6 +181,20 @@ TEST(FlowParserTest, AHoldNamesAScreenshotInsideTheScreenshotFolder)
     }
 }
 
+TEST(FlowParserTest, AWaitForWaitsForATextShownOrForItEnabled)
+{
+    const auto flow = FlowParser::parse("- waitFor: {visible: Home}\n"
+                                        "- waitFor: {enabled: \"A. apple\", timeout: 2.5}\n");
+    ASSERT_TRUE(flow.error.empty()) << flow.error;
+    ASSERT_EQ(flow.steps.size(), 2u);
+    EXPECT_EQ(flow.steps[0].kind, FlowStep::Kind::WaitFor);
+    EXPECT_EQ(flow.steps[0].describe(), "waitFor \"Home\" within 10 s");
+    EXPECT_EQ(flow.steps[1].kind, FlowStep::Kind::WaitForEnabled);
+    EXPECT_EQ(flow.steps[1].text, "A. apple");
+    EXPECT_EQ(flow.steps[1].seconds, 2.5);
+    EXPECT_EQ(flow.steps[1].describe(), "waitFor \"A. apple\" enabled within 2.5 s");
+}
+
 TEST(FlowParserTest, EveryMalformedStepIsReportedWithItsOwnLine)
 {
     struct Case {
@@ -194,6 +208,10 @@ TEST(FlowParserTest, EveryMalformedStepIsReportedWithItsOwnLine)
         {"tapOn: {point: \"1;2\"}", "point must read"},
         {"waitFor: {visible: x, after: 2}", "waitFor does not take after"},
         {"waitFor: {visible: [x]}", "visible needs a text"},
+        {"waitFor: {enabled: [x]}", "enabled needs a text"},
+        {"waitFor: {visible: x, enabled: x}", "waitFor needs {visible: \"TEXT\"} or {enabled: \"TEXT\"}"},
+        {"waitFor: {timeout: 3}", "waitFor needs {visible: \"TEXT\"} or {enabled: \"TEXT\"}"},
+        {"waitFor: {enabled: x, timeout: -1}", "timeout cannot be negative"},
         {"wait: soon", "wait needs a number"},
         {"wait: .inf", "wait is too large"},
         {"waitFor: {visible: x, timeout: 1e10}", "timeout is too large"},

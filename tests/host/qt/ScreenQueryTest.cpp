@@ -1,7 +1,9 @@
 // Where the flow runner finds and touches what a person sees: a card of a list scrolled partly under the list's
-// top edge, where a title bar stands, is seen and tapped only in the part the list still draws.
+// top edge, where a title bar stands, is seen and tapped only in the part the list still draws; a view shown
+// inside a disabled control is seen but not enabled.
 #include "host/qt/flow/ScreenQuery.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "support/UiDriver.h"
 
@@ -68,6 +70,40 @@ TEST(ScreenQueryTest, ACardScrolledWhollyOutOfTheListIsNotSeenThoughItsPlaceIsOn
     const auto spots = ScreenQuery::showing("cover");
     ASSERT_EQ(spots.size(), 1u);
     EXPECT_DOUBLE_EQ(spots[0].area.size.height, 200);
+}
+
+TEST(ScreenQueryTest, AViewIsEnabledUnlessItOrAControlHoldingItIsDisabled)
+{
+    struct Case {
+        const char* name;
+        bool buttonEnabled;
+        bool holderEnabled;
+        bool labelEnabled; // a label on the button
+    };
+    const Case cases[] = {
+        {"all enabled", true, true, true},
+        {"the button disabled", false, true, false},
+        {"the control holding the button disabled", true, false, false},
+    };
+    for (const Case& c : cases) {
+        testsupport::UiDriver ui;
+        auto holder = ui::make<ui::Control>(ui::Rect{0, 100, 320, 100});
+        auto button = ui::make<ui::Button>(ui::Rect{10, 10, 200, 44});
+        button->setTitle("A. apple");
+        auto label = ui::make<ui::Label>(ui::Rect{0, 0, 60, 20}, "on it");
+        button->addSubview(label);
+        holder->addSubview(button);
+        ui.window().addSubview(holder);
+        button->setEnabled(c.buttonEnabled);
+        holder->setEnabled(c.holderEnabled);
+        ui.settle();
+        const auto titles = ScreenQuery::showing("A. apple");
+        const auto labels = ScreenQuery::showing("on it");
+        ASSERT_EQ(titles.size(), 1u) << c.name << ": a disabled button is still seen";
+        ASSERT_EQ(labels.size(), 1u) << c.name;
+        EXPECT_EQ(ScreenQuery::isEnabled(titles[0]), c.buttonEnabled && c.holderEnabled) << c.name;
+        EXPECT_EQ(ScreenQuery::isEnabled(labels[0]), c.labelEnabled) << c.name;
+    }
 }
 
 } // namespace screen_query_test

@@ -191,6 +191,18 @@ FlowStep drag(const YAML::Node& value, const YAML::Node& step)
     return s;
 }
 
+// `waitFor: {visible: TEXT, timeout: S}` or `waitFor: {enabled: TEXT, timeout: S}`, ten seconds unless said
+// otherwise.
+FlowStep waitFor(const YAML::Node& value, const YAML::Node& step)
+{
+    if (!value.IsMap() || !value["visible"] == !value["enabled"])
+        throw BadStep(lineOf(step), "waitFor needs {visible: \"TEXT\"} or {enabled: \"TEXT\"}");
+    onlyKeys(value, "waitFor", {"visible", "enabled", "timeout"});
+    const double timeout = value["timeout"] ? seconds(value["timeout"], "timeout") : 10;
+    if (value["enabled"]) return {Kind::WaitForEnabled, scalar(value["enabled"], "enabled"), 0, {}, timeout};
+    return {Kind::WaitFor, scalar(value["visible"], "visible"), 0, {}, timeout};
+}
+
 FlowStep readStep(const YAML::Node& step)
 {
     if (step.IsScalar() && step.as<std::string>() == "back") return {Kind::Back};
@@ -210,12 +222,7 @@ FlowStep readStep(const YAML::Node& step)
     if (key == "back") return {Kind::Back};
     if (key == "wait") return {Kind::Wait, {}, 0, {}, seconds(value, "wait")};
     if (key == "takeScreenshot") return {Kind::TakeScreenshot, screenshotName(value)};
-    if (key == "waitFor") {
-        if (!value.IsMap() || !value["visible"]) throw BadStep(lineOf(step), "waitFor needs {visible: \"TEXT\"}");
-        onlyKeys(value, "waitFor", {"visible", "timeout"});
-        const double timeout = value["timeout"] ? seconds(value["timeout"], "timeout") : 10;
-        return {Kind::WaitFor, scalar(value["visible"], "visible"), 0, {}, timeout};
-    }
+    if (key == "waitFor") return waitFor(value, step);
     if (key == "inputText" && value.IsMap()) {
         onlyKeys(value, "inputText", {"lastWordOf"});
         FlowStep s{Kind::InputText};

@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -237,6 +238,10 @@ void FlowRunner::run(const FlowStep& step)
     case Kind::WaitFor:
         return await([text] { return !ScreenQuery::showing(text).empty(); },
                      step.kind == Kind::WaitFor ? step.seconds : kLookSeconds, [this] { passed(); }, [] { return std::string("not on screen"); });
+    case Kind::WaitForEnabled:
+        return await([text] { return std::ranges::any_of(ScreenQuery::showing(text), ScreenQuery::isEnabled); },
+                     step.seconds, [this] { passed(); },
+                     [text] { return std::string(ScreenQuery::showing(text).empty() ? "not on screen" : "not enabled"); });
     case Kind::AssertNotVisible:
         return await([text] { return ScreenQuery::showing(text).empty(); }, kLookSeconds, [this] { passed(); },
                      [] { return std::string("still on screen"); });

@@ -22,6 +22,7 @@ std::string FlowStep::describe() const
     case Kind::AssertVisible: out << "assertVisible \"" << text << "\""; break;
     case Kind::AssertNotVisible: out << "assertNotVisible \"" << text << "\""; break;
     case Kind::WaitFor: out << "waitFor \"" << text << "\" within " << seconds << " s"; break;
+    case Kind::WaitForEnabled: out << "waitFor \"" << text << "\" enabled within " << seconds << " s"; break;
     case Kind::Wait: out << "wait " << seconds << " s"; break;
     case Kind::TakeScreenshot: out << "takeScreenshot " << text; break;
     case Kind::Microphone:

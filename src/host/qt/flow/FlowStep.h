@@ -14,7 +14,8 @@ struct FlowStep {
         TakeScreenshot, Microphone, Alert,
         RunFlow, // `runFlow: FILE.yaml`: read files put the included steps in its place
         Hold, Swipe, Drag, DragPoint, Camera,
-        ScrollUntilVisible // swipes on a view until a text shows, a given number of times at most
+        ScrollUntilVisible, // swipes on a view until a text shows, a given number of times at most
+        WaitForEnabled      // waits until a view showing a text takes touches: no disabled control holds it
     };
     Kind kind = Kind::Wait;
     std::string text{};   // what to find, type, press, name or open

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -182,6 +183,13 @@ const ui::View* ScreenQuery::coveringView(const Spot& spot)
     if (!hit || related(*hit, *spot.view)) return nullptr;
     if (window != spot.view->window()) return windowIndex(window) > windowIndex(spot.view->window()) ? hit : nullptr;
     return drawnOver(*hit, *spot.view) ? hit : nullptr;
+}
+
+bool ScreenQuery::isEnabled(const Spot& spot)
+{
+    for (const ui::View* v = spot.view; v; v = v->superview())
+        if (const auto* control = dynamic_cast<const ui::Control*>(v); control && !control->isEnabled()) return false;
+    return true;
 }
 
 bool ScreenQuery::tap(const ui::View& view) { return tap(Spot{&view, drawnPart(view, view.bounds())}); }

@@ -35,6 +35,9 @@ public:
     static bool tapAt(ui::Point point);
     static bool tap(const Spot& spot);
     static bool tap(const ui::View& view);
+    // Whether the spot's view takes touches as far as the kit's controls go: neither it nor a view holding it
+    // is a disabled control.
+    static bool isEnabled(const Spot& spot);
     // The view a touch at the spot would reach instead of the spot's own view (nor one inside it, nor one
     // holding it); nullptr when the touch reaches the spot.
     static const ui::View* coveringView(const Spot& spot);
