@@ -16,6 +16,7 @@
 #include "shell/SplashViewController.h"
 #include "support/FakeImClient.h"
 #include "support/ScreenTest.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +185,7 @@ TEST_F(SplashTest, AWithheldAddressAsksTheServerAndTheGreetingWaitsForTheAnswer)
         held.stall = true;
         server().setReply("genUniqueMac", held);
         launch(c.address);
-        ASSERT_TRUE(server().waitForRequests(1, std::chrono::seconds(10)));
+        ASSERT_TRUE(server().waitForRequests(1, testsupport::kPatience));
         EXPECT_EQ(server().requests()[0].action, "genUniqueMac");
         EXPECT_EQ(server().requests()[0].paras, nlohmann::json({"I"}));
         driver().advance(0.5);
