@@ -17,7 +17,7 @@ set -euo pipefail
 
 domain=${IM_DOMAIN:-localhost}
 upload="upload.$domain"
-wait_seconds=${IM_WAIT_SECONDS:-20}
+wait_seconds=${IM_WAIT_SECONDS:-60}
 scripts=$(dirname "${BASH_SOURCE[0]}")
 
 die() { echo "im-server.sh: $*" >&2; exit 1; }

@@ -8,6 +8,7 @@
 #include "support/TempDir.h"
 #include "support/im/ProsodyServer.h"
 #include "support/TestPaths.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -129,7 +130,7 @@ TEST_F(ImToolTest, BefriendMakesBothFriendsOnTheServerAndARequestCanBeAcceptedLa
         ASSERT_FALSE(error);
         transport->fetchRoster([&](std::vector<svc::ImBuddy> buddies, std::optional<svc::ImError>) { roster = buddies; });
     });
-    ASSERT_TRUE(loop->runUntil([&] { return roster.has_value(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(loop->runUntil([&] { return roster.has_value(); }, testsupport::kPatience));
     std::map<std::string, svc::ImFollowState> states;
     for (const auto& buddy : *roster) states[buddy.userName] = buddy.followState;
     EXPECT_EQ(states[friendly], svc::ImFollowState::Both);

@@ -7,6 +7,7 @@
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
 #include "support/im/ProsodyServer.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -39,7 +40,7 @@ protected:
         auto transport = prosody->makeTransport();
         std::optional<std::optional<svc::ImError>> outcome;
         transport->connect(user, password, [&](std::optional<svc::ImError> error) { outcome = error; });
-        EXPECT_TRUE(loop->runUntil([&] { return outcome.has_value(); }, std::chrono::seconds(30)));
+        EXPECT_TRUE(loop->runUntil([&] { return outcome.has_value(); }, testsupport::kPatience));
         return outcome && !*outcome;
     }
 

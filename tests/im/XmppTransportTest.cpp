@@ -6,6 +6,7 @@
 #include "platform/foundation/Configuration.h"
 #include "platform/services/im/XmppTransport.h"
 #include "support/im/ProsodyServer.h"
+#include "support/WaitFor.h"
 
 #include <fstream>
 
@@ -15,7 +16,7 @@ namespace xmpp_transport_test {
 class XmppTransportTest : public ImContractTest {
 protected:
     testsupport::ProsodyServer& prosody() { return dynamic_cast<testsupport::ProsodyServer&>(*server); }
-    bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(30))
+    bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit = testsupport::kPatience)
     {
         return loop->runUntil(condition, limit);
     }

@@ -4,6 +4,7 @@
 #include "shell/LessonsViewController.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -499,7 +500,7 @@ TEST_F(ExerciseUploadTest, ReportFollowsTheUploadOfItsRoundAndAFreshRoundBegins)
     EXPECT_EQ(screen->result()->lessonId, 897);
     EXPECT_NE(screen->result(), screen->resultRepeatUpload());
 
-    ASSERT_TRUE(server().waitForRequests(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(server().waitForRequests(1, testsupport::kPatience));
     server().releaseStalls();
     ASSERT_TRUE(waitForStatus("成绩上传成功")) << status();
     expectSecondButton(ResultAlertView::kMoreTag, "更多");

@@ -79,15 +79,15 @@ protected:
                 last = code;
         return last;
     }
-    // Eight threads sending the logins `paras(thread, guess)` for two seconds; how many logged in.
-    int guessForTwoSeconds(const std::function<std::vector<std::string>(int, int)>& paras) const
+    // Eight threads sending fifty logins each, `paras(thread, guess)`; how many logged in. A count of guesses, not a
+    // time: a slow machine sends as many, and the pauses the server sets grow with its own clock.
+    int guessFourHundredTimes(const std::function<std::vector<std::string>(int, int)>& paras) const
     {
         std::atomic<int> loggedIn{0};
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         std::vector<std::thread> guessers;
         for (int t = 0; t < 8; ++t)
             guessers.emplace_back([&, t] {
-                for (int guess = 0; std::chrono::steady_clock::now() < until; ++guess) {
+                for (int guess = 0; guess < 50; ++guess) {
                     const json reply = call("parloraLogin", paras(t, guess));
                     loggedIn += reply.is_object() && reply.value("result", -9) == 0;
                 }
@@ -177,12 +177,12 @@ TEST_F(AccountProtectionTest, AServerWithoutASenderSaysResetsAreNotProtected)
         << testsupport::readFile(log);
 }
 
-// Eight threads guessing one pupil's password for two seconds (7,329 guesses in ten seconds before): only a
+// Eight threads guessing one pupil's password four hundred times (7,329 guesses in ten seconds before): only a
 // handful are checked, and right after them even the right password is refused until the pause ends.
 TEST_F(AccountProtectionTest, GuessingOnePupilsPasswordIsSlowed)
 {
     start(true);
-    EXPECT_EQ(guessForTwoSeconds([](int t, int guess) {
+    EXPECT_EQ(guessFourHundredTimes([](int t, int guess) {
                   return std::vector<std::string>{"parlora", "demo", "guess" + std::to_string(t) + "-" + std::to_string(guess)};
               }),
               0);
@@ -197,7 +197,7 @@ TEST_F(AccountProtectionTest, GuessingOnePupilsPasswordIsSlowed)
 TEST_F(AccountProtectionTest, GuessingManyAccountsFromOneAddressIsSlowed)
 {
     start(true);
-    guessForTwoSeconds([](int t, int guess) {
+    guessFourHundredTimes([](int t, int guess) {
         return std::vector<std::string>{"parlora", "pupil" + std::to_string(t) + "-" + std::to_string(guess), "123456"};
     });
     server->stop();

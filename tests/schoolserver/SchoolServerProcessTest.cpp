@@ -19,6 +19,7 @@
 #include "platform/foundation/Configuration.h"
 #include "schoolserver/HomeworkSite.h"
 #include "support/TestPaths.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -125,7 +126,7 @@ protected:
 
     bool waitFor(const std::function<bool()>& done)
     {
-        return env.loop().runUntil(done, std::chrono::seconds(20));
+        return env.loop().runUntil(done, testsupport::kPatience);
     }
 
     // Uploads a zip of recordings through the application's uploader; true when it reported success.

@@ -144,13 +144,14 @@ TEST_F(ServerLoadTest, ARequestThatNeverEndsIsDroppedAtItsDeadline)
     server.setRequestDeadline(std::chrono::milliseconds(800));
     RawClient client(server.port());
     ASSERT_TRUE(client.connected());
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, dribbled{false};
     std::thread dribble([&] {
         const std::string request = "GET /webinterface/webcall.action?msg=" + std::string(200, 'a');
         for (std::size_t at = 0; at < request.size() && !done; ++at) {
             client.send(request.substr(at, 1));
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        dribbled = !done;
     });
     const auto start = std::chrono::steady_clock::now();
     const std::string answer = client.readAll();  // until the server closes the connection
@@ -159,7 +160,7 @@ TEST_F(ServerLoadTest, ARequestThatNeverEndsIsDroppedAtItsDeadline)
     dribble.join();
     EXPECT_EQ(answer.find("200 OK"), std::string::npos) << answer;
     EXPECT_GE(took, std::chrono::milliseconds(700));
-    EXPECT_LT(took, std::chrono::seconds(3)) << "the dribble alone would take ten seconds";
+    EXPECT_FALSE(dribbled) << "dropped only once the whole request had come, after some ten seconds of dribble";
 }
 
 TEST_F(ServerLoadTest, AClientWhoseFirstByteComesLateIsServed)

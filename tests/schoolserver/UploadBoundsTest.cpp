@@ -13,6 +13,7 @@
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -347,7 +348,7 @@ TEST_F(UploadBoundsTest, ACrashLeavesNoSpooledFileForEver)
         };
         streamPost(server->port(), HomeworkSite::kExamScorePath, body);
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
     while (!spooling() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(spooling()) << "the upload is being spooled";

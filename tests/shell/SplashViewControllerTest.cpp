@@ -15,6 +15,7 @@
 #include "support/FakeImClient.h"
 #include "SharedStateReset.h"
 #include "support/ScreenTest.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,7 @@ TEST_F(SplashTest, AWithheldAddressAsksTheServerAndTheGreetingWaitsForTheAnswer)
         held.stall = true;
         server().setReply("genUniqueMac", held);
         launch(c.address);
-        ASSERT_TRUE(server().waitForRequests(1, std::chrono::seconds(10)));
+        ASSERT_TRUE(server().waitForRequests(1, testsupport::kPatience));
         EXPECT_EQ(server().requests()[0].action, "genUniqueMac");
         EXPECT_EQ(server().requests()[0].paras, nlohmann::json({"I"}));
         driver().advance(0.5);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ScreenEnvironment.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ protected:
     }
     // Runs the loop (real replies arrive meanwhile) until `done` holds or `seconds` of real time pass, laying the
     // screen out every few milliseconds, so that a condition on table rows sees the rows a reply made.
-    bool waitFor(const std::function<bool()>& done, double seconds = 10)
+    bool waitFor(const std::function<bool()>& done, double seconds = kPatience.count())
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!driver().runUntil(done, 0.01))

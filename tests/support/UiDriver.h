@@ -10,6 +10,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/Window.h"
+#include "support/WaitFor.h"
 
 #include <functional>
 #include <memory>
@@ -54,7 +55,7 @@ public:
     // Runs the posted tasks and lays out (no time passes).
     void settle();
     // Processes real posted work until `predicate` holds or `timeoutSeconds` of real time pass.
-    bool runUntil(const std::function<bool()>& predicate, double timeoutSeconds = 5);
+    bool runUntil(const std::function<bool()>& predicate, double timeoutSeconds = kPatience.count());
 
     // Finding views in all windows, topmost first.
     ui::View* findByTag(int tag) const;

@@ -23,6 +23,7 @@
 #include "core/request/RequestType.h"
 #include "platform/foundation/Base64.h"
 #include "schoolserver/EnvelopeDecoder.h"
+#include "support/WaitFor.h"
 
 #include <atomic>
 #include <filesystem>
@@ -93,7 +94,7 @@ protected:
     {
         thread = std::this_thread::get_id();
         ++running_;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
         while (running_ < 2 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         met = running_ >= 2;

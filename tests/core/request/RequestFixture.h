@@ -7,6 +7,7 @@
 #include "core/vocabulary/TwoMinutesInfo.h"
 #include "platform/foundation/Configuration.h"
 #include "schoolserver/SchoolServer.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ public:
 // a fresh request manager and a delegate that records what it hears.
 class RequestFixture : public ::testing::Test {
 protected:
-    static constexpr auto kWait = std::chrono::seconds(10);
+    static constexpr auto kWait = testsupport::kPatience;
 
     void SetUp() override
     {

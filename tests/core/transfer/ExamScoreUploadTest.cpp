@@ -54,7 +54,7 @@ protected:
 
     void waitFor(const std::function<bool()>& done)
     {
-        ASSERT_TRUE(testsupport::waitFor(environment.loop(), done, std::chrono::seconds(20))) << "timed out";
+        ASSERT_TRUE(testsupport::waitFor(environment.loop(), done)) << "timed out";
     }
     void settle() { environment.loop().runUntil([] { return false; }, std::chrono::milliseconds(200)); }
 

@@ -30,7 +30,7 @@ protected:
 
     // Runs the main loop until `done` holds (real I/O arrives meanwhile); fails the test on time-out.
     // The loop wakes only for posted work, so conditions that other threads change are polled.
-    void waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10))
+    void waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = testsupport::kPatience)
     {
         ASSERT_TRUE(testsupport::waitFor(environment.loop(), done, limit)) << "timed out";
     }

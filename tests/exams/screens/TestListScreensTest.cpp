@@ -20,6 +20,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
 #include "support/ScreenTest.h"
+#include "support/WaitFor.h"
 
 #include <fstream>
 
@@ -200,7 +201,7 @@ TEST_F(ExamScreensTest, DownloadTapsFollowTheRulesAndACompletedPackageOpensIntoT
     EXPECT_EQ(driver().topAlert()->message(), "试卷正在下载，离开本页将导致下载终止。 确认离开？");
     driver().pressAlertButton(0);
 
-    ASSERT_TRUE(server().waitForRequests(3, std::chrono::seconds(5)));
+    ASSERT_TRUE(server().waitForRequests(3, testsupport::kPatience));
     server().releaseStalls();
     ASSERT_TRUE(driver().runUntil([&] { return !papers->isDownloading(); }));
     EXPECT_TRUE(fs::exists(documents() / "3101.zip"));

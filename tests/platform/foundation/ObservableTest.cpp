@@ -1,6 +1,7 @@
 #include "platform/foundation/Observable.h"
 
 #include "VirtualMainLoop.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ TEST(ObservableTest, ObserverRunsOnTheSettingThreadAndCanHandOverToTheMainLoop)
         round.setCompleted(true);
     });
 
-    EXPECT_TRUE(main.loop->runUntil([&] { return handled.load(); }, 5s));
+    EXPECT_TRUE(main.loop->runUntil([&] { return handled.load(); }, testsupport::kPatience));
     monitor.join();
     EXPECT_EQ(observedOn, monitorId);
     EXPECT_EQ(handledOn, std::this_thread::get_id());

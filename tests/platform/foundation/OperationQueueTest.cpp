@@ -1,4 +1,5 @@
 #include "platform/foundation/OperationQueue.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ public:
         ++running_;
         maxRunning_ = std::max(maxRunning_, running_);
         changed_.notify_all();
-        changed_.wait_for(lock, 5s, [this] { return open_; });
+        changed_.wait_for(lock, testsupport::kPatience, [this] { return open_; });
         --running_;
     }
 
@@ -31,7 +32,7 @@ public:
     bool waitForRunning(int count)
     {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 5s, [&] { return running_ == count; });
+        return changed_.wait_for(lock, testsupport::kPatience, [&] { return running_ == count; });
     }
 
     void open()

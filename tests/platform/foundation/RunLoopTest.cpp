@@ -3,6 +3,7 @@
 #include "platform/foundation/VirtualClock.h"
 
 #include "VirtualMainLoop.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ TEST_F(RunLoopTest, TaskPostedFromAWorkerThreadRunsOnTheLoopThread)
         });
     });
 
-    const bool arrived = loop.runUntil([&] { return ran.load(); }, 5s);
+    const bool arrived = loop.runUntil([&] { return ran.load(); }, testsupport::kPatience);
     worker.join();
 
     EXPECT_TRUE(arrived);
@@ -142,7 +143,7 @@ TEST(RunLoopSystemClockTest, RunUntilWakesForATimerOnTheRealClock)
     bool fired = false;
     loop.postAfter(30ms, [&] { fired = true; });
 
-    EXPECT_TRUE(loop.runUntil([&] { return fired; }, 5s));
+    EXPECT_TRUE(loop.runUntil([&] { return fired; }, testsupport::kPatience));
 }
 
 TEST(RunLoopSystemClockTest, RunReturnsWhenStoppedFromATaskOrAnotherThread)

@@ -2,6 +2,7 @@
 #include "platform/foundation/Timer.h"
 
 #include "VirtualMainLoop.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +205,7 @@ TEST(TimerRealClockTest, InvalidateFromAnotherThreadStopsARunningTimer)
         invalidated = true;
     });
 
-    EXPECT_TRUE(loop->runUntil([&] { return invalidated.load(); }, 5s));
+    EXPECT_TRUE(loop->runUntil([&] { return invalidated.load(); }, testsupport::kPatience));
     worker.join();
     const int atInvalidation = count;
     loop->runUntil([] { return false; }, 30ms);

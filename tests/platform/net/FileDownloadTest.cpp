@@ -5,6 +5,7 @@
 #include "support/FileBytes.h"
 #include "support/LyingServer.h"
 #include "support/TempDir.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 
 namespace filedownloadtest {
 
-constexpr auto kWait = std::chrono::seconds(20);
+constexpr auto kWait = testsupport::kPatience;
 // What curl hands over at once: the most a download may write past its bound.
 constexpr std::int64_t kOneBuffer = 256 * 1024;
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/VirtualMainLoop.h"
 #include "schoolserver/SchoolServer.h"
 #include "support/TempDir.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,16 @@ using schoolserver::SchoolServer;
 
 namespace http_client_test {
 
-constexpr auto kWait = std::chrono::seconds(10);
+constexpr auto kWait = testsupport::kPatience;
+
+// A large reply as a file goes: unpacked, in many pieces. (The server packs text before it sends it, which for
+// megabytes takes it a while, and leaves a few bytes on the wire.)
+SchoolServer::Reply binary(std::string body)
+{
+    SchoolServer::Reply reply{200, std::move(body)};
+    reply.contentType = "application/octet-stream";
+    return reply;
+}
 
 struct Outcome {
     std::optional<net::HttpResponse> response;
@@ -91,7 +101,7 @@ TEST_F(HttpClientTest, DeliversStatusAndBodyOnTheMainLoop)
 TEST_F(HttpClientTest, ReportsProgressForLargeBodies)
 {
     const std::string big(3 * 1024 * 1024, 'x');
-    server.setFile("/big", {200, big});
+    server.setFile("/big", binary(big));
     Outcome outcome;
     fetch("/big", outcome);
     ASSERT_TRUE(waitFor(outcome));
@@ -106,7 +116,7 @@ TEST_F(HttpClientTest, RepliesOverTheRequestsLimitFailAndSaySo)
 {
     server.setFile("/limit", {200, std::string(4000, 'x')});
     server.setFile("/over", {200, std::string(4001, 'x')});
-    server.setFile("/huge", {200, std::string(3 * 1024 * 1024, 'x')});
+    server.setFile("/huge", binary(std::string(3 * 1024 * 1024, 'x')));
     Outcome atLimit, over, huge;
     for (auto [path, outcome] : {std::pair{"/limit", &atLimit}, std::pair{"/over", &over}, std::pair{"/huge", &huge}}) {
         net::HttpRequest request;

@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/VirtualMainLoop.h"
 #include "schoolserver/SchoolServer.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ protected:
         std::optional<bool> answer;
         net::Reachability::probe(url, [&](bool reachable) { answer = reachable; });
         EXPECT_FALSE(answer) << "answered before the main loop ran";
-        main.loop->runUntil([&] { return answer.has_value(); }, std::chrono::seconds(10));
+        main.loop->runUntil([&] { return answer.has_value(); }, testsupport::kPatience);
         return answer;
     }
 
@@ -87,7 +88,7 @@ protected:
     {
         const int before = changes;
         net::Reachability::refreshStatus(url);
-        main.loop->runUntil([&] { return changes > before; }, std::chrono::seconds(10));
+        main.loop->runUntil([&] { return changes > before; }, testsupport::kPatience);
         return net::Reachability::status();
     }
 

@@ -1,5 +1,6 @@
 #include "platform/foundation/Base64.h"
 #include "schoolserver/SchoolServer.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,7 +12,7 @@ using schoolserver::SchoolServer;
 
 namespace school_server_stall_test {
 
-constexpr auto kWait = std::chrono::seconds(5);
+constexpr auto kWait = testsupport::kPatience;
 constexpr int kRounds = 100;
 
 // A stalled reply released the moment its request shows up in the record must still go on:

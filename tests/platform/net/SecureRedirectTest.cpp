@@ -4,6 +4,7 @@
 #include "platform/net/TlsRedirectServer.h"
 #include "schoolserver/FileServer.h"
 #include "support/TempDir.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST(SecureRedirectTest, WebcallRedirectFromHttpsStaysOnHttps)
         handlers.completed = [&](net::HttpResponse reply) { response = std::move(reply); };
         handlers.failed = [&](net::HttpError failure) { error = std::move(failure); };
         client.start(std::move(request), std::move(handlers));
-        EXPECT_TRUE(main.loop->runUntil([&] { return response || error; }, std::chrono::seconds(10)));
+        EXPECT_TRUE(main.loop->runUntil([&] { return response || error; }, testsupport::kPatience));
         return std::make_pair(response, error);
     };
 
