@@ -61,6 +61,8 @@ UiDriver::~UiDriver()
 {
     window_.reset();
     resetKit();
+    // What the test left waiting (animations holding screens) ends here, not on a worker that still holds the loop.
+    loop_->discardPending();
     fnd::RunLoop::setMain(nullptr);
     ui::Device::use(ui::Device::phone320x568());
 }

@@ -19,36 +19,42 @@ int OperationQueue::defaultMaxConcurrentOperationCount()
 }
 
 OperationQueue::OperationQueue(std::string name, int maxConcurrentOperationCount)
-    : name_(std::move(name)), width_(widthOrDefault(maxConcurrentOperationCount))
+    : name_(std::move(name)), state_(std::make_shared<State>())
 {
+    state_->width = widthOrDefault(maxConcurrentOperationCount);
 }
 
 OperationQueue::~OperationQueue()
 {
     {
-        std::lock_guard lock(mutex_);
-        shuttingDown_ = true;
+        std::lock_guard lock(state_->mutex);
+        state_->shuttingDown = true;
     }
-    workAvailable_.notify_all();
+    state_->workAvailable.notify_all();
     for (auto& worker : workers_) {
-        worker.join();
+        // A worker cannot join itself: destroyed from one of its operations, it finishes on its own.
+        if (worker.get_id() == std::this_thread::get_id()) {
+            worker.detach();
+        } else {
+            worker.join();
+        }
     }
 }
 
 void OperationQueue::setMaxConcurrentOperationCount(int count)
 {
     {
-        std::lock_guard lock(mutex_);
-        width_ = widthOrDefault(count);
+        std::lock_guard lock(state_->mutex);
+        state_->width = widthOrDefault(count);
         startWorkersLocked();
     }
-    workAvailable_.notify_all();
+    state_->workAvailable.notify_all();
 }
 
 int OperationQueue::maxConcurrentOperationCount() const
 {
-    std::lock_guard lock(mutex_);
-    return width_;
+    std::lock_guard lock(state_->mutex);
+    return state_->width;
 }
 
 std::shared_ptr<Operation> OperationQueue::addOperation(Operation::Work work)
@@ -66,76 +72,77 @@ std::shared_ptr<Operation> OperationQueue::addOperation(std::function<void()> wo
 void OperationQueue::addOperation(std::shared_ptr<Operation> operation)
 {
     {
-        std::lock_guard lock(mutex_);
-        pending_.push_back(std::move(operation));
+        std::lock_guard lock(state_->mutex);
+        state_->pending.push_back(std::move(operation));
         startWorkersLocked();
     }
-    workAvailable_.notify_one();
+    state_->workAvailable.notify_one();
 }
 
 void OperationQueue::cancelAllOperations()
 {
-    std::lock_guard lock(mutex_);
-    for (auto& operation : running_) {
+    std::lock_guard lock(state_->mutex);
+    for (auto& operation : state_->running) {
         operation->cancel();
     }
-    for (auto& operation : pending_) {
+    for (auto& operation : state_->pending) {
         operation->cancel();
         operation->start();  // cancelled: only marks it finished
     }
-    pending_.clear();
-    if (running_.empty()) {
-        allFinished_.notify_all();
+    state_->pending.clear();
+    if (state_->running.empty()) {
+        state_->allFinished.notify_all();
     }
 }
 
 void OperationQueue::waitUntilAllOperationsAreFinished()
 {
-    std::unique_lock lock(mutex_);
-    allFinished_.wait(lock, [this] { return pending_.empty() && running_.empty(); });
+    std::unique_lock lock(state_->mutex);
+    state_->allFinished.wait(lock, [this] { return state_->pending.empty() && state_->running.empty(); });
 }
 
 std::size_t OperationQueue::operationCount() const
 {
-    std::lock_guard lock(mutex_);
-    return pending_.size() + running_.size();
-}
-
-bool OperationQueue::canStartLocked() const
-{
-    return !pending_.empty() && running_.size() < static_cast<std::size_t>(width_);
+    std::lock_guard lock(state_->mutex);
+    return state_->pending.size() + state_->running.size();
 }
 
 void OperationQueue::startWorkersLocked()
 {
-    const std::size_t wanted = std::min(static_cast<std::size_t>(width_), pending_.size() + running_.size());
+    const std::size_t wanted =
+        std::min(static_cast<std::size_t>(state_->width), state_->pending.size() + state_->running.size());
     while (workers_.size() < wanted) {
-        workers_.emplace_back([this] { workerLoop(); });
+        workers_.emplace_back([state = state_] { state->workerLoop(); });
     }
 }
 
-void OperationQueue::workerLoop()
+bool OperationQueue::State::canStartLocked() const
 {
-    std::unique_lock lock(mutex_);
+    return !pending.empty() && running.size() < static_cast<std::size_t>(width);
+}
+
+void OperationQueue::State::workerLoop()
+{
+    std::unique_lock lock(mutex);
     while (true) {
-        workAvailable_.wait(lock, [this] { return canStartLocked() || (shuttingDown_ && pending_.empty()); });
+        workAvailable.wait(lock, [this] { return canStartLocked() || (shuttingDown && pending.empty()); });
         if (!canStartLocked()) {
             return;
         }
-        auto operation = std::move(pending_.front());
-        pending_.pop_front();
-        running_.push_back(operation);
+        auto operation = std::move(pending.front());
+        pending.pop_front();
+        running.push_back(operation);
         lock.unlock();
         operation->start();
         lock.lock();
-        running_.erase(std::find(running_.begin(), running_.end(), operation));
-        if (pending_.empty() && running_.empty()) {
-            allFinished_.notify_all();
+        running.erase(std::find(running.begin(), running.end(), operation));
+        if (pending.empty() && running.empty()) {
+            allFinished.notify_all();
         }
-        if (shuttingDown_) {
-            workAvailable_.notify_all();  // idle workers may now leave
-        } else if (!pending_.empty()) {
-            workAvailable_.notify_one();
+        if (shuttingDown) {
+            workAvailable.notify_all();  // idle workers may now leave
+        } else if (!pending.empty()) {
+            workAvailable.notify_one();
         }
     }
 }

@@ -16,7 +16,9 @@ namespace fnd {
 /// A pool of worker threads running operations in the order they were added, at most
 /// `maxConcurrentOperationCount()` at a time (1 makes a serial queue). Threads are started
 /// on demand. The destructor lets every added operation run (or skip, if cancelled) and
-/// joins the workers.
+/// joins the workers. An operation may hold the last reference to the queue's owner, so
+/// that the queue is destroyed on its own worker when the work lets go of it: that worker
+/// is then left to run the remaining operations and end by itself instead of being joined.
 class OperationQueue {
 public:
     /// Width used when none is given: the number of hardware threads (at least 2).
@@ -47,19 +49,25 @@ public:
     std::size_t operationCount() const;
 
 private:
-    void workerLoop();
+    // What the workers share with the queue; a worker keeps it alive until it ends.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable workAvailable;
+        std::condition_variable allFinished;
+        std::deque<std::shared_ptr<Operation>> pending;
+        std::vector<std::shared_ptr<Operation>> running;
+        int width;
+        bool shuttingDown = false;
+
+        bool canStartLocked() const;
+        void workerLoop();
+    };
+
     void startWorkersLocked();
-    bool canStartLocked() const;
 
     const std::string name_;
-    mutable std::mutex mutex_;
-    std::condition_variable workAvailable_;
-    std::condition_variable allFinished_;
-    std::deque<std::shared_ptr<Operation>> pending_;
-    std::vector<std::shared_ptr<Operation>> running_;
+    const std::shared_ptr<State> state_;
     std::vector<std::thread> workers_;
-    int width_;
-    bool shuttingDown_ = false;
 };
 
 }  // namespace fnd

@@ -137,6 +137,17 @@ bool RunLoop::cancel(TaskId id)
     return true;
 }
 
+void RunLoop::discardPending()
+{
+    std::deque<Task> posted;  // both destroyed after the lock is released
+    std::map<TimedKey, Task> timed;
+    std::lock_guard lock(mutex_);
+    posted.swap(posted_);
+    timed.swap(timed_);
+    dueById_.clear();
+    defaultMode_.clear();
+}
+
 void RunLoop::setTracking(bool tracking)
 {
     {

@@ -71,6 +71,9 @@ public:
     /// For holders of one pending timed task: cancels `task` on `loop` when both still exist,
     /// and sets `task` to 0 (which stands for "nothing pending" and is left alone).
     static void cancelPending(const std::weak_ptr<RunLoop>& loop, TaskId& task);
+    /// Drops every posted and timed task unrun, releasing what they hold on the calling thread rather than
+    /// on whichever thread lets go of the loop last (a worker still holding it once its owner has finished).
+    void discardPending();
 
     /// Runs the posted tasks and the timed tasks that are due now, without waiting.
     /// Tasks queued meanwhile wait for the next call. Returns the number of tasks run.

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -154,6 +156,34 @@ TEST(OperationQueueTest, DestructorLetsAddedOperationsFinish)
         }
     }
     EXPECT_EQ(runs, 20);
+}
+
+// An operation holding the last reference to the queue's owner: once its work ends and lets go, the owner and its
+// queue are destroyed on the queue's own worker, which cannot be joined there. The operation after it still runs.
+TEST(OperationQueueTest, AnOwnerLetGoByItsOwnOperationEndsOnThatWorker)
+{
+    struct Owner {
+        std::promise<std::thread::id>* destroyedOn;
+        OperationQueue queue{"owned", 1};
+        ~Owner() { destroyedOn->set_value(std::this_thread::get_id()); }
+    };
+    std::promise<std::thread::id> destroyedOn;
+    std::promise<void> released, laterRan;
+    std::promise<std::thread::id> workerId;
+    auto owner = std::make_shared<Owner>();
+    owner->destroyedOn = &destroyedOn;
+    owner->queue.addOperation([owner, wait = released.get_future().share(), &workerId] {
+        workerId.set_value(std::this_thread::get_id());
+        wait.wait();
+    });
+    owner->queue.addOperation([&laterRan] { laterRan.set_value(); });
+    owner.reset();  // the first operation now holds the owner alone
+    released.set_value();
+
+    auto destroyed = destroyedOn.get_future();
+    ASSERT_EQ(destroyed.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(destroyed.get(), workerId.get_future().get());
+    EXPECT_EQ(laterRan.get_future().wait_for(5s), std::future_status::ready);
 }
 
 TEST(OperationQueueTest, WaitingOnAnIdleQueueReturnsAtOnce)

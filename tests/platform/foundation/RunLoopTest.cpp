@@ -105,6 +105,28 @@ TEST_F(RunLoopTest, CancelledTimedTaskNeverRuns)
     EXPECT_EQ(loop.pendingTaskCount(), 0u);
 }
 
+// Discarded tasks never run and let go of what they hold at once, on the discarding thread; the loop carries on.
+TEST_F(RunLoopTest, DiscardedTasksNeverRunAndReleaseWhatTheyHoldAtOnce)
+{
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = held;
+    const auto id = loop.postAfter(1s, [&, held] { fired.emplace_back("timed", elapsed()); });
+    loop.postAfter(2s, [&] { fired.emplace_back("default mode", elapsed()); }, RunLoop::Mode::Default);
+    loop.post([&, held] { fired.emplace_back("posted", elapsed()); });
+    held.reset();
+
+    loop.discardPending();
+
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(loop.pendingTaskCount(), 0u);
+    EXPECT_FALSE(loop.cancel(id));
+    EXPECT_FALSE(loop.nextDueTime());
+    loop.postAfter(1s, [&] { fired.emplace_back("after", elapsed()); });
+    loop.advance(3s);
+    const std::vector<std::pair<std::string, double>> expected{{"after", 1.0}};
+    EXPECT_EQ(fired, expected);
+}
+
 TEST_F(RunLoopTest, TaskPostedFromAWorkerThreadRunsOnTheLoopThread)
 {
     std::atomic<bool> ran{false};
