@@ -275,9 +275,9 @@ bool ChatViewController::isFriend() const
 {
     for (const auto& buddy : im().buddyList())
         if (buddy.followState != svc::ImFollowState::None && buddy.userName == chatter_) return true;
-    if (im().isConnected()) return false;
-    // Without a connection the IM server has told no buddy list: the school's friend list (as last fetched)
-    // answers, so a listed friend's message is kept and can be resent.
+    if (im().isBuddyListKnown()) return false;
+    // Until the IM server told its buddy list on this connection (and without one at all), the school's friend
+    // list (as last fetched) answers: a listed friend can be written to, and a message kept offline resent.
     AccountDefaults defaults = AccountDefaults::current();
     const FriendsCache friends(defaults);
     const auto pending = friends.pendingDeletions();

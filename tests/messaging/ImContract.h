@@ -114,6 +114,30 @@ TEST_P(ImContractTest, AnAcceptedRequestMakesBothFriends)
     EXPECT_EQ(lucyAgain.im->buddyList()[0].followState, ImFollowState::Both);
 }
 
+// A chat asks the buddy list who is a friend: it comes by itself at every sign-in, fetched or not.
+TEST_P(ImContractTest, TheBuddyListIsToldAtSignInWithoutAFetch)
+{
+    Client lucy = signedIn("school_1");
+    Client tom = signedIn("school_2");
+    lucy.im->addBuddy("school_2", "Lucy|school_1", nullptr);
+    settle();
+    tom.im->acceptBuddyRequest("school_1", nullptr);
+    settle();
+
+    Client lucyAgain = client();
+    EXPECT_FALSE(lucyAgain.im->isBuddyListKnown());
+    EXPECT_FALSE(login(lucyAgain, "school_1", accounts.at("school_1")));
+    ASSERT_TRUE(settleUntil([&] { return lucyAgain.im->isBuddyListKnown(); }));
+    ASSERT_EQ(lucyAgain.im->buddyList().size(), 1u);
+    EXPECT_EQ(lucyAgain.im->buddyList()[0].userName, "school_2");
+    EXPECT_EQ(lucyAgain.im->buddyList()[0].followState, ImFollowState::Both);
+    ASSERT_EQ(lucyAgain.heard->buddies.size(), 1u) << "told to the listeners";
+    EXPECT_EQ(lucyAgain.heard->buddies[0].userName, "school_2");
+
+    lucyAgain.im->logoff(false, nullptr);
+    EXPECT_FALSE(lucyAgain.im->isBuddyListKnown()) << "signed out";
+}
+
 TEST_P(ImContractTest, ARejectedRequestLeavesNoFriendship)
 {
     Client lucy = signedIn("school_1");

@@ -119,6 +119,9 @@ public:
     using BuddyListCompletion = std::function<void(std::vector<ImBuddy>, std::optional<ImError>)>;
     // The buddy list last fetched.
     virtual std::vector<ImBuddy> buddyList() const = 0;
+    // Whether the service told the buddy list on the present connection: until then `buddyList` may lack
+    // friends (it can come late, behind the messages kept while the pupil was away).
+    virtual bool isBuddyListKnown() const { return false; }
     virtual void fetchBuddyList(BuddyListCompletion completion) = 0;
     virtual void addBuddy(const std::string& userName, const std::string& message, BuddyCompletion completion) = 0;
     virtual void acceptBuddyRequest(const std::string& userName, BuddyCompletion completion) = 0;

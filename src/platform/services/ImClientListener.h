@@ -37,6 +37,7 @@ enum class ImFollowState { None = 0, Following = 1, FollowedBy = 2, Both = 3 };
 struct ImBuddy {
     std::string userName;
     ImFollowState followState = ImFollowState::None;
+    friend bool operator==(const ImBuddy&, const ImBuddy&) = default;
 };
 
 // Connection states of `didConnectionStateChanged`: connected; down, with no try due; down, and being made

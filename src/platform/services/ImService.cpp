@@ -217,6 +217,7 @@ void ImService::closeSession()
     user_.clear();
     store_.reset();
     buddies_.clear();
+    buddiesKnown_ = false;
 }
 
 std::shared_ptr<ImMessageStore> ImService::store() const
@@ -605,6 +606,7 @@ void ImService::transportConnectionChanged(bool connected)
 {
     // A stream lost while signed in is made again by the transport itself, after its own wait.
     if (connected) retryWait_ = {};
+    buddiesKnown_ = false; // a new stream tells its roster anew
     setConnectionState(connected ? kImConnected : isLoggedIn() ? kImConnecting : kImDisconnected);
 }
 
@@ -654,8 +656,12 @@ void ImService::transportBuddyRemoved(const std::string& userName)
 void ImService::transportRosterChanged(const std::vector<ImBuddy>& roster)
 {
     if (!isLoggedIn()) return;
+    // The same list told again on this connection (a fetch answered after the stream's own request) is news
+    // to nobody.
+    const bool news = !buddiesKnown_ || roster != buddies_;
     buddies_ = roster;
-    notify([&](ImClientListener& l) { l.didUpdateBuddyList(roster); });
+    buddiesKnown_ = true;
+    if (news) notify([&](ImClientListener& l) { l.didUpdateBuddyList(roster); });
 }
 
 void ImService::transportLoggedInElsewhere()

@@ -76,6 +76,7 @@ public:
     void playVibration() override;
 
     std::vector<ImBuddy> buddyList() const override { return buddies_; }
+    bool isBuddyListKnown() const override { return buddiesKnown_ && isConnected(); }
     void fetchBuddyList(BuddyListCompletion completion) override;
     void addBuddy(const std::string& userName, const std::string& message, BuddyCompletion completion) override;
     void acceptBuddyRequest(const std::string& userName, BuddyCompletion completion) override;
@@ -143,6 +144,7 @@ private:
     std::shared_ptr<ImMessageStore> store_;
     std::shared_ptr<ImVoiceDevice> voice_;
     std::vector<ImBuddy> buddies_;
+    bool buddiesKnown_ = false; // the transport told the roster since it last connected
     ImArrivalQueue arrivals_;
     bool autoFetchBuddies_ = false;
     std::uint64_t sent_ = 0;

@@ -235,10 +235,15 @@ protected:
     // Lily signs in again while the server is away, with Lucy on her school friend list.
     void signInAway()
     {
+        imServer->setReachable(false);
+        signInAgain();
+    }
+    // Lily signs in again to the server as the test left it, with Lucy on her school friend list.
+    void signInAgain()
+    {
         bool out = false;
         lily->logoff(false, [&](auto) { out = true; });
         ASSERT_TRUE(driver().runUntil([&] { return out; }));
-        imServer->setReachable(false);
         lily = signIn(kMe);
         svc::ImClient::setShared(lily);
         AccountDefaults defaults(kMe);
@@ -276,6 +281,54 @@ TEST_F(ChatOfflineTest, AFriendsTextIsKeptWhileAwayAndSentOnceTheServerIsBack)
     driver().tap(*cellOf(lastModel())->viewNamed("retryButton"));
     ASSERT_TRUE(driver().runUntil([&] { return lastModel()->status == 2; }));
     EXPECT_EQ(lucy->loadAllMessages(lucy->conversationForChatter(kMe, false)).back().text, "hi Lucy");
+}
+
+// Connected, but the server has not told its roster yet (it can come late, behind thousands of messages kept for
+// the pupil on a loaded machine): the school's friend list says who may be written to until it has.
+TEST_F(ChatOfflineTest, AFriendOnTheSchoolListCanBeWrittenToBeforeTheRosterCame)
+{
+    imServer->withholdRosters(true);
+    signInAgain();
+    bool fetched = false;
+    lily->fetchBuddyList([&](auto, auto) { fetched = true; });
+    ASSERT_TRUE(driver().runUntil([&] { return fetched; }));
+    ASSERT_TRUE(lily->isConnected());
+    ASSERT_FALSE(lily->isBuddyListKnown());
+    ASSERT_TRUE(lily->buddyList().empty());
+
+    open(kLucy, 0);
+    chat->composer().sendTextMessage("ready");
+    settle();
+    EXPECT_EQ(driver().topAlert(), nullptr) << "no \"not friends\" alert for a friend on the school list";
+    ASSERT_TRUE(driver().runUntil([&] { return lastModel() && lastModel()->status == 2; })) << "delivered";
+    EXPECT_EQ(lucy->loadAllMessages(lucy->conversationForChatter(kMe, false)).back().text, "ready");
+
+    // Once the roster came it decides: Lucy, no longer a friend on the server, is refused though the school
+    // list (not yet fetched again) still has her.
+    imServer->removeBuddy(kLucy, kMe);
+    imServer->withholdRosters(false);
+    fetched = false;
+    lily->fetchBuddyList([&](auto, auto) { fetched = true; });
+    ASSERT_TRUE(driver().runUntil([&] { return fetched; }));
+    ASSERT_TRUE(lily->isBuddyListKnown());
+    chat->composer().sendTextMessage("still there?");
+    EXPECT_NE(driver().findByText("你们当前还不是好友，不能聊天"), nullptr);
+    driver().pressAlertButton(0);
+    settle();
+    EXPECT_EQ(lucy->loadAllMessages(lucy->conversationForChatter(kMe, false)).back().text, "ready");
+}
+
+TEST_F(ChatOfflineTest, SomeoneOnNeitherListIsRefusedBeforeTheRosterCame)
+{
+    imServer->withholdRosters(true);
+    signInAgain();
+    ASSERT_TRUE(lily->isConnected());
+    open("parlora_1003", 0);
+    chat->composer().sendTextMessage("hello");
+    EXPECT_NE(driver().findByText("你们当前还不是好友，不能聊天"), nullptr);
+    driver().pressAlertButton(0);
+    settle();
+    EXPECT_EQ(storedCount("parlora_1003"), 0u);
 }
 
 TEST_F(ChatOfflineTest, AfterAReconnectTheChatStillStartsWithItsTimeRowInView)

@@ -88,6 +88,7 @@ void InProcessImServer::connect(const std::shared_ptr<InProcessImTransport>& tra
     transport->setUser(userName);
     InProcessImTransport::answer(std::move(done), std::nullopt);
     transport->post([](Events& e) { e.transportConnectionChanged(true); });
+    tellRoster(userName); // as a real server answers the roster asked for at every connection
     transport->post([](Events& e) { e.transportOfflineDeliveryBegan(); });
     for (const auto& waiting : account.waiting) hand(*transport, waiting);
     account.waiting.clear();
@@ -152,6 +153,7 @@ void InProcessImServer::sendAs(const std::string& from, const svc::ImMessage& me
 
 void InProcessImServer::tellRoster(const std::string& userName)
 {
+    if (rostersWithheld_) return;
     if (auto live = session(userName))
         live->post([roster = roster_.of(userName)](Events& e) { e.transportRosterChanged(roster); });
 }

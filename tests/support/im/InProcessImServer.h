@@ -38,6 +38,11 @@ public:
     // Out of reach, connects fail as unreachable (sessions already up stay up).
     void setReachable(bool reachable) override { reachable_ = reachable; }
 
+    // A server too slow to tell rosters: while withheld none is told (at sign-in or at a change), and a fetch
+    // fails as unanswered.
+    void withholdRosters(bool withheld) { rostersWithheld_ = withheld; }
+    bool rostersWithheld() const { return rostersWithheld_; }
+
     svc::ImFollowState followState(const std::string& user, const std::string& buddy) const;
     // Messages and requests waiting for the user.
     std::size_t queuedFor(const std::string& userName) const;
@@ -89,6 +94,7 @@ private:
     bool failSend_ = false;
     bool failUpload_ = false;
     bool failDownload_ = false;
+    bool rostersWithheld_ = false;
 };
 
 } // namespace testsupport

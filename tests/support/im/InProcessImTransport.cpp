@@ -41,11 +41,14 @@ void InProcessImTransport::fetchRoster(RosterDone done)
     if (!done) return;
     auto roster = server_->roster(user_);
     const bool connected = isConnected();
-    fnd::RunLoop::main()->post([done = std::move(done), roster = std::move(roster), connected] {
-        if (connected)
-            done(roster, std::nullopt);
-        else
+    const bool withheld = server_->rostersWithheld();
+    fnd::RunLoop::main()->post([done = std::move(done), roster = std::move(roster), connected, withheld] {
+        if (!connected)
             done({}, svc::ImError{"not connected"});
+        else if (withheld)
+            done({}, svc::ImError{"the roster did not come"});
+        else
+            done(roster, std::nullopt);
     });
 }
 

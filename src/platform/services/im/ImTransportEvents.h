@@ -24,7 +24,7 @@ public:
     virtual void transportBuddyAccepted(const std::string& /*userName*/) {}
     virtual void transportBuddyRejected(const std::string& /*userName*/, const std::string& /*reason*/) {}
     virtual void transportBuddyRemoved(const std::string& /*userName*/) {}
-    // The roster changed on the server: the whole new one.
+    // The whole roster: once the server told it on a connection, and again at every change after.
     virtual void transportRosterChanged(const std::vector<ImBuddy>&) {}
     // The account signed in somewhere else (this session is closed), or it was deleted on the server.
     virtual void transportLoggedInElsewhere() {}

@@ -19,7 +19,6 @@ constexpr const char* kTag = "XMPP";
 constexpr const char* kRosterNs = "jabber:iq:roster";
 constexpr const char* kPingNs = "urn:xmpp:ping";
 constexpr std::chrono::seconds kLongestBackoff{30};
-constexpr std::chrono::seconds kRosterTimeout{20};
 
 // libstrophe's own log, filtered: its debug level carries whole stanzas (and so messages and credentials),
 // and its other messages may quote them; only the area of a warning or an error is kept.
@@ -186,15 +185,9 @@ void XmppSession::connected()
     outbox_.report([](ImTransportEvents& e) { e.transportConnectionChanged(true); });
     // The roster first (requests from friends are answered by it), then the initial presence, which makes
     // the server hand over what it kept; the answer to the ping after it comes when all of that has come.
-    xmpp_stanza_t* iq = xmpp_iq_new(ctx_, "get", nextId("roster").c_str());
-    xmpp_stanza_t* query = xmpp_stanza_new(ctx_);
-    xmpp_stanza_set_name(query, "query");
-    xmpp_stanza_set_ns(query, kRosterNs);
-    xmpp_stanza_add_child(iq, query);
-    xmpp_stanza_release(query);
-    request(iq, [this](xmpp_stanza_t* reply) {
-        if (xmpp_stanza_t* items = reply ? xmpp_stanza_get_child_by_ns(reply, kRosterNs) : nullptr) readRoster(items, false);
-    }, kRosterTimeout);
+    rosterKnown_ = false;
+    rosterBackoff_ = std::chrono::seconds(1);
+    askRoster();
     outbox_.report([](ImTransportEvents& e) { e.transportOfflineDeliveryBegan(); });
     deliveringStored_ = true;
     xmpp_stanza_t* available = xmpp_presence_new(ctx_);
@@ -213,6 +206,8 @@ void XmppSession::ended(const xmpp_stream_error_t* streamError, int socketError)
 {
     const bool wasOnline = state_ == State::Online;
     state_ = State::Offline;
+    rosterKnown_ = false;
+    rosterAgainAt_.reset();
     releaseLater_ = true;
     failUnconfirmed();
     expireReplies();
@@ -284,6 +279,7 @@ void XmppSession::run()
     if (releaseLater_ && !wanted_) releaseConnection();
     releaseLater_ = false;
     if (wanted_ && reconnectAt_ && Clock::now() >= *reconnectAt_) open();
+    if (state_ == State::Online && rosterAgainAt_ && Clock::now() >= *rosterAgainAt_) askRoster();
 }
 
 XmppSession::Wait XmppSession::wait() const
@@ -295,6 +291,7 @@ XmppSession::Wait XmppSession::wait() const
         wait.writable = xmpp_conn_is_connecting(conn_) || xmpp_conn_send_queue_len(conn_) > 0;
     }
     std::optional<Clock::time_point> next = reconnectAt_;
+    if (rosterAgainAt_) next = next ? std::min(*next, *rosterAgainAt_) : rosterAgainAt_;
     for (const auto& [id, pending] : replies_) next = next ? std::min(*next, pending.deadline) : pending.deadline;
     if (state_ == State::Connecting) next = next ? std::min(*next, Clock::now() + kLoginCheck) : Clock::now() + kLoginCheck;
     if (confirmDue_) next = next ? std::min(*next, Clock::now() + kConfirmAtLatest) : Clock::now() + kConfirmAtLatest;
@@ -477,7 +474,7 @@ void XmppSession::requestSlot(const std::string& fileName, std::int64_t size, Sl
             if (value) xmpp_free(xmpp_stanza_get_context(header), value);
         }
         finish(std::move(made));
-    }, kRosterTimeout);
+    }, requestTimeout());
 }
 
 // Buddies ----------------------------------------------------------------------------------------------
@@ -539,7 +536,42 @@ void XmppSession::removeBuddy(const std::string& user, ImTransport::Done done)
     xmpp_stanza_release(query);
     request(iq, [this, done = std::move(done)](xmpp_stanza_t* reply) mutable {
         answer(std::move(done), reply ? std::nullopt : std::optional<ImError>(ImError{"the server refused"}));
-    }, kRosterTimeout);
+    }, requestTimeout());
+}
+
+xmpp_stanza_t* XmppSession::rosterQuery()
+{
+    xmpp_stanza_t* iq = xmpp_iq_new(ctx_, "get", nextId("roster").c_str());
+    xmpp_stanza_t* query = xmpp_stanza_new(ctx_);
+    xmpp_stanza_set_name(query, "query");
+    xmpp_stanza_set_ns(query, kRosterNs);
+    xmpp_stanza_add_child(iq, query);
+    xmpp_stanza_release(query);
+    return iq;
+}
+
+// The stream's own roster request: its answer is told to the owner. Unanswered in time (a loaded machine, or
+// a server busy handing over what it kept) while the stream lasts, it is asked again after a growing wait.
+void XmppSession::askRoster()
+{
+    rosterAgainAt_.reset();
+    request(rosterQuery(), [this](xmpp_stanza_t* reply) {
+        if (xmpp_stanza_t* items = reply ? xmpp_stanza_get_child_by_ns(reply, kRosterNs) : nullptr) {
+            rosterArrived(items);
+            return outbox_.report([list = buddies()](ImTransportEvents& e) { e.transportRosterChanged(list); });
+        }
+        if (state_ != State::Online || rosterKnown_) return; // a new stream asks anew; or a fetch told it
+        fnd::Log::warning(kTag, "the roster did not come; asking again");
+        rosterAgainAt_ = Clock::now() + rosterBackoff_;
+        rosterBackoff_ = std::min(rosterBackoff_ * 2, kLongestBackoff);
+    }, requestTimeout());
+}
+
+void XmppSession::rosterArrived(xmpp_stanza_t* query)
+{
+    readRoster(query, false);
+    rosterKnown_ = true;
+    rosterAgainAt_.reset();
 }
 
 void XmppSession::fetchRoster(ImTransport::RosterDone done)
@@ -548,18 +580,12 @@ void XmppSession::fetchRoster(ImTransport::RosterDone done)
         if (done) outbox_.answer([done, list = std::move(list), error] { done(list, error); });
     };
     if (state_ != State::Online) return finish({}, ImError{"not connected"});
-    xmpp_stanza_t* iq = xmpp_iq_new(ctx_, "get", nextId("roster").c_str());
-    xmpp_stanza_t* query = xmpp_stanza_new(ctx_);
-    xmpp_stanza_set_name(query, "query");
-    xmpp_stanza_set_ns(query, kRosterNs);
-    xmpp_stanza_add_child(iq, query);
-    xmpp_stanza_release(query);
-    request(iq, [this, finish](xmpp_stanza_t* reply) {
+    request(rosterQuery(), [this, finish](xmpp_stanza_t* reply) {
         xmpp_stanza_t* items = reply ? xmpp_stanza_get_child_by_ns(reply, kRosterNs) : nullptr;
         if (!items) return finish({}, ImError{"the roster did not come"});
-        readRoster(items, false);
+        rosterArrived(items);
         finish(buddies(), std::nullopt);
-    }, kRosterTimeout);
+    }, requestTimeout());
 }
 
 void XmppSession::readRoster(xmpp_stanza_t* query, bool push)
@@ -583,7 +609,8 @@ void XmppSession::readRoster(xmpp_stanza_t* query, bool push)
             outbox_.report([user](ImTransportEvents& e) { e.transportBuddyRemoved(user); });
         if (now.subscription == "remove") removing_.erase(user);
     }
-    if (push) outbox_.report([list = buddies()](ImTransportEvents& e) { e.transportRosterChanged(list); });
+    // Before the whole roster came, a push changes only part of it: the whole one is told when it comes.
+    if (push && rosterKnown_) outbox_.report([list = buddies()](ImTransportEvents& e) { e.transportRosterChanged(list); });
 }
 
 std::vector<ImBuddy> XmppSession::buddies() const

@@ -3,6 +3,7 @@
 #include "platform/services/im/ImTransport.h"
 #include "platform/services/im/XmppSettings.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -118,7 +119,12 @@ private:
     void confirmSent();
     void failUnconfirmed();
     void presence(const std::string& user, const char* type, const std::string& status = {});
+    xmpp_stanza_t* rosterQuery();
+    void askRoster();
+    // The whole roster came (to the stream's own request or to a fetch).
+    void rosterArrived(xmpp_stanza_t* query);
     void readRoster(xmpp_stanza_t* query, bool push);
+    std::chrono::seconds requestTimeout() const { return std::chrono::seconds(std::max(1, settings_.requestTimeoutSeconds)); }
     std::vector<ImBuddy> buddies() const;
     void answer(ImTransport::Done done, std::optional<ImError> error);
     std::string nextId(const char* kind);
@@ -145,6 +151,9 @@ private:
     std::vector<ImTransport::Done> unconfirmed_;
     bool confirmDue_ = false; // the texts of `unconfirmed_` went out in an earlier run
     std::map<std::string, RosterItem> roster_;
+    bool rosterKnown_ = false; // the server told the whole roster on this stream
+    std::chrono::seconds rosterBackoff_{1};
+    std::optional<Clock::time_point> rosterAgainAt_; // when the stream's unanswered roster request goes again
     std::set<std::string> requestsIn_;  // who asked us, unanswered
     std::set<std::string> requestsOut_; // whom we asked, unanswered
     // Requests kept by the server come with the stored messages; they are told after the messages.

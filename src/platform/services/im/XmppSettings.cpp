@@ -22,6 +22,8 @@ XmppSettings XmppSettings::fromConfiguration(const fnd::Configuration& configura
         settings.allowPlain = plain != im->end() && plain->is_boolean() && plain->get<bool>();
     }
     settings.sendTimeoutSeconds = static_cast<int>(configuration.integer("im.sendTimeoutSeconds", settings.sendTimeoutSeconds));
+    settings.requestTimeoutSeconds =
+        static_cast<int>(configuration.integer("im.requestTimeoutSeconds", settings.requestTimeoutSeconds));
     settings.maxStanzaBytes = configuration.integer("im.maxStanzaBytes", settings.maxStanzaBytes);
     return settings;
 }

@@ -22,6 +22,8 @@ struct XmppSettings {
     std::string caFile;
     bool allowPlain = false;
     int sendTimeoutSeconds = 10;
+    // How long a request (the roster, an upload slot, a removal) waits for the server's answer.
+    int requestTimeoutSeconds = 20;
     std::int64_t maxStanzaBytes = 262144;
     // The largest attachment fetched (the server's upload limit).
     std::int64_t maxAttachmentBytes = 16 << 20;
