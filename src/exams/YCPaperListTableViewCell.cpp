@@ -17,7 +17,6 @@ YCPaperListTableViewCell::YCPaperListTableViewCell() : ui::TableViewCell(ui::Tab
     underline_ = std::make_shared<ui::ImageView>();
     underline_->setBackgroundColor(ui::Color::hex("#cccccc"));
     button_ = std::make_shared<ui::Button>();
-    button_->setName("downloadBtn");
     button_->addTarget([this](ui::Control&) {
         routerEvent(kDownloadEvent, {{"ycDownloadPaper", indexpath}});
     }, ui::TouchUpInside);
@@ -25,6 +24,12 @@ YCPaperListTableViewCell::YCPaperListTableViewCell() : ui::TableViewCell(ui::Tab
     contentView().addSubview(ring_);
     contentView().addSubview(button_);
     contentView().addSubview(underline_);
+}
+
+void YCPaperListTableViewCell::setPaperTitle(const std::string& title)
+{
+    title_->setText(title);
+    button_->setName("downloadBtn " + title);
 }
 
 void YCPaperListTableViewCell::setcontent(bool downloaded)

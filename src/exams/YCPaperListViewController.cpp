@@ -147,7 +147,7 @@ std::shared_ptr<ui::TableViewCell> YCPaperListViewController::cellForRow(ui::Tab
     auto cell = std::dynamic_pointer_cast<YCPaperListTableViewCell>(table.dequeueReusableCell(YCPaperListTableViewCell::kIdentifier));
     if (!cell) cell = std::make_shared<YCPaperListTableViewCell>();
     cell->indexpath = path;
-    cell->paperTitlelabel().setText(shownName(ExamLists::text(papers_[static_cast<std::size_t>(path.row)], "examName")));
+    cell->setPaperTitle(shownName(ExamLists::text(papers_[static_cast<std::size_t>(path.row)], "examName")));
     cell->setcontent(isDownloaded(path.row));
     if (downLoadIndex_ == path && (isDownloading_ || isRequestingUrl_)) cell->showFetching();
     return cell;

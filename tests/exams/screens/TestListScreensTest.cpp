@@ -207,6 +207,12 @@ TEST_F(ExamScreensTest, DownloadTapsFollowTheRulesAndACompletedPackageOpensIntoT
     EXPECT_TRUE(fs::exists(documents() / "3101.zip"));
     EXPECT_FALSE(fs::exists(documents() / "3101.zip.part"));
     EXPECT_EQ(papers->alertForProgress(), 1);
+    // A row's download button is named after its paper: the downloaded one's is disabled, the other's is not.
+    for (const auto& [name, enabled] : {std::pair{"downloadBtn It's me", false}, std::pair{"downloadBtn Second", true}}) {
+        const auto* button = dynamic_cast<const ui::Control*>(driver().findByName(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->isEnabled(), enabled) << name;
+    }
 
     tapRow(0);
     EXPECT_TRUE(papers->isConfirmShown());

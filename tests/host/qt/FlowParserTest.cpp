@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace flow_parser_test {
 
@@ -181,18 +182,32 @@ TEST(FlowParserTest, AHoldNamesAScreenshotInsideTheScreenshotFolder)
     }
 }
 
-TEST(FlowParserTest, AWaitForWaitsForATextShownOrForItEnabled)
+TEST(FlowParserTest, AWaitForWaitsForATextShownEnabledOrDisabledOrForTheScreenStill)
 {
     const auto flow = FlowParser::parse("- waitFor: {visible: Home}\n"
-                                        "- waitFor: {enabled: \"A. apple\", timeout: 2.5}\n");
+                                        "- waitFor: {enabled: \"A. apple\", timeout: 2.5}\n"
+                                        "- waitFor: {disabled: \"downloadBtn Unit 1\", timeout: 60}\n"
+                                        "- waitFor: {still: true}\n");
     ASSERT_TRUE(flow.error.empty()) << flow.error;
-    ASSERT_EQ(flow.steps.size(), 2u);
-    EXPECT_EQ(flow.steps[0].kind, FlowStep::Kind::WaitFor);
-    EXPECT_EQ(flow.steps[0].describe(), "waitFor \"Home\" within 10 s");
-    EXPECT_EQ(flow.steps[1].kind, FlowStep::Kind::WaitForEnabled);
-    EXPECT_EQ(flow.steps[1].text, "A. apple");
-    EXPECT_EQ(flow.steps[1].seconds, 2.5);
-    EXPECT_EQ(flow.steps[1].describe(), "waitFor \"A. apple\" enabled within 2.5 s");
+    struct Expected {
+        FlowStep::Kind kind;
+        const char* text;
+        double seconds;
+        const char* described;
+    };
+    const Expected expected[] = {
+        {FlowStep::Kind::WaitFor, "Home", 10, "waitFor \"Home\" within 10 s"},
+        {FlowStep::Kind::WaitForEnabled, "A. apple", 2.5, "waitFor \"A. apple\" enabled within 2.5 s"},
+        {FlowStep::Kind::WaitForDisabled, "downloadBtn Unit 1", 60, "waitFor \"downloadBtn Unit 1\" disabled within 60 s"},
+        {FlowStep::Kind::WaitForStill, "", 10, "waitFor the screen still within 10 s"},
+    };
+    ASSERT_EQ(flow.steps.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(flow.steps[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(flow.steps[i].text, expected[i].text) << i;
+        EXPECT_EQ(flow.steps[i].seconds, expected[i].seconds) << i;
+        EXPECT_EQ(flow.steps[i].describe(), expected[i].described) << i;
+    }
 }
 
 TEST(FlowParserTest, EveryMalformedStepIsReportedWithItsOwnLine)
@@ -209,8 +224,13 @@ TEST(FlowParserTest, EveryMalformedStepIsReportedWithItsOwnLine)
         {"waitFor: {visible: x, after: 2}", "waitFor does not take after"},
         {"waitFor: {visible: [x]}", "visible needs a text"},
         {"waitFor: {enabled: [x]}", "enabled needs a text"},
-        {"waitFor: {visible: x, enabled: x}", "waitFor needs {visible: \"TEXT\"} or {enabled: \"TEXT\"}"},
-        {"waitFor: {timeout: 3}", "waitFor needs {visible: \"TEXT\"} or {enabled: \"TEXT\"}"},
+        {"waitFor: {disabled: [x]}", "disabled needs a text"},
+        {"waitFor: {visible: x, enabled: x}", "waitFor needs one of {visible: \"TEXT\"}, {enabled: \"TEXT\"}"},
+        {"waitFor: {still: true, disabled: x}", "waitFor needs one of"},
+        {"waitFor: {timeout: 3}", "waitFor needs one of"},
+        {"waitFor: visible", "waitFor needs one of"},
+        {"waitFor: {still: yes please}", "still takes true"},
+        {"waitFor: {still: true, after: 2}", "waitFor does not take after"},
         {"waitFor: {enabled: x, timeout: -1}", "timeout cannot be negative"},
         {"wait: soon", "wait needs a number"},
         {"wait: .inf", "wait is too large"},

@@ -1,13 +1,19 @@
 // Where the flow runner finds and touches what a person sees: a card of a list scrolled partly under the list's
 // top edge, where a title bar stands, is seen and tapped only in the part the list still draws; a view shown
-// inside a disabled control is seen but not enabled.
+// inside a disabled control is seen but not enabled; the screen is still only when nothing on it moves.
 #include "host/qt/flow/ScreenQuery.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/LayerAnimation.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewAnimator.h"
 #include "support/UiDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace screen_query_test {
 
@@ -104,6 +110,56 @@ TEST(ScreenQueryTest, AViewIsEnabledUnlessItOrAControlHoldingItIsDisabled)
         EXPECT_EQ(ScreenQuery::isEnabled(titles[0]), c.buttonEnabled && c.holderEnabled) << c.name;
         EXPECT_EQ(ScreenQuery::isEnabled(labels[0]), c.labelEnabled) << c.name;
     }
+}
+
+TEST(ScreenQueryTest, TheScreenIsStillOnlyWhenNothingOnItMovesOfItself)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ui::View& holder)> start; // puts a view in the holder and sets it moving
+    };
+    const Case cases[] = {
+        {"a wheel turning to a row",
+         [](ui::View& holder) {
+             auto wheel = ui::make<ui::PickerView>(ui::Rect{20, 100, 280, 3 * ui::PickerView::rowHeight()},
+                                                   std::vector<std::string>{"Red", "Green", "Blue"});
+             holder.addSubview(wheel);
+             wheel->selectRow(2, true);
+         }},
+        {"a list in an animated scroll",
+         [](ui::View& holder) {
+             auto list = ui::make<ui::ScrollView>(ui::Rect{0, 64, 320, 400});
+             list->setContentSize({320, 2000});
+             holder.addSubview(list);
+             list->setContentOffset({0, 300}, true);
+         }},
+        {"a view animation",
+         [](ui::View& holder) {
+             auto card = ui::make<ui::View>(ui::Rect{10, 10, 100, 100});
+             holder.addSubview(card);
+             ui::ViewAnimator::shared().animate(0.5, [&card] { card->setAlpha(0.2); });
+         }},
+        {"a layer animation",
+         [](ui::View& holder) {
+             auto card = ui::make<ui::View>(ui::Rect{10, 10, 100, 100});
+             holder.addSubview(card);
+             card->layer().addAnimation(ui::LayerAnimation::basic("opacity", 1, 0, 0.5), "fade");
+         }},
+    };
+    for (const Case& c : cases)
+        for (const bool hidden : {false, true}) {
+            testsupport::UiDriver ui;
+            auto holder = ui::make<ui::View>(ui::Rect{0, 0, 320, 568});
+            holder->setHidden(hidden);
+            ui.window().addSubview(holder);
+            ui.settle();
+            ASSERT_TRUE(ScreenQuery::isStill()) << c.name << ": nothing moves yet";
+            c.start(*holder);
+            ui.settle();
+            EXPECT_EQ(ScreenQuery::isStill(), hidden) << c.name << (hidden ? ", hidden: off screen" : ", shown");
+            ui.advance(2);
+            EXPECT_TRUE(ScreenQuery::isStill()) << c.name << ", ended";
+        }
 }
 
 } // namespace screen_query_test

@@ -191,16 +191,23 @@ FlowStep drag(const YAML::Node& value, const YAML::Node& step)
     return s;
 }
 
-// `waitFor: {visible: TEXT, timeout: S}` or `waitFor: {enabled: TEXT, timeout: S}`, ten seconds unless said
-// otherwise.
+// `waitFor: {visible: TEXT}`, `{enabled: TEXT}`, `{disabled: TEXT}` or `{still: true}` (nothing on screen moves),
+// with `timeout: S`, ten seconds unless said otherwise.
 FlowStep waitFor(const YAML::Node& value, const YAML::Node& step)
 {
-    if (!value.IsMap() || !value["visible"] == !value["enabled"])
-        throw BadStep(lineOf(step), "waitFor needs {visible: \"TEXT\"} or {enabled: \"TEXT\"}");
-    onlyKeys(value, "waitFor", {"visible", "enabled", "timeout"});
+    static const std::map<std::string, Kind> conditions = {
+        {"visible", Kind::WaitFor}, {"enabled", Kind::WaitForEnabled}, {"disabled", Kind::WaitForDisabled},
+        {"still", Kind::WaitForStill}};
+    const auto given = [&value](const auto& condition) { return bool(value[condition.first]); };
+    if (!value.IsMap() || std::ranges::count_if(conditions, given) != 1)
+        throw BadStep(lineOf(step), "waitFor needs one of {visible: \"TEXT\"}, {enabled: \"TEXT\"}, "
+                                    "{disabled: \"TEXT\"} or {still: true}");
+    onlyKeys(value, "waitFor", {"visible", "enabled", "disabled", "still", "timeout"});
     const double timeout = value["timeout"] ? seconds(value["timeout"], "timeout") : 10;
-    if (value["enabled"]) return {Kind::WaitForEnabled, scalar(value["enabled"], "enabled"), 0, {}, timeout};
-    return {Kind::WaitFor, scalar(value["visible"], "visible"), 0, {}, timeout};
+    const auto& [key, kind] = *std::ranges::find_if(conditions, given);
+    const std::string text = scalar(value[key], key);
+    if (kind == Kind::WaitForStill && text != "true") throw BadStep(lineOf(value[key]), "still takes true");
+    return {kind, kind == Kind::WaitForStill ? std::string() : text, 0, {}, timeout};
 }
 
 FlowStep readStep(const YAML::Node& step)

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -242,6 +243,15 @@ void FlowRunner::run(const FlowStep& step)
         return await([text] { return std::ranges::any_of(ScreenQuery::showing(text), ScreenQuery::isEnabled); },
                      step.seconds, [this] { passed(); },
                      [text] { return std::string(ScreenQuery::showing(text).empty() ? "not on screen" : "not enabled"); });
+    case Kind::WaitForDisabled: {
+        const auto disabled = std::not_fn(ScreenQuery::isEnabled);
+        return await([text, disabled] { return std::ranges::any_of(ScreenQuery::showing(text), disabled); },
+                     step.seconds, [this] { passed(); },
+                     [text] { return std::string(ScreenQuery::showing(text).empty() ? "not on screen" : "not disabled"); });
+    }
+    case Kind::WaitForStill:
+        return await(ScreenQuery::isStill, step.seconds, [this] { passed(); },
+                     [] { return std::string("something on screen still moves"); });
     case Kind::AssertNotVisible:
         return await([text] { return ScreenQuery::showing(text).empty(); }, kLookSeconds, [this] { passed(); },
                      [] { return std::string("still on screen"); });

@@ -15,7 +15,9 @@ struct FlowStep {
         RunFlow, // `runFlow: FILE.yaml`: read files put the included steps in its place
         Hold, Swipe, Drag, DragPoint, Camera,
         ScrollUntilVisible, // swipes on a view until a text shows, a given number of times at most
-        WaitForEnabled      // waits until a view showing a text takes touches: no disabled control holds it
+        WaitForEnabled,     // waits until a view showing a text takes touches: no disabled control holds it
+        WaitForDisabled,    // waits until a view showing a text is held by a disabled control
+        WaitForStill        // waits until nothing on screen moves of itself (ScreenQuery::isStill)
     };
     Kind kind = Kind::Wait;
     std::string text{};   // what to find, type, press, name or open

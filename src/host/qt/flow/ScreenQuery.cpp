@@ -4,12 +4,16 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/LayerAnimation.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/ViewAnimator.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -127,6 +131,23 @@ void visitOnScreen(const std::function<void(ui::View&)>& fn)
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) walk(**it);
 }
 
+bool layerMoves(const ui::Layer& layer)
+{
+    const auto running = [&layer](const std::string& key) { return layer.animation(key)->isRunning(); };
+    return std::ranges::any_of(layer.animationKeys(), running) ||
+           std::ranges::any_of(layer.sublayers(), [](const auto& sublayer) { return layerMoves(*sublayer); });
+}
+
+// Whether a view moves of itself now: it or its layers animate, or it is a wheel still turning to its row or
+// a list still scrolling (running on after a drag, or in an animated scroll).
+bool moves(const ui::View& v)
+{
+    if (ui::ViewAnimator::shared().isAnimating(v) || layerMoves(v.layer())) return true;
+    if (const auto* wheel = dynamic_cast<const ui::PickerView*>(&v)) return wheel->isTurning();
+    if (const auto* list = dynamic_cast<const ui::ScrollView*>(&v)) return list->isScrollAnimating();
+    return false;
+}
+
 ui::NavigationController* navigationIn(ui::ViewController* c)
 {
     while (c && c->presentedViewController()) c = c->presentedViewController();
@@ -183,6 +204,13 @@ const ui::View* ScreenQuery::coveringView(const Spot& spot)
     if (!hit || related(*hit, *spot.view)) return nullptr;
     if (window != spot.view->window()) return windowIndex(window) > windowIndex(spot.view->window()) ? hit : nullptr;
     return drawnOver(*hit, *spot.view) ? hit : nullptr;
+}
+
+bool ScreenQuery::isStill()
+{
+    bool still = true;
+    visitOnScreen([&still](ui::View& v) { still = still && !moves(v); });
+    return still;
 }
 
 bool ScreenQuery::isEnabled(const Spot& spot)

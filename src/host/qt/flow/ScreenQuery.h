@@ -41,6 +41,9 @@ public:
     // The view a touch at the spot would reach instead of the spot's own view (nor one inside it, nor one
     // holding it); nullptr when the touch reaches the spot.
     static const ui::View* coveringView(const Spot& spot);
+    // Whether nothing on screen moves of itself: no view or layer animation runs on a view on screen (a
+    // spinner's endless one keeps the screen moving), no wheel turns and no list scrolls on.
+    static bool isStill();
     // The back button a person would tap: the left button of a shown navigation bar (its back button or the
     // screen's own left item), else a button of the screen titled "返回" or named "back", "backButton" or
     // "backBtn"; none when the screen offers no way back (the kit has no swipe back).
