@@ -7,8 +7,10 @@
 namespace speechfixture {
 
 // One synthesis through libespeak-ng: the samples at the synthesiser's own rate and the word and
-// phoneme events that say where each word and phoneme starts. The library keeps process-wide
-// state, so syntheses are serialised.
+// phoneme events that say where each word and phoneme starts. The library keeps process-wide state
+// that moves on with every synthesis (the same text spoken twice in one process comes out different)
+// and that nothing resets, so every call runs the library in a child process of its own
+// (ChildProcess): the speech depends only on the call's text, voice and rate.
 class EspeakSession {
 public:
     struct WordEvent {

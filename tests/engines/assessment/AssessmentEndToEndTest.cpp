@@ -198,14 +198,20 @@ TEST_F(AssessmentEndToEnd, LearnerFileNameWithoutFolderIsInTheWorkingFolder) {
     EXPECT_TRUE(std::filesystem::exists(working.file("take_ep.wav")));
 }
 
-TEST_F(AssessmentEndToEnd, CallsAfterAFailingCallBehaveLikeFreshCalls) {
-    const AResult fresh = AssessmentFixture::assess(reference(), other().wav);
+// A result depends on the call's recordings only: each learner scored again after a failing call
+// and after the others (in the opposite order) gets the same record to the byte.
+TEST_F(AssessmentEndToEnd, ResultsDoNotDependOnEarlierCalls) {
+    const std::vector<std::string> learners = {noisy(), other().wav, reference().wav,
+                                               AssessmentFixture::soxVariant(reference().wav, "slow", "tempo 0.6")};
+    std::vector<AResult> first;
+    for (const std::string& learner : learners) first.push_back(AssessmentFixture::assess(reference(), learner));
     EXPECT_EQ(assessMeta(reference().meta, AssessmentFixture::folder() + "missing.wav").returnCode,
               kAStatusLearnerUnreadable);
-    const AResult first = AssessmentFixture::assess(reference(), other().wav);
-    const AResult second = AssessmentFixture::assess(reference(), other().wav);
-    EXPECT_EQ(std::memcmp(&fresh, &first, sizeof fresh), 0);
-    EXPECT_EQ(std::memcmp(&fresh, &second, sizeof fresh), 0);
+    for (size_t i = learners.size(); i-- > 0;) {
+        SCOPED_TRACE(learners[i]);
+        const AResult again = AssessmentFixture::assess(reference(), learners[i]);
+        EXPECT_EQ(std::memcmp(&first[i], &again, sizeof again), 0);
+    }
 }
 
 // Position of `clip` inside `whole` at or after `from`, or npos.

@@ -152,5 +152,20 @@ TEST(SpeechFixture, RateVoiceAndTextAreChecked) {
     EXPECT_THROW(SpeechFixture::speak(" ... ", "en-us"), std::invalid_argument);
 }
 
+// The synthesiser's own state moves on with every synthesis; the fixture's speech does not: a text
+// spoken again, after other texts, voices and rates, comes out the same to the sample.
+TEST(SpeechFixture, SpeechDependsOnlyOnTextVoiceAndRate) {
+    const auto first = SpeechFixture::speak("The weather is lovely today.", "en-us");
+    SpeechFixture::speak("Hello, my friend. Don't you like apples?", "en-gb", 200);
+    SpeechFixture::speak("Do not puff into the microphone.", "en-us+f3");
+    const auto again = SpeechFixture::speak("The weather is lovely today.", "en-us");
+    EXPECT_EQ(again.audio.samples, first.audio.samples);
+    ASSERT_EQ(again.words.size(), first.words.size());
+    for (size_t w = 0; w < first.words.size(); ++w) {
+        EXPECT_EQ(again.words[w].start, first.words[w].start);
+        EXPECT_EQ(again.words[w].end, first.words[w].end);
+    }
+}
+
 }  // namespace speech_fixture_test
 }  // namespace speechfixture
