@@ -332,12 +332,20 @@ void YCListeningTestViewController::act(const TestTimeline::Action& action)
         unrecorded(*action.event);
         return;
     }
-    // A window's item is the one on screen when its preparation starts, also when a lagging tick prepares the
-    // next window before this one has been recorded.
-    if (action.step == TestTimeline::Step::PreparationStart) windowItems_[action.event.get()] = {group_, ++eventIndex_};
+    if (action.step == TestTimeline::Step::PreparationStart) windowItems_[action.event.get()] = windowItem(*action.event);
     window_ = action.event.get();
     post(TestTimeline::notificationName(action.step), action.userInfo);
     window_ = nullptr;
+}
+
+YCListeningTestViewController::WindowItem YCListeningTestViewController::windowItem(const YCEventTimeModel& window)
+{
+    ++eventIndex_;
+    // The paper and its time line tell the window's item, not the screen: the screen shows a type-2 event's
+    // group only a second later, so a lagging tick may prepare the group's first window while the group
+    // before is still shown.
+    if (auto group = UnansweredItems::groupOf(*exam_, window)) return {group, timeline_.windowNumber(window)};
+    return {group_, eventIndex_};
 }
 
 void YCListeningTestViewController::unrecorded(const YCEventTimeModel& event)
@@ -360,7 +368,10 @@ void YCListeningTestViewController::eventType3_end(const fnd::Notification&)
 {
     const auto found = windowItems_.find(window_);
     const WindowItem item = found != windowItems_.end() ? found->second : WindowItem{group_, eventIndex_};
-    if (item.group && recorder_) recorder_->prepare(window_, *item.group, item.number, position(), nowSeconds());
+    if (!item.group || !recorder_ || !window_) return;
+    if (recorder_->prepare(window_, *item.group, item.number, position(), nowSeconds()) || recorder_->target()) return;
+    // No recording for this item: a window of a group that records answers is named all the same.
+    if (const auto label = UnansweredItems::label(*exam_, *window_)) recordings_->unanswered(*label);
 }
 
 void YCListeningTestViewController::otherHomeworkNoticompletedstart(const fnd::Notification&)

@@ -145,12 +145,13 @@ private:
     TestTimeline timeline_;
     // The event whose step is being posted: the window the recording observers act on.
     const YCEventTimeModel* window_ = nullptr;
-    // The group and item number of each window, taken when its preparation starts.
+    // The group and item number of each window, taken when its preparation starts (windowItem).
     struct WindowItem {
         std::shared_ptr<YCExamGroupModel> group;
         std::int64_t number = 0;
     };
     std::map<const YCEventTimeModel*, WindowItem> windowItems_;
+    WindowItem windowItem(const YCEventTimeModel& window);
     std::shared_ptr<YCExamGroupModel> group_;
     std::int64_t currentGroupIndex_ = 0;
     int isFirst_ = 0;

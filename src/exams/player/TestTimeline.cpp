@@ -110,3 +110,13 @@ std::int64_t TestTimeline::recordingSeconds() const
             seconds = std::max(seconds, exams::paperInteger(event->end) - exams::paperInteger(event->start));
     return seconds;
 }
+
+std::int64_t TestTimeline::windowNumber(const YCEventTimeModel& window) const
+{
+    std::int64_t number = 0;
+    for (const auto& event : events_) {
+        if (event->eventtype == "1" && event->groupid == window.groupid) ++number;
+        if (event.get() == &window) break;
+    }
+    return number;
+}

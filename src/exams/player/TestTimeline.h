@@ -64,6 +64,9 @@ public:
     void close(const std::function<void(const Action&)>& act) const;
     // The length (end − start, in seconds) of the window being recorded; 0 when none records.
     std::int64_t recordingSeconds() const;
+    // The place (from 1) of type-1 event `window` among the type-1 events of its group (same group id), in the
+    // player's order: the number of its item, whatever the tick's lag.
+    std::int64_t windowNumber(const YCEventTimeModel& window) const;
 
 private:
     std::vector<std::shared_ptr<YCEventTimeModel>> events_;

@@ -30,12 +30,18 @@ std::optional<std::string> UnansweredItems::label(const YCExamGroupModel& group,
     return group.groupName + " 第" + std::to_string(itemNumber) + "题";
 }
 
-std::optional<std::string> UnansweredItems::label(const YCExamModel& exam, const YCEventTimeModel& event)
+std::shared_ptr<YCExamGroupModel> UnansweredItems::groupOf(const YCExamModel& exam, const YCEventTimeModel& event)
 {
     const auto group = std::find_if(exam.groupList.begin(), exam.groupList.end(),
                                     [&](const auto& g) { return g && sameId(g->groupId, event.groupid); });
-    if (group == exam.groupList.end()) return std::nullopt;
-    const YCExamGroupModel& found = **group;
+    return group == exam.groupList.end() ? nullptr : *group;
+}
+
+std::optional<std::string> UnansweredItems::label(const YCExamModel& exam, const YCEventTimeModel& event)
+{
+    const auto group = groupOf(exam, event);
+    if (!group) return std::nullopt;
+    const YCExamGroupModel& found = *group;
     std::int64_t number = positionOf(found.questionList, event.titleid, [](const auto& q) { return q.questionId; });
     if (number == 0) number = positionOf(found.repeatList, event.titleid, [](const auto& r) { return r.repeatId; });
     if (number > 0) return label(found, number);

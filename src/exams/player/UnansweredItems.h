@@ -5,6 +5,7 @@
 #include "exams/paper/YCExamModel.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ public:
     // The item of a recording window: the group's name, followed by " 第N题" for a group with one recording
     // per item; nothing for a group that records nothing or an item number outside its list.
     static std::optional<std::string> label(const YCExamGroupModel& group, std::int64_t itemNumber);
+    // The group of the paper an event belongs to, found by the event's group id; null when there is none.
+    static std::shared_ptr<YCExamGroupModel> groupOf(const YCExamModel& exam, const YCEventTimeModel& event);
     // The item of a window the test never prepared, found by the event's group id and item id in the paper.
     static std::optional<std::string> label(const YCExamModel& exam, const YCEventTimeModel& event);
     // The alert's message: a line saying so, each label on a line of its own, and that they go unanswered.

@@ -419,12 +419,30 @@ TEST_F(PlayerScreenTest, AFailingConversionDoesNotHoldTheEndAndItsItemIsNamed)
     EXPECT_EQ(zipNames(documents() / screen->resultFlow()->zipName()).size(), 2u);
 }
 
+TEST_F(PlayerScreenTest, AWindowBeyondItsGroupsItemsIsNamedRatherThanDropped)
+{
+    // The question group holds one item, but the time line opens a second window for it: that window has no
+    // recording to go to.
+    Json recipe = wholeSpokenPaper();
+    recipe["groups"] = Json::array({recipe["groups"][2]});
+    recipe["events"] = Json::array({paperEvent("7", "0", "0", "2", "2"), paperEvent("7", "71", "6", "8", "1"),
+                                    paperEvent("7", "72", "12", "14", "1")});
+    open(recipe, 16);
+    driver().advance(17.5);
+    passUnanswered({"Answer"});
+    ASSERT_TRUE(driver().runUntil([&] { return alert("考试结束，请上传考试结果") != nullptr; }, 20));
+    const auto names = zipNames(documents() / screen->resultFlow()->zipName());
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[2].substr(names[2].rfind('_') + 1), "71.amr");
+}
+
 // Shaped as the demo's spoken paper, with one window more: the read-aloud items 51 (7 to 8) and 52 (10 to 12),
-// then the question 71 (18 to 23).
+// then the question 71 (18 to 23), whose group comes at 12 and whose preparation starts at 14.
 Json laggedPaper()
 {
     Json recipe = paperfixtures::spokenPaper();
     recipe["groups"] = Json::array({recipe["groups"][0], recipe["groups"][2]});
+    recipe["groups"][0]["lists"][0]["items"].erase(2);  // the read-aloud group holds the two items it records
     recipe["events"] = Json::array({
         paperEvent("5", "0", "0", "3", "2"), paperEvent("5", "51", "7", "8", "1"), paperEvent("5", "52", "10", "12", "1"),
         paperEvent("7", "0", "12", "12", "2"), paperEvent("7", "71", "18", "23", "1"),
@@ -468,7 +486,11 @@ INSTANTIATE_TEST_SUITE_P(
         LagCase{"over two windows' starts, the second one's preparation ending the first", 5.6, 7, 25,
                 {"52.amr", "71.amr"}, {"Read 第1题"}},
         LagCase{"while the question records", 19.5, 7, 40, {"51.amr", "52.amr", "71.amr"}, {}},
-        LagCase{"past the question's end in the middle of the test", 17.5, 7, 40, {"51.amr", "52.amr", "71.amr"}, {}}),
+        LagCase{"past the question's end in the middle of the test", 17.5, 7, 40, {"51.amr", "52.amr", "71.amr"}, {}},
+        LagCase{"over the question's group and the start of its preparation in one tick", 11.5, 3, 25,
+                {"51.amr", "52.amr", "71.amr"}, {}},
+        LagCase{"past the start of the question's preparation before the screen shows its group", 12.5, 2, 25,
+                {"51.amr", "52.amr", "71.amr"}, {}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(PlayerScreenTest, LaterUploadsKeepTheResultAndAbandoningAsksAgain)

@@ -172,4 +172,18 @@ TEST(TestTimelineTest, TheEndOfTheTestEndsEveryWindowOnceWhereItStands)
     EXPECT_EQ(more, 0);
 }
 
+TEST(TestTimelineTest, AWindowsNumberIsItsPlaceAmongItsGroupsWindowsInThePlayersOrder)
+{
+    // Group 2's windows are listed out of order and between group 1's; a preparation and a group change of
+    // group 2 are no windows.
+    const auto second = event("1", "30", "32", "2", "202");
+    const auto first = event("1", "20", "22", "2", "201");
+    const auto other = event("1", "25", "27", "1", "101");
+    const auto third = event("1", "30", "34", "2", "203");
+    TestTimeline timeline({event("2", "18", "18", "2", "0"), second, other, event("3", "16", "20", "2", "201"), first, third});
+    std::map<std::string, std::int64_t> numbers;
+    for (const auto& e : {first, second, third, other}) numbers[e->titleid] = timeline.windowNumber(*e);
+    EXPECT_EQ(numbers, (std::map<std::string, std::int64_t>{{"201", 1}, {"202", 2}, {"203", 3}, {"101", 1}}));
+}
+
 }  // namespace test_timeline_test
