@@ -119,10 +119,7 @@ TEST_P(ImContractTest, TheBuddyListIsToldAtSignInWithoutAFetch)
 {
     Client lucy = signedIn("school_1");
     Client tom = signedIn("school_2");
-    lucy.im->addBuddy("school_2", "Lucy|school_1", nullptr);
-    settle();
-    tom.im->acceptBuddyRequest("school_1", nullptr);
-    settle();
+    befriend(lucy, tom);
 
     Client lucyAgain = client();
     EXPECT_FALSE(lucyAgain.im->isBuddyListKnown());
@@ -160,10 +157,7 @@ TEST_P(ImContractTest, ARemovedFriendIsGoneOnBothSides)
 {
     Client lucy = signedIn("school_1");
     Client tom = signedIn("school_2");
-    lucy.im->addBuddy("school_2", "Lucy|school_1", nullptr);
-    settle();
-    tom.im->acceptBuddyRequest("school_1", nullptr);
-    settle();
+    befriend(lucy, tom);
     ASSERT_EQ(tom.im->buddyList().size(), 1u);
 
     bool removed = false;

@@ -101,6 +101,14 @@ protected:
     }
     // Runs what is posted, and what that posts, without moving the clock (a real server: until it is quiet).
     void settle() { server->settle(*loop); }
+    // `asker` asks `answerer` for friendship, which is accepted: both are friends once this returns.
+    void befriend(Client& asker, Client& answerer)
+    {
+        asker.im->addBuddy(answerer.im->loginUserName(), "Lucy|" + asker.im->loginUserName(), nullptr);
+        settle();
+        answerer.im->acceptBuddyRequest(asker.im->loginUserName(), nullptr);
+        settle();
+    }
     // Settles until `done` holds or `rounds` settles have passed (a real server's settle lasts at least a quarter
     // of a second): on a loaded machine a real server may pass a message on after the clients have gone quiet.
     template <typename Done>
