@@ -362,6 +362,9 @@ TEST_F(HubScreenTest, WebsiteRowsOpenPapersListeningAndTheCardCamera)
     auto* exams = dynamic_cast<ExamsViewController*>(top());
     ASSERT_TRUE(exams) << "no MP3 yet: the material list downloads it";
     EXPECT_EQ(exams->lessonId(), "e73");
+    // The test site keeps no material list: the screen says so, however long its request takes.
+    ASSERT_TRUE(waitForAlert("加载课程列表失败，请重试!"));
+    dismissAlerts();
     navigation->popViewController(false);
     driver().settle();
 
