@@ -214,9 +214,19 @@ protected:
 
 TEST_F(LessonEndToEndTest, SmartModeLessonRunsToTheUploadedReport)
 {
+    // The score's answer waits until the report is up, so the report shows the upload from its start:
+    // the report comes once the zip is packed and the closing prompt has ended, which on a loaded machine
+    // can be after the upload has begun.
+    const auto answerScore = server().handler("multiScore");
+    server().setHandler("multiScore", [answerScore](const auto& request) {
+        auto reply = answerScore(request);
+        reply.stall = true;
+        return reply;
+    });
     const auto sounds = practise(practice::mode::kSmart);
     ASSERT_TRUE(screen->resultRepeatUpload());
     const auto round = screen->resultRepeatUpload();
+    ASSERT_TRUE(until([&] { return screen->resultAlertView() != nullptr; })) << "the report";
     EXPECT_EQ(driver().topAlert(), nullptr) << (driver().topAlert() ? driver().topAlert()->message() : "");
 
     // Per attempt: reference, record cue, stop cue, feedback, own recording, then the face (only
@@ -264,7 +274,8 @@ TEST_F(LessonEndToEndTest, SmartModeLessonRunsToTheUploadedReport)
     EXPECT_NEAR(round->totalScore, total, 1e-3);
 
     // The report follows the upload to its end.
-    ASSERT_TRUE(screen->resultAlertView());
+    ASSERT_TRUE(waitForSent("multiScore"));
+    server().releaseStalls();
     const auto statuses = statusesUntil("成绩上传成功");
     EXPECT_EQ(statuses, (std::vector<std::string>{"成绩上传中...", "录音文件上传中...", "成绩上传成功"}));
     EXPECT_EQ(screen->resultAlertView()->uploadButton().tag(), ResultAlertView::kMoreTag);

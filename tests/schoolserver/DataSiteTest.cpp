@@ -146,4 +146,23 @@ TEST(SchoolServerTest, APortInUseIsRefused)
     EXPECT_THROW(second.start(first.port()), std::runtime_error);
 }
 
+// A client still pointed at a stopped server must be refused, not served by whichever server took the port next.
+TEST(SchoolServerTest, AStoppedServerKeepsItsPortRefusingUntilItGoes)
+{
+    int port = 0;
+    {
+        SchoolServer stopped;
+        stopped.start();
+        port = stopped.port();
+        stopped.stop();
+        httplib::Client client("127.0.0.1", port);
+        const auto reply = client.Get("/webinterface/webcall.action");
+        EXPECT_EQ(reply.error(), httplib::Error::Connection);
+        SchoolServer other;
+        EXPECT_THROW(other.start(port), std::runtime_error) << "no other server is given the port";
+    }
+    SchoolServer after;
+    EXPECT_NO_THROW(after.start(port)) << "the port is free once the stopped server is gone";
+}
+
 }  // namespace data_site_test

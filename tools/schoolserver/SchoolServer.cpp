@@ -150,11 +150,12 @@ SchoolServer::SchoolServer()
 
 SchoolServer::~SchoolServer()
 {
-    stop();
+    halt();
 }
 
 void SchoolServer::start(int port)
 {
+    stoppedPort_.release();
     port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
     if (port_ <= 0)
         throw std::runtime_error("the school server cannot bind 127.0.0.1:" + std::to_string(port));
@@ -177,6 +178,11 @@ void SchoolServer::setRequestDeadline(std::chrono::milliseconds deadline)
 
 void SchoolServer::stop()
 {
+    if (halt()) stoppedPort_ = PortReservation(port_);
+}
+
+bool SchoolServer::halt()
+{
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -184,10 +190,12 @@ void SchoolServer::stop()
     stallReleased_.notify_all();
     server_->stopWatch();
     server_->stop();
-    if (thread_.joinable())
+    const bool serving = thread_.joinable();
+    if (serving)
         thread_.join();
     std::lock_guard lock(mutex_);
     pool_ = nullptr;
+    return serving;
 }
 
 std::string SchoolServer::baseUrl() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schoolserver/FileReply.h"
+#include "schoolserver/PortReservation.h"
 
 #include <nlohmann/json.hpp>
 
@@ -85,7 +86,8 @@ public:
     void start(int port = 0);
     /// Another whole-request deadline for the connections from now on (tests).
     void setRequestDeadline(std::chrono::milliseconds deadline);
-    /// Releases stalled replies and stops serving.
+    /// Releases stalled replies and stops serving. The port stays taken, refusing connections, until the server
+    /// starts again or is destroyed: a client still pointed at it is refused, and never reaches another server.
     void stop();
 
     int port() const { return port_; }
@@ -127,6 +129,8 @@ private:
     /// Records the request and returns the release generation it must outlast when stalled.
     std::uint64_t record(const Request& request);
     void waitWhileStalled(std::uint64_t generation);
+    /// Stops serving; true when the server was serving.
+    bool halt();
     std::filesystem::path spoolFolder() const;
     FileReply::Gate gate(const std::string& path) const;
     void log(const std::string& line) const;
@@ -135,6 +139,7 @@ private:
     WorkerPool* pool_ = nullptr;  // the server's, while it listens
     std::thread thread_;
     int port_ = 0;
+    PortReservation stoppedPort_;
 
     mutable std::mutex mutex_;
     std::condition_variable stallReleased_;
