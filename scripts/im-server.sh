@@ -34,11 +34,19 @@ pause() {
   read -r -t "$1" -u "$pause_fd" _ || true
 }
 
-# A random port in 20000-59999 that nothing listens on now (prosody's start is retried if it is taken meanwhile).
+# A random port that nothing listens on now (prosody's start is retried if it is taken meanwhile). It lies below
+# the system's range for the local ports of outgoing connections and of servers that ask for any free port: a
+# restart keeps its ports, and while the server is away on a busy machine, such a port is soon someone else's.
 free_port() {
-  local port
+  local port low=0 high=0 from=20000 span=40000
+  read -r low high < /proc/sys/net/ipv4/ip_local_port_range 2> /dev/null || true
+  if [ "$low" -ge 12000 ]; then
+    from=10000 span=$((low - 10000))
+  elif [ "$high" -gt 0 ] && [ "$high" -le 63535 ]; then
+    from=$((high + 1)) span=$((65535 - high))
+  fi
   for ((try = 0; try < 200; try++)); do
-    port=$((20000 + RANDOM % 40000))
+    port=$((from + (RANDOM * 32768 + RANDOM) % span))
     if [ "$port" != "${1:-}" ] && ! listening "$port"; then echo "$port"; return; fi
   done
   die "no free port"
