@@ -186,6 +186,7 @@ void ChatViewController::installRows(std::vector<ChatRow> rows, std::vector<svc:
     messages_ = std::move(window);
     const std::size_t oldCount = rows_->rows().size();
     rows_->rows() = std::move(rows);
+    textRowHeights_.clear();
     tableView_->reloadData();
     const std::size_t newCount = rows_->rows().size();
     if (newCount > oldCount)
@@ -201,6 +202,7 @@ void ChatViewController::reloadData()
         fnd::RunLoop::main()->post([weak, formatted = std::move(formatted)]() mutable {
             if (auto chat = weak.lock()) {
                 chat->rows_->rows() = std::move(formatted);
+                chat->textRowHeights_.clear();
                 chat->tableView_->reloadData();
             }
         });
@@ -249,14 +251,17 @@ void ChatViewController::replaceRow(std::shared_ptr<MessageModel> model)
 {
     const auto index = rows_->indexOfMessage(model->messageId);
     if (!index) return;
+    textRowHeights_.erase(rows_->modelAt(*index));
     rows_->rows()[*index] = std::move(model);
     tableView_->reloadRows({{0, static_cast<int>(*index)}}, ui::TableViewRowAnimation::None);
 }
 
 void ChatViewController::reloadRowOfModel(const MessageModel& model)
 {
-    if (const auto index = rows_->indexOfModel(&model))
+    if (const auto index = rows_->indexOfModel(&model)) {
+        textRowHeights_.erase(rows_->modelAt(*index));
         tableView_->reloadRows({{0, static_cast<int>(*index)}}, ui::TableViewRowAnimation::None);
+    }
 }
 
 void ChatViewController::scrollViewToBottom(bool animated)
@@ -327,7 +332,15 @@ std::shared_ptr<ui::TableViewCell> ChatViewController::cellForRow(ui::TableView&
 std::optional<double> ChatViewController::heightForRow(ui::TableView&, ui::IndexPath path)
 {
     const auto model = rows_->modelAt(static_cast<std::size_t>(path.row));
-    return model ? ChatRowCell::heightForMessageModel(*model) : ui::KitTypeSizes::pick(kTimeRowHeight, 56);
+    return model ? rowHeight(model) : ui::KitTypeSizes::pick(kTimeRowHeight, 56);
+}
+
+double ChatViewController::rowHeight(const std::shared_ptr<MessageModel>& model)
+{
+    if (model->type != 1 || model->isPK) return ChatRowCell::heightForMessageModel(*model);
+    const auto [kept, made] = textRowHeights_.try_emplace(model, 0);
+    if (made) kept->second = ChatRowCell::heightForMessageModel(*model);
+    return kept->second;
 }
 
 void ChatViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
@@ -388,6 +401,7 @@ void ChatViewController::deleteMenuAction()
     std::erase_if(messages_, [&](const svc::ImMessage& message) { return message.messageId == model->messageId; });
     std::vector<ui::IndexPath> paths;
     for (const std::size_t index : rows_->rowsToDelete(*row)) {
+        textRowHeights_.erase(rows_->modelAt(index));
         rows_->rows().erase(rows_->rows().begin() + static_cast<std::ptrdiff_t>(index));
         paths.push_back({0, static_cast<int>(index)});
     }

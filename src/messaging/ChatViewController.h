@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ChatComposer;
@@ -139,12 +140,16 @@ private:
     void markAllRead();
     void layoutTable();
     std::string friendHeadUrl() const;
+    double rowHeight(const std::shared_ptr<MessageModel>& model);
 
     std::string chatter_;
     bool isChatGroup_;
     svc::ImConversation conversation_;
     std::vector<svc::ImMessage> messages_;
     std::shared_ptr<ChatRows> rows_ = std::make_shared<ChatRows>();
+    // The heights of text rows, laid out once: the table asks every row's height at each update, and in a long
+    // chat every text that came laid out all the texts again. A text's height follows from its content alone.
+    std::unordered_map<std::shared_ptr<const MessageModel>, double> textRowHeights_;
     std::shared_ptr<fnd::OperationQueue> queue_;
     bool isScrollToBottom_ = true;
     bool isCurrentView_ = false;

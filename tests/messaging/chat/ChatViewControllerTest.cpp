@@ -218,6 +218,42 @@ TEST_F(ChatScreenTest, LeavingAnEmptyConversationRemovesIt)
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
+// The kit's metrics, counting how many texts were broken into lines.
+class CountingMetrics : public ui::FontMetrics {
+public:
+    std::vector<std::string> breakLines(const std::string& utf8, const ui::Font& font, double maxWidth) const override
+    {
+        ++count;
+        return ui::FontMetrics::breakLines(utf8, font, maxWidth);
+    }
+    mutable long count = 0;
+};
+
+// The table asks every row's height at each update: a text coming into a long open chat is laid out itself,
+// not with every text above it again (2,000 texts at once froze a chat of 10,000 for over a minute).
+TEST_F(ChatScreenTest, ATextComingIntoALongOpenChatLaysOutOnlyWhatItShows)
+{
+    constexpr int kHeld = 300, kComing = 10;
+    const auto lucySends = [&](const std::string& words, int count) {
+        for (int i = 1; i <= count; ++i) {
+            auto draft = messageFrom(kLucy, svc::ImMessageBody::textBody(words + std::to_string(i)), nullptr, "");
+            draft.chatter = kMe;
+            lucy->sendMessage(draft);
+        }
+        return driver().runUntil([&] { return !shape().empty() && shape().back() == words + std::to_string(count); });
+    };
+    open(kLucy, 0);
+    ASSERT_TRUE(lucySends("earlier text number ", kHeld));
+    settle();
+    auto metrics = std::make_shared<CountingMetrics>();
+    ui::FontMetrics::install(metrics);
+    const bool shown = lucySends("new text number ", kComing);
+    settle();
+    ui::FontMetrics::install(nullptr);
+    ASSERT_TRUE(shown);
+    EXPECT_LT(metrics->count, kHeld) << "line breaks for " << kComing << " texts coming into a chat of " << kHeld;
+}
+
 } // namespace
 } // namespace chattest
 
