@@ -290,11 +290,15 @@ XmppSession::Wait XmppSession::wait() const
         wait.socket = socket_;
         wait.writable = xmpp_conn_is_connecting(conn_) || xmpp_conn_send_queue_len(conn_) > 0;
     }
-    std::optional<Clock::time_point> next = reconnectAt_;
-    if (rosterAgainAt_) next = next ? std::min(*next, *rosterAgainAt_) : rosterAgainAt_;
-    for (const auto& [id, pending] : replies_) next = next ? std::min(*next, pending.deadline) : pending.deadline;
-    if (state_ == State::Connecting) next = next ? std::min(*next, Clock::now() + kLoginCheck) : Clock::now() + kLoginCheck;
-    if (confirmDue_) next = next ? std::min(*next, Clock::now() + kConfirmAtLatest) : Clock::now() + kConfirmAtLatest;
+    std::optional<Clock::time_point> next;
+    const auto sooner = [&next](std::optional<Clock::time_point> due) {
+        if (due) next = next ? std::min(*next, *due) : due;
+    };
+    sooner(reconnectAt_);
+    sooner(rosterAgainAt_);
+    for (const auto& [id, pending] : replies_) sooner(pending.deadline);
+    if (state_ == State::Connecting) sooner(Clock::now() + kLoginCheck);
+    if (confirmDue_) sooner(Clock::now() + kConfirmAtLatest);
     if (moreToRead_) next = Clock::now();
     if (next)
         wait.longest = std::max(std::chrono::milliseconds(0),
