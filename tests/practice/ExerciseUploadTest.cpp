@@ -3,6 +3,7 @@
 #include "ExerciseScreenTest.h"
 #include "HoldsColour.h"
 #include "shell/LessonsViewController.h"
+#include "support/EnvironmentVariables.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -238,9 +239,9 @@ TEST_F(ExerciseUploadTest, MoreFromAPresentedScreenWorksOnThePresentersStack)
     }
 }
 
-// The practice screen as the host paints it on a phone: the segment area above the list and the bar of
-// controls below it lie on the screen's own colour, never on black bands.
-// The report over the practice screen after a round scored 100 in every syllable, painted by the host.
+// The report over the practice screen after a round scored 100 in every syllable, painted by the host. The
+// score's upload is under way meanwhile, so the painting must not add to the environment: the transfer reads it
+// for its proxy, and an added variable can move the array it is reading.
 TEST_F(ExerciseUploadTest, TheHostPaintsTheReportOverThePracticeScreen)
 {
     server().setReply("multiScore", {200, "{'result':1}", false, true});
@@ -251,7 +252,9 @@ TEST_F(ExerciseUploadTest, TheHostPaintsTheReportOverThePracticeScreen)
     driver().advance(1);  // the fade in
     TempDir folder("parlora-practice-report");
     const auto file = folder.path() / "report.png";
+    const std::size_t variables = testsupport::environmentVariableCount();
     ASSERT_TRUE(testsupport::saveScreenPng(file, 2));
+    EXPECT_EQ(testsupport::environmentVariableCount(), variables);
     QImage image(QString::fromStdString(file.string()));
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(holdsColour(image, ui::Color::rgb(31, 187, 123))) << "the total's colour";

@@ -127,6 +127,7 @@ int QtHost::run(int argc, char** argv, const std::function<void()>& start)
         return 1;
     }
     if (o.frameLog) FrameLog::enable();
+    QtMediaDevices::chooseBackend(); // before Qt's threads start: it changes the environment
     QApplication qt(argc, argv);
     const InstalledMediaDevices mediaDevices;
     prepareKit(o);

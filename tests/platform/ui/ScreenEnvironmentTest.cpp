@@ -2,6 +2,7 @@
 #include "platform/foundation/StorageFolders.h"
 #include "platform/media/MediaDevices.h"
 #include "platform/ui/ImageCatalog.h"
+#include "support/EnvironmentVariables.h"
 #include "support/ScreenTest.h"
 
 #include <cstdlib>
@@ -57,6 +58,22 @@ TEST(ScreenEnvironmentLifetimeTest, EachEnvironmentHasItsOwnHomeAndPutsTheMachin
     EXPECT_NE(second.home(), first);
     EXPECT_STREQ(std::getenv("TZ"), "Europe/Berlin");
     EXPECT_EQ(second.driver().window().bounds().width(), 768);
+}
+
+// Screen tests pin the zone while transfers and workers may call getenv() on other threads: the pin overwrites TZ
+// in place, as adding a variable can move the environment's array and free the one such a reader is in.
+TEST(ScreenEnvironmentLifetimeTest, PinningTheZoneAddsNoVariable)
+{
+    char** const environment = environ;
+    const std::size_t count = testsupport::environmentVariableCount();
+    for (const char* zone : {"Asia/Shanghai", "Europe/Berlin"}) {
+        testsupport::ScreenEnvironment::Options options;
+        options.timeZone = zone;
+        testsupport::ScreenEnvironment env(options);
+        EXPECT_EQ(environ, environment) << zone;
+    }
+    EXPECT_EQ(environ, environment);
+    EXPECT_EQ(testsupport::environmentVariableCount(), count);
 }
 
 }  // namespace screen_environment_test

@@ -22,11 +22,16 @@ void setError(std::string* error, std::string text)
 
 } // namespace
 
-std::shared_ptr<QtMediaDevices> QtMediaDevices::install()
+void QtMediaDevices::chooseBackend()
 {
     // The ffmpeg backend crashes when the machine has no audio device.
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
+}
+
+std::shared_ptr<QtMediaDevices> QtMediaDevices::install()
+{
+    chooseBackend();
     auto devices = std::make_shared<QtMediaDevices>();
     media::MediaDevices::install(devices);
     return devices;

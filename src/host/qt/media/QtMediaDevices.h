@@ -18,9 +18,11 @@ namespace qthost {
 // instead of the default video input.
 class QtMediaDevices final : public media::MediaDevices {
 public:
-    // Selects the GStreamer media backend (unless QT_MEDIA_BACKEND says otherwise) and
-    // installs the devices as `media::MediaDevices::current()`. Call once the Qt application
-    // exists, before any media object is made.
+    // Selects the GStreamer media backend unless QT_MEDIA_BACKEND says otherwise. It changes the
+    // environment, so call it before the Qt application (or any other thread) starts.
+    static void chooseBackend();
+    // Installs the devices as `media::MediaDevices::current()`, choosing the backend if that was not
+    // done. Call once the Qt application exists, before any media object is made.
     static std::shared_ptr<QtMediaDevices> install();
 
     QtMediaDevices();
