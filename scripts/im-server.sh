@@ -8,10 +8,14 @@
 #                                     "c2sPort N", "httpPort N", "caFile PATH", "config PATH", "domain D".
 #                                     With RUN_CONFIG (an application configuration file, as $PARLORA_CONFIG
 #                                     names it), the im.* keys that reach this server are written into it.
-#   im-server.sh restart DIR          stops the prosody of DIR and starts it again with the same configuration,
-#                                     ports and data (accounts and stored messages stay).
-#   im-server.sh stop DIR             stops the prosody started in DIR (by its pid file) and waits for it.
+#   im-server.sh pause DIR            stops the prosody of DIR and keeps its ports for a restart: no other server
+#                                     of this checkout takes them meanwhile.
+#   im-server.sh restart DIR          stops the prosody of DIR (if it runs) and starts it again with the same
+#                                     configuration, ports and data (accounts and stored messages stay).
+#   im-server.sh stop DIR             stops the prosody started in DIR (by its pid file), waits for it, and gives
+#                                     up its ports.
 # With IM_SERVER_OWNER=PID, the server is also stopped when that process ends (a test binary that crashed).
+# With IM_PORTS="N ...", the ports are chosen among those only.
 # The system's own prosody service is never used or touched. Passwords are never printed.
 set -euo pipefail
 
@@ -34,20 +38,68 @@ pause() {
   read -r -t "$1" -u "$pause_fd" _ || true
 }
 
-# A random port that nothing listens on now (prosody's start is retried if it is taken meanwhile). It lies below
-# the system's range for the local ports of outgoing connections and of servers that ask for any free port: a
-# restart keeps its ports, and while the server is away on a busy machine, such a port is soon someone else's.
+# The ports the IM servers of this checkout hold: a file each, naming the folder of the server that holds it. A
+# paused server keeps its ports, as another server starting meanwhile would take them, and the clients coming
+# back would log in there. A claim whose folder is gone (a test that ended without stopping its server) is free.
+claims=${IM_PORT_CLAIMS:-"$scripts/../build/im-ports"}
+
+# claim PORT DIR: makes PORT the port of DIR's server, unless another server holds it (false then).
+claim() {
+  local file="$claims/$1" owner=""
+  [ -d "$claims" ] || mkdir -p "$claims"
+  set -C
+  if { echo "$2" > "$file"; } 2> /dev/null; then set +C; return 0; fi
+  set +C
+  read -r owner < "$file" 2> /dev/null || true
+  [ "$owner" != "$2" ] || return 0
+  [ -n "$owner" ] && [ ! -d "$owner" ] || return 1
+  echo "$2" > "$file"
+  read -r owner < "$file" 2> /dev/null || true
+  [ "$owner" = "$2" ]
+}
+
+# Sets c2s and http to the ports of DIR's configuration (empty when it has none).
+configured_ports() {
+  local line
+  c2s="" http=""
+  [ -f "$1/prosody.cfg.lua" ] || return 0
+  while IFS= read -r line; do
+    [[ $line =~ ^(c2s|http)_ports\ =\ \{\ ([0-9]+)\ \}$ ]] || continue
+    if [ "${BASH_REMATCH[1]}" = c2s ]; then c2s=${BASH_REMATCH[2]}; else http=${BASH_REMATCH[2]}; fi
+  done < "$1/prosody.cfg.lua"
+}
+
+# release DIR: gives up the ports of DIR's configuration that DIR's server holds.
+release() {
+  local c2s http port owner
+  configured_ports "$1"
+  for port in $c2s $http; do
+    owner=""
+    read -r owner < "$claims/$port" 2> /dev/null || continue
+    [ "$owner" != "$1" ] || rm -f "$claims/$port"
+  done
+}
+
+# free_port DIR [OTHER]: claims for DIR's server a random port other than OTHER that nothing listens on now and
+# no server of this checkout holds (prosody's start is retried if another program takes it meanwhile). It lies
+# below the system's range for the local ports of outgoing connections and of servers that ask for any free port:
+# those come and go all the time.
 free_port() {
-  local port low=0 high=0 from=20000 span=40000
+  local port low=0 high=0 from=20000 span=40000 ports
   read -r low high < /proc/sys/net/ipv4/ip_local_port_range 2> /dev/null || true
   if [ "$low" -ge 12000 ]; then
     from=10000 span=$((low - 10000))
   elif [ "$high" -gt 0 ] && [ "$high" -le 63535 ]; then
     from=$((high + 1)) span=$((65535 - high))
   fi
+  read -r -a ports <<< "${IM_PORTS:-}"
   for ((try = 0; try < 200; try++)); do
-    port=$((from + (RANDOM * 32768 + RANDOM) % span))
-    if [ "$port" != "${1:-}" ] && ! listening "$port"; then echo "$port"; return; fi
+    if [ ${#ports[@]} -gt 0 ]; then
+      port=${ports[RANDOM % ${#ports[@]}]}
+    else
+      port=$((from + (RANDOM * 32768 + RANDOM) % span))
+    fi
+    if [ "$port" != "${2:-}" ] && ! listening "$port" && claim "$port" "$1"; then echo "$port"; return; fi
   done
   die "no free port"
 }
@@ -217,7 +269,8 @@ launch() {
       tail --pid="$pid" -f /dev/null & server=$!
       wait -n
       kill "$owner" "$server" 2>/dev/null || true
-      kill -TERM "$pid" 2>/dev/null || true ) < /dev/null > /dev/null 2>&1 &
+      kill -TERM "$pid" 2>/dev/null || true
+      kill -0 "$IM_SERVER_OWNER" 2>/dev/null || release "$dir" ) < /dev/null > /dev/null 2>&1 &
   fi
   echo "$pid"
 }
@@ -225,9 +278,8 @@ launch() {
 restart() {
   local dir=$1 c2s http pid
   [ -f "$dir/prosody.cfg.lua" ] || die "no IM server was started in $dir"
-  stop "$dir"
-  c2s=$(sed -n 's/^c2s_ports = { \([0-9]*\) }$/\1/p' "$dir/prosody.cfg.lua")
-  http=$(sed -n 's/^http_ports = { \([0-9]*\) }$/\1/p' "$dir/prosody.cfg.lua")
+  halt "$dir"
+  configured_ports "$dir"
   # (In a command substitution, as at the start: a redirected function call would leave bash's copy of the
   # caller's standard output open in prosody and the watcher.)
   pid=$(launch "$dir" "$c2s" "$http") || die "prosody did not start again (see $dir/prosody.log)"
@@ -239,13 +291,14 @@ start() {
   command -v prosody > /dev/null || die "prosody is not installed (scripts/install-deps.sh installs it)"
   dir=$(mkdir -p "$1" && cd "$1" && pwd)
   data=${2:-}
-  [ -f "$dir/prosody.pid" ] && stop "$dir"
+  stop "$dir"
   rm -rf "$dir/data" "$dir/certs" "$dir/prosody.log" "$dir/prosody.sock"
   mkdir -p "$dir/data"
   make_certificates "$dir/certs"
   for attempt in 1 2 3; do
-    c2s=$(free_port)
-    http=$(free_port "$c2s")
+    release "$dir"
+    c2s=$(free_port "$dir")
+    http=$(free_port "$dir" "$c2s")
     write_config "$dir" "$c2s" "$http"
     pid=$(launch "$dir" "$c2s" "$http") && break
   done
@@ -266,7 +319,8 @@ start() {
   echo "domain $domain"
 }
 
-stop() {
+# Stops the prosody of DIR, keeping its ports.
+halt() {
   local dir=$1 pid
   [ -f "$dir/prosody.pid" ] || return 0
   read -r pid < "$dir/prosody.pid" || true
@@ -277,9 +331,15 @@ stop() {
   timeout "$wait_seconds" tail -s 0.1 --pid="$pid" -f /dev/null || kill -KILL "$pid" 2>/dev/null || true
 }
 
+stop() {
+  halt "$1"
+  release "$1"
+}
+
 case "${1:-}" in
   start) shift; start "$@" ;;
+  pause) [ $# -eq 2 ] || die "usage: im-server.sh pause DIR"; halt "$(cd "$2" && pwd)" ;;
   restart) [ $# -eq 2 ] || die "usage: im-server.sh restart DIR"; restart "$(cd "$2" && pwd)" ;;
   stop) [ $# -eq 2 ] || die "usage: im-server.sh stop DIR"; stop "$(cd "$2" && pwd)" ;;
-  *) die "usage: im-server.sh start DIR [DATA_DIR [RUN_CONFIG]] | restart DIR | stop DIR" ;;
+  *) die "usage: im-server.sh start DIR [DATA_DIR [RUN_CONFIG]] | pause DIR | restart DIR | stop DIR" ;;
 esac

@@ -141,7 +141,7 @@ void ProsodyServer::setReachable(bool reachable)
 {
     if (reachable) return restart();
     const auto log = (dir_.path() / "im-server.log").string();
-    if (runProcess({kScript, "stop", (dir_.path() / "im").string()}, kCommandTimeout, log).status != 0)
+    if (runProcess({kScript, "pause", (dir_.path() / "im").string()}, kCommandTimeout, log).status != 0)
         throw std::runtime_error("the IM server did not stop; see " + log);
 }
 

@@ -34,7 +34,8 @@ public:
     void failNextUpload() override;
     void failNextDownload() override;
     void dropConnection(const std::string& userName) override;
-    // Stops the server (keeping its data), or starts it again on the same ports.
+    // Stops the server (keeping its data and its ports, which no other server of the tests takes meanwhile), or
+    // starts it again on the same ports.
     void setReachable(bool reachable) override;
 
     // Stops the server and starts it again on the same ports and data; clients see their streams drop.
