@@ -291,7 +291,7 @@ start() {
   command -v prosody > /dev/null || die "prosody is not installed (scripts/install-deps.sh installs it)"
   dir=$(mkdir -p "$1" && cd "$1" && pwd)
   data=${2:-}
-  stop "$dir"
+  halt "$dir"
   rm -rf "$dir/data" "$dir/certs" "$dir/prosody.log" "$dir/prosody.sock"
   mkdir -p "$dir/data"
   make_certificates "$dir/certs"

@@ -2,23 +2,13 @@
 // its client port belongs to someone else sends its logins there.
 
 #include "support/LoopbackListener.h"
-#include "support/ProcessRun.h"
-#include "support/TempDir.h"
-#include "support/TestPaths.h"
 #include "support/im/ProsodyServer.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include <unistd.h>
+#include <vector>
 
 namespace im_server_script_test {
-
-using testsupport::runProcess;
-
-const std::string kScript = std::string(PARLORA_SOURCE_DIR) + "/scripts/im-server.sh";
-constexpr std::chrono::seconds kCommandTimeout{60};
 
 TEST(ImServerScriptTest, AServerWhoseClientPortAnotherProgramHoldsDoesNotStartAndDoesOnceItIsFree)
 {
@@ -36,23 +26,13 @@ TEST(ImServerScriptTest, AServerWhoseClientPortAnotherProgramHoldsDoesNotStartAn
 TEST(ImServerScriptTest, APausedServersPortsAreKeptFromOtherServersAndAStoppedOnesAreNot)
 {
     auto paused = testsupport::ProsodyServer::start();
-    const std::string upload = paused->settings().uploadUrl;  // http://127.0.0.1:PORT/file_share/
-    const std::string httpPort = upload.substr(17, upload.find('/', 17) - 17);
-    const std::string itsPorts = "IM_PORTS=" + std::to_string(paused->settings().port) + " " + httpPort;
+    const std::vector<int> itsPorts = {paused->settings().port, paused->httpPort()};
     paused->setReachable(false);
-
-    TempDir other("parlora-prosody-other");
-    const std::string dir = (other.path() / "im").string(), log = (other.path() / "im-server.log").string();
-    const auto startOther = [&] {
-        return runProcess({"env", itsPorts, "IM_SERVER_OWNER=" + std::to_string(::getpid()), kScript, "start", dir},
-                          kCommandTimeout, log)
-            .status;
-    };
-    EXPECT_NE(startOther(), 0) << "only the paused server's ports to choose from";
+    EXPECT_THROW(testsupport::ProsodyServer::start(itsPorts), std::runtime_error)
+        << "only the paused server's ports to choose from";
     EXPECT_NO_THROW(paused->restart()) << "on its own ports";
     paused.reset();
-    EXPECT_EQ(startOther(), 0) << "on the ports the stopped server gave up";
-    runProcess({kScript, "stop", dir}, kCommandTimeout);
+    EXPECT_NO_THROW(testsupport::ProsodyServer::start(itsPorts)) << "on the ports the stopped server gave up";
 }
 
 } // namespace im_server_script_test

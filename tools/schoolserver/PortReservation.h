@@ -16,7 +16,6 @@ public:
     PortReservation(const PortReservation&) = delete;
     PortReservation& operator=(const PortReservation&) = delete;
 
-    bool isHeld() const { return socket_ >= 0; }
     void release();
 
 private:

@@ -32,21 +32,24 @@ std::string valueOf(const std::string& output, const std::string& key)
 
 } // namespace
 
-std::shared_ptr<ProsodyServer> ProsodyServer::start()
+std::shared_ptr<ProsodyServer> ProsodyServer::start(const std::vector<int>& onlyPorts)
 {
     std::shared_ptr<ProsodyServer> server(new ProsodyServer);
     const auto log = (server->dir_.path() / "im-server.log").string();
-    const auto started = runProcess({"env", "IM_SERVER_OWNER=" + std::to_string(::getpid()), kScript, "start",
-                                     (server->dir_.path() / "im").string()},
+    std::string ports;
+    for (const int port : onlyPorts) ports += (ports.empty() ? "" : " ") + std::to_string(port);
+    const auto started = runProcess({"env", "IM_SERVER_OWNER=" + std::to_string(::getpid()), "IM_PORTS=" + ports,
+                                     kScript, "start", (server->dir_.path() / "im").string()},
                                     kCommandTimeout, log);
-    const std::string port = valueOf(started.output, "c2sPort");
-    if (started.status != 0 || port.empty())
+    const std::string port = valueOf(started.output, "c2sPort"), http = valueOf(started.output, "httpPort");
+    if (started.status != 0 || port.empty() || http.empty())
         throw std::runtime_error("the IM server (prosody) did not start; see " + log);
     server->settings_.host = "127.0.0.1";
     server->settings_.port = std::stoi(port);
     server->settings_.domain = valueOf(started.output, "domain");
     server->settings_.caFile = valueOf(started.output, "caFile");
-    server->settings_.uploadUrl = "http://127.0.0.1:" + valueOf(started.output, "httpPort") + "/file_share/";
+    server->settings_.uploadUrl = "http://127.0.0.1:" + http + "/file_share/";
+    server->httpPort_ = std::stoi(http);
     server->settings_.sendTimeoutSeconds = 5;
     return server;
 }

@@ -16,8 +16,9 @@ namespace testsupport {
 // test process dies first. Its clients are `svc::XmppTransport`s that trust only that CA.
 class ProsodyServer : public ImTestServer {
 public:
-    // Starts the server; throws std::runtime_error when it cannot (a test then fails, it is not skipped).
-    static std::shared_ptr<ProsodyServer> start();
+    // Starts the server, on ports chosen among `onlyPorts` when given; throws std::runtime_error when it cannot (a
+    // test then fails, it is not skipped).
+    static std::shared_ptr<ProsodyServer> start(const std::vector<int>& onlyPorts = {});
     ~ProsodyServer() override;
 
     void addAccount(const std::string& userName, const std::string& password) override;
@@ -42,6 +43,8 @@ public:
     void restart();
     // Connection settings for a client of this server.
     svc::XmppSettings settings() const { return settings_; }
+    // The port of its HTTP service (the upload).
+    int httpPort() const { return httpPort_; }
     const std::filesystem::path& folder() const { return dir_.path(); }
     std::string configFile() const { return (dir_.path() / "im" / "prosody.cfg.lua").string(); }
 
@@ -51,6 +54,7 @@ private:
 
     TempDir dir_{"parlora-prosody"};
     svc::XmppSettings settings_;
+    int httpPort_ = 0;
     std::map<std::string, std::string> passwords_;
     std::vector<std::weak_ptr<svc::ImTransport>> clients_;
     std::vector<std::shared_ptr<svc::ImTransport>> senders_;
