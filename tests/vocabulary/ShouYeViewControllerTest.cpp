@@ -191,6 +191,9 @@ TEST_F(ShouYeViewControllerTest, ADeclinedChallengeLeavesAndTheOtherComesOnTheNe
 
 TEST_F(ShouYeViewControllerTest, TheChosenListStartsStudyAndGame)
 {
+    // The study screen's progress stays unanswered: a failure landing while that screen shows leaves its alert
+    // over the hub, and whether it lands before the test goes back would depend on the machine's speed.
+    server().setReply("getPractiseMess", {200, "[]", false, true});
     auto hub = openHub();
     ASSERT_TRUE(driver().tap("开始学习"));
     EXPECT_EQ(alertMessage(), "请先选择词表");
