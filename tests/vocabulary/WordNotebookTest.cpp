@@ -224,10 +224,12 @@ TEST_F(WordNotebookTest, OpenedRowButtonsTakeTheNextTapAndAnExpandedRowTakesEver
 TEST_F(WordNotebookTest, AFailedReviewOrDeletePutsTheWordsBack)
 {
     answerPages({entries(1, 3)});
-    fail("getReviewWordResult");
+    // Each failure is held until the test has seen the words go: on a loaded machine it could come back first.
+    server().setReply("getReviewWordResult", {500, "down", false, true});
     auto notebook = openNotebook();
     ASSERT_TRUE(TableDriver(driver()).swipeAndPress(notebook->tableView(), {0, 1}, "已复习"));
     EXPECT_EQ(notebook->tableView().numberOfRows(0), 2);
+    server().releaseStalls();
     ASSERT_TRUE(waitFor([&] { return notebook->tableView().numberOfRows(0) == 3; }));
     EXPECT_EQ(words(*notebook->wordGroups()), (std::vector<std::string>{"w1", "w2", "w3"})) << "back at its place";
     EXPECT_EQ(driver().hints().back(), NotebookRemoval::kRestoredHint);
@@ -240,6 +242,7 @@ TEST_F(WordNotebookTest, AFailedReviewOrDeletePutsTheWordsBack)
     EXPECT_EQ(words(*notebook->wordGroups()), (std::vector<std::string>{"w2"}));
     ASSERT_TRUE(waitForSent("getReviewWordResult", 2));
     EXPECT_EQ(reviews().back(), "1,3/1");
+    server().releaseStalls();
     ASSERT_TRUE(waitFor([&] { return notebook->wordGroups()->size() == 3; }));
     EXPECT_EQ(words(*notebook->wordGroups()), (std::vector<std::string>{"w1", "w2", "w3"}));
     for (const auto& record : *notebook->wordGroups()) EXPECT_FALSE(record->isChecked);
