@@ -102,12 +102,11 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/ParloraBatches.cmake)
 
-# parlora_test(NAME LABEL label DEPS dep... [PATHS KEY value...] [WAITS] [NOT_WHOLE]): one GoogleTest executable of
-# every test source in the calling folder; PATHS adds built paths beside the source and resource trees. Each test
-# takes a slot of the cores, unless WAITS says the tests mostly wait on a server. NOT_WHOLE leaves out the run of
-# the whole executable in one process, for an executable whose tests still lean on what earlier ones left.
+# parlora_test(NAME LABEL label DEPS dep... [PATHS KEY value...] [WAITS]): one GoogleTest executable of every test
+# source in the calling folder; PATHS adds built paths beside the source and resource trees. Each test takes a slot
+# of the cores, unless WAITS says the tests mostly wait on a server.
 function(parlora_test name)
-  cmake_parse_arguments(ARG "WAITS;NOT_WHOLE" "LABEL" "DEPS;PATHS" ${ARGN})
+  cmake_parse_arguments(ARG "WAITS" "LABEL" "DEPS;PATHS" ${ARGN})
   find_package(GTest REQUIRED)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
@@ -131,10 +130,8 @@ function(parlora_test name)
   # on what an earlier one left fails here, while ctest runs each test apart. GoogleTest prints the seed
   # ("Randomizing tests' orders with a seed of N"); `${name} --gtest_shuffle --gtest_random_seed=N` repeats the
   # order. A long serial job: a high cost starts it early.
-  if(NOT ARG_NOT_WHOLE)
-    add_test(NAME ${name}_whole COMMAND ${name} --gtest_shuffle)
-    set_tests_properties(${name}_whole PROPERTIES LABELS "${ARG_LABEL};whole" TIMEOUT 900 COST 900 ${load})
-  endif()
+  add_test(NAME ${name}_whole COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(${name}_whole PROPERTIES LABELS "${ARG_LABEL};whole" TIMEOUT 900 COST 900 ${load})
 endfunction()
 
 # parlora_sanitized_test(NAME LABEL label DEPS library... [TESTS source...] [PATHS KEY value...] [SHARDS n]
