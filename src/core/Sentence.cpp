@@ -23,6 +23,13 @@ bool Sentence::haveTeacherAudio() const {
     return !path.empty() && std::filesystem::exists(path, ignored);
 }
 
+bool Sentence::lacksReferenceRecording() const {
+    if (!getSentenceFiles()) return false;
+    std::error_code failed;
+    const auto bytes = std::filesystem::file_size(sentenceFileOf(*this, ".wav"), failed);
+    return failed || bytes < kMinRecordingBytes;
+}
+
 bool Sentence::getSentenceFiles() const {
     return ensureFiles(StorageLayout::lessonPackage(bookIndexID, lessonId), sentenceFileOf(*this, ".mp3"),
                        sentenceFileOf(*this, ".wav"), sentenceFileOf(*this, ".wav.meta-modc3"));

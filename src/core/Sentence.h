@@ -23,6 +23,11 @@ public:
     // "[role:] " for a dialogue line.
     std::string roleDisplayString() const;
     bool haveStudyAudio() const;
+    // The smallest file that holds a recording: a WAV header and some sound.
+    static constexpr std::uintmax_t kMinRecordingBytes = 2000;
+    // Whether the lesson package was read but gave this sentence no reference recording to play (a sentence
+    // that is not for study); extracts the sentence's files when they are missing.
+    bool lacksReferenceRecording() const;
     // Whether the teacher audio (path kind EVPathTypeSentenceMP3) is on disk.
     bool haveTeacherAudio() const;
 

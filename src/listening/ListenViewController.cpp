@@ -131,7 +131,11 @@ void ListenViewController::viewDidLoad()
     std::vector<std::string> contents;
     if (lesson_)
         if (const auto sentences = lesson_->sentences())
-            for (const auto& sentence : *sentences) contents.push_back(sentence ? sentence->contentString : "");
+            for (const auto& sentence : *sentences)
+                if (sentence && !sentence->lacksReferenceRecording()) {
+                    sentences_.push_back(sentence);
+                    contents.push_back(sentence->contentString);
+                }
     model_.load(contents, tablet_);
     addSentenceLabel();
     addSegmentControl();
@@ -210,10 +214,9 @@ std::int64_t ListenViewController::sentenceCount() const { return static_cast<st
 
 std::shared_ptr<Sentence> ListenViewController::currentSentence() const
 {
-    if (!lesson_ || currentSentenceIndex_ < 0) return nullptr;
-    const auto sentences = lesson_->sentences();
-    if (!sentences || currentSentenceIndex_ >= static_cast<std::int64_t>(sentences->size())) return nullptr;
-    return (*sentences)[static_cast<std::size_t>(currentSentenceIndex_)];
+    if (currentSentenceIndex_ < 0 || currentSentenceIndex_ >= static_cast<std::int64_t>(sentences_.size()))
+        return nullptr;
+    return sentences_[static_cast<std::size_t>(currentSentenceIndex_)];
 }
 
 std::int64_t ListenViewController::playsOfCurrentSentence() const

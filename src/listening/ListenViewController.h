@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Book;
 class DictationSettingView;
@@ -139,6 +140,8 @@ private:
     std::shared_ptr<Book> book_;
     std::shared_ptr<Lesson> lesson_;
     listening::DictationModel model_;
+    // The lesson's sentences a pupil can hear: those the package gave no reference recording are skipped.
+    std::vector<std::shared_ptr<Sentence>> sentences_;
     // Until the end only the holder of the play counters of the sentences.
     std::shared_ptr<Result> result_;
     std::shared_ptr<Result> resultRepeatUpload_;

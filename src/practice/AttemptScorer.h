@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Sentence.h"
 #include "engines/assessment/AResult.h"
 #include "practice/AttemptOutcome.h"
 #include "speech/SpeechEngines.h"
@@ -38,7 +39,7 @@ public:
     // MP3 file name ("1-%ld.mp3") to its path: what the recordings zip packs.
     using RecordingPaths = std::map<std::string, std::string>;
 
-    static constexpr std::uintmax_t kMinAudioBytes = 2000;
+    static constexpr std::uintmax_t kMinAudioBytes = Sentence::kMinRecordingBytes;
     static constexpr std::uintmax_t kMinModelBytes = 20;
 
     AttemptScorer(std::shared_ptr<speech::SpeechEngines> engines, Settings settings);

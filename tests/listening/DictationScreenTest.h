@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,13 +50,21 @@ inline const std::vector<std::string>& sentences()
     return texts;
 }
 
-// The package bytes of a lesson of `texts`, each spoken at 8000 Hz as its reference recording (made once).
-inline std::string packageOf(const std::vector<std::string>& texts)
+// The package bytes of a lesson of `texts`, each spoken at 8000 Hz as its reference recording (made once),
+// except those whose index is in `unspoken`: the package gives them no recording, as for a line not for study.
+inline std::string packageOf(const std::vector<std::string>& texts, const std::vector<std::size_t>& unspoken = {})
 {
     CoursewareWriter::Content content;
     const fs::path folder = fs::temp_directory_path() / ("dictation-fixture-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (std::find(unspoken.begin(), unspoken.end(), i) != unspoken.end()) {
+            CoursewareWriter::Sentence sentence;
+            sentence.mp3 = "mp3";
+            sentence.text = texts[i];
+            content.sentences.push_back(sentence);
+            continue;
+        }
         const fs::path wav = folder / (std::to_string(i) + ".wav");
         speechfixture::SpeechFixture::save(speechfixture::SpeechFixture::speak(texts[i], "en-us"), wav.string(),
                                            (folder / "meta").string());

@@ -256,6 +256,37 @@ TEST_F(ListenViewControllerTest, ALessonWithoutItsPackageOrWithoutSentencesSaysS
     }
 }
 
+TEST_F(ListenViewControllerTest, SentencesWithoutARecordingAreSkippedAndEveryDictationEndsInItsUploadedReport)
+{
+    // Lines the package gives no recording (a closing "Goodbye." not for study) first, between and last.
+    const std::vector<std::string> texts = {"Thank you.", "Hello, world.", "Look.", "I'm 12.", "Goodbye."};
+    lesson->lessonId = 503;
+    CoursewareWriter::writeFile(*EVGetPathWithType(EVPathTypeLessonPackage, std::shared_ptr<const Lesson>(lesson)),
+                                packageOf(texts, {0, 2, 4}));
+    open();
+    EXPECT_EQ(driver().topAlert(), nullptr);
+    EXPECT_EQ(screen->letterNumLabel().text(), "12") << "only the letters of the sentences a pupil hears";
+    ASSERT_TRUE(driver().tap(screen->playPauseButton()));
+    ASSERT_TRUE(runUntil([&] { return playingSentence(0); }));
+    EXPECT_EQ(fs::path(screen->audioPlayer()->path()).stem(), "2") << "the first sentence with a recording";
+    EXPECT_EQ(type("Hello"), 5);
+    EXPECT_EQ(type("world"), 5);
+    ASSERT_TRUE(runUntil([&] { return playingSentence(1); }));
+    EXPECT_EQ(fs::path(screen->audioPlayer()->path()).stem(), "4");
+    EXPECT_EQ(type("I"), 1);
+    EXPECT_EQ(type("m"), 1);
+    finish();
+    EXPECT_EQ(driver().topAlert(), nullptr);
+    ASSERT_TRUE(waitForStatus("成绩上传成功"));
+    EXPECT_EQ(screen->scoreLabel().text(), "总分数：100      播放次数：0/3\n字母数：        正确：       错误：");
+    EXPECT_EQ(soundsOf(Screen::kSentence).size(), 2u);
+    ASSERT_EQ(uploads().size(), 1u);
+    const auto stored = storedDictations();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->totalChar, 12);
+    EXPECT_EQ(stored[0]->good, 12);
+}
+
 TEST_F(ListenViewControllerTest, ASoundThatFailsToDecodeStopsWithAnAlert)
 {
     open();

@@ -182,12 +182,13 @@ TEST(FlowParserTest, AHoldNamesAScreenshotInsideTheScreenshotFolder)
     }
 }
 
-TEST(FlowParserTest, AWaitForWaitsForATextShownEnabledOrDisabledOrForTheScreenStill)
+TEST(FlowParserTest, AWaitForWaitsForATextShownOrShownTwiceEnabledOrDisabledOrForTheScreenStill)
 {
     const auto flow = FlowParser::parse("- waitFor: {visible: Home}\n"
                                         "- waitFor: {enabled: \"A. apple\", timeout: 2.5}\n"
                                         "- waitFor: {disabled: \"downloadBtn Unit 1\", timeout: 60}\n"
-                                        "- waitFor: {still: true}\n");
+                                        "- waitFor: {still: true}\n"
+                                        "- waitFor: {visible: \"删除\", index: 1, timeout: 20}\n");
     ASSERT_TRUE(flow.error.empty()) << flow.error;
     struct Expected {
         FlowStep::Kind kind;
@@ -200,6 +201,7 @@ TEST(FlowParserTest, AWaitForWaitsForATextShownEnabledOrDisabledOrForTheScreenSt
         {FlowStep::Kind::WaitForEnabled, "A. apple", 2.5, "waitFor \"A. apple\" enabled within 2.5 s"},
         {FlowStep::Kind::WaitForDisabled, "downloadBtn Unit 1", 60, "waitFor \"downloadBtn Unit 1\" disabled within 60 s"},
         {FlowStep::Kind::WaitForStill, "", 10, "waitFor the screen still within 10 s"},
+        {FlowStep::Kind::WaitFor, "删除", 20, "waitFor \"删除\" index 1 within 20 s"},
     };
     ASSERT_EQ(flow.steps.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -231,6 +233,7 @@ TEST(FlowParserTest, EveryMalformedStepIsReportedWithItsOwnLine)
         {"waitFor: visible", "waitFor needs one of"},
         {"waitFor: {still: yes please}", "still takes true"},
         {"waitFor: {still: true, after: 2}", "waitFor does not take after"},
+        {"waitFor: {enabled: x, index: 1}", "index goes with visible"},
         {"waitFor: {enabled: x, timeout: -1}", "timeout cannot be negative"},
         {"wait: soon", "wait needs a number"},
         {"wait: .inf", "wait is too large"},

@@ -192,7 +192,8 @@ FlowStep drag(const YAML::Node& value, const YAML::Node& step)
 }
 
 // `waitFor: {visible: TEXT}`, `{enabled: TEXT}`, `{disabled: TEXT}` or `{still: true}` (nothing on screen moves),
-// with `timeout: S`, ten seconds unless said otherwise.
+// with `timeout: S`, ten seconds unless said otherwise. `{visible: TEXT, index: N}` waits for the N+1st view
+// showing TEXT (a second row's button turned to "删除").
 FlowStep waitFor(const YAML::Node& value, const YAML::Node& step)
 {
     static const std::map<std::string, Kind> conditions = {
@@ -202,12 +203,14 @@ FlowStep waitFor(const YAML::Node& value, const YAML::Node& step)
     if (!value.IsMap() || std::ranges::count_if(conditions, given) != 1)
         throw BadStep(lineOf(step), "waitFor needs one of {visible: \"TEXT\"}, {enabled: \"TEXT\"}, "
                                     "{disabled: \"TEXT\"} or {still: true}");
-    onlyKeys(value, "waitFor", {"visible", "enabled", "disabled", "still", "timeout"});
+    onlyKeys(value, "waitFor", {"visible", "enabled", "disabled", "still", "timeout", "index"});
+    if (value["index"] && !value["visible"]) throw BadStep(lineOf(value["index"]), "index goes with visible");
     const double timeout = value["timeout"] ? seconds(value["timeout"], "timeout") : 10;
     const auto& [key, kind] = *std::ranges::find_if(conditions, given);
     const std::string text = scalar(value[key], key);
     if (kind == Kind::WaitForStill && text != "true") throw BadStep(lineOf(value[key]), "still takes true");
-    return {kind, kind == Kind::WaitForStill ? std::string() : text, 0, {}, timeout};
+    return {kind, kind == Kind::WaitForStill ? std::string() : text, value["index"] ? count(value["index"], "index") : 0,
+            {}, timeout};
 }
 
 FlowStep readStep(const YAML::Node& step)

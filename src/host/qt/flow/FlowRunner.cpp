@@ -237,7 +237,7 @@ void FlowRunner::run(const FlowStep& step)
         return failed("no back button on screen: a pupil could not go back from here");
     case Kind::AssertVisible:
     case Kind::WaitFor:
-        return await([text] { return !ScreenQuery::showing(text).empty(); },
+        return await([text, index] { return ScreenQuery::showing(text).size() > std::size_t(index); },
                      step.kind == Kind::WaitFor ? step.seconds : kLookSeconds, [this] { passed(); }, [] { return std::string("not on screen"); });
     case Kind::WaitForEnabled:
         return await([text] { return std::ranges::any_of(ScreenQuery::showing(text), ScreenQuery::isEnabled); },

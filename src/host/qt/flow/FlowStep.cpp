@@ -21,7 +21,7 @@ std::string FlowStep::describe() const
     case Kind::Back: out << "back"; break;
     case Kind::AssertVisible: out << "assertVisible \"" << text << "\""; break;
     case Kind::AssertNotVisible: out << "assertNotVisible \"" << text << "\""; break;
-    case Kind::WaitFor: out << "waitFor \"" << text << "\" within " << seconds << " s"; break;
+    case Kind::WaitFor: out << "waitFor " << on << " within " << seconds << " s"; break;
     case Kind::WaitForEnabled: out << "waitFor \"" << text << "\" enabled within " << seconds << " s"; break;
     case Kind::WaitForDisabled: out << "waitFor \"" << text << "\" disabled within " << seconds << " s"; break;
     case Kind::WaitForStill: out << "waitFor the screen still within " << seconds << " s"; break;

@@ -21,7 +21,7 @@ struct FlowStep {
     };
     Kind kind = Kind::Wait;
     std::string text{};   // what to find, type, press, name or open
-    int index = 0;        // which of several matches (tapOn)
+    int index = 0;        // which of several matches (tapOn; waitFor visible: how many more than one)
     ui::Point point{};    // tapOn: {point: "x,y"}
     double seconds = 0;   // wait; waitFor's timeout; how long a hold or drag lasts
     int line = 0;         // 1-based line in the flow file
