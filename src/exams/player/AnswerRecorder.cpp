@@ -6,6 +6,7 @@
 #include "platform/media/MediaDevices.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace fs = std::filesystem;
 
@@ -97,7 +98,9 @@ void AnswerRecorder::closeOpenWindow(const Position& position, std::int64_t now)
     if (recorded < minimumSeconds(seconds_)) {
         std::error_code error;
         fs::remove(target_->path, error);
-        leaveUnanswered("recorded " + std::to_string(recorded) + " s of its " + std::to_string(seconds_) + " s");
+        char why[80];
+        std::snprintf(why, sizeof why, "recorded %.2f s of its %.0f s", recorded, seconds_);
+        leaveUnanswered(why);
         return;
     }
     exams::StoppedRecording stopped{*group_, *target_, owner_, position.currentGroupIndex, position.groupCount,

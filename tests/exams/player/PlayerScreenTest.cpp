@@ -564,7 +564,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"51.amr", "71.amr"}, {"Read 第2题"}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
-// The demo's spoken paper with a stall of 5 or 7 s at every second of its audio.
+// The demo's spoken paper with a stall of 5 or 7 s at every second of its audio, and of 12 s, which may jump
+// one window's start and its whole length before the next window's recorder.
 class LaggingPlayerSweepTest : public LaggingPlayerTest,
                                public ::testing::WithParamInterface<std::tuple<double, double>> {};
 
@@ -579,7 +580,7 @@ TEST_P(LaggingPlayerSweepTest, EachWindowHasARecordingOfItsLengthOrIsNamed)
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySecond, LaggingPlayerSweepTest,
-                         ::testing::Combine(::testing::Values(5.0, 7.0),
+                         ::testing::Combine(::testing::Values(5.0, 7.0, 12.0),
                                             ::testing::Range(0.5, kDemoSeconds, 1.0)),
                          [](const auto& info) {
                              return "stall" + std::to_string(static_cast<int>(std::get<0>(info.param))) + "s_from" +
