@@ -304,7 +304,7 @@ void YCListeningTestViewController::timerMethod()
     const double duration = player_->duration();
     updateStrips(currentTime, duration);
     std::weak_ptr<YCListeningTestViewController> weak = self();
-    timeline_.tick(static_cast<std::int64_t>(std::floor(currentTime)), [weak](const TestTimeline::Action& action) {
+    timeline_.tick(currentTime, [weak](const TestTimeline::Action& action) {
         if (auto screen = weak.lock()) screen->act(action);
     });
     if (static_cast<float>(currentTime + 1) / static_cast<float>(duration) >= 1.0f) endOfAudio();
@@ -369,7 +369,9 @@ void YCListeningTestViewController::eventType3_end(const fnd::Notification&)
     const auto found = windowItems_.find(window_);
     const WindowItem item = found != windowItems_.end() ? found->second : WindowItem{group_, eventIndex_};
     if (!item.group || !recorder_ || !window_) return;
-    if (recorder_->prepare(window_, *item.group, item.number, position(), nowSeconds()) || recorder_->target()) return;
+    const auto seconds = static_cast<double>(TestTimeline::lengthOf(*window_));
+    if (recorder_->prepare(window_, seconds, *item.group, item.number, position(), nowSeconds()) || recorder_->target())
+        return;
     // No recording for this item: a window of a group that records answers is named all the same.
     if (const auto label = UnansweredItems::label(*exam_, *window_)) recordings_->unanswered(*label);
 }

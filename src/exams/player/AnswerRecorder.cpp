@@ -5,6 +5,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MediaDevices.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,7 +36,7 @@ AnswerRecorder::~AnswerRecorder()
     queue_.waitUntilAllOperationsAreFinished();
 }
 
-bool AnswerRecorder::prepare(Window window, const YCExamGroupModel& group, std::int64_t itemNumber,
+bool AnswerRecorder::prepare(Window window, double seconds, const YCExamGroupModel& group, std::int64_t itemNumber,
                             const Position& position, std::int64_t now)
 {
     closeOpenWindow(position, now);
@@ -42,6 +45,7 @@ bool AnswerRecorder::prepare(Window window, const YCExamGroupModel& group, std::
     if (!target_) return false;
     group_ = group;
     window_ = window;
+    seconds_ = seconds;
     item_ = UnansweredItems::label(group, itemNumber).value_or(group.groupName);
     auto devices = media::MediaDevices::current();
     devices->audioSession().setCategory(media::AudioSession::Category::PlayAndRecord);
@@ -65,6 +69,8 @@ bool AnswerRecorder::isRecording() const { return recorder_ && recorder_->isReco
 
 double AnswerRecorder::recordedSeconds() const { return isRecording() ? recorder_->currentTime() : 0.0; }
 
+double AnswerRecorder::minimumSeconds(double seconds) { return std::max(seconds - 1.0, seconds / 2.0); }
+
 void AnswerRecorder::cancel()
 {
     if (isRecording()) recorder_->stop();
@@ -84,11 +90,19 @@ void AnswerRecorder::closeOpenWindow(const Position& position, std::int64_t now)
     window_ = nullptr;
     if (!isRecording() || !target_ || !group_) {
         if (isRecording()) recorder_->stop();
-        fnd::Log::error(kLogTag, "A recording window ended before it recorded: " + item_);
-        table_->unanswered(item_);
+        leaveUnanswered("ended before it recorded");
         return;
     }
+    const double recorded = recordedSeconds();
     recorder_->stop();
+    if (recorded < minimumSeconds(seconds_)) {
+        std::error_code error;
+        fs::remove(target_->path, error);
+        char why[80];
+        std::snprintf(why, sizeof why, "recorded %.2f s of its %.0f s", recorded, seconds_);
+        leaveUnanswered(why);
+        return;
+    }
     exams::StoppedRecording stopped{*group_, *target_, owner_, position.currentGroupIndex, position.groupCount,
                                     position.eventIndex, position.rowRecords, item_};
     if (!target_->toAmr()) {
@@ -99,6 +113,12 @@ void AnswerRecorder::closeOpenWindow(const Position& position, std::int64_t now)
         if (!error) stopped.target.path = own;
     }
     convert(std::move(stopped), now);
+}
+
+void AnswerRecorder::leaveUnanswered(const std::string& why)
+{
+    fnd::Log::error(kLogTag, "A recording window " + why + ": " + item_);
+    table_->unanswered(item_);
 }
 
 void AnswerRecorder::convert(exams::StoppedRecording stopped, std::int64_t now)

@@ -23,9 +23,10 @@ class AudioRecorder;
 // recording is moved to a file of its own before it is converted, so the group's next window never writes
 // the file a conversion reads. Main thread, except the conversions.
 //
-// Each window ends once, whatever the player's lag: closing it converts what it recorded, however short, and
-// a window that recorded nothing (never started, no input, nothing captured, a failed conversion) leaves its
-// item unanswered in the table. A window still open when the next one is prepared is closed first.
+// Each window ends once, whatever the player's lag: closing it converts what it recorded when that holds the
+// window's length (`minimumSeconds`), and a window that recorded less (never started, no input, cut short by a
+// stall, nothing captured, a failed conversion) leaves its item unanswered in the table, its recording unsent.
+// A window still open when the next one is prepared is closed first.
 class AnswerRecorder {
 public:
     // Where the group counter and the item stand when a recording stops.
@@ -47,11 +48,11 @@ public:
     // Which window of the time line a call is about (its event).
     using Window = const void*;
 
-    // Opens `window` for item `itemNumber` (from 1) of the group and makes its recorder
-    // (creatAudioRecorderWhit:AndType:); false when the group records nothing (no window is opened) or no
-    // recorder could be made (the window stays open and ends unanswered).
-    bool prepare(Window window, const YCExamGroupModel& group, std::int64_t itemNumber, const Position& position,
-                 std::int64_t nowSecondsSince1970);
+    // Opens `window`, `seconds` long on the paper's time line, for item `itemNumber` (from 1) of the group and
+    // makes its recorder (creatAudioRecorderWhit:AndType:); false when the group records nothing (no window is
+    // opened) or no recorder could be made (the window stays open and ends unanswered).
+    bool prepare(Window window, double seconds, const YCExamGroupModel& group, std::int64_t itemNumber,
+                 const Position& position, std::int64_t nowSecondsSince1970);
     void record();
     // Ends `window` where it stands: a recording is stopped and its conversion queued; a window that never
     // recorded leaves its item unanswered. False when `window` is not the open one (never opened, or closed).
@@ -61,6 +62,10 @@ public:
     bool isRecording() const;
     // How long the open window has recorded, in seconds (0 when nothing records).
     double recordedSeconds() const;
+    // The least a window of `seconds` must record to count as answered: its length to within the time line's
+    // whole second, and at least half of it. A recording the tick started or stopped a little late or early
+    // passes; a stub of a window a stall jumped over does not.
+    static double minimumSeconds(double seconds);
     const std::shared_ptr<media::AudioRecorder>& audioRecorder() const { return recorder_; }
     const std::optional<exams::RecordingTarget>& target() const { return target_; }
 
@@ -71,6 +76,7 @@ public:
 
 private:
     void closeOpenWindow(const Position& position, std::int64_t now);
+    void leaveUnanswered(const std::string& why);
     void convert(exams::StoppedRecording stopped, std::int64_t now);
 
     std::filesystem::path documents_;
@@ -81,6 +87,7 @@ private:
     std::optional<YCExamGroupModel> group_;
     std::optional<exams::RecordingTarget> target_;
     Window window_ = nullptr;
+    double seconds_ = 0;
     std::string item_;
     std::shared_ptr<media::AudioRecorder> recorder_;
     std::int64_t stops_ = 0;

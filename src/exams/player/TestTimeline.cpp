@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -42,9 +43,12 @@ nlohmann::json valuesOf(Step step, std::int64_t t, std::int64_t s, std::int64_t 
 {
     if (step == Step::Preparing)
         return {{"prepareTime", static_cast<double>(kPreparationSeconds + t - s) / 3.0}, {"countTime", s - t}};
-    if (step == Step::Recording)
-        return {{"recordTime", e > s ? static_cast<double>(t - s) / static_cast<double>(e - s) : 1.0},
-                {"countTime", e - t}};
+    if (step == Step::Recording) {
+        // A window opened late starts its count at the first whole second of its recording.
+        const std::int64_t at = std::max(t, s);
+        return {{"recordTime", e > s ? static_cast<double>(at - s) / static_cast<double>(e - s) : 1.0},
+                {"countTime", e - at}};
+    }
     return nullptr;
 }
 
@@ -74,20 +78,45 @@ std::vector<std::shared_ptr<YCEventTimeModel>> TestTimeline::ordered(std::vector
     return media;
 }
 
-void TestTimeline::tick(std::int64_t second, const std::function<void(const Action&)>& act) const
+void TestTimeline::tick(double audioTime, const std::function<void(const Action&)>& act)
 {
+    const auto second = static_cast<std::int64_t>(std::floor(audioTime));
     for (const auto& event : events_) {
         if (event->isType == kFinished) continue;
-        const std::int64_t s = exams::paperInteger(event->start);
-        const std::int64_t e = exams::paperInteger(event->end);
+        const auto [s, e] = secondsOf(*event);
         for (const Rule& rule : kRules) {
             if (event->eventtype != rule.type || event->stat != rule.stat || event->isType != rule.isType) continue;
             if (!rule.holds(second, s, e)) continue;
+            if (rule.step == Step::PreparationEnd) endRecordingWindows(act);
             event->stat = rule.newStat;
             event->isType = rule.newIsType;
+            if (rule.step == Step::RecordingStart) openedAt(*event, audioTime);
             act(Action{rule.step, event, valuesOf(rule.step, second, s, e)});
             break;
         }
+    }
+}
+
+std::pair<std::int64_t, std::int64_t> TestTimeline::secondsOf(const YCEventTimeModel& event) const
+{
+    const auto late = lateStarts_.find(&event);
+    if (late == lateStarts_.end()) return {exams::paperInteger(event.start), exams::paperInteger(event.end)};
+    return {late->second, late->second + lengthOf(event)};
+}
+
+void TestTimeline::openedAt(const YCEventTimeModel& window, double audioTime)
+{
+    if (std::floor(audioTime) > static_cast<double>(exams::paperInteger(window.start)))
+        lateStarts_[&window] = static_cast<std::int64_t>(std::ceil(audioTime));
+}
+
+void TestTimeline::endRecordingWindows(const std::function<void(const Action&)>& act) const
+{
+    for (const auto& event : events_) {
+        if (event->eventtype != "1" || event->stat != 3 || event->isType != 1) continue;
+        event->stat = 1;
+        event->isType = kFinished;
+        act(Action{Step::RecordingEnd, event, nullptr});
     }
 }
 
@@ -107,8 +136,13 @@ std::int64_t TestTimeline::recordingSeconds() const
     std::int64_t seconds = 0;
     for (const auto& event : events_)
         if (event->eventtype == "1" && event->stat == 3 && event->isType == 1)
-            seconds = std::max(seconds, exams::paperInteger(event->end) - exams::paperInteger(event->start));
+            seconds = std::max(seconds, lengthOf(*event));
     return seconds;
+}
+
+std::int64_t TestTimeline::lengthOf(const YCEventTimeModel& window)
+{
+    return exams::paperInteger(window.end) - exams::paperInteger(window.start);
 }
 
 std::int64_t TestTimeline::windowNumber(const YCEventTimeModel& window) const

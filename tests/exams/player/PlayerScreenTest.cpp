@@ -36,12 +36,14 @@
 
 #include <minizip/unzip.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 namespace player_screen_test {
 
@@ -75,17 +77,25 @@ Json wholeSpokenPaper()
 }
 constexpr double kWholeSpokenSeconds = 51;
 
-std::vector<std::string> zipNames(const fs::path& zip)
+// The entries of a zip in order: name and uncompressed size.
+std::vector<std::pair<std::string, std::uint64_t>> zipEntries(const fs::path& zip)
 {
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, std::uint64_t>> entries;
     unzFile unz = unzOpen64(zip.c_str());
     for (int step = unzGoToFirstFile(unz); step == UNZ_OK; step = unzGoToNextFile(unz)) {
         char name[512];
         unz_file_info64 info{};
         unzGetCurrentFileInfo64(unz, &info, name, sizeof name, nullptr, 0, nullptr, 0);
-        names.emplace_back(name);
+        entries.emplace_back(name, info.uncompressed_size);
     }
     unzClose(unz);
+    return entries;
+}
+
+std::vector<std::string> zipNames(const fs::path& zip)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : zipEntries(zip)) names.push_back(entry.first);
     return names;
 }
 
@@ -436,6 +446,14 @@ TEST_F(PlayerScreenTest, AWindowBeyondItsGroupsItemsIsNamedRatherThanDropped)
     EXPECT_EQ(names[2].substr(names[2].rfind('_') + 1), "71.amr");
 }
 
+// A recording window of a paper: the ending of its entry in the result zip, its item as the alert names it,
+// and its seconds on the time line.
+struct Window {
+    std::string ending;
+    std::string item;
+    double start, end;
+};
+
 // Shaped as the demo's spoken paper, with one window more: the read-aloud items 51 (7 to 8) and 52 (10 to 12),
 // then the question 71 (18 to 23), whose group comes at 12 and whose preparation starts at 14.
 Json laggedPaper()
@@ -449,9 +467,69 @@ Json laggedPaper()
     });
     return recipe;
 }
+const std::vector<Window> kLaggedWindows{{"51.amr", "Read 第1题", 7, 8}, {"52.amr", "Read 第2题", 10, 12},
+                                         {"71.amr", "Answer 第1题", 18, 23}};
 
-// The run loop stalls (the clock jumps and no tick runs) at `from` for `stall` seconds of a paper of `audio`
-// seconds; afterwards the tick walks each window's remaining stages one tick at a time.
+// The demo's spoken paper: the read-aloud item 51 (preparation from 4, window 7 to 11), then the question 71
+// (its group at 12, preparation from 15, window 18 to 23), 25 s of audio.
+Json demoShapedPaper()
+{
+    Json recipe = paperfixtures::spokenPaper();
+    recipe["groups"] = Json::array({recipe["groups"][0], recipe["groups"][2]});
+    recipe["groups"][0]["lists"][0]["items"] = Json::array({recipe["groups"][0]["lists"][0]["items"][0]});
+    recipe["events"] = Json::array({
+        paperEvent("5", "0", "0", "3", "2"), paperEvent("5", "51", "4", "7", "3"), paperEvent("5", "51", "7", "11", "1"),
+        paperEvent("7", "0", "12", "14", "2"), paperEvent("7", "71", "15", "18", "3"), paperEvent("7", "71", "18", "23", "1"),
+    });
+    return recipe;
+}
+const std::vector<Window> kDemoWindows{{"51.amr", "Read 第1题", 7, 11}, {"71.amr", "Answer 第1题", 18, 23}};
+constexpr double kDemoSeconds = 25;
+
+// The seconds of speech in an AMR entry of the result zip: 20 ms per frame of 32 bytes (12.2 kbit/s) after the
+// 6-byte header.
+double amrSeconds(std::uint64_t bytes) { return bytes > 6 ? static_cast<double>((bytes - 6) / 32) * 0.02 : 0; }
+
+// The run loop stalls (the clock jumps and no tick runs) when the audio reaches `from`, for `stall` seconds;
+// afterwards the tick walks each window's remaining stages one tick at a time. Whatever the stall, each window's
+// item has a recording of its length in the zip or is named in the alert before the upload, never both.
+class LaggingPlayerTest : public PlayerScreenTest {
+protected:
+    struct Outcome {
+        std::set<std::string> recorded;  // endings of the recordings in the zip
+        std::vector<std::string> unanswered;
+    };
+
+    Outcome playStalled(const Json& paper, const std::vector<Window>& windows, double from, double stall, double audio)
+    {
+        const std::string when = "stall of " + std::to_string(stall) + " s from " + std::to_string(from) + " s";
+        open(paper, audio);
+        driver().advance(from);
+        driver().clock().advance(fnd::seconds(stall));
+        driver().advance(std::max(0.0, audio - from - stall) + 1.5);
+        driver().advance(6);  // a window the end reached while it recorded keeps its length (5 s) after the audio
+        EXPECT_TRUE(driver().runUntil([&] { return screen->resultFlow() && screen->resultFlow()->zipMade(); }, 20)) << when;
+        Outcome outcome;
+        outcome.unanswered = screen->recordings()->unansweredItems();
+        if (!outcome.unanswered.empty()) passUnanswered(outcome.unanswered);
+        EXPECT_TRUE(driver().runUntil([&] { return alert("考试结束，请上传考试结果") != nullptr; }, 20)) << when;
+        std::map<std::string, double> seconds;
+        for (const auto& [name, bytes] : zipEntries(documents() / screen->resultFlow()->zipName()))
+            if (name.find('_') != std::string::npos) seconds[name.substr(name.rfind('_') + 1)] = amrSeconds(bytes);
+        for (const auto& [ending, length] : seconds) outcome.recorded.insert(ending);
+        for (const Window& window : windows) {
+            const bool named = std::count(outcome.unanswered.begin(), outcome.unanswered.end(), window.item) > 0;
+            const auto recording = seconds.find(window.ending);
+            EXPECT_NE(named, recording != seconds.end()) << when << ": " << window.item << " named " << named;
+            if (recording != seconds.end())
+                EXPECT_GE(recording->second, AnswerRecorder::minimumSeconds(window.end - window.start))
+                    << when << ": " << window.ending << " is a stub";
+        }
+        return outcome;
+    }
+};
+
+// Cases a stall makes at the places of the lagged paper's time line that tell them apart.
 struct LagCase {
     const char* what;
     double from, stall, audio;
@@ -459,27 +537,18 @@ struct LagCase {
     std::vector<std::string> unanswered;
 };
 
-class LaggingPlayerTest : public PlayerScreenTest, public ::testing::WithParamInterface<LagCase> {};
+class LaggingPlayerCaseTest : public LaggingPlayerTest, public ::testing::WithParamInterface<LagCase> {};
 
-TEST_P(LaggingPlayerTest, WritesEveryWindowItCouldRecordAndNamesTheOthersBeforeTheUpload)
+TEST_P(LaggingPlayerCaseTest, WritesEveryWindowItCouldRecordAndNamesTheOthersBeforeTheUpload)
 {
     const LagCase& c = GetParam();
-    open(laggedPaper(), c.audio);
-    driver().advance(c.from);
-    driver().clock().advance(fnd::seconds(c.stall));
-    driver().advance(c.audio - c.from - c.stall + 1.5);
-    driver().advance(6);  // a window the end reached while it recorded keeps its length (5 s) after the audio
-    if (!c.unanswered.empty()) passUnanswered(c.unanswered);
-    ASSERT_TRUE(driver().runUntil([&] { return alert("考试结束，请上传考试结果") != nullptr; }, 20));
-    std::set<std::string> endings;
-    for (const auto& name : zipNames(documents() / screen->resultFlow()->zipName()))
-        if (name.find('_') != std::string::npos) endings.insert(name.substr(name.rfind('_') + 1));
-    EXPECT_EQ(endings, c.recorded);
-    EXPECT_EQ(screen->recordings()->unansweredItems(), c.unanswered);
+    const Outcome outcome = playStalled(laggedPaper(), kLaggedWindows, c.from, c.stall, c.audio);
+    EXPECT_EQ(outcome.recorded, c.recorded);
+    EXPECT_EQ(outcome.unanswered, c.unanswered);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Stalls, LaggingPlayerTest,
+    Stalls, LaggingPlayerCaseTest,
     ::testing::Values(
         LagCase{"over the question's start up to the end of the test: it records its length after the audio", 17.5, 7,
                 25, {"51.amr", "52.amr", "71.amr"}, {}},
@@ -490,8 +559,33 @@ INSTANTIATE_TEST_SUITE_P(
         LagCase{"over the question's group and the start of its preparation in one tick", 11.5, 3, 25,
                 {"51.amr", "52.amr", "71.amr"}, {}},
         LagCase{"past the start of the question's preparation before the screen shows its group", 12.5, 2, 25,
-                {"51.amr", "52.amr", "71.amr"}, {}}),
+                {"51.amr", "52.amr", "71.amr"}, {}},
+        LagCase{"over the second item's whole window, its recording cut by the question's recorder", 9.5, 7, 40,
+                {"51.amr", "71.amr"}, {"Read 第2题"}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// The demo's spoken paper with a stall of 5 or 7 s at every second of its audio, and of 12 s, which may jump
+// one window's start and its whole length before the next window's recorder.
+class LaggingPlayerSweepTest : public LaggingPlayerTest,
+                               public ::testing::WithParamInterface<std::tuple<double, double>> {};
+
+TEST_P(LaggingPlayerSweepTest, EachWindowHasARecordingOfItsLengthOrIsNamed)
+{
+    const auto [stall, from] = GetParam();
+    const Outcome outcome = playStalled(demoShapedPaper(), kDemoWindows, from, stall, kDemoSeconds);
+    // A window whose preparation and recording the stall left alone is recorded.
+    for (const Window& window : kDemoWindows)
+        if (from + stall < window.start - 1 || from > window.end + 1)
+            EXPECT_TRUE(outcome.recorded.count(window.ending)) << window.ending;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySecond, LaggingPlayerSweepTest,
+                         ::testing::Combine(::testing::Values(5.0, 7.0, 12.0),
+                                            ::testing::Range(0.5, kDemoSeconds, 1.0)),
+                         [](const auto& info) {
+                             return "stall" + std::to_string(static_cast<int>(std::get<0>(info.param))) + "s_from" +
+                                    std::to_string(static_cast<int>(std::get<1>(info.param))) + "_5s";
+                         });
 
 TEST_F(PlayerScreenTest, LaterUploadsKeepTheResultAndAbandoningAsksAgain)
 {

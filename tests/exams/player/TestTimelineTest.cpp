@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -41,7 +42,7 @@ std::string line(std::int64_t second, const TestTimeline::Action& action)
 
 // Ticks every `step` seconds (in tenths, so the seconds are exact) from 0 up to `seconds`, and gives the
 // actions in order with repeats of the same line within one second dropped.
-std::vector<std::string> trace(const TestTimeline& timeline, int stepTenths, int seconds)
+std::vector<std::string> trace(TestTimeline& timeline, int stepTenths, int seconds)
 {
     std::vector<std::string> lines;
     std::set<std::string> seen;
@@ -138,29 +139,115 @@ TEST(TestTimelineTest, JumpsOfTheClockStillActEveryStageOnceAndInOrder)
     for (const auto& e : timeline.events()) EXPECT_EQ(e->isType, 9) << e->start;
 }
 
+// Ticks every 0.3 s from 0 up to `untilTenths` of audio (times in tenths of a second, so they are exact); the
+// loop freezes at the first tick from `fromTenths` on, and the next tick reads the audio `stallTenths` later.
+void playWithStall(TestTimeline& timeline, int fromTenths, int stallTenths, int untilTenths,
+                   const std::function<void(double, const TestTimeline::Action&)>& seen)
+{
+    bool stalled = false;
+    for (int tenths = 0; tenths < untilTenths; tenths += 3) {
+        if (!stalled && tenths >= fromTenths) {
+            stalled = true;
+            tenths += stallTenths;
+        }
+        const double at = tenths / 10.0;
+        timeline.tick(at, [&](const TestTimeline::Action& action) { seen(at, action); });
+    }
+}
+
+TEST(TestTimelineTest, AWindowOpenedLateCountsDownItsWholeLengthFromItsFirstWholeSecond)
+{
+    // S = 7, E = 11; the loop stalls from 5.7 to 12.7 s of audio.
+    TestTimeline timeline({event("1", "7", "11")});
+    std::vector<std::string> lines;
+    playWithStall(timeline, 55, 70, 200, [&](double at, const TestTimeline::Action& action) {
+        const std::string text = line(static_cast<std::int64_t>(std::floor(at)), action);
+        if (lines.empty() || lines.back() != text) lines.push_back(text);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "3 eventType3_start 7",
+                         "3 eventType3_tiping 7 countTime=4.000 prepareTime=0.000",
+                         "4 eventType3_tiping 7 countTime=3.000 prepareTime=0.333",
+                         "5 eventType3_tiping 7 countTime=2.000 prepareTime=0.667",
+                         "12 eventType3_end 7",
+                         "13 eventType1_start 7",
+                         "13 eventType1_recording 7 countTime=4.000 recordTime=0.000",
+                         "14 eventType1_recording 7 countTime=3.000 recordTime=0.250",
+                         "15 eventType1_recording 7 countTime=2.000 recordTime=0.500",
+                         "16 eventType1_recording 7 countTime=1.000 recordTime=0.750",
+                         "17 eventType1_end 7",
+                     }));
+}
+
+TEST(TestTimelineTest, WhateverTheStallEachWindowRecordsItsLengthOrIsEndedByTheNextWindowsRecorder)
+{
+    // The demo's spoken paper: windows at 7 to 11 and 18 to 23 s; the loop stalls 5 or 7 s at every second.
+    for (const int stall : {50, 70}) {
+        for (int from = 5; from < 250; from += 10) {
+            const std::string when = "stall " + std::to_string(stall / 10) + " s from " + std::to_string(from / 10.0);
+            const auto first = event("1", "7", "11", "1", "101");
+            const auto second = event("1", "18", "23", "2", "201");
+            TestTimeline timeline({first, second});
+            std::map<const YCEventTimeModel*, double> opened, closed, recorderMade;
+            const YCEventTimeModel* recording = nullptr;
+            playWithStall(timeline, from, stall, 400, [&](double at, const TestTimeline::Action& action) {
+                const auto* window = action.event.get();
+                if (action.step == TestTimeline::Step::PreparationEnd) recorderMade[window] = at;
+                if (action.step == TestTimeline::Step::RecordingStart) {
+                    EXPECT_EQ(recording, nullptr) << when << ": two windows record at once";
+                    EXPECT_FALSE(opened.count(window)) << when;
+                    opened[window] = at;
+                    recording = window;
+                }
+                if (action.step == TestTimeline::Step::RecordingEnd) {
+                    EXPECT_EQ(recording, window) << when;
+                    closed[window] = at;
+                    recording = nullptr;
+                }
+            });
+            for (const auto& window : {first, second}) {
+                ASSERT_TRUE(opened.count(window.get()) && closed.count(window.get())) << when << ", " << window->start;
+                EXPECT_EQ(window->isType, 9) << when;
+            }
+            // Each window records its length from where it opened, unless the next window's recorder is made
+            // first: then it ends in that tick.
+            EXPECT_GE(closed[second.get()] - opened[second.get()], 5 - 0.3) << when;
+            if (closed[first.get()] - opened[first.get()] < 4 - 0.3)
+                EXPECT_EQ(closed[first.get()], recorderMade[second.get()]) << when << ": the first window is cut short";
+        }
+    }
+}
+
 TEST(TestTimelineTest, TheEndOfTheTestEndsEveryWindowOnceWhereItStands)
 {
-    // At T = 23: a window recorded since 18, one prepared but not started (its start comes with the end),
-    // one whose preparation runs, one still to come, one done, and a group change still to come.
+    // At T = 23: a window recorded since 18, one whose preparation runs, one still to come, one done, and a
+    // group change still to come; on a time line of its own (its recorder would end the recording one), a
+    // window prepared but not started (its start comes with the end).
     const auto recording = event("1", "18", "30", "2", "201");
     const auto prepared = event("1", "24", "28", "2", "202");
     const auto preparing = event("1", "26", "29", "2", "203");
     const auto later = event("1", "40", "45", "2", "204");
     const auto done = event("1", "5", "10", "1", "101");
     const auto groupChange = event("2", "35", "35");
-    TestTimeline timeline({recording, prepared, preparing, later, done, groupChange});
-    for (int tenths = 0; tenths <= 235; tenths += 3) timeline.tick(tenths / 10, [](const auto&) {});
+    TestTimeline timeline({recording, preparing, later, done, groupChange});
+    TestTimeline preparedAlone({prepared});
+    for (int tenths = 0; tenths <= 235; tenths += 3) {
+        timeline.tick(tenths / 10, [](const auto&) {});
+        preparedAlone.tick(tenths / 10, [](const auto&) {});
+    }
     ASSERT_EQ(recording->stat, 3);
     ASSERT_EQ(prepared->stat, 2);
     ASSERT_EQ(preparing->stat, 1);
     ASSERT_EQ(done->isType, 9);
 
     std::vector<std::pair<std::string, TestTimeline::Step>> closed;
-    timeline.close([&](const TestTimeline::Action& action) { closed.emplace_back(action.event->titleid, action.step); });
+    const auto note = [&](const TestTimeline::Action& action) { closed.emplace_back(action.event->titleid, action.step); };
+    timeline.close(note);
+    preparedAlone.close(note);
     using Step = TestTimeline::Step;
     EXPECT_EQ(closed, (std::vector<std::pair<std::string, Step>>{
-                          {"201", Step::RecordingEnd}, {"202", Step::Unrecorded}, {"203", Step::Unrecorded},
-                          {"204", Step::Unrecorded}}));
+                          {"201", Step::RecordingEnd}, {"203", Step::Unrecorded}, {"204", Step::Unrecorded},
+                          {"202", Step::Unrecorded}}));
     EXPECT_EQ(TestTimeline::notificationName(Step::Unrecorded), std::string());
     for (const auto& e : {recording, prepared, preparing, later}) EXPECT_EQ(e->isType, 9) << e->titleid;
     EXPECT_EQ(groupChange->isType, 0) << "only recording windows are closed";
