@@ -2,6 +2,7 @@
 
 #include "shell/AccountFormScreen.h"
 
+#include <cstdint>
 #include <string>
 
 // Second step of a password reset: the new password typed twice goes to the account's school (request 92) with
@@ -10,6 +11,9 @@ class ChangePasswordViewController : public AccountFormScreen {
 public:
     enum Tag { kBackTag = 1, kSubmitTag = 2, kShowPasswordTag = 3 };
     static constexpr int kSuccessAlertTag = 92;
+    static constexpr int kDeadCodeAlertTag = 93;
+    // The reset's errorCode when the school voided the code after too many wrong tries.
+    static constexpr const char* kDeadCodeError = "5";
 
     ChangePasswordViewController();
 
@@ -38,4 +42,5 @@ private:
     std::string schoolUrl_;
     std::string mobileString_;
     std::string verifyCode_;
+    std::int64_t newCodeWait_ = 0; // the seconds before a new code, named with a dead code
 };

@@ -8,12 +8,12 @@ SmsCountdown::~SmsCountdown()
     if (timer_) timer_->invalidate();
 }
 
-void SmsCountdown::start(ui::Label& label, ui::Button& button)
+void SmsCountdown::start(ui::Label& label, ui::Button& button, std::int64_t seconds)
 {
     if (timer_) timer_->invalidate();
     label_ = &label;
     button_ = &button;
-    value_ = kSeconds;
+    value_ = seconds;
     label.setHidden(false);
     button.setHidden(true);
     timer_ = fnd::Timer::schedule(fnd::seconds(1), true, [this] { tick(); });

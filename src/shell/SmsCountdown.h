@@ -22,7 +22,8 @@ public:
     SmsCountdown(std::int64_t& value, bool enablesButton) : value_(value), enablesButton_(enablesButton) {}
     ~SmsCountdown();
 
-    void start(ui::Label& label, ui::Button& button);
+    // Counts down from `seconds` (a school's own wait, when it named one).
+    void start(ui::Label& label, ui::Button& button, std::int64_t seconds = kSeconds);
     // Stops the timer, hides the label and shows the button.
     void end();
     bool isRunning() const { return timer_ != nullptr; }
