@@ -268,6 +268,7 @@ TEST_F(ResetScreenTest, ADeadCodeIsToldWithTheTimeANewOneMayBeAsked)
     EXPECT_EQ(driver().topController(), screen.get());
     EXPECT_TRUE(verify().isHidden()) << "no new code before the time told";
     EXPECT_FALSE(screen->label("timeLabel").isHidden());
+    EXPECT_EQ(screen->label("timeLabel").text(), std::to_string(wait) + "S后重新获取") << "the time told, not 90";
     driver().advance(wait + 1.5);
     EXPECT_FALSE(verify().isHidden());
     EXPECT_TRUE(schoolserver::AccountStore::matches(storedAccount(), kPassword));
