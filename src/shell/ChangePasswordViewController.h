@@ -6,7 +6,8 @@
 #include <string>
 
 // Second step of a password reset: the new password typed twice goes to the account's school (request 92) with
-// the code typed in the first step; success turns automatic login off and ends on the login screen.
+// the code typed in the first step; success turns automatic login off, leaves the pupil's name for the login
+// screen and ends there. A code the school voided is told in an alert that leads back to the first step.
 class ChangePasswordViewController : public AccountFormScreen {
 public:
     enum Tag { kBackTag = 1, kSubmitTag = 2, kShowPasswordTag = 3 };
