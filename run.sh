@@ -13,6 +13,11 @@ scripts/build.sh
 run=$(mktemp -d "${TMPDIR:-/tmp}/parlora-run-XXXXXX")
 # The server writes to its data folder: it serves its own copy, never build/demo in place.
 cp -R build/demo "$run/data"
+# $PARLORA_SERVER_CONFIG names a server.json of your own (another SMS sender) in place of the demo's.
+if [ -n "${PARLORA_SERVER_CONFIG:-}" ]; then
+  cp "$PARLORA_SERVER_CONFIG" "$run/data/server.json"
+  chmod 600 "$run/data/server.json"
+fi
 server=""
 stop_server() {
   scripts/im-server.sh stop build/im 2>/dev/null || true
@@ -43,7 +48,11 @@ if [ -z "$port" ]; then
   exit 1
 fi
 base="http://127.0.0.1:$port"
-echo "run.sh: school server on port $port, log in $run/server.log, verification codes texted to $run/data/sms-outbox.txt"
+if [ -n "${PARLORA_SERVER_CONFIG:-}" ]; then
+  echo "run.sh: school server on port $port, log in $run/server.log, verification codes sent by $PARLORA_SERVER_CONFIG"
+else
+  echo "run.sh: school server on port $port, log in $run/server.log, verification codes texted to $run/data/sms-outbox.txt"
+fi
 
 # The run configuration points every server the application knows at it, and messaging at the IM server.
 scripts/run-config.sh "$base" > "$run/config.json"

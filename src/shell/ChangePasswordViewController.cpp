@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
+#include "core/ReplyValue.h"
 #include "core/ScreenHelpers.h"
 #include "core/request/RequestManager.h"
 #include "core/request/RequestSchool.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Utf16.h"
 #include "shell/AccountSupport.h"
+#include "shell/MobileViewController.h"
 
 ChangePasswordViewController::ChangePasswordViewController()
     : AccountFormScreen(ui::LayoutRegistry::variant("ChangePasswordViewController", "_iPad", "", "_i4"), "重置密码",
@@ -92,8 +94,16 @@ void ChangePasswordViewController::requestTypeDidFinish(int type, const RequestO
     if (type != kRequestTypeResetPassword) return;
     const std::string status = AccountSupport::replyText(result, "status");
     if (status == "success") {
-        DataSource::sharedDataSource()->appInfo()->autoLogin = false;
+        AppInfo& info = *DataSource::sharedDataSource()->appInfo();
+        info.autoLogin = false;
+        // The login screen the reset returns to shows the name, though the pupil may never have logged in here.
+        info.userName = userName_;
         ScreenHelpers::showAlert("提示", "密码修改成功，请重新登录", "确定", {}, kSuccessAlertTag,
+                                 std::static_pointer_cast<ChangePasswordViewController>(shared_from_this()));
+    } else if (status == "fail" && AccountSupport::replyText(result, "errorCode") == kDeadCodeError) {
+        // The pupil must hear it out: a new code is the only way on, and the message says when it may be asked.
+        newCodeWait_ = ReplyValue::integerOfText(AccountSupport::replyText(result, "retryAfter"));
+        ScreenHelpers::showAlert("提示", AccountSupport::replyText(result, "errorMessage"), "确定", {}, kDeadCodeAlertTag,
                                  std::static_pointer_cast<ChangePasswordViewController>(shared_from_this()));
     } else if (status == "fail") {
         AccountSupport::hint(AccountSupport::replyText(result, "errorMessage"));
@@ -108,5 +118,13 @@ void ChangePasswordViewController::requestTypeDidFailWithError(int type, const R
 
 void ChangePasswordViewController::alertDidDismiss(ui::AlertView& alert, int)
 {
-    if (alert.tag() == kSuccessAlertTag && navigationController()) AccountSupport::popToLogin(*navigationController());
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    if (alert.tag() == kSuccessAlertTag) AccountSupport::popToLogin(*navigation);
+    if (alert.tag() != kDeadCodeAlertTag) return;
+    // Back to the first step, whose countdown shows when a new code may be asked.
+    auto* first = AccountSupport::firstInStack<MobileViewController>(*navigation);
+    if (!first) return;
+    navigation->popToViewController(first, true);
+    first->holdAskingFor(newCodeWait_);
 }

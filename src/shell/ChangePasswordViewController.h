@@ -2,14 +2,19 @@
 
 #include "shell/AccountFormScreen.h"
 
+#include <cstdint>
 #include <string>
 
 // Second step of a password reset: the new password typed twice goes to the account's school (request 92) with
-// the code typed in the first step; success turns automatic login off and ends on the login screen.
+// the code typed in the first step; success turns automatic login off, leaves the pupil's name for the login
+// screen and ends there. A code the school voided is told in an alert that leads back to the first step.
 class ChangePasswordViewController : public AccountFormScreen {
 public:
     enum Tag { kBackTag = 1, kSubmitTag = 2, kShowPasswordTag = 3 };
     static constexpr int kSuccessAlertTag = 92;
+    static constexpr int kDeadCodeAlertTag = 93;
+    // The reset's errorCode when the school voided the code after too many wrong tries.
+    static constexpr const char* kDeadCodeError = "5";
 
     ChangePasswordViewController();
 
@@ -38,4 +43,5 @@ private:
     std::string schoolUrl_;
     std::string mobileString_;
     std::string verifyCode_;
+    std::int64_t newCodeWait_ = 0; // the seconds before a new code, named with a dead code
 };

@@ -7,6 +7,9 @@
 #include "platform/foundation/Configuration.h"
 #include "shell/LoginDirectory.h"
 
+#include <algorithm>
+#include <map>
+
 void LoginAccount::install(const Student& reply, const RequestSchool& school)
 {
     AppInfo& info = *DataSource::sharedDataSource()->appInfo();
@@ -34,4 +37,16 @@ void LoginAccount::installGuest(const std::string& userName)
     guest.domainId = LoginDirectory::schoolSimp().back();
     guest.domainName = LoginDirectory::kPseudoProvince;
     install(guest, {LoginDirectory::defaultSchoolServer(), guest.domainId});
+}
+
+std::optional<std::string> LoginAccount::refusal(const Student& reply)
+{
+    // The wait is the school's: the pupil is told it instead of a wrong password, which it is not.
+    if (reply.loginCode == kWaitResult)
+        return "密码错误次数过多，请" + std::to_string(std::max<std::int64_t>(reply.retryAfter, 1)) + "秒后再试";
+    static const std::map<std::int64_t, const char*> messages = {
+        {-1, "无该用户"}, {-2, "用户名和密码不匹配"}, {-3, "服务器端错误"}};
+    const auto found = messages.find(reply.loginCode);
+    if (found == messages.end()) return std::nullopt;
+    return std::string(found->second);
 }

@@ -626,7 +626,7 @@ void LoginViewController::login()
 void LoginViewController::loginReplied(const std::shared_ptr<Student>& reply)
 {
     if (!reply || reply != userInfo_ || !requestSchool_) return;
-    if (reply->loginCode != 0) return loginRefused(reply->loginCode);
+    if (reply->loginCode != 0) return loginRefused(*reply);
     LoginAccount::install(*reply, *requestSchool_);
     saveChoice();
     auto data = DataSource::sharedDataSource();
@@ -640,13 +640,10 @@ void LoginViewController::loginReplied(const std::shared_ptr<Student>& reply)
 
 // A refused or failed login keeps the school chosen and, unless the school knows no such pupil, the name typed,
 // as a successful one does: the next try starts from them.
-void LoginViewController::loginRefused(std::int64_t code)
+void LoginViewController::loginRefused(const Student& reply)
 {
-    rememberTry(code != kNoSuchUser);
-    static const std::map<std::int64_t, const char*> messages = {
-        {-1, "无该用户"}, {-2, "用户名和密码不匹配"}, {-3, "服务器端错误"}};
-    const auto found = messages.find(code);
-    if (found != messages.end()) ScreenHelpers::showAlert("登录失败", found->second, "确定");
+    rememberTry(reply.loginCode != kNoSuchUser);
+    if (auto message = LoginAccount::refusal(reply)) ScreenHelpers::showAlert("登录失败", *message, "确定");
 }
 
 void LoginViewController::rememberTry(bool withName)

@@ -131,7 +131,7 @@ private:
     std::optional<RequestSchool> chosenSchool() const;
     bool levelMissing(Level level, bool eitherEmpty) const;
     void loginReplied(const std::shared_ptr<Student>& reply);
-    void loginRefused(std::int64_t code);
+    void loginRefused(const Student& reply);
     void rememberTry(bool withName);
     void lookupReplied(const nlohmann::json& reply);
     void lookupFailed(const nlohmann::json& reply);

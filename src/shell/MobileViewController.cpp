@@ -97,6 +97,11 @@ void MobileViewController::act(int tag)
     }
 }
 
+void MobileViewController::holdAskingFor(std::int64_t seconds)
+{
+    countdown_.start(label("timeLabel"), button("verifyBtn"), seconds);
+}
+
 void MobileViewController::requestTypeDidFinish(int type, const RequestObject& result, const RequestObject&)
 {
     loaded();

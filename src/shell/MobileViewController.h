@@ -38,6 +38,9 @@ public:
     // The countdown value shared by every reset screen.
     static std::int64_t timeChange() { return timeChange_; }
 
+    // The school voided the code: the pupil may ask for a new one after `seconds`, which the countdown shows.
+    void holdAskingFor(std::int64_t seconds);
+
     void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
     void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
 

@@ -10,8 +10,8 @@ class Button;
 class Label;
 } // namespace ui
 
-// The countdown after an SMS code was sent: every second the label shows "%ldS后重新获取" with the value, which
-// then drops by one; after the label has shown 0 it hides, the ask button shows again and the value is back at
+// The countdown after an SMS code was sent: the label shows "%ldS后重新获取" with the value from the start and
+// every second, the value then dropping by one; after the label has shown 0 it hides, the ask button shows again and the value is back at
 // 90. The value is shared by every screen of one kind (`value`). Leaving the screen ends the countdown the same
 // way, so the pupil can always ask again.
 class SmsCountdown {
@@ -22,7 +22,8 @@ public:
     SmsCountdown(std::int64_t& value, bool enablesButton) : value_(value), enablesButton_(enablesButton) {}
     ~SmsCountdown();
 
-    void start(ui::Label& label, ui::Button& button);
+    // Counts down from `seconds` (a school's own wait, when it named one).
+    void start(ui::Label& label, ui::Button& button, std::int64_t seconds = kSeconds);
     // Stops the timer, hides the label and shows the button.
     void end();
     bool isRunning() const { return timer_ != nullptr; }

@@ -59,7 +59,7 @@ TEST_F(AccountSiteTest, BindingThenResettingAndChangingThePasswordChangeTheLogin
 {
     EXPECT_EQ(call("sendSmsVerifyCode", {"13912345678"}).value("code", ""), AccountSite::kDemoCode);
     EXPECT_EQ(call("sendSmsVerifyCode", {"1391234567"}).value("status", ""), "fail");
-    EXPECT_EQ(call("bindParentsPhone", {"1001", "13912345678", "", "wrong"}).value("errorCode", ""), "4");
+    EXPECT_EQ(call("bindParentsPhone", {"1001", "13912345678", "", "wrong"}).value("errorMessage", ""), "密码或验证码不正确");
     EXPECT_EQ(call("bindParentsPhone", {"1001", "13912345678", "", "Lily2026"}).value("status", ""), "success");
     EXPECT_EQ(call("bindParentsPhone", {"999", "13912345678", "", "Lily2026"}).value("errorCode", ""), "2");
     const json phone = call("getParentsPhoneByAlias", {"parlora", "demo"});

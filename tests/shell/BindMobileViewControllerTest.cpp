@@ -95,7 +95,8 @@ TEST_F(BindScreenTest, AChangedNumberOrAWrongCodeIsRefusedAndTheRightOneBindsThe
     EXPECT_FALSE(screen->button("commitBtn").isEnabled());
 }
 
-// A school that sends the code by SMS checks the code typed; and it binds only for the account's own password.
+// A school that sends the code by SMS checks the code typed; and it binds only for the account's own password,
+// answering a wrong password as a wrong code.
 TEST_F(BindScreenTest, WhenTheSchoolKeepsTheCodeItChecksTheCodeAndThePassword)
 {
     sendCodesBySms();
@@ -107,12 +108,12 @@ TEST_F(BindScreenTest, WhenTheSchoolKeepsTheCodeItChecksTheCodeAndThePassword)
     ASSERT_EQ(texted.size(), 6u);
     setField(code(), texted == "000000" ? "000001" : "000000");
     ASSERT_TRUE(driver().tap(screen->button("commitBtn")));
-    ASSERT_TRUE(waitForAlert("验证码不正确或已过期，请重新获取"));
+    ASSERT_TRUE(waitForAlert("密码或验证码不正确"));
     closeAlerts();
     DataSource::sharedDataSource()->appInfo()->passWord = "not-the-password";
     setField(code(), texted);
     ASSERT_TRUE(driver().tap(screen->button("commitBtn")));
-    ASSERT_TRUE(waitForAlert("密码不正确，请重新登录"));
+    ASSERT_TRUE(waitForAlert("密码或验证码不正确")) << "a wrong password is answered as a wrong code";
     closeAlerts();
     EXPECT_EQ(DataSource::sharedDataSource()->appInfo()->parentsTelephone, boundBefore);
     DataSource::sharedDataSource()->appInfo()->passWord = kPassword;

@@ -271,6 +271,7 @@ TEST_F(LoginViewControllerTest, RefusalsShowTheirTextsAndLeaveTheAccount)
     };
     for (const Case& c : {Case{"{'result':-1}", {"登录失败|无该用户"}}, Case{"{'result':'-2'}", {"登录失败|用户名和密码不匹配"}},
                           Case{"{'result':-3}", {"登录失败|服务器端错误"}}, Case{"{'result':-9}", {}},
+                          Case{"{'result':-4,'retryAfter':37}", {"登录失败|密码错误次数过多，请37秒后再试"}},
                           Case{"{'userId':5,'alias':'lily'}", {"登录失败|请求超时，请检查网络连接是否正常"}},
                           Case{"{'result':'ok'}", {"登录失败|请求超时，请检查网络连接是否正常"}}}) {
         SCOPED_TRACE(c.reply);

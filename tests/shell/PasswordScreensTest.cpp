@@ -3,12 +3,17 @@
 #include "AccountScreenTest.h"
 
 #include "core/request/RequestType.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/SideMenuController.h"
 #include "shell/AlertPwdViewController.h"
 #include "shell/ChangePasswordViewController.h"
+#include "shell/LoginChoice.h"
+#include "shell/LoginDirectory.h"
 #include "shell/LoginViewController.h"
 #include "shell/MobileViewController.h"
 #include "shell/SettingViewController.h"
+
+#include <cstdlib>
 
 namespace accounttest {
 namespace password_screens_test {
@@ -229,6 +234,64 @@ TEST_F(ResetScreenTest, WhenTheSchoolKeepsTheCodeItChecksTheCodeTyped)
     const auto sent = requestsFor("resetPassword");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].paras, nlohmann::json({"parlora", "demo", "newpass2", textedCode(kParentPhone)}));
+}
+
+// Five wrong codes kill the code: the fifth refusal is an alert that says so and when a new code may be asked,
+// and it leads back to the first step, whose countdown gives the ask button back at that time.
+TEST_F(ResetScreenTest, ADeadCodeIsToldWithTheTimeANewOneMayBeAsked)
+{
+    sendCodesBySms();
+    show();
+    askForCode();
+    const std::string texted = textedCode(kParentPhone);
+    ChangePasswordViewController* change = goOn(texted == "000000" ? "000001" : "000000");
+    ASSERT_NE(change, nullptr);
+    for (int wrong = 1; wrong < schoolserver::SmsCodes::kTries; ++wrong) {
+        submitPassword(*change, "stolen1");
+        ASSERT_TRUE(waitForAlert("验证码不正确或已过期，请重新获取")) << wrong;
+        driver().advance(1.1);
+    }
+    submitPassword(*change, "stolen1");
+    std::string told;
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& alert : ui::AlertView::visibleAlerts())
+            if (alert->title() == "提示") told = alert->message();
+        return !told.empty();
+    }));
+    const auto at = told.find("验证码错误次数过多，已失效，请");
+    ASSERT_NE(at, std::string::npos) << told;
+    const int wait = std::atoi(told.c_str() + at + std::string("验证码错误次数过多，已失效，请").size());
+    EXPECT_TRUE(wait >= 1 && wait <= 60) << told;
+    EXPECT_NE(told.find("秒后重新获取"), std::string::npos) << told;
+    ASSERT_TRUE(driver().pressAlertButton(0));
+    driver().advance(1);
+    EXPECT_EQ(driver().topController(), screen.get());
+    EXPECT_TRUE(verify().isHidden()) << "no new code before the time told";
+    EXPECT_FALSE(screen->label("timeLabel").isHidden());
+    EXPECT_EQ(screen->label("timeLabel").text(), std::to_string(wait) + "S后重新获取") << "the time told, not 90";
+    driver().advance(wait + 1.5);
+    EXPECT_FALSE(verify().isHidden());
+    EXPECT_TRUE(schoolserver::AccountStore::matches(storedAccount(), kPassword));
+}
+
+// A pupil who never logged in on the device finds the name on the login screen after the reset.
+TEST_F(ResetScreenTest, TheLoginScreenHoldsTheNameAfterAReset)
+{
+    DataSource::sharedDataSource()->appInfo()->userName.clear();
+    LoginChoice choice;
+    choice.titles = {LoginDirectory::kPseudoProvince, LoginDirectory::kPseudoProvince, "Parlora", LoginDirectory::kPseudoProvince};
+    choice.indices = {0, 0, 0, 0};
+    choice.store();
+    show();
+    askForCode();
+    ChangePasswordViewController* change = goOn("246810");
+    ASSERT_NE(change, nullptr);
+    submitPassword(*change, "newpass3");
+    ASSERT_TRUE(waitForAlert("密码修改成功，请重新登录"));
+    ASSERT_TRUE(driver().pressAlertButton(0));
+    driver().advance(1);
+    ASSERT_EQ(driver().topController(), login.get());
+    EXPECT_EQ(login->userField().text(), "demo");
 }
 
 TEST_F(ResetScreenTest, TheServersRefusalIsShownAsItsMessage)

@@ -36,14 +36,33 @@ json fromSingleQuoted(std::string text)
     return json::parse(text, nullptr, false);
 }
 
-SchoolServer::Reply status(bool success, const std::string& message = {}, int errorCode = 0)
+json statusObject(bool success, const std::string& message = {}, int errorCode = 0)
 {
     json reply = {{"status", success ? "success" : "fail"}};
     if (!success) {
         reply["errorCode"] = std::to_string(errorCode);
         reply["errorMessage"] = message;
     }
+    return reply;
+}
+
+SchoolServer::Reply status(bool success, const std::string& message = {}, int errorCode = 0)
+{
+    return {200, statusObject(success, message, errorCode).dump()};
+}
+
+// A refusal that names the wait in its message ("<before>N<after>") and in "retryAfter".
+SchoolServer::Reply waitStatus(const std::string& before, std::chrono::seconds wait, const std::string& after,
+                               int errorCode)
+{
+    json reply = statusObject(false, before + std::to_string(wait.count()) + after, errorCode);
+    reply["retryAfter"] = wait.count();
     return {200, reply.dump()};
+}
+
+std::string accountKey(const json& account)
+{
+    return PasswordBrake::key(account.value("domainId", ""), account.value("userName", ""));
 }
 
 bool isMobileNumber(const std::string& text)
@@ -53,24 +72,29 @@ bool isMobileNumber(const std::string& text)
 
 }  // namespace
 
-void AccountSite::install(SchoolServer& server, const fs::path& folder, Log log, std::shared_ptr<const ImRegistrar> im,
-                          std::shared_ptr<const SmsSender> sms)
+std::shared_ptr<AccountSite> AccountSite::install(SchoolServer& server, const fs::path& folder, Log log,
+                                                  std::shared_ptr<const ImRegistrar> im,
+                                                  std::shared_ptr<const SmsSender> sms,
+                                                  std::shared_ptr<PasswordBrake> brake)
 {
-    auto site = std::make_shared<AccountSite>(folder, std::move(log), std::move(im), std::move(sms));
+    auto site = std::make_shared<AccountSite>(folder, std::move(log), std::move(im), std::move(sms), std::move(brake));
     for (const auto& [action, handler] : handlers())
         server.setHandler(action, [site](const SchoolServer::Request& request) { return site->answer(request); });
+    return site;
 }
 
 AccountSite::AccountSite(fs::path folder, Log log, std::shared_ptr<const ImRegistrar> im,
-                         std::shared_ptr<const SmsSender> sms)
+                         std::shared_ptr<const SmsSender> sms, std::shared_ptr<PasswordBrake> brake)
     : folder_(std::move(folder)), store_(folder_), log_(log ? std::move(log) : [](const std::string&) {}),
-      im_(std::move(im)), sms_(std::move(sms))
+      brake_(brake ? std::move(brake) : std::make_shared<PasswordBrake>()), im_(std::move(im)), sms_(std::move(sms))
 {
 }
 
 void AccountSite::setClock(Clock clock)
 {
-    codes_.setClock(std::move(clock));
+    codes_.setClock(clock);
+    texts_.setClock(clock);
+    brake_->setClock(std::move(clock));
 }
 
 const std::map<std::string, AccountSite::Handler>& AccountSite::handlers()
@@ -117,11 +141,24 @@ SchoolServer::Reply AccountSite::saved(const json& accounts, SchoolServer::Reply
     return {500, "the accounts could not be written"};
 }
 
-bool AccountSite::proves(const std::string& phone, const std::string& code)
+SmsCodes::Verdict AccountSite::proves(const std::string& phone, const std::string& code)
 {
     if (!code.empty())
-        return codes_.check(phone, code) == SmsCodes::Verdict::Accepted;
-    return !sms_ && codes_.takeRecent(phone);
+        return codes_.check(phone, code);
+    return !sms_ && codes_.takeRecent(phone) ? SmsCodes::Verdict::Accepted : SmsCodes::Verdict::NoCode;
+}
+
+std::optional<SchoolServer::Reply> AccountSite::passwordRefusal(const json& account, const std::string& password,
+                                                                const std::string& wrongMessage, int wrongCode)
+{
+    const std::string key = accountKey(account);
+    if (const std::chrono::seconds wait = brake_->wait(key); wait.count() > 0)
+        return waitStatus("密码错误次数过多，请", wait, "秒后再试", kWait);
+    if (!AccountStore::matches(account, password)) {
+        brake_->failed(key);
+        return status(false, wrongMessage, wrongCode);
+    }
+    return std::nullopt;
 }
 
 SchoolServer::Reply AccountSite::feedback(const SchoolServer::Request& request)
@@ -190,6 +227,10 @@ SchoolServer::Reply AccountSite::smsCode(const SchoolServer::Request& request)
     const std::string number = parameter(request, 0);
     if (!isMobileNumber(number))
         return status(false, "手机号不正确", 3);
+    if (const std::chrono::seconds wait = texts_.take(request.remoteAddress); wait.count() > 0) {
+        log_("sendSmsVerifyCode: texts braked");
+        return waitStatus("获取验证码过于频繁，请", wait, "秒后再试", 1);
+    }
     const std::string code = sms_ ? SmsCodes::randomCode() : std::string(kDemoCode);
     if (code.empty() || !codes_.issue(number, code))
         return status(false, "验证码已发送，请稍后再试", 1);
@@ -210,9 +251,19 @@ SchoolServer::Reply AccountSite::resetPassword(const SchoolServer::Request& requ
     const std::string password = parameter(request, 2);
     const json reply = account ? fromSingleQuoted(account->value("reply", "")) : json();
     const std::string phone = reply.is_object() ? reply.value("parentsTelephone", "") : "";
-    if (!account || password.empty() || phone.empty() || phone == "0" || !proves(phone, parameter(request, 3)))
+    const SmsCodes::Verdict verdict = !account || password.empty() || phone.empty() || phone == "0"
+                                          ? SmsCodes::Verdict::NoCode
+                                          : proves(phone, parameter(request, 3));
+    if (verdict == SmsCodes::Verdict::Void) {
+        const std::chrono::seconds wait = codes_.resendWait(phone);
+        return wait.count() > 0 ? waitStatus("验证码错误次数过多，已失效，请", wait, "秒后重新获取", kDeadCode)
+                                : status(false, "验证码错误次数过多，已失效，请重新获取", kDeadCode);
+    }
+    if (verdict != SmsCodes::Verdict::Accepted)
         return status(false, "验证码不正确或已过期，请重新获取", 1);
     AccountStore::setPassword(*account, password);
+    // The parent's phone proved the account: earlier wrong passwords no longer hold the pupil.
+    brake_->succeeded(accountKey(*account));
     return saved(accounts, status(true));
 }
 
@@ -221,8 +272,10 @@ SchoolServer::Reply AccountSite::modifyPassword(const SchoolServer::Request& req
     json accounts = load();
     json* account = AccountStore::find(accounts, parameter(request, 0), parameter(request, 1));
     const std::string password = parameter(request, 4);
-    if (!account || !AccountStore::matches(*account, parameter(request, 2)))
-        return status(false, "旧密码不正确", 1);
+    const json unknown = {{"domainId", parameter(request, 0)}, {"userName", parameter(request, 1)}};
+    if (auto refusal = passwordRefusal(account ? *account : unknown, parameter(request, 2), "旧密码不正确", 1))
+        return *refusal;
+    brake_->succeeded(accountKey(*account));
     if (password.empty())
         return status(false, "新密码不能为空", 1);
     AccountStore::setPassword(*account, password);
@@ -239,10 +292,13 @@ SchoolServer::Reply AccountSite::bindParentsPhone(const SchoolServer::Request& r
         json reply = fromSingleQuoted(account.value("reply", ""));
         if (!reply.is_object() || reply.value("userId", json()).dump() != userId)
             continue;
-        if (!AccountStore::matches(account, parameter(request, 3)))
-            return status(false, "密码不正确，请重新登录", 4);
-        if (!proves(phone, parameter(request, 2)))
-            return status(false, "验证码不正确或已过期，请重新获取", 1);
+        // A wrong password and a wrong code are answered alike: the binding tells no password apart.
+        const char* const refused = "密码或验证码不正确";
+        if (auto refusal = passwordRefusal(account, parameter(request, 3), refused, 1))
+            return *refusal;
+        if (proves(phone, parameter(request, 2)) != SmsCodes::Verdict::Accepted)
+            return status(false, refused, 1);
+        brake_->succeeded(accountKey(account));
         reply["parentsTelephone"] = phone;
         account["reply"] = singleQuoted(reply);
         return saved(accounts, status(true));

@@ -2,7 +2,9 @@
 
 #include "schoolserver/AccountStore.h"
 #include "schoolserver/ImRegistrar.h"
+#include "schoolserver/PasswordBrake.h"
 #include "schoolserver/SchoolServer.h"
+#include "schoolserver/SmsBrake.h"
 #include "schoolserver/SmsCodes.h"
 #include "schoolserver/SmsSender.h"
 
@@ -14,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace schoolserver {
@@ -30,32 +33,44 @@ namespace schoolserver {
 ///                           to the number by text message, never in the reply ({"status": "success"}); without
 ///                           one no SMS leaves the machine and the reply carries the fixed demo code `kDemoCode`
 ///                           for the device to compare, as the protocol does. Codes are kept by `SmsCodes` (ten
-///                           minutes, one use, five wrong tries, one new code a minute per number).
+///                           minutes, one use, five wrong tries, one new code a minute per number); the texts are
+///                           bounded per client address and overall by `SmsBrake` ("fail" with errorCode 1,
+///                           "retryAfter" and the seconds in the message).
 ///   resetPassword           [domain, user, new password, code]: sets the password ("success") when the code typed
-///                           is the one sent to the account's bound parent phone; "fail" otherwise. Without a
-///                           sender a request without the code is taken when a code was sent to that phone
-///                           within its lifetime (using it up).
+///                           is the one sent to the account's bound parent phone, and ends the account's count of
+///                           failed passwords; "fail" otherwise: errorCode `kDeadCode` once the code took its
+///                           last wrong try (with "retryAfter", the seconds before a new code may be asked),
+///                           1 for any other refusal. Without a sender a request without the code is taken when
+///                           a code was sent to that phone within its lifetime (using it up).
 ///   bindParentsPhone        [user id, number, code, password]: binds the number when the password is the
 ///                           account's and the code is the one sent to that number (the same rule without a
-///                           sender); errorCode 2 no such account, 4 wrong password, 1 wrong number or code
+///                           sender); errorCode 2 no such account, 1 a wrong password or a wrong code alike
 ///   modifyPassword          changes the password when the old one matches ("success" or "fail")
+/// Every password checked here goes through the brake the login uses (`PasswordBrake`): while it holds an
+/// account, its requests are answered "fail" with errorCode `kWait`, "retryAfter" and the seconds in the message.
 /// The accounts are kept by `AccountStore`; a change that cannot be written answers 500 and changes nothing.
 /// The log tells each action and its outcome, never a password, a code or a number.
 class AccountSite {
 public:
     static constexpr const char* kDemoCode = "246810";
+    /// The errorCode of a reset whose code is dead, and of a request the password brake holds.
+    static constexpr int kDeadCode = 5;
+    static constexpr int kWait = 6;
     using Log = std::function<void(const std::string& line)>;
     using Clock = SmsCodes::Clock;
 
-    /// Registers the actions above with `server`; they share one state that lives as long as the handlers.
-    static void install(SchoolServer& server, const std::filesystem::path& folder, Log log,
-                        std::shared_ptr<const ImRegistrar> im = nullptr, std::shared_ptr<const SmsSender> sms = nullptr);
+    /// Registers the actions above with `server`; they share one state that lives as long as the handlers (the
+    /// site returned). `brake` is the login's, when the login is answered elsewhere.
+    static std::shared_ptr<AccountSite> install(SchoolServer& server, const std::filesystem::path& folder, Log log,
+                                                std::shared_ptr<const ImRegistrar> im = nullptr,
+                                                std::shared_ptr<const SmsSender> sms = nullptr,
+                                                std::shared_ptr<PasswordBrake> brake = nullptr);
 
     AccountSite(std::filesystem::path folder, Log log, std::shared_ptr<const ImRegistrar> im = nullptr,
-                std::shared_ptr<const SmsSender> sms = nullptr);
+                std::shared_ptr<const SmsSender> sms = nullptr, std::shared_ptr<PasswordBrake> brake = nullptr);
 
     SchoolServer::Reply answer(const SchoolServer::Request& request);
-    /// Replaces the clock the codes' lifetime is measured by (tests).
+    /// Replaces the clock the codes' lifetime and the brakes are measured by (tests).
     void setClock(Clock clock);
 
 private:
@@ -66,7 +81,10 @@ private:
     /// The answer to a change: `success`, or 500 when the accounts could not be written.
     SchoolServer::Reply saved(const nlohmann::json& accounts, SchoolServer::Reply success) const;
     /// Whether `code` (typed by the pupil; empty when the device compared it) proves that `phone` got a code.
-    bool proves(const std::string& phone, const std::string& code);
+    SmsCodes::Verdict proves(const std::string& phone, const std::string& code);
+    /// Checks `password` against `account` through the brake: the refusal to answer, or nothing when it matched.
+    std::optional<SchoolServer::Reply> passwordRefusal(const nlohmann::json& account, const std::string& password,
+                                                       const std::string& wrongMessage, int wrongCode);
     SchoolServer::Reply feedback(const SchoolServer::Request& request);
     SchoolServer::Reply quickRegister(const SchoolServer::Request& request);
     SchoolServer::Reply parentsPhone(const SchoolServer::Request& request);
@@ -79,6 +97,8 @@ private:
     AccountStore store_;
     Log log_;
     SmsCodes codes_;
+    SmsBrake texts_;
+    std::shared_ptr<PasswordBrake> brake_;
     std::shared_ptr<const ImRegistrar> im_;
     std::shared_ptr<const SmsSender> sms_;
     std::mutex mutex_;

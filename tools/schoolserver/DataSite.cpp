@@ -110,6 +110,12 @@ std::optional<fs::path> DataSite::fileBelow(const fs::path& root, const std::str
     return file;
 }
 
+void DataSite::setClock(PasswordBrake::Clock clock)
+{
+    brake_->setClock(clock);
+    clock_ = std::move(clock);
+}
+
 void DataSite::install(SchoolServer& server)
 {
     base_ = [&server] { return server.baseUrl(); };
@@ -144,7 +150,9 @@ void DataSite::install(SchoolServer& server)
     about.contentType = "text/html; charset=utf-8";
     server.setFile(kAboutPath, about);
     server.setSpoolFolder(spool);
-    AccountSite::install(server, folder_, log_, im_, sms);
+    auto accounts = AccountSite::install(server, folder_, log_, im_, sms, brake_);
+    if (clock_)
+        accounts->setClock(clock_);
     HomeworkSite::install(server, folder_, log_, quota_);
     VocabularySite::install(server, folder_, log_);
     ExamsSite::install(server, folder_, log_);
@@ -199,16 +207,17 @@ SchoolServer::Reply DataSite::answerLogin(const SchoolServer::Request& request) 
     std::optional<nlohmann::json> accounts = AccountStore(folder_).load();
     if (!accounts)
         return logged(kLoginAction, {500, "no accounts"});
-    const std::string name = parameter(request, 0) + "/" + parameter(request, 1);
-    if (!throttle_.allows(name, request.remoteAddress))
+    const std::string name = PasswordBrake::key(parameter(request, 0), parameter(request, 1));
+    if (const std::chrono::seconds wait = brake_->wait(name); wait.count() > 0)
         return logged(std::string(kLoginAction) + " refused unchecked after repeated failures",
-                      {200, accounts->value("refused", "")});
+                      {200, "{'result':" + std::to_string(kWaitResult) + ",'retryAfter':" +
+                                std::to_string(wait.count()) + "}"});
     const nlohmann::json* account = AccountStore::find(*accounts, parameter(request, 0), parameter(request, 1));
     if (account && AccountStore::matches(*account, parameter(request, 2))) {
-        throttle_.succeeded(name);
+        brake_->succeeded(name);
         return logged(kLoginAction, {200, withImPassword(replaced(account->value("reply", ""), "${base}", base), *account)});
     }
-    throttle_.failed(name, request.remoteAddress);
+    brake_->failed(name);
     return logged(std::string(kLoginAction) + " refused", {200, accounts->value("refused", "")});
 }
 

@@ -2,7 +2,7 @@
 
 #include "schoolserver/FileCache.h"
 #include "schoolserver/ImRegistrar.h"
-#include "schoolserver/LoginThrottle.h"
+#include "schoolserver/PasswordBrake.h"
 #include "schoolserver/SchoolServer.h"
 #include "schoolserver/UploadReceiver.h"
 
@@ -21,7 +21,9 @@ namespace schoolserver {
 ///   webcall/ACTION/PARA.bin     a file answer to ACTION for PARA, honouring "Range" (packages)
 ///   accounts.json               the accounts (`AccountStore`, clear-text passwords rewritten as hashes at the
 ///                               start), with their "reply" and "refused": the login action "parloraLogin",
-///                               slowed after repeated failures (`LoginThrottle`)
+///                               slowed after repeated failures (`PasswordBrake`, shared with the account
+///                               actions that check a password): a braked login is answered with the result
+///                               `kWaitResult` and "retryAfter", the seconds to wait
 ///   server.json                 the server's own settings: {"smsSender": [command...]} (`SmsSender`)
 ///   files/PATH                  plain files by path (covers, banners, analysis archives)
 ///   received/                   uploads (below the device and zip name) and score reports
@@ -38,6 +40,8 @@ public:
     static constexpr const char* kUploadPath = "/estore/upload/upload!uploadMp3Record2.action";
     /// The product's about page (the "关于我们" row of the settings).
     static constexpr const char* kAboutPath = "/about/";
+    /// The login's result when the account's password may not be checked yet.
+    static constexpr int kWaitResult = -4;
 
     DataSite(std::filesystem::path folder, std::string signingConstant, Log log);
 
@@ -45,6 +49,8 @@ public:
     void install(SchoolServer& server);
     /// Before `install`: quick registrations also make the pupil's IM account through `im`.
     void setImRegistrar(std::shared_ptr<const ImRegistrar> im) { im_ = std::move(im); }
+    /// Before `install`: the clock the brakes and the codes' lifetime are measured by (tests).
+    void setClock(PasswordBrake::Clock clock);
 
     /// The file below `root` that a request path or name names, or nullopt when it would leave
     /// `root` or is not a regular file.
@@ -64,7 +70,8 @@ private:
     std::filesystem::path folder_;
     UploadQuota quota_;
     UploadReceiver receiver_;
-    mutable LoginThrottle throttle_;
+    std::shared_ptr<PasswordBrake> brake_ = std::make_shared<PasswordBrake>();
+    PasswordBrake::Clock clock_;
     mutable FileCache files_;
     Log log_;
     std::function<std::string()> base_;

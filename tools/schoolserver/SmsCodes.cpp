@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace schoolserver {
@@ -19,6 +20,12 @@ void SmsCodes::dropExpired(std::chrono::steady_clock::time_point now)
         it = now - it->second.at > kLifetime ? sent_.erase(it) : std::next(it);
 }
 
+void SmsCodes::dropOldest()
+{
+    sent_.erase(std::min_element(sent_.begin(), sent_.end(),
+                                 [](const auto& a, const auto& b) { return a.second.at < b.second.at; }));
+}
+
 bool SmsCodes::issue(const std::string& number, const std::string& code)
 {
     std::lock_guard lock(mutex_);
@@ -28,9 +35,21 @@ bool SmsCodes::issue(const std::string& number, const std::string& code)
     if (earlier != sent_.end() && now - earlier->second.at < kResendGap)
         return false;
     if (earlier == sent_.end() && sent_.size() >= kMaxNumbers)
-        return false;
+        dropOldest();
     sent_[number] = {code, now, 0};
     return true;
+}
+
+std::chrono::seconds SmsCodes::resendWait(const std::string& number)
+{
+    std::lock_guard lock(mutex_);
+    const auto now = clock_();
+    dropExpired(now);
+    const auto sent = sent_.find(number);
+    if (sent == sent_.end())
+        return std::chrono::seconds(0);
+    return std::chrono::ceil<std::chrono::seconds>(std::max(sent->second.at + kResendGap - now,
+                                                            std::chrono::steady_clock::duration::zero()));
 }
 
 void SmsCodes::forget(const std::string& number)
@@ -48,14 +67,15 @@ SmsCodes::Verdict SmsCodes::check(const std::string& number, const std::string& 
         return Verdict::NoCode;
     const std::string& expected = sent->second.code;
     if (expected.empty())
-        return Verdict::NoCode;  // void: tried too often
+        return Verdict::Void;
     if (code.size() == expected.size() && CRYPTO_memcmp(code.data(), expected.data(), code.size()) == 0) {
         sent_.erase(sent);
         return Verdict::Accepted;
     }
-    if (++sent->second.wrong >= kTries)
-        sent->second.code.clear();  // kept void, so no new code comes before the resend gap
-    return Verdict::Wrong;
+    if (++sent->second.wrong < kTries)
+        return Verdict::Wrong;
+    sent->second.code.clear();  // kept void, so no new code comes before the resend gap
+    return Verdict::Void;
 }
 
 bool SmsCodes::takeRecent(const std::string& number)

@@ -11,8 +11,8 @@ namespace schoolserver {
 /// Sends the verification codes of the school server as text messages: runs a configured command with the
 /// phone number and the code as its last two arguments, in the data folder, and takes an exit status of 0
 /// as sent. The data folder's "server.json" names it: {"smsSender": ["/usr/local/bin/send-sms", "--gateway",
-/// "..."]}. The command's output is thrown away (it may hold the code); one that runs past `kTimeout` is
-/// killed and counts as not sent.
+/// "..."]}. The command's output and error output are thrown away (either may hold the code, as its
+/// arguments do); one that runs past `kTimeout` is killed and counts as not sent.
 class SmsSender {
 public:
     static constexpr const char* kConfigFile = "server.json";

@@ -67,6 +67,7 @@ bool StudentReply::hasLoginResult(const nlohmann::json& reply)
 void StudentReply::applyLogin(Student& s, const nlohmann::json& reply)
 {
     s.loginCode = integer32(reply, "result");
+    s.retryAfter = integer32(reply, "retryAfter");
     s.userId = integer32(reply, "userId");
     s.userName = ReplyValue::text(reply, "alias");
     s.realName = ReplyValue::text(reply, "realName");
