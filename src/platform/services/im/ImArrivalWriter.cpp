@@ -1,5 +1,6 @@
 #include "platform/services/im/ImArrivalWriter.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/im/ImMessageStore.h"
 
@@ -33,6 +34,8 @@ ImArrivalWriter::~ImArrivalWriter()
     }
     wake_.notify_one();
     worker_.join();
+    if (!unsaved_.empty())
+        fnd::Log::error("ImArrivalWriter", std::to_string(unsaved_.size()) + " incoming messages were never stored");
 }
 
 int ImArrivalWriter::writesUnderWay() { return underWay.load(); }

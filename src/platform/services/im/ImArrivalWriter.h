@@ -38,7 +38,8 @@ public:
 
     // Opens its own connection to the store file; null when it cannot be opened.
     static std::unique_ptr<ImArrivalWriter> open(const std::filesystem::path& storeFile);
-    // Writes what is queued still, then ends its thread; outcomes of those writes are not told.
+    // Writes what is queued still, then ends its thread; outcomes of those writes are not told, and messages
+    // that could not be stored even then are logged as lost.
     ~ImArrivalWriter();
     ImArrivalWriter(const ImArrivalWriter&) = delete;
     ImArrivalWriter& operator=(const ImArrivalWriter&) = delete;
