@@ -32,6 +32,19 @@ def benchmark(binary, name, runs, fresh_process=False, env=None, clock="cpu_time
     return run(runs)
 
 
+def counter(binary, name, key, runs):
+    """The counter `key` of benchmark `name` (one iteration a repetition), once per run."""
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        command = [binary, "--benchmark_filter=^%s$" % name, "--benchmark_out=" + out.name,
+                   "--benchmark_out_format=json", "--benchmark_repetitions=%d" % runs]
+        subprocess.run(command, check=True, capture_output=True)
+        report = json.load(open(out.name))
+    rows = [r for r in report["benchmarks"] if r.get("run_type", "iteration") == "iteration"]
+    if not rows or any(r.get("error_occurred") for r in rows):
+        raise ValueError("the benchmark reported an error")
+    return [r[key] for r in rows]
+
+
 POCKETSPHINX = "/usr/bin/pocketsphinx_continuous"
 POCKETSPHINX_MODEL = "/usr/share/pocketsphinx/model/en-us"
 
@@ -362,6 +375,21 @@ def main():
          lambda: idle_cpu(os.path.join(build, "bin", "parlora"), runs)["turning"]),
         ("IM incoming text with 10,000 stored, side menu counting, main-thread CPU ms", "<= 1 ms",
          lambda: benchmark(at("bench_incoming_text"), "BM_IncomingText/10000", runs)),
+    ]
+    for texts, label in ((2000, "2,000"), (10000, "10,000")):
+        chat = "BM_BurstIntoOpenChat/%d/iterations:1/real_time" % texts
+        login = "BM_BurstAtLogin/%d/iterations:1/real_time" % texts
+        measures += [
+            ("IM burst of %s texts into the open chat, longest main-loop turn, ms" % label, "< 100 ms",
+             lambda chat=chat: counter(at("bench_message_burst"), chat, "longest_turn_ms", runs)),
+            ("IM burst of %s texts into the open chat, main-thread CPU per text, µs" % label, "flat in N",
+             lambda chat=chat: [1000 * v for v in counter(at("bench_message_burst"), chat, "cpu_per_text_ms", runs)]),
+            ("IM burst of %s texts waiting at the sign-in, longest main-loop turn, ms" % label, "< 100 ms",
+             lambda login=login: counter(at("bench_message_burst"), login, "longest_turn_ms", runs)),
+            ("IM burst of %s texts waiting at the sign-in, main-thread CPU per text, µs" % label, "flat in N",
+             lambda login=login: [1000 * v for v in counter(at("bench_message_burst"), login, "cpu_per_text_ms", runs)]),
+        ]
+    measures += [
         ("IM round trip, median of 1000 texts, loopback prosody, ms", "< 20 ms",
          lambda: [r["medianRoundTripMs"] for r in im_rounds(at("bench_im"), runs)]),
         ("IM texts per second, 1000 in a row, no loss, in order", "reported",

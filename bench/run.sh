@@ -14,7 +14,8 @@
 # ones, and the eleven read ones of pocketsphinx-testdata), the two run one after the other in each run;
 # the answer-card rows are the CPU time of one reading of a drawn 1080×1920 card in process
 # (bench_cardscan), read directly and along the scan screen's path (a camera frame made gray and
-# scaled to 720 pixels across first).
+# scaled to 720 pixels across first); the IM burst rows come from bench_message_burst (the real chat screen and
+# message store on the in-process IM server, the main loop driven turn by turn).
 # Needs Debian's python3-slixmpp and pocketsphinx-testdata. Set PARLORA_BENCH_JOBS to change the build's
 # -j (3).
 set -euo pipefail
@@ -25,6 +26,6 @@ shift $(( $# > 0 ? 1 : 0 ))
 cd "$root"
 cmake --preset bench > /dev/null
 cmake --build build-bench -j "${PARLORA_BENCH_JOBS:-3}" \
-      --target bench_grammar_compiler bench_recogniser bench_diagnose bench_assessment assess speechfixture parlora bench_im bench_cardscan bench_incoming_text \
+      --target bench_grammar_compiler bench_recogniser bench_diagnose bench_assessment assess speechfixture parlora bench_im bench_cardscan bench_incoming_text bench_message_burst \
       school-server imtool parlora_resources > /dev/null
 exec python3 "$here/report.py" "$root/build-bench" "$runs" "$@"

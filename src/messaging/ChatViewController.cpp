@@ -209,15 +209,21 @@ void ChatViewController::reloadData()
     });
 }
 
-void ChatViewController::addMessage(const svc::ImMessage& message)
+void ChatViewController::addMessage(const svc::ImMessage& message) { addMessages({message}); }
+
+void ChatViewController::addMessages(std::vector<svc::ImMessage> messages)
 {
-    messages_.push_back(message);
+    if (messages.empty()) return;
+    messages_.insert(messages_.end(), messages.begin(), messages.end());
     const auto weak = weakSelf();
     const auto rows = rows_;
-    queue_->addOperation([weak, rows, message] {
-        auto formatted = rows->formatMessage(message);
-        fnd::RunLoop::main()->post([weak, formatted = std::move(formatted)]() mutable {
-            if (auto chat = weak.lock()) chat->appendRows(std::move(formatted));
+    queue_->addOperation([weak, rows, arriving = arriving_, messages = std::move(messages)] {
+        std::vector<ChatRow> formatted;
+        for (const auto& message : messages)
+            for (auto& row : rows->formatMessage(message)) formatted.push_back(std::move(row));
+        if (!arriving->add(std::move(formatted))) return; // a take is on its way already
+        fnd::RunLoop::main()->post([weak, arriving] {
+            if (auto chat = weak.lock()) chat->appendRows(arriving->take());
         });
     });
 }
@@ -424,16 +430,27 @@ void ChatViewController::didSendMessage(const svc::ImMessage& message, const std
     reloadTableViewDataWithMessage(message);
 }
 
-void ChatViewController::didReceiveMessage(const svc::ImConversation& conversation, const svc::ImMessage& message)
+void ChatViewController::didReceiveMessage(const svc::ImConversation&, const svc::ImMessage& message)
 {
-    if (conversation.chatter != chatter_) return;
-    if (isCurrentView_) {
-        im().markMessageRead(conversation_, message.messageId);
-    } else if (message.ext.is_object() &&
-               (message.isRead || !MessageModelManager::carriesChallenge(message, im().loginUserName()))) {
-        return;
-    }
-    addMessage(message);
+    didReceiveMessages({message});
+}
+
+void ChatViewController::didReceiveMessages(const std::vector<svc::ImMessage>& messages)
+{
+    std::vector<svc::ImMessage> shown;
+    for (const auto& message : messages)
+        if (shows(message)) shown.push_back(message);
+    if (shown.empty()) return;
+    // In front, every message of the chat is shown, so all of them are read (one write for the batch).
+    if (isCurrentView_) markAllRead();
+    addMessages(std::move(shown));
+}
+
+bool ChatViewController::shows(const svc::ImMessage& message) const
+{
+    if (message.chatter != chatter_) return false;
+    if (isCurrentView_ || !message.ext.is_object()) return true;
+    return !message.isRead && MessageModelManager::carriesChallenge(message, im().loginUserName());
 }
 
 void ChatViewController::didReceiveCmdMessage(const svc::ImMessage& message)

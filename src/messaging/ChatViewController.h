@@ -3,6 +3,7 @@
 #include "core/request/RequestManagerDelegate.h"
 #include "messaging/BFBaseViewController.h"
 #include "messaging/chat/ChatMorePanelView.h"
+#include "messaging/chat/ChatRowBuffer.h"
 #include "messaging/chat/ChatRows.h"
 #include "messaging/chat/ChatScreenPort.h"
 #include "messaging/chat/ChatToolBarDelegate.h"
@@ -98,6 +99,8 @@ public:
     // IM events.
     void didSendMessage(const svc::ImMessage& message, const std::optional<svc::ImError>& error) override;
     void didReceiveMessage(const svc::ImConversation& conversation, const svc::ImMessage& message) override;
+    // The texts that came together are read (when the chat is in front) and added as one update of the table.
+    void didReceiveMessages(const std::vector<svc::ImMessage>& messages) override;
     void didReceiveCmdMessage(const svc::ImMessage& message) override;
     void didFinishedReceiveOfflineMessages() override;
     void didMessageAttachmentsStatusChanged(const svc::ImMessage& message, const std::optional<svc::ImError>& error) override;
@@ -134,7 +137,11 @@ private:
     void buildViews();
     void observeApplication();
     void installRows(std::vector<ChatRow> rows, std::vector<svc::ImMessage> window);
+    // Adds the messages' rows at the end in one update of the table, scrolled to once.
+    void addMessages(std::vector<svc::ImMessage> messages);
     void appendRows(std::vector<ChatRow> rows);
+    // Whether an incoming message of this chat gets its row.
+    bool shows(const svc::ImMessage& message) const;
     void replaceRow(std::shared_ptr<MessageModel> model);
     void longPressed(ui::GestureRecognizer& recognizer);
     void markAllRead();
@@ -147,6 +154,7 @@ private:
     svc::ImConversation conversation_;
     std::vector<svc::ImMessage> messages_;
     std::shared_ptr<ChatRows> rows_ = std::make_shared<ChatRows>();
+    std::shared_ptr<ChatRowBuffer> arriving_ = std::make_shared<ChatRowBuffer>();
     // The heights of text rows, laid out once: the table asks every row's height at each update, and in a long
     // chat every text that came laid out all the texts again. A text's height follows from its content alone.
     std::unordered_map<std::shared_ptr<const MessageModel>, double> textRowHeights_;

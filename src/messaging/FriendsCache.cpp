@@ -1,7 +1,9 @@
 #include "messaging/FriendsCache.h"
 
 #include "messaging/AccountDefaults.h"
+#include "messaging/MessagingNotifications.h"
 #include "core/ReplyValue.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -69,6 +71,7 @@ void FriendsCache::rewrite(const json& friends)
             if (record.is_object() && record.contains("userId"))
                 cache[ReplyValue::text(record, "userId")] = record;
     defaults_.setValue(AccountDefaults::kFriends, kept(cache));
+    fnd::NotificationCenter::defaultCenter().post(MessagingNotifications::kFriendsCacheChanged);
 }
 
 json FriendsCache::all() const

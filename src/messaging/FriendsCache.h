@@ -17,7 +17,8 @@ public:
 
     explicit FriendsCache(AccountDefaults& defaults) : defaults_(defaults) {}
 
-    // Replaces the cache by the records of a reply, in order (a later record of one "userId" wins).
+    // Replaces the cache by the records of a reply, in order (a later record of one "userId" wins), and posts
+    // "friendsCacheChanged" (MessagingNotifications).
     void rewrite(const nlohmann::json& friends);
     // The cached record of a friend, or null.
     nlohmann::json record(const std::string& userId) const;

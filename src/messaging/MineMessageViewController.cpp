@@ -10,8 +10,10 @@
 #include "messaging/ConversationRows.h"
 #include "messaging/FriendsCache.h"
 #include "messaging/ImStrings.h"
+#include "messaging/MessagingNotifications.h"
 #include "messaging/NullDataView.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/ImClient.h"
 #include "platform/ui/BarButtonItem.h"
@@ -34,7 +36,11 @@ nlohmann::json friendsCache()
 
 MineMessageViewController::MineMessageViewController(std::string layoutName) : BFBaseViewController(std::move(layoutName)) {}
 
-MineMessageViewController::~MineMessageViewController() { svc::ImClient::shared().removeListener(this); }
+MineMessageViewController::~MineMessageViewController()
+{
+    fnd::NotificationCenter::defaultCenter().removeObserver(friendsChanged_);
+    svc::ImClient::shared().removeListener(this);
+}
 
 std::shared_ptr<MineMessageViewController> MineMessageViewController::self()
 {
@@ -65,6 +71,11 @@ void MineMessageViewController::viewDidLoad()
     BackButton::install(*this, ui::weakAction(self(), &MineMessageViewController::backAction));
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
+    friendsChanged_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        MessagingNotifications::kFriendsCacheChanged, nullptr,
+        [weak = std::weak_ptr<MineMessageViewController>(self())](const fnd::Notification&) {
+            if (auto list = weak.lock()) list->tableView_->reloadData();
+        });
 }
 
 void MineMessageViewController::viewWillAppear(bool animated)

@@ -2,6 +2,7 @@
 
 #include "messaging/BFBaseViewController.h"
 #include "messaging/NetworkConnectedDelegate.h"
+#include "platform/foundation/ObserverToken.h"
 #include "platform/services/ImClientListener.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -77,5 +78,7 @@ private:
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<NullDataView> nullDataView_;
     std::shared_ptr<EVTableExtendLoadView> refreshHeader_;
+    // The friends cache written anew names the partners of the rows shown, whenever it comes.
+    fnd::ObserverToken friendsChanged_{};
     bool refreshing_ = false;
 };

@@ -7,6 +7,7 @@
 #include "core/request/RequestType.h"
 #include "messaging/AccountDefaults.h"
 #include "messaging/ApplyFriendViewController.h"
+#include "messaging/FriendsCache.h"
 #include "messaging/ImNoticePolicy.h"
 #include "messaging/EditSignatureViewController.h"
 #include "messaging/MessagingNotifications.h"
@@ -44,21 +45,6 @@ constexpr double kPanelWidth = 250, kTableWidth = 240; // grown by the card's sc
 bool has(const nlohmann::json& ext, const char* key) { return ext.is_object() && ext.contains(key); }
 
 using Delivery = fnd::NotificationCenter::Delivery;
-
-// A friend record of the friends reply as the friends cache keeps it: texts and whole numbers by key.
-fnd::ArchiveValue archivedFriend(const nlohmann::json& record)
-{
-    fnd::ArchiveDictionary fields;
-    for (const auto& [key, value] : record.items()) {
-        if (value.is_string())
-            fields[key] = value.get<std::string>();
-        else if (value.is_number_integer())
-            fields[key] = fnd::ArchiveValue(value.get<long long>());
-        else if (!value.is_null())
-            fields[key] = value.dump();
-    }
-    return fnd::ArchiveValue(std::move(fields));
-}
 
 } // namespace
 
@@ -363,12 +349,8 @@ void QMSideViewController::requestTypeDidFinish(int type, const RequestObject& r
         else
             profileCard_->showCachedProfile();
     } else if (type == kRequestTypeShowMyFriends && reply && reply->is_array()) {
-        fnd::ArchiveDictionary friends;
-        for (const auto& record : *reply) {
-            const std::string userId = record.is_object() ? fnd::JsonInput::text(record, "userId") : std::string();
-            if (!userId.empty()) friends[userId] = archivedFriend(record);
-        }
-        AccountDefaults::current().setValue(AccountDefaults::kFriends, fnd::ArchiveValue(std::move(friends)));
+        AccountDefaults defaults = AccountDefaults::current();
+        FriendsCache(defaults).rewrite(*reply);
     }
 }
 

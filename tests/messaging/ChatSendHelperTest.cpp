@@ -13,6 +13,7 @@
 #include "support/TempDir.h"
 #include "support/im/InProcessImServer.h"
 #include "support/im/RecordingImListener.h"
+#include "support/im/StoreWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -54,11 +55,7 @@ protected:
         settle();
         ASSERT_TRUE(im->isLoggedIn());
     }
-    void settle()
-    {
-        for (int round = 0; round < 1000 && loop->runOnce() > 0; ++round) {
-        }
-    }
+    void settle() { testsupport::settleLoop(*loop, 1000); }
 
     TempDir home;
     std::shared_ptr<fnd::RunLoop> loop = std::make_shared<fnd::RunLoop>(std::make_shared<fnd::VirtualClock>());

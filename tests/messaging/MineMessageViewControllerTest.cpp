@@ -149,6 +149,27 @@ TEST_F(MineMessageViewControllerTest, RowsShowPartnerPreviewTimeAndBadge)
     EXPECT_EQ(chat->headerImageUrl(), "http://h/2.jpg");
 }
 
+// The school's friend list may come after the list is shown (its request races the pupil's tap): the rows name
+// their friends as soon as it is written, with no other event to wait for.
+TEST_F(MineMessageViewControllerTest, AFriendListArrivingAfterTheListIsShownNamesItsRows)
+{
+    conversation("parlora_1002", {message("l1", "parlora_1002", now - 1000)});
+    conversation("parlora_1003", {message("t1", "parlora_1003", now - 2000)});
+    open();
+    ASSERT_NE(row(0), nullptr);
+    EXPECT_EQ(row(0)->nameLable().text(), "你的同学");
+    AccountDefaults defaults("parlora_1001");
+    FriendsCache(defaults).rewrite(json::array({{{"userId", "parlora_1002"}, {"realname", "Lucy"}}}));
+    driver().settle();
+    ASSERT_NE(row(0), nullptr);
+    EXPECT_EQ(row(0)->nameLable().text(), "Lucy");
+    EXPECT_EQ(row(1)->nameLable().text(), "你的同学") << "not on the friend list";
+    FriendsCache(defaults).rewrite(json::array({{{"userId", "parlora_1002"}, {"realname", "Lucy"}},
+                                                {{"userId", "parlora_1003"}, {"realname", "Tom"}}}));
+    driver().settle();
+    EXPECT_EQ(row(1)->nameLable().text(), "Tom") << "a later list names its new friends too";
+}
+
 TEST_F(MineMessageViewControllerTest, BadgeFontsAndTimes)
 {
     const std::pair<std::int64_t, double> fonts[] = {{0, 0}, {1, 13}, {8, 13}, {9, 10}, {10, 12}, {98, 12}, {99, 10}, {150, 10}};

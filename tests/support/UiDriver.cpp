@@ -17,6 +17,7 @@
 #include "platform/ui/TimePicker.h"
 #include "platform/ui/ViewAnimator.h"
 #include "support/WaitFor.h"
+#include "support/im/StoreWrites.h"
 
 #include <chrono>
 #include <cxxabi.h>
@@ -99,8 +100,7 @@ bool UiDriver::advanceToNextEvent()
 
 void UiDriver::settle()
 {
-    for (int i = 0; i < 100 && loop_->runOnce() > 0; ++i) {
-    }
+    settleLoop(*loop_, 100);
     for (ui::Window* w : app().windows()) w->layoutIfNeeded();
 }
 

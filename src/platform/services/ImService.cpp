@@ -1,5 +1,6 @@
 #include "platform/services/ImService.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/media/MediaDevices.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <random>
 
 namespace svc {
@@ -19,6 +19,10 @@ namespace {
 // The waits between connects while signed in without a connection: 1 s, doubling up to half a minute.
 constexpr fnd::Duration kFirstRetry = std::chrono::seconds(1);
 constexpr fnd::Duration kLongestRetry = std::chrono::seconds(30);
+// The wait before incoming messages that could not be stored are tried again (a batch arriving meanwhile tries
+// them first).
+constexpr fnd::Duration kSaveRetry = std::chrono::seconds(10);
+constexpr const char* kTag = "ImService";
 
 std::int64_t nowMilliseconds()
 {
@@ -50,7 +54,9 @@ std::shared_ptr<ImService> ImService::make(std::shared_ptr<ImTransport> transpor
 
 ImService::ImService(std::shared_ptr<ImTransport> transport, PasswordLookup passwords)
     : transport_(std::move(transport)), passwords_(std::move(passwords)),
-      arrivals_([this](std::vector<ImMessage> batch) { storeArrived(std::move(batch)); })
+      arrivals_([this](std::vector<ImMessage> batch, ImArrivalQueue::Taken taken) {
+          storeArrived(std::move(batch), std::move(taken));
+      })
 {
 }
 
@@ -200,16 +206,25 @@ std::optional<ImError> ImService::openSession(const std::string& userName)
     if (!store) return ImError{"the message store cannot be opened"};
     // Nothing of an earlier process is still on its way: what it left sending failed, and can be resent.
     store->failUnfinished();
+    std::shared_ptr<ImArrivalWriter> writer = ImArrivalWriter::open(*file);
+    if (!writer) return ImError{"the message store cannot be opened"};
+    // A checkpoint syncs the disk, which can take seconds on a busy one: the writer's commits take them, off the
+    // main thread.
+    store->leaveCheckpointsToOthers();
     std::lock_guard lock(storeMutex_);
     user_ = userName;
     attachments_ = *folder;
     store_ = std::move(store);
+    writer_ = std::move(writer);
     return std::nullopt;
 }
 
 void ImService::closeSession()
 {
     arrivals_.drain(); // what came for this user is theirs
+    writer_.reset();   // written before the store closes
+    fnd::RunLoop::cancelPending(fnd::RunLoop::main(), saveRetry_);
+    unsaved_ = 0;
     stopRetrying();
     password_.clear();
     setConnectionState(kImDisconnected);
@@ -413,66 +428,60 @@ void ImService::finishSending(ImMessage message, const std::optional<ImError>& e
 
 // Receiving and fetching -------------------------------------------------------------------------------
 
-std::optional<std::string> ImService::storedIdOf(const std::function<std::optional<std::string>(const std::string&)>& senderOf,
-                                                const ImMessage& incoming)
-{
-    // A message is its sender's id: the same sender and id again is a message delivered twice, while another
-    // sender's message (or one's own) that holds the id already sends this one down the sender's own chain
-    // of ids ("lucy/dup-1", "lucy/lucy/dup-1", ...), where only the sender's messages can be met.
-    std::string id = incoming.messageId;
-    for (int step = 0; step < 8; ++step, id = incoming.from + "/" + id) {
-        const auto sender = senderOf(id);
-        if (!sender) return id;
-        if (*sender == incoming.from) return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 void ImService::transportReceivedMessage(const ImMessage& incoming)
 {
     if (!store() || incoming.messageId.empty() || incoming.from.empty() || incoming.from == user_) return;
     arrivals_.push(incoming);
 }
 
-void ImService::storeArrived(std::vector<ImMessage> batch)
+void ImService::storeArrived(std::vector<ImMessage> batch, ImArrivalQueue::Taken taken)
 {
-    auto s = store();
-    if (!s) return;
-    // Kept already, or earlier in this batch.
-    std::map<std::string, std::string> senders;
-    const auto senderOf = [&](const std::string& id) -> std::optional<std::string> {
-        if (const auto found = senders.find(id); found != senders.end()) return found->second;
-        if (const auto stored = s->message(id)) return stored->from;
-        return std::nullopt;
+    if (!writer_) return taken();
+    writer_->write(std::move(batch), whenWritten(std::move(taken)));
+}
+
+ImArrivalWriter::Done ImService::whenWritten(ImArrivalQueue::Taken taken)
+{
+    return [weak = weak_from_this(), writer = std::weak_ptr<ImArrivalWriter>(writer_), taken](ImArrivalWriter::Outcome outcome) {
+        auto self = weak.lock();
+        if (self && self->writer_ && self->writer_ == writer.lock()) self->announceArrived(outcome);
+        if (taken) taken();
     };
-    std::vector<ImMessage> arrived;
-    for (ImMessage& message : batch) {
-        const auto id = storedIdOf(senderOf, message);
-        if (!id) continue; // delivered again
-        message.messageId = *id;
-        message.isRead = false;
-        message.deliveryState = ImDeliveryState::Delivered;
-        if (message.isGroup) message.groupSenderName = message.from;
-        if (!message.isGroup || message.chatter.empty()) message.chatter = message.from;
-        for (auto& body : message.bodies) {
-            if (!body.hasAttachment()) continue;
-            body.localPath.clear();
-            body.thumbnailLocalPath.clear();
-            body.attachmentState = ImDownloadState::Downloading;
-            if (body.type != ImBodyType::Voice) body.thumbnailState = ImDownloadState::Downloading;
-        }
-        if (!message.bodies.empty()) message.text = message.bodies.back().text;
-        senders[message.messageId] = message.from;
-        arrived.push_back(std::move(message));
+}
+
+void ImService::announceArrived(const ImArrivalWriter::Outcome& outcome)
+{
+    const std::size_t keptBefore = unsaved_;
+    unsaved_ = outcome.unsaved;
+    if (!outcome.saved) {
+        // The server counts them delivered: shown all the same, and kept here until the store takes them.
+        fnd::Log::error(kTag, std::to_string(outcome.unsaved) + " incoming messages could not be stored; kept for another try");
+        retrySavingLater();
+    } else if (keptBefore > 0) {
+        fnd::RunLoop::cancelPending(fnd::RunLoop::main(), saveRetry_);
+        fnd::Log::info(kTag, "the incoming messages kept for another try are stored");
+        notify([](ImClientListener& l) { l.didUpdateConversationList(); });
+        if (outcome.arrived.empty()) notify([](ImClientListener& l) { l.didUnreadMessagesCountChanged(); });
     }
-    if (arrived.empty() || !s->saveAll(arrived)) return;
-    notify([&](ImClientListener& l) { l.didReceiveMessages(arrived); });
+    if (outcome.arrived.empty()) return;
+    notify([&](ImClientListener& l) { l.didReceiveMessages(outcome.arrived); });
     notify([](ImClientListener& l) { l.didUnreadMessagesCountChanged(); });
-    for (const ImMessage& message : arrived) {
+    for (const ImMessage& message : outcome.arrived) {
         const ImBodyType type = message.firstBody().type;
         if (type == ImBodyType::Voice) fetch(message, false, nullptr, nullptr);
         if (type == ImBodyType::Picture || type == ImBodyType::Video) fetch(message, true, nullptr, nullptr);
     }
+}
+
+void ImService::retrySavingLater()
+{
+    if (saveRetry_ != 0) return;
+    saveRetry_ = fnd::RunLoop::main()->postAfter(kSaveRetry, [weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->saveRetry_ = 0;
+        if (self->writer_ && self->unsaved_ > 0) self->writer_->retry(self->whenWritten(nullptr));
+    });
 }
 
 void ImService::fetchMessageAttachment(const ImMessage& message, FetchProgress progress, FetchCompletion completion)

@@ -4,6 +4,7 @@
 #include "platform/services/ImListenerList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/im/ImArrivalQueue.h"
+#include "platform/services/im/ImArrivalWriter.h"
 #include "platform/services/im/ImTransport.h"
 
 #include <filesystem>
@@ -19,8 +20,9 @@ class ImVoiceDevice;
 
 // The IM service: the client the application talks to, on a transport (the connection to an IM server)
 // and the signed-in account's message store (Documents/IM/<user>/). It keeps the store in step with the
-// transport: received messages are stored unread, in batches (one transaction and one announcement for what
-// came together, ImArrivalQueue), own messages go out `Sending` and end `Delivered` or `Failed`, attachments go up before their message and come down into Caches/IM/<user>/ (voice files and
+// transport: received messages are stored unread, in batches, on a thread of their own (one transaction and one
+// announcement for what came together, ImArrivalQueue and ImArrivalWriter); a batch that cannot be stored is
+// shown all the same, logged, and kept to be stored on a later try. Own messages go out `Sending` and end `Delivered` or `Failed`, attachments go up before their message and come down into Caches/IM/<user>/ (voice files and
 // picture thumbnails by themselves on arrival). Main thread only, but for `updateMessageExt`; every event
 // reaches the listeners on the main run loop.
 class ImService : public ImClient, public ImTransportEvents, public std::enable_shared_from_this<ImService> {
@@ -123,12 +125,13 @@ private:
     void post(const std::function<void(ImClientListener&)>& event);
     void save(const ImMessage& message);
     void deliver(ImMessage message);
-    // Stores a batch of incoming messages at once and tells the listeners of it.
-    void storeArrived(std::vector<ImMessage> batch);
-    // The id an incoming message is stored under, or nothing when a message of that id from that sender is
-    // kept already; `senderOf` gives the sender of a kept id.
-    static std::optional<std::string> storedIdOf(const std::function<std::optional<std::string>(const std::string&)>& senderOf,
-                                                 const ImMessage& incoming);
+    // Hands a batch of incoming messages to the writer; `taken` runs once it is told.
+    void storeArrived(std::vector<ImMessage> batch, ImArrivalQueue::Taken taken);
+    // The writer's answer, run on the main loop while its session lasts, then `taken`.
+    ImArrivalWriter::Done whenWritten(ImArrivalQueue::Taken taken);
+    // Tells the listeners of a written batch (also of one that could not be stored) and fetches what it needs.
+    void announceArrived(const ImArrivalWriter::Outcome& outcome);
+    void retrySavingLater();
     void finishSending(ImMessage message, const std::optional<ImError>& error);
     void fetch(const ImMessage& message, bool thumbnail, FetchProgress progress, FetchCompletion completion);
     void finishFetch(ImMessage message, bool thumbnail, const std::optional<ImError>& error, const FetchCompletion& completion);
@@ -142,6 +145,9 @@ private:
     std::filesystem::path attachments_;
     mutable std::mutex storeMutex_;
     std::shared_ptr<ImMessageStore> store_;
+    std::shared_ptr<ImArrivalWriter> writer_;
+    std::size_t unsaved_ = 0; // incoming messages shown but not yet in the store
+    fnd::RunLoop::TaskId saveRetry_ = 0;
     std::shared_ptr<ImVoiceDevice> voice_;
     std::vector<ImBuddy> buddies_;
     bool buddiesKnown_ = false; // the transport told the roster since it last connected

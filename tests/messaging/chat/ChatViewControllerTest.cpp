@@ -8,6 +8,9 @@
 #include "platform/ui/EditMenu.h"
 #include "platform/ui/Pasteboard.h"
 
+#include <algorithm>
+#include <set>
+
 namespace chattest {
 namespace {
 
@@ -252,6 +255,34 @@ TEST_F(ChatScreenTest, ATextComingIntoALongOpenChatLaysOutOnlyWhatItShows)
     ui::FontMetrics::install(nullptr);
     ASSERT_TRUE(shown);
     EXPECT_LT(metrics->count, kHeld) << "line breaks for " << kComing << " texts coming into a chat of " << kHeld;
+}
+
+// Texts that come together into the open chat go into the table a whole batch the service tells
+// (ImArrivalQueue::kBatch) or more at a time, never text by text, and are read.
+TEST_F(ChatScreenTest, TextsComingTogetherAreAddedOneBatchAtATime)
+{
+    constexpr int kComing = 450;
+    open(kLucy, 0);
+    for (int i = 1; i <= kComing; ++i) {
+        auto text = messageFrom(kLucy, svc::ImMessageBody::textBody("burst " + std::to_string(i)), nullptr, "");
+        text.chatter = kMe;
+        text.messageId = "burst-" + std::to_string(i);
+        imServer->sendAs(kLucy, text);
+    }
+    std::set<std::size_t> seen;
+    const auto messageRows = [&] {
+        std::size_t count = 0;
+        for (const auto& row : chat->dataSource()) count += std::holds_alternative<std::string>(row) ? 0 : 1;
+        EXPECT_EQ(chat->tableView().numberOfRows(0), static_cast<int>(chat->dataSource().size()));
+        seen.insert(count);
+        return count;
+    };
+    ASSERT_TRUE(driver().runUntil([&] { return messageRows() == kComing; }));
+    const std::set<std::size_t> batchEnds{0, 200, 400, 450};
+    EXPECT_TRUE(std::includes(batchEnds.begin(), batchEnds.end(), seen.begin(), seen.end()))
+        << "seen between turns: " << testing::PrintToString(seen);
+    EXPECT_EQ(shape().back(), "burst 450");
+    EXPECT_EQ(lily->unreadMessagesCount(lily->conversationForChatter(kLucy, false)), 0);
 }
 
 } // namespace

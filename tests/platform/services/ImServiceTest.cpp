@@ -1,15 +1,19 @@
 // The IM service beyond the transport contract: the automatic login at launch (by user name, the password
 // from its lookup, never kept by the service), push options and ignored groups per account, what a
-// service with nobody signed in answers, and a burst of texts stored and told in batches.
+// service with nobody signed in answers, a burst of texts stored and told in batches, and texts the store
+// refuses shown, logged and stored on a later try.
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/foundation/VirtualClock.h"
+#include "platform/foundation/Log.h"
 #include "platform/services/ImService.h"
+#include "platform/services/im/SqliteDatabase.h"
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
 #include "support/im/InProcessImServer.h"
 #include "support/im/RecordingImListener.h"
+#include "support/im/StoreWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +39,7 @@ protected:
         made->addListener(heard);
         return made;
     }
-    void settle()
-    {
-        for (int round = 0; round < 1000 && loop->runOnce() > 0; ++round) {
-        }
-    }
+    void settle() { testsupport::settleLoop(*loop, 1000); }
 
     TempDir home;
     std::shared_ptr<fnd::RunLoop> loop = std::make_shared<fnd::RunLoop>(std::make_shared<fnd::VirtualClock>());
@@ -191,6 +191,88 @@ TEST_F(ImServiceTest, ABurstIsStoredOnceEachAndToldInBatchesWithTheLoopTurningBe
     for (std::size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(stored[i].messageId, ids[i]);
     EXPECT_EQ(im->unreadMessagesCount({"school_1", false}), 440);
     EXPECT_EQ(batches->count("received school_1: text burst-439"), 1u);
+}
+
+// Another process holding the store's write lock makes every write fail once the lock's wait runs out.
+class StoreLock {
+public:
+    explicit StoreLock(const std::string& user)
+        : holder(svc::SqliteDatabase::open(fnd::StorageFolders::documents() / "IM" / user / "messages.sqlite"))
+    {
+        if (!holder || !holder->execute("BEGIN IMMEDIATE")) throw std::runtime_error("the store could not be locked");
+    }
+    ~StoreLock() { holder->execute("ROLLBACK"); }
+
+private:
+    std::unique_ptr<svc::SqliteDatabase> holder;
+};
+
+// The service's own errors (the store's are beside them).
+class CapturedErrors {
+public:
+    CapturedErrors()
+    {
+        fnd::Log::setSink([this](fnd::Log::Level level, std::string_view tag, std::string_view message) {
+            if (level == fnd::Log::Level::Error && tag == "ImService") lines.push_back(std::string(message));
+        });
+    }
+    ~CapturedErrors() { fnd::Log::setSink({}); }
+    std::vector<std::string> lines;
+};
+
+TEST_F(ImServiceTest, TextsTheStoreRefusesAreShownLoggedKeptAndStoredOnceOnALaterTry)
+{
+    CapturedErrors errors;
+    auto im = service();
+    im->login("school_2", "secret-2", nullptr);
+    settle();
+    ASSERT_TRUE(im->isLoggedIn());
+    const auto send = [&](const std::string& id) {
+        svc::ImMessage text;
+        text.chatter = "school_2";
+        text.messageId = id;
+        text.bodies = {svc::ImMessageBody::textBody("text " + id)};
+        server->sendAs("school_1", text);
+    };
+    const svc::ImConversation lucy{"school_1", false};
+
+    // Refused: shown all the same, and the failure logged.
+    {
+        StoreLock lock("school_2");
+        for (const char* id : {"kept-0", "kept-1", "kept-2"}) send(id);
+        settle();
+    }
+    EXPECT_EQ(heard->count("received school_1: text kept-1"), 1u);
+    EXPECT_TRUE(im->loadAllMessages(lucy).empty());
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_EQ(errors.lines[0], "3 incoming messages could not be stored; kept for another try");
+
+    // The next batch stores the kept ones first; one of them delivered again is neither shown nor stored twice.
+    send("kept-1");
+    send("kept-3");
+    settle();
+    EXPECT_EQ(heard->count("received school_1: text kept-1"), 1u);
+    EXPECT_EQ(heard->count("received school_1: text kept-3"), 1u);
+    std::vector<std::string> ids;
+    for (const auto& message : im->loadAllMessages(lucy)) ids.push_back(message.messageId);
+    EXPECT_EQ(ids, (std::vector<std::string>{"kept-0", "kept-1", "kept-2", "kept-3"}));
+    EXPECT_EQ(im->unreadMessagesCount(lucy), 4);
+
+    // With nothing more arriving, the kept ones are tried again after a wait, and the badges hear of it.
+    {
+        StoreLock lock("school_2");
+        send("kept-4");
+        settle();
+    }
+    EXPECT_EQ(heard->count("received school_1: text kept-4"), 1u);
+    EXPECT_EQ(errors.lines.size(), 2u);
+    heard->events.clear();
+    loop->advance(std::chrono::seconds(10));
+    settle();
+    EXPECT_EQ(im->loadAllMessages(lucy).size(), 5u);
+    EXPECT_EQ(im->unreadMessagesCount(lucy), 5);
+    EXPECT_TRUE(heard->heard("unread changed"));
+    EXPECT_EQ(heard->count("received school_1: text kept-4"), 0u) << "shown once only";
 }
 
 }  // namespace im_service_test

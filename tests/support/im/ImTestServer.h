@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ImMessage.h"
 #include "platform/services/im/ImTransport.h"
+#include "support/im/StoreWrites.h"
 
 #include <memory>
 #include <string>
@@ -24,11 +25,7 @@ public:
     virtual void sendAs(const std::string& from, const svc::ImMessage& message) = 0;
 
     // Runs what the clients posted, and what that posts, until nothing more comes; the clock stays.
-    virtual void settle(fnd::RunLoop& loop)
-    {
-        for (int round = 0; round < 1000 && loop.runOnce() > 0; ++round) {
-        }
-    }
+    virtual void settle(fnd::RunLoop& loop) { settleLoop(loop, 1000); }
 
     // Faults: the next message sent, the next upload or the next download fails; the user's connection
     // drops (messages for them wait until they sign in again).

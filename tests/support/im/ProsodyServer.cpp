@@ -4,6 +4,7 @@
 #include "platform/services/im/XmppTransport.h"
 #include "support/ProcessRun.h"
 #include "support/TestPaths.h"
+#include "support/im/StoreWrites.h"
 
 #include <sstream>
 #include <stdexcept>
@@ -117,7 +118,7 @@ void ProsodyServer::settle(fnd::RunLoop& loop)
         for (const auto& weak : clients_)
             if (auto client = std::dynamic_pointer_cast<svc::XmppTransport>(weak.lock()); client && client->busy())
                 return false;
-        return true;
+        return storeWritesDone();
     };
     const auto deadline = std::chrono::steady_clock::now() + kLongestSettle;
     auto quietSince = std::chrono::steady_clock::now();

@@ -16,29 +16,39 @@ struct ImArrivalQueue::State : std::enable_shared_from_this<State> {
     Take take;
     std::deque<Arrival> waiting;
     bool posted = false;
+    bool taking = false; // a batch is taken and not yet done with
 
     void post()
     {
-        if (posted || waiting.empty()) return;
+        if (posted || taking || waiting.empty()) return;
         posted = true;
         fnd::RunLoop::main()->post([weak = weak_from_this()] {
             auto self = weak.lock();
             if (!self) return;
             self->posted = false;
-            self->step();
+            self->step(true);
             self->post();
         });
     }
 
-    // One batch of messages, or the events at the head of the line.
-    void step()
+    // One batch of messages, or the events at the head of the line; the next step waits for the batch to be done
+    // with when `inTurn`.
+    void step(bool inTurn)
     {
         std::vector<ImMessage> batch;
         while (!waiting.empty() && waiting.front().message && batch.size() < kBatch) {
             batch.push_back(std::move(*waiting.front().message));
             waiting.pop_front();
         }
-        if (!batch.empty()) return take(std::move(batch));
+        if (!batch.empty()) {
+            taking = inTurn;
+            return take(std::move(batch), [weak = weak_from_this(), inTurn] {
+                auto self = weak.lock();
+                if (!self || !inTurn) return;
+                self->taking = false;
+                self->post();
+            });
+        }
         while (!waiting.empty() && !waiting.front().message) {
             auto event = std::move(waiting.front().event);
             waiting.pop_front();
@@ -62,7 +72,7 @@ void ImArrivalQueue::push(ImMessage message)
 
 void ImArrivalQueue::push(std::function<void()> event)
 {
-    if (state_->waiting.empty()) {
+    if (state_->waiting.empty() && !state_->taking) {
         if (event) event();
         return;
     }
@@ -72,7 +82,8 @@ void ImArrivalQueue::push(std::function<void()> event)
 void ImArrivalQueue::drain()
 {
     auto state = state_;
-    while (!state->waiting.empty()) state->step();
+    while (!state->waiting.empty()) state->step(false);
+    state->taking = false;
 }
 
 } // namespace svc

@@ -12,11 +12,13 @@ namespace svc {
 // What a transport hands over, kept in order and taken on the main run loop in batches: the messages waiting
 // are given to `take` together, at most kBatch at a time and each batch in a task of its own, so that a burst
 // of thousands keeps the loop answering between batches and every message costs the same whatever came
-// before it. An event pushed behind messages (the end of the offline delivery) runs once they are taken.
-// Main thread only.
+// before it. A batch is taken once the one before it is done with (`take` calls its `Taken`, perhaps later,
+// when it was written elsewhere); an event pushed behind messages (the end of the offline delivery) runs once
+// they are done with. Main thread only.
 class ImArrivalQueue {
 public:
-    using Take = std::function<void(std::vector<ImMessage> batch)>;
+    using Taken = std::function<void()>;
+    using Take = std::function<void(std::vector<ImMessage> batch, Taken taken)>;
     static constexpr std::size_t kBatch = 200;
 
     explicit ImArrivalQueue(Take take);
@@ -27,7 +29,7 @@ public:
     void push(ImMessage message);
     // Runs `event` at once when nothing waits, else after what waits.
     void push(std::function<void()> event);
-    // Takes everything waiting now, in order (a session that closes).
+    // Takes everything waiting now, in order, not waiting for a batch to be done with (a session that closes).
     void drain();
 
 private:

@@ -26,7 +26,8 @@ CREATE INDEX IF NOT EXISTS messagesByChatter ON messages (chatter, timestamp);
 
 // Each conversation keeps its number of unread messages, changed with every message written, so that counting
 // never reads the history; a store of an earlier version counts once when it is opened. The messages that carry
-// an ext (notices and the like, few beside the texts) have an index of their own.
+// an ext (notices and the like, few beside the texts) have an index of their own, and so have the unread ones
+// (marking a conversation read touches only them).
 constexpr const char* kUnreadColumn = R"(
 ALTER TABLE conversations ADD COLUMN unread INTEGER NOT NULL DEFAULT 0;
 UPDATE conversations SET unread = (SELECT COUNT(*) FROM messages WHERE messages.chatter = conversations.chatter
@@ -45,6 +46,7 @@ CREATE TRIGGER IF NOT EXISTS unreadOnUpdate AFTER UPDATE OF isRead, chatter ON m
     UPDATE conversations SET unread = unread + 1 WHERE chatter = NEW.chatter AND NEW.isRead = 0;
 END;
 CREATE INDEX IF NOT EXISTS messagesWithExt ON messages (chatter, timestamp) WHERE ext IS NOT NULL;
+CREATE INDEX IF NOT EXISTS unreadMessages ON messages (chatter) WHERE isRead = 0;
 )";
 
 constexpr const char* kColumns =
@@ -239,6 +241,8 @@ bool ImMessageStore::markAllRead(const std::string& chatter)
 {
     return changed("UPDATE messages SET isRead = 1 WHERE chatter = ? AND isRead = 0", {chatter});
 }
+
+void ImMessageStore::leaveCheckpointsToOthers() { database_->execute("PRAGMA wal_autocheckpoint = 0"); }
 
 bool ImMessageStore::failUnfinished()
 {

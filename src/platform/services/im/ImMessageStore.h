@@ -46,6 +46,9 @@ public:
     bool markAllRead(const std::string& chatter);
     // Own messages still `Sending` (cut off with an earlier process) become `Failed`; whether there were any.
     bool failUnfinished();
+    // This connection's commits never copy the log into the file (a checkpoint, with its disk syncs): another
+    // connection to the file (the incoming messages' writer, off the main thread) does.
+    void leaveCheckpointsToOthers();
     bool updateExt(const std::string& messageId, const nlohmann::json& ext);
     void removeMessage(const std::string& chatter, const std::string& messageId);
     // Forgets the conversation, and its messages when asked; false when there was no such conversation.
