@@ -1,6 +1,7 @@
 #!/bin/sh
 # chat-prepare.sh BASE FLOW_DIR: what Lucy (parlora_1002) sends the demo pupil before the chat flow: the texts
-# "Hi Lily [):]", "Hello from Lucy", "Hi Lily, got it" (short texts that fit one line) and "W" (one wide glyph), a picture (a demo film's cover) and a voice line spoken by speechfixture; and, as the notice
+# "Hi Lily [):]", "Hello from Lucy", "Hi Lily, got it" (short texts that fit one line) and "W" (one wide glyph),
+# a picture (a demo film's cover) and a voice line spoken by speechfixture; and, as the notice
 # sender, the challenge payload of 韩梅梅's pending challenge from the demo data. Beside the flow it puts the
 # camera's photo.png and the microphone's hello.wav (8 kHz mono 16-bit). Runs under run-demo-flow.sh, which
 # sets PARLORA_BUILD, PARLORA_DATA and PARLORA_CONFIG.

@@ -145,7 +145,8 @@ TEST(SpeechDoorTest, AGrammarTooLargeForTheSearchIsNotJudgedRatherThanReadWrong)
         ASSERT_TRUE(testsupport::speakInto(sentences.front(), wav)) << "espeak-ng or sox failed";
         const CapturedLog log;
         const Recognition r = engines.recogniseRecording(grammar.string(), wav.string(), temp.file("r.jac"));
-        const bool recognised = r.recognised() && r.text->find(speech::recognisedForm(sentences.front())) != std::string::npos;
+        const std::string spoken = speech::recognisedForm(sentences.front());
+        const bool recognised = r.recognised() && r.text->find(spoken) != std::string::npos;
         const bool outOfRoom = r.status == RecognitionStatus::OutOfRoom && !r.judged();
         EXPECT_TRUE(recognised || outOfRoom) << name << ": " << speech::describe(r);
         if (c.expected == Expected::Recognised) EXPECT_TRUE(recognised) << name;

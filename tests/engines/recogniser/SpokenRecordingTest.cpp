@@ -173,17 +173,18 @@ TEST_F(SpokenRecordingTest, AGrammarTheSearchCannotHoldEndsInItsOwnCodeNotInAWro
     bool twelveWords;
     Expected expected;
   };
-  const Case cases[] = {{40, true, Expected::Recognised}, {46, true, Expected::Either}, {70, true, Expected::Either},
-                        {75, true, Expected::Either},      {100, true, Expected::OutOfRoom}, {50, false, Expected::Recognised},
-                        {80, false, Expected::Either},     {100, false, Expected::OutOfRoom}};
+  const Case cases[] = {{40, true, Expected::Recognised}, {46, true, Expected::Either},
+                        {70, true, Expected::Either},     {75, true, Expected::Either},
+                        {100, true, Expected::OutOfRoom}, {50, false, Expected::Recognised},
+                        {80, false, Expected::Either},    {100, false, Expected::OutOfRoom}};
   const std::string data = std::string(PARLORA_RESOURCES_DIR) + "/Data";
   for (const Case& c : cases) {
     const auto sentences = testsupport::manySentences(c.sentences, c.twelveWords);
     const std::string name = std::to_string(c.sentences) + (c.twelveWords ? " of twelve words" : " of three");
     const fs::path grammar = folder_ / ("grammar" + name);
     fs::create_directories(grammar);
-    ASSERT_EQ(CallFlex(data.c_str(), testsupport::alternativesGrammar(sentences).c_str(), (grammar.string() + "/").c_str(),
-                       "Lang"), 0) << name;
+    const std::string grammarText = testsupport::alternativesGrammar(sentences);
+    ASSERT_EQ(CallFlex(data.c_str(), grammarText.c_str(), (grammar.string() + "/").c_str(), "Lang"), 0) << name;
     const fs::path wav = folder_ / ("first" + std::to_string(c.twelveWords) + ".wav");
     ASSERT_TRUE(fs::exists(wav) || testsupport::speakInto(sentences.front(), wav)) << "espeak-ng or sox failed";
     std::optional<std::string> text;
