@@ -43,9 +43,11 @@ void YCTimelineShare::share(const std::string& reid, const std::string& text, co
     }
     auto& service = services::ShareService::current();
     service.setTimelineLink(*url);
-    service.postToTimeline(text, picture, presenter, [](int code) {
-        if (code == 200)
+    service.postToTimeline(text, picture, presenter, [](services::ShareService::PostOutcome outcome) {
+        if (outcome == services::ShareService::PostOutcome::Posted)
             ui::Hint::show("分享成功");
+        else if (outcome == services::ShareService::PostOutcome::LinkCopied)
+            ui::Hint::show("链接已复制");
     });
 }
 

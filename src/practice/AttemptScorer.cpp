@@ -259,6 +259,10 @@ bool AttemptScorer::isOffScript(const Attempt& attempt, const assess::AResult& r
     fs::remove(jac, error);
     const speech::Recognition heard =
         engines_->recogniseRecording(grammarFolder.string() + "/", audio, jac);
+    if (!heard.judged()) {
+        fnd::Log::info(kLogTag, "the off-script check could not judge the attempt: " + speech::describe(heard));
+        return false;
+    }
     return !heard.recognised() || heard.text->find("FILL") != std::string::npos;
 }
 

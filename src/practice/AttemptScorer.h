@@ -18,8 +18,9 @@ namespace practice {
 
 // Takes one recording of the current sentence from the recorder to the round's result: encodes it
 // to MP3 for the upload, checks the files, scores it with the assessment engine, refuses it when
-// the recogniser hears something other than the sentence, and stores the sentence's result with
-// its coloured displays. Main thread only (the engines keep global state).
+// the recogniser hears something other than the sentence (a recogniser that could not judge the
+// recording, failing to run or running out of room for the sentence, refuses nothing), and stores
+// the sentence's result with its coloured displays. Main thread only (the engines keep global state).
 class AttemptScorer {
 public:
     struct Settings {

@@ -10,7 +10,9 @@ Recognition Recognition::fromEngine(std::int32_t code, std::optional<std::string
     r.code = code;
     r.confidence = confidence;
     // Words read out stand even when the recogniser fails to release its instance afterwards (a non-zero code).
-    if (text)
+    if (code == asr::kSearchOutOfRoom)
+        r.status = RecognitionStatus::OutOfRoom;  // its text is the failure text
+    else if (text)
         r.status = *text == asr::kFailureText ? RecognitionStatus::SearchFailed : RecognitionStatus::Recognised;
     else
         r.status = code != 0 ? RecognitionStatus::CouldNotRun : RecognitionStatus::NoWords;
@@ -28,6 +30,8 @@ std::string describe(const Recognition& recognition)
     case RecognitionStatus::SearchFailed: return "refused: the search did not reach the grammar's end" + numbers;
     case RecognitionStatus::CouldNotRun:
         return "refused: the grammar, the recording or the recogniser's memory could not be opened" + numbers;
+    case RecognitionStatus::OutOfRoom:
+        return "refused: the search ran out of room for the grammar, the recording was not judged" + numbers;
     }
     return "unknown" + numbers;
 }

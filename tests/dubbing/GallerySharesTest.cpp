@@ -10,6 +10,7 @@
 #include "dubbing/YCVoiceTableViewCell.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/services/DesktopShareService.h"
+#include "platform/ui/Hint.h"
 #include "platform/ui/Pasteboard.h"
 #include "support/RecordingShareService.h"
 #include "support/TextInputDriver.h"
@@ -142,6 +143,7 @@ TEST(YCTimelineShareTest, TheDomainPartDropsTheSchemeAndOneFinalSlash)
     EXPECT_EQ(YCTimelineShare::domainPart("http:///"), std::nullopt);
 }
 
+// The desktop has no timeline: its share copies the link, logs one post and says only that the link was copied.
 TEST_F(GallerySharesTest, TheTimelineShareCopiesTheLinkAndLogsOnePost)
 {
     reply("dubbingDsListBestForPhone", {{"result", 1}, {"data", works(5, 2)}});
@@ -153,7 +155,8 @@ TEST_F(GallerySharesTest, TheTimelineShareCopiesTheLinkAndLogsOnePost)
     ASSERT_NE(row, nullptr);
     ASSERT_TRUE(driver().tap(row->shareButton()));
     ASSERT_TRUE(driver().tap("微信分享"));
-    ASSERT_TRUE(waitFor([&] { return hinted("分享成功"); }));
+    ASSERT_TRUE(waitFor([&] { return hinted("链接已复制"); }));
+    EXPECT_FALSE(hinted("分享成功")) << "nothing was posted to a timeline";
     const std::string link = *ui::Pasteboard::general().string();
     EXPECT_NE(link.find("/shareDubbingAction.action?reid=5&domainUrl=127.0.0.1:" + std::to_string(server().port())),
               std::string::npos)
@@ -168,15 +171,24 @@ TEST_F(GallerySharesTest, TheTimelineShareCopiesTheLinkAndLogsOnePost)
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(json::parse(last)["text"], "快来感受一下学生5的配音吧！简直是原著重现，毫无违和感！");
 
-    auto recording = std::make_shared<services::RecordingShareService>();
-    recording->postCode = 500;
-    services::ShareService::install(recording);
-    driver().app().topmostWindow();
-    ASSERT_TRUE(driver().tap(row->shareButton()));
-    ASSERT_TRUE(driver().tap("微信分享"));
-    driver().advance(0.5);
-    ASSERT_EQ(recording->calls.size(), 2u);
-    EXPECT_EQ(recording->calls[1].rfind("timeline 快来感受一下学生5", 0), 0u);
+    // A service's outcome is told as it is: a post made, a link copied, or nothing.
+    using Outcome = services::ShareService::PostOutcome;
+    const std::pair<Outcome, const char*> outcomes[] = {
+        {Outcome::Posted, "分享成功"}, {Outcome::LinkCopied, "链接已复制"}, {Outcome::NotPosted, nullptr}};
+    for (const auto& [outcome, told] : outcomes) {
+        auto recording = std::make_shared<services::RecordingShareService>();
+        recording->postOutcome = outcome;
+        services::ShareService::install(recording);
+        ui::Hint::clearLog();
+        driver().advance(2);
+        ASSERT_TRUE(driver().tap(row->shareButton()));
+        ASSERT_TRUE(driver().tap("微信分享"));
+        driver().advance(0.5);
+        ASSERT_EQ(recording->calls.size(), 2u);
+        EXPECT_EQ(recording->calls[1].rfind("timeline 快来感受一下学生5", 0), 0u);
+        for (const char* hint : {"分享成功", "链接已复制"})
+            EXPECT_EQ(hinted(hint), told && std::string(told) == hint) << hint;
+    }
     services::ShareService::install(nullptr);
 
     DataSource::sharedDataSource()->appInfo()->schoolUrl = "http://";

@@ -1,6 +1,7 @@
 #!/bin/sh
 # chat-prepare.sh BASE FLOW_DIR: what Lucy (parlora_1002) sends the demo pupil before the chat flow: the texts
-# "Hi Lily [):]", "Hello from Lucy" and "Hi Lily, got it" (short texts that fit one line), a picture (a demo film's cover) and a voice line spoken by speechfixture; and, as the notice
+# "Hi Lily [):]", "Hello from Lucy", "Hi Lily, got it" (short texts that fit one line) and "W" (one wide glyph),
+# a picture (a demo film's cover) and a voice line spoken by speechfixture; and, as the notice
 # sender, the challenge payload of 韩梅梅's pending challenge from the demo data. Beside the flow it puts the
 # camera's photo.png and the microphone's hello.wav (8 kHz mono 16-bit). Runs under run-demo-flow.sh, which
 # sets PARLORA_BUILD, PARLORA_DATA and PARLORA_CONFIG.
@@ -21,6 +22,7 @@ rm -f "$dir/spoken.wav" "$dir/spoken.meta"
 imtool --as parlora_1002 send parlora_1001 "Hi Lily [):]"
 imtool --as parlora_1002 send parlora_1001 "Hello from Lucy"
 imtool --as parlora_1002 send parlora_1001 "Hi Lily, got it"
+imtool --as parlora_1002 send parlora_1001 "W"
 imtool --as parlora_1002 send-picture parlora_1001 "$dir/cover.jpg"
 imtool --as parlora_1002 send-voice parlora_1001 "$dir/lucy.wav"
 pk=$(python3 -c 'import json,sys; c=json.load(open(sys.argv[1]))["challenges"][0]; print(json.dumps({"text": "挑战", "pk": c["pk"], "pkId": c["pk"]["pkId"]}, ensure_ascii=False))' "$data/vocabulary.json") || exit 1

@@ -5,6 +5,7 @@
 #include "core/Sentence.h"
 #include "core/StoragePaths.h"
 #include "core/support/AppEnvironment.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/media/Mp3Info.h"
 #include "platform/media/PcmAudio.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <filesystem>
@@ -273,6 +275,40 @@ TEST_F(AttemptScorerTest, GrammarThatDoesNotCompileRefusesNothing)
     EXPECT_FALSE(outcome.refused);
     EXPECT_EQ(outcome.refuseCount, 0);
     EXPECT_TRUE(engines->recogniseCalls.empty());
+}
+
+// A recogniser that could not judge the recording (its search out of room for the sentence, or unable to run)
+// says nothing of what was read: the attempt keeps its score and the refusals in a row end, as when the grammar
+// does not compile; why is logged.
+TEST_F(AttemptScorerTest, ARecogniserThatCouldNotJudgeTheRecordingRefusesNothing)
+{
+    struct Case {
+        const char* name;
+        std::int32_t code;
+        std::optional<std::string> recognised;
+    };
+    const Case cases[] = {{"search out of room", asr::kSearchOutOfRoom, std::string(asr::kFailureText)},
+                          {"could not run", -1, std::nullopt}};
+    for (const Case& c : cases) {
+        std::vector<std::string> logged;
+        fnd::Log::setSink([&](fnd::Log::Level, std::string_view, std::string_view message) {
+            logged.emplace_back(message);
+        });
+        engines->recogniseCode = c.code;
+        engines->recognised = c.recognised;
+        const auto outcome = score(0, 3);
+        fnd::Log::setSink({});
+        EXPECT_EQ(engines->recogniseCalls.size(), 1u) << c.name;
+        engines->recogniseCalls.clear();
+        EXPECT_FALSE(outcome.refused) << c.name;
+        EXPECT_EQ(outcome.refuseCount, 0) << c.name;
+        EXPECT_EQ(outcome.returnCode, 0) << c.name;
+        ASSERT_TRUE(outcome.stored) << c.name;
+        EXPECT_EQ(outcome.stored->currentScore, 90) << c.name;
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+            return line.rfind("the off-script check could not judge the attempt", 0) == 0;
+        })) << c.name;
+    }
 }
 
 TEST_F(AttemptScorerTest, RecogniserReadsTheRecordingUnderTheNameOfTheStrictness)

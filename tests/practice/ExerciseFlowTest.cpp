@@ -311,6 +311,24 @@ TEST_F(ExerciseEdgeTest, FourRefusalsInTheSmartModeBringTheAdviceAndPausePractic
     EXPECT_EQ(prompts, (std::vector<std::string>{"Try it again.wav", "go_on.wav", "Try it again.wav"}));
 }
 
+// The recogniser's search out of room for a sentence judged nothing: every attempt keeps its score, no refusal
+// prompt or advice comes, and the round ends as a passed one.
+TEST_F(ExerciseEdgeTest, ARecogniserOutOfRoomRefusesNoAttempt)
+{
+    engines->recogniseCode = asr::kSearchOutOfRoom;
+    engines->recognised = std::string(asr::kFailureText);
+    open(1);
+    ASSERT_TRUE(driver().tap(screen->controls().playRing()));
+    run();
+    EXPECT_EQ(engines->recogniseCalls.size(), 3u) << "each attempt was checked";
+    EXPECT_EQ(driver().topAlert(), nullptr);
+    EXPECT_EQ(prompts, (std::vector<std::string>{"go_on.wav", "Next one.wav"}));
+    ASSERT_TRUE(driver().runUntil([&] { return screen->resultRepeatUpload() != nullptr; }));
+    for (const auto& [index, stored] : screen->resultRepeatUpload()->sentenceResults())
+        EXPECT_EQ(stored->currentScore, 90) << index;
+    EXPECT_EQ(screen->resultRepeatUpload()->sentenceResults().size(), 3u);
+}
+
 }  // namespace
 
 namespace {

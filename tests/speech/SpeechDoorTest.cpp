@@ -1,9 +1,11 @@
 // The speech door's records: the compiler's four codes and what one recognition reports, on the real engines.
+#include "engines/recogniser/asr/session/SoundDetect.h"
 #include "platform/foundation/Log.h"
 #include "speech/GrammarStatus.h"
 #include "speech/GrammarText.h"
 #include "speech/RealSpeechEngines.h"
 #include "speech/Recognition.h"
+#include "support/ManySentences.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
 
@@ -50,6 +52,8 @@ TEST(SpeechDoorTest, TheRecognisersReportBecomesOneNamedStatus)
         {-1, std::nullopt, RecognitionStatus::CouldNotRun},
         // Words read out stand when only releasing the recogniser failed afterwards.
         {7, std::string("HELLO"), RecognitionStatus::Recognised},
+        // A search out of room for its grammar gives the failure text too, with a code of its own.
+        {asr::kSearchOutOfRoom, std::string("_FILL {0 |0} <0>"), RecognitionStatus::OutOfRoom},
     };
     for (const Case& c : cases) {
         const Recognition r = Recognition::fromEngine(c.code, c.text, -400);
@@ -58,6 +62,7 @@ TEST(SpeechDoorTest, TheRecognisersReportBecomesOneNamedStatus)
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.confidence, -400);
         EXPECT_EQ(r.recognised(), c.status == RecognitionStatus::Recognised);
+        EXPECT_EQ(r.judged(), c.status != RecognitionStatus::CouldNotRun && c.status != RecognitionStatus::OutOfRoom);
         const std::string line = speech::describe(r);
         EXPECT_EQ(line.find("refused") != std::string::npos, !r.recognised()) << line;
         EXPECT_NE(line.find("code " + std::to_string(c.code) + ", confidence -400"), std::string::npos) << line;
@@ -109,6 +114,48 @@ TEST(SpeechDoorTest, ARefusedRecognitionSaysWhyInTheLog)
         return line.rfind("speech: recognition refused: ", 0) == 0 && line.find("could not be opened") != std::string::npos;
     });
     EXPECT_NE(said, log.lines.end()) << "the log does not say why the recording was refused";
+}
+
+// Through the door, a grammar larger than the search holds is a recognition that did not judge the recording,
+// never a wrong reading: the first of many sentences, read, is recognised or out of room, by the grammar's size.
+TEST(SpeechDoorTest, AGrammarTooLargeForTheSearchIsNotJudgedRatherThanReadWrong)
+{
+    enum class Expected { Recognised, OutOfRoom, Either };
+    struct Case {
+        int sentences;
+        bool twelveWords;
+        Expected expected;
+    };
+    const Case cases[] = {{40, true, Expected::Recognised},
+                          {75, true, Expected::Either},
+                          {100, true, Expected::OutOfRoom},
+                          {100, false, Expected::OutOfRoom}};
+    const TempDir temp;
+    const std::string data = PARLORA_RESOURCES_DIR + std::string("/Data");
+    speech::RealSpeechEngines engines;
+    for (const Case& c : cases) {
+        const auto sentences = testsupport::manySentences(c.sentences, c.twelveWords);
+        const std::string name = std::to_string(c.sentences) + (c.twelveWords ? " long" : " short");
+        const std::filesystem::path grammar = temp.path() / ("grammar " + name) / "";
+        std::filesystem::create_directories(grammar);
+        ASSERT_EQ(engines.compileGrammar(data, speech::choiceGrammar(sentences), grammar.string(), "Lang"),
+                  GrammarStatus::Compiled)
+            << name;
+        const std::filesystem::path wav = temp.path() / ("first " + name + ".wav");
+        ASSERT_TRUE(testsupport::speakInto(sentences.front(), wav)) << "espeak-ng or sox failed";
+        const CapturedLog log;
+        const Recognition r = engines.recogniseRecording(grammar.string(), wav.string(), temp.file("r.jac"));
+        const std::string spoken = speech::recognisedForm(sentences.front());
+        const bool recognised = r.recognised() && r.text->find(spoken) != std::string::npos;
+        const bool outOfRoom = r.status == RecognitionStatus::OutOfRoom && !r.judged();
+        EXPECT_TRUE(recognised || outOfRoom) << name << ": " << speech::describe(r);
+        if (c.expected == Expected::Recognised) EXPECT_TRUE(recognised) << name;
+        if (c.expected == Expected::OutOfRoom) EXPECT_TRUE(outOfRoom) << name;
+        if (outOfRoom)
+            EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+                return line.find("ran out of room") != std::string::npos;
+            })) << name << ": the log does not say why";
+    }
 }
 
 }  // namespace speechdoortest

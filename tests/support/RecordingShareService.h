@@ -29,17 +29,17 @@ public:
     }
 
     void setTimelineLink(const std::string& url) override { calls.push_back("timelineLink " + url); }
-    // Answers every post with `postCode` at once.
+    // Answers every post with `postOutcome` at once.
     void postToTimeline(const std::string& text, const std::string& picture, const void*,
                         PostCompletion completion) override
     {
         calls.push_back("timeline " + text + " | " + picture);
-        if (completion) completion(postCode);
+        if (completion) completion(postOutcome);
     }
 
     std::vector<std::string> calls;
     bool takesUrls = false;
-    int postCode = 200;
+    PostOutcome postOutcome = PostOutcome::Posted;
 };
 
 }  // namespace services

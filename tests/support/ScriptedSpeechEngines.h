@@ -52,12 +52,13 @@ public:
                                   const std::string& treePath) override
     {
         recogniseCalls.push_back({grammarFolder, std::to_string(memorySize), audioPath, jacPath, treePath});
-        return speech::Recognition::fromEngine(0, recognised, 0);
+        return speech::Recognition::fromEngine(recogniseCode, recognised, 0);
     }
 
     assess::AResult assessment = record(0, 90, {{{"he", 90}, {"llo", 90}}});
     int compileStatus = 0;  // the compiler's code
     std::optional<std::string> recognised = std::string("Hello");
+    std::int32_t recogniseCode = 0;  // the recogniser's return code
 
     std::vector<std::vector<std::string>> assessCalls;
     std::vector<std::vector<std::string>> compileCalls;

@@ -4,8 +4,9 @@
 // Word names that are not UTF-8 are printed with replacement characters.
 // Without --jac the compensation file is "recosession.jac" in a temporary folder of this run's
 // own, removed at the end.
-// Exit status: 0 recognised (the text may still be the filler), 1 the recogniser could not run
-// (returnCode not 0), 2 wrong arguments, 3 the audio cannot be read.
+// Exit status: 0 recognised (the text may still be the filler), 1 the recogniser could not run or
+// its search ran out of room for the grammar (returnCode not 0), 2 wrong arguments, 3 the audio
+// cannot be read.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>

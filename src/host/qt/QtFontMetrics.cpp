@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -23,17 +27,55 @@ QFont QtFontMetrics::toQFont(const ui::Font& font)
     return f;
 }
 
-double QtFontMetrics::widthOf(const std::string& utf8, const ui::Font& font) const
+namespace {
+
+constexpr double kUnlimitedWidth = 1e6;
+
+// Titles are measured again on every paint: the widths are kept, per thread, for the fonts and texts seen.
+using WidthKey = std::tuple<bool, std::string, double, bool, std::string>;
+
+double keptWidth(bool ink, const std::string& utf8, const ui::Font& font, const std::function<double()>& measure)
 {
-    // Titles are measured again on every paint: the widths are kept, per thread, for the fonts and texts seen.
     constexpr std::size_t kKept = 4096;
-    thread_local std::map<std::tuple<std::string, double, bool, std::string>, double> widths;
-    const auto key = std::make_tuple(font.family, font.size, font.bold, utf8);
+    thread_local std::map<WidthKey, double> widths;
+    const WidthKey key{ink, font.family, font.size, font.bold, utf8};
     if (const auto found = widths.find(key); found != widths.end()) return found->second;
     if (widths.size() >= kKept) widths.clear();
-    const double width = QFontMetricsF(toQFont(font)).horizontalAdvance(QString::fromStdString(utf8));
+    const double width = measure();
     widths.emplace(key, width);
     return width;
+}
+
+} // namespace
+
+double QtFontMetrics::widthOf(const std::string& utf8, const ui::Font& font) const
+{
+    return keptWidth(false, utf8, font, [&] {
+        return QFontMetricsF(toQFont(font)).horizontalAdvance(QString::fromStdString(utf8));
+    });
+}
+
+double QtFontMetrics::inkWidthOf(const std::string& utf8, const ui::Font& font) const
+{
+    return keptWidth(true, utf8, font, [&] {
+        const QFont qfont = toQFont(font);
+        double widest = 0;
+        for (const QString& line : QString::fromStdString(utf8).split(QChar('\n'))) {
+            widest = std::max(widest, QFontMetricsF(qfont).horizontalAdvance(line));
+            QTextLayout layout(line, qfont);
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine laid = layout.createLine();
+            if (laid.isValid()) {
+                laid.setLineWidth(kUnlimitedWidth);
+                widest = std::max(widest, laid.naturalTextWidth());
+            }
+            layout.endLayout();
+        }
+        return widest;
+    });
 }
 
 std::vector<std::string> QtFontMetrics::breakLines(const std::string& utf8, const ui::Font& font,

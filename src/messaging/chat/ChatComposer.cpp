@@ -40,6 +40,16 @@ ui::ImageCodec::Fitted readPicture(const std::string& path)
     return ui::ImageCodec::shared().decodeFitting(bytes.str(), options.longestSide, options.maxPixels);
 }
 
+// One hint for the refused pictures of a pick, on screen for a usual hint's time a line.
+void tell(const PictureRefusals& refusals)
+{
+    const std::vector<std::string> lines = refusals.lines();
+    if (lines.empty()) return;
+    std::string text;
+    for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
+    ui::Hint::show(text, ui::Hint::kDefaultDuration * static_cast<double>(lines.size()));
+}
+
 } // namespace
 
 ChatComposer::ChatComposer(ChatScreenPort& chat)
@@ -126,23 +136,32 @@ void ChatComposer::pickFromAlbum()
     if (!checkFriend(kNotFriendsPicture)) return;
     const std::weak_ptr<ChatScreenPort> weak = chat_.weakPort();
     auto picker = std::make_shared<ui::PhotoPickerViewController>([weak, this](std::vector<std::string> picked) {
-        if (weak.expired()) return;
-        for (const auto& path : picked) sendPictureFile(path);
+        if (!weak.expired()) sendPictureFiles(picked);
     });
     chat_.screen().presentViewController(picker, true);
 }
 
-// Each picture is sent or the pupil hears why not: one too large to read, or one that does not read.
-void ChatComposer::sendPictureFile(const std::string& path)
+// Each picture is sent or the pupil hears why not (one too large to read, or one that does not read): every
+// refused picture of the pick in one hint, once the last picture is read.
+void ChatComposer::sendPictureFiles(const std::vector<std::string>& paths)
+{
+    const auto refusals = std::make_shared<PictureRefusals>(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) sendPictureFile(paths[i], i, refusals);
+}
+
+void ChatComposer::sendPictureFile(const std::string& path, std::size_t index,
+                                   const std::shared_ptr<PictureRefusals>& refusals)
 {
     const std::weak_ptr<ChatScreenPort> weak = chat_.weakPort();
-    pictures_->addOperation([weak, this, path] {
+    pictures_->addOperation([weak, this, path, index, refusals] {
         auto picture = readPicture(path);
         if (!picture.bitmap) fnd::Log::info("chat", "UIImagePickerControllerReferenceURL = " + path);
-        fnd::RunLoop::main()->post([weak, this, picture = std::move(picture)] {
+        fnd::RunLoop::main()->post([weak, this, index, refusals, picture = std::move(picture)] {
             if (weak.expired()) return;
-            if (picture.bitmap) return sendImageMessage(*picture.bitmap);
-            ui::Hint::show(picture.tooLarge ? kPictureTooLarge : kPictureUnreadable);
+            std::optional<PictureRefusals::Reason> refused;
+            if (picture.bitmap) sendImageMessage(*picture.bitmap);
+            else refused = picture.tooLarge ? PictureRefusals::Reason::TooLarge : PictureRefusals::Reason::Unreadable;
+            if (refusals->read(index, refused)) tell(*refusals);
         });
     });
 }
@@ -155,7 +174,7 @@ void ChatComposer::takePicture()
     auto camera = std::make_shared<ui::CameraPickerViewController>([weak, this](std::optional<std::string> shot) {
         if (!shot) return;
         media::PhotoAlbum::standard().save(*shot);
-        if (!weak.expired()) sendPictureFile(*shot);
+        if (!weak.expired()) sendPictureFiles({*shot});
     });
     chat_.screen().presentViewController(camera, true);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "messaging/chat/PictureRefusals.h"
 #include "platform/services/ImMessageBody.h"
 #include "platform/ui/Bitmap.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class ChatScreenPort;
 namespace fnd {
@@ -18,12 +20,12 @@ class View;
 // is also kept in the album) and voice held to talk. Every send first checks that the chatter is still a
 // friend; a blank text and a lost friendship give their alerts and send nothing. Pictures (album picks and
 // camera shots) are read in worker tasks at the chat's size (ChatImageOptions) and sent, and their rows added,
-// on the main loop; a picture that cannot be sent shows a hint instead.
+// on the main loop; the pictures of a pick that cannot be sent are told in one hint once the pick is read.
 class ChatComposer {
 public:
     static constexpr double kHintRaise = 40;
-    static constexpr const char* kPictureTooLarge = "图片太大，无法发送";
-    static constexpr const char* kPictureUnreadable = "图片无法读取，未发送";
+    static constexpr const char* kPictureTooLarge = PictureRefusals::kTooLarge;
+    static constexpr const char* kPictureUnreadable = PictureRefusals::kUnreadable;
 
     explicit ChatComposer(ChatScreenPort& chat);
     ~ChatComposer();
@@ -41,7 +43,8 @@ public:
 
 private:
     bool checkFriend(const char* notFriendText);
-    void sendPictureFile(const std::string& path);
+    void sendPictureFiles(const std::vector<std::string>& paths);
+    void sendPictureFile(const std::string& path, std::size_t index, const std::shared_ptr<PictureRefusals>& refusals);
 
     ChatScreenPort& chat_;
     std::shared_ptr<fnd::OperationQueue> pictures_;

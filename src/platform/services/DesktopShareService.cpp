@@ -33,7 +33,8 @@ void DesktopShareService::setLinkCopier(LinkCopier copier)
 void DesktopShareService::postToTimeline(const std::string& text, const std::string&, const void*,
                                          PostCompletion completion)
 {
-    if (linkCopier())
+    const bool copied = static_cast<bool>(linkCopier());
+    if (copied)
         linkCopier()(timelineLink_);
     const auto documents = fnd::StorageFolders::documents();
     fnd::StorageFolders::ensureFolder(documents);
@@ -44,10 +45,11 @@ void DesktopShareService::postToTimeline(const std::string& text, const std::str
         << record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     if (!completion)
         return;
+    const PostOutcome outcome = copied ? PostOutcome::LinkCopied : PostOutcome::NotPosted;
     if (loop)
-        loop->post([completion] { completion(200); });
+        loop->post([completion, outcome] { completion(outcome); });
     else
-        completion(200);
+        completion(outcome);
 }
 
 }  // namespace services

@@ -7,9 +7,10 @@
 namespace services {
 
 // Sharing on the desktop: the settings are kept, WeChat is not installed (its targets stay hidden)
-// and no URL comes back from another application. A timeline post copies its link (through the link
-// copier, which the core points at the general pasteboard), appends {link, text, time} as one line to
-// Documents/shares.jsonl and answers 200.
+// and no URL comes back from another application. There is no timeline to post to: a timeline post copies
+// its link (through the link copier, which the core points at the general pasteboard), appends {link, text,
+// time} as one line to Documents/shares.jsonl and answers that the link was copied (without a copier, that
+// nothing was posted).
 class DesktopShareService : public ShareService {
 public:
     void setAppKey(const std::string& appKey) override { appKey_ = appKey; }

@@ -32,10 +32,13 @@ public:
     // A URL handed back by another application: true when the share service took it.
     virtual bool handleOpenURL(const std::string& url) = 0;
 
+    // How a post ended: posted to the timeline; only its link copied for the pupil to paste (a service without
+    // a timeline); or nothing posted.
+    enum class PostOutcome { Posted, LinkCopied, NotPosted };
     // Posting to the WeChat timeline: the link the next post carries, then the post itself with a text and a
     // picture (a picture name or file), shown over `presenter` (the screen posting, may be null). The
-    // completion runs on the main loop with the response code, 200 for a post made.
-    using PostCompletion = std::function<void(int code)>;
+    // completion runs on the main loop with how the post ended.
+    using PostCompletion = std::function<void(PostOutcome outcome)>;
     virtual void setTimelineLink(const std::string& url) = 0;
     virtual void postToTimeline(const std::string& text, const std::string& picture, const void* presenter,
                                 PostCompletion completion) = 0;

@@ -23,6 +23,8 @@ double FontMetrics::widthOf(const std::string& utf8, const Font& font) const
     return width;
 }
 
+double FontMetrics::inkWidthOf(const std::string& utf8, const Font& font) const { return widthOf(utf8, font); }
+
 double FontMetrics::lineHeight(const Font& font) const { return std::ceil(font.size * 1.2); }
 
 std::vector<std::string> FontMetrics::breakLines(const std::string& utf8, const Font& font, double maxWidth) const
@@ -35,7 +37,7 @@ Size FontMetrics::sizeOf(const std::string& utf8, const Font& font, double maxWi
     std::vector<std::string> broken = breakLines(utf8, font, maxWidth);
     if (lines > 0 && static_cast<int>(broken.size()) > lines) broken.resize(static_cast<std::size_t>(lines));
     double width = 0;
-    for (const auto& line : broken) width = std::max(width, std::ceil(widthOf(line, font)));
+    for (const auto& line : broken) width = std::max(width, std::ceil(inkWidthOf(line, font)));
     if (maxWidth > 0) width = std::min(width, maxWidth);
     return {width, static_cast<double>(broken.size()) * lineHeight(font)};
 }

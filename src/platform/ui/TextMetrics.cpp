@@ -107,7 +107,7 @@ double TextMetrics::heightAtWidth(const AttributedText& text, const Font& font, 
 double TextMetrics::fittingWidth(const std::string& text, const Font& font, double maxWidth) const
 {
     const std::size_t lines = metrics_.breakLines(text, font, maxWidth).size();
-    double width = std::min(maxWidth, lineSize(text, font).width);
+    double width = std::min(maxWidth, std::max(lineSize(text, font).width, metrics_.inkWidthOf(text, font)));
     while (width < maxWidth && metrics_.breakLines(text, font, width).size() > lines) width = std::min(maxWidth, width + 1);
     return width;
 }

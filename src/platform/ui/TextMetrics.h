@@ -26,8 +26,9 @@ public:
     // is measured as the metrics break lines.
     double heightAtWidth(const AttributedText& text, const Font& font, double width) const;
     // The narrowest width, at most `maxWidth`, in which the installed metrics break the text into as few lines as
-    // at `maxWidth`: its advance, widened where its last glyph reaches past it (the host breaks a line whose ink
-    // passes the width, as a final "t" does). A box this wide shows the text as it was measured.
+    // at `maxWidth`: the width of its ink (a single "W" reaches past its advance, and the host shortens a line
+    // whose ink passes its box), widened where the host breaks a line whose ink passes the width, as a final "t"
+    // does. A box this wide shows the text as it was measured.
     double fittingWidth(const std::string& text, const Font& font, double maxWidth) const;
     // The font shrunk (not below minimumScale of its size) so that the text fits `width` on one line.
     Font fontToFit(const std::string& text, const Font& font, double width, double minimumScale) const;

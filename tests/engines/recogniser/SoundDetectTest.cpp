@@ -156,8 +156,8 @@ TEST_F(SoundDetectTest, AFailedCallDoesNotMarkTheNextOneFailed) {
   EXPECT_EQ(next.confidence, -200);
 }
 
-TEST_F(SoundDetectTest, ExhaustedSearchSpaceEndsInTheFailureText) {
-  // Room for a handful of symbols only: the search stops with status 101.
+TEST_F(SoundDetectTest, ExhaustedSearchSpaceEndsInTheFailureTextWithItsOwnCode) {
+  // Room for a handful of symbols only: the search stops with status 101, which is no wrong reading.
   BeamSearch::Capacities tiny;
   tiny.entries = 6;
   tiny.states = 12;
@@ -169,7 +169,10 @@ TEST_F(SoundDetectTest, ExhaustedSearchSpaceEndsInTheFailureText) {
   ASSERT_TRUE(o.text.has_value());
   EXPECT_EQ(*o.text, "_FILL {0 |0} <0>");
   EXPECT_EQ(o.confidence, -3000);
-  EXPECT_EQ(o.returnCode, 0);
+  EXPECT_EQ(o.returnCode, kSearchOutOfRoom);
+  const Outcome next = recognise(model_->sequence("ace bad"), "after-tiny.wav");
+  EXPECT_EQ(next.returnCode, 0) << "the next recognition has its room again";
+  EXPECT_EQ(withoutSilence(next.text.value_or("")), "acebad");
 }
 
 TEST_F(SoundDetectTest, LongNoisyInputInASmallSearchAreaEndsCleanly) {
@@ -188,11 +191,11 @@ TEST_F(SoundDetectTest, LongNoisyInputInASmallSearchAreaEndsCleanly) {
   o.returnCode = sound_detect_with(small, grammar_->string(), 80000, wav.string(), (*folder_ / "l.jac").string(),
                                    "hlrtree.bin_nouse", o.text, o.confidence).returnCode;
   // Forty word-end cells and twelve time cells cannot hold the live word ends of this input: the
-  // search runs out of room and the recognition ends in the failure text, and in nothing else.
+  // search runs out of room and the recognition ends in the failure text with the out-of-room code.
   ASSERT_TRUE(o.text.has_value());
   EXPECT_EQ(*o.text, kFailureText);
   EXPECT_EQ(o.confidence, -3000);
-  EXPECT_EQ(o.returnCode, 0);
+  EXPECT_EQ(o.returnCode, kSearchOutOfRoom);
 }
 
 TEST_F(SoundDetectTest, CaptureFileReceivesEveryFrameRead) {

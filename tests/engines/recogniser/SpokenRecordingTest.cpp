@@ -15,7 +15,9 @@
 #include "engines/recogniser/asr/engine/EngineOperations.h"
 #include "engines/recogniser/asr/engine/EngineStatus.h"
 #include "engines/recogniser/asr/engine/FramePass.h"
+#include "engines/recogniser/asr/session/SoundDetect.h"
 #include "engines/recogniser/compiler/CallFlex.h"
+#include "support/ManySentences.h"
 #include "support/TestPaths.h"
 
 namespace asr {
@@ -159,6 +161,45 @@ TEST_F(SpokenRecordingTest, MeansSettledWhenTheirDensityIsScoredAreThoseCompensa
   EXPECT_EQ(lazy.models.means, eager.models.means);
   CloseASR(lazy);
   CloseASR(eager);
+}
+
+// A grammar of more sentences than the search has room for is told apart from a wrong reading: the first
+// sentence read, against grammars the compiler accepts of ever more sentences, is recognised while the search
+// holds the grammar and ends in its own return code once it does not, never in the filler text with 0.
+TEST_F(SpokenRecordingTest, AGrammarTheSearchCannotHoldEndsInItsOwnCodeNotInAWrongReading) {
+  enum class Expected { Recognised, OutOfRoom, Either };
+  struct Case {
+    int sentences;
+    bool twelveWords;
+    Expected expected;
+  };
+  const Case cases[] = {{40, true, Expected::Recognised}, {46, true, Expected::Either},
+                        {70, true, Expected::Either},     {75, true, Expected::Either},
+                        {100, true, Expected::OutOfRoom}, {50, false, Expected::Recognised},
+                        {80, false, Expected::Either},    {100, false, Expected::OutOfRoom}};
+  const std::string data = std::string(PARLORA_RESOURCES_DIR) + "/Data";
+  for (const Case& c : cases) {
+    const auto sentences = testsupport::manySentences(c.sentences, c.twelveWords);
+    const std::string name = std::to_string(c.sentences) + (c.twelveWords ? " of twelve words" : " of three");
+    const fs::path grammar = folder_ / ("grammar" + name);
+    fs::create_directories(grammar);
+    const std::string grammarText = testsupport::alternativesGrammar(sentences);
+    ASSERT_EQ(CallFlex(data.c_str(), grammarText.c_str(), (grammar.string() + "/").c_str(), "Lang"), 0) << name;
+    const fs::path wav = folder_ / ("first" + std::to_string(c.twelveWords) + ".wav");
+    ASSERT_TRUE(fs::exists(wav) || testsupport::speakInto(sentences.front(), wav)) << "espeak-ng or sox failed";
+    std::optional<std::string> text;
+    std::int16_t confidence = 0;
+    const int code = sound_detect(grammar.string() + "/", kApplicationMemorySize, wav.string(),
+                                  (folder_ / "recosession.jac").string(), kApplicationTreeName, text, confidence)
+                         .returnCode;
+    std::string spoken = sentences.front();
+    std::erase(spoken, ' ');
+    const bool recognised = code == 0 && text == "_SIL" + spoken + "_SIL" && confidence == -200;
+    const bool outOfRoom = code == kSearchOutOfRoom && text == kFailureText && confidence == kFailureConfidence;
+    EXPECT_TRUE(recognised || outOfRoom) << name << ": " << code << " " << text.value_or("(none)");
+    if (c.expected == Expected::Recognised) EXPECT_TRUE(recognised) << name;
+    if (c.expected == Expected::OutOfRoom) EXPECT_TRUE(outOfRoom) << name;
+  }
 }
 
 }  // namespace spoken_recording_test

@@ -269,7 +269,7 @@ TEST_F(ChatMediaTest, AlbumPicturesGoOutInPickOrder)
 
 // Each picked picture is sent or the pupil is told: a 6000 x 6000 photo (over Qt's image limit whole) goes out
 // scaled to the chat's 1920 pixels, a small one whole; one whose header states 400 million pixels and one that
-// does not decode each show their hint and send nothing.
+// does not decode send nothing and are both named, by their pick numbers, in the one hint left on screen.
 TEST_F(ChatMediaTest, APhotoTooLargeToSendWholeGoesOutScaledAndAPictureThatCannotGoSaysSo)
 {
     testsupport::writeLargeJpeg(home() / "large.jpg", 6000, 6000);
@@ -286,13 +286,13 @@ TEST_F(ChatMediaTest, APhotoTooLargeToSendWholeGoesOutScaledAndAPictureThatCanno
     ASSERT_EQ(picker->pictures().size(), 4u);
     for (const std::size_t index : {0u, 1u, 2u, 3u}) ASSERT_TRUE(picker->togglePick(index));
     picker->done();
-    const auto told = [](const char* hint) {
-        return std::count(ui::Hint::log().begin(), ui::Hint::log().end(), std::string(hint));
-    };
+    const std::string both = std::string("第3张") + ChatComposer::kPictureTooLarge + "\n第4张" +
+                             ChatComposer::kPictureUnreadable;
     ASSERT_TRUE(until([&] {
-        return lucy->loadAllMessages(lucy->conversationForChatter(kMe, false)).size() == 2 &&
-               told(ChatComposer::kPictureTooLarge) == 1 && told(ChatComposer::kPictureUnreadable) == 1;
+        return lucy->loadAllMessages(lucy->conversationForChatter(kMe, false)).size() == 2 && visibleHint(both);
     }));
+    EXPECT_EQ(ui::Hint::visibleHints().size(), 1u);
+    EXPECT_EQ(std::count(ui::Hint::log().begin(), ui::Hint::log().end(), both), 1);
     settle();
     const auto received = lucy->loadAllMessages(lucy->conversationForChatter(kMe, false));
     const std::vector<std::pair<double, double>> sizes = {{1920, 1920}, {30, 20}};

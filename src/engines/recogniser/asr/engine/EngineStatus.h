@@ -22,4 +22,22 @@ enum EngineStatus : int {
   kSymbolTablesFailed = 607,
 };
 
+// Whether the status says the search ran out of room rather than that the recording failed to match: its
+// symbol, state, word-end or time cells were exhausted, it had no search area, the best path held more models
+// or words than the result keeps, or the recording was longer than the frames it counts.
+constexpr bool isOutOfRoom(int status) {
+  switch (status) {
+    case kSymbolSpaceFull:
+    case kWordEndSpaceFull:
+    case kTimeSpaceFull:
+    case kNoSearchArea:
+    case kTooManyModels:
+    case kTooManyWords:
+    case kFrameLimit:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace asr

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "engines/recogniser/asr/engine/EngineStatus.h"
 #include "engines/recogniser/asr/session/RecoSession.h"
 
 namespace asr {
@@ -13,6 +14,15 @@ AResult gResult;  // the process-wide result record
 AResult failed() {
   gResult.returnCode = -1;
   return gResult;
+}
+
+// A failed search that ran out of room is told apart from one that found no path through the grammar.
+void noteOutOfRoom(RecoSI* instance) {
+  int reco = 0, audio = 0, jac = 0;
+  RecoSI_status(instance, reco, audio, jac);
+  if (!isOutOfRoom(reco)) return;
+  engines::console("search out of room: %d\n", reco);
+  gResult.returnCode = kSearchOutOfRoom;
 }
 
 }  // namespace
@@ -62,6 +72,7 @@ AResult sound_detect_with(const BeamSearch::Capacities& capacities, const std::s
   }
   if (s.doneStatus != 0) {
     text = kFailureText;
+    noteOutOfRoom(s.instance);
   } else {
     std::string words;
     if (OutputResult(s.instance, words) == 0) text = words;

@@ -26,9 +26,16 @@ inline constexpr const char* kApplicationTreeName = "hlrtree.bin_nouse";
 inline constexpr const char* kFailureText = "_FILL {0 |0} <0>";
 inline constexpr std::int16_t kFailureConfidence = -3000;
 
+// The return code of a recognition whose search ran out of room (its cells, or
+// the result's room for the best path): the grammar is more than the search
+// holds, so the recording was not judged. The text is the failure text.
+inline constexpr std::int32_t kSearchOutOfRoom = -2;
+
 // text: the recognised words joined (none when nothing was recognised or the
 // recognition could not run; "_FILL {0 |0} <0>" when it failed); confidence:
-// -200 with a real word, -400 without, -3000 on failure.
+// -200 with a real word, -400 without, -3000 on failure. Return code: 0, -1
+// when the recognition could not run, kSearchOutOfRoom when its search ran out
+// of room, or the status of a failed release of the instance.
 AResult sound_detect(const std::string& grammarFolder, std::int32_t memorySize, const std::string& audioPath,
                      const std::string& jacPath, const std::string& treePath, std::optional<std::string>& text,
                      std::int16_t& confidence);
