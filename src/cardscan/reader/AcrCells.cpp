@@ -64,9 +64,10 @@ std::array<uint8_t, 3> evenedLevels(const Grid& grid) {
 
 // The paper's brightness at the cell: the bright rank of the box around it. When a shadow's edge
 // crosses the box (the bright ranks of its four quarters, ahead and behind along the strip and either
-// side across it, differ by more than kShadeStep of the brightest), the mean of the quarters', so that a cell on
-// the edge is measured against the shade it lies in rather than the lit side's paper. -1 when the box
-// is off the picture.
+// side across it, differ by more than kShadeStep of the brightest), the mean of the quarters', so
+// that a cell on the edge is measured against the shade it lies in rather than the lit side's paper.
+// -1 when the box is off the picture. `spread` receives how far the quarters differ (a share of the
+// brightest).
 double paperAround(const AcrImage& gray, const AcrCellPlace& place, double& spread) {
     spread = 0;
     Samples all;

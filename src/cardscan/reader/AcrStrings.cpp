@@ -242,7 +242,6 @@ int32_t getAcrString(AcrImages* images, int32_t x, int32_t y, const AcrCorners* 
     if (getAcrStringSePoints(stripImage.get(), &p1, &p2) == 0) return 0;
     const int32_t kind = kindOf(gap(p1, p2), *locations);
     if (!kind) return 0;
-
     if (swapEnds(kind, {p1.x + f.left, p1.y + f.top}, {p2.x + f.left, p2.y + f.top}, *corners, *locations))
         std::swap(p1, p2);
     *strip = AcrString{p1.x, p1.y, p2.x, p2.y, p1.x + f.left, p1.y + f.top,
