@@ -94,6 +94,75 @@ TEST(AcrFill, LightGrainyPencilMarksReadAsDrawn) {
     }
 }
 
+// A pale uneven cell is a rubbed-out mark only where the card's own clear marks are far darker: on a
+// card filled lightly in pencil a soft photo leaves a mark as uneven as a rubbed-out one, so a cell near
+// the marks' darkness (nearer still where the paper around it is uneven, as beside a fold) cannot be
+// judged. A crease's thin valley across a mark leaves half of it at the mark's level and is read; a
+// disc half on a mark is not.
+TEST(AcrFill, APaleUnevenCellNearTheCardsOwnMarksCannotBeJudged) {
+    struct Case {
+        const char* name;
+        double darkness;
+        AcrCellTexture texture; // core, evened, evened core, evened middle, paper spread
+        double markLevel, judged;
+    };
+    const double u = kAcrUnjudged;
+    for (const Case& c : std::vector<Case>{
+             {"a soft light pencil mark on a light pencil card", 0.34, {0.48, 0.35, 0.47, 0.42, 0.0}, 0.5, u},
+             {"the same cell on a card of ink marks", 0.34, {0.48, 0.35, 0.47, 0.42, 0.0}, 0.88, 0.0},
+             {"the same cell before the card's marks are known", 0.34, {0.48, 0.35, 0.47, 0.42, 0.0}, 0.0, 0.0},
+             {"a rubbed-out mark on a light pencil card", 0.18, {0.36, 0.24, 0.34, 0.26, 0.0}, 0.5, 0.0},
+             {"the same beside a fold's shade", 0.18, {0.36, 0.24, 0.34, 0.26, 0.15}, 0.5, 0.0},
+             {"the same on paper uneven around it", 0.18, {0.36, 0.24, 0.34, 0.26, 0.2}, 0.5, u},
+             {"a crease's valley across a light pencil mark", 0.45, {0.69, 0.45, 0.67, 0.49, 0.0}, 0.5, 0.45},
+             {"a disc half on a mark", 0.40, {0.90, 0.42, 0.90, 0.50, 0.0}, 0.88, u},
+         })
+        EXPECT_DOUBLE_EQ(acrFilledDarkness(c.darkness, c.texture, 1.0, c.markLevel), c.judged) << c.name;
+}
+
+// The card's mark level is the middle of its clear marks (even, at least the ink level); too few give none.
+TEST(AcrFill, TheCardsMarkLevelIsTheMiddleOfItsClearMarks) {
+    auto strip = [](std::vector<double> darkness, double core) {
+        AcrCellReadings r;
+        r.count = int32_t(darkness.size());
+        for (size_t i = 0; i < darkness.size(); ++i) r.darkness[i] = darkness[i], r.texture[i].core = core;
+        return r;
+    };
+    const std::vector<AcrCellReadings> light{strip({0.5, 0.0, 0.0, 0.0}, 0.55), strip({0.0, 0.45, 0.0, 0.0}, 0.5),
+                                             strip({0.0, 0.0, 0.55, 0.0}, 0.6), strip({0.6, 0.0, 0.0, 0.0}, 0.62),
+                                             strip({0.0, 0.0, 0.0, 0.4}, 0.44), strip({0.3, 0.0, 0.0, 0.0}, 0.5)};
+    EXPECT_DOUBLE_EQ(acrMarkLevel(light, 1.0), 0.5) << "the pale 0.3 is no clear mark";
+    EXPECT_DOUBLE_EQ(acrMarkLevel({light.begin(), light.begin() + 4}, 1.0), 0.0) << "four marks are too few";
+}
+
+// Light pencil photographed soft (blur sigma 1.5 to 2.5) or folded, and a dark shadow band (half the
+// paper's brightness) over a crease: cards that lost marks as blanks, or read a shadowed blank as a
+// mark, are read as drawn or refused. The soft ones are read.
+TEST(AcrFill, SoftLightPencilAndDarkShadowsAreReadOrRefusedNeverMisread) {
+    struct Case {
+        uint32_t seed;
+        double blur;
+        bool fold, darkShadow;
+        int32_t read; // 1 read, -1 read or refused
+    };
+    for (const Case& c : std::vector<Case>{{814, 2.0, false, false, 1},  {4414, 2.0, false, false, 1},
+                                           {4714, 2.0, false, false, 1}, {3614, 1.75, false, false, 1},
+                                           {3614, 1.5, false, false, 1}, {4714, 2.5, false, false, 1},
+                                           {4014, 0, true, false, -1},   {3614, 0, true, false, -1},
+                                           {815, 0, true, true, -1},     {4915, 0, true, true, -1},
+                                           {5015, 0, true, true, -1},    {5016, 0, true, true, -1}}) {
+        cardgen::CardOptions card;
+        card.seed = c.seed;
+        card.lightPencil = !c.darkShadow;
+        card.perturbation.blurSigma = c.blur;
+        card.perturbation.fold = c.fold;
+        card.perturbation.darkShadow = c.darkShadow;
+        SCOPED_TRACE("seed " + std::to_string(c.seed) + ", blur " + std::to_string(c.blur));
+        const int32_t result = readCard(card).result; // a reading is compared with the card as drawn
+        if (c.read == 1) EXPECT_EQ(result, 1);
+    }
+}
+
 // A shadow band across a crease can bend a strip off its cells, so that a reading disc lies partly on
 // a mark: such a cell cannot be judged, and the card is refused rather than read with a mark moved or
 // turned blank.

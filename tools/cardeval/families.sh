@@ -3,20 +3,26 @@
 # (exact / refused / misread). Families: erased smudges (a rubbed mark beside a real one or alone),
 # folds, shadow bands, a shadow band with a fold, blur up to sigma 3, rotation up to 8 degrees,
 # washed-out exposure, half resolution, keystone, a desk background, pencil marks, light pencil marks
-# (45–70 % of the ink's darkness, with the graphite's grain), and the clean card.
+# (45–70 % of the ink's darkness, with the graphite's grain), light pencil photographed soft (blur
+# sigma 1.5, 1.75, 2 and 2.5) or folded, a dark shadow band (about half the paper's brightness, a
+# third of the card wide, slanting across the answers) over a crease, and the clean card.
 # A turned card is drawn at 85 % of the frame, so that it stays whole in view as a pupil holds it.
 # The pictures are read as the scan screen hands them to the reader (cardeval --scan: the shorter
 # side scaled to 720 pixels), so a half-resolution photo is read as the app reads it.
-# usage: families.sh CARDGEN CARDEVAL DIR [SEEDS]   (SEEDS defaults to 60; DIR is made and kept)
+# usage: families.sh CARDGEN CARDEVAL DIR [SEEDS [FAMILY...]]   (SEEDS defaults to 60; DIR is made and
+# kept; with FAMILY names only those families are drawn)
 set -eu
 cardgen=$1
 cardeval=$2
 dir=$3
 seeds=${4:-60}
+[ $# -gt 4 ] && shift 4 || set --
+families=" $* "
 mkdir -p "$dir"
 
 draw() { # FAMILY SEED ARGS...
   f_family=$1; f_seed=$2; shift 2
+  case "$families" in "  " | *" $f_family "*) ;; *) return 0 ;; esac
   "$cardgen" --out "$dir/$f_family-$f_seed.png" --seed "$f_seed" --family "$f_family" "$@"
 }
 
@@ -41,6 +47,11 @@ while [ "$seed" -le "$seeds" ]; do
   draw desk $((base + 11)) --desk
   draw pencil $((base + 12)) --pencil
   draw light-pencil $((base + 13)) --light-pencil
+  for sigma in 1.5 1.75 2.0 2.5; do
+    draw "light-pencil-blur-$sigma" $((base + 14)) --light-pencil --blur "$sigma"
+  done
+  draw light-pencil-fold $((base + 15)) --light-pencil --fold
+  draw dark-shadow-crease $((base + 16)) --dark-shadow --fold
   seed=$((seed + 1))
 done
 "$cardeval" --scan "$dir"

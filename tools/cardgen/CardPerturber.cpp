@@ -53,7 +53,23 @@ void appendBytes(void* context, void* data, int size) {
 void CardPerturber::apply(const Perturbation& p, std::vector<uint8_t>& gray, nlohmann::json& sidecar) const {
     if (p.rotationDegrees != 0.0 || p.scale != 1.0) transform(p.rotationDegrees, p.scale, gray, sidecar);
     if (p.fold) fold(gray, sidecar);
-    if (p.shadow) shadow(gray, sidecar);
+    const double side = std::min(width_, height_);
+    if (p.shadow) {
+        // Soft: 20–45 % darker at its middle, as wide as a sixth to a third of the short side, at any
+        // angle, its edges fading over half its width.
+        const double half = side * pick(seed_, 25, 0.08, 0.17);
+        shadow({pick(seed_, 21, 0, M_PI), width_ * pick(seed_, 22, 0.25, 0.75), height_ * pick(seed_, 23, 0.25, 0.75),
+                pick(seed_, 24, 0.2, 0.45), half / 2, half},
+               gray, sidecar);
+    }
+    if (p.darkShadow) {
+        // Dark: 45–55 % darker, a third of the short side wide (240 pixels of 720), slanting 15–60° across
+        // the answer block (the lower two fifths of the card), its edges fading over 15–45 pixels of 720.
+        const double slant = pick(seed_, 26, 0.26, 1.05) * (pick(seed_, 27, 0, 1) < 0.5 ? -1 : 1);
+        shadow({slant, width_ * pick(seed_, 28, 0.3, 0.7), height_ * pick(seed_, 29, 0.62, 0.82),
+                pick(seed_, 30, 0.45, 0.55), side * pick(seed_, 39, 0.15, 0.18), side * pick(seed_, 40, 0.02, 0.06)},
+               gray, sidecar);
+    }
     if (p.desk) tilt({pick(seed_, 31, 0.72, 0.88), pick(seed_, 32, 0.03, 0.08), pick(seed_, 33, -3, 3), true}, gray, sidecar);
     if (p.keystone) tilt({pick(seed_, 36, 0.9, 0.97), pick(seed_, 37, 0.06, 0.12), pick(seed_, 38, -2, 2), false}, gray, sidecar);
     if (p.lighting) lighting(gray);
@@ -64,7 +80,7 @@ void CardPerturber::apply(const Perturbation& p, std::vector<uint8_t>& gray, nlo
     sidecar["perturbation"] = {{"rotationDegrees", p.rotationDegrees}, {"scale", p.scale},
                                {"blurSigma", p.blurSigma}, {"noiseSigma", p.noiseSigma},
                                {"lighting", p.lighting}, {"jpegQuality", p.jpegQuality}, {"fold", p.fold},
-                               {"shadow", p.shadow}, {"desk", p.desk}, {"keystone", p.keystone},
+                               {"shadow", p.shadow}, {"darkShadow", p.darkShadow}, {"desk", p.desk}, {"keystone", p.keystone},
                                {"washed", p.washed}};
 }
 
@@ -119,21 +135,18 @@ void CardPerturber::fold(std::vector<uint8_t>& gray, nlohmann::json& sidecar) co
     sidecar["fold"] = {{"point", {px0, py0}}, {"angle", angle}, {"shade", shade}, {"bend", bend}};
 }
 
-// A soft band of shadow (20–45 % darker at its middle, as wide as a sixth to a third of the card's
-// short side) at any angle, its edges fading over half its width.
-void CardPerturber::shadow(std::vector<uint8_t>& gray, nlohmann::json& sidecar) const {
-    const double angle = pick(seed_, 21, 0, M_PI);
-    const double nx = -std::sin(angle), ny = std::cos(angle);
-    const double px0 = width_ * pick(seed_, 22, 0.25, 0.75), py0 = height_ * pick(seed_, 23, 0.25, 0.75);
-    const double depth = pick(seed_, 24, 0.2, 0.45), half = std::min(width_, height_) * pick(seed_, 25, 0.08, 0.17);
+// Shade along a band (see Band), its edges fading smoothly.
+void CardPerturber::shadow(const Band& band, std::vector<uint8_t>& gray, nlohmann::json& sidecar) const {
+    const double nx = -std::sin(band.angle), ny = std::cos(band.angle);
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {
-            const double d = std::fabs((x + 0.5 - px0) * nx + (y + 0.5 - py0) * ny) / half;
-            const double t = std::clamp((1.5 - d), 0.0, 1.0); // 1 inside the band, fading to 0 half a band out
+            const double d = std::fabs((x + 0.5 - band.x) * nx + (y + 0.5 - band.y) * ny);
+            const double t = std::clamp((band.core + band.fade - d) / band.fade, 0.0, 1.0); // 1 inside, 0 beyond
             uint8_t& v = gray[size_t(y) * size_t(width_) + size_t(x)];
-            v = clampByte(v * (1 - depth * t * t * (3 - 2 * t)));
+            v = clampByte(v * (1 - band.depth * t * t * (3 - 2 * t)));
         }
-    sidecar["shadow"] = {{"point", {px0, py0}}, {"angle", angle}, {"depth", depth}, {"halfWidth", half}};
+    sidecar["shadow"] = {{"point", {band.x, band.y}}, {"angle", band.angle}, {"depth", band.depth},
+                         {"halfWidth", band.core}, {"fade", band.fade}};
 }
 
 // The drawn picture as a sheet seen from an angle: `size` of the frame, its top edge narrower than its

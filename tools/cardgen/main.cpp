@@ -1,7 +1,7 @@
 // cardgen --seed N --out CARD.png [--size 720x1280] [--depth 8|32] [--number DIGITS] [--answers LETTERS]
 //         [--fill F] [--variant NAME] [--family NAME] [--rotate DEG] [--scale S] [--blur SIGMA]
 //         [--noise SIGMA] [--lighting 0|1] [--jpeg QUALITY] [--erased PERCENT] [--multiple N] [--fold]
-//         [--shadow] [--desk] [--keystone] [--washed] [--pencil] [--light-pencil] [--erased-alone N]
+//         [--shadow] [--dark-shadow] [--desk] [--keystone] [--washed] [--pencil] [--light-pencil] [--erased-alone N]
 // Draws an answer card and writes CARD.png with its sidecar CARD.json.
 #include "cardgen/CardDrawer.h"
 #include "cardgen/CardPng.h"
@@ -17,8 +17,8 @@ int usage() {
     std::fprintf(stderr, "usage: cardgen --seed N --out CARD.png [--size WxH] [--depth 8|32] [--number DIGITS]\n"
                          "               [--answers LETTERS] [--fill F] [--variant NAME] [--family NAME] [--rotate DEG]\n"
                          "               [--scale S] [--blur SIGMA] [--noise SIGMA] [--lighting 0|1] [--jpeg QUALITY]\n"
-                         "               [--erased PERCENT] [--multiple N] [--fold] [--shadow] [--desk] [--keystone]\n"
-                         "               [--washed] [--pencil] [--light-pencil] [--erased-alone N]\n"
+                         "               [--erased PERCENT] [--multiple N] [--fold] [--shadow] [--dark-shadow] [--desk]\n"
+                         "               [--keystone] [--washed] [--pencil] [--light-pencil] [--erased-alone N]\n"
                          "variants:");
     for (const std::string& v : cardgen::CardDrawer::variants()) std::fprintf(stderr, " %s", v.c_str());
     std::fprintf(stderr, "\n");
@@ -42,6 +42,7 @@ bool* switchOf(const std::string& arg, cardgen::CardOptions& options) {
     cardgen::Perturbation& p = options.perturbation;
     return arg == "--fold"             ? &p.fold
            : arg == "--shadow"         ? &p.shadow
+           : arg == "--dark-shadow"    ? &p.darkShadow
            : arg == "--desk"           ? &p.desk
            : arg == "--keystone"       ? &p.keystone
            : arg == "--washed"         ? &p.washed

@@ -18,6 +18,8 @@ constexpr double kBoxAlong = 1.5, kBoxAcross = 3.0;
 // Share of the disc that must be at least as dark as the cell's level, and the brightness rank
 // taken as paper in the box.
 constexpr double kDiscShare = 0.8, kPaperRank = 0.9;
+// A shadow's edge in the paper box: its quarters' paper differ by more than this share.
+constexpr double kShadeStep = 0.25;
 
 constexpr size_t kMostSamples = 2048;
 using Samples = std::array<uint8_t, kMostSamples>;
@@ -44,7 +46,7 @@ using Grid = std::array<int, kSide * kSide>;
 // The levels 80 % of the disc reaches and its darkest fifth reaches once each sample is averaged with
 // its neighbours inside the disc (a sixth of the radius each way): graphite's fine grain evens out
 // there, a rubbed-out mark's streaks and a mark's edge stay.
-std::pair<uint8_t, uint8_t> evenedLevels(const Grid& grid) {
+std::array<uint8_t, 3> evenedLevels(const Grid& grid) {
     Samples smooth;
     size_t m = 0;
     for (int j = 0; j < kSide; ++j)
@@ -57,7 +59,41 @@ std::pair<uint8_t, uint8_t> evenedLevels(const Grid& grid) {
             smooth[m++] = uint8_t((sum + count / 2) / count);
         }
     const uint8_t level = ranked(smooth, m, kDiscShare), darkest = ranked(smooth, m, 1 - kDiscShare);
-    return {level, darkest};
+    return {level, darkest, ranked(smooth, m, 0.5)};
+}
+
+// The paper's brightness at the cell: the bright rank of the box around it. When a shadow's edge
+// crosses the box (the bright ranks of its four quarters, ahead and behind along the strip and either
+// side across it, differ by more than kShadeStep of the brightest), the mean of the quarters', so
+// that a cell on the edge is measured against the shade it lies in rather than the lit side's paper.
+// -1 when the box is off the picture. `spread` receives how far the quarters differ (a share of the
+// brightest).
+double paperAround(const AcrImage& gray, const AcrCellPlace& place, double& spread) {
+    spread = 0;
+    Samples all;
+    std::array<Samples, 4> quarters;
+    size_t n = 0;
+    std::array<size_t, 4> counts{};
+    const int along = int(kBoxAlong * kBoxSteps / 3), across = int(kBoxAcross * kBoxSteps / 3);
+    const double boxStep = 3 * place.radius / kBoxSteps;
+    for (int b = -across; b <= across; ++b)
+        for (int a = -along; a <= along; ++a) {
+            const double dx = (a * place.ux - b * place.uy) * boxStep, dy = (a * place.uy + b * place.ux) * boxStep;
+            if (!sample(gray, place.x + dx, place.y + dy, all, n)) continue;
+            // A sample on a dividing line belongs to the quarters on both of its sides.
+            for (size_t q = 0; q < 4; ++q)
+                if ((q & 1 ? a >= 0 : a <= 0) && (q & 2 ? b >= 0 : b <= 0)) quarters[q][counts[q]++] = all[n - 1];
+        }
+    if (n == 0) return -1.0;
+    const double paper = ranked(all, n, kPaperRank);
+    double sum = 0, least = paper, most = 0;
+    for (size_t q = 0; q < 4; ++q) {
+        if (counts[q] == 0) return paper;
+        const double v = ranked(quarters[q], counts[q], kPaperRank);
+        sum += v, least = std::min(least, v), most = std::max(most, v);
+    }
+    spread = most > 0 ? (most - least) / most : 0;
+    return spread > kShadeStep ? sum / 4 : paper;
 }
 
 } // namespace
@@ -76,31 +112,31 @@ double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place, AcrCellT
             grid[size_t((j + kDiscSteps) * kSide + i + kDiscSteps)] = s[n - 1];
         }
     const double cell = ranked(s, n, kDiscShare), darkest = ranked(s, n, 1 - kDiscShare);
-    const auto [evened, evenedDarkest] = evenedLevels(grid);
-    n = 0;
-    const int along = int(kBoxAlong * kBoxSteps / 3), across = int(kBoxAcross * kBoxSteps / 3);
-    const double boxStep = 3 * place.radius / kBoxSteps;
-    for (int b = -across; b <= across; ++b)
-        for (int a = -along; a <= along; ++a) {
-            const double dx = (a * place.ux - b * place.uy) * boxStep, dy = (a * place.uy + b * place.ux) * boxStep;
-            sample(gray, place.x + dx, place.y + dy, s, n);
-        }
-    if (n == 0) return -1.0;
-    const double paper = ranked(s, n, kPaperRank);
+    const auto [evened, evenedDarkest, evenedMiddle] = evenedLevels(grid);
+    double spread = 0;
+    const double paper = paperAround(gray, place, spread);
+    if (paper < 0) return -1.0;
     auto darkness = [&](double level) { return paper > 0 ? std::max(paper - level, 0.0) / paper : 0.0; };
-    if (texture) *texture = {darkness(darkest), darkness(evened), darkness(evenedDarkest)};
+    if (texture) *texture = {darkness(darkest), darkness(evened), darkness(evenedDarkest), darkness(evenedMiddle), spread};
     return darkness(cell);
 }
 
-double acrFilledDarkness(double darkness, const AcrCellTexture& texture, double inkScale) {
-    const bool uneven = darkness < AcrFillRule::even * texture.core;
+namespace {
+bool uneven(double darkness, const AcrCellTexture& texture) { return darkness < AcrFillRule::even * texture.core; }
+} // namespace
+
+double acrFilledDarkness(double darkness, const AcrCellTexture& texture, double inkScale, double markLevel) {
     if (texture.evened < AcrFillRule::rubbedBelow * inkScale) {
-        if (!uneven) return darkness;
+        if (!uneven(darkness, texture)) return darkness;
         const bool printInside = texture.evenedCore >= AcrFillRule::printCore * inkScale &&
                                  texture.evened >= AcrFillRule::partShade * inkScale;
-        return printInside ? kAcrUnjudged : 0.0;
+        const double faint = texture.paperSpread > AcrFillRule::evenPaper ? AcrFillRule::faintOnShade : AcrFillRule::faint;
+        const bool likeTheMarks = markLevel > 0 && texture.evened >= faint * markLevel;
+        return printInside || likeTheMarks ? kAcrUnjudged : 0.0;
     }
-    return texture.evened < AcrFillRule::edge * texture.evenedCore ? kAcrUnjudged : darkness;
+    const bool straddles = texture.evened < AcrFillRule::edge * texture.evenedCore &&
+                           texture.evenedMiddle < AcrFillRule::edgeMiddle * texture.evenedCore;
+    return straddles ? kAcrUnjudged : darkness;
 }
 
 int32_t judgeAcrCells(const double* darkness, int32_t count, bool oneMark, double inkScale) {
@@ -120,6 +156,25 @@ int32_t judgeAcrCells(const double* darkness, int32_t count, bool oneMark, doubl
         ++found;
     }
     return oneMark && found > 1 ? kAcrUnreadable : marks;
+}
+
+int32_t judgeAcrReadings(const AcrCellReadings& readings, bool oneMark, double inkScale, double markLevel) {
+    if (readings.count <= 0 || readings.count > 16) return kAcrUnreadable;
+    double darkness[16];
+    for (int32_t i = 0; i < readings.count; ++i)
+        darkness[i] = acrFilledDarkness(readings.darkness[i], readings.texture[i], inkScale, markLevel);
+    return judgeAcrCells(darkness, readings.count, oneMark, inkScale);
+}
+
+double acrMarkLevel(const std::vector<AcrCellReadings>& strips, double inkScale) {
+    std::vector<double> marks;
+    for (const AcrCellReadings& strip : strips)
+        for (int32_t i = 0; i < strip.count; ++i)
+            if (strip.darkness[i] >= AcrCellRule::ink * inkScale && !uneven(strip.darkness[i], strip.texture[i]))
+                marks.push_back(strip.darkness[i]);
+    if (marks.size() < size_t(kAcrFewestMarks)) return 0;
+    std::nth_element(marks.begin(), marks.begin() + long(marks.size() / 2), marks.end());
+    return marks[marks.size() / 2];
 }
 
 double acrInkScale(const AcrImage& gray, const AcrCorner* corners, int32_t count) {

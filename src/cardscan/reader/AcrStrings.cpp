@@ -60,12 +60,35 @@ StripFrame frameOf(const AcrPoints& points, const AcrImage& image) {
             maxX + 2 < image.width ? maxX + 2 : maxX, maxY + 2 < image.height ? maxY + 2 : maxY};
 }
 
+// The most an answer strip's length may differ from the blocks' for its cells to be read (strips of a
+// flat card, sharp or blurred, differ by up to a tenth).
+constexpr double kEvenStrip = 0.15;
+// The most a strip may turn off its layout mark's direction (the sine of the angle; a keystoned card's
+// strips turn by up to about 4 degrees).
+constexpr double kStraightStrip = 0.2;
+
 // Kind of a strip from its end-to-end distance: 10, 4 or 0.
 int32_t kindOf(double d, const AcrLocations& locations) {
     const double l = locations.lineLength, b = locations.blockLength;
     if (std::fabs(d - l) < l * 0.125) return 10;
     if (std::fabs(d - b) < b * 0.35) return 4;
     return 0;
+}
+
+// Whether a strip lies as the card's strips do: an answer strip as long as the blocks, and every strip
+// along its layout mark (answers along the blocks from corner 2 to corner 3, digits along the line from
+// corner 3 to corner 1). One a crease or a shadow's edge cut short, ran on into its neighbour or turned
+// is still a strip (it is counted in its place), but its cells are not where its ends put them, so it
+// cannot be read.
+bool evenStrip(int32_t kind, AcrPoint p1, AcrPoint p2, const AcrCorners& corners, const AcrLocations& locations) {
+    const double d = gap(p1, p2);
+    if (kind == 4 && std::fabs(d - locations.blockLength) >= kEvenStrip * locations.blockLength) return false;
+    const AcrCorner& from = corners.corner[kind == 4 ? 2 : 3];
+    const AcrCorner& to = corners.corner[kind == 4 ? 3 : 1];
+    const double mark = px::distance(from.x, from.y, to.x, to.y);
+    if (!(d > 0) || !(mark > 0)) return false;
+    const double cross = (double(p2.x) - p1.x) * (double(to.y) - from.y) - (double(p2.y) - p1.y) * (double(to.x) - from.x);
+    return std::fabs(cross) / (d * mark) < kStraightStrip;
 }
 
 // Whether the end points must be swapped so that the first is the strip's start.
@@ -95,6 +118,30 @@ void chainBlock(const AcrStrings& answers, std::vector<bool>& available, AcrPoin
         last = best;
         search = {answers.strings[size_t(best)].startX, answers.strings[size_t(best)].startY};
     }
+}
+
+bool keep(std::vector<AcrCellReadings>& list, const AcrCellReadings& cells) {
+    try {
+        list.push_back(cells);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+// Judges every read strip once more against the card's own clear marks.
+void judgeAgain(AcrStrings& numbers, AcrStrings& answers, const std::vector<AcrCellReadings>& numberCells,
+                const std::vector<AcrCellReadings>& answerCells, double inkScale) {
+    std::vector<AcrCellReadings> all(numberCells);
+    all.insert(all.end(), answerCells.begin(), answerCells.end());
+    const double markLevel = acrMarkLevel(all, inkScale);
+    if (markLevel <= 0) return;
+    for (auto [strips, cells] : {std::pair{&numbers, &numberCells}, std::pair{&answers, &answerCells}})
+        for (int32_t i = 0; i < strips->count; ++i) {
+            AcrString& strip = strips->strings[size_t(i)];
+            const AcrCellReadings& read = (*cells)[size_t(i)];
+            if (read.count > 0) strip.marks = judgeAcrReadings(read, strip.cellCount == 10, inkScale, markLevel);
+        }
 }
 
 } // namespace
@@ -131,41 +178,54 @@ int32_t getAcrStringSePoints(const AcrImage* image, AcrPoint* first, AcrPoint* s
 
 namespace {
 
-// The centre of cell i: at (i + 0.5) pitches along the axis, then moved to the middle of the strip's
-// ink across the axis when the strip image has ink on both sides.
-AcrPoint cellCentre(const AcrImage& stripImage, AcrPoint start, double ux, double uy, double pitch, int32_t i) {
-    const double m = (i + 0.5) * pitch;
-    const AcrPoint c{px::step(start.x, ux * m), px::step(start.y, uy * m)};
+// The centre of cell i on the picture, in pixels (a pixel's own position is its centre): at (i + 0.5)
+// pitches along the axis from the strip's outer edge (half a pixel beyond its end pixel), then moved to
+// the middle of the strip's ink across the axis when the strip image has ink on both sides. Kept in
+// fractions: a pixel lost to truncation is a tenth of a reading disc.
+struct CellCentre {
+    double x, y;
+};
+
+CellCentre cellCentre(const AcrImage& stripImage, AcrPoint start, double ux, double uy, double pitch, int32_t i) {
+    const double m = (i + 0.5) * pitch - 0.5;
+    const CellCentre along{start.x + ux * m, start.y + uy * m};
+    const AcrPoint c{int32_t(std::lround(along.x)), int32_t(std::lround(along.y))};
+    if (!px::inside(stripImage, c.x, c.y)) return along;
     const AcrPoint e1 = lastBright(stripImage, c, -uy, ux), e2 = lastBright(stripImage, c, uy, -ux);
-    if (same(e1, c) || same(e2, c)) return c;
-    const double h = gap(e1, e2) * 0.5;
-    return {px::step(e2.x, -uy * h), px::step(e2.y, ux * h)};
+    if (same(e1, c) || same(e2, c)) return along;
+    // The middle across, kept where it lies along the axis.
+    const double across = ((e1.x + e2.x) / 2.0 - along.x) * -uy + ((e1.y + e2.y) / 2.0 - along.y) * ux;
+    return {along.x - uy * across, along.y + ux * across};
 }
 
 } // namespace
 
 int32_t readAcrString(const AcrImage* stripImage, const AcrImage* gray, AcrPoint origin, AcrString* strip,
-                      double inkScale) {
+                      double inkScale, AcrCellReadings* readings) {
+    if (readings) readings->count = 0;
     if (!px::gray(stripImage) || !px::gray(gray) || !strip || strip->cellCount <= 0 || strip->cellCount > 16) return 0;
     const AcrPoint start{strip->localStartX, strip->localStartY}, end{strip->localEndX, strip->localEndY};
     const double d = gap(start, end);
     if (!(d > 0.0)) return 0;
-    const double pitch = d / strip->cellCount;
+    // The strip reaches from the outer edge of its start pixel to that of its end pixel.
+    const double pitch = (d + 1.0) / strip->cellCount;
     const double ux = (double(end.x) - start.x) / d, uy = (double(end.y) - start.y) / d;
-    double darkness[16];
+    AcrCellReadings cells;
+    cells.count = strip->cellCount;
     for (int32_t i = 0; i < strip->cellCount; ++i) {
-        const AcrPoint c = cellCentre(*stripImage, start, ux, uy, pitch, i);
-        AcrCellTexture texture;
-        darkness[i] = acrCellDarkness(*gray, {double(origin.x) + c.x, double(origin.y) + c.y, pitch / 3, ux, uy}, &texture);
-        if (darkness[i] < 0) return 0;
-        darkness[i] = acrFilledDarkness(darkness[i], texture, inkScale);
+        const CellCentre c = cellCentre(*stripImage, start, ux, uy, pitch, i);
+        cells.darkness[i] = acrCellDarkness(*gray, {origin.x + c.x, origin.y + c.y, pitch / 3, ux, uy}, &cells.texture[i]);
+        if (cells.darkness[i] < 0) return 0;
     }
-    strip->marks = judgeAcrCells(darkness, strip->cellCount, strip->cellCount == 10, inkScale);
+    strip->marks = judgeAcrReadings(cells, strip->cellCount == 10, inkScale, 0);
+    if (readings) *readings = cells;
     return 1;
 }
 
 int32_t getAcrString(AcrImages* images, int32_t x, int32_t y, const AcrCorners* corners,
-                     const AcrLocations* locations, AcrString* strip, double inkScale) {
+                     const AcrLocations* locations, AcrString* strip, double inkScale,
+                     AcrCellReadings* readings) {
+    if (readings) readings->count = 0;
     if (!isAcrImages(images) || !corners || !locations || !strip) return 0;
     AcrImage& detection = *images->detection;
     PointsPtr points(createAcrPoints(1), deleteAcrPoints);
@@ -186,7 +246,11 @@ int32_t getAcrString(AcrImages* images, int32_t x, int32_t y, const AcrCorners* 
         std::swap(p1, p2);
     *strip = AcrString{p1.x, p1.y, p2.x, p2.y, p1.x + f.left, p1.y + f.top,
                        f.left + 2, f.bottom + 2, f.right + 2, f.top + 2, kind, 0};
-    return readAcrString(stripImage.get(), images->gray, {f.left, f.top}, strip, inkScale) ? kind : 0;
+    if (!evenStrip(kind, p1, p2, *corners, *locations)) {
+        strip->marks = kAcrUnreadable;
+        return kind;
+    }
+    return readAcrString(stripImage.get(), images->gray, {f.left, f.top}, strip, inkScale, readings) ? kind : 0;
 }
 
 int32_t sortAcrStrings(AcrStrings* numberStrips, AcrStrings* answerStrips, const AcrCorners* corners,
@@ -230,6 +294,7 @@ int32_t getAcrStrings(AcrImages* images, const AcrCorners* corners, const AcrLoc
     const int32_t lenB = int32_t(std::min(gap(c[1], c[3]), 2147483647.0));
     bool ok = lenA > 0 && lenB > 0;
     const double inkScale = acrInkScale(*images->gray, corners->corner, 4);
+    std::vector<AcrCellReadings> numberCells, answerCells; // beside the strips of each list
     for (int32_t i = 0; ok && i < lenA; ++i) {
         const AcrPoint a = sidePosition(c[2], c[0], lenA, i);
         const AcrPoint b = sidePosition(c[3], c[1], lenB, std::min(int32_t(i / (double(lenA) / lenB)), lenB - 1));
@@ -239,12 +304,14 @@ int32_t getAcrStrings(AcrImages* images, const AcrCorners* corners, const AcrLoc
             const AcrPoint p{px::step(a.x, ux * k), px::step(a.y, uy * k)};
             if (!px::darkAt(detection, p.x, p.y)) continue;
             AcrString strip;
-            const int32_t kind = getAcrString(images, p.x, p.y, corners, locations, &strip, inkScale);
+            AcrCellReadings cells;
+            const int32_t kind = getAcrString(images, p.x, p.y, corners, locations, &strip, inkScale, &cells);
             // A strip that cannot be told is kept, marked kAcrUnreadable, so the reading can name it.
-            if (kind == 10) ok = append(*numberStrips, strip);
-            else if (kind == 4) ok = append(*answerStrips, strip);
+            if (kind == 10) ok = append(*numberStrips, strip) && keep(numberCells, cells);
+            else if (kind == 4) ok = append(*answerStrips, strip) && keep(answerCells, cells);
         }
     }
+    if (ok) judgeAgain(*numberStrips, *answerStrips, numberCells, answerCells, inkScale);
     if (ok && sortAcrStrings(numberStrips, answerStrips, corners, locations)) return 1;
     *numberStrips = AcrStrings{};
     *answerStrips = AcrStrings{};

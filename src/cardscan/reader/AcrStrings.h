@@ -28,14 +28,17 @@ int32_t getAcrStringSePoints(const AcrImage* image, AcrPoint* first, AcrPoint* s
 // Reads the strip's cells on the gray picture, whose pixel (origin.x, origin.y) is the strip image's
 // (0, 0), and sets strip->marks (kAcrUnreadable when they cannot be told apart); 0 when the strip is
 // too short for a reading disc or its cells leave the picture.
-// `inkScale` is the card's print darkness against the usual (acrInkScale).
+// `inkScale` is the card's print darkness against the usual (acrInkScale). `readings`, when given,
+// receives the cells as measured (none for a strip that cannot be read).
 int32_t readAcrString(const AcrImage* stripImage, const AcrImage* gray, AcrPoint origin, AcrString* strip,
-                      double inkScale = 1.0);
+                      double inkScale = 1.0, AcrCellReadings* readings = nullptr);
 int32_t getAcrString(AcrImages* images, int32_t x, int32_t y, const AcrCorners* corners,
-                     const AcrLocations* locations, AcrString* strip, double inkScale = 1.0);
+                     const AcrLocations* locations, AcrString* strip, double inkScale = 1.0,
+                     AcrCellReadings* readings = nullptr);
 int32_t sortAcrStrings(AcrStrings* numberStrips, AcrStrings* answerStrips, const AcrCorners* corners,
                        const AcrLocations* locations);
 // Finds, reads and orders every strip; a strip whose cells cannot be told keeps marks kAcrUnreadable.
+// The strips are judged once more when all are read, against the card's own marks (acrMarkLevel).
 int32_t getAcrStrings(AcrImages* images, const AcrCorners* corners, const AcrLocations* locations,
                       AcrStrings* numberStrips, AcrStrings* answerStrips);
 
