@@ -14,6 +14,8 @@ class Label;
 class ResultCell : public ui::TableViewCell {
 public:
     static constexpr const char* kIdentifier = "ResultCellIdentifier";
+    // How far a long book name may shrink before its end is cut.
+    static constexpr double kNameShrinkFloor = 0.5;
     ResultCell();
 
     ui::ImageView& tagImageView() { return *tagImageView_; }

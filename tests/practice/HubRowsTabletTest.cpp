@@ -38,12 +38,12 @@ std::shared_ptr<ui::TableViewCell> websiteRow()
 }
 
 // The first lesson's follow-read result, uploaded.
-std::shared_ptr<ResultCell> scoreRow()
+std::shared_ptr<ResultCell> scoreRow(const std::string& bookName = "英语三年级上册")
 {
     auto cell = std::make_shared<ResultCell>();
     Result result;
     result.resultType = Result::FollowRead;
-    result.bookName = "英语三年级上册";
+    result.bookName = bookName;
     result.lessonName = "Unit 2 Colours";
     result.totalScore = 100;
     result.isResultUpload = true;
@@ -141,6 +141,34 @@ TEST(HubRowsTabletTest, TheScoreCaptionStandsLevelWithTheScore)
         EXPECT_LE(upload.frame().minX() + ui::FontMetrics::shared().widthOf("分数:", upload.font()),
                   cell->scoreLabel().frame().midX() - ui::FontMetrics::shared().widthOf("100", cell->scoreLabel().font()) / 2)
             << "the caption before the score, not under it";
+    }
+}
+
+// A real book's name, with edition, grade, term and kind, takes the row's free width up to the score's caption:
+// on a tablet it stands whole in a type still larger than the phone's; on a phone it shrinks first, cut only
+// below half its type.
+TEST(HubRowsTabletTest, ALongBookNameTakesTheRowsFreeWidthAndShrinksBeforeItIsCut)
+{
+    const std::string name = "人教版PEP小学英语三年级上册听力";
+    for (const ui::Device& device : {ui::Device::phone320x568(), ui::Device::tablet768x1024()}) {
+        SCOPED_TRACE(device.pixelSizeName());
+        DeviceScope scope(device);
+        const auto cell = scoreRow(name);
+        const ui::Label& book = cell->bookNameLabel();
+        const ui::Rect caption = cell->uploadLabel().frame();
+        EXPECT_LE(book.frame().maxX(), caption.minX()) << "clear of \"分数:\"";
+        EXPECT_GE(book.frame().maxX(), caption.minX() - 10) << "up to the caption";
+        EXPECT_GE(cell->scoreBackground().frame().maxX(), device.screenSize().width - 20) << "the score at the right";
+        const ui::Font shown = book.effectiveFont();
+        const ui::FontMetrics& metrics = ui::FontMetrics::shared();
+        if (metrics.widthOf(name, book.font()) > book.frame().width()) {
+            EXPECT_LT(shown.size, book.font().size) << "a name too long for the line shrinks";
+        }
+        EXPECT_GE(shown.size, book.font().size * ResultCell::kNameShrinkFloor);
+        if (device.isTablet()) {
+            EXPECT_LE(metrics.widthOf(name, shown), book.frame().width()) << "whole on a tablet";
+            EXPECT_GT(shown.size, 17) << "larger than the phone's type";
+        }
     }
 }
 
