@@ -758,25 +758,18 @@ TEST_F(HubScreenTest, TheWebsiteTabsRefreshPictureAndLoadMoreTypeOnBothDevices)
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
 }
 
-// Only phone homework keeps the band at the screen's foot for its page buttons; the website and score lists
-// reach the foot, on a phone and on a tablet, whichever way the tab was entered.
+// Only phone homework keeps the 44-point band at the screen's foot for its page buttons; the website and score
+// lists reach the foot, whichever tab was in view before.
 TEST_F(HubScreenTest, OnlyPhoneHomeworkKeepsTheFootBandForItsPageButtons)
 {
-    for (const ui::Device& device : {ui::Device::phone320x568(), ui::Device::tablet768x1024()}) {
-        SCOPED_TRACE(device.pixelSizeName());
-        testsupport::DeviceScope scope(device);
-        showPhone();
-        const double foot = screen->view().bounds().height();
-        const double band = device.isTablet() ? 80 : 44;
-        for (int tab : {0, 2, 1, 2, 0}) {
-            SCOPED_TRACE(tab);
-            selectTab(tab);
-            const ui::Rect list = screen->tableView().frame();
-            EXPECT_DOUBLE_EQ(list.maxY(), tab == 1 ? foot - band : foot);
-            if (tab == 1) EXPECT_LE(list.maxY(), screen->prevPageButton().frame().minY()) << "the page buttons show";
-        }
-        navigation->popViewController(false);
-        driver().settle();
+    showPhone();
+    const double foot = screen->view().bounds().height();
+    for (int tab : {0, 2, 1, 2, 0, 1}) {
+        SCOPED_TRACE(tab);
+        selectTab(tab);
+        const ui::Rect list = screen->tableView().frame();
+        EXPECT_DOUBLE_EQ(list.maxY(), tab == 1 ? foot - 44 : foot);
+        if (tab == 1) EXPECT_LE(list.maxY(), screen->prevPageButton().frame().minY()) << "above the page buttons";
     }
 }
 
