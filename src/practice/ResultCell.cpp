@@ -31,10 +31,9 @@ ResultCell::ResultCell()
     else
         layOutForPhone();
     bookNameLabel_->setTextColor(ui::Color::black());
-    // A long book name (edition, grade and term) shrinks to fit its line before its end is cut.
-    bookNameLabel_->setAdjustsFontSizeToFitWidth(true);
-    bookNameLabel_->setMinimumScaleFactor(kNameShrinkFloor);
     bookNameLabel_->setLineBreakMode(ui::LineBreakMode::TruncatingTail);
+    nameLine_ = bookNameLabel_->frame();
+    nameFont_ = bookNameLabel_->font();
     lessonNameLabel_->setTextColor(ui::Color::rgb(48, 48, 48));
     timeLabel_->setTextColor(ui::Color::gray());
     tagImageView_->setUserInteractionEnabled(true);
@@ -82,4 +81,21 @@ void ResultCell::layOutForTablet()
     uploadLabel_->setFont(ui::Font::system(20));
     uploadLabel_->setFrame(uploadFrame(568, 200, *scoreLabel_, uploadLabel_->font()));
     line_->setFrame({0, 129, 768, 1});
+}
+
+void ResultCell::setBookName(const std::string& name)
+{
+    // A long name (edition, grade, term and kind) shrinks on its line; one too long for that takes two lines
+    // of the shrunk type, centred on the line's middle, and only then is its end cut.
+    ui::Label& label = *bookNameLabel_;
+    const ui::FontMetrics& metrics = ui::FontMetrics::shared();
+    const ui::Font small = nameFont_.withSize(nameFont_.size * kNameShrinkFloor);
+    label.setText(name);
+    const bool oneLine = metrics.widthOf(name, small) <= nameLine_.width();
+    label.setNumberOfLines(oneLine ? 1 : 2);
+    label.setAdjustsFontSizeToFitWidth(oneLine);
+    label.setMinimumScaleFactor(kNameShrinkFloor);
+    label.setFont(oneLine ? nameFont_ : small);
+    const double height = oneLine ? nameLine_.height() : 2 * metrics.lineHeight(small);
+    label.setFrame({nameLine_.minX(), std::max(0.0, nameLine_.midY() - height / 2), nameLine_.width(), height});
 }

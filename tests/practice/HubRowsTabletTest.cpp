@@ -144,31 +144,43 @@ TEST(HubRowsTabletTest, TheScoreCaptionStandsLevelWithTheScore)
     }
 }
 
-// A real book's name, with edition, grade, term and kind, takes the row's free width up to the score's caption:
-// on a tablet it stands whole in a type still larger than the phone's; on a phone it shrinks first, cut only
-// below half its type.
-TEST(HubRowsTabletTest, ALongBookNameTakesTheRowsFreeWidthAndShrinksBeforeItIsCut)
+// Book names short and long take the row's free width up to the score's caption: a short one in the row's
+// type, a real book's name with edition, grade, term and kind shrunk on its line or on two lines, whole on either
+// device; only a name too long for two lines is cut.
+TEST(HubRowsTabletTest, ABookNameTakesTheRowsFreeWidthAndShrinksOrWrapsBeforeItIsCut)
 {
-    const std::string name = "人教版PEP小学英语三年级上册听力";
+    struct Name {
+        std::string text;
+        bool whole;
+    };
+    const Name names[] = {{"英语三年级上册", true},
+                          {"人教版PEP小学英语三年级上册听力", true},
+                          {"外研版（三年级起点）小学英语三年级上册同步听力与口语练习册配套录音", false}};
+    const ui::FontMetrics& metrics = ui::FontMetrics::shared();
     for (const ui::Device& device : {ui::Device::phone320x568(), ui::Device::tablet768x1024()}) {
-        SCOPED_TRACE(device.pixelSizeName());
         DeviceScope scope(device);
-        const auto cell = scoreRow(name);
-        const ui::Label& book = cell->bookNameLabel();
-        const ui::Rect caption = cell->uploadLabel().frame();
-        EXPECT_LE(book.frame().maxX(), caption.minX()) << "clear of \"分数:\"";
-        EXPECT_GE(book.frame().maxX(), caption.minX() - 10) << "up to the caption";
-        EXPECT_GE(cell->scoreBackground().frame().maxX(), device.screenSize().width - 20) << "the score at the right";
-        const ui::Font shown = book.effectiveFont();
-        const ui::FontMetrics& metrics = ui::FontMetrics::shared();
-        if (metrics.widthOf(name, book.font()) > book.frame().width()) {
-            EXPECT_LT(shown.size, book.font().size) << "a name too long for the line shrinks";
+        const double rowType = scoreRow()->bookNameLabel().font().size;
+        for (const Name& name : names) {
+            SCOPED_TRACE(name.text + " on " + device.pixelSizeName());
+            const auto cell = scoreRow(name.text);
+            const ui::Label& book = cell->bookNameLabel();
+            const ui::Rect caption = cell->uploadLabel().frame();
+            EXPECT_LE(book.frame().maxX(), caption.minX()) << "clear of \"分数:\"";
+            EXPECT_GE(book.frame().maxX(), caption.minX() - 10) << "up to the caption";
+            EXPECT_GE(cell->scoreBackground().frame().maxX(), device.screenSize().width - 20) << "the score at the right";
+            EXPECT_GE(book.frame().minY(), 0);
+            EXPECT_LE(book.frame().maxY(), cell->lessonNameLabel().frame().midY()) << "clear of the lesson's name";
+            const ui::Font shown = book.effectiveFont();
+            EXPECT_GE(shown.size, rowType * ResultCell::kNameShrinkFloor - 0.01);
+            const bool fitsOneLine = metrics.widthOf(name.text, shown) <= book.frame().width();
+            const auto lines = metrics.breakLines(name.text, shown, book.frame().width()).size();
+            if (name.whole) EXPECT_TRUE(fitsOneLine || (book.numberOfLines() == 2 && lines <= 2)) << "shown whole";
+            if (!fitsOneLine) {
+                EXPECT_EQ(book.numberOfLines(), 2) << "wrapped before it is cut";
+                EXPECT_GE(book.frame().height(), 2 * metrics.lineHeight(shown) - 0.01);
+            }
         }
-        EXPECT_GE(shown.size, book.font().size * ResultCell::kNameShrinkFloor);
-        if (device.isTablet()) {
-            EXPECT_LE(metrics.widthOf(name, shown), book.frame().width()) << "whole on a tablet";
-            EXPECT_GT(shown.size, 17) << "larger than the phone's type";
-        }
+        EXPECT_DOUBLE_EQ(scoreRow()->bookNameLabel().effectiveFont().size, rowType) << "a short name keeps the type";
     }
 }
 
