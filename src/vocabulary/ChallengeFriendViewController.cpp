@@ -145,9 +145,11 @@ void ChallengeFriendViewController::layoutButtons()
         button->setTitleColor(ui::Color::black());
         button->titleLabel().setTextAlignment(ui::TextAlignment::Left);
         button->titleEdgeInsets.left = 10;
+        // A tablet's larger boxes come from pictures of two pixels a point, so they stay sharp.
         const double box = ui::KitTypeSizes::pick(20, 30);
-        button->setImage(ui::Image::named("unchecked", {box, box}));
-        button->setImage(ui::Image::named("checked", {box, box}), ui::Selected);
+        const std::string pictures = ScreenHelpers::isTablet() ? "_ipad" : "";
+        button->setImage(ui::Image::named("unchecked" + pictures, {box, box}));
+        button->setImage(ui::Image::named("checked" + pictures, {box, box}), ui::Selected);
         // The boxes stand one under another at the cells' left whatever the names' lengths: the content ends
         // where box and name do, so the pair the button centres in it starts at the cell's left edge.
         const double pair = box + button->titleEdgeInsets.left + ui::FontMetrics::shared().widthOf(name, font) + 1;

@@ -4,6 +4,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/FontMetrics.h"
+#include "platform/ui/ImageCatalog.h"
 #include "platform/ui/Hint.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/evkit/CircularProgress.h"
@@ -267,8 +268,10 @@ TEST_F(FriendPickerTest, ATabletSetsNamesAndSendButtonInItsSizesUnderTheGrid)
         EXPECT_DOUBLE_EQ(button.contentEdgeInsets.left, 0);
         EXPECT_NEAR(button.frame().width() - button.contentEdgeInsets.right, 30 + 10 + name + 1, 0.01);
         ASSERT_TRUE(friendButton(i).image(ui::Normal));
-        EXPECT_EQ(friendButton(i).image(ui::Normal)->size, (ui::Size{30, 30}));
-        EXPECT_EQ(friendButton(i).image(ui::Selected)->size, (ui::Size{30, 30}));
+        EXPECT_EQ(*friendButton(i).image(ui::Normal), ui::Image::named("unchecked_ipad", {30, 30}));
+        EXPECT_EQ(*friendButton(i).image(ui::Selected), ui::Image::named("checked_ipad", {30, 30}));
+        EXPECT_EQ(ui::ImageCatalog::shared().sizeOf(ui::Image::named("checked_ipad")), (ui::Size{60, 60}))
+            << "two pixels a point";
     }
     const ui::Rect send = picker->addChallenge().frame(), list = picker->myView().frame();
     EXPECT_GE(send.minY(), list.minY() + picker->myView().contentSize().height) << "under the grid's rows";
