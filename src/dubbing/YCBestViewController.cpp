@@ -33,11 +33,12 @@ void YCBestViewController::loadView()
     movieView_ = std::make_shared<ui::MovieView>(root->bounds());
     movieView_->setName("movieView");
     root->addSubview(movieView_);
-    // The player's own control: its done button, shown on the picture once playing (larger on a tablet).
+    // The player's own control: its done button, shown on the picture once playing (larger on a tablet), in the
+    // middle of the title bar's height.
     using ui::KitTypeSizes;
     const ui::Size done{KitTypeSizes::pick(60, 86), KitTypeSizes::pick(32, 46)};
     doneButton_ = std::make_shared<ui::Button>(
-        ui::Rect{w - done.width - KitTypeSizes::pick(10, 14), top - done.height - KitTypeSizes::pick(8, 12), done.width, done.height});
+        ui::Rect{w - done.width - KitTypeSizes::pick(10, 14), (top - done.height) / 2, done.width, done.height});
     doneButton_->setName("doneButton");
     doneButton_->setTitle("完成");
     doneButton_->titleLabel().setFont(ui::Font::system(KitTypeSizes::pick(18, 24)));

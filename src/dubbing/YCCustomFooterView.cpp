@@ -8,8 +8,7 @@ YCCustomFooterView::YCCustomFooterView(double width, std::function<void()> loadM
     setName(kIdentifier);
     loadMoreBtn_ = YCGalleryViews::loadMoreButton({(width - 240) / 2, 8, 240, 44}, std::move(loadMore));
     loadMoreBtn_->setName("loadMoreButton");
-    loadMoreBtn_->setBackgroundImage(ui::Image::named("yc_filemVoice_loadmoreBg_iPad"));
-    loadMoreBtn_->setBackgroundImage(ui::Image::named("yc_filemVoice_loadmoreOff_iPad"), ui::Disabled);
+    YCGalleryViews::setLoadMorePictures(*loadMoreBtn_, "yc_filemVoice_loadmoreBg_iPad", "yc_filemVoice_loadmoreOff_iPad");
     addSubview(loadMoreBtn_);
     setThereIsMore(true);
 }

@@ -12,8 +12,9 @@ YCFilmVoiceTableViewCell::YCFilmVoiceTableViewCell() : ui::TableViewCell(ui::Tab
 
 void YCFilmVoiceTableViewCell::setContent(const std::string& picture, const std::string& title, double height)
 {
-    // The banner keeps the phone's shape (300 by 128 points on a 144-point row), centred across the row.
-    const double banner = (height - 16) * 300 / 128;
+    // The banner keeps its picture's own shape (the pictures are 600 by 270), as high as the row less 8 points
+    // above and below, centred across the row.
+    const double banner = (height - 16) * kPictureShape;
     const double w = bounds().size.width > 0 ? bounds().size.width : banner + 20;
     const double left = (w - banner) / 2;
     setName(picture);

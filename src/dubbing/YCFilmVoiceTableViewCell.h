@@ -11,6 +11,8 @@
 class YCFilmVoiceTableViewCell : public ui::TableViewCell {
 public:
     static constexpr const char* kIdentifier = "YCFilmVoiceTableViewCell";
+    // Width over height of the banner pictures (600 by 270).
+    static constexpr double kPictureShape = 600.0 / 270;
 
     YCFilmVoiceTableViewCell();
 

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-double YCGalleryViews::titleHeight() { return ScreenHelpers::isTablet() ? 80 : 64; }
+double YCGalleryViews::titleHeight() { return ScreenHelpers::isTablet() ? 56 : 44; }
 
 std::shared_ptr<ui::ProgressHUD> YCGalleryViews::showLoading(const std::string& text)
 {
@@ -86,15 +86,27 @@ ui::CollectionViewFlowLayout YCGalleryViews::tileGrid(double width, ui::Size til
     return grid;
 }
 
+ui::Image YCGalleryViews::pill(const std::string& picture, double height)
+{
+    // The pictures are four times as wide as high; their ends are half circles of half the height.
+    return ui::Image::named(picture, {4 * height, height}).resizable({0, height / 2, 0, height / 2});
+}
+
+void YCGalleryViews::setLoadMorePictures(ui::Button& button, const std::string& on, const std::string& off)
+{
+    const double height = button.frame().height();
+    button.setBackgroundImage(pill(on, height));
+    button.setBackgroundImage(pill(off, height), ui::Disabled);
+}
+
 std::shared_ptr<ui::Button> YCGalleryViews::loadMoreButton(ui::Rect frame, std::function<void()> action)
 {
     auto button = std::make_shared<ui::Button>(frame);
     button->setTitle("加载更多");
     button->setTitleColor(ui::Color::whiteColor());
-    button->setBackgroundImage(ui::Image::named("yc_filemVoice_loadmoreBg"));
     // Switched off ("没有更多了") it turns grey with a dark title: faded white on the pink would not read.
     button->setTitleColor(ui::Color::rgb(80, 80, 80), ui::Disabled);
-    button->setBackgroundImage(ui::Image::named("yc_filemVoice_loadmoreOff"), ui::Disabled);
+    setLoadMorePictures(*button, "yc_filemVoice_loadmoreBg", "yc_filemVoice_loadmoreOff");
     button->addTarget([action = std::move(action)](ui::Control&) { action(); }, ui::TouchUpInside);
     return button;
 }

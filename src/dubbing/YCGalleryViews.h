@@ -23,10 +23,10 @@ class YCTitleHeadView;
 // area and the cover address of a row.
 class YCGalleryViews {
 public:
-    // The title bar of the gallery's screens (with the status area above it).
+    // The title bar of every gallery screen, its lists, cards, work page and share screens alike: 44 points
+    // on a phone, 56 on a tablet.
     static double titleHeight();
-    // The loading panel with `text` over the topmost window, below its top 64 points (80 on tablets); no window
-    // moves.
+    // The loading panel with `text` over the topmost window, below the title bar; no window moves.
     static std::shared_ptr<ui::ProgressHUD> showLoading(const std::string& text);
     static void hide(std::shared_ptr<ui::ProgressHUD>& hud);
     // The large cover of a cover address: "_big" before its first ".jpg" (unchanged without one).
@@ -51,4 +51,8 @@ public:
     static ui::CollectionViewFlowLayout tileGrid(double width, ui::Size tile);
     // A white-titled button on "yc_filemVoice_loadmoreBg" ("加载更多" until retitled) calling `action`.
     static std::shared_ptr<ui::Button> loadMoreButton(ui::Rect frame, std::function<void()> action);
+    // A load-more button's pictures, on and off: pills as high as the button whose round ends keep their shape
+    // whatever its width (the middle stretches).
+    static void setLoadMorePictures(ui::Button& button, const std::string& on, const std::string& off);
+    static ui::Image pill(const std::string& picture, double height);
 };

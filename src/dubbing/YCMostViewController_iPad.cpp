@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double kTitleHeight = 60;
 constexpr double kSegmentArea = 50;
 
 std::shared_ptr<ui::Button> titleButton(ui::View& bar, ui::Rect frame, const char* name, const char* picture)
@@ -42,11 +41,11 @@ void YCMostViewController_iPad::loadView()
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, w, screen.height});
     root->setBackgroundColor(ui::Color::rgb(240, 240, 240));
     buildTitleBar(*root, w);
-    const double segment = viewType() == 0 ? kSegmentArea : 0;
-    segmentView_ = YCGalleryViews::topTenSegments({w / 4, kTitleHeight + 8, w / 2, 34});
+    const double segment = viewType() == 0 ? kSegmentArea : 0, title = YCGalleryViews::titleHeight();
+    segmentView_ = YCGalleryViews::topTenSegments({w / 4, title + 8, w / 2, 34});
     segmentView_->setHidden(viewType() != 0);
     root->addSubview(segmentView_);
-    const ui::Rect listFrame{0, kTitleHeight + segment, w, screen.height - kTitleHeight - segment};
+    const ui::Rect listFrame{0, title + segment, w, screen.height - title - segment};
     nullDataView_ = std::make_shared<YCNullDataView>(listFrame);
     nullDataView_->setHidden(true);
     root->addSubview(nullDataView_);
@@ -60,17 +59,20 @@ void YCMostViewController_iPad::loadView()
 
 void YCMostViewController_iPad::buildTitleBar(ui::View& root, double width)
 {
-    titleHeadView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, width, kTitleHeight});
+    // The gallery's one bar height, its 44-point buttons and 40-point title standing in its middle.
+    const double height = YCGalleryViews::titleHeight();
+    titleHeadView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, width, height});
+    titleHeadView_->setName("titleHeadView");
     titleHeadView_->setImage(ui::Image::named("Title.png"));
     titleHeadView_->setUserInteractionEnabled(true);
     root.addSubview(titleHeadView_);
-    titleLabel_ = YCGalleryViews::label(*titleHeadView_, {width / 4, 10, width / 2, 40}, 24,
+    titleLabel_ = YCGalleryViews::label(*titleHeadView_, {width / 4, (height - 40) / 2, width / 2, 40}, 24,
                                         ui::Color::whiteColor());
     titleLabel_->setFont(ui::Font::boldSystem(24));
     titleLabel_->setTextAlignment(ui::TextAlignment::Center);
     titleLabel_->setText(headerString_);
-    backButton_ = titleButton(*titleHeadView_, {10, 8, 44, 44}, "back", "fanhui.png");
-    refreshButton_ = titleButton(*titleHeadView_, {width - 54, 8, 44, 44}, "refresh", "yc_filemVoice_refresh.png");
+    backButton_ = titleButton(*titleHeadView_, {10, (height - 44) / 2, 44, 44}, "back", "fanhui.png");
+    refreshButton_ = titleButton(*titleHeadView_, {width - 54, (height - 44) / 2, 44, 44}, "refresh", "yc_filemVoice_refresh.png");
 }
 
 void YCMostViewController_iPad::viewDidLoad()

@@ -40,8 +40,9 @@ YCWorkComments::YCWorkComments(YCFilmVoiceDetailViews& views, Page page) : views
 void YCWorkComments::attach(ui::View& root)
 {
     const ui::Size screen = ui::Device::current().screenSize();
-    const double top = ScreenHelpers::isTablet() ? 410 : 220;
-    // The panel ends where the page's visible area does.
+    // The panel starts at the counts row, below the film's picture and its name (220 points down on a phone),
+    // and ends where the page's visible area does.
+    const double top = views_.starRatingView->frame().minY();
     commentView_ = YCFilmVoiceCommentView::create({0, top, screen.width, views_.scrollView->frame().height() - top});
     views_.contentView->addSubview(commentView_);
     commentView_->shouldReturnBlock = [this](const std::string& text) { sendComment(text); };

@@ -101,10 +101,18 @@ bool YCPaperListViewController::isConfirmShown() const
 
 void YCPaperListViewController::showConfirm(bool shown)
 {
-    if (shown)
-        view().bringSubviewToFront(confirm_.get());
-    else
+    if (!shown) {
         view().sendSubviewToBack(confirm_.get());
+        return;
+    }
+    dismissStartHint();
+    view().bringSubviewToFront(confirm_.get());
+}
+
+void YCPaperListViewController::dismissStartHint()
+{
+    if (auto shown = startHint_.lock()) shown->removeFromSuperview();
+    startHint_.reset();
 }
 
 void YCPaperListViewController::showHud(const std::string& text)
@@ -275,7 +283,7 @@ void YCPaperListViewController::downloadTapped(ui::IndexPath path)
             ui::AlertView::make("提示", "下载失败，请检查网络。", "确定")->show();
             return;
         }
-        hint("开始下载");
+        screen->startHint_ = ui::Hint::show("开始下载");
         screen->downLoadIndex_ = path;
         screen->loadExamUrl(path);
     });
@@ -353,6 +361,7 @@ void YCPaperListViewController::downloadFinished(const fs::path& part, const std
     partFile_.clear();
     isDownloading_ = false;
     alertForProgress_ = 1;
+    dismissStartHint();
     reloadCurrentRow();
 }
 
@@ -365,6 +374,7 @@ void YCPaperListViewController::downloadFailed()
 
 void YCPaperListViewController::requestCancel()
 {
+    dismissStartHint();
     if (download_) download_->cancel();
     download_.reset();
     std::error_code error;

@@ -21,6 +21,7 @@ namespace net {
 class FileDownload;
 }
 namespace ui {
+class Hint;
 class ProgressHUD;
 class TableView;
 } // namespace ui
@@ -98,6 +99,8 @@ private:
     void parserExamWithIndexPath(ui::IndexPath path);
     void confirmDone(const ui::UserInfo& userInfo);
     void showConfirm(bool shown);
+    // Takes "开始下载" off the screen: it gives way to the question that follows and never outlives its download.
+    void dismissStartHint();
     void leave();
 
     Parameter parameter_;
@@ -114,4 +117,5 @@ private:
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<YCConfirmTestView> confirm_;
     std::shared_ptr<ui::ProgressHUD> hud_;
+    std::weak_ptr<ui::Hint> startHint_;
 };

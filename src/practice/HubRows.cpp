@@ -171,7 +171,7 @@ ui::Size HubRows::requirementSize(const std::string& content)
 
 void HubRows::fillResult(ResultCell& cell, const Result& result, const nlohmann::json& scoreList)
 {
-    cell.bookNameLabel().setText(result.bookName);
+    cell.setBookName(result.bookName);
     cell.lessonNameLabel().setText(result.lessonName);
     cell.timeLabel().setText(result.timeString());
     const std::string picture = tagPicture(result);

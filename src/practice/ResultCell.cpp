@@ -32,6 +32,8 @@ ResultCell::ResultCell()
         layOutForPhone();
     bookNameLabel_->setTextColor(ui::Color::black());
     bookNameLabel_->setLineBreakMode(ui::LineBreakMode::TruncatingTail);
+    nameLine_ = bookNameLabel_->frame();
+    nameFont_ = bookNameLabel_->font();
     lessonNameLabel_->setTextColor(ui::Color::rgb(48, 48, 48));
     timeLabel_->setTextColor(ui::Color::gray());
     tagImageView_->setUserInteractionEnabled(true);
@@ -46,36 +48,54 @@ ResultCell::ResultCell()
 void ResultCell::layOutForPhone()
 {
     tagImageView_->setFrame({10, 25, 40, 15});
-    // The texts end short of the score column (from 180), so the caption "分数:" never touches them.
-    bookNameLabel_->setFrame({60, 8, 114, 22});
+    // The score column stands at the row's right end; the texts take the width up to its caption "分数:"
+    // (from 200) and never touch it.
+    bookNameLabel_->setFrame({60, 8, 134, 22});
     bookNameLabel_->setFont(ui::Font::boldSystem(17));
-    lessonNameLabel_->setFrame({60, 32, 114, 18});
+    lessonNameLabel_->setFrame({60, 32, 134, 18});
     lessonNameLabel_->setFont(ui::Font::system(14));
-    timeLabel_->setFrame({60, 54, 114, 16});
+    timeLabel_->setFrame({60, 54, 134, 16});
     timeLabel_->setFont(ui::Font::system(12));
-    scoreBackground_->setFrame({210, 4, 80, 70});
-    scoreLabel_->setFrame({210, 4, 80, 24});
+    scoreBackground_->setFrame({230, 4, 80, 70});
+    scoreLabel_->setFrame({230, 4, 80, 24});
     scoreLabel_->setFont(ui::Font::boldSystem(20));
     uploadLabel_->setFont(ui::Font::system(10));
-    uploadLabel_->setFrame(uploadFrame(180, 140, *scoreLabel_, uploadLabel_->font()));
+    uploadLabel_->setFrame(uploadFrame(200, 120, *scoreLabel_, uploadLabel_->font()));
     line_->setFrame({0, 79, 320, 1});
 }
 
-// The tablet's 130-point row across 768 points: the names have the room up to the score column, which stands
-// round x 500 with its caption just before the score.
+// The tablet's 130-point row across 768 points: the score column stands at the row's right end, 20 points in,
+// with its caption just before the score; the names have all the room up to the caption.
 void ResultCell::layOutForTablet()
 {
     tagImageView_->setFrame({20, 50, 80, 30});
-    bookNameLabel_->setFrame({120, 10, 270, 42});
+    bookNameLabel_->setFrame({120, 10, 440, 42});
     bookNameLabel_->setFont(ui::Font::boldSystem(34));
-    lessonNameLabel_->setFrame({120, 54, 270, 34});
+    lessonNameLabel_->setFrame({120, 54, 440, 34});
     lessonNameLabel_->setFont(ui::Font::system(28));
-    timeLabel_->setFrame({120, 90, 270, 30});
+    timeLabel_->setFrame({120, 90, 440, 30});
     timeLabel_->setFont(ui::Font::system(24));
-    scoreBackground_->setFrame({420, 6, 160, 100});
-    scoreLabel_->setFrame({420, 12, 160, 48});
+    scoreBackground_->setFrame({588, 6, 160, 100});
+    scoreLabel_->setFrame({588, 12, 160, 48});
     scoreLabel_->setFont(ui::Font::boldSystem(40));
     uploadLabel_->setFont(ui::Font::system(20));
-    uploadLabel_->setFrame(uploadFrame(400, 200, *scoreLabel_, uploadLabel_->font()));
+    uploadLabel_->setFrame(uploadFrame(568, 200, *scoreLabel_, uploadLabel_->font()));
     line_->setFrame({0, 129, 768, 1});
+}
+
+void ResultCell::setBookName(const std::string& name)
+{
+    // A long name (edition, grade, term and kind) shrinks on its line; one too long for that takes two lines
+    // of the shrunk type, centred on the line's middle, and only then is its end cut.
+    ui::Label& label = *bookNameLabel_;
+    const ui::FontMetrics& metrics = ui::FontMetrics::shared();
+    const ui::Font small = nameFont_.withSize(nameFont_.size * kNameShrinkFloor);
+    label.setText(name);
+    const bool oneLine = metrics.widthOf(name, small) <= nameLine_.width();
+    label.setNumberOfLines(oneLine ? 1 : 2);
+    label.setAdjustsFontSizeToFitWidth(oneLine);
+    label.setMinimumScaleFactor(kNameShrinkFloor);
+    label.setFont(oneLine ? nameFont_ : small);
+    const double height = oneLine ? nameLine_.height() : 2 * metrics.lineHeight(small);
+    label.setFrame({nameLine_.minX(), std::max(0.0, nameLine_.midY() - height / 2), nameLine_.width(), height});
 }

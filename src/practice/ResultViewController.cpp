@@ -55,6 +55,11 @@ const char* const kJumpFailureCauses =
 
 std::shared_ptr<RequestManager> requests() { return RequestManager::sharedRequestManager(); }
 
+// Where the list starts, under the segment control, and the band at the screen's foot that holds the page
+// buttons of phone homework.
+double listTop() { return ScreenHelpers::isTablet() ? 116 : 90; }
+double pageBand() { return ScreenHelpers::isTablet() ? 80 : 44; }
+
 std::shared_ptr<ui::Button> makeButton(ui::Rect frame, int tag, const std::string& name)
 {
     auto button = std::make_shared<ui::Button>(frame);
@@ -112,7 +117,7 @@ void ResultViewController::loadView()
     const bool pad = ScreenHelpers::isTablet();
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::whiteColor());
-    const double top = pad ? 116 : 90, bottom = pad ? 80 : 44;
+    const double top = listTop(), bottom = pageBand();
     homeworkBGView_ = std::make_shared<ui::ImageView>(ui::Rect{0, top, screen.width, screen.height - top});
     homeworkBGView_->setBackgroundColor(ui::Color::rgb(241, 241, 241));
     table_ = std::make_shared<ui::TableView>(ui::Rect{0, top, screen.width, screen.height - top - bottom});
@@ -273,6 +278,14 @@ void ResultViewController::hideFooter()
     if (ui::View* footer = table_->tableFooterView()) footer->setHidden(true);
 }
 
+void ResultViewController::fitListToTab()
+{
+    // Only phone homework pages with the buttons of the foot band; the other tabs' lists reach the screen's foot.
+    const ui::Rect bounds = view().bounds();
+    const double foot = showType_ == PhoneHomework ? pageBand() : 0;
+    table_->setFrame({0, listTop(), bounds.width(), bounds.height() - listTop() - foot});
+}
+
 // ---------------------------------------------------------------------------------------------- actions
 
 void ResultViewController::backAction()
@@ -332,6 +345,7 @@ void ResultViewController::showWebsiteTab(bool fromSegment)
         showType_ = WebsiteHomework;
         showTabPictures(fromSegment);
     }
+    fitListToTab();
     reload();
 }
 
@@ -349,6 +363,7 @@ void ResultViewController::showPhoneTab(bool fromSegment)
             refreshAction();
         }
     }
+    fitListToTab();
     hideFooter();
 }
 
@@ -365,6 +380,7 @@ void ResultViewController::showScoresTab(bool fromSegment, bool withoutSender)
     refreshButton_->setHidden(true);
     prevPageButton_->setHidden(true);
     nextPageButton_->setHidden(true);
+    fitListToTab();
     showList();
     reload();
     const bool allUploaded =

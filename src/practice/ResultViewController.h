@@ -132,6 +132,7 @@ private:
     // Asks the server for the scores of every result that has a score id.
     void askScores() override;
     void hideFooter();
+    void fitListToTab();
     void showPageButtons();
     void showList();
     void reload() override;

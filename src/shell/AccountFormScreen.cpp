@@ -68,10 +68,9 @@ void AccountFormScreen::loadView()
             field->setBackgroundColor(ui::Color::whiteColor());
             field->clearButtonMode = ui::TextFieldViewMode::WhileEditing;
             field->font = ui::Font::system(ui::KitTypeSizes::pick(17, 24));
-            if (ScreenHelpers::isTablet()) { // the tablet's taller field keeps its text off the edge
-                field->setLeftView(std::make_shared<ui::View>(ui::Rect{0, 0, 16, frame.size.height}));
-                field->leftViewMode = ui::TextFieldViewMode::Always;
-            }
+            // Typed text and placeholder keep off the white field's edge, as a bordered field's do.
+            field->setLeftView(std::make_shared<ui::View>(ui::Rect{0, 0, 8 * s, frame.size.height}));
+            field->leftViewMode = ui::TextFieldViewMode::Always;
             view = field;
         } else if (control.kind == Control::ButtonKind) {
             auto button = std::make_shared<ui::Button>(frame);

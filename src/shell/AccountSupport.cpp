@@ -11,12 +11,12 @@
 void AccountSupport::loading(ui::ViewController& screen, std::shared_ptr<ui::View>& cover)
 {
     ui::View& root = screen.view();
-    const ui::Rect bounds = root.bounds();
     if (!cover) {
-        cover = std::make_shared<ui::View>(ui::Rect{0, 64, bounds.size.width, bounds.size.height});
+        cover = std::make_shared<ui::View>();
         cover->setName("coverView");
         cover->setHidden(true);
     }
+    cover->setFrame(root.bounds());
     if (cover->superview() != &root) root.addSubview(cover);
     root.bringSubviewToFront(cover.get());
     cover->setHidden(false);
@@ -61,12 +61,12 @@ void AccountSupport::startOverAtLogin(ui::NavigationController& navigation)
     navigation.setViewControllers({std::make_shared<LoginViewController>()}, true);
 }
 
-void AccountSupport::BarKeeper::appear(ui::ViewController& screen)
+void AccountSupport::BarKeeper::appear(ui::ViewController& screen, bool barShown)
 {
     auto* navigation = screen.navigationController();
     if (!navigation) return;
     wasHidden_ = navigation->isNavigationBarHidden();
-    navigation->setNavigationBarHidden(false);
+    navigation->setNavigationBarHidden(!barShown);
 }
 
 void AccountSupport::BarKeeper::disappear(ui::ViewController& screen)

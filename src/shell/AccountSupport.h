@@ -21,7 +21,8 @@ public:
     // Seconds a hint of the password and phone screens stays.
     static constexpr double kHintSeconds = 1.0;
 
-    // Shows a cover over `screen`'s view below its top 64 points with a progress HUD on it; `cover` keeps the
+    // Shows a cover over the whole of `screen`'s view, which starts below the navigation bar, so nothing under
+    // it can be touched while the bar's way back still can, with a progress HUD in its middle; `cover` keeps the
     // cover between calls (created on first use).
     static void loading(ui::ViewController& screen, std::shared_ptr<ui::View>& cover);
     // Hides the HUD and the cover.
@@ -44,11 +45,12 @@ public:
     // Ends the account's screens: the stack holds a new login screen alone (which shows without the bar).
     static void startOverAtLogin(ui::NavigationController& navigation);
 
-    // Shows the navigation bar (whose items carry the way back) while an account screen is in view, and gives
-    // the screens below (the login screen, the main container) the bar state they had.
+    // Shows the navigation bar (whose items carry the way back) while an account screen is in view, or hides it
+    // for a screen with a title bar of its own, and gives the screens below (the login screen, the main
+    // container) the bar state they had.
     class BarKeeper {
     public:
-        void appear(ui::ViewController& screen);
+        void appear(ui::ViewController& screen, bool barShown = true);
         void disappear(ui::ViewController& screen);
 
     private:

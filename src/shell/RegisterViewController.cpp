@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/CheckMoblieNo.h"
 #include "core/DataSource.h"
+#include "core/PictureTitleBar.h"
 #include "core/QuickLoginParam.h"
 #include "core/ReplyValue.h"
 #include "core/ScreenHelpers.h"
@@ -12,7 +13,6 @@
 #include "platform/foundation/Configuration.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
@@ -95,6 +95,7 @@ std::shared_ptr<RegisterViewController> RegisterViewController::self()
 
 ui::TableView& RegisterViewController::tableView() { return view(), *tableView_; }
 ui::Button& RegisterViewController::registerBtn() { return view(), *registerBtn_; }
+PictureTitleBar& RegisterViewController::titleBar() { return view(), *titleBar_; }
 ui::ActivityIndicatorView& RegisterViewController::activityIndicator() { return view(), *activityIndicator_; }
 
 ui::TextField* RegisterViewController::fieldWithTag(int tag) const
@@ -106,10 +107,19 @@ ui::TextField* RegisterViewController::fieldWithTag(int tag) const
 void RegisterViewController::loadView()
 {
     const ui::Size screen = ui::Device::current().screenSize();
-    // Below the status and navigation bars, which carry the title and the way back.
-    const double top = ScreenHelpers::isTablet() ? 84 : 64;
+    // The screen's own title bar, "Title.png" with the back button "fanhui.png", and the form below it.
+    const double top = ScreenHelpers::isTablet() ? 60 : 44;
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width, screen.height});
     root->setBackgroundColor(ui::Color::white(219 / 255.0));
+    std::weak_ptr<RegisterViewController> weak = self();
+    titleBar_ = std::make_shared<PictureTitleBar>(
+        ui::Rect{0, 0, screen.width, top},
+        PictureTitleBar::Style{"Title.png", "fanhui.png", ui::Font::boldSystem(ScreenHelpers::isTablet() ? 32 : 20)},
+        [weak] {
+            if (auto me = weak.lock()) me->backButtonClick();
+        });
+    titleBar_->titleLabel().setText("快速注册");
+    root->addSubview(titleBar_);
     tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, top, screen.width, screen.height - top});
     tableView_->setName("tableView");
     tableView_->setBackgroundColor(ui::Color::clear());
@@ -140,9 +150,6 @@ void RegisterViewController::viewDidLoad()
 {
     setTitle("快速注册");
     std::weak_ptr<RegisterViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withImage(ui::Image::named("fanhui.png"), [weak](ui::BarButtonItem&) {
-        if (auto screen = weak.lock()) screen->backButtonClick();
-    }));
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
     registerBtn_->addTarget(ui::weakAction(self(), &RegisterViewController::registerBtnClick), ui::TouchUpInside);
@@ -156,7 +163,7 @@ void RegisterViewController::viewDidLoad()
 
 void RegisterViewController::viewWillAppear(bool)
 {
-    bar_.appear(*this);
+    bar_.appear(*this, false);
     RequestManager::sharedRequestManager()->addDelegate(self());
 }
 

@@ -18,6 +18,7 @@ class Button;
 class TableView;
 class TextField;
 } // namespace ui
+class PictureTitleBar;
 
 // The quick-registration form: phone number, user name and a password typed twice, checked on the device and
 // sent to the registration school (request 59). A new account becomes the current one and the success page
@@ -37,6 +38,7 @@ public:
 
     ui::TableView& tableView();
     ui::Button& registerBtn();
+    PictureTitleBar& titleBar();
     ui::ActivityIndicatorView& activityIndicator();
     // The field of a tag, once its row was built.
     ui::TextField* fieldWithTag(int tag) const;
@@ -87,6 +89,7 @@ private:
 
     // The four fields, made once; a row's cell is built anew each time the table asks and takes its field.
     std::array<std::shared_ptr<ui::TextField>, 4> fields_;
+    std::shared_ptr<PictureTitleBar> titleBar_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::Button> registerBtn_;
     std::shared_ptr<ui::ActivityIndicatorView> activityIndicator_;

@@ -101,7 +101,11 @@ TEST_F(CommentPanelTest, PagesOfSixAndTheFooterButton) { checkPaging(); }
 TEST_F(TabletCommentPanelTest, PagesOfSixAndTheFooterButton)
 {
     checkPaging();
-    EXPECT_DOUBLE_EQ(panel().frame().minY(), 410);
+    // The panel leaves the film's picture and its name whole above it, as on a phone.
+    const YCFilmVoiceDetailViews& views = page->views();
+    EXPECT_GE(panel().frame().minY(), views.filmNameLabel->frame().maxY());
+    EXPECT_GE(panel().frame().minY(), views.filmImageView->frame().maxY());
+    EXPECT_LE(panel().frame().minY(), views.praiseView->frame().minY());
 }
 
 TEST_F(CommentPanelTest, TheCommentButtonSlidesThePanelInAndTheCloseButtonOut)

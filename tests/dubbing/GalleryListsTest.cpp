@@ -4,6 +4,7 @@
 
 #include "dubbing/YCFilmVoiceDetailVC.h"
 #include "dubbing/YCFilmVoiceViewController.h"
+#include "dubbing/YCGalleryViews.h"
 #include "dubbing/YCMostViewController.h"
 #include "dubbing/YCRouterEvents.h"
 #include "dubbing/YCVoiceTableViewCell.h"
@@ -239,7 +240,7 @@ TEST_F(GalleryListsTest, TheShareMenuScrollsTheListAndATapOnACoverOnlyClosesIt)
     auto list = open(2);
     YCVoiceTableViewCell& second = cell(*list, 1);
     // The second row's share button ends 34 points above the bottom of the 568-point screen.
-    const double shareBottom = 64 + YCVoiceTableViewCell::kHeight + 332;
+    const double shareBottom = YCGalleryViews::titleHeight() + YCVoiceTableViewCell::kHeight + 332;
     const double before = shareBottom - 534;
     list->tableView().setContentOffset({0, before});
     driver().settle();

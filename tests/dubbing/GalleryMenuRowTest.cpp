@@ -30,7 +30,7 @@ TEST(GalleryMenuRowTest, TheTitleHoldsAWholeLineOfItsTypeInsideTheRowOnEveryDevi
     }
 }
 
-TEST(GalleryMenuRowTest, TheThreeBannersStandWholeOnTheScreenInThePhonesShape)
+TEST(GalleryMenuRowTest, TheThreeBannersStandWholeOnTheScreenInTheirPicturesShape)
 {
     for (const ui::Device& device : {ui::Device::phone320x568(), ui::Device::tablet768x1024()}) {
         testsupport::DeviceScope scope(device);
@@ -46,7 +46,8 @@ TEST(GalleryMenuRowTest, TheThreeBannersStandWholeOnTheScreenInThePhonesShape)
         EXPECT_GE(banner.origin.x, 0) << device.pixelSizeName();
         EXPECT_LE(banner.origin.x + banner.size.width, screen.width) << device.pixelSizeName();
         EXPECT_NEAR(banner.origin.x, screen.width - banner.origin.x - banner.size.width, 0.01) << "centred";
-        EXPECT_NEAR(banner.size.width / banner.size.height, 300.0 / 128, 0.01) << device.pixelSizeName();
+        // Drawn in the shape of the 600 by 270 picture, neither stretched across nor squeezed.
+        EXPECT_NEAR(banner.size.width / banner.size.height, 600.0 / 270, 0.01) << device.pixelSizeName();
         EXPECT_GE(banner.size.width, screen.width * 0.85) << "the banner uses the width";
     }
 }

@@ -5,12 +5,21 @@
 #include "DubbingScreenTest.h"
 
 #include "dubbing/YCCommentCell.h"
+#include "dubbing/YCFilmVoiceDetailVC.h"
 #include "dubbing/YCFilmVoiceDetailViews.h"
+#include "dubbing/YCFilmVoiceViewController.h"
+#include "dubbing/YCLatestViewController.h"
+#include "dubbing/YCLatestViewController_iPad.h"
+#include "dubbing/YCMostViewController.h"
+#include "dubbing/YCMostViewController_iPad.h"
 #include "dubbing/YCPraiseView.h"
 #include "dubbing/YCSchoolShareVC.h"
 #include "dubbing/YCSelectStudentCell.h"
 #include "dubbing/YCSelectStudentVC.h"
 #include "platform/ui/TextMetrics.h"
+
+#include <functional>
+#include <utility>
 
 namespace dubbingtest {
 namespace gallery_tablet_sizes_test {
@@ -47,6 +56,52 @@ protected:
         return show(share);
     }
 };
+
+// Every screen of the gallery carries the one title bar height, 56 points on a tablet and 44 on a phone: the
+// menu, the lists (cards on a tablet), the work page and the classmate picker, so the bar never jumps between
+// them.
+class GalleryBarsTest : public DubbingScreenTest {
+protected:
+    explicit GalleryBarsTest(const testsupport::ScreenEnvironment::Options& options = {}) : DubbingScreenTest(options) {}
+
+    void expectOneBarHeight()
+    {
+        const bool tablet = ui::Device::current().isTablet();
+        using Make = std::function<std::shared_ptr<ui::ViewController>()>;
+        const std::vector<std::pair<const char*, Make>> screens = {
+            {"menu", [] { return std::make_shared<YCFilmVoiceViewController>(); }},
+            {"most played", [tablet]() -> std::shared_ptr<ui::ViewController> {
+                 if (tablet) return std::make_shared<YCMostViewController_iPad>(1);
+                 return std::make_shared<YCMostViewController>(1);
+             }},
+            {"newest", [tablet]() -> std::shared_ptr<ui::ViewController> {
+                 if (tablet) return std::make_shared<YCLatestViewController_iPad>();
+                 return std::make_shared<YCLatestViewController>();
+             }},
+            {"work page", [] { return std::make_shared<YCFilmVoiceDetailVC>(); }},
+            {"classmate picker", [] { return std::make_shared<YCSelectStudentVC>(); }},
+        };
+        for (const auto& [name, make] : screens) {
+            SCOPED_TRACE(name);
+            show(make());
+            const ui::View* bar = driver().findByName("titleHeadView");
+            ASSERT_NE(bar, nullptr);
+            const ui::Rect frame = inWindow(*bar);
+            EXPECT_DOUBLE_EQ(frame.minY(), 0);
+            EXPECT_DOUBLE_EQ(frame.height(), tablet ? 56 : 44);
+            navigation->popToRootViewController(false);
+            driver().settle();
+        }
+    }
+};
+
+class TabletGalleryBarsTest : public GalleryBarsTest {
+protected:
+    TabletGalleryBarsTest() : GalleryBarsTest(tabletOptions()) {}
+};
+
+TEST_F(TabletGalleryBarsTest, EveryGalleryScreenHasTheOneBarHeight) { expectOneBarHeight(); }
+TEST_F(GalleryBarsTest, EveryGalleryScreenHasTheOneBarHeight) { expectOneBarHeight(); }
 
 TEST_F(GalleryTabletSizesTest, TheShareScreenIsACentredColumnInTheTabletsType)
 {

@@ -76,7 +76,7 @@ TEST_F(WorkPlayerTest, DoneStandsInTheCornerAndComesLargerOnATablet)
         looks.push_back({frame, done->titleLabel().font().size});
     }
     ui::Device::use(ui::Device::phone320x568());
-    EXPECT_EQ(looks[0].first, (ui::Rect{250, 24, 60, 32}));
+    EXPECT_EQ(looks[0].first, (ui::Rect{250, 6, 60, 32}));
     EXPECT_EQ(looks[0].second, 18);
     EXPECT_GT(looks[1].first.size.width, looks[0].first.size.width);
     EXPECT_GT(looks[1].first.size.height, looks[0].first.size.height);

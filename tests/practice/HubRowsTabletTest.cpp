@@ -38,12 +38,12 @@ std::shared_ptr<ui::TableViewCell> websiteRow()
 }
 
 // The first lesson's follow-read result, uploaded.
-std::shared_ptr<ResultCell> scoreRow()
+std::shared_ptr<ResultCell> scoreRow(const std::string& bookName = "英语三年级上册")
 {
     auto cell = std::make_shared<ResultCell>();
     Result result;
     result.resultType = Result::FollowRead;
-    result.bookName = "英语三年级上册";
+    result.bookName = bookName;
     result.lessonName = "Unit 2 Colours";
     result.totalScore = 100;
     result.isResultUpload = true;
@@ -141,6 +141,46 @@ TEST(HubRowsTabletTest, TheScoreCaptionStandsLevelWithTheScore)
         EXPECT_LE(upload.frame().minX() + ui::FontMetrics::shared().widthOf("分数:", upload.font()),
                   cell->scoreLabel().frame().midX() - ui::FontMetrics::shared().widthOf("100", cell->scoreLabel().font()) / 2)
             << "the caption before the score, not under it";
+    }
+}
+
+// Book names short and long take the row's free width up to the score's caption: a short one in the row's
+// type, a real book's name with edition, grade, term and kind shrunk on its line or on two lines, whole on either
+// device; only a name too long for two lines is cut.
+TEST(HubRowsTabletTest, ABookNameTakesTheRowsFreeWidthAndShrinksOrWrapsBeforeItIsCut)
+{
+    struct Name {
+        std::string text;
+        bool whole;
+    };
+    const Name names[] = {{"英语三年级上册", true},
+                          {"人教版PEP小学英语三年级上册听力", true},
+                          {"外研版（三年级起点）小学英语三年级上册同步听力与口语练习册配套录音", false}};
+    const ui::FontMetrics& metrics = ui::FontMetrics::shared();
+    for (const ui::Device& device : {ui::Device::phone320x568(), ui::Device::tablet768x1024()}) {
+        DeviceScope scope(device);
+        const double rowType = scoreRow()->bookNameLabel().font().size;
+        for (const Name& name : names) {
+            SCOPED_TRACE(name.text + " on " + device.pixelSizeName());
+            const auto cell = scoreRow(name.text);
+            const ui::Label& book = cell->bookNameLabel();
+            const ui::Rect caption = cell->uploadLabel().frame();
+            EXPECT_LE(book.frame().maxX(), caption.minX()) << "clear of \"分数:\"";
+            EXPECT_GE(book.frame().maxX(), caption.minX() - 10) << "up to the caption";
+            EXPECT_GE(cell->scoreBackground().frame().maxX(), device.screenSize().width - 20) << "the score at the right";
+            EXPECT_GE(book.frame().minY(), 0);
+            EXPECT_LE(book.frame().maxY(), cell->lessonNameLabel().frame().midY()) << "clear of the lesson's name";
+            const ui::Font shown = book.effectiveFont();
+            EXPECT_GE(shown.size, rowType * ResultCell::kNameShrinkFloor - 0.01);
+            const bool fitsOneLine = metrics.widthOf(name.text, shown) <= book.frame().width();
+            const auto lines = metrics.breakLines(name.text, shown, book.frame().width()).size();
+            if (name.whole) EXPECT_TRUE(fitsOneLine || (book.numberOfLines() == 2 && lines <= 2)) << "shown whole";
+            if (!fitsOneLine) {
+                EXPECT_EQ(book.numberOfLines(), 2) << "wrapped before it is cut";
+                EXPECT_GE(book.frame().height(), 2 * metrics.lineHeight(shown) - 0.01);
+            }
+        }
+        EXPECT_DOUBLE_EQ(scoreRow()->bookNameLabel().effectiveFont().size, rowType) << "a short name keeps the type";
     }
 }
 

@@ -758,5 +758,20 @@ TEST_F(HubScreenTest, TheWebsiteTabsRefreshPictureAndLoadMoreTypeOnBothDevices)
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
 }
 
+// Only phone homework keeps the 44-point band at the screen's foot for its page buttons; the website and score
+// lists reach the foot, whichever tab was in view before.
+TEST_F(HubScreenTest, OnlyPhoneHomeworkKeepsTheFootBandForItsPageButtons)
+{
+    showPhone();
+    const double foot = screen->view().bounds().height();
+    for (int tab : {0, 2, 1, 2, 0, 1}) {
+        SCOPED_TRACE(tab);
+        selectTab(tab);
+        const ui::Rect list = screen->tableView().frame();
+        EXPECT_DOUBLE_EQ(list.maxY(), tab == 1 ? foot - 44 : foot);
+        if (tab == 1) EXPECT_LE(list.maxY(), screen->prevPageButton().frame().minY()) << "above the page buttons";
+    }
+}
+
 }  // namespace hub_screen_test
 } // namespace practicetest

@@ -2,6 +2,7 @@
 // the registration school, its replies, the way back and the success page.
 #include "AccountScreenTest.h"
 
+#include "core/PictureTitleBar.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FontMetrics.h"
@@ -321,6 +322,41 @@ TEST(RegisterLayoutTest, TheSubmitButtonsTitleIsSetForTheDevicesButton)
         EXPECT_EQ(button.frame().size, c.button);
         EXPECT_EQ(button.titleLabel().font().size, c.type);
         EXPECT_LE(ui::FontMetrics::shared().lineHeight(button.titleLabel().font()), button.frame().height());
+    }
+}
+
+// The form draws its own title bar, "Title.png" across the width with the square back button "fanhui.png" and
+// "快速注册" in bold, 44 points high on a phone and 60 on a tablet, with the form right below it; the navigation
+// bar, which would draw the back picture as a tinted square, stays hidden.
+TEST(RegisterLayoutTest, TheFormHasItsPictureTitleBarWithTheFormBelow)
+{
+    struct Case {
+        ui::Device device;
+        double bar, type;
+    };
+    for (const Case& c : {Case{ui::Device::phone320x568(), 44, 20}, Case{ui::Device::tablet768x1024(), 60, 32}}) {
+        SCOPED_TRACE(c.device.pixelSizeName());
+        testsupport::ScreenEnvironment::Options options;
+        options.device = c.device;
+        testsupport::ScreenEnvironment env(options);
+        const shelltest::SharedStateReset reset;
+        auto screen = std::make_shared<RegisterViewController>();
+        auto navigation = env.driver().showInNavigation(screen);
+        env.driver().settle();
+        EXPECT_TRUE(navigation->isNavigationBarHidden());
+        PictureTitleBar& bar = screen->titleBar();
+        const double width = c.device.screenSize().width;
+        EXPECT_EQ(bar.frame(), (ui::Rect{0, 0, width, c.bar}));
+        ASSERT_TRUE(bar.image());
+        EXPECT_EQ(bar.image()->name, "Title.png");
+        ASSERT_TRUE(bar.backButton().image(ui::Normal));
+        EXPECT_EQ(bar.backButton().image(ui::Normal)->name, "fanhui.png");
+        EXPECT_EQ(bar.backButton().frame(), (ui::Rect{0, 0, c.bar, c.bar}));
+        EXPECT_EQ(bar.titleLabel().text(), "快速注册");
+        EXPECT_TRUE(bar.titleLabel().font().bold);
+        EXPECT_EQ(bar.titleLabel().font().size, c.type);
+        EXPECT_DOUBLE_EQ(screen->tableView().frame().minY(), c.bar);
+        EXPECT_DOUBLE_EQ(screen->tableView().frame().maxY(), c.device.screenSize().height);
     }
 }
 

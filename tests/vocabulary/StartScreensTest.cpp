@@ -3,6 +3,8 @@
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/FontMetrics.h"
+#include "platform/ui/ImageCatalog.h"
 #include "platform/ui/Hint.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/evkit/CircularProgress.h"
@@ -258,6 +260,19 @@ TEST_F(FriendPickerTest, ATabletSetsNamesAndSendButtonInItsSizesUnderTheGrid)
     ui::Device::use(ui::Device::tablet768x1024());
     auto picker = openPicker(13);
     EXPECT_EQ(friendButton(0).titleLabel().font().size, 20);
+    // Every box at its cell's left, whatever the name's length (the box and name fill the content, which the
+    // button centres them in), and larger than the phone's 20 points.
+    for (int i = 0; i < 13; ++i) {
+        ui::Button& button = friendButton(i);
+        const double name = ui::FontMetrics::shared().widthOf(button.title(ui::Normal), button.titleLabel().font());
+        EXPECT_DOUBLE_EQ(button.contentEdgeInsets.left, 0);
+        EXPECT_NEAR(button.frame().width() - button.contentEdgeInsets.right, 30 + 10 + name + 1, 0.01);
+        ASSERT_TRUE(friendButton(i).image(ui::Normal));
+        EXPECT_EQ(*friendButton(i).image(ui::Normal), ui::Image::named("unchecked_ipad", {30, 30}));
+        EXPECT_EQ(*friendButton(i).image(ui::Selected), ui::Image::named("checked_ipad", {30, 30}));
+        EXPECT_EQ(ui::ImageCatalog::shared().sizeOf(ui::Image::named("checked_ipad")), (ui::Size{60, 60}))
+            << "two pixels a point";
+    }
     const ui::Rect send = picker->addChallenge().frame(), list = picker->myView().frame();
     EXPECT_GE(send.minY(), list.minY() + picker->myView().contentSize().height) << "under the grid's rows";
     EXPECT_LE(send.maxY(), 1024 - 64) << "above the screen's end, below the bar";

@@ -20,7 +20,9 @@ QFont QtFontMetrics::toQFont(const ui::Font& font)
     QFont f;
     QStringList families;
     if (!font.family.empty()) families << QString::fromStdString(font.family);
-    families << "Liberation Sans" << "Arial" << "WenQuanYi Micro Hei";
+    // Emoji come from the one colour font: left to the system's choice, some faces would fall to a font that
+    // draws them as black outlines, others to the colour font, side by side in one message.
+    families << "Liberation Sans" << "Arial" << "WenQuanYi Micro Hei" << "Noto Color Emoji";
     f.setFamilies(families);
     f.setPixelSize(std::max(1, static_cast<int>(font.size + 0.5)));
     f.setBold(font.bold);

@@ -2,13 +2,19 @@
 
 #include "messaging/ConvertToCommonEmoticonsHelper.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/KitTypeSizes.h"
 
 namespace {
 
-constexpr int kColumns = 8;
 constexpr const char* kDelete = "⌫";
+constexpr double kTop = 8;
 
 } // namespace
+
+double ChatEmojiPanel::height() { return ui::KitTypeSizes::pick(180, 208); }
+int ChatEmojiPanel::columns() { return static_cast<int>(ui::KitTypeSizes::pick(8, 12)); }
+double ChatEmojiPanel::rowHeight() { return ui::KitTypeSizes::pick(34, 64); }
+double ChatEmojiPanel::faceSize() { return ui::KitTypeSizes::pick(24, 44); }
 
 ChatEmojiPanel::ChatEmojiPanel(ui::Rect frame) : ui::View(frame)
 {
@@ -19,7 +25,8 @@ ChatEmojiPanel::ChatEmojiPanel(ui::Rect frame) : ui::View(frame)
     for (const auto& face : emoji) {
         auto button = std::make_shared<ui::Button>();
         button->setTitle(face);
-        button->titleLabel().setFont(ui::Font::system(24));
+        button->titleLabel().setFont(ui::Font::system(faceSize()));
+        button->setTitleColor(ui::Color::rgb(90, 90, 90)); // the delete key; the faces bring their own colours
         const std::string picked = face == kDelete ? std::string() : face;
         button->addTarget([this, picked](ui::Control&) {
             if (onPick) onPick(picked);
@@ -31,10 +38,11 @@ ChatEmojiPanel::ChatEmojiPanel(ui::Rect frame) : ui::View(frame)
 
 void ChatEmojiPanel::layoutSubviews()
 {
-    const double side = bounds().size.width / kColumns;
+    const int count = columns();
+    const double side = bounds().size.width / count, row = rowHeight();
     int index = 0;
     for (const auto& button : subviews()) {
-        button->setFrame({(index % kColumns) * side, 8 + (index / kColumns) * 34.0, side, 34});
+        button->setFrame({(index % count) * side, kTop + (index / count) * row, side, row});
         ++index;
     }
 }

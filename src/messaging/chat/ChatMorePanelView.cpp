@@ -1,6 +1,17 @@
 #include "messaging/chat/ChatMorePanelView.h"
 
+#include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/Label.h"
+
+namespace {
+
+// The picture's side, the title's height below it and the panel's height: the phone's 60, 24 and 150, a
+// tablet's larger.
+double pictureSide() { return ui::KitTypeSizes::pick(60, 96); }
+double titleHeight() { return ui::KitTypeSizes::pick(24, 36); }
+double panelHeight() { return ui::KitTypeSizes::pick(150, 200); }
+
+} // namespace
 
 ChatMorePanelView::ChatMorePanelView(ui::Rect frame, bool) : ui::View(frame)
 {
@@ -21,12 +32,14 @@ std::shared_ptr<ui::Button> ChatMorePanelView::addButton(const char* title, cons
 {
     auto button = std::make_shared<ui::Button>();
     button->setName(title);
-    button->setImage(ui::Image::named(picture));
-    button->setImage(ui::Image::named(highlighted), ui::Highlighted);
-    button->imageEdgeInsets = {0, 0, 24, 0};
+    // The pictures fill their square on either device.
+    const double side = pictureSide();
+    button->setImage(ui::Image::named(picture, {side, side}));
+    button->setImage(ui::Image::named(highlighted, {side, side}), ui::Highlighted);
+    button->imageEdgeInsets = {0, 0, titleHeight(), 0};
     addSubview(button);
-    auto label = std::make_shared<ui::Label>(ui::Rect{-10, 62, 80, 20}, title);
-    label->setFont(ui::Font::system(15));
+    auto label = std::make_shared<ui::Label>(ui::Rect{-10, side + 2, side + 20, titleHeight() - 4}, title);
+    label->setFont(ui::Font::system(ui::KitTypeSizes::pick(15, 22)));
     label->setTextColor(ui::Color::black());
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setUserInteractionEnabled(false);
@@ -36,12 +49,12 @@ std::shared_ptr<ui::Button> ChatMorePanelView::addButton(const char* title, cons
 
 void ChatMorePanelView::layoutSubviews()
 {
-    const double gap = (bounds().size.width - 240) / 5;
-    photoButton_->setFrame({gap, 10, 60, 84});
-    takePicButton_->setFrame({gap * 2 + 60, 10, 60, 84});
+    const double side = pictureSide(), gap = (bounds().size.width - 4 * side) / 5;
+    photoButton_->setFrame({gap, 10, side, side + titleHeight()});
+    takePicButton_->setFrame({gap * 2 + side, 10, side, side + titleHeight()});
     ui::Rect frame = this->frame();
-    if (frame.size.height != 150) {
-        frame.size.height = 150;
+    if (frame.size.height != panelHeight()) {
+        frame.size.height = panelHeight();
         setFrame(frame);
     }
 }

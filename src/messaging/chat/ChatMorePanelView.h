@@ -16,8 +16,9 @@ public:
 };
 
 // The chat's more panel: "图片" (a picture from the album) and "拍照" (one from the camera), 60-point pictures
-// with their titles below (inside the buttons, so a tap on a title presses its button), 10 points from the top; the panel is 150 points high once laid out. The type
-// (group or not) does not change it.
+// (96 on a tablet) with their titles below (inside the buttons, so a tap on a title presses its button), 10
+// points from the top, in the first two of four places across the width; the panel is 150 points high (200
+// on a tablet) once laid out. The type (group or not) does not change it.
 class ChatMorePanelView : public ui::View {
 public:
     ChatMorePanelView(ui::Rect frame, bool isGroup);

@@ -67,7 +67,7 @@ void ChatToolBar::build()
     record_->addTarget([this](ui::Control&) { recordDrag(false); }, ui::TouchDragExit);
     record_->addTarget([this](ui::Control&) { recordDrag(true); }, ui::TouchDragEnter);
     addSubview(record_);
-    emojiPanel_ = std::make_shared<ChatEmojiPanel>(ui::Rect{0, barHeight(), bounds().size.width, ChatEmojiPanel::kHeight});
+    emojiPanel_ = std::make_shared<ChatEmojiPanel>(ui::Rect{0, barHeight(), bounds().size.width, ChatEmojiPanel::height()});
     emojiPanel_->onPick = [this](const std::string& emoji) { pickEmoji(emoji); };
     emojiPanel_->setHidden(true);
     addSubview(emojiPanel_);
@@ -92,7 +92,7 @@ void ChatToolBar::layoutSubviews()
     record_->setFrame(input_->frame());
     face_->setFrame({width - 2 * side - 8, top, side, side});
     more_->setFrame({width - side - 4, top, side, side});
-    emojiPanel_->setFrame({0, barHeight(), width, ChatEmojiPanel::kHeight});
+    emojiPanel_->setFrame({0, barHeight(), width, ChatEmojiPanel::height()});
 }
 
 void ChatToolBar::toggleStyle()
@@ -119,7 +119,7 @@ void ChatToolBar::showPanel(Panel panel)
     }
     if (panel == Panel::Emoji && !record_->isHidden()) toggleStyle();
     double height = barHeight();
-    if (panel == Panel::Emoji) height += ChatEmojiPanel::kHeight;
+    if (panel == Panel::Emoji) height += ChatEmojiPanel::height();
     if (panel == Panel::More && moreView_) height += moreView_->frame().size.height;
     const ui::Rect old = frame();
     if (old.size.height == height) return;

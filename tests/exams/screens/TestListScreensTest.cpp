@@ -16,6 +16,7 @@
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/Hint.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
@@ -234,6 +235,39 @@ TEST_F(ExamScreensTest, DownloadTapsFollowTheRulesAndACompletedPackageOpensIntoT
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->otherHomeworkId(), "(null)");
     EXPECT_EQ(player->examId(), "3101");
+}
+
+// "开始下载" lives only as long as its download: a package that arrives within the hint's time takes it off the
+// screen, and the question "是否进入考试" that a tap brings right after has nothing over it. A download that
+// fails or is cancelled takes it away as well.
+TEST_F(ExamScreensTest, TheStartHintGivesWayWhenTheDownloadEndsAndToTheConfirmDialog)
+{
+    servePapers({{"3101", "Quick"}, {"3102", "Cut"}});
+    servePackage("3101", paperfixtures::listeningPaper());
+    Reply cut;
+    cut.closeEarly = true;
+    servePackage("3102", paperfixtures::listeningPaper(), cut);
+    showPapers({{"examType", "1"}, {"bookId", "61"}, {"fromPage", "Test"}});
+    const auto startHintShown = [] {
+        for (const ui::Hint* hint : ui::Hint::visibleHints())
+            if (hint->text() == "开始下载") return true;
+        return false;
+    };
+
+    tapDownload(0);
+    EXPECT_TRUE(startHintShown());
+    ASSERT_TRUE(driver().runUntil([&] { return fs::exists(documents() / "3101.zip"); }, 10));
+    EXPECT_FALSE(startHintShown()) << "the download has ended";
+    tapRow(0);
+    ASSERT_TRUE(papers->isConfirmShown());
+    EXPECT_TRUE(ui::Hint::visibleHints().empty()) << "nothing over the question";
+    driver().tap(papers->confirmTestView().cancelButton());
+    driver().settle();
+
+    tapDownload(1);
+    EXPECT_TRUE(startHintShown());
+    ASSERT_TRUE(driver().runUntil([&] { return hinted("请求超时,请重试"); }, 10));
+    EXPECT_FALSE(startHintShown()) << "the download has failed";
 }
 
 TEST_F(ExamScreensTest, ASecondTapCancelsAndACutBodyOrMissingPackageLeavesNoZip)

@@ -4,6 +4,8 @@
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/Label.h"
 
+#include <QColor>
+
 namespace label_paint_test {
 
 // Capital W fills its line from top to baseline; an ellipsis has ink only near the baseline.
@@ -103,6 +105,25 @@ TEST_F(LabelPaintTest, MeasuredHeightIsThePaintedHeightForSentencesAndMessages)
                     EXPECT_GT(ink(img, {10, top + i * pitch, width, pitch}), 0) << "line " << i << " is empty";
                 l->removeFromSuperview();
             }
+}
+
+// Faces that a fallback font has as black outlines and faces only the colour font has: every one is drawn in
+// colour, so a chat never mixes the two styles.
+TEST_F(LabelPaintTest, EveryEmojiIsDrawnInColour)
+{
+    const char* const faces[] = {"\U0001F60A", "\U0001F603", "\U0001F609", "\U0001F621", "\U0001F44D",
+                                 "\U0001F339", "\U0001F496", "\U0001F31F"};
+    for (const char* face : faces) {
+        SCOPED_TRACE(face);
+        auto l = label(face, {20, 100, 80, 60}, 40);
+        const QImage img = render();
+        int coloured = 0;
+        for (int y = 200; y < 320; ++y)
+            for (int x = 40; x < 200; ++x)
+                if (QColor(img.pixel(x, y)).hsvSaturation() > 100) ++coloured;
+        EXPECT_GT(coloured, 400) << "drawn as a black outline";
+        l->removeFromSuperview();
+    }
 }
 
 TEST_F(LabelPaintTest, ActivityIndicatorTurnsOnTheClock)
