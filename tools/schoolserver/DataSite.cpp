@@ -138,7 +138,8 @@ void DataSite::install(SchoolServer& server)
     server.setFileSource([this](const SchoolServer::Request& request) { return answerFile(request); });
     server.setUpload(
         kUploadPath, [this](const SchoolServer::Request& request) { return answerUpload(request); },
-        [this](const std::vector<FileReply::Part>& parts) { return receiver_.gate(parts); });
+        [this](const std::vector<FileReply::Part>& parts) { return receiver_.gate(parts); },
+        [this](std::uintmax_t bytes) { return quota_.reserve(folder_ / "received", {}, bytes); });
     server.setLog(log_);
     SchoolServer::Reply about{200, kAboutPage};
     about.contentType = "text/html; charset=utf-8";

@@ -8,7 +8,7 @@ namespace schoolserver {
 
 /// Files a server process keeps only while it handles a request ("PREFIX<pid>-<n>...": spooled uploads, zips
 /// being unpacked). A server that ended without removing them (killed, crashed) leaves them behind; the next
-/// start (before it makes any of its own) removes those of processes that no longer run.
+/// start (before it makes any of its own) removes those of processes that no longer run, reaped or not.
 class StaleFiles {
 public:
     /// Removes the regular files directly in `folder` named `prefix` + the id of a process that is gone;
