@@ -9,6 +9,24 @@ namespace schoolserver {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The card's text with its homework id first, so the start reads no further than that.
+std::string recordOf(const nlohmann::json& card)
+{
+    const auto copy = [](const nlohmann::json& value) {
+        return nlohmann::ordered_json::parse(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    };
+    nlohmann::ordered_json record;
+    record["homeworkId"] = copy(card.value("homeworkId", nlohmann::json()));
+    for (const auto& [key, value] : card.items())
+        if (key != "homeworkId")
+            record[key] = copy(value);
+    return record.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
 CardAnswers::CardAnswers(fs::path folder) : folder_(std::move(folder))
 {
     if (folder_.empty())
@@ -40,8 +58,7 @@ bool CardAnswers::keep(const nlohmann::json& card)
 {
     if (folder_.empty())
         unkept_.push_back(card);
-    else if (!StateFile::makeFolder(folder_) ||
-             !StateFile::write(fileOf(count_ + 1), card.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)))
+    else if (!StateFile::makeFolder(folder_) || !StateFile::write(fileOf(count_ + 1), recordOf(card)))
         return false;
     ++count_;
     if (const std::string id = idText(card.value("homeworkId", nlohmann::json())); !id.empty())

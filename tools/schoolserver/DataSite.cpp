@@ -222,7 +222,7 @@ SchoolServer::Reply DataSite::answerFile(const SchoolServer::Request& request) c
 
 SchoolServer::Reply DataSite::answerUpload(const SchoolServer::Request& request) const
 {
-    const UploadReceiver::Outcome outcome = receiver_.receive(request.parts);
+    const UploadReceiver::Outcome outcome = receiver_.receive(request.parts, request.room.get());
     log_(outcome.logLine);
     return {outcome.status, outcome.body};
 }

@@ -31,11 +31,12 @@ public:
     std::map<std::string, nlohmann::json> fields;
 
 private:
+    // False, which ends the reading, once every field named was found.
     bool take(nlohmann::json value)
     {
         if (depth_ == 1 && key_)
             fields[*key_] = std::move(value);
-        return true;
+        return fields.size() < names_.size();
     }
 
     const std::set<std::string>& names_;

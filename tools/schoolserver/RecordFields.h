@@ -12,7 +12,8 @@ namespace schoolserver {
 /// Reads chosen top-level fields of a kept JSON record as it streams by, without holding the rest of it: the
 /// numbers and texts (of at most `kTextLimit` bytes) of the named keys of the record's object. What else the record
 /// holds (a card's answers, an upload's fields) passes unkept, so reading a record costs no more memory than its
-/// longest text.
+/// longest text, and the reading ends as soon as every field named was found (a record that writes them first is
+/// read no further).
 class RecordFields {
 public:
     static constexpr std::size_t kTextLimit = 256;
