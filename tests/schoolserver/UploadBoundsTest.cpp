@@ -10,6 +10,7 @@
 #include "platform/foundation/Configuration.h"
 #include "core/request/RequestEnvelope.h"
 #include "schoolserver/HomeworkSite.h"
+#include "schoolserver/StaleFiles.h"
 #include "schoolserver/UploadQuota.h"
 #include "schoolserver/UploadReceiver.h"
 #include "support/FileBytes.h"
@@ -242,16 +243,6 @@ TEST_F(UploadBoundsTest, ConcurrentUploadsStayWithinTheQuota)
     }
 }
 
-// The state letter of process `pid` in /proc ("Z" for a zombie), or 0 when it cannot be read.
-char processState(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(in, stat);
-    const std::size_t close = stat.rfind(')');
-    return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
-}
-
 // A server killed while a file arrives leaves its spooled part; the next start removes it and says so, whether
 // the killed server was reaped already or is still a zombie when the new one starts at once.
 TEST_F(UploadBoundsTest, ACrashLeavesNoSpooledFileForEver)
@@ -283,7 +274,7 @@ TEST_F(UploadBoundsTest, ACrashLeavesNoSpooledFileForEver)
         if (reaped)
             server->stop();
         else
-            ASSERT_TRUE(testsupport::waitUntil([&] { return processState(killed) == 'Z'; }));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return schoolserver::StaleFiles::processState(killed) == 'Z'; }));
         auto next = std::make_unique<ServerProcess>(data, log);
         EXPECT_TRUE(fs::is_empty(spool));
         server = std::move(next);  // reaps the killed process, when it is still a zombie

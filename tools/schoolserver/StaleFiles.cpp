@@ -26,8 +26,19 @@ pid_t ownerOf(std::string_view name, const std::string& prefix)
     return digits > 0 && digits < name.size() && name[digits] == '-' ? static_cast<pid_t>(pid) : 0;
 }
 
-// The state letter of a process in /proc ("R", "S", "Z"...), or 0 when it cannot be read.
-char stateOf(pid_t pid)
+// Gone (no such process, or one that has ended and only waits to be reaped: a zombie holds no file), or this
+// very process, which has just started: a file of its id is an earlier process's.
+bool isGone(pid_t pid)
+{
+    if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH))
+        return true;
+    const char state = StaleFiles::processState(pid);
+    return state == 'Z' || state == 'X';
+}
+
+}  // namespace
+
+char StaleFiles::processState(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string stat;
@@ -36,18 +47,6 @@ char stateOf(pid_t pid)
     const std::size_t close = stat.rfind(')');
     return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
 }
-
-// Gone (no such process, or one that has ended and only waits to be reaped: a zombie holds no file), or this
-// very process, which has just started: a file of its id is an earlier process's.
-bool isGone(pid_t pid)
-{
-    if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH))
-        return true;
-    const char state = stateOf(pid);
-    return state == 'Z' || state == 'X';
-}
-
-}  // namespace
 
 std::size_t StaleFiles::remove(const fs::path& folder, const std::string& prefix)
 {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/types.h>
+
 namespace schoolserver {
 
 /// Files a server process keeps only while it handles a request ("PREFIX<pid>-<n>...": spooled uploads, zips
@@ -14,6 +16,9 @@ public:
     /// Removes the regular files directly in `folder` named `prefix` + the id of a process that is gone;
     /// the number removed.
     static std::size_t remove(const std::filesystem::path& folder, const std::string& prefix);
+    /// The state letter of process `pid` in /proc ("R", "S", "Z" for one that ended and waits to be reaped...), or
+    /// 0 when there is none.
+    static char processState(pid_t pid);
 };
 
 }  // namespace schoolserver
