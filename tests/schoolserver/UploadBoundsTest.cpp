@@ -1,13 +1,16 @@
-// What the `school-server` executable takes in and keeps of uploads, seen by a client: forms bounded as they are
-// read, unsigned recordings refused before their file, quotas that hold under concurrent uploads, records of
-// bounded size read back at the start, no spooled file left by a crash, and a log line for every refusal.
+// What the `school-server` executable takes in and keeps of uploads, seen by a client: every body bounded before it
+// is read (by its method, its path, its announced length and the room left), forms bounded as they are read,
+// unsigned recordings refused before their file, quotas that hold under concurrent uploads, records of bounded size
+// read back at the start, no spooled file left by a crash, and a log line for every refusal.
 #include "ServerProcess.h"
+#include "StreamedRequest.h"
 
 #include "core/zip/ZipArchive.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Configuration.h"
 #include "core/request/RequestEnvelope.h"
 #include "schoolserver/HomeworkSite.h"
+#include "schoolserver/StaleFiles.h"
 #include "schoolserver/UploadQuota.h"
 #include "schoolserver/UploadReceiver.h"
 #include "support/FileBytes.h"
@@ -19,11 +22,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -38,93 +37,13 @@ namespace fs = std::filesystem;
 using schoolserver::HomeworkSite;
 using schoolserver::UploadReceiver;
 
-const char* const kBoundary = "b0undary";
 const char* const kRecordingsPath = "/estore/upload/upload!uploadMp3Record2.action";
 
-std::string fieldPart(const std::string& name, const std::string& value)
-{
-    return std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value +
-           "\r\n";
-}
-
-std::string fileHead(const std::string& name, const std::string& fileName)
-{
-    return std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"; filename=\"" +
-           fileName + "\"\r\nContent-Type: application/zip\r\n\r\n";
-}
-
-std::string closing() { return std::string("\r\n--") + kBoundary + "--\r\n"; }
-
-// A multipart body sent as pieces, never held whole: its length and the piece at each index (empty past the end).
-struct StreamedBody {
-    std::uint64_t length = 0;
-    std::function<std::string(std::size_t)> piece;
-};
-
-struct Answer {
-    int status = 0;
-    std::uint64_t sent = 0;  // body bytes the server took before it answered or closed
-};
-
-// Posts `body` to `path`, stopping as soon as the server answers or stops reading; `beforeLast` runs before the
-// last piece goes.
-Answer streamPost(int port, const std::string& path, const StreamedBody& body,
-                  const std::function<void()>& beforeLast = {})
-{
-    Answer answer;
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return answer;
-    }
-    const std::string head = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=" +
-                             kBoundary + "\r\nContent-Length: " + std::to_string(body.length) + "\r\n\r\n";
-    bool open = ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size());
-    for (std::size_t index = 0; open; ++index) {
-        pollfd readable{fd, POLLIN, 0};
-        if (::poll(&readable, 1, 0) > 0)
-            break;  // the server answers before the body ended
-        const std::string piece = body.piece(index);
-        if (piece.empty())
-            break;
-        if (beforeLast && body.piece(index + 1).empty())
-            beforeLast();
-        for (std::size_t at = 0; open && at < piece.size();) {
-            pollfd ready{fd, POLLOUT | POLLIN, 0};
-            ::poll(&ready, 1, 5000);
-            if (ready.revents & POLLIN) {
-                open = false;
-                break;
-            }
-            const ssize_t wrote = ::send(fd, piece.data() + at, piece.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (wrote < 0 && errno != EAGAIN)
-                open = false;
-            else if (wrote > 0) {
-                at += static_cast<std::size_t>(wrote);
-                answer.sent += static_cast<std::uint64_t>(wrote);
-            }
-        }
-    }
-    std::string reply;
-    char buffer[4096];
-    pollfd readable{fd, POLLIN, 0};
-    while (::poll(&readable, 1, 10000) > 0) {
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0)
-            break;
-        reply.append(buffer, static_cast<std::size_t>(got));
-        if (reply.find("\r\n\r\n") != std::string::npos)
-            break;
-    }
-    ::close(fd);
-    if (reply.rfind("HTTP/1.1 ", 0) == 0)
-        answer.status = std::atoi(reply.c_str() + 9);
-    return answer;
-}
+using streamed::closing;
+using streamed::fieldPart;
+using streamed::fileHead;
+using StreamedBody = streamed::Body;
+using Answer = streamed::Answer;
 
 // A zip holding one entry of `bytes` random bytes (they do not compress).
 std::string randomZip(const fs::path& folder, std::size_t bytes)
@@ -145,15 +64,6 @@ std::string shippedSigningConstant()
 {
     return fnd::Configuration::fromFiles(fs::path(PARLORA_RESOURCES_DIR) / "config" / "defaults.json", {})
         .string("upload.signingConstant");
-}
-
-std::uint64_t peakMemoryKb(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoull(line.substr(6));
-    return 0;
 }
 
 class UploadBoundsTest : public ::testing::Test {
@@ -219,7 +129,7 @@ TEST_F(UploadBoundsTest, ManyFieldsAreRefusedWhileTheFormIsRead)
         }
         return index == 1500 ? fileHead("file", "t1.zip") + "PK" + closing() : std::string();
     };
-    const Answer answer = streamPost(server->port(), HomeworkSite::kExamScorePath, body);
+    const Answer answer = streamed::post(server->port(), HomeworkSite::kExamScorePath, body);
     EXPECT_EQ(answer.status, 413);
     EXPECT_LT(answer.sent, body.length / 4) << "refused while being read, never after";
     EXPECT_FALSE(fs::exists(data / "received" / "examscore"));
@@ -244,7 +154,7 @@ TEST_F(UploadBoundsTest, AnUnsignedRecordingsUploadIsRefusedBeforeItsFile)
             return zeros;
         return index == slices + 1 ? closing() : std::string();
     };
-    const Answer answer = streamPost(server->port(), kRecordingsPath, body);
+    const Answer answer = streamed::post(server->port(), kRecordingsPath, body);
     EXPECT_EQ(answer.status, 403);
     EXPECT_LT(answer.sent, std::uint64_t{32} << 20) << "of " << body.length << " bytes";
     const std::string text = serverLog();
@@ -279,7 +189,7 @@ TEST_F(UploadBoundsTest, WhatTheServerReadsBackAtTheStartIsBounded)
         record << R"(], "scoreId": 1001, "score": 86.5})";
     }
     start();
-    const std::uint64_t peak = peakMemoryKb(server->pid());
+    const std::uint64_t peak = streamed::memoryKb(server->pid(), "VmHWM");
     EXPECT_GT(peak, 0u);
     EXPECT_LT(peak, 48u * 1024u) << "kB at the peak, with a 60 MB record on disk";
     auto reply = postExamScore("PKzip");
@@ -287,8 +197,8 @@ TEST_F(UploadBoundsTest, WhatTheServerReadsBackAtTheStartIsBounded)
     EXPECT_EQ(nlohmann::json::parse(reply->body, nullptr, false).value("scoreId", 0), 1002) << "ids go on after 1001";
 }
 
-// Ten uploads of 15 MB whose last bytes arrive at once, under a total quota of 50 MB, keep at most 50 MB, of
-// either kind.
+// Ten uploads of 15 MB whose last bytes arrive at once (those refused for want of room before they are read), under
+// a total quota of 50 MB, keep at most 50 MB, of either kind.
 TEST_F(UploadBoundsTest, ConcurrentUploadsStayWithinTheQuota)
 {
     constexpr std::uint64_t kQuota = 50ull << 20;
@@ -313,8 +223,14 @@ TEST_F(UploadBoundsTest, ConcurrentUploadsStayWithinTheQuota)
                 body.piece = [&](std::size_t index) {
                     return index == 0 ? head : index == 1 ? zip : index == 2 ? closing() : std::string();
                 };
-                const Answer answer = streamPost(server->port(), recordings ? kRecordingsPath : HomeworkSite::kExamScorePath,
-                                                 body, [&] { allSent.arrive_and_wait(); });
+                bool arrived = false;
+                const Answer answer = streamed::post(server->port(), recordings ? kRecordingsPath : HomeworkSite::kExamScorePath,
+                                                 body, [&] {
+                                                     arrived = true;
+                                                     allSent.arrive_and_wait();
+                                                 });
+                if (!arrived)  // refused before its last bytes
+                    allSent.count_down();
                 statuses[static_cast<std::size_t>(i)] = answer.status;
             });
         for (std::thread& upload : uploads)
@@ -327,37 +243,119 @@ TEST_F(UploadBoundsTest, ConcurrentUploadsStayWithinTheQuota)
     }
 }
 
-// A server killed while a file arrives leaves its spooled part; the next start removes it and says so.
+// A server killed while a file arrives leaves its spooled part; the next start removes it and says so, whether
+// the killed server was reaped already or is still a zombie when the new one starts at once.
 TEST_F(UploadBoundsTest, ACrashLeavesNoSpooledFileForEver)
 {
-    start();
-    const fs::path spool = data / "received" / ".incoming";
-    auto spooling = [&] {
-        std::error_code ec;
-        return fs::exists(spool, ec) && !fs::is_empty(spool, ec);
-    };
-    std::thread slow([&] {
-        StreamedBody body;
-        body.length = fileHead("file", "t1.zip").size() + (64u << 20) + closing().size();
-        body.piece = [&](std::size_t index) -> std::string {
-            if (index == 0)
-                return fileHead("file", "t1.zip") + "PK";
-            while (!spooling())  // holds the upload open until the spooling began
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            return std::string(1 << 20, 'z');
+    for (const bool reaped : {true, false}) {
+        SCOPED_TRACE(reaped ? "reaped" : "still a zombie");
+        start();
+        const fs::path spool = data / "received" / ".incoming";
+        auto spooling = [&] {
+            std::error_code ec;
+            return fs::exists(spool, ec) && !fs::is_empty(spool, ec);
         };
-        streamPost(server->port(), HomeworkSite::kExamScorePath, body);
-    });
-    const auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
-    while (!spooling() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(spooling()) << "the upload is being spooled";
-    ::kill(server->pid(), SIGKILL);
-    slow.join();
-    server->stop();  // reaps the killed process
-    server = std::make_unique<ServerProcess>(data, log);
-    EXPECT_TRUE(fs::is_empty(spool));
-    EXPECT_NE(serverLog().find("removed 1 files of uploads an earlier run left unfinished"), std::string::npos);
+        std::thread slow([&] {
+            StreamedBody body;
+            body.length = fileHead("file", "t1.zip").size() + (64u << 20) + closing().size();
+            body.piece = [&](std::size_t index) -> std::string {
+                if (index == 0)
+                    return fileHead("file", "t1.zip") + "PK";
+                while (!spooling())  // holds the upload open until the spooling began
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return std::string(1 << 20, 'z');
+            };
+            streamed::post(server->port(), HomeworkSite::kExamScorePath, body);
+        });
+        ASSERT_TRUE(testsupport::waitUntil(spooling)) << "the upload is being spooled";
+        const pid_t killed = server->pid();
+        ::kill(killed, SIGKILL);
+        slow.join();
+        if (reaped)
+            server->stop();
+        else
+            ASSERT_TRUE(testsupport::waitUntil([&] { return schoolserver::StaleFiles::processState(killed) == 'Z'; }));
+        auto next = std::make_unique<ServerProcess>(data, log);
+        EXPECT_TRUE(fs::is_empty(spool));
+        server = std::move(next);  // reaps the killed process, when it is still a zombie
+        EXPECT_NE(serverLog().find("removed 1 files of uploads an earlier run left unfinished"), std::string::npos);
+    }
+}
+
+// Bodies the server has no use for, or that announce more than it takes, are refused before a byte of them is read,
+// whatever the method: each request streams 64 MiB after its head, and the answer comes while the server has taken
+// no more than the sockets hold; the server's memory stays small throughout.
+TEST_F(UploadBoundsTest, EveryBodyIsBoundedBeforeItIsRead)
+{
+    start();
+    const std::string examScore = HomeworkSite::kExamScorePath;
+    const std::string huge = "Content-Length: " + std::to_string(512u << 20) + "\r\n";
+    const std::string chunked = "Transfer-Encoding: chunked\r\n";
+    const struct {
+        std::string method, path, length;
+        int status;
+    } cases[] = {
+        {"PUT", "/files/cover.png", huge, 405},     {"PATCH", "/files/cover.png", huge, 405},
+        {"DELETE", "/files/cover.png", huge, 405},  {"PUT", "/files/cover.png", chunked, 405},
+        {"OPTIONS", "/", huge, 405},                {"POST", "/nowhere", huge, 404},
+        {"POST", examScore, huge, 413},             {"POST", kRecordingsPath, chunked, 411},
+        {"POST", examScore, chunked, 411},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method + " " + c.path + " " + c.length);
+        const std::string head = c.method + " " + c.path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                                 "Content-Type: multipart/form-data; boundary=b0undary\r\n" + c.length + "\r\n";
+        const streamed::Answer answer = streamed::send(server->port(), head, streamed::repeated({}, 64, 1 << 20, 'x'));
+        EXPECT_EQ(answer.status, c.status);
+        EXPECT_LT(answer.sent, std::uint64_t{16} << 20) << "bytes taken before the answer";
+    }
+    EXPECT_LT(streamed::memoryKb(server->pid(), "VmHWM"), 48u * 1024u) << "kB at the peak";
+    EXPECT_FALSE(fs::exists(data / "received" / ".incoming")) << "nothing was spooled";
+}
+
+// With the quota nearly full, twenty uploads at once that announce more than the room left are all refused before
+// their bodies are read, of either kind, and none is spooled; an upload that fits still goes in.
+TEST_F(UploadBoundsTest, AnUploadPastTheRoomLeftIsRefusedBeforeItIsRead)
+{
+    constexpr std::uint64_t kQuota = 8ull << 20;
+    start(kQuota);
+    testsupport::writeFile(data / "received" / "kept.zip", std::string(7u << 20, 'k'));
+    const fs::path spool = data / "received" / ".incoming";
+    for (const std::string path : {std::string(HomeworkSite::kExamScorePath), std::string(kRecordingsPath)}) {
+        SCOPED_TRACE(path);
+        std::vector<streamed::Answer> answers(20);
+        std::vector<std::thread> uploads;
+        for (streamed::Answer& answer : answers)
+            uploads.emplace_back([&] {
+                answer = streamed::post(server->port(), path,
+                                        streamed::repeated(fileHead("file", "t1.zip"), 32, 1 << 20, 'z', closing()));
+            });
+        for (std::thread& upload : uploads)
+            upload.join();
+        for (const streamed::Answer& answer : answers) {
+            EXPECT_EQ(answer.status, schoolserver::UploadQuota::kRefusal);
+            EXPECT_LT(answer.sent, std::uint64_t{16} << 20) << "bytes taken before the refusal";
+        }
+        EXPECT_TRUE(!fs::exists(spool) || fs::is_empty(spool));
+    }
+    auto fits = postExamScore("PK" + std::string(256u << 10, 'z'));
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(fits->status, 200) << fits->body;
+    EXPECT_NE(serverLog().find("upload refused unread: " + std::string(HomeworkSite::kExamScorePath) + " 507"),
+              std::string::npos);
+}
+
+// An exam-score upload without its file gets no score id and keeps nothing.
+TEST_F(UploadBoundsTest, AnExamScoreWithoutItsFileIsRefused)
+{
+    start();
+    httplib::Client client("127.0.0.1", server->port());
+    const httplib::MultipartFormDataItems fields = {{"filename", "t1.zip", "", ""}, {"domain", "parlora", "", ""}};
+    auto reply = client.Post(std::string(HomeworkSite::kExamScorePath) + "?filename=t1.zip", fields);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 400);
+    EXPECT_EQ(reply->body.find("scoreId"), std::string::npos) << reply->body;
+    EXPECT_FALSE(fs::exists(data / "received" / "examscore"));
 }
 
 }  // namespace upload_bounds_test

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <thread>
 
 namespace testsupport {
 
@@ -20,6 +21,18 @@ inline bool waitFor(fnd::RunLoop& loop, const std::function<bool()>& done,
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!loop.runUntil(done, std::chrono::milliseconds(5)))
         if (std::chrono::steady_clock::now() >= deadline) return false;
+    return true;
+}
+
+// Without a loop: looks at `done` every few milliseconds until it holds (true) or `limit` has passed (false), for
+// what another process or thread brings about.
+inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kPatience)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return true;
 }
 

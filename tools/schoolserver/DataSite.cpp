@@ -144,7 +144,8 @@ void DataSite::install(SchoolServer& server)
     server.setFileSource([this](const SchoolServer::Request& request) { return answerFile(request); });
     server.setUpload(
         kUploadPath, [this](const SchoolServer::Request& request) { return answerUpload(request); },
-        [this](const std::vector<FileReply::Part>& parts) { return receiver_.gate(parts); });
+        [this](const std::vector<FileReply::Part>& parts) { return receiver_.gate(parts); },
+        [this](std::uintmax_t bytes) { return quota_.reserve(folder_ / "received", {}, bytes); });
     server.setLog(log_);
     SchoolServer::Reply about{200, kAboutPage};
     about.contentType = "text/html; charset=utf-8";
@@ -230,7 +231,7 @@ SchoolServer::Reply DataSite::answerFile(const SchoolServer::Request& request) c
 
 SchoolServer::Reply DataSite::answerUpload(const SchoolServer::Request& request) const
 {
-    const UploadReceiver::Outcome outcome = receiver_.receive(request.parts);
+    const UploadReceiver::Outcome outcome = receiver_.receive(request.parts, request.room.get());
     log_(outcome.logLine);
     return {outcome.status, outcome.body};
 }

@@ -70,7 +70,7 @@ void FileReply::send(std::shared_ptr<const std::string> bytes, const Options& op
     const auto total = static_cast<std::int64_t>(bytes->size());
     // A range of another version of the file than the one the client holds a part of: the whole file.
     const bool sameVersion =
-        ifRange.empty() || (!options.etag.empty() && ifRange == options.etag) ||
+        ifRange.empty() || !options.honourIfRange || (!options.etag.empty() && ifRange == options.etag) ||
         (!options.lastModified.empty() && ifRange == options.lastModified && ifRange.front() != '"');
     const std::int64_t start = options.honourRange && sameVersion ? std::min(rangeStart(range), total) : 0;
     if (!options.etag.empty())

@@ -35,6 +35,7 @@ public:
 
     struct Options {
         bool honourRange = true;      // false: a range request gets the whole file with 200
+        bool honourIfRange = true;    // false: a range is answered whatever version an "If-Range" names
         bool announceLength = true;   // false: chunked, without Content-Length
         bool closeDelimited = false;  // with announceLength false: not chunked, the close ends the body
         std::optional<std::string> sizeHeader;

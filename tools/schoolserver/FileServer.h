@@ -32,6 +32,7 @@ public:
         std::string bytes{};
         int status = 200;             // another status answers with a short text instead
         bool honourRange = true;      // false: a range request gets the whole file with 200
+        bool honourIfRange = true;    // false: a range of this file whatever version an "If-Range" names (a careless cache)
         bool announceLength = true;   // false: chunked, without Content-Length
         bool closeDelimited = false;  // with announceLength false: not chunked, the close ends the body
         std::optional<std::string> sizeHeader{};

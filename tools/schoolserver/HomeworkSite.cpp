@@ -1,6 +1,7 @@
 #include "schoolserver/HomeworkSite.h"
 
 #include "platform/foundation/Base64.h"
+#include "schoolserver/RecordFields.h"
 #include "schoolserver/StateFile.h"
 
 #include <algorithm>
@@ -56,47 +57,6 @@ nlohmann::json withoutToken(nlohmann::json upload)
     return upload;
 }
 
-// Reads "scoreId" and "score" of a record's top level without holding the rest of it.
-class ScoreReader : public nlohmann::json_sax<nlohmann::json> {
-public:
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t value) override { return take(static_cast<double>(value), value); }
-    bool number_unsigned(number_unsigned_t value) override
-    {
-        return take(static_cast<double>(value), static_cast<long long>(value));
-    }
-    bool number_float(number_float_t value, const string_t&) override { return take(value, std::nullopt); }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return ++depth_ > 0; }
-    bool key(string_t& name) override
-    {
-        key_ = depth_ == 1 ? name : std::string();
-        return true;
-    }
-    bool end_object() override { return --depth_ >= 0; }
-    bool start_array(std::size_t) override { return ++depth_ > 0; }
-    bool end_array() override { return --depth_ >= 0; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
-    std::optional<long long> scoreId;
-    std::optional<double> score;
-
-private:
-    bool take(double value, std::optional<long long> integer)
-    {
-        if (depth_ == 1 && key_ == "scoreId" && integer)
-            scoreId = integer;
-        else if (depth_ == 1 && key_ == "score")
-            score = value;
-        return true;
-    }
-
-    int depth_ = 0;
-    std::string key_;
-};
-
 bool isUtf8(const std::string& text)
 {
     try {
@@ -108,18 +68,6 @@ bool isUtf8(const std::string& text)
 }
 
 SchoolServer::Reply status0() { return {200, R"({"status":0})"}; }
-
-// Ids as the replies carry them: numbers or decimal texts.
-std::string idText(const nlohmann::json& id)
-{
-    if (id.is_number_integer()) return std::to_string(id.get<long long>());
-    return id.is_string() ? id.get<std::string>() : std::string();
-}
-
-bool sameId(const nlohmann::json& a, const nlohmann::json& b)
-{
-    return !idText(a).empty() && idText(a) == idText(b);
-}
 
 }  // namespace
 
@@ -135,15 +83,20 @@ std::shared_ptr<HomeworkSite> HomeworkSite::install(SchoolServer& server, const 
             return site->withCardScores(list(request));
         });
     server.setHandler("getHomeworkScore", [site](const SchoolServer::Request& request) { return site->answerScores(request); });
-    server.setUpload(kExamScorePath, [site](const SchoolServer::Request& request) { return site->answerExamScore(request); });
+    SchoolServer::Room room;
+    if (!site->folder_.empty())
+        room = [site](std::uintmax_t bytes) { return site->quota_.reserve(site->folder_ / "received", {}, bytes); };
+    server.setUpload(
+        kExamScorePath, [site](const SchoolServer::Request& request) { return site->answerExamScore(request); }, {},
+        std::move(room));
     return site;
 }
 
 HomeworkSite::HomeworkSite(fs::path folder, Log log)
-    : folder_(std::move(folder)), log_(log ? std::move(log) : [](const std::string&) {})
+    : folder_(std::move(folder)), log_(log ? std::move(log) : [](const std::string&) {}),
+      cards_(folder_.empty() ? fs::path() : folder_ / "received" / "cards")
 {
     loadKept();
-    loadCards();
 }
 
 SchoolServer::Reply HomeworkSite::answerSubmit(const SchoolServer::Request& request)
@@ -179,11 +132,13 @@ void HomeworkSite::loadKept()
         std::ifstream in(file);
         if (!in)
             return;
-        ScoreReader reader;
-        nlohmann::json::sax_parse(in, &reader);
-        if (reader.scoreId && reader.score) {
-            scores_[std::to_string(*reader.scoreId)] = *reader.score;
-            nextScoreId_ = std::max(nextScoreId_, *reader.scoreId + 1);
+        const auto fields = RecordFields::read(in, {"scoreId", "score"});
+        const auto scoreId = fields.find("scoreId"), score = fields.find("score");
+        if (scoreId != fields.end() && scoreId->second.is_number_integer() && score != fields.end() &&
+            score->second.is_number()) {
+            const long long id = scoreId->second.get<long long>();
+            scores_[std::to_string(id)] = score->second.get<double>();
+            nextScoreId_ = std::max(nextScoreId_, id + 1);
         }
         std::error_code ec;
         nlohmann::json upload;
@@ -233,17 +188,22 @@ SchoolServer::Reply HomeworkSite::answerExamScore(const SchoolServer::Request& r
             zip = &part;
         }
     }
-    // Room for the zip is reserved before it is kept, so uploads arriving together stay within the quota.
-    const bool kept = zip && !folder_.empty();
+    if (!zip) {
+        log_("examscore refused: no file part");
+        return {400, "the upload has no file"};
+    }
+    // Room for the zip is reserved before it is kept (the server holds it for the whole body from its announced
+    // length on), so uploads arriving together stay within the quota.
+    const bool held = folder_.empty() || (request.room && request.room->bytes() >= zip->size());
     const std::optional<UploadQuota::Reservation> room =
-        kept ? quota_.reserve(folder_ / "received", {}, zip->size()) : std::nullopt;
-    if (kept && !room) {
+        held ? std::nullopt : quota_.reserve(folder_ / "received", {}, zip->size());
+    if (!held && !room) {
         log_("examscore refused: past the upload quota");
         return {UploadQuota::kRefusal, "the uploads' quota is used up"};
     }
     std::lock_guard lock(mutex_);
     const std::optional<long long> scoreId = scripted_ ? std::nullopt : std::optional<long long>(nextScoreId_);
-    if (!keep(upload, zip, scoreId)) {
+    if (!keep(upload, *zip, scoreId)) {
         log_("examscore not kept");
         return {500, "the upload could not be kept"};
     }
@@ -257,7 +217,7 @@ SchoolServer::Reply HomeworkSite::answerExamScore(const SchoolServer::Request& r
     return {200, nlohmann::json{{"status", 0}, {"scoreId", *scoreId}, {"score", kDemoScore}}.dump()};
 }
 
-bool HomeworkSite::keep(const nlohmann::json& upload, const FileReply::Part* zip, std::optional<long long> scoreId)
+bool HomeworkSite::keep(const nlohmann::json& upload, const FileReply::Part& zip, std::optional<long long> scoreId)
 {
     if (folder_.empty()) {
         uploads_.push_back(upload);
@@ -273,8 +233,7 @@ bool HomeworkSite::keep(const nlohmann::json& upload, const FileReply::Part* zip
     // The zip goes first: the record, which the restart reads, only ever names a zip that is whole.
     const bool written =
         StateFile::makeFolder(keptFolder()) &&
-        (!zip || (zip->spooledFile.empty() ? StateFile::write(zipFile, zip->bytes)
-                                           : StateFile::moveIn(zip->spooledFile, zipFile))) &&
+        (zip.spooledFile.empty() ? StateFile::write(zipFile, zip.bytes) : StateFile::moveIn(zip.spooledFile, zipFile)) &&
         StateFile::write(keptFolder() / (name + ".json"), kept.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!written) {
         std::error_code ec;
@@ -288,28 +247,10 @@ bool HomeworkSite::keep(const nlohmann::json& upload, const FileReply::Part* zip
     return true;
 }
 
-fs::path HomeworkSite::cardsFolder() const
-{
-    return folder_ / "received" / "cards";
-}
-
-void HomeworkSite::loadCards()
-{
-    if (folder_.empty())
-        return;
-    for (std::size_t number = 1;; ++number) {
-        std::ifstream in(cardsFolder() / (std::to_string(number) + ".json"));
-        if (!in)
-            return;
-        nlohmann::json card = nlohmann::json::parse(in, nullptr, false);
-        cards_.push_back(card.is_object() ? card : nlohmann::json::object());
-    }
-}
-
 std::vector<nlohmann::json> HomeworkSite::cards() const
 {
     std::lock_guard lock(mutex_);
-    return cards_;
+    return cards_.all();
 }
 
 // Parameters: domain, user id, worktype, exam id, homework id, the Base64 of the answers' JSON array.
@@ -327,14 +268,10 @@ SchoolServer::Reply HomeworkSite::answerCard(const SchoolServer::Request& reques
     nlohmann::json card = {{"userId", p[1]}, {"homeworkId", p[4]}, {"worktype", p[2]}, {"examId", p[3]},
                            {"answers", std::move(answers)}};
     std::lock_guard lock(mutex_);
-    if (!folder_.empty() &&
-        !(StateFile::makeFolder(cardsFolder()) &&
-          StateFile::write(cardsFolder() / (std::to_string(cards_.size() + 1) + ".json"),
-                           card.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)))) {
+    if (!cards_.keep(card)) {
         log_("submitCardAnswer not kept");
         return {500, "the card could not be kept"};
     }
-    cards_.push_back(card);
     log_("submitCardAnswer 0");
     return status0();
 }
@@ -353,9 +290,8 @@ SchoolServer::Reply HomeworkSite::withCardScores(SchoolServer::Reply reply) cons
         return reply;
     std::lock_guard lock(mutex_);
     for (nlohmann::json& item : list)
-        for (std::size_t number = 0; number < cards_.size(); ++number)
-            if (item.is_object() && sameId(item.value("id", nlohmann::json()), cards_[number].value("homeworkId", nlohmann::json())))
-                item["scoreId"] = std::to_string(kCardScoreBase + static_cast<long long>(number) + 1);
+        if (const auto number = item.is_object() ? cards_.lastOf(item.value("id", nlohmann::json())) : std::nullopt)
+            item["scoreId"] = std::to_string(kCardScoreBase + static_cast<long long>(*number));
     reply.body = list.dump();
     if (singleQuoted)
         std::replace(reply.body.begin(), reply.body.end(), '"', '\'');

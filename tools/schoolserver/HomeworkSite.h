@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schoolserver/CardAnswers.h"
 #include "schoolserver/SchoolServer.h"
 #include "schoolserver/UploadQuota.h"
 
@@ -19,17 +20,19 @@ namespace schoolserver {
 /// The homework answers of the local school server:
 ///   submitAnswer       a result of a listening self-report or a card (status 0)
 ///   submitCardAnswer   an answer card: the Base64 JSON answers decoded and kept with the user, homework,
-///                      worktype and exam ids as received/cards/N.json, status 0; an undecodable card is
-///                      refused with status 1 and not kept
+///                      worktype and exam ids as received/cards/N.json (`CardAnswers`: only each homework's
+///                      last card number stays in memory), status 0; an undecodable card is refused with status 1
+///                      and not kept
 ///   getOtherHomeWorks  the data folder's answer passed through, with a non-zero "scoreId" on every homework
-///                      a card was kept for
+///                      a card was kept for (that of its last card), found by the homework's id
 ///   the exam-score servlet (kExamScorePath)  a postponed test's answer zip: the query and form fields it needs
 ///                      ("filename", "domain", "fileSize", each of at most 256 bytes; others are not kept) are
 ///                      kept in their order under received/examscore/N.json (without the upload token,
 ///                      with the score id handed out) and the zip beside it (its spooled file moved there, never
 ///                      read into memory, its room reserved in the quota first), and the answer is
 ///                      {"status": 0, "scoreId": n, "score": s} with a new n, or the scripted reply
-///                      when one is set
+///                      when one is set; an upload without a file is refused with 400. The room of the whole
+///                      body is held from its announced length on, before it is read (`SchoolServer::Room`)
 ///   getHomeworkScore   the "scoreList" of the requested score ids that the servlet handed out
 /// The kept uploads are read back at the start, so score ids survive a restart and new ones continue
 /// after them: every record's score id, but only the last 1000 records whole, and none past 64 KiB. Everything kept is a state file: what cannot be written whole answers 500 (no score id, the
@@ -60,18 +63,16 @@ public:
     SchoolServer::Reply answerCard(const SchoolServer::Request& request);
     /// `reply` (the website homework list) with the "scoreId" of every homework a card was kept for.
     SchoolServer::Reply withCardScores(SchoolServer::Reply reply) const;
-    /// The cards kept, oldest first: {"userId", "homeworkId", "worktype", "examId", "answers"}.
+    /// The cards kept, oldest first, read back from their files: {"userId", "homeworkId", "worktype", "examId", "answers"}.
     std::vector<nlohmann::json> cards() const;
     // Keeps a listening self-report's parameters as received/answers/<n>.json (the answer is the last).
     SchoolServer::Reply answerSubmit(const SchoolServer::Request& request);
 
 private:
     /// Writes the upload's record and zip; false (nothing kept) when they cannot be written whole.
-    bool keep(const nlohmann::json& upload, const FileReply::Part* zip, std::optional<long long> scoreId);
+    bool keep(const nlohmann::json& upload, const FileReply::Part& zip, std::optional<long long> scoreId);
     void loadKept();
-    void loadCards();
     std::filesystem::path keptFolder() const;
-    std::filesystem::path cardsFolder() const;
 
     std::filesystem::path folder_;
     Log log_;
@@ -79,7 +80,7 @@ private:
     std::optional<SchoolServer::Reply> scripted_;
     UploadQuota quota_;
     std::vector<nlohmann::json> uploads_;
-    std::vector<nlohmann::json> cards_;
+    CardAnswers cards_;
     std::map<std::string, double> scores_;
     long long nextScoreId_ = 1001;
     std::size_t keptCount_ = 0;  // records in the kept folder

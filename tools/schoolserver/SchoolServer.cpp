@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <charconv>
 #include <stdexcept>
 
 namespace schoolserver {
@@ -126,8 +127,25 @@ SchoolServer::SchoolServer()
         const std::uint64_t generation = record(request);
         writeReply(answerFile(request, generation), request.range, response, {}, request.ifRange);
     });
+    // Bodies the server has no use for are never read: the library would read them whole into memory.
+    server_->set_pre_routing_handler([](const httplib::Request& http, httplib::Response& response) {
+        if (http.method == "GET" || http.method == "HEAD" || http.method == "POST")
+            return httplib::Server::HandlerResponse::Unhandled;
+        GuardedServer::requestRead();
+        response.status = 405;
+        response.set_header("Allow", "GET, HEAD, POST");
+        response.set_content("method not allowed", "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     server_->Post(".*", [this](const httplib::Request& http, httplib::Response& response,
                                const httplib::ContentReader& reader) {
+        std::shared_ptr<const UploadQuota::Reservation> room;
+        if (std::optional<Reply> refusal = admit(http, room)) {
+            GuardedServer::requestRead();
+            log("upload refused unread: " + http.path + " " + std::to_string(refusal->status) + " " + refusal->body);
+            writeReply(*refusal, {}, response);
+            return;
+        }
         Request request;
         request.site = Site::Upload;
         request.path = http.path;
@@ -138,6 +156,7 @@ SchoolServer::SchoolServer()
         GuardedServer::requestRead();
         request.parts = std::move(received.parts);
         record(request);
+        request.room = std::move(room);  // not kept with the recorded requests
         if (received.status != 200)
             log("upload refused: " + http.path + " " + std::to_string(received.status) + " " + received.refusal);
         writeReply(received.status == 200
@@ -233,11 +252,42 @@ void SchoolServer::setFileSource(Handler handler)
     fileSource_ = std::move(handler);
 }
 
-void SchoolServer::setUpload(const std::string& path, Handler handler, FileReply::Gate gate)
+void SchoolServer::setUpload(const std::string& path, Handler handler, FileReply::Gate gate, Room room)
 {
     std::lock_guard lock(mutex_);
     uploads_[path] = std::move(handler);
     gates_[path] = std::move(gate);
+    rooms_[path] = std::move(room);
+}
+
+std::optional<SchoolServer::Reply> SchoolServer::admit(const httplib::Request& http,
+                                                       std::shared_ptr<const UploadQuota::Reservation>& room) const
+{
+    Room hold;
+    {
+        std::lock_guard lock(mutex_);
+        if (!uploads_.count(http.path))
+            return Reply{404, "no such upload"};
+        const auto found = rooms_.find(http.path);
+        if (found != rooms_.end())
+            hold = found->second;
+    }
+    if (!http.has_header("Content-Length"))
+        return Reply{411, "the upload does not announce its length"};
+    std::uintmax_t announced = 0;
+    const std::string length = http.get_header_value("Content-Length");
+    const auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), announced);
+    if (error != std::errc() || end != length.data() + length.size())
+        return Reply{400, "the announced length is not a number"};
+    if (announced > kUploadLimit)
+        return Reply{413, "the body passes " + std::to_string(kUploadLimit) + " bytes"};
+    if (!hold)
+        return std::nullopt;
+    std::optional<UploadQuota::Reservation> held = hold(announced);
+    if (!held)
+        return Reply{UploadQuota::kRefusal, "the uploads' quota has no room for " + std::to_string(announced) + " bytes"};
+    room = std::make_shared<const UploadQuota::Reservation>(std::move(*held));
+    return std::nullopt;
 }
 
 FileReply::Gate SchoolServer::gate(const std::string& path) const

@@ -2,6 +2,7 @@
 
 #include "schoolserver/FileReply.h"
 #include "schoolserver/PortReservation.h"
+#include "schoolserver/UploadQuota.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +49,8 @@ public:
         std::vector<FileReply::Part> parts;  // the parts of a multipart post, in order
         std::string query;                    // the raw query of a multipart post, without "?"
         std::string refusal;                  // why the request is refused with 400 before any handler
+        /// Of a multipart post to a path with a room: the room its whole body holds until it is answered.
+        std::shared_ptr<const UploadQuota::Reservation> room;
     };
 
     struct Reply {
@@ -64,10 +68,12 @@ public:
     };
 
     using Handler = std::function<Reply(const Request&)>;
+    /// The room for an upload's body of the bytes given, held until it is answered; nothing when there is none.
+    using Room = std::function<std::optional<UploadQuota::Reservation>(std::uintmax_t bytes)>;
     using Log = std::function<void(const std::string& line)>;
 
     static constexpr std::chrono::seconds kStallLimit{20};
-    /// Multipart posts above this size are refused unread.
+    /// Multipart posts announcing more than this are refused unread.
     static constexpr std::size_t kUploadLimit = 256u << 20;
     /// How long a client may take for its first byte and between bytes.
     static constexpr std::chrono::seconds kReadTimeout{5};
@@ -102,8 +108,12 @@ public:
     /// Answers the plain-file paths that are not in the file table.
     void setFileSource(Handler handler);
     /// Answers multipart posts to `path`; the request carries the parts. `gate` may refuse the post as its
-    /// first file part begins, before the file's bytes are read.
-    void setUpload(const std::string& path, Handler handler, FileReply::Gate gate = {});
+    /// first file part begins, before the file's bytes are read. With `room`, the length a post announces is
+    /// held in it before a byte of the body is read (spooled parts included), and a post it has no room for is
+    /// refused with 507 unread.
+    /// Every body is bounded before it is read: a post must announce its length (411), at most `kUploadLimit`
+    /// bytes (413), to a path with an upload (404); other methods than GET, HEAD and POST are refused (405).
+    void setUpload(const std::string& path, Handler handler, FileReply::Gate gate = {}, Room room = {});
     /// Where the server tells the posts it refuses before any handler (past a limit, malformed, unspooled).
     void setLog(Log log);
     /// Lets every reply recorded so far go on with its answer, whether it already stalls or
@@ -133,6 +143,8 @@ private:
     bool halt();
     std::filesystem::path spoolFolder() const;
     FileReply::Gate gate(const std::string& path) const;
+    /// Admits a post to `path` by its announced length: the refusal, or nothing (and `room` held when it has one).
+    std::optional<Reply> admit(const httplib::Request& http, std::shared_ptr<const UploadQuota::Reservation>& room) const;
     void log(const std::string& line) const;
 
     std::unique_ptr<GuardedServer> server_;
@@ -152,6 +164,7 @@ private:
     Handler fileSource_;
     std::map<std::string, Handler> uploads_;
     std::map<std::string, FileReply::Gate> gates_;
+    std::map<std::string, Room> rooms_;
     Log log_;
     std::vector<Request> requests_;
     std::filesystem::path spoolFolder_;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fstream>
 #include <string_view>
 
 #include <unistd.h>
@@ -25,13 +26,27 @@ pid_t ownerOf(std::string_view name, const std::string& prefix)
     return digits > 0 && digits < name.size() && name[digits] == '-' ? static_cast<pid_t>(pid) : 0;
 }
 
-// Gone, or this very process, which has just started: a file of its id is an earlier process's.
+// Gone (no such process, or one that has ended and only waits to be reaped: a zombie holds no file), or this
+// very process, which has just started: a file of its id is an earlier process's.
 bool isGone(pid_t pid)
 {
-    return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
+    if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH))
+        return true;
+    const char state = StaleFiles::processState(pid);
+    return state == 'Z' || state == 'X';
 }
 
 }  // namespace
+
+char StaleFiles::processState(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    // "pid (name) state ...": the name may hold spaces and brackets, so the state follows the last ")".
+    const std::size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
+}
 
 std::size_t StaleFiles::remove(const fs::path& folder, const std::string& prefix)
 {

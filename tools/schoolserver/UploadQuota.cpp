@@ -23,15 +23,18 @@ std::uintmax_t left(std::uintmax_t quota, std::uintmax_t used)
 
 }  // namespace
 
-UploadQuota::Reservation::Reservation(std::shared_ptr<Ledger> ledger, fs::path pupilFolder, std::uintmax_t bytes)
-    : ledger_(std::move(ledger)), pupilFolder_(std::move(pupilFolder)), bytes_(bytes)
+UploadQuota::Reservation::Reservation(std::shared_ptr<Ledger> ledger, fs::path pupilFolder, std::uintmax_t bytes,
+                                      std::uintmax_t ofTotal)
+    : ledger_(std::move(ledger)), pupilFolder_(std::move(pupilFolder)), bytes_(bytes), ofTotal_(ofTotal)
 {
 }
 
 UploadQuota::Reservation::Reservation(Reservation&& other) noexcept
-    : ledger_(std::move(other.ledger_)), pupilFolder_(std::move(other.pupilFolder_)), bytes_(other.bytes_)
+    : ledger_(std::move(other.ledger_)), pupilFolder_(std::move(other.pupilFolder_)), bytes_(other.bytes_),
+      ofTotal_(other.ofTotal_)
 {
     other.bytes_ = 0;
+    other.ofTotal_ = 0;
 }
 
 UploadQuota::Reservation::~Reservation()
@@ -39,7 +42,7 @@ UploadQuota::Reservation::~Reservation()
     if (!ledger_)
         return;
     std::lock_guard lock(ledger_->mutex);
-    ledger_->total -= bytes_;
+    ledger_->total -= ofTotal_;
     if (!pupilFolder_.empty() && (ledger_->byPupil[pupilFolder_] -= bytes_) == 0)
         ledger_->byPupil.erase(pupilFolder_);
 }
@@ -79,20 +82,23 @@ std::uintmax_t UploadQuota::usage(const fs::path& folder)
 }
 
 std::optional<UploadQuota::Reservation> UploadQuota::reserve(const fs::path& received, const fs::path& pupilFolder,
-                                                             std::uintmax_t bytes) const
+                                                             std::uintmax_t bytes, const Reservation* taking) const
 {
+    const std::uintmax_t ofTotal = taking ? bytes - std::min(bytes, taking->bytes()) : bytes;
     std::lock_guard lock(ledger_->mutex);
-    std::uintmax_t room = total_ == UINTMAX_MAX ? UINTMAX_MAX : left(total_, usage(received) + ledger_->total);
+    const std::uintmax_t totalRoom =
+        total_ == UINTMAX_MAX ? UINTMAX_MAX : left(total_, usage(received) + ledger_->total);
+    std::uintmax_t pupilRoom = UINTMAX_MAX;
     if (!pupilFolder.empty() && perPupil_ != UINTMAX_MAX) {
         const auto held = ledger_->byPupil.find(pupilFolder);
-        room = std::min(room, left(perPupil_, usage(pupilFolder) + (held == ledger_->byPupil.end() ? 0 : held->second)));
+        pupilRoom = left(perPupil_, usage(pupilFolder) + (held == ledger_->byPupil.end() ? 0 : held->second));
     }
-    if (bytes > room)
+    if (ofTotal > totalRoom || bytes > pupilRoom)
         return std::nullopt;
-    ledger_->total += bytes;
+    ledger_->total += ofTotal;
     if (!pupilFolder.empty())
         ledger_->byPupil[pupilFolder] += bytes;
-    return Reservation(ledger_, pupilFolder, bytes);
+    return Reservation(ledger_, pupilFolder, bytes, ofTotal);
 }
 
 }  // namespace schoolserver

@@ -34,11 +34,13 @@ public:
     private:
         friend class UploadQuota;
         struct Ledger;
-        Reservation(std::shared_ptr<Ledger> ledger, std::filesystem::path pupilFolder, std::uintmax_t bytes);
+        Reservation(std::shared_ptr<Ledger> ledger, std::filesystem::path pupilFolder, std::uintmax_t bytes,
+                    std::uintmax_t ofTotal);
 
         std::shared_ptr<Ledger> ledger_;
         std::filesystem::path pupilFolder_;
         std::uintmax_t bytes_ = 0;
+        std::uintmax_t ofTotal_ = 0;  // what it holds of the total: `bytes_` less what an earlier one held for it
     };
 
     UploadQuota();
@@ -47,9 +49,11 @@ public:
     static UploadQuota configured();
 
     /// Holds `bytes` below `received` and in `pupilFolder` (empty: no pupil's folder), or nothing when they
-    /// do not fit beside what is on disk and what other uploads hold.
+    /// do not fit beside what is on disk and what other uploads hold. With `taking`, the room an earlier
+    /// reservation of the same upload holds below `received` (its spooled body, gone once this one's bytes are
+    /// written) counts towards the total.
     std::optional<Reservation> reserve(const std::filesystem::path& received, const std::filesystem::path& pupilFolder,
-                                       std::uintmax_t bytes) const;
+                                       std::uintmax_t bytes, const Reservation* taking = nullptr) const;
     /// The bytes of the regular files below `folder`.
     static std::uintmax_t usage(const std::filesystem::path& folder);
 

@@ -146,7 +146,8 @@ std::optional<FileReply::Refusal> UploadReceiver::gate(const std::vector<FileRep
     return std::nullopt;
 }
 
-UploadReceiver::Outcome UploadReceiver::receive(const std::vector<FileReply::Part>& parts) const
+UploadReceiver::Outcome UploadReceiver::receive(const std::vector<FileReply::Part>& parts,
+                                                const UploadQuota::Reservation* spooled) const
 {
     if (auto refusal = refusalOf(parts))
         return *refusal;
@@ -167,7 +168,7 @@ UploadReceiver::Outcome UploadReceiver::receive(const std::vector<FileReply::Par
     const std::optional<std::uint64_t> declared = zip.unzipOpenFile(zipPath.string()) ? zip.declaredBytes() : std::nullopt;
     // The room is held before a byte is unpacked, and the unpacking may not write more than it holds.
     std::optional<UploadQuota::Reservation> room =
-        declared ? quota_.reserve(receivedFolder_, receivedFolder_ / mac, *declared) : std::nullopt;
+        declared ? quota_.reserve(receivedFolder_, receivedFolder_ / mac, *declared, spooled) : std::nullopt;
     std::optional<fs::path> target = room ? newUploadFolder(receivedFolder_ / mac / zipName.stem()) : std::nullopt;
     bool unpacked = false;
     if (target) {

@@ -33,7 +33,9 @@ public:
 
     UploadReceiver(std::filesystem::path receivedFolder, std::string signingConstant, UploadQuota quota = {});
 
-    Outcome receive(const std::vector<FileReply::Part>& parts) const;
+    /// Keeps the upload of `parts`; `spooled`, when given, is the room its body holds, which the unpacked
+    /// recordings take over below the received folder.
+    Outcome receive(const std::vector<FileReply::Part>& parts, const UploadQuota::Reservation* spooled = nullptr) const;
     /// For `FileReply::readParts`: the refusal of a form whose file part begins (last of `parts`) after
     /// fields that do not sign it, or nothing.
     std::optional<FileReply::Refusal> gate(const std::vector<FileReply::Part>& parts) const;

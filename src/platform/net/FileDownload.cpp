@@ -217,8 +217,8 @@ bool FileDownload::accept(CURL* easy)
         auto range = found == headers_.end() ? std::nullopt : parseContentRange(found->second);
         if (!range || range->first != offset_ || (range->total >= 0 && range->total <= offset_))
             return refuseResume(status, "the range answered is not the one asked for");
-        if (version_ && version_->etag.empty() && version_->lastModified.empty() && range->total != version_->total)
-            return refuseResume(status, "the range answered is of a file of another size");
+        if (!isOfKeptVersion(range->total))
+            return refuseResume(status, "the range answered is of another version of the file");
         mode = "ab";
     } else if (status == 200) {
         offset_ = 0;
@@ -256,6 +256,28 @@ bool FileDownload::accept(CURL* easy)
     return true;
 }
 
+std::string FileDownload::header(const char* name) const
+{
+    const auto found = headers_.find(name);
+    return found == headers_.end() ? std::string() : found->second;
+}
+
+bool FileDownload::isOfKeptVersion(std::int64_t total) const
+{
+    if (!version_)
+        return true;
+    // A server or cache that ignores "If-Range" answers a range of whatever it has now: every mark of the version
+    // that both the part on disk and the answer carry must agree.
+    auto differs = [](const std::string& kept, const std::string& answered) {
+        return !kept.empty() && !answered.empty() && kept != answered;
+    };
+    const bool validated = !version_->etag.empty() || !version_->lastModified.empty();
+    if (!validated && total != version_->total)
+        return false;
+    return !differs(version_->etag, header("etag")) && !differs(version_->lastModified, header("last-modified")) &&
+           !(version_->total > 0 && total >= 0 && total != version_->total);
+}
+
 bool FileDownload::refuseResume(long status, std::string message)
 {
     failure_ = HttpError{HttpError::Kind::Status, status, std::move(message)};
@@ -265,10 +287,6 @@ bool FileDownload::refuseResume(long status, std::string message)
 
 void FileDownload::keepVersion(std::int64_t total)
 {
-    auto header = [this](const char* name) {
-        const auto found = headers_.find(name);
-        return found == headers_.end() ? std::string() : found->second;
-    };
     const Version version{header("etag"), header("last-modified"), total};
     std::error_code error;
     if (version.etag.empty() && version.lastModified.empty() && version.total <= 0)

@@ -23,7 +23,8 @@ namespace net {
 /// its first byte, a 416 whose Content-Range ("bytes */N") says the whole file is N bytes, as
 /// many as the file holds, completes without touching the file. Bytes of no known version (no version file,
 /// or one that names neither a validator nor a size) are never resumed: the file is asked for from its first
-/// byte. A server that refuses the resume (any other 416, or a 206 of another range or of another whole size)
+/// byte. A server that refuses the resume (any other 416, or a 206 of another range, of another whole size, or
+/// with another ETag or Last-Modified than the part's, as a server or cache that ignores "If-Range" sends)
 /// has no file those N bytes belong to: they are deleted and the file is asked for once more from its first
 /// byte, so no partial file blocks a download for good and no file is spliced from two versions. A download
 /// whose body arrives whole removes its version file. Every other status fails without
@@ -84,6 +85,10 @@ private:
     /// Looks at the status and headers once they are complete; false (with `failure_`) when
     /// the answer must not reach the file.
     bool accept(CURL* easy);
+    /// The value of the header `name` (lower case) of the answer, empty when absent.
+    std::string header(const char* name) const;
+    /// Whether a 206 answer (of a file of `total` bytes, -1 unknown) belongs to the version of the bytes on disk.
+    bool isOfKeptVersion(std::int64_t total) const;
     /// Fails the answer as one that refuses to resume the bytes on disk.
     bool refuseResume(long status, std::string message);
     std::int64_t expectedSize(CURL* easy, long status) const;

@@ -445,4 +445,55 @@ TEST_F(FileDownloaderTest, AResumeAfterTheFileWasReplacedTakesTheNewFileWhole)
     }
 }
 
+// Behind a server or cache that ignores "If-Range", a resume is answered with a range of whatever file it has now:
+// a 206 whose ETag, Last-Modified or whole size is not the kept part's is refused, and the new file is fetched
+// whole from its first byte, never spliced onto the old part.
+TEST_F(FileDownloaderTest, AResumeThroughACacheThatIgnoresIfRangeNeverSplices)
+{
+    using File = schoolserver::FileServer::File;
+    struct Case {
+        const char* name;
+        std::function<void(File&, int version)> mark;
+        std::size_t oldSize, newSize;
+    };
+    const auto etag = [](File& f, int v) { f.etag = "\"" + std::to_string(36144 - v) + "-v" + std::to_string(v) + "\""; };
+    const std::vector<Case> cases = {
+        {"another ETag and a smaller whole", etag, 36144, 34776},
+        {"another ETag, the same size", etag, 36144, 36144},
+        {"another Last-Modified, the same size",
+         [](File& f, int v) { f.lastModified = "Thu, 0" + std::to_string(v) + " Jan 2026 08:00:00 GMT"; }, 36144, 36144},
+        {"the same ETag, another size", [](File& f, int) { f.etag = "\"same\""; }, 36144, 40000},
+    };
+    int lessonId = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = patternBytes(c.oldSize), second(c.newSize, 'n');
+        File old = fileOf(first);
+        c.mark(old, 1);
+        old.cutAfter = 14889;
+        server.setFile("/listen.mp3", old);
+        auto lesson = makeLesson(9, ++lessonId);
+        lesson->status = Lesson::kStatusDownloading;
+        auto item = downloader("/listen.mp3", kRequestTypeDownloadExamMP3, lesson);
+        *delegate = RecordingDelegate();
+        runToReport(*item);
+        ASSERT_EQ(delegate->failures, 1);
+
+        File careless = fileOf(second);
+        c.mark(careless, 2);
+        careless.honourIfRange = false;
+        server.setFile("/listen.mp3", careless);
+        const std::size_t asked = server.requests().size();
+        lesson->status = Lesson::kStatusDownloading;
+        runToReport(*item);
+        ASSERT_EQ(delegate->finishes, 1) << (delegate->lastError ? delegate->lastError->message : "");
+        EXPECT_TRUE(readFile(item->saveFilePath()) == second) << "no byte of the old file is kept";
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), asked + 2) << "the range, then the whole file";
+        EXPECT_EQ(requests[asked].range, "bytes=14889-");
+        EXPECT_FALSE(requests[asked].ifRange.empty());
+        EXPECT_EQ(requests[asked + 1].range, "");
+    }
+}
+
 }  // namespace file_downloader_test
