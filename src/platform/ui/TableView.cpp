@@ -437,7 +437,31 @@ void TableView::deleteSections(const std::set<int>& sections, TableViewRowAnimat
     endUpdates();
 }
 
-TableView::ChangesBySection TableView::changesBySection(const Updates& u) const
+namespace {
+
+// Sorts the places and refuses one given twice or one outside [0, count).
+void checkPlaces(std::vector<int>& places, int count, const char* what)
+{
+    std::sort(places.begin(), places.end());
+    if (std::adjacent_find(places.begin(), places.end()) != places.end())
+        throw std::logic_error(std::string("table update: the same ") + what + " twice");
+    if (!places.empty() && (places.front() < 0 || places.back() >= count))
+        throw std::logic_error(std::string("table update: a ") + what + " outside the table");
+}
+
+} // namespace
+
+TableView::PlaceChanges TableView::sectionChanges(const Updates& u) const
+{
+    PlaceChanges changes{{u.deletedSections.begin(), u.deletedSections.end()},
+                         {u.insertedSections.begin(), u.insertedSections.end()}};
+    const int after = numberOfSections() - int(changes.deleted.size()) + int(changes.inserted.size());
+    checkPlaces(changes.deleted, numberOfSections(), "section");
+    checkPlaces(changes.inserted, after, "section");
+    return changes;
+}
+
+TableView::ChangesBySection TableView::rowChanges(const Updates& u) const
 {
     ChangesBySection changes;
     for (const auto& p : u.deletedRows) changes[p.section].deleted.push_back(p.row);
@@ -445,27 +469,21 @@ TableView::ChangesBySection TableView::changesBySection(const Updates& u) const
     for (auto& [section, rows] : changes) {
         if (section < 0 || section >= numberOfSections())
             throw std::logic_error("table update: a row of a section the table does not have");
-        for (auto* list : {&rows.deleted, &rows.inserted}) {
-            std::sort(list->begin(), list->end());
-            if (std::adjacent_find(list->begin(), list->end()) != list->end())
-                throw std::logic_error("table update: the same row twice");
-        }
         const int count = numberOfRows(section);
-        const int after = count - int(rows.deleted.size()) + int(rows.inserted.size());
-        if ((!rows.deleted.empty() && (rows.deleted.front() < 0 || rows.deleted.back() >= count)) ||
-            (!rows.inserted.empty() && (rows.inserted.front() < 0 || rows.inserted.back() >= after)))
-            throw std::logic_error("table update: a row outside the section");
+        checkPlaces(rows.deleted, count, "row");
+        checkPlaces(rows.inserted, count - int(rows.deleted.size()) + int(rows.inserted.size()), "row");
     }
     return changes;
 }
 
-void TableView::checkCounts(const Updates& u, TableViewDataSource& src)
+// The counts the data source gives now must be the table's own after the batch: as many sections as were
+// inserted and deleted, and in each section kept as many rows.
+void TableView::checkCounts(const Updates& u, const PlaceChanges& sections, TableViewDataSource& src)
 {
     const int oldSections = numberOfSections();
     const int newSections = src.numberOfSections(*this);
     if (newSections != oldSections + int(u.insertedSections.size()) - int(u.deletedSections.size()))
         throw std::logic_error("table update: the number of sections does not match the inserted and deleted ones");
-    if (!u.insertedSections.empty() || !u.deletedSections.empty()) return;
     std::vector<int> expected(oldSections);
     for (int s = 0; s < oldSections; ++s) expected[s] = numberOfRows(s);
     for (const auto& p : u.insertedRows)
@@ -473,20 +491,38 @@ void TableView::checkCounts(const Updates& u, TableViewDataSource& src)
     for (const auto& p : u.deletedRows)
         if (p.section >= 0 && p.section < oldSections) --expected[p.section];
     for (int s = 0; s < oldSections; ++s)
-        if (src.numberOfRows(*this, s) != expected[s])
+        if (const auto to = moved(s, sections); to && src.numberOfRows(*this, *to) != expected[s])
             throw std::logic_error("table update: the number of rows does not match the inserted and deleted ones");
 }
 
-std::optional<IndexPath> TableView::moved(IndexPath path, const ChangesBySection& changes)
+std::optional<int> TableView::moved(int place, const PlaceChanges& changes)
 {
-    const auto found = changes.find(path.section);
-    if (found == changes.end()) return path;
-    const auto& [deleted, inserted] = found->second;
-    if (std::binary_search(deleted.begin(), deleted.end(), path.row)) return std::nullopt;
-    int row = path.row - int(std::lower_bound(deleted.begin(), deleted.end(), path.row) - deleted.begin());
+    const auto& [deleted, inserted] = changes;
+    if (std::binary_search(deleted.begin(), deleted.end(), place)) return std::nullopt;
+    int to = place - int(std::lower_bound(deleted.begin(), deleted.end(), place) - deleted.begin());
     for (int i : inserted)
-        if (i <= row) ++row;
-    return IndexPath{path.section, row};
+        if (i <= to) ++to;
+    return to;
+}
+
+std::optional<IndexPath> TableView::moved(IndexPath path, const PlaceChanges& sections, const ChangesBySection& rows)
+{
+    const auto section = moved(path.section, sections);
+    if (!section) return std::nullopt;
+    const auto found = rows.find(path.section);
+    const auto row = found == rows.end() ? std::optional<int>(path.row) : moved(path.row, found->second);
+    if (!row) return std::nullopt;
+    return IndexPath{*section, *row};
+}
+
+// Deleted sections go (from the bottom up) and inserted ones are measured whole (from the top down).
+void TableView::applySectionChanges(const PlaceChanges& changes)
+{
+    for (auto it = changes.deleted.rbegin(); it != changes.deleted.rend(); ++it) {
+        removeSectionViews(sections_[*it]);
+        sections_.erase(sections_.begin() + *it);
+    }
+    for (int section : changes.inserted) sections_.insert(sections_.begin() + section, measureSection(section));
 }
 
 // Each changed section loses its deleted rows (from the bottom up) and gains its inserted ones (from the top
@@ -500,32 +536,40 @@ void TableView::applyRowChanges(const ChangesBySection& changes)
     }
 }
 
-void TableView::moveCells(const ChangesBySection& changes)
+void TableView::moveCells(const PlaceChanges& sections, const ChangesBySection& rows)
 {
     std::map<IndexPath, std::shared_ptr<TableViewCell>> kept;
     std::vector<IndexPath> gone;
     for (const auto& [path, cell] : visible_) {
-        if (auto to = moved(path, changes)) kept[*to] = cell;
+        if (auto to = moved(path, sections, rows)) kept[*to] = cell;
         else gone.push_back(path);
     }
     for (const auto& path : gone) recycle(path);
     visible_ = std::move(kept);
     swiped_.reset();
-    if (selected_) selected_ = moved(*selected_, changes);
+    if (selected_) selected_ = moved(*selected_, sections, rows);
 }
 
 void TableView::applyUpdates(const Updates& u)
 {
     auto src = source();
     if (!loaded_ || !src) return reloadData();
-    checkCounts(u, *src);
-    // Sections come and go rarely: the whole table is measured again.
-    if (!u.insertedSections.empty() || !u.deletedSections.empty()) return reloadData();
-    const ChangesBySection changes = changesBySection(u);
-    if (changes.empty()) return;
-    moveCells(changes);
-    applyRowChanges(changes);
-    place(changes.begin()->first);
+    const PlaceChanges sections = sectionChanges(u);
+    checkCounts(u, sections, *src);
+    // Rows changed in a batch that also moves sections are met by measuring the whole table again.
+    if (!sections.deleted.empty() || !sections.inserted.empty()) {
+        if (!u.insertedRows.empty() || !u.deletedRows.empty()) return reloadData();
+        moveCells(sections, {});
+        applySectionChanges(sections);
+        place(std::min(sections.deleted.empty() ? numberOfSections() : sections.deleted.front(),
+                       sections.inserted.empty() ? numberOfSections() : sections.inserted.front()));
+    } else {
+        const ChangesBySection rows = rowChanges(u);
+        if (rows.empty()) return;
+        moveCells({}, rows);
+        applyRowChanges(rows);
+        place(rows.begin()->first);
+    }
     clampOffset();
     tile();
 }

@@ -114,11 +114,11 @@ private:
         std::vector<IndexPath> insertedRows, deletedRows;
         std::set<int> insertedSections, deletedSections;
     };
-    // A batch's rows per section, in order: deleted ones by their old places, inserted ones by their new.
-    struct RowChanges {
+    // The places a batch deletes (by their old numbers) and inserts (by their new ones), each sorted.
+    struct PlaceChanges {
         std::vector<int> deleted, inserted;
     };
-    using ChangesBySection = std::map<int, RowChanges>;
+    using ChangesBySection = std::map<int, PlaceChanges>;
 
     std::shared_ptr<TableViewDataSource> source() const { return dataSource_.lock(); }
     std::shared_ptr<TableViewDelegate> tableDelegate() const { return delegate_.lock(); }
@@ -136,11 +136,14 @@ private:
     void recycleAll();
     bool rowCountsMatchSource();
     void applyUpdates(const Updates& updates);
-    void checkCounts(const Updates& updates, TableViewDataSource& src);
-    ChangesBySection changesBySection(const Updates& updates) const;
+    void checkCounts(const Updates& updates, const PlaceChanges& sections, TableViewDataSource& src);
+    PlaceChanges sectionChanges(const Updates& updates) const;
+    ChangesBySection rowChanges(const Updates& updates) const;
+    void applySectionChanges(const PlaceChanges& changes);
     void applyRowChanges(const ChangesBySection& changes);
-    void moveCells(const ChangesBySection& changes);
-    static std::optional<IndexPath> moved(IndexPath path, const ChangesBySection& changes);
+    void moveCells(const PlaceChanges& sections, const ChangesBySection& rows);
+    static std::optional<int> moved(int place, const PlaceChanges& changes);
+    static std::optional<IndexPath> moved(IndexPath path, const PlaceChanges& sections, const ChangesBySection& rows);
     bool validPath(IndexPath path) const;
 
     TableViewStyle style_;

@@ -64,10 +64,12 @@ protected:
         ui.showRoot(screen);
     }
 
-    // The table in the same places as a table that measured everything afresh, row by row, and a point in each
-    // row finds it.
+    // The table in the same places as a table that measured everything afresh, row by row, a point in each row
+    // finds it, and each cell in sight shows its row.
     void expectLaidOutAsAFreshTable()
     {
+        for (const IndexPath& path : table->indexPathsForVisibleRows())
+            EXPECT_EQ(table->cellForRow(path)->textLabel().text(), rows->data[path.section][path.row]);
         auto fresh = ui::make<ui::TableView>(table->frame());
         fresh->setDataSource(rows);
         fresh->setDelegate(rows);
@@ -95,39 +97,38 @@ protected:
 
 TEST_F(TableMeasuringTest, AnUpdateAsksTheHeightsOfTheRowsItInsertsOrReloadsAndNoOthers)
 {
-    auto& longRows = rows->data[0];
     const std::vector<std::tuple<std::string, std::function<void(ui::TableView&)>, std::vector<IndexPath>>> updates{
         {"one row appended to ten thousand",
          [&](ui::TableView& t) {
-             longRows.push_back("appended");
+             rows->data[0].push_back("appended");
              t.insertRows({{0, kLong}});
          },
          {{0, kLong}}},
         {"a hundred rows inserted in the middle",
          [&](ui::TableView& t) {
              const auto added = texts("middle ", 100);
-             longRows.insert(longRows.begin() + 5000, added.begin(), added.end());
+             rows->data[0].insert(rows->data[0].begin() + 5000, added.begin(), added.end());
              t.insertRows(rowsOf(0, 5000, 100));
          },
          rowsOf(0, 5000, 100)},
         {"a hundred rows deleted in the middle",
          [&](ui::TableView& t) {
-             longRows.erase(longRows.begin() + 4000, longRows.begin() + 4100);
+             rows->data[0].erase(rows->data[0].begin() + 4000, rows->data[0].begin() + 4100);
              t.deleteRows(rowsOf(0, 4000, 100));
          },
          {}},
         {"the first row deleted",
          [&](ui::TableView& t) {
-             longRows.erase(longRows.begin());
+             rows->data[0].erase(rows->data[0].begin());
              t.deleteRows({{0, 0}});
          },
          {}},
         {"rows deleted and inserted in one batch, given in any order",
          [&](ui::TableView& t) {
-             longRows.erase(longRows.begin() + 7);
-             longRows.erase(longRows.begin() + 2);
-             longRows.insert(longRows.begin() + 3, "early");
-             longRows.insert(longRows.begin() + 9000, "late");
+             rows->data[0].erase(rows->data[0].begin() + 7);
+             rows->data[0].erase(rows->data[0].begin() + 2);
+             rows->data[0].insert(rows->data[0].begin() + 3, "early");
+             rows->data[0].insert(rows->data[0].begin() + 9000, "late");
              t.beginUpdates();
              t.insertRows({{0, 9000}, {0, 3}});
              t.deleteRows({{0, 7}, {0, 2}});
@@ -142,10 +143,28 @@ TEST_F(TableMeasuringTest, AnUpdateAsksTheHeightsOfTheRowsItInsertsOrReloadsAndN
          {{1, 2}}},
         {"one row reloaded taller",
          [&](ui::TableView& t) {
-             longRows[300] = "reloaded 3";
+             rows->data[0][300] = "reloaded 3";
              t.reloadRows({{0, 300}});
          },
          {{0, 300}}},
+        {"a section inserted between the two",
+         [&](ui::TableView& t) {
+             rows->data.insert(rows->data.begin() + 1, texts("between ", 3));
+             t.insertSections({1});
+         },
+         rowsOf(1, 0, 3)},
+        {"a section inserted on top",
+         [&](ui::TableView& t) {
+             rows->data.insert(rows->data.begin(), texts("top ", 2));
+             t.insertSections({0});
+         },
+         rowsOf(0, 0, 2)},
+        {"the short list's section deleted",
+         [&](ui::TableView& t) {
+             rows->data.pop_back();
+             t.deleteSections({1});
+         },
+         {}},
         {"the short list reloaded",
          [&](ui::TableView& t) {
              rows->data[1].push_back("more 1");
@@ -199,20 +218,20 @@ TEST_F(TableMeasuringTest, AnUpdateThatDoesNotMatchTheDataIsRefusedAndChangesNot
 {
     ui.settle();
     const double height = table->contentSize().height;
-    auto& longRows = rows->data[0];
     // Each case changes the data as its update says, and puts it back once the update is refused.
     const std::vector<std::tuple<std::string, std::function<void()>, std::function<void()>>> wrong{
-        {"a row past the end", [&] { longRows.pop_back(); }, [&] { table->deleteRows({{0, kLong}}); }},
-        {"the same row twice", [&] { longRows.resize(kLong - 2); }, [&] { table->deleteRows({{0, 4}, {0, 4}}); }},
+        {"a row past the end", [&] { rows->data[0].pop_back(); }, [&] { table->deleteRows({{0, kLong}}); }},
+        {"the same row twice", [&] { rows->data[0].resize(kLong - 2); }, [&] { table->deleteRows({{0, 4}, {0, 4}}); }},
         {"a section the table lacks", [] {}, [&] { table->insertRows({{2, 0}}); }},
         {"an insertion the data does not have", [] {}, [&] { table->insertRows({{0, 3}}); }},
+        {"a section past the end", [&] { rows->data.emplace_back(); }, [&] { table->insertSections({5}); }},
     };
-    const auto all = longRows;
+    const auto all = rows->data;
     for (const auto& [name, change, update] : wrong) {
         SCOPED_TRACE(name);
         change();
         EXPECT_THROW(update(), std::logic_error);
-        longRows = all;
+        rows->data = all;
         EXPECT_EQ(table->numberOfRows(0), kLong);
         EXPECT_DOUBLE_EQ(table->contentSize().height, height);
     }
