@@ -25,7 +25,8 @@ enum class TableViewRowAnimation { None, Fade, Right, Left, Top, Bottom, Middle,
 // A vertical list of sections of rows. Only the rows in sight have cells: the data source makes or
 // dequeues them by reuse identifier, rows leaving the screen give their cells back to the pool.
 // Row heights are asked once and kept: reloading the data (or a change of width) asks them all, while an
-// insertion, deletion or reload of rows asks only the rows it names, and the rows above keep their places.
+// insertion, deletion or reload of rows or sections asks only the rows it names (a section's rows when it is
+// inserted or reloaded), and the rows above the change keep their places.
 class TableView : public ScrollView {
 public:
     static constexpr double kDefaultRowHeight = 44;
