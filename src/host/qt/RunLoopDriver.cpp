@@ -25,11 +25,20 @@ RunLoopDriver::RunLoopDriver(std::shared_ptr<fnd::RunLoop> loop, std::function<v
     connect(&next_, &QTimer::timeout, this, [this] { process(); });
     connect(&frame_, &QTimer::timeout, this, [this] { frame(); });
     QPointer<RunLoopDriver> self(this);
-    loop_->setWakeUpHandler([self, thread = std::this_thread::get_id()] {
+    loop_->setWakeUpHandler([self, queued = wakeQueued_, thread = std::this_thread::get_id()] {
         // Work posted by the turn itself (a repeating timer armed again, a task for later) is seen by the turn's
         // own scheduling at its end: no second pass of the event loop for it.
         if (self && self->turning_ && std::this_thread::get_id() == thread) return;
-        QMetaObject::invokeMethod(self, [self] { if (self) self->process(); }, Qt::QueuedConnection);
+        // One wake-up at a time waits in Qt's queue, and it only arms the turn's timer: a thousand posts from a
+        // worker while a turn ran are one turn, not a thousand back to back before input is looked at.
+        if (queued->exchange(true)) return;
+        QMetaObject::invokeMethod(
+            self,
+            [self, queued] {
+                queued->store(false);
+                if (self) self->scheduleNext();
+            },
+            Qt::QueuedConnection);
     });
     scheduleNext();
     requestFrame();

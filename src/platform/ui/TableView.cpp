@@ -36,7 +36,7 @@ void TableView::setTableHeaderView(std::shared_ptr<View> view)
     if (header_) header_->removeFromSuperview();
     header_ = std::move(view);
     if (header_) addSubview(header_);
-    if (loaded_) measure(), tile();
+    if (loaded_) place(0), tile();
 }
 
 void TableView::setTableFooterView(std::shared_ptr<View> view)
@@ -44,7 +44,7 @@ void TableView::setTableFooterView(std::shared_ptr<View> view)
     if (footer_) footer_->removeFromSuperview();
     footer_ = std::move(view);
     if (footer_) addSubview(footer_);
-    if (loaded_) measure(), tile();
+    if (loaded_) place(0), tile();
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier)
@@ -83,11 +83,8 @@ std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const
 {
     if (p.x < 0 || p.x >= bounds().width()) return std::nullopt;
-    for (int s = 0; s < numberOfSections(); ++s) {
-        const Section& sec = sections_[s];
-        for (std::size_t r = 0; r < sec.rowTops.size(); ++r)
-            if (p.y >= sec.rowTops[r] && p.y < sec.rowTops[r] + sec.rowHeights[r]) return IndexPath{s, int(r)};
-    }
+    for (int s = 0; s < numberOfSections(); ++s)
+        if (const int row = sections_[s].rows.rowAt(p.y); row >= 0) return IndexPath{s, row};
     return std::nullopt;
 }
 
@@ -107,7 +104,7 @@ std::vector<TableViewCell*> TableView::visibleCells() const
 
 int TableView::numberOfRows(int section) const
 {
-    return section >= 0 && section < numberOfSections() ? int(sections_[section].rowTops.size()) : 0;
+    return section >= 0 && section < numberOfSections() ? sections_[section].rows.count() : 0;
 }
 
 bool TableView::validPath(IndexPath path) const { return path.row >= 0 && path.row < numberOfRows(path.section); }
@@ -115,8 +112,8 @@ bool TableView::validPath(IndexPath path) const { return path.row >= 0 && path.r
 Rect TableView::rectForRow(IndexPath path) const
 {
     if (!validPath(path)) return {};
-    const Section& s = sections_[path.section];
-    return {0, s.rowTops[path.row], bounds().width(), s.rowHeights[path.row]};
+    const TableRowStack& rows = sections_[path.section].rows;
+    return {0, rows.rowTop(path.row), bounds().width(), rows.rowHeight(path.row)};
 }
 
 Rect TableView::rectForHeader(int section) const
@@ -174,7 +171,9 @@ void TableView::placeSectionLines(Section& sec)
 {
     for (const auto& old : {sec.topLine, sec.bottomLine})
         if (old) old->removeFromSuperview();
-    if (style_ != TableViewStyle::Grouped || sec.rowTops.empty()) return;
+    sec.topLine.reset();
+    sec.bottomLine.reset();
+    if (style_ != TableViewStyle::Grouped || sec.rows.empty()) return;
     const double hairline = 1 / Device::current().scale(), width = bounds().width();
     auto line = [&](double y) {
         auto v = make<View>(Rect{0, y, width, hairline});
@@ -183,11 +182,11 @@ void TableView::placeSectionLines(Section& sec)
         addSubview(v);
         return v;
     };
-    sec.topLine = line(sec.rowTops.front() - hairline);
+    sec.topLine = line(sec.rows.origin() - hairline);
     sec.bottomLine = line(sec.footerTop);
 }
 
-TableView::Section TableView::measureSection(int s, double& y)
+TableView::Section TableView::measureSection(int s)
 {
     Section sec;
     auto d = tableDelegate();
@@ -203,74 +202,88 @@ TableView::Section TableView::measureSection(int s, double& y)
         return view ? titledHeight : untitledHeight;
     };
     sec.headerView = supplementaryView(s, true);
-    sec.headerTop = y;
     sec.headerHeight = height(sec.headerView, d ? d->heightForHeader(*this, s) : std::nullopt, sectionHeaderHeight);
-    y += sec.headerHeight;
     const int rows = src ? std::max(0, src->numberOfRows(*this, s)) : 0;
-    for (int r = 0; r < rows; ++r) {
-        const double h = d ? d->heightForRow(*this, {s, r}).value_or(rowHeight) : rowHeight;
-        sec.rowTops.push_back(y);
-        sec.rowHeights.push_back(h);
-        y += h;
-    }
+    std::vector<double> heights;
+    heights.reserve(rows);
+    for (int r = 0; r < rows; ++r) heights.push_back(measureRow({s, r}));
+    sec.rows.assign(std::move(heights));
     sec.footerView = supplementaryView(s, false);
-    sec.footerTop = y;
     sec.footerHeight = height(sec.footerView, d ? d->heightForFooter(*this, s) : std::nullopt, sectionFooterHeight);
-    y += sec.footerHeight;
     return sec;
+}
+
+double TableView::measureRow(IndexPath path)
+{
+    auto d = tableDelegate();
+    return d ? d->heightForRow(*this, path).value_or(rowHeight) : rowHeight;
+}
+
+void TableView::removeSectionViews(const Section& sec)
+{
+    for (const auto& view : {sec.headerView, sec.footerView, sec.topLine, sec.bottomLine})
+        if (view) view->removeFromSuperview();
 }
 
 void TableView::measure()
 {
-    for (auto& sec : sections_) {
-        if (sec.headerView) sec.headerView->removeFromSuperview();
-        if (sec.footerView) sec.footerView->removeFromSuperview();
-        for (const auto& line : {sec.topLine, sec.bottomLine})
-            if (line) line->removeFromSuperview();
-    }
+    for (const auto& sec : sections_) removeSectionViews(sec);
     sections_.clear();
-    const double width = bounds().width();
-    double y = 0;
-    if (header_) {
-        header_->setFrame({0, 0, width, header_->frame().height()});
-        y = header_->frame().height();
-    }
     auto src = source();
     const int count = src ? std::max(0, src->numberOfSections(*this)) : 0;
-    for (int s = 0; s < count; ++s) sections_.push_back(measureSection(s, y));
+    for (int s = 0; s < count; ++s) sections_.push_back(measureSection(s));
+    place(0);
+}
+
+// Stacks the sections from `fromSection` down on their kept heights (those above stay where they are) and
+// moves their headers, footers and lines, the table's footer and the content's end with them.
+void TableView::place(int fromSection)
+{
+    const double width = bounds().width();
+    double y = 0;
+    if (fromSection > 0 && fromSection <= numberOfSections()) {
+        const Section& above = sections_[fromSection - 1];
+        y = above.footerTop + above.footerHeight;
+    } else {
+        fromSection = 0;
+        if (header_) {
+            header_->setFrame({0, 0, width, header_->frame().height()});
+            y = header_->frame().height();
+        }
+    }
+    for (int s = fromSection; s < numberOfSections(); ++s) {
+        Section& sec = sections_[s];
+        sec.headerTop = y;
+        sec.rows.setOrigin(y += sec.headerHeight);
+        sec.footerTop = y += sec.rows.height();
+        y += sec.footerHeight;
+        const std::pair<std::shared_ptr<View>, Rect> supplementary[] = {{sec.headerView, rectForHeader(s)},
+                                                                        {sec.footerView, rectForFooter(s)}};
+        for (const auto& [view, rect] : supplementary) {
+            if (!view) continue;
+            view->setFrame(rect);
+            if (view->superview() != this) addSubview(view);
+        }
+        placeSectionLines(sec);
+    }
     if (footer_) {
         footer_->setFrame({0, y, width, footer_->frame().height()});
         y += footer_->frame().height();
     }
     setContentSize({width, y});
-    placeSupplementary();
-}
-
-void TableView::placeSupplementary()
-{
-    for (int s = 0; s < numberOfSections(); ++s) {
-        Section& sec = sections_[s];
-        if (sec.headerView) {
-            sec.headerView->setFrame(rectForHeader(s));
-            addSubview(sec.headerView);
-        }
-        if (sec.footerView) {
-            sec.footerView->setFrame(rectForFooter(s));
-            addSubview(sec.footerView);
-        }
-        placeSectionLines(sec);
-    }
 }
 
 void TableView::tile()
 {
     const Rect visible = bounds();
     std::vector<IndexPath> needed;
-    for (int s = 0; s < numberOfSections(); ++s)
-        for (int r = 0; r < numberOfRows(s); ++r) {
-            const Rect row = rectForRow({s, r});
-            if (row.height() > 0 && row.maxY() > visible.minY() && row.minY() < visible.maxY()) needed.push_back({s, r});
-        }
+    for (int s = 0; s < numberOfSections(); ++s) {
+        const TableRowStack& rows = sections_[s].rows;
+        if (rows.origin() >= visible.maxY()) break;
+        const auto [first, last] = rows.rowsIn(visible.minY(), visible.maxY());
+        for (int r = first; r < last; ++r)
+            if (rows.rowHeight(r) > 0) needed.push_back({s, r});
+    }
     std::vector<IndexPath> gone;
     for (const auto& [path, cell] : visible_)
         if (!std::binary_search(needed.begin(), needed.end(), path)) gone.push_back(path);
@@ -335,13 +348,32 @@ void TableView::clampOffset()
     if (contentOffset().y > bottom) setContentOffset({contentOffset().x, bottom});
 }
 
+bool TableView::rowCountsMatchSource()
+{
+    auto src = source();
+    const int count = src ? std::max(0, src->numberOfSections(*this)) : 0;
+    if (count != numberOfSections()) return false;
+    for (int s = 0; s < count; ++s)
+        if (std::max(0, src->numberOfRows(*this, s)) != numberOfRows(s)) return false;
+    return true;
+}
+
 void TableView::reloadSections(const std::set<int>& sections, TableViewRowAnimation)
 {
     std::vector<IndexPath> affected;
     for (const auto& [path, cell] : visible_)
         if (sections.count(path.section)) affected.push_back(path);
     for (const auto& path : affected) recycle(path);
-    measure();
+    auto src = source();
+    const bool sameSections = src && src->numberOfSections(*this) == numberOfSections();
+    for (int s : sections) {
+        if (!sameSections || s < 0 || s >= numberOfSections()) continue;
+        removeSectionViews(sections_[s]);
+        sections_[s] = measureSection(s);
+    }
+    // Rows that changed in number elsewhere, unannounced, are met by measuring the whole table again.
+    if (rowCountsMatchSource()) place(sections.empty() ? numberOfSections() : std::max(0, *sections.begin()));
+    else measure();
     clampOffset();
     tile();
 }
@@ -349,7 +381,17 @@ void TableView::reloadSections(const std::set<int>& sections, TableViewRowAnimat
 void TableView::reloadRows(const std::vector<IndexPath>& paths, TableViewRowAnimation)
 {
     for (const auto& path : paths) recycle(path);
-    measure();
+    if (!rowCountsMatchSource()) {
+        measure();
+    } else {
+        int from = numberOfSections();
+        for (const auto& path : paths) {
+            if (!validPath(path)) continue;
+            sections_[path.section].rows.setHeight(path.row, measureRow(path));
+            from = std::min(from, path.section);
+        }
+        place(from);
+    }
     clampOffset();
     tile();
 }
@@ -395,48 +437,139 @@ void TableView::deleteSections(const std::set<int>& sections, TableViewRowAnimat
     endUpdates();
 }
 
-std::optional<IndexPath> TableView::moved(IndexPath path, const Updates& u) const
+namespace {
+
+// Sorts the places and refuses one given twice or one outside [0, count).
+void checkPlaces(std::vector<int>& places, int count, const char* what)
 {
-    if (std::find(u.deletedRows.begin(), u.deletedRows.end(), path) != u.deletedRows.end()) return std::nullopt;
-    int row = path.row;
-    for (const auto& d : u.deletedRows)
-        if (d.section == path.section && d.row < path.row) --row;
-    std::vector<int> inserted;
-    for (const auto& i : u.insertedRows)
-        if (i.section == path.section) inserted.push_back(i.row);
-    std::sort(inserted.begin(), inserted.end());
+    std::sort(places.begin(), places.end());
+    if (std::adjacent_find(places.begin(), places.end()) != places.end())
+        throw std::logic_error(std::string("table update: the same ") + what + " twice");
+    if (!places.empty() && (places.front() < 0 || places.back() >= count))
+        throw std::logic_error(std::string("table update: a ") + what + " outside the table");
+}
+
+} // namespace
+
+TableView::PlaceChanges TableView::sectionChanges(const Updates& u) const
+{
+    PlaceChanges changes{{u.deletedSections.begin(), u.deletedSections.end()},
+                         {u.insertedSections.begin(), u.insertedSections.end()}};
+    const int after = numberOfSections() - int(changes.deleted.size()) + int(changes.inserted.size());
+    checkPlaces(changes.deleted, numberOfSections(), "section");
+    checkPlaces(changes.inserted, after, "section");
+    return changes;
+}
+
+TableView::ChangesBySection TableView::rowChanges(const Updates& u) const
+{
+    ChangesBySection changes;
+    for (const auto& p : u.deletedRows) changes[p.section].deleted.push_back(p.row);
+    for (const auto& p : u.insertedRows) changes[p.section].inserted.push_back(p.row);
+    for (auto& [section, rows] : changes) {
+        if (section < 0 || section >= numberOfSections())
+            throw std::logic_error("table update: a row of a section the table does not have");
+        const int count = numberOfRows(section);
+        checkPlaces(rows.deleted, count, "row");
+        checkPlaces(rows.inserted, count - int(rows.deleted.size()) + int(rows.inserted.size()), "row");
+    }
+    return changes;
+}
+
+// The counts the data source gives now must be the table's own after the batch: as many sections as were
+// inserted and deleted, and in each section kept as many rows.
+void TableView::checkCounts(const Updates& u, const PlaceChanges& sections, TableViewDataSource& src)
+{
+    const int oldSections = numberOfSections();
+    const int newSections = src.numberOfSections(*this);
+    if (newSections != oldSections + int(u.insertedSections.size()) - int(u.deletedSections.size()))
+        throw std::logic_error("table update: the number of sections does not match the inserted and deleted ones");
+    std::vector<int> expected(oldSections);
+    for (int s = 0; s < oldSections; ++s) expected[s] = numberOfRows(s);
+    for (const auto& p : u.insertedRows)
+        if (p.section >= 0 && p.section < oldSections) ++expected[p.section];
+    for (const auto& p : u.deletedRows)
+        if (p.section >= 0 && p.section < oldSections) --expected[p.section];
+    for (int s = 0; s < oldSections; ++s)
+        if (const auto to = moved(s, sections); to && src.numberOfRows(*this, *to) != expected[s])
+            throw std::logic_error("table update: the number of rows does not match the inserted and deleted ones");
+}
+
+std::optional<int> TableView::moved(int place, const PlaceChanges& changes)
+{
+    const auto& [deleted, inserted] = changes;
+    if (std::binary_search(deleted.begin(), deleted.end(), place)) return std::nullopt;
+    int to = place - int(std::lower_bound(deleted.begin(), deleted.end(), place) - deleted.begin());
     for (int i : inserted)
-        if (i <= row) ++row;
-    return IndexPath{path.section, row};
+        if (i <= to) ++to;
+    return to;
+}
+
+std::optional<IndexPath> TableView::moved(IndexPath path, const PlaceChanges& sections, const ChangesBySection& rows)
+{
+    const auto section = moved(path.section, sections);
+    if (!section) return std::nullopt;
+    const auto found = rows.find(path.section);
+    const auto row = found == rows.end() ? std::optional<int>(path.row) : moved(path.row, found->second);
+    if (!row) return std::nullopt;
+    return IndexPath{*section, *row};
+}
+
+// Deleted sections go (from the bottom up) and inserted ones are measured whole (from the top down).
+void TableView::applySectionChanges(const PlaceChanges& changes)
+{
+    for (auto it = changes.deleted.rbegin(); it != changes.deleted.rend(); ++it) {
+        removeSectionViews(sections_[*it]);
+        sections_.erase(sections_.begin() + *it);
+    }
+    for (int section : changes.inserted) sections_.insert(sections_.begin() + section, measureSection(section));
+}
+
+// Each changed section loses its deleted rows (from the bottom up) and gains its inserted ones (from the top
+// down), asking the heights of those rows alone.
+void TableView::applyRowChanges(const ChangesBySection& changes)
+{
+    for (const auto& [section, rows] : changes) {
+        TableRowStack& stack = sections_[section].rows;
+        for (auto it = rows.deleted.rbegin(); it != rows.deleted.rend(); ++it) stack.erase(*it);
+        for (int row : rows.inserted) stack.insert(row, measureRow({section, row}));
+    }
+}
+
+void TableView::moveCells(const PlaceChanges& sections, const ChangesBySection& rows)
+{
+    std::map<IndexPath, std::shared_ptr<TableViewCell>> kept;
+    std::vector<IndexPath> gone;
+    for (const auto& [path, cell] : visible_) {
+        if (auto to = moved(path, sections, rows)) kept[*to] = cell;
+        else gone.push_back(path);
+    }
+    for (const auto& path : gone) recycle(path);
+    visible_ = std::move(kept);
+    swiped_.reset();
+    if (selected_) selected_ = moved(*selected_, sections, rows);
 }
 
 void TableView::applyUpdates(const Updates& u)
 {
     auto src = source();
     if (!loaded_ || !src) return reloadData();
-    const int oldSections = numberOfSections();
-    const int newSections = src->numberOfSections(*this);
-    if (newSections != oldSections + int(u.insertedSections.size()) - int(u.deletedSections.size()))
-        throw std::logic_error("table update: the number of sections does not match the inserted and deleted ones");
-    if (!u.insertedSections.empty() || !u.deletedSections.empty()) return reloadData();
-    for (int s = 0; s < oldSections; ++s) {
-        int expected = numberOfRows(s);
-        for (const auto& p : u.insertedRows) expected += p.section == s;
-        for (const auto& p : u.deletedRows) expected -= p.section == s;
-        if (src->numberOfRows(*this, s) != expected)
-            throw std::logic_error("table update: the number of rows does not match the inserted and deleted ones");
+    const PlaceChanges sections = sectionChanges(u);
+    checkCounts(u, sections, *src);
+    // Rows changed in a batch that also moves sections are met by measuring the whole table again.
+    if (!sections.deleted.empty() || !sections.inserted.empty()) {
+        if (!u.insertedRows.empty() || !u.deletedRows.empty()) return reloadData();
+        moveCells(sections, {});
+        applySectionChanges(sections);
+        place(std::min(sections.deleted.empty() ? numberOfSections() : sections.deleted.front(),
+                       sections.inserted.empty() ? numberOfSections() : sections.inserted.front()));
+    } else {
+        const ChangesBySection rows = rowChanges(u);
+        if (rows.empty()) return;
+        moveCells({}, rows);
+        applyRowChanges(rows);
+        place(rows.begin()->first);
     }
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> kept;
-    std::vector<IndexPath> gone;
-    for (const auto& [path, cell] : visible_) {
-        if (auto to = moved(path, u)) kept[*to] = cell;
-        else gone.push_back(path);
-    }
-    for (const auto& path : gone) recycle(path);
-    visible_ = std::move(kept);
-    swiped_.reset();
-    if (selected_) selected_ = moved(*selected_, u);
-    measure();
     clampOffset();
     tile();
 }

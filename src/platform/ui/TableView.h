@@ -4,6 +4,7 @@
 #include "platform/ui/ReusePool.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableRowStack.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -23,6 +24,9 @@ enum class TableViewRowAnimation { None, Fade, Right, Left, Top, Bottom, Middle,
 
 // A vertical list of sections of rows. Only the rows in sight have cells: the data source makes or
 // dequeues them by reuse identifier, rows leaving the screen give their cells back to the pool.
+// Row heights are asked once and kept: reloading the data (or a change of width) asks them all, while an
+// insertion, deletion or reload of rows or sections asks only the rows it names (a section's rows when it is
+// inserted or reloaded), and the rows above the change keep their places.
 class TableView : public ScrollView {
 public:
     static constexpr double kDefaultRowHeight = 44;
@@ -101,7 +105,7 @@ protected:
 private:
     struct Section {
         double headerTop = 0, headerHeight = 0;
-        std::vector<double> rowTops, rowHeights;
+        TableRowStack rows;
         double footerTop = 0, footerHeight = 0;
         std::shared_ptr<View> headerView, footerView;
         // Grouped tables: full-width hairlines above the first row and below the last.
@@ -111,21 +115,36 @@ private:
         std::vector<IndexPath> insertedRows, deletedRows;
         std::set<int> insertedSections, deletedSections;
     };
+    // The places a batch deletes (by their old numbers) and inserts (by their new ones), each sorted.
+    struct PlaceChanges {
+        std::vector<int> deleted, inserted;
+    };
+    using ChangesBySection = std::map<int, PlaceChanges>;
 
     std::shared_ptr<TableViewDataSource> source() const { return dataSource_.lock(); }
     std::shared_ptr<TableViewDelegate> tableDelegate() const { return delegate_.lock(); }
     void measure();
     void clampOffset();
-    Section measureSection(int section, double& y);
+    Section measureSection(int section);
+    double measureRow(IndexPath path);
+    void removeSectionViews(const Section& section);
     std::shared_ptr<View> supplementaryView(int section, bool header);
     std::shared_ptr<Label> titleView(const std::string& title, bool header) const;
     void placeSectionLines(Section& section);
-    void placeSupplementary();
+    void place(int fromSection);
     void tile();
     void recycle(IndexPath path);
     void recycleAll();
+    bool rowCountsMatchSource();
     void applyUpdates(const Updates& updates);
-    std::optional<IndexPath> moved(IndexPath path, const Updates& updates) const;
+    void checkCounts(const Updates& updates, const PlaceChanges& sections, TableViewDataSource& src);
+    PlaceChanges sectionChanges(const Updates& updates) const;
+    ChangesBySection rowChanges(const Updates& updates) const;
+    void applySectionChanges(const PlaceChanges& changes);
+    void applyRowChanges(const ChangesBySection& changes);
+    void moveCells(const PlaceChanges& sections, const ChangesBySection& rows);
+    static std::optional<int> moved(int place, const PlaceChanges& changes);
+    static std::optional<IndexPath> moved(IndexPath path, const PlaceChanges& sections, const ChangesBySection& rows);
     bool validPath(IndexPath path) const;
 
     TableViewStyle style_;

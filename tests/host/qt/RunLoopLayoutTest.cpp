@@ -10,6 +10,9 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 namespace run_loop_layout_test {
 
 struct CountingView : ui::View {
@@ -53,6 +56,36 @@ TEST(RunLoopLayoutTest, WorkATurnPostsNeedsNoSecondPassForItsWakeUp)
     fnd::RunLoop::main()->post([&] { fnd::RunLoop::main()->post([&] { followed = true; }); });
     for (int i = 0; i < 20 && !followed; ++i) QCoreApplication::processEvents();
     EXPECT_TRUE(followed);
+}
+
+// A task that posts its next step runs one step a turn, and what Qt has waiting (here a queued call, as input
+// would be) is handled between steps, even when a worker's many posts each asked the host to wake up.
+TEST(RunLoopLayoutTest, ATaskPostingItsNextStepYieldsToQtBetweenSteps)
+{
+    hosttest::qtApp();
+    testsupport::UiDriver ui;
+    ui.settle();
+    qthost::RunLoopDriver driver(fnd::RunLoop::main(), {});
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    auto loop = fnd::RunLoop::main();
+    constexpr int kSteps = 50;
+    int steps = 0;
+    std::function<void()> step = [&] {
+        if (++steps < kSteps) loop->post(step);
+    };
+    std::thread([&] {
+        for (int i = 0; i < 100; ++i) loop->post([] {});
+    }).join();
+    loop->post(step);
+    QObject receiver;
+    int stepsSeenByQt = -1;
+    QMetaObject::invokeMethod(&receiver, [&] { stepsSeenByQt = steps; }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_LE(steps, 2) << "one pass of Qt's event loop runs a turn, not every step";
+    for (int i = 0; i < 10 * kSteps && steps < kSteps; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(steps, kSteps);
+    EXPECT_GE(stepsSeenByQt, 0);
+    EXPECT_LT(stepsSeenByQt, kSteps) << "Qt's queued call waited for the whole chain";
 }
 
 struct GrowingRows : ui::TableViewDataSource {

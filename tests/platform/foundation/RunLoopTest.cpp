@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -83,6 +84,32 @@ TEST_F(RunLoopTest, RunOnceRunsOnlyWhatWasReadyWhenItStarted)
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(loop.runOnce(), 2u);  // the reposted task and the timed task it queued
     EXPECT_EQ(runs, 3);
+}
+
+// A task that posts its next step, from the loop's thread or through a worker, runs one step a turn, and timers
+// that come due run between the steps.
+TEST_F(RunLoopTest, WorkPostedDuringATurnWaitsForTheNextTurnFromAnyThread)
+{
+    const std::vector<std::pair<std::string, std::function<void(RunLoop::Task)>>> posters{
+        {"the loop's thread", [&](RunLoop::Task task) { loop.post(std::move(task)); }},
+        {"a worker", [&](RunLoop::Task task) { std::thread([&] { loop.post(std::move(task)); }).join(); }},
+    };
+    for (const auto& [name, post] : posters) {
+        SCOPED_TRACE(name);
+        int steps = 0;
+        std::vector<int> seenByTimers;
+        std::function<void()> step = [&] {
+            if (++steps < 5) post(step);
+        };
+        loop.post(step);
+        for (int turn = 1; turn <= 5; ++turn) {
+            loop.postAfter(0s, [&] { seenByTimers.push_back(steps); });
+            loop.runOnce();
+            EXPECT_EQ(steps, turn);
+        }
+        EXPECT_EQ(seenByTimers, (std::vector<int>{1, 2, 3, 4, 5}));
+        EXPECT_EQ(loop.runOnce(), 0u);
+    }
 }
 
 TEST_F(RunLoopTest, EmptyTasksAreRefusedWhenPostedNotWhenRun)
