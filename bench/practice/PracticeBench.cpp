@@ -111,9 +111,7 @@ void BM_Recognise(benchmark::State& state) {
     bool filler = false;
     for (auto _ : state) {
         fs::remove(jac);
-        const speech::Recognition heard = engines.recognise(
-            attempt.grammarFolder(), practice::AttemptScorer::kRecogniserMemory, attempt.recording(), jac,
-            "hlrtree.bin_nouse");
+        const speech::Recognition heard = engines.recogniseRecording(attempt.grammarFolder(), attempt.recording(), jac);
         filler = !heard.recognised() || heard.text->find("FILL") != std::string::npos;
     }
     state.counters["refused"] = filler;

@@ -130,6 +130,7 @@ TEST_F(LessonsScreenTest, PackageCutMidwayResumesToTheIdenticalFile)
         if (calls++ == 0) {
             reply.body = package.substr(0, 300000);
             reply.closeEarly = true;
+            reply.announced = package.size();
         } else {
             reply.file = std::make_shared<const std::string>(package);
         }
@@ -203,6 +204,7 @@ TEST_F(LessonsScreenTest, CancelAtFortyPercentKeepsThePartAndTheNextDownloadAsks
         if (calls++ == 0) {  // 40 % of the package, then the connection waits
             reply.body = package.substr(0, sent);
             reply.closeEarly = true;
+            reply.announced = package.size();
             reply.holdBeforeClose = true;
         } else {
             reply.file = std::make_shared<const std::string>(package);
@@ -213,8 +215,8 @@ TEST_F(LessonsScreenTest, CancelAtFortyPercentKeepsThePartAndTheNextDownloadAsks
     ASSERT_TRUE(pressRowButton(0));
     ASSERT_TRUE(waitForTitle(0, "取消"));
     const fs::path part = packagePath(lesson(0)) + ".part";
-    // The reply announces 64 bytes more than the 40 % it sends.
-    const double allSent = static_cast<double>(sent) / static_cast<double>(sent + 64);
+    // The reply announces the whole package and sends 40 % of it.
+    const double allSent = static_cast<double>(sent) / static_cast<double>(package.size());
     ASSERT_TRUE(waitFor([&] { return lesson(0)->downloadProgress >= allSent - 1e-9; }));
     ASSERT_TRUE(pressRowButton(0));
     EXPECT_EQ(title(0), "下载") << "at once";

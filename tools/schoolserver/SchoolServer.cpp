@@ -64,7 +64,8 @@ void writeReply(const SchoolServer::Reply& reply, const std::string& range, http
     auto shared = std::make_shared<std::string>(std::move(body));
     if (!reply.holdBeforeClose)
         hold = {};
-    response.set_content_provider(shared->size() + 64, "text/plain; charset=utf-8",
+    const std::size_t announced = reply.announced ? reply.announced : shared->size() + 64;
+    response.set_content_provider(announced, "text/plain; charset=utf-8",
                                   [shared, hold](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                       if (offset != 0)
                                           return false;

@@ -62,6 +62,9 @@ public:
         /// When set, the answer is these bytes served as a file, honouring "Range".
         std::shared_ptr<const std::string> file = nullptr;
         bool holdBeforeClose = false;  // with closeEarly: keep the connection after the bytes until released
+        /// With closeEarly: the length announced, as a file cut midway announces its whole length; when 0, 64
+        /// bytes more than are sent.
+        std::size_t announced = 0;
         std::string contentType = "text/plain; charset=utf-8";  // of a body answer
         std::string etag;          // sent as "ETag"; of a file answer, what an "If-Range" must name for a range
         std::string lastModified;  // sent as "Last-Modified"
