@@ -216,11 +216,16 @@ std::optional<ImError> ImService::openSession(const std::string& userName)
     attachments_ = *folder;
     store_ = std::move(store);
     writer_ = std::move(writer);
+    catchUp_ = ImArchiveCatchUp::make(transport_, userName, [weak = weak_from_this()](std::vector<ImMessage> page,
+                                                                                       std::function<void(bool)> stored) {
+        if (auto self = weak.lock()) self->storeArchived(std::move(page), std::move(stored));
+    });
     return std::nullopt;
 }
 
 void ImService::closeSession()
 {
+    catchUp_.reset();
     arrivals_.drain(); // what came for this user is theirs
     writer_.reset();   // written before the store closes
     fnd::RunLoop::cancelPending(fnd::RunLoop::main(), saveRetry_);
@@ -434,6 +439,12 @@ void ImService::transportReceivedMessage(const ImMessage& incoming)
     arrivals_.push(incoming);
 }
 
+void ImService::storeArchived(std::vector<ImMessage> page, std::function<void(bool)> stored)
+{
+    for (const ImMessage& message : page) transportReceivedMessage(message);
+    arrivals_.push([this, stored = std::move(stored)] { stored(writer_ && unsaved_ == 0); });
+}
+
 void ImService::storeArrived(std::vector<ImMessage> batch, ImArrivalQueue::Taken taken)
 {
     if (!writer_) return taken();
@@ -616,6 +627,7 @@ void ImService::transportConnectionChanged(bool connected)
     // A stream lost while signed in is made again by the transport itself, after its own wait.
     if (connected) retryWait_ = {};
     buddiesKnown_ = false; // a new stream tells its roster anew
+    if (!connected && catchUp_) catchUp_->stop();
     setConnectionState(connected ? kImConnected : isLoggedIn() ? kImConnecting : kImDisconnected);
 }
 
@@ -630,7 +642,9 @@ void ImService::transportOfflineDeliveryBegan()
 void ImService::transportOfflineDeliveryEnded()
 {
     arrivals_.push([this] {
-        if (isLoggedIn()) notify([](ImClientListener& l) { l.didFinishedReceiveOfflineMessages(); });
+        if (!isLoggedIn()) return;
+        notify([](ImClientListener& l) { l.didFinishedReceiveOfflineMessages(); });
+        if (catchUp_) catchUp_->start();
     });
 }
 
