@@ -1,0 +1,156 @@
+// The catch-up with the server's archive: page after page from the account's marker, the marker moved only by
+// pages the store took, a marker the archive no longer knows replaced by its time, and a run that gave way (its
+// connection gone) dropped.
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StorageFolders.h"
+#include "platform/foundation/VirtualClock.h"
+#include "platform/services/im/ImAccountSettings.h"
+#include "platform/services/im/ImArchiveCatchUp.h"
+#include "support/TempDir.h"
+#include "support/im/InProcessImServer.h"
+#include "support/im/InProcessImTransport.h"
+#include "support/im/StoreWrites.h"
+
+#include <gtest/gtest.h>
+
+namespace im_archive_catch_up_test {
+
+using svc::ImArchiveMarker;
+using svc::ImArchivePage;
+using svc::ImMessage;
+
+// An archive of "a1" .. "a<count>" (archived at second 100 + i), answered in pages of two; it forgets the ids of
+// `expired` (as a server whose archive expired them) and writes down what it was asked.
+class ScriptedArchive : public testsupport::InProcessImTransport {
+public:
+    ScriptedArchive(std::shared_ptr<testsupport::InProcessImServer> server, int count)
+        : InProcessImTransport(std::move(server)), count_(count)
+    {
+    }
+    void fetchArchive(const std::string& afterId, std::int64_t sinceMs, ArchiveDone done) override
+    {
+        asked.push_back(afterId.empty() ? "since " + std::to_string(sinceMs) : "after " + afterId);
+        std::optional<svc::ImError> error;
+        ImArchivePage page;
+        int first = 1;
+        if (!afterId.empty()) {
+            first = std::stoi(afterId.substr(1)) + 1;
+            if (first - 1 <= expired) error = svc::ImError{"item-not-found"};
+        } else {
+            while (first <= count_ && stampOf(first) < sinceMs) ++first;
+        }
+        for (int i = first; !error && i <= count_ && i < first + 2; ++i) {
+            ImMessage message;
+            message.messageId = "a" + std::to_string(i);
+            message.from = "school_2";
+            message.timestamp = stampOf(i);
+            page.messages.push_back(message);
+            page.last = message.messageId;
+            page.complete = i == count_;
+        }
+        fnd::RunLoop::main()->post([done, page, error] { done(page, error); });
+    }
+    static std::int64_t stampOf(int i) { return (100 + i) * 1000; }
+
+    std::vector<std::string> asked;
+    int expired = 0;
+
+private:
+    int count_;
+};
+
+class ImArchiveCatchUpTest : public ::testing::Test {
+protected:
+    ImArchiveCatchUpTest()
+    {
+        fnd::StorageFolders::setHomeRoot(home.path());
+        fnd::RunLoop::setMain(loop);
+    }
+    ~ImArchiveCatchUpTest() override
+    {
+        fnd::RunLoop::setMain(nullptr);
+        fnd::StorageFolders::setHomeRoot({});
+    }
+    // A catch-up whose store takes pages while `storing` holds, writing down the ids of each page handed to it.
+    std::shared_ptr<svc::ImArchiveCatchUp> catchUp()
+    {
+        return svc::ImArchiveCatchUp::make(archive, "school_1", [this](std::vector<ImMessage> page, std::function<void(bool)> stored) {
+            std::string ids;
+            for (const auto& message : page) ids += (ids.empty() ? "" : " ") + message.messageId;
+            pages.push_back(ids);
+            fnd::RunLoop::main()->post([stored, ok = storing] { stored(ok); });
+        });
+    }
+    void settle() { testsupport::settleLoop(*loop, 1000); }
+    static ImArchiveMarker marker() { return svc::ImAccountSettings::archiveMarker("school_1"); }
+
+    TempDir home;
+    std::shared_ptr<fnd::RunLoop> loop = std::make_shared<fnd::RunLoop>(std::make_shared<fnd::VirtualClock>());
+    std::shared_ptr<ScriptedArchive> archive =
+        std::make_shared<ScriptedArchive>(testsupport::InProcessImServer::make(), 5);
+    std::vector<std::string> pages;
+    bool storing = true;
+};
+
+TEST_F(ImArchiveCatchUpTest, PagesFollowFromTheMarkerWhichMovesOnlyWithWhatWasStored)
+{
+    struct Case {
+        const char* name;
+        ImArchiveMarker before;
+        int expired;
+        std::vector<std::string> asked;
+        std::vector<std::string> pages;
+    };
+    const std::vector<Case> cases = {
+        {"no marker: the whole archive", {}, 0, {"since 0", "after a2", "after a4"}, {"a1 a2", "a3 a4", "a5"}},
+        {"from the marker on", {"a3", ScriptedArchive::stampOf(3)}, 0, {"after a3"}, {"a4 a5"}},
+        {"a forgotten marker gives way to its time", {"a2", ScriptedArchive::stampOf(2)}, 2,
+         {"after a2", "since 102000", "after a3"}, {"a2 a3", "a4 a5"}},
+        {"at the end: nothing to store", {"a5", ScriptedArchive::stampOf(5)}, 0, {"after a5"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        svc::ImAccountSettings::setArchiveMarker("school_1", c.before);
+        archive->asked.clear();
+        archive->expired = c.expired;
+        pages.clear();
+        auto run = catchUp();
+        run->start();
+        settle();
+        EXPECT_EQ(archive->asked, c.asked);
+        EXPECT_EQ(pages, c.pages);
+        EXPECT_EQ(marker().id, "a5");
+        EXPECT_EQ(marker().stampMs, ScriptedArchive::stampOf(5));
+    }
+}
+
+TEST_F(ImArchiveCatchUpTest, APageTheStoreRefusedIsAskedForAgainAtTheNextStart)
+{
+    svc::ImAccountSettings::setArchiveMarker("school_1", {"a1", ScriptedArchive::stampOf(1)});
+    auto run = catchUp();
+    storing = false;
+    run->start();
+    settle();
+    EXPECT_EQ(pages, std::vector<std::string>{"a2 a3"});
+    EXPECT_EQ(marker().id, "a1") << "not moved past texts the store does not hold";
+
+    storing = true;
+    run->start();
+    settle();
+    EXPECT_EQ(pages, (std::vector<std::string>{"a2 a3", "a2 a3", "a4 a5"}));
+    EXPECT_EQ(marker().id, "a5");
+}
+
+TEST_F(ImArchiveCatchUpTest, AStoppedRunDropsTheAnswerStillOnItsWay)
+{
+    auto run = catchUp();
+    run->start();
+    run->stop(); // the connection went before the archive answered
+    settle();
+    EXPECT_TRUE(pages.empty());
+    EXPECT_TRUE(marker().id.empty());
+    EXPECT_EQ(archive->asked, std::vector<std::string>{"since 0"});
+}
+
+} // namespace im_archive_catch_up_test
