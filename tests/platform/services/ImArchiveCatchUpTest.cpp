@@ -1,5 +1,5 @@
-// The catch-up with the server's archive: page after page from the account's marker, the marker moved only by
-// pages the store took, a marker the archive no longer knows replaced by its time, and a run that gave way (its
+// The catch-up with the server's archive: page after page from the account's marker (a device's first sign-in
+// marks where it starts), the marker moved only by pages the store took, a marker the archive no longer knows replaced by its time, and a run that gave way (its
 // connection gone) dropped.
 
 #include "platform/foundation/RunLoop.h"
@@ -13,6 +13,8 @@
 #include "support/im/StoreWrites.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace im_archive_catch_up_test {
 
@@ -84,6 +86,7 @@ protected:
     }
     void settle() { testsupport::settleLoop(*loop, 1000); }
     static ImArchiveMarker marker() { return svc::ImAccountSettings::archiveMarker("school_1"); }
+    std::int64_t nowMs() const { return static_cast<std::int64_t>(std::llround(loop->clock()->now() * 1000.0)); }
 
     TempDir home;
     std::shared_ptr<fnd::RunLoop> loop = std::make_shared<fnd::RunLoop>(std::make_shared<fnd::VirtualClock>());
@@ -101,13 +104,18 @@ TEST_F(ImArchiveCatchUpTest, PagesFollowFromTheMarkerWhichMovesOnlyWithWhatWasSt
         int expired;
         std::vector<std::string> asked;
         std::vector<std::string> pages;
+        ImArchiveMarker after;
     };
+    const std::int64_t now = nowMs();
+    const ImArchiveMarker end{"a5", ScriptedArchive::stampOf(5)};
     const std::vector<Case> cases = {
-        {"no marker: the whole archive", {}, 0, {"since 0", "after a2", "after a4"}, {"a1 a2", "a3 a4", "a5"}},
-        {"from the marker on", {"a3", ScriptedArchive::stampOf(3)}, 0, {"after a3"}, {"a4 a5"}},
+        {"no marker: from the first sign-in on", {}, 0, {"since " + std::to_string(now)}, {}, {"", now}},
+        {"since the first sign-in", {"", ScriptedArchive::stampOf(2)}, 0, {"since 102000", "after a3"},
+         {"a2 a3", "a4 a5"}, end},
+        {"from the marker on", {"a3", ScriptedArchive::stampOf(3)}, 0, {"after a3"}, {"a4 a5"}, end},
         {"a forgotten marker gives way to its time", {"a2", ScriptedArchive::stampOf(2)}, 2,
-         {"after a2", "since 102000", "after a3"}, {"a2 a3", "a4 a5"}},
-        {"at the end: nothing to store", {"a5", ScriptedArchive::stampOf(5)}, 0, {"after a5"}, {}},
+         {"after a2", "since 102000", "after a3"}, {"a2 a3", "a4 a5"}, end},
+        {"at the end: nothing to store", end, 0, {"after a5"}, {}, end},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,8 +128,8 @@ TEST_F(ImArchiveCatchUpTest, PagesFollowFromTheMarkerWhichMovesOnlyWithWhatWasSt
         settle();
         EXPECT_EQ(archive->asked, c.asked);
         EXPECT_EQ(pages, c.pages);
-        EXPECT_EQ(marker().id, "a5");
-        EXPECT_EQ(marker().stampMs, ScriptedArchive::stampOf(5));
+        EXPECT_EQ(marker().id, c.after.id);
+        EXPECT_EQ(marker().stampMs, c.after.stampMs);
     }
 }
 
@@ -149,8 +157,8 @@ TEST_F(ImArchiveCatchUpTest, AStoppedRunDropsTheAnswerStillOnItsWay)
     run->stop(); // the connection went before the archive answered
     settle();
     EXPECT_TRUE(pages.empty());
-    EXPECT_TRUE(marker().id.empty());
-    EXPECT_EQ(archive->asked, std::vector<std::string>{"since 0"});
+    EXPECT_EQ(marker().stampMs, nowMs()) << "only the first sign-in marked";
+    EXPECT_EQ(archive->asked, std::vector<std::string>{"since " + std::to_string(nowMs())});
 }
 
 } // namespace im_archive_catch_up_test

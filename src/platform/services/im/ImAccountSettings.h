@@ -9,7 +9,8 @@
 namespace svc {
 
 // Where the device stands in the server's archive of an account: the archive id of the last archived message
-// it stored, with the archive's time of it (milliseconds since 1970); both empty or 0 before the first.
+// it stored, with the archive's time of it (milliseconds since 1970); before the first, no id and the time the
+// device first signed in (0 before that).
 struct ImArchiveMarker {
     std::string id;
     std::int64_t stampMs = 0;

@@ -1,6 +1,9 @@
 #include "platform/services/im/ImArchiveCatchUp.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <cmath>
 
 namespace svc {
 namespace {
@@ -23,7 +26,14 @@ ImArchiveCatchUp::ImArchiveCatchUp(std::shared_ptr<ImTransport> transport, std::
 void ImArchiveCatchUp::start()
 {
     ++run_;
-    ask(ImAccountSettings::archiveMarker(user_));
+    ImArchiveMarker from = ImAccountSettings::archiveMarker(user_);
+    if (from.id.empty() && from.stampMs == 0) {
+        // A device follows the archive from its first sign-in on: what came before was delivered elsewhere, or
+        // waits in the server's offline store.
+        from.stampMs = static_cast<std::int64_t>(std::llround(fnd::RunLoop::main()->clock()->now() * 1000.0));
+        ImAccountSettings::setArchiveMarker(user_, from);
+    }
+    ask(from);
 }
 
 void ImArchiveCatchUp::ask(const ImArchiveMarker& from)
@@ -41,7 +51,7 @@ void ImArchiveCatchUp::answered(const ImArchiveMarker& from, ImArchivePage page,
         fnd::Log::info(kCatchUpTag, "the archive did not answer after the stored place; asking by its time");
         return ask({{}, from.stampMs});
     }
-    if (error) return fnd::Log::warning(kCatchUpTag, "the archive did not answer: " + error->description);
+    if (error) return fnd::Log::info(kCatchUpTag, "the archive did not answer: " + error->description);
     if (page.last.empty()) return; // nothing after the marker
     const ImArchiveMarker next{page.last, page.messages.empty() ? from.stampMs : page.messages.back().timestamp};
     store_(std::move(page.messages),

@@ -16,7 +16,7 @@ namespace svc {
 // as the texts the server also kept offline or passed on live). The account's marker moves on only once a page is
 // in the store, so a text the server counted delivered but the device never stored (the application died with it
 // on the way) comes again at the next connection. A marker the archive no longer knows (expired) gives way to
-// its time; no marker at all asks for the whole archive. Main thread only.
+// its time. A device without a marker follows the archive from its first sign-in on. Main thread only.
 class ImArchiveCatchUp : public std::enable_shared_from_this<ImArchiveCatchUp> {
 public:
     // Hands a page's messages to the arrival path; `stored` runs once they are all in the store (true) or when
