@@ -1,5 +1,6 @@
 // Texts the server counted delivered but the device never stored come back from the server's archive at the next
-// sign-in, each stored once and counted unread once, whether they also waited offline or were stored already.
+// sign-in, each stored once and counted unread once, whether they also waited offline or were stored already; a
+// text stored live after the catch-up and deleted then does not.
 
 #include "messaging/ImContractFixture.h"
 #include "platform/services/im/ImAccountSettings.h"
@@ -89,6 +90,20 @@ TEST_P(ImArchiveCatchUpTest, TextsLostOnTheWayComeFromTheArchiveStoredAndCounted
     EXPECT_EQ(std::set<std::string>(again.begin(), again.end()), later);
     EXPECT_EQ(again.size(), later.size());
     EXPECT_EQ(tom->im->unreadMessagesCount({"school_1", false}), 873);
+
+    // Caught up, a text that comes live moves the place in the archive on: deleted, it stays deleted.
+    send(lucy, "deleted", 1);
+    ASSERT_TRUE(waitFor([&] { return stored(*tom).size() == later.size() + 1; }));
+    settle();
+    for (const ImMessage& message : tom->im->loadAllMessages({"school_1", false}))
+        if (message.text == "deleted 1") tom->im->removeMessage({"school_1", false}, message.messageId);
+    ASSERT_EQ(stored(*tom).size(), later.size());
+    tom->im->logoff(false, nullptr);
+    settle();
+    ASSERT_FALSE(login(*tom, "school_2", accounts.at("school_2")));
+    settle();
+    settle();
+    EXPECT_EQ(stored(*tom).size(), later.size()) << "the deleted text came back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ImArchiveCatchUpTest,

@@ -43,6 +43,14 @@ ImMessageBody* pendingUpload(ImMessage& message)
     return nullptr;
 }
 
+// The place in the archive of the batch's last message that has one.
+std::optional<ImArchiveMarker> lastArchived(const std::vector<ImMessage>& batch)
+{
+    for (auto message = batch.rbegin(); message != batch.rend(); ++message)
+        if (!message->archiveId.empty()) return ImArchiveMarker{message->archiveId, message->timestamp};
+    return std::nullopt;
+}
+
 } // namespace
 
 std::shared_ptr<ImService> ImService::make(std::shared_ptr<ImTransport> transport, PasswordLookup passwords)
@@ -436,7 +444,10 @@ void ImService::finishSending(ImMessage message, const std::optional<ImError>& e
 void ImService::transportReceivedMessage(const ImMessage& incoming)
 {
     if (!store() || incoming.messageId.empty() || incoming.from.empty() || incoming.from == user_) return;
-    arrivals_.push(incoming);
+    ImMessage message = incoming;
+    // Its place in the archive counts only once this connection caught up: before, texts may be missing behind it.
+    if (!catchUp_ || !catchUp_->caughtUp()) message.archiveId.clear();
+    arrivals_.push(std::move(message));
 }
 
 void ImService::storeArchived(std::vector<ImMessage> page, std::function<void(bool)> stored)
@@ -448,6 +459,14 @@ void ImService::storeArchived(std::vector<ImMessage> page, std::function<void(bo
 void ImService::storeArrived(std::vector<ImMessage> batch, ImArrivalQueue::Taken taken)
 {
     if (!writer_) return taken();
+    if (const auto live = lastArchived(batch)) {
+        taken = [weak = weak_from_this(), catchUp = std::weak_ptr<ImArchiveCatchUp>(catchUp_), marker = *live, taken] {
+            auto self = weak.lock();
+            auto current = catchUp.lock();
+            if (self && current && current == self->catchUp_ && self->unsaved_ == 0) current->storedLive(marker);
+            taken();
+        };
+    }
     writer_->write(std::move(batch), whenWritten(std::move(taken)));
 }
 

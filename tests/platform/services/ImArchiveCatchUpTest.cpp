@@ -1,5 +1,5 @@
 // The catch-up with the server's archive: page after page from the account's marker (a device's first sign-in
-// marks where it starts), the marker moved only by pages the store took, a marker the archive no longer knows replaced by its time, and a run that gave way (its
+// marks where it starts), the marker moved only by pages the store took and by texts stored live once caught up, a marker the archive no longer knows replaced by its time, and a run that gave way (its
 // connection gone) dropped.
 
 #include "platform/foundation/RunLoop.h"
@@ -148,6 +148,23 @@ TEST_F(ImArchiveCatchUpTest, APageTheStoreRefusedIsAskedForAgainAtTheNextStart)
     settle();
     EXPECT_EQ(pages, (std::vector<std::string>{"a2 a3", "a2 a3", "a4 a5"}));
     EXPECT_EQ(marker().id, "a5");
+}
+
+TEST_F(ImArchiveCatchUpTest, TextsStoredLiveMoveTheMarkerOnlyAfterTheCatchUpOfTheirConnection)
+{
+    svc::ImAccountSettings::setArchiveMarker("school_1", {"a3", ScriptedArchive::stampOf(3)});
+    auto run = catchUp();
+    run->start();
+    run->storedLive({"live-early", 1}); // before the archive answered: texts may be missing behind it
+    EXPECT_FALSE(run->caughtUp());
+    settle();
+    EXPECT_TRUE(run->caughtUp());
+    EXPECT_EQ(marker().id, "a5");
+    run->storedLive({"live-1", 2});
+    EXPECT_EQ(marker().id, "live-1");
+    run->stop(); // the connection went: the next one catches up first
+    run->storedLive({"live-2", 3});
+    EXPECT_EQ(marker().id, "live-1");
 }
 
 TEST_F(ImArchiveCatchUpTest, AStoppedRunDropsTheAnswerStillOnItsWay)

@@ -25,7 +25,7 @@ ImArchiveCatchUp::ImArchiveCatchUp(std::shared_ptr<ImTransport> transport, std::
 
 void ImArchiveCatchUp::start()
 {
-    ++run_;
+    stop();
     ImArchiveMarker from = ImAccountSettings::archiveMarker(user_);
     if (from.id.empty() && from.stampMs == 0) {
         // A device follows the archive from its first sign-in on: what came before was delivered elsewhere, or
@@ -34,6 +34,17 @@ void ImArchiveCatchUp::start()
         ImAccountSettings::setArchiveMarker(user_, from);
     }
     ask(from);
+}
+
+void ImArchiveCatchUp::stop()
+{
+    ++run_;
+    caughtUp_ = false;
+}
+
+void ImArchiveCatchUp::storedLive(const ImArchiveMarker& marker)
+{
+    if (caughtUp_) ImAccountSettings::setArchiveMarker(user_, marker);
 }
 
 void ImArchiveCatchUp::ask(const ImArchiveMarker& from)
@@ -52,7 +63,10 @@ void ImArchiveCatchUp::answered(const ImArchiveMarker& from, ImArchivePage page,
         return ask({{}, from.stampMs});
     }
     if (error) return fnd::Log::info(kCatchUpTag, "the archive did not answer: " + error->description);
-    if (page.last.empty()) return; // nothing after the marker
+    if (page.last.empty()) { // nothing after the marker
+        caughtUp_ = true;
+        return;
+    }
     const ImArchiveMarker next{page.last, page.messages.empty() ? from.stampMs : page.messages.back().timestamp};
     store_(std::move(page.messages),
            [weak = weak_from_this(), run = run_, next, complete = page.complete](bool done) {
@@ -66,7 +80,11 @@ void ImArchiveCatchUp::answered(const ImArchiveMarker& from, ImArchivePage page,
 void ImArchiveCatchUp::stored(unsigned run, const ImArchiveMarker& next, bool complete)
 {
     ImAccountSettings::setArchiveMarker(user_, next); // stored: marked even when the run gave way meanwhile
-    if (run == run_ && !complete) ask(next);
+    if (run != run_) return;
+    if (complete)
+        caughtUp_ = true;
+    else
+        ask(next);
 }
 
 } // namespace svc

@@ -85,6 +85,20 @@ std::optional<std::pair<std::string, std::optional<ImMessage>>> XmppArchive::res
     return std::make_pair(std::string(queryId), XmppStanzas::parseMessage(inner, domain, archived));
 }
 
+std::string XmppArchive::archivedAs(xmpp_stanza_t* message, const std::string& ownJid)
+{
+    for (xmpp_stanza_t* child = xmpp_stanza_get_children(message); child; child = xmpp_stanza_get_next(child)) {
+        const char* name = xmpp_stanza_get_name(child);
+        const char* ns = xmpp_stanza_get_ns(child);
+        const char* by = xmpp_stanza_get_attribute(child, "by");
+        const char* id = xmpp_stanza_get_attribute(child, "id");
+        if (name && ns && by && id && std::string(name) == "stanza-id" && std::string(ns) == "urn:xmpp:sid:0" &&
+            ownJid == by)
+            return id;
+    }
+    return {};
+}
+
 void XmppArchive::readEnd(xmpp_stanza_t* answer, ImArchivePage& page)
 {
     xmpp_stanza_t* fin = xmpp_stanza_get_child_by_name_and_ns(answer, "fin", kNamespace);

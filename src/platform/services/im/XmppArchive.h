@@ -30,6 +30,9 @@ public:
     // itself (`ownJid`, bare) or its server.
     static std::optional<std::pair<std::string, std::optional<ImMessage>>> result(_xmpp_stanza_t* stanza, const std::string& domain,
                                                                    const std::string& ownJid);
+    // The id under which the archive of `ownJid` (bare) keeps a message passed on live or offline; empty when the
+    // server did not say.
+    static std::string archivedAs(_xmpp_stanza_t* message, const std::string& ownJid);
     // Reads the page's end (the query's answer) into `page`: its last id and whether the archive ends there.
     static void readEnd(_xmpp_stanza_t* answer, ImArchivePage& page);
     // The date-time form of milliseconds since 1970 ("2026-12-14T05:00:00.123Z").

@@ -438,6 +438,7 @@ int XmppSession::onMessage(xmpp_conn_t*, xmpp_stanza_t* stanza, void* self)
     auto message = XmppStanzas::parseMessage(stanza, session->settings_.domain, session->outbox_.nowMs());
     if (!message) return 1;
     session->dropForeignLinks(*message);
+    message->archiveId = XmppArchive::archivedAs(stanza, session->jidOf(session->user_));
     session->outbox_.report([message = std::move(*message)](ImTransportEvents& e) { e.transportReceivedMessage(message); });
     return 1;
 }
