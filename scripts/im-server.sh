@@ -138,7 +138,14 @@ http_interfaces = { "127.0.0.1" }
 https_ports = { }
 http_external_url = "http://127.0.0.1:$http/"
 http_default_host = "$upload"
-modules_enabled = { "roster", "saslauth", "tls", "offline", "smacks", "ping", "disco", "admin_shell", "posix" }
+modules_enabled = { "roster", "saslauth", "tls", "offline", "mam", "smacks", "ping", "disco", "admin_shell", "posix" }
+-- Every account's messages are archived for a week, so that a client that died with texts on the way fetches
+-- them again at its next sign-in; archive pages of up to 250 messages. The internal store caps an account's
+-- archive at 10,000 items by default and then rewrites it on every message past the cap: the week decides.
+archive_expires_after = "1w"
+storage_archive_item_limit = 1000000
+default_archive_policy = true
+max_archive_query_results = 250
 modules_disabled = { "s2s" }
 authentication = "internal_hashed"
 storage = "internal"

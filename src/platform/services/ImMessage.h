@@ -30,6 +30,8 @@ struct ImMessage {
     bool isGroup = false;
     std::vector<ImMessageBody> bodies{};
     ImDeliveryState deliveryState = ImDeliveryState::Delivered;
+    // Of a received message: the id the server's archive gave it, when the server told it; never stored.
+    std::string archiveId{};
 
     // The first body, or an empty text body when there is none.
     ImMessageBody firstBody() const { return bodies.empty() ? ImMessageBody::textBody(text) : bodies.front(); }

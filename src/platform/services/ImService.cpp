@@ -43,6 +43,14 @@ ImMessageBody* pendingUpload(ImMessage& message)
     return nullptr;
 }
 
+// The place in the archive of the batch's last message that has one.
+std::optional<ImArchiveMarker> lastArchived(const std::vector<ImMessage>& batch)
+{
+    for (auto message = batch.rbegin(); message != batch.rend(); ++message)
+        if (!message->archiveId.empty()) return ImArchiveMarker{message->archiveId, message->timestamp};
+    return std::nullopt;
+}
+
 } // namespace
 
 std::shared_ptr<ImService> ImService::make(std::shared_ptr<ImTransport> transport, PasswordLookup passwords)
@@ -216,11 +224,16 @@ std::optional<ImError> ImService::openSession(const std::string& userName)
     attachments_ = *folder;
     store_ = std::move(store);
     writer_ = std::move(writer);
+    catchUp_ = ImArchiveCatchUp::make(transport_, userName, [weak = weak_from_this()](std::vector<ImMessage> page,
+                                                                                       std::function<void(bool)> stored) {
+        if (auto self = weak.lock()) self->storeArchived(std::move(page), std::move(stored));
+    });
     return std::nullopt;
 }
 
 void ImService::closeSession()
 {
+    catchUp_.reset();
     arrivals_.drain(); // what came for this user is theirs
     writer_.reset();   // written before the store closes
     fnd::RunLoop::cancelPending(fnd::RunLoop::main(), saveRetry_);
@@ -431,12 +444,29 @@ void ImService::finishSending(ImMessage message, const std::optional<ImError>& e
 void ImService::transportReceivedMessage(const ImMessage& incoming)
 {
     if (!store() || incoming.messageId.empty() || incoming.from.empty() || incoming.from == user_) return;
-    arrivals_.push(incoming);
+    ImMessage message = incoming;
+    // Its place in the archive counts only once this connection caught up: before, texts may be missing behind it.
+    if (!catchUp_ || !catchUp_->caughtUp()) message.archiveId.clear();
+    arrivals_.push(std::move(message));
+}
+
+void ImService::storeArchived(std::vector<ImMessage> page, std::function<void(bool)> stored)
+{
+    for (const ImMessage& message : page) transportReceivedMessage(message);
+    arrivals_.push([this, stored = std::move(stored)] { stored(writer_ && unsaved_ == 0); });
 }
 
 void ImService::storeArrived(std::vector<ImMessage> batch, ImArrivalQueue::Taken taken)
 {
     if (!writer_) return taken();
+    if (const auto live = lastArchived(batch)) {
+        taken = [weak = weak_from_this(), catchUp = std::weak_ptr<ImArchiveCatchUp>(catchUp_), marker = *live, taken] {
+            auto self = weak.lock();
+            auto current = catchUp.lock();
+            if (self && current && current == self->catchUp_ && self->unsaved_ == 0) current->storedLive(marker);
+            taken();
+        };
+    }
     writer_->write(std::move(batch), whenWritten(std::move(taken)));
 }
 
@@ -616,6 +646,7 @@ void ImService::transportConnectionChanged(bool connected)
     // A stream lost while signed in is made again by the transport itself, after its own wait.
     if (connected) retryWait_ = {};
     buddiesKnown_ = false; // a new stream tells its roster anew
+    if (!connected && catchUp_) catchUp_->stop();
     setConnectionState(connected ? kImConnected : isLoggedIn() ? kImConnecting : kImDisconnected);
 }
 
@@ -630,7 +661,9 @@ void ImService::transportOfflineDeliveryBegan()
 void ImService::transportOfflineDeliveryEnded()
 {
     arrivals_.push([this] {
-        if (isLoggedIn()) notify([](ImClientListener& l) { l.didFinishedReceiveOfflineMessages(); });
+        if (!isLoggedIn()) return;
+        notify([](ImClientListener& l) { l.didFinishedReceiveOfflineMessages(); });
+        if (catchUp_) catchUp_->start();
     });
 }
 

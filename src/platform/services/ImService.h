@@ -3,6 +3,7 @@
 #include "platform/services/ImClient.h"
 #include "platform/services/ImListenerList.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/im/ImArchiveCatchUp.h"
 #include "platform/services/im/ImArrivalQueue.h"
 #include "platform/services/im/ImArrivalWriter.h"
 #include "platform/services/im/ImTransport.h"
@@ -22,7 +23,9 @@ class ImVoiceDevice;
 // and the signed-in account's message store (Documents/IM/<user>/). It keeps the store in step with the
 // transport: received messages are stored unread, in batches, on a thread of their own (one transaction and one
 // announcement for what came together, ImArrivalQueue and ImArrivalWriter); a batch that cannot be stored is
-// shown all the same, logged, and kept to be stored on a later try. Own messages go out `Sending` and end `Delivered` or `Failed`, attachments go up before their message and come down into Caches/IM/<user>/ (voice files and
+// shown all the same, logged, and kept to be stored on a later try. At each connection, once the messages the
+// server kept have come, what the server archived since the last archived message stored here comes after
+// them (ImArchiveCatchUp), so that nothing the server archived is lost when the application died mid-way. Own messages go out `Sending` and end `Delivered` or `Failed`, attachments go up before their message and come down into Caches/IM/<user>/ (voice files and
 // picture thumbnails by themselves on arrival). Main thread only, but for `updateMessageExt`; every event
 // reaches the listeners on the main run loop.
 class ImService : public ImClient, public ImTransportEvents, public std::enable_shared_from_this<ImService> {
@@ -125,6 +128,8 @@ private:
     void post(const std::function<void(ImClientListener&)>& event);
     void save(const ImMessage& message);
     void deliver(ImMessage message);
+    // Puts archived messages on the arrival path; `stored` runs once they are written (true) or kept unwritten.
+    void storeArchived(std::vector<ImMessage> page, std::function<void(bool)> stored);
     // Hands a batch of incoming messages to the writer; `taken` runs once it is told.
     void storeArrived(std::vector<ImMessage> batch, ImArrivalQueue::Taken taken);
     // The writer's answer, run on the main loop while its session lasts, then `taken`.
@@ -146,6 +151,7 @@ private:
     mutable std::mutex storeMutex_;
     std::shared_ptr<ImMessageStore> store_;
     std::shared_ptr<ImArrivalWriter> writer_;
+    std::shared_ptr<ImArchiveCatchUp> catchUp_;
     std::size_t unsaved_ = 0; // incoming messages shown but not yet in the store
     fnd::RunLoop::TaskId saveRetry_ = 0;
     std::shared_ptr<ImVoiceDevice> voice_;

@@ -36,6 +36,11 @@ void InProcessImTransport::send(const svc::ImMessage& message, Done done)
     answer(std::move(done), server_->send(user_, message));
 }
 
+void InProcessImTransport::fetchArchive(const std::string&, std::int64_t, ArchiveDone done)
+{
+    if (done) fnd::RunLoop::main()->post([done = std::move(done)] { done({}, svc::ImError{"no archive"}); });
+}
+
 void InProcessImTransport::fetchRoster(RosterDone done)
 {
     if (!done) return;

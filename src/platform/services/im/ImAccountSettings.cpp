@@ -66,6 +66,18 @@ void ImAccountSettings::setIgnoredGroups(const std::string& imUserName, const st
     store("im.ignoredGroups." + imUserName, groupIds);
 }
 
+ImArchiveMarker ImAccountSettings::archiveMarker(const std::string& imUserName)
+{
+    const nlohmann::json json = stored("im.archiveMarker." + imUserName);
+    if (!json.is_object()) return {};
+    return {fnd::JsonInput::text(json, "id"), fnd::JsonInput::integer(json, "stamp")};
+}
+
+void ImAccountSettings::setArchiveMarker(const std::string& imUserName, const ImArchiveMarker& marker)
+{
+    store("im.archiveMarker." + imUserName, {{"id", marker.id}, {"stamp", marker.stampMs}});
+}
+
 bool ImAccountSettings::autoLoginEnabled() { return fnd::UserDefaults::standard()->boolean(kAutoLogin); }
 
 void ImAccountSettings::setAutoLoginEnabled(bool enabled)

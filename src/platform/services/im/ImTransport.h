@@ -12,6 +12,15 @@
 
 namespace svc {
 
+// One page of the server's archive of the signed-in user's messages, oldest first (one's own among them):
+// `last` is the archive id of the page's last message (empty when the page is empty), and `complete` says the
+// archive holds nothing after it.
+struct ImArchivePage {
+    std::vector<ImMessage> messages;
+    std::string last;
+    bool complete = true;
+};
+
 // The wire below the IM service: one account's connection to an IM server, its messages, roster and
 // attachment files. Every operation returns at once; its completion, and every event, arrives later on the
 // main run loop, never inside the call. A transport knows nothing of the local message store.
@@ -21,6 +30,7 @@ public:
     using RosterDone = std::function<void(std::vector<ImBuddy>, std::optional<ImError>)>;
     using UploadDone = std::function<void(std::string remotePath, std::optional<ImError>)>;
     using Progress = std::function<void(double)>;
+    using ArchiveDone = std::function<void(ImArchivePage, std::optional<ImError>)>;
 
     virtual ~ImTransport() = default;
 
@@ -33,6 +43,11 @@ public:
 
     // Sends one message (its attachments already uploaded); the completion says whether the server took it.
     virtual void send(const ImMessage& message, Done done) = 0;
+
+    // A page of the server's archive: the messages archived after the one of id `afterId`, or, when that is
+    // empty, those archived since `sinceMs` (milliseconds since 1970; 0: the whole archive). An error when the
+    // server keeps no archive, no longer knows `afterId`, or did not answer.
+    virtual void fetchArchive(const std::string& afterId, std::int64_t sinceMs, ArchiveDone done) = 0;
 
     virtual void fetchRoster(RosterDone done) = 0;
     // A subscription request with its message; accepting makes both sides friends.

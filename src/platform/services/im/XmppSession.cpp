@@ -1,6 +1,7 @@
 #include "platform/services/im/XmppSession.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/services/im/XmppArchive.h"
 #include "platform/services/im/XmppStanzas.h"
 
 #include <netinet/in.h>
@@ -433,14 +434,50 @@ int XmppSession::onMessage(xmpp_conn_t*, xmpp_stanza_t* stanza, void* self)
         fnd::Log::warning(kTag, "dropped an incoming message over the size limit");
         return 1;
     }
+    if (session->tookArchived(stanza)) return 1;
     auto message = XmppStanzas::parseMessage(stanza, session->settings_.domain, session->outbox_.nowMs());
     if (!message) return 1;
-    // Links off the upload service are dropped on arrival (and refused again by `download`).
-    for (auto& body : message->bodies)
-        for (std::string* link : {&body.remotePath, &body.thumbnailRemotePath})
-            if (!link->empty() && !session->settings_.isUploadFile(*link)) link->clear();
+    session->dropForeignLinks(*message);
+    message->archiveId = XmppArchive::archivedAs(stanza, session->jidOf(session->user_));
     session->outbox_.report([message = std::move(*message)](ImTransportEvents& e) { e.transportReceivedMessage(message); });
     return 1;
+}
+
+// Links off the upload service are dropped on arrival (and refused again by `download`).
+void XmppSession::dropForeignLinks(ImMessage& message) const
+{
+    for (auto& body : message.bodies)
+        for (std::string* link : {&body.remotePath, &body.thumbnailRemotePath})
+            if (!link->empty() && !settings_.isUploadFile(*link)) link->clear();
+}
+
+// The archived messages of a page come before the answer to its query, which hands the page over.
+void XmppSession::fetchArchive(const std::string& afterId, std::int64_t sinceMs, ImTransport::ArchiveDone done)
+{
+    auto finish = [this, done = std::move(done)](ImArchivePage page, std::optional<ImError> error) {
+        if (done) outbox_.answer([done, page = std::move(page), error] { done(page, error); });
+    };
+    if (state_ != State::Online) return finish({}, ImError{"not connected"});
+    const std::string id = nextId("archive");
+    archivePages_[id] = {};
+    request(XmppArchive::query(ctx_, id, afterId, sinceMs), [this, id, finish](xmpp_stanza_t* answer) {
+        ImArchivePage page = std::move(archivePages_[id]);
+        archivePages_.erase(id);
+        if (!answer) return finish({}, ImError{"the archive did not answer"});
+        XmppArchive::readEnd(answer, page);
+        finish(std::move(page), std::nullopt);
+    }, requestTimeout());
+}
+
+bool XmppSession::tookArchived(xmpp_stanza_t* stanza)
+{
+    auto result = XmppArchive::result(stanza, settings_.domain, jidOf(user_));
+    if (!result) return false;
+    const auto page = archivePages_.find(result->first);
+    if (page == archivePages_.end() || !result->second) return true; // not ours, or nothing to show
+    dropForeignLinks(*result->second);
+    page->second.messages.push_back(std::move(*result->second));
+    return true;
 }
 
 void XmppSession::requestSlot(const std::string& fileName, std::int64_t size, SlotDone done)

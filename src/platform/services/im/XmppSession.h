@@ -42,6 +42,7 @@ public:
     void disconnect(ImTransport::Done done);
     void send(const ImMessage& message, ImTransport::Done done);
     void fetchRoster(ImTransport::RosterDone done);
+    void fetchArchive(const std::string& afterId, std::int64_t sinceMs, ImTransport::ArchiveDone done);
     void requestBuddy(const std::string& user, const std::string& message, ImTransport::Done done);
     void acceptBuddy(const std::string& user, ImTransport::Done done);
     void rejectBuddy(const std::string& user, const std::string& reason, ImTransport::Done done);
@@ -124,6 +125,10 @@ private:
     // The whole roster came (to the stream's own request or to a fetch).
     void rosterArrived(xmpp_stanza_t* query);
     void readRoster(xmpp_stanza_t* query, bool push);
+    // Takes an archived message forwarded for one of our archive queries; false when the stanza is none.
+    bool tookArchived(xmpp_stanza_t* stanza);
+    // Drops the links of a received message that do not point at the upload service.
+    void dropForeignLinks(ImMessage& message) const;
     std::chrono::seconds requestTimeout() const { return std::chrono::seconds(std::max(1, settings_.requestTimeoutSeconds)); }
     std::vector<ImBuddy> buddies() const;
     void answer(ImTransport::Done done, std::optional<ImError> error);
@@ -150,6 +155,7 @@ private:
     // acknowledgement request) before passing the text on. Texts sent in between share the one ping.
     std::vector<ImTransport::Done> unconfirmed_;
     bool confirmDue_ = false; // the texts of `unconfirmed_` went out in an earlier run
+    std::map<std::string, ImArchivePage> archivePages_; // pages coming in, by query id
     std::map<std::string, RosterItem> roster_;
     bool rosterKnown_ = false; // the server told the whole roster on this stream
     std::chrono::seconds rosterBackoff_{1};

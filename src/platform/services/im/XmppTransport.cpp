@@ -138,6 +138,13 @@ void XmppTransport::send(const ImMessage& message, Done done)
     onWorker([message, done = std::move(done)](XmppSession& s) mutable { s.send(message, std::move(done)); });
 }
 
+void XmppTransport::fetchArchive(const std::string& afterId, std::int64_t sinceMs, ArchiveDone done)
+{
+    onWorker([afterId, sinceMs, done = std::move(done)](XmppSession& s) mutable {
+        s.fetchArchive(afterId, sinceMs, std::move(done));
+    });
+}
+
 void XmppTransport::fetchRoster(RosterDone done)
 {
     onWorker([done = std::move(done)](XmppSession& s) mutable { s.fetchRoster(std::move(done)); });

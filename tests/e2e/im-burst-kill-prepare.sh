@@ -1,0 +1,44 @@
+#!/bin/sh
+# im-burst-kill-prepare.sh BASE FLOW_DIR: Lucy (parlora_1002) leaves the demo pupil "hello" while the pupil is
+# away; in the background she waits until the pupil says "ready" in their chat to send 2,000 texts "live 1" ..
+# "live 2000" at once, and the application is killed (KILL) as soon as its store holds the first of them, the
+# rest still on their way. FLOW_DIR/kill.log tells how many were stored at the kill, FLOW_DIR/live-burst.log ends
+# with "sent" once the burst went out. Once the restarted application has stored all 2,000, Lucy says "all
+# stored". Runs under run-demo-flow.sh --restart.
+set -eu
+dir=$2
+imtool() { "$PARLORA_BUILD/bin/imtool" --data "$PARLORA_DATA" "$@"; }
+imtool --as parlora_1002 send parlora_1001 "hello" > /dev/null
+(
+    if imtool --as parlora_1002 receive --expect ready --timeout 600 > /dev/null &&
+        imtool --as parlora_1002 --timeout 300 send-many parlora_1001 2000 live > /dev/null; then
+        echo sent
+    else
+        echo failed
+    fi
+) > "$dir/live-burst.log" 2>&1 < /dev/null &
+store="$PARLORA_HOME/Documents/IM/parlora_1001/messages.sqlite"
+# How many of the burst the pupil's store holds (0 before it exists).
+stored() {
+    python3 - "$store" <<'PY'
+import os, sqlite3, sys
+count = 0
+if os.path.exists(sys.argv[1]):
+    try:
+        db = sqlite3.connect("file:%s?mode=ro" % sys.argv[1], uri=True, timeout=1)
+        count = db.execute("SELECT COUNT(DISTINCT text) FROM messages WHERE text LIKE 'live %'").fetchone()[0]
+    except sqlite3.Error:
+        pass
+print(count)
+PY
+}
+# The kill as soon as the first of the burst is stored; after the restart, once the store holds all of it, Lucy
+# says "all stored", which the restarted flow waits for.
+(
+    while [ ! -s "$PARLORA_APP_PID" ]; do sleep 0.05; done
+    while [ "$(stored)" -eq 0 ]; do sleep 0.02; done
+    kill -KILL "$(cat "$PARLORA_APP_PID")"
+    echo "killed with $(stored) of the burst stored"
+    while [ "$(stored)" -lt 2000 ]; do sleep 0.5; done
+    imtool --as parlora_1002 send parlora_1001 "all stored" > /dev/null && echo "all stored"
+) > "$dir/kill.log" 2>&1 < /dev/null &
