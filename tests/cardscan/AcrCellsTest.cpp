@@ -51,6 +51,11 @@ std::function<double(int, int)> fold(double foldX, double shade) {
     return [=](int x, int) { return std::fabs(x - foldX) < 1 ? 0.8 : x > foldX ? shade : 1.0; };
 }
 
+// A fold along the strip, through y = foldY: the side below in its shade.
+std::function<double(int, int)> foldAlong(double foldY, double shade) {
+    return [=](int, int y) { return std::fabs(y - foldY) < 1 ? 0.8 : y > foldY ? shade : 1.0; };
+}
+
 } // namespace
 
 // The strip rule on synthetic strips: a mark is clearly darker than the strip's palest cell and than
@@ -79,7 +84,11 @@ TEST(AcrCells, StripsAreJudgedAgainstTheirOwnCells) {
         {"a fold through a cell", 4, {0}, {}, fold(kLeft + 2.2 * kPitch, 0.75), 1},
         {"a fold through a marked cell", 4, {2}, {}, fold(kLeft + 2.5 * kPitch, 0.7), 4},
         {"a blank strip straddling a fold", 10, {}, {}, fold(kLeft + 6.1 * kPitch, 0.78), 0},
-        {"a deep fold over most of a blank cell", 10, {}, {}, fold(kLeft + 6.1 * kPitch, 0.7), u},
+        {"a deep fold over most of a blank cell", 10, {}, {}, fold(kLeft + 6.1 * kPitch, 0.7), 0},
+        {"a mark in a deep fold's shade", 10, {7}, {}, fold(kLeft + 6.1 * kPitch, 0.7), 1 << 7},
+        {"a mark beside a deep fold's shade", 10, {5}, {}, fold(kLeft + 6.1 * kPitch, 0.7), 1 << 5},
+        {"a deep fold along a blank strip", 10, {}, {}, foldAlong(kAxis + 3, 0.7), 0},
+        {"a deep fold along a strip with a mark", 4, {1}, {}, foldAlong(kAxis - 2, 0.7), 2},
     };
     for (const StripCase& c : cases) EXPECT_EQ(readStrip(c), c.expected) << c.name;
 }

@@ -81,8 +81,9 @@ constexpr double kAcrUnjudged = -1.0;
 
 // The cell's darkness (see AcrCellRule), or a negative value when the place is not on the picture.
 // `texture`, when given, receives how the darkness is spread. The paper is the bright rank of a box
-// around the cell; where a shadow's edge crosses the box (its quarters' paper differing by more than a
-// quarter of the brightest) the mean of its quarters'.
+// around the cell; where a shadow's edge or a fold crosses the box (its quarters' paper differing by
+// more than a quarter of the brightest) each sample of the disc is judged against the paper of the
+// quarter it lies in, so a blank in the shade beside the edge stays blank.
 double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place, AcrCellTexture* texture = nullptr);
 // The darkness the cell is judged by: 0 for a rubbed-out mark, kAcrUnjudged for a cell that cannot be
 // judged (see AcrFillRule), else `darkness`.
