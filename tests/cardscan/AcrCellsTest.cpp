@@ -98,6 +98,7 @@ TEST(AcrCells, TheRuleOnCellDarkness) {
         std::vector<double> darkness;
         bool oneMark;
         int32_t expected;
+        double markLevel = 0; // the card's clear marks' darkness, 0 when not known
     };
     const int32_t u = kAcrUnreadable;
     for (const Case& c : std::vector<Case>{
@@ -110,8 +111,13 @@ TEST(AcrCells, TheRuleOnCellDarkness) {
              {{0.02, 0.32, 0.01, 0.05}, false, u},     // too pale for a mark, too dark for blank
              {{0.40, 0.45, 0.42, 0.44}, false, u},     // all dark alike: no range
              {{0.9, 0.9, 0.9, 0.9}, false, u},         // every cell alike
+             {{0.0, 0.34, 0.0, 0.0}, false, u},        // a soft light mark, the card's marks not known
+             {{0.0, 0.34, 0.0, 0.0}, false, 2, 0.49},  // the same on a card of light marks: one of them
+             {{0.0, 0.34, 0.0, 0.0}, false, u, 0.85},  // the same on a card of dark marks: too pale
+             {{0.0, 0.30, 0.0, 0.0}, false, u, 0.49},  // under two thirds of the card's light marks
+             {{0.0, 0.11, 0.0, 0.0}, false, 0, 0.15},  // nothing above the blank limit, whatever the marks
          })
-        EXPECT_EQ(judgeAcrCells(c.darkness.data(), int32_t(c.darkness.size()), c.oneMark), c.expected)
+        EXPECT_EQ(judgeAcrCells(c.darkness.data(), int32_t(c.darkness.size()), c.oneMark, 1.0, c.markLevel), c.expected)
             << c.darkness[0] << " " << c.darkness[1] << " " << c.darkness[2] << " " << c.darkness[3];
     EXPECT_EQ(judgeAcrCells(nullptr, 4, false), u);
 }

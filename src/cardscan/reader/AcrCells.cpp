@@ -165,10 +165,11 @@ double acrFilledDarkness(double darkness, const AcrCellTexture& texture, double 
     return straddles ? kAcrUnjudged : darkness;
 }
 
-int32_t judgeAcrCells(const double* darkness, int32_t count, bool oneMark, double inkScale) {
+int32_t judgeAcrCells(const double* darkness, int32_t count, bool oneMark, double inkScale, double markLevel) {
     if (!darkness || count <= 0 || count > 31 || !(inkScale > 0)) return kAcrUnreadable;
     if (std::any_of(darkness, darkness + count, [](double d) { return d < 0; })) return kAcrUnreadable;
-    const double blank = AcrCellRule::blank * inkScale, ink = AcrCellRule::ink * inkScale;
+    const double blank = AcrCellRule::blank * inkScale;
+    const double ink = std::min(AcrCellRule::ink * inkScale, markLevel > 0 ? AcrCellRule::ofMarks * markLevel : 1.0);
     const auto [palest, darkest] = std::minmax_element(darkness, darkness + count);
     if (*darkest < blank) return 0;
     const double range = *darkest - *palest;
@@ -189,7 +190,7 @@ int32_t judgeAcrReadings(const AcrCellReadings& readings, bool oneMark, double i
     double darkness[16];
     for (int32_t i = 0; i < readings.count; ++i)
         darkness[i] = acrFilledDarkness(readings.darkness[i], readings.texture[i], inkScale, markLevel);
-    return judgeAcrCells(darkness, readings.count, oneMark, inkScale);
+    return judgeAcrCells(darkness, readings.count, oneMark, inkScale, markLevel);
 }
 
 double acrMarkLevel(const std::vector<AcrCellReadings>& strips, double inkScale) {
