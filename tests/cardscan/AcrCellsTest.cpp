@@ -51,6 +51,11 @@ std::function<double(int, int)> fold(double foldX, double shade) {
     return [=](int x, int) { return std::fabs(x - foldX) < 1 ? 0.8 : x > foldX ? shade : 1.0; };
 }
 
+// A fold along the strip, through y = foldY: the side below in its shade.
+std::function<double(int, int)> foldAlong(double foldY, double shade) {
+    return [=](int, int y) { return std::fabs(y - foldY) < 1 ? 0.8 : y > foldY ? shade : 1.0; };
+}
+
 } // namespace
 
 // The strip rule on synthetic strips: a mark is clearly darker than the strip's palest cell and than
@@ -79,7 +84,11 @@ TEST(AcrCells, StripsAreJudgedAgainstTheirOwnCells) {
         {"a fold through a cell", 4, {0}, {}, fold(kLeft + 2.2 * kPitch, 0.75), 1},
         {"a fold through a marked cell", 4, {2}, {}, fold(kLeft + 2.5 * kPitch, 0.7), 4},
         {"a blank strip straddling a fold", 10, {}, {}, fold(kLeft + 6.1 * kPitch, 0.78), 0},
-        {"a deep fold over most of a blank cell", 10, {}, {}, fold(kLeft + 6.1 * kPitch, 0.7), u},
+        {"a deep fold over most of a blank cell", 10, {}, {}, fold(kLeft + 6.1 * kPitch, 0.7), 0},
+        {"a mark in a deep fold's shade", 10, {7}, {}, fold(kLeft + 6.1 * kPitch, 0.7), 1 << 7},
+        {"a mark beside a deep fold's shade", 10, {5}, {}, fold(kLeft + 6.1 * kPitch, 0.7), 1 << 5},
+        {"a deep fold along a blank strip", 10, {}, {}, foldAlong(kAxis + 3, 0.7), 0},
+        {"a deep fold along a strip with a mark", 4, {1}, {}, foldAlong(kAxis - 2, 0.7), 2},
     };
     for (const StripCase& c : cases) EXPECT_EQ(readStrip(c), c.expected) << c.name;
 }
@@ -89,6 +98,7 @@ TEST(AcrCells, TheRuleOnCellDarkness) {
         std::vector<double> darkness;
         bool oneMark;
         int32_t expected;
+        double markLevel = 0; // the card's clear marks' darkness, 0 when not known
     };
     const int32_t u = kAcrUnreadable;
     for (const Case& c : std::vector<Case>{
@@ -101,8 +111,13 @@ TEST(AcrCells, TheRuleOnCellDarkness) {
              {{0.02, 0.32, 0.01, 0.05}, false, u},     // too pale for a mark, too dark for blank
              {{0.40, 0.45, 0.42, 0.44}, false, u},     // all dark alike: no range
              {{0.9, 0.9, 0.9, 0.9}, false, u},         // every cell alike
+             {{0.0, 0.34, 0.0, 0.0}, false, u},        // a soft light mark, the card's marks not known
+             {{0.0, 0.34, 0.0, 0.0}, false, 2, 0.49},  // the same on a card of light marks: one of them
+             {{0.0, 0.34, 0.0, 0.0}, false, u, 0.85},  // the same on a card of dark marks: too pale
+             {{0.0, 0.30, 0.0, 0.0}, false, u, 0.49},  // under two thirds of the card's light marks
+             {{0.0, 0.11, 0.0, 0.0}, false, 0, 0.15},  // nothing above the blank limit, whatever the marks
          })
-        EXPECT_EQ(judgeAcrCells(c.darkness.data(), int32_t(c.darkness.size()), c.oneMark), c.expected)
+        EXPECT_EQ(judgeAcrCells(c.darkness.data(), int32_t(c.darkness.size()), c.oneMark, 1.0, c.markLevel), c.expected)
             << c.darkness[0] << " " << c.darkness[1] << " " << c.darkness[2] << " " << c.darkness[3];
     EXPECT_EQ(judgeAcrCells(nullptr, 4, false), u);
 }

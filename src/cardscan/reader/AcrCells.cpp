@@ -62,14 +62,27 @@ std::array<uint8_t, 3> evenedLevels(const Grid& grid) {
     return {level, darkest, ranked(smooth, m, 0.5)};
 }
 
-// The paper's brightness at the cell: the bright rank of the box around it. When a shadow's edge
-// crosses the box (the bright ranks of its four quarters, ahead and behind along the strip and either
-// side across it, differ by more than kShadeStep of the brightest), the mean of the quarters', so
-// that a cell on the edge is measured against the shade it lies in rather than the lit side's paper.
-// -1 when the box is off the picture. `spread` receives how far the quarters differ (a share of the
-// brightest).
-double paperAround(const AcrImage& gray, const AcrCellPlace& place, double& spread) {
-    spread = 0;
+// The paper around a cell: the bright rank of the box around it, and of its four quarters (ahead and
+// behind along the strip, either side across it; bit 0 of a quarter's index: ahead, bit 1: across on the
+// side of the strip's normal (-uy, ux)).
+struct Paper {
+    double level = -1; // -1 when the box is off the picture
+    std::array<double, 4> quarters{};
+    double spread = 0; // how far the quarters differ, as a share of the brightest
+    bool shaded = false; // whether a shadow's edge or a fold's crease crosses the box (spread over kShadeStep)
+};
+
+// The quarters a point of the box lies in: a point on a dividing line belongs to those on both sides.
+bool inQuarter(size_t q, double along, double across) {
+    return (q & 1 ? along >= 0 : along <= 0) && (q & 2 ? across >= 0 : across <= 0);
+}
+
+// The paper at the cell. When a shadow's edge or a fold crosses the box (its quarters' paper differ by
+// more than kShadeStep), the level is the mean of the quarters', and each of the disc's samples is
+// judged against the paper of its own quarter (acrCellDarkness), so that a blank in the shade beside
+// the edge or the crease is not darker than its paper, and a mark on either side stays as dark.
+Paper paperAround(const AcrImage& gray, const AcrCellPlace& place) {
+    Paper paper;
     Samples all;
     std::array<Samples, 4> quarters;
     size_t n = 0;
@@ -80,26 +93,40 @@ double paperAround(const AcrImage& gray, const AcrCellPlace& place, double& spre
         for (int a = -along; a <= along; ++a) {
             const double dx = (a * place.ux - b * place.uy) * boxStep, dy = (a * place.uy + b * place.ux) * boxStep;
             if (!sample(gray, place.x + dx, place.y + dy, all, n)) continue;
-            // A sample on a dividing line belongs to the quarters on both of its sides.
             for (size_t q = 0; q < 4; ++q)
-                if ((q & 1 ? a >= 0 : a <= 0) && (q & 2 ? b >= 0 : b <= 0)) quarters[q][counts[q]++] = all[n - 1];
+                if (inQuarter(q, a, b)) quarters[q][counts[q]++] = all[n - 1];
         }
-    if (n == 0) return -1.0;
-    const double paper = ranked(all, n, kPaperRank);
-    double sum = 0, least = paper, most = 0;
+    if (n == 0) return paper;
+    paper.level = ranked(all, n, kPaperRank);
+    double sum = 0, least = paper.level, most = 0;
     for (size_t q = 0; q < 4; ++q) {
         if (counts[q] == 0) return paper;
-        const double v = ranked(quarters[q], counts[q], kPaperRank);
-        sum += v, least = std::min(least, v), most = std::max(most, v);
+        paper.quarters[q] = ranked(quarters[q], counts[q], kPaperRank);
+        sum += paper.quarters[q], least = std::min(least, paper.quarters[q]), most = std::max(most, paper.quarters[q]);
     }
-    spread = most > 0 ? (most - least) / most : 0;
-    return spread > kShadeStep ? sum / 4 : paper;
+    paper.spread = most > 0 ? (most - least) / most : 0;
+    paper.shaded = paper.spread > kShadeStep && least > 0;
+    if (paper.shaded) paper.level = sum / 4;
+    return paper;
+}
+
+// A disc sample at (dx, dy) from the cell's centre brought to the paper's level: scaled by the paper's
+// level over the paper of the quarters it lies in.
+uint8_t flattened(uint8_t v, const Paper& paper, const AcrCellPlace& place, double dx, double dy) {
+    const double along = dx * place.ux + dy * place.uy, across = -dx * place.uy + dy * place.ux;
+    double local = 0;
+    int count = 0;
+    for (size_t q = 0; q < 4; ++q)
+        if (inQuarter(q, along, across)) local += paper.quarters[q], ++count;
+    return uint8_t(std::min(std::lround(v * paper.level * count / local), 255L));
 }
 
 } // namespace
 
 double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place, AcrCellTexture* texture) {
     if (!(place.radius >= 1.0)) return -1.0;
+    const Paper paper = paperAround(gray, place);
+    if (paper.level < 0) return -1.0;
     Samples s;
     size_t n = 0;
     Grid grid;
@@ -109,15 +136,14 @@ double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place, AcrCellT
         for (int i = -kDiscSteps; i <= kDiscSteps; ++i) {
             if (i * i + j * j > kDiscSteps * kDiscSteps) continue;
             if (!sample(gray, place.x + i * step, place.y + j * step, s, n)) return -1.0;
+            if (paper.shaded) s[n - 1] = flattened(s[n - 1], paper, place, i, j);
             grid[size_t((j + kDiscSteps) * kSide + i + kDiscSteps)] = s[n - 1];
         }
     const double cell = ranked(s, n, kDiscShare), darkest = ranked(s, n, 1 - kDiscShare);
     const auto [evened, evenedDarkest, evenedMiddle] = evenedLevels(grid);
-    double spread = 0;
-    const double paper = paperAround(gray, place, spread);
-    if (paper < 0) return -1.0;
-    auto darkness = [&](double level) { return paper > 0 ? std::max(paper - level, 0.0) / paper : 0.0; };
-    if (texture) *texture = {darkness(darkest), darkness(evened), darkness(evenedDarkest), darkness(evenedMiddle), spread};
+    const double level = paper.level;
+    auto darkness = [&](double v) { return level > 0 ? std::max(level - v, 0.0) / level : 0.0; };
+    if (texture) *texture = {darkness(darkest), darkness(evened), darkness(evenedDarkest), darkness(evenedMiddle), paper.spread};
     return darkness(cell);
 }
 
@@ -139,10 +165,11 @@ double acrFilledDarkness(double darkness, const AcrCellTexture& texture, double 
     return straddles ? kAcrUnjudged : darkness;
 }
 
-int32_t judgeAcrCells(const double* darkness, int32_t count, bool oneMark, double inkScale) {
+int32_t judgeAcrCells(const double* darkness, int32_t count, bool oneMark, double inkScale, double markLevel) {
     if (!darkness || count <= 0 || count > 31 || !(inkScale > 0)) return kAcrUnreadable;
     if (std::any_of(darkness, darkness + count, [](double d) { return d < 0; })) return kAcrUnreadable;
-    const double blank = AcrCellRule::blank * inkScale, ink = AcrCellRule::ink * inkScale;
+    const double blank = AcrCellRule::blank * inkScale;
+    const double ink = std::min(AcrCellRule::ink * inkScale, markLevel > 0 ? AcrCellRule::ofMarks * markLevel : 1.0);
     const auto [palest, darkest] = std::minmax_element(darkness, darkness + count);
     if (*darkest < blank) return 0;
     const double range = *darkest - *palest;
@@ -163,7 +190,7 @@ int32_t judgeAcrReadings(const AcrCellReadings& readings, bool oneMark, double i
     double darkness[16];
     for (int32_t i = 0; i < readings.count; ++i)
         darkness[i] = acrFilledDarkness(readings.darkness[i], readings.texture[i], inkScale, markLevel);
-    return judgeAcrCells(darkness, readings.count, oneMark, inkScale);
+    return judgeAcrCells(darkness, readings.count, oneMark, inkScale, markLevel);
 }
 
 double acrMarkLevel(const std::vector<AcrCellReadings>& strips, double inkScale) {

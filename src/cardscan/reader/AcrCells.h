@@ -21,6 +21,7 @@ struct AcrCellRule {
     static constexpr double ink = 0.35;       // a mark is at least this dark, and the range at least this wide
     static constexpr double mark = 0.65;      // a cell at or above this share of the range is a mark ...
     static constexpr double unmarked = 0.45;  // ... at or below this share it is not; between, unreadable
+    static constexpr double ofMarks = 0.65;   // on a card of pale marks the ink level is this share of them
 };
 
 // A cell's reading position: its centre on the gray picture, its reading radius and the strip's
@@ -81,8 +82,9 @@ constexpr double kAcrUnjudged = -1.0;
 
 // The cell's darkness (see AcrCellRule), or a negative value when the place is not on the picture.
 // `texture`, when given, receives how the darkness is spread. The paper is the bright rank of a box
-// around the cell; where a shadow's edge crosses the box (its quarters' paper differing by more than a
-// quarter of the brightest) the mean of its quarters'.
+// around the cell; where a shadow's edge or a fold crosses the box (its quarters' paper differing by
+// more than a quarter of the brightest) each sample of the disc is judged against the paper of the
+// quarter it lies in, so a blank in the shade beside the edge stays blank.
 double acrCellDarkness(const AcrImage& gray, const AcrCellPlace& place, AcrCellTexture* texture = nullptr);
 // The darkness the cell is judged by: 0 for a rubbed-out mark, kAcrUnjudged for a cell that cannot be
 // judged (see AcrFillRule), else `darkness`.
@@ -93,8 +95,10 @@ double acrFilledDarkness(double darkness, const AcrCellTexture& texture, double 
 // cell is kAcrUnjudged). A digit strip
 // (oneMark) with more than one mark is unreadable; an answer strip reports every mark. `inkScale` is
 // the card's print darkness against the usual (AcrInkRule): the blank and ink levels scale with it,
-// so a washed-out picture's pale print is judged as its own.
-int32_t judgeAcrCells(const double* darkness, int32_t count, bool oneMark, double inkScale = 1.0);
+// so a washed-out picture's pale print is judged as its own. `markLevel`, the typical darkness of the
+// card's clear marks (acrMarkLevel, 0 when not known), lowers the ink level to `ofMarks` of it on a card
+// filled lightly (in light pencil, photographed soft), so its palest marks are read as its own.
+int32_t judgeAcrCells(const double* darkness, int32_t count, bool oneMark, double inkScale = 1.0, double markLevel = 0);
 
 // The marks of a strip from its measured cells (acrFilledDarkness, then judgeAcrCells).
 int32_t judgeAcrReadings(const AcrCellReadings& readings, bool oneMark, double inkScale, double markLevel);
