@@ -25,7 +25,6 @@ public:
         Rect image;
         Rect title;
         TextAlignment titleAlignment = TextAlignment::Left;
-        bool operator==(const ContentFrames&) const = default;
     };
 
     explicit Button(Rect frame = {}, Type type = Type::Custom);
