@@ -7,7 +7,6 @@
 #include "core/vocabulary/TwoMinutesInfo.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Device.h"
-#include "platform/ui/FontMetrics.h"
 #include "platform/ui/Hint.h"
 #include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/NavigationController.h"
@@ -140,20 +139,16 @@ void ChallengeFriendViewController::layoutButtons()
         button->setName("friend" + std::to_string(i));
         const std::string& name = friendsArray_[static_cast<std::size_t>(i)].userName;
         button->setTitle(name);
-        const ui::Font font = ui::Font::system(ui::KitTypeSizes::pick(14, 20));
-        button->titleLabel().setFont(font);
+        button->titleLabel().setFont(ui::Font::system(ui::KitTypeSizes::pick(14, 20)));
         button->setTitleColor(ui::Color::black());
-        button->titleLabel().setTextAlignment(ui::TextAlignment::Left);
         button->titleEdgeInsets.left = 10;
+        // The boxes stand one under another at the cells' left whatever the names' lengths.
+        button->contentHorizontalAlignment = ui::Button::ContentAlignment::Left;
         // A tablet's larger boxes come from pictures of two pixels a point, so they stay sharp.
         const double box = ui::KitTypeSizes::pick(20, 30);
         const std::string pictures = ScreenHelpers::isTablet() ? "_ipad" : "";
         button->setImage(ui::Image::named("unchecked" + pictures, {box, box}));
         button->setImage(ui::Image::named("checked" + pictures, {box, box}), ui::Selected);
-        // The boxes stand one under another at the cells' left whatever the names' lengths: the content ends
-        // where box and name do, so the pair the button centres in it starts at the cell's left edge.
-        const double pair = box + button->titleEdgeInsets.left + ui::FontMetrics::shared().widthOf(name, font) + 1;
-        button->contentEdgeInsets.right = std::max(0.0, grid.width - pair);
         button->addTarget(
             [weak](ui::Control& control) {
                 if (auto screen = weak.lock()) screen->buttonAction(static_cast<ui::Button&>(control));

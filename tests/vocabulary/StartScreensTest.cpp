@@ -239,6 +239,8 @@ TEST_F(FriendPickerTest, TheGridFollowsTheDevice)
         EXPECT_EQ(friendButton(0).frame(), (ui::Rect{10, 0, 100, 40}));
         EXPECT_EQ(friendButton(c.count - 1).frame(), c.last);
         EXPECT_EQ(friendButton(1).title(ui::Normal), "好友1");
+        for (int i : {0, 1, c.count - 1})
+            EXPECT_EQ(friendButton(i).contentFrames().image, (ui::Rect{0, 0, 20, 40})) << "the box at its cell's left";
         EXPECT_EQ(picker->friendsArray()[1].userId, "1001") << "numbers as text";
     }
     EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
@@ -260,13 +262,15 @@ TEST_F(FriendPickerTest, ATabletSetsNamesAndSendButtonInItsSizesUnderTheGrid)
     ui::Device::use(ui::Device::tablet768x1024());
     auto picker = openPicker(13);
     EXPECT_EQ(friendButton(0).titleLabel().font().size, 20);
-    // Every box at its cell's left, whatever the name's length (the box and name fill the content, which the
-    // button centres them in), and larger than the phone's 20 points.
+    // Every box at its cell's left, whatever the name's length, its name 10 points after it, and larger than
+    // the phone's 20 points.
     for (int i = 0; i < 13; ++i) {
         ui::Button& button = friendButton(i);
         const double name = ui::FontMetrics::shared().widthOf(button.title(ui::Normal), button.titleLabel().font());
-        EXPECT_DOUBLE_EQ(button.contentEdgeInsets.left, 0);
-        EXPECT_NEAR(button.frame().width() - button.contentEdgeInsets.right, 30 + 10 + name + 1, 0.01);
+        const ui::Button::ContentFrames frames = button.contentFrames();
+        EXPECT_EQ(frames.image, (ui::Rect{0, 0, 30, 60}));
+        EXPECT_NEAR(frames.title.minX(), 30 + 10, 0.01);
+        EXPECT_NEAR(frames.title.maxX(), 30 + 10 + name + 1, 0.01);
         ASSERT_TRUE(friendButton(i).image(ui::Normal));
         EXPECT_EQ(*friendButton(i).image(ui::Normal), ui::Image::named("unchecked_ipad", {30, 30}));
         EXPECT_EQ(*friendButton(i).image(ui::Selected), ui::Image::named("checked_ipad", {30, 30}));

@@ -206,27 +206,17 @@ void ContentPainter::layoutText(QPainter& p, const QString& all, const QList<QTe
 
 void ContentPainter::button(QPainter& p, const ui::Button& b)
 {
-    const ui::Rect box = b.bounds().insetBy(b.contentEdgeInsets);
     const bool disabled = !b.isEnabled();
     const auto image = b.currentImage();
     const QImage& picture = image ? ImageStore::shared().image(*image) : QImage();
-    const ui::Font font = b.titleLabel().font();
-    // With both, the picture stands left of the title and the pair is centred, as on the phone; the title's
-    // box takes its insets besides the text, so an inset moves the title rather than cutting it.
-    const double imageWidth = picture.isNull() ? 0 : pointSize(*image, picture).width();
-    const double titleInsets = b.titleEdgeInsets.left + b.titleEdgeInsets.right;
-    const double titleWidth = b.hasTitle() ? std::min(QtFontMetrics().widthOf(b.currentTitle(), font) + 1 + titleInsets,
-                                                      std::max(0.0, box.width() - imageWidth))
-                                           : 0;
-    const bool both = imageWidth > 0 && titleWidth > 0;
-    const double left = box.midX() - (imageWidth + titleWidth) / 2;
+    // The kit places picture and title; the host knows the picture's width even when only its pixels tell.
+    const ui::Button::ContentFrames frames = b.contentFrames(picture.isNull() ? 0 : pointSize(*image, picture).width());
     if (image) {
         // A disabled button without a picture of its own shows the normal one dimmed; a pressed custom
         // button shows it darkened.
         p.save();
         if (disabled && !b.hasOwnImage(ui::Disabled)) p.setOpacity(p.opacity() * kDisabledAlpha);
-        const ui::Rect imageBox = both ? ui::Rect{left, box.minY(), imageWidth, box.height()} : box;
-        drawImage(p, *image, imageBox.insetBy(b.imageEdgeInsets), ui::ContentMode::Center, darkensWhenPressed(b));
+        drawImage(p, *image, frames.image, ui::ContentMode::Center, darkensWhenPressed(b));
         p.restore();
     }
     if (!b.hasTitle()) return;
@@ -235,10 +225,8 @@ void ContentPainter::button(QPainter& p, const ui::Button& b)
     if (darkensWhenPressed(b)) c = darkened(c);
     else if (b.isHighlighted()) c = c.withAlpha(c.a * 0.5);
     if (disabled && !b.hasOwnTitleColor(ui::Disabled)) c = c.withAlpha(c.a * kDisabledAlpha);
-    const ui::Rect titleBox = both ? ui::Rect{left + imageWidth, box.minY(), titleWidth, box.height()} : box;
-    text(p, b.currentTitle(), font, c, qthost::toQt(titleBox.insetBy(b.titleEdgeInsets)),
-         both ? Qt::AlignLeft : toQt(b.titleLabel().textAlignment()), b.titleLabel().numberOfLines() != 1,
-         b.titleLabel().lineBreakMode());
+    text(p, b.currentTitle(), b.titleLabel().font(), c, qthost::toQt(frames.title), toQt(frames.titleAlignment),
+         b.titleLabel().numberOfLines() != 1, b.titleLabel().lineBreakMode());
 }
 
 void ContentPainter::controls(QPainter& p, const ui::View& v)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/ui/Font.h"
 #include "platform/ui/View.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // The 35 emoticons of a chat text as a grid of buttons spread over the panel's width, and a delete key; a tap
 // hands the emoji (or "" for delete) to `onPick`. A tablet sets them larger, in more columns.
@@ -21,4 +23,5 @@ private:
     static int columns();
     static double rowHeight();
     static double faceSize();
+    static ui::Font deleteKeyFont(const std::vector<std::string>& faces);
 };

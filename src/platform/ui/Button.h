@@ -4,6 +4,7 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextAlignment.h"
 
 #include <map>
 #include <optional>
@@ -11,11 +12,20 @@
 
 namespace ui {
 
-// A control with a title, title colour, image and background image per state, and content insets.
-// A state without its own value falls back to Normal.
+// A control with a title, title colour, image and background image per state, content insets and the content's
+// horizontal alignment. A state without its own value falls back to Normal.
 class Button : public Control {
 public:
     enum class Type { Custom, System };
+    // Where the picture and the title, side by side, stand across the content.
+    enum class ContentAlignment { Center, Left, Right };
+    // Where the picture and the title are drawn in the bounds, each already inside its own insets, and how the
+    // title's lines align in their frame.
+    struct ContentFrames {
+        Rect image;
+        Rect title;
+        TextAlignment titleAlignment = TextAlignment::Left;
+    };
 
     explicit Button(Rect frame = {}, Type type = Type::Custom);
 
@@ -46,6 +56,14 @@ public:
     Label& titleLabel() { return titleLabel_; }
     const Label& titleLabel() const { return titleLabel_; }
     EdgeInsets contentEdgeInsets, titleEdgeInsets, imageEdgeInsets;
+    ContentAlignment contentHorizontalAlignment = ContentAlignment::Center;
+    // The layout of the current picture and title, for a picture `imageWidth` points wide (0 without one) and
+    // the title measured by the installed font metrics. Picture left of title, the pair placed by the content
+    // alignment; a lone picture or title in the middle takes the whole content (the title then aligns as its
+    // label says, a resizable picture stretches over it).
+    ContentFrames contentFrames(double imageWidth) const;
+    // The same with the picture measured by the image catalogue.
+    ContentFrames contentFrames() const;
     Type buttonType() const { return type_; }
 
     std::string describe() const override;
@@ -57,6 +75,8 @@ private:
         if (value) map[state] = *value;
         else map.erase(state);
     }
+    // Where a pair `width` points wide starts in the content `box`.
+    double pairLeft(const Rect& box, double width) const;
     template <class Map>
     static const typename Map::mapped_type* lookup(const Map& map, unsigned state);
 

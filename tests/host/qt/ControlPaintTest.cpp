@@ -17,6 +17,8 @@
 
 #include <QColor>
 
+#include <cmath>
+
 namespace control_paint_test {
 
 class ControlPaintTest : public hosttest::PaintFixture {
@@ -199,6 +201,40 @@ TEST_F(ControlPaintTest, ATitleInsetBesideAPictureMovesTheTitleWithoutCuttingIt)
     EXPECT_NEAR(insetName.width(), plainName.width(), 1) << "the name is drawn whole";
     EXPECT_NEAR(insetName.minX() - inset.minX(), plainName.minX() - plain.minX() + 10, 1) << "10 further from the picture";
     EXPECT_NEAR(plain.minX() - inset.minX(), 5, 1) << "picture and name stay centred together";
+}
+
+TEST_F(ControlPaintTest, PictureAndTitleArePaintedWhereTheContentAlignmentPutsThem)
+{
+    // A check button 200 points wide at x = 20: its ink (picture, gap, name) starts at its left, sits in its
+    // middle or ends at its right, the picture whole in the frame the kit gives it.
+    using Alignment = ui::Button::ContentAlignment;
+    struct Case {
+        Alignment alignment;
+        double inkLeft, inkMiddle, inkRight; // one of them, the others NaN
+    };
+    const double none = std::nan("");
+    for (const Case& c : {Case{Alignment::Left, 20, none, none}, Case{Alignment::Center, none, 120, none},
+                          Case{Alignment::Right, none, none, 220}}) {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        auto button = ui::make<ui::Button>(ui::Rect{20, 50, 200, 40});
+        button->setImage(ui::Image::named("red.png"));
+        button->setTitle("WWWW");
+        button->setTitleColor(ui::Color::black());
+        button->titleEdgeInsets.left = 10;
+        button->contentHorizontalAlignment = c.alignment;
+        root->addSubview(button);
+        const QImage img = render();
+        const ui::Button::ContentFrames frames = button->contentFrames();
+        EXPECT_NEAR(red(img, frames.image.offsetBy(20, 50)), 40 * 40, 80) << "the picture whole in its frame";
+        const ui::Rect ink = inkBox(img, {20, 50, 200, 40}, 100);
+        const ui::Rect name = inkBox(img, frames.title.offsetBy(20, 50), 100);
+        ASSERT_FALSE(name.isEmpty());
+        EXPECT_NEAR(name.minX() - ink.minX(), 20 + 10, 1.5) << "the name 10 points after the picture";
+        if (!std::isnan(c.inkLeft)) EXPECT_NEAR(ink.minX(), c.inkLeft, 0.5);
+        if (!std::isnan(c.inkMiddle)) EXPECT_NEAR(ink.midX(), c.inkMiddle, 1.5);
+        if (!std::isnan(c.inkRight)) EXPECT_NEAR(ink.maxX(), c.inkRight, 2);
+        button->removeFromSuperview();
+    }
 }
 
 TEST_F(ControlPaintTest, ARingWithABackgroundColourStillShowsItsCentrePicture)

@@ -1,10 +1,12 @@
 // The chat's emoticon and more panels on a phone and on a tablet: the faces spread over the whole width in
-// rows that stay inside the panel, a tablet's larger and in more columns; the more panel's pictures at least
+// rows that stay inside the panel, a tablet's larger and in more columns, as far from the panel's left edge as
+// from its right whatever the delete sign's width in the font; the more panel's pictures at least
 // the phone's 60 points, whole inside their buttons with the titles below, all inside the panel.
 #include "messaging/chat/ChatEmojiPanel.h"
 #include "messaging/chat/ChatMorePanelView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/FontMetrics.h"
 #include "support/DeviceScope.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,44 @@ TEST(ChatPanelsLayoutTest, TheFacesSpreadOverTheWholeWidthInsideThePanel)
         EXPECT_EQ(static_cast<int>(columns.size()), c.columns);
         EXPECT_DOUBLE_EQ(right, width) << "the last column ends at the panel's edge";
     }
+}
+
+// Faces 1.17 of their font size wide, as colour emoji are; the delete sign `sign` of it.
+class SignMetrics : public ui::FontMetrics {
+public:
+    explicit SignMetrics(double sign) : sign_(sign) {}
+    double widthOf(const std::string& utf8, const ui::Font& font) const override
+    {
+        return font.size * (utf8 == "⌫" ? sign_ : 1.17);
+    }
+
+private:
+    double sign_;
+};
+
+TEST(ChatPanelsLayoutTest, TheGridsInkIsAsFarFromTheLeftEdgeAsFromTheRight)
+{
+    for (const DeviceCase& c : kDevices)
+        for (double sign : {0.55, 1.17, 1.32, 1.6}) {
+            SCOPED_TRACE(c.device.pixelSizeName() + " sign " + std::to_string(sign));
+            DeviceScope scope(c.device);
+            ui::FontMetrics::install(std::make_shared<SignMetrics>(sign));
+            const double width = c.device.screenSize().width;
+            ChatEmojiPanel panel({0, 0, width, ChatEmojiPanel::height()});
+            // Each key's text is centred in it: the nearest ink to either edge gives that edge's margin.
+            double left = width, right = width;
+            for (const auto& view : panel.subviews()) {
+                const auto& key = dynamic_cast<const ui::Button&>(*view);
+                const ui::Rect frame = key.frame();
+                const double ink = ui::FontMetrics::shared().inkWidthOf(key.currentTitle(), key.titleLabel().font());
+                EXPECT_LE(ink, frame.width()) << key.currentTitle() << " whole in its key";
+                left = std::min(left, frame.midX() - ink / 2);
+                right = std::min(right, width - frame.midX() - ink / 2);
+            }
+            ui::FontMetrics::install(nullptr);
+            EXPECT_GT(left, 0);
+            EXPECT_NEAR(left, right, 0.01);
+        }
 }
 
 TEST(ChatPanelsLayoutTest, TheMorePanelsPicturesAreAtLeastThePhonesWithTheirTitlesBelow)
