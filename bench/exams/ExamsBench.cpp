@@ -106,7 +106,7 @@ static void BM_TickOverThousandEvents(benchmark::State& state)
         event->end = std::to_string(102 + 3 * i);
         events.push_back(event);
     }
-    const TestTimeline timeline(events);
+    TestTimeline timeline(events);
     int acted = 0;
     for (auto _ : state) timeline.tick(10, [&](const TestTimeline::Action&) { ++acted; });
     benchmark::DoNotOptimize(acted);

@@ -133,13 +133,38 @@ void QMSideViewController::viewWillAppear(bool)
         hub->unreadHomeworkCount_ = fnd::JsonInput::integer(note.userInfo, HomeNotifications::kUnreadCountKey);
         hub->setSystemUnreadCount();
     }, Delivery::MainRunLoop);
+    onDisplay_ = true;
     RequestManager::sharedRequestManager()->addDelegate(self());
     setSystemUnreadCount();
     RequestManager::sharedRequestManager()->getLoginTaskWhithUserId(std::to_string(DataSource::sharedDataSource()->appInfo()->userId));
+    askForFriends();
+}
+
+void QMSideViewController::viewWillDisappear(bool)
+{
+    onDisplay_ = false;
+    stopListeningWhenAnswered();
+}
+
+void QMSideViewController::askForFriends()
+{
+    // The school's friend list names the conversations: its answer goes into the cache even when it comes after
+    // the menu has gone, as the conversation list opened from the menu waits for those names.
+    ++friendListsAsked_;
+    RequestManager::sharedRequestManager()->addDelegate(self());
     RequestManager::sharedRequestManager()->showMyFriends();
 }
 
-void QMSideViewController::viewWillDisappear(bool) { RequestManager::sharedRequestManager()->removeDelegate(self()); }
+void QMSideViewController::friendListAnswered()
+{
+    if (friendListsAsked_ > 0) --friendListsAsked_;
+    stopListeningWhenAnswered();
+}
+
+void QMSideViewController::stopListeningWhenAnswered()
+{
+    if (!onDisplay_ && friendListsAsked_ == 0) RequestManager::sharedRequestManager()->removeDelegate(self());
+}
 
 // ---- counting
 
@@ -312,10 +337,7 @@ void QMSideViewController::didReceiveBuddyRequest(const std::string& userName, c
     announcer_.announceFriendRequest(userName);
 }
 
-void QMSideViewController::didUpdateBuddyList(const std::vector<svc::ImBuddy>&)
-{
-    RequestManager::sharedRequestManager()->showMyFriends();
-}
+void QMSideViewController::didUpdateBuddyList(const std::vector<svc::ImBuddy>&) { askForFriends(); }
 
 void QMSideViewController::didRemovedByBuddy(const std::string& userName)
 {
@@ -348,13 +370,17 @@ void QMSideViewController::requestTypeDidFinish(int type, const RequestObject& r
             profileCard_->showProfile(*reply);
         else
             profileCard_->showCachedProfile();
-    } else if (type == kRequestTypeShowMyFriends && reply && reply->is_array()) {
-        AccountDefaults defaults = AccountDefaults::current();
-        FriendsCache(defaults).rewrite(*reply);
+    } else if (type == kRequestTypeShowMyFriends) {
+        if (reply && reply->is_array()) {
+            AccountDefaults defaults = AccountDefaults::current();
+            FriendsCache(defaults).rewrite(*reply);
+        }
+        friendListAnswered();
     }
 }
 
 void QMSideViewController::requestTypeDidFailWithError(int type, const RequestErrorPtr&, const RequestObject&)
 {
     if (type == kRequestTypePersonalMsg) profileCard_->showCachedProfile();
+    if (type == kRequestTypeShowMyFriends) friendListAnswered();
 }

@@ -94,6 +94,10 @@ protected:
 
 private:
     std::shared_ptr<QMSideViewController> self();
+    void askForFriends();
+    void friendListAnswered();
+    // Leaves the request manager once the menu is gone and every friend list it asked for is answered.
+    void stopListeningWhenAnswered();
     // Counts one conversation's newest unread messages and imports their notices; a challenge notice that
     // does not parse is skipped alone, and with no IM user signed in marking and news notices stay unread
     // for the scan after the login.
@@ -112,6 +116,9 @@ private:
     std::shared_ptr<ForcedLogoutHandler> forcedLogout_;
     std::shared_ptr<SideProfileCard> profileCard_;
     NewMessageAnnouncer announcer_;
+    // Shown; and the friend lists asked for and not yet answered (the menu hears them out after it has gone).
+    bool onDisplay_ = false;
+    int friendListsAsked_ = 0;
     bool recountPosted_ = false;
     fnd::ObserverToken recountObserver_, openMenuObserver_, homeworkObserver_, applyObserver_;
 };

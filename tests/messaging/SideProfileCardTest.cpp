@@ -95,6 +95,22 @@ TEST_F(SideProfileCardTest, TheProfileReplyFillsTheCardAndItsCacheAndAFailureSho
     EXPECT_EQ(card().signatureButton().title(ui::Normal), "心情吐槽:好开心");
 }
 
+TEST_F(SideProfileCardTest, AFriendListAnsweredAfterTheMenuHasGoneStillNamesTheFriends)
+{
+    // The pupil opens "我的消息" from the menu before the school has answered: the conversation list waits for
+    // these names, and the answer came to a menu that no longer listened.
+    server().setReply("personalMsg", {200, kProfile});
+    schoolserver::SchoolServer::Reply held{200, R"([{"userId": "parlora_1002", "realname": "Lucy"}])"};
+    held.stall = true;
+    server().setReply("showMyFriends", held);
+    openHub();
+    container->hideMenu(false);
+    driver().advance(1);
+    server().releaseStalls();
+    ASSERT_TRUE(driver().runUntil([&] { return AccountDefaults::current().value(AccountDefaults::kFriends).isDictionary(); }));
+    EXPECT_EQ(AccountDefaults::current().value(AccountDefaults::kFriends).asDictionary().count("parlora_1002"), 1u);
+}
+
 TEST_F(SideProfileCardTest, ANewPupilOnTheDeviceSeesZerosAndThePlaceholderNotTheFirstPupilsProfile)
 {
     server().setReply("personalMsg", {200, kProfile});

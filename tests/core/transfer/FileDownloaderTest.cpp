@@ -73,6 +73,25 @@ protected:
         item.start();
         waitFor([&] { return delegate->reports() > before; });
     }
+    // A download of `old` for a new lesson, cut after 14,889 bytes; `replaced` then takes its place on the server
+    // and the download starts again. The item is returned once its second report is in.
+    std::shared_ptr<FileDownloader> cutThenResume(schoolserver::FileServer::File old,
+                                                  const schoolserver::FileServer::File& replaced, std::int64_t lessonId)
+    {
+        old.cutAfter = 14889;
+        server.setFile("/listen.mp3", old);
+        auto lesson = makeLesson(9, lessonId);
+        lesson->status = Lesson::kStatusDownloading;
+        auto item = downloader("/listen.mp3", kRequestTypeDownloadExamMP3, lesson);
+        *delegate = RecordingDelegate();
+        runToReport(*item);
+        EXPECT_EQ(delegate->failures, 1);
+        EXPECT_EQ(FileDownloader::getFileSize(FileDownloader::partialFilePath(item->saveFilePath())), 14889);
+        server.setFile("/listen.mp3", replaced);
+        lesson->status = Lesson::kStatusDownloading;
+        runToReport(*item);
+        return item;
+    }
 
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
 };
@@ -423,21 +442,9 @@ TEST_F(FileDownloaderTest, AResumeAfterTheFileWasReplacedTakesTheNewFileWhole)
         const std::string first = patternBytes(60000), second(c.newSize, 'n');
         File old = fileOf(first);
         c.serve(old, 1);
-        old.cutAfter = 14889;
-        server.setFile("/listen.mp3", old);
-        auto lesson = makeLesson(9, ++lessonId);
-        lesson->status = Lesson::kStatusDownloading;
-        auto item = downloader("/listen.mp3", kRequestTypeDownloadExamMP3, lesson);
-        *delegate = RecordingDelegate();
-        runToReport(*item);
-        ASSERT_EQ(delegate->failures, 1);
-        ASSERT_EQ(FileDownloader::getFileSize(FileDownloader::partialFilePath(item->saveFilePath())), 14889);
-
         File replaced = fileOf(second);
         c.serve(replaced, 2);
-        server.setFile("/listen.mp3", replaced);
-        lesson->status = Lesson::kStatusDownloading;
-        runToReport(*item);
+        const auto item = cutThenResume(old, replaced, ++lessonId);
         ASSERT_EQ(delegate->finishes, 1);
         EXPECT_TRUE(readFile(item->saveFilePath()) == second) << "no byte of the old file is kept";
         EXPECT_EQ(server.requests().back().ifRange, c.ifRange);
@@ -470,22 +477,11 @@ TEST_F(FileDownloaderTest, AResumeThroughACacheThatIgnoresIfRangeNeverSplices)
         const std::string first = patternBytes(c.oldSize), second(c.newSize, 'n');
         File old = fileOf(first);
         c.mark(old, 1);
-        old.cutAfter = 14889;
-        server.setFile("/listen.mp3", old);
-        auto lesson = makeLesson(9, ++lessonId);
-        lesson->status = Lesson::kStatusDownloading;
-        auto item = downloader("/listen.mp3", kRequestTypeDownloadExamMP3, lesson);
-        *delegate = RecordingDelegate();
-        runToReport(*item);
-        ASSERT_EQ(delegate->failures, 1);
-
         File careless = fileOf(second);
         c.mark(careless, 2);
         careless.honourIfRange = false;
-        server.setFile("/listen.mp3", careless);
-        const std::size_t asked = server.requests().size();
-        lesson->status = Lesson::kStatusDownloading;
-        runToReport(*item);
+        const std::size_t asked = server.requests().size() + 1;  // the cut download's own request
+        const auto item = cutThenResume(old, careless, ++lessonId);
         ASSERT_EQ(delegate->finishes, 1) << (delegate->lastError ? delegate->lastError->message : "");
         EXPECT_TRUE(readFile(item->saveFilePath()) == second) << "no byte of the old file is kept";
         const auto requests = server.requests();
