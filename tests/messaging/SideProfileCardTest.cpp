@@ -16,6 +16,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
+
 namespace messagingtest {
 namespace side_profile_card_test {
 
@@ -104,6 +106,10 @@ TEST_F(SideProfileCardTest, AFriendListAnsweredAfterTheMenuHasGoneStillNamesTheF
     held.stall = true;
     server().setReply("showMyFriends", held);
     openHub();
+    ASSERT_TRUE(driver().runUntil([&] {
+        const auto asked = server().requests();
+        return std::ranges::any_of(asked, [](const auto& request) { return request.action == "showMyFriends"; });
+    }));
     container->hideMenu(false);
     driver().advance(1);
     server().releaseStalls();
