@@ -8,4 +8,5 @@ phase "build" scripts/build.sh
 # Most tests wait on servers, processes and files more than they compute: four jobs a core keep the cores
 # busy, while the tests that compute take a slot of the cores each, so no more of them run at once than there
 # are cores (cmake/Parlora.cmake). A job count given to this script comes later and wins.
-phase "tests" ctest --preset default -j"$(($(nproc) * 4))" "$@"
+# Tests labelled "by-hand" depend on the machine's pace and are run by hand (README).
+phase "tests" ctest --preset default -j"$(($(nproc) * 4))" -LE by-hand "$@"
