@@ -1,5 +1,6 @@
 #include "ServerProcess.h"
 #include "support/TestPaths.h"
+#include "support/WaitFor.h"
 
 #include <csignal>
 #include <stdexcept>
@@ -14,13 +15,15 @@
 
 namespace {
 
-// The first line the process prints, or throws when none comes within ten seconds.
+// The first line the process prints: it ends at the line's end, when the process closes its output (it
+// stopped), or when nothing comes within the tests' patience (a loaded machine may take long to start it).
 std::string firstLine(int fd)
 {
     std::string line;
     char c = 0;
     pollfd waiting{fd, POLLIN, 0};
-    while (::poll(&waiting, 1, 10000) > 0 && ::read(fd, &c, 1) == 1 && c != '\n')
+    const int patience = static_cast<int>(std::chrono::milliseconds(testsupport::kPatience).count());
+    while (::poll(&waiting, 1, patience) > 0 && ::read(fd, &c, 1) == 1 && c != '\n')
         line += c;
     return line;
 }
