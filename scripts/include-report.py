@@ -5,9 +5,10 @@ Prints the pairs of sources that include each other's headers (a source is a hea
 together; the kit in src/platform and the engines in src/engines are left out, as their pairs are their
 own business), then the files in src/ longer than the limit.
 
-    scripts/include-report.py [--limit 800] [--root <checkout>]
+    scripts/include-report.py [--limit 800] [--root <checkout>] [--strict]
 
-Exits 0 either way; the counts are on the last two lines.
+Exits 0 either way, or with --strict 1 when it found a pair or a long file; the counts are on the last two
+lines.
 """
 import argparse
 import pathlib
@@ -62,6 +63,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--limit", type=int, default=800, help="longest file allowed (lines)")
     parser.add_argument("--root", default=pathlib.Path(__file__).resolve().parent.parent, type=pathlib.Path)
+    parser.add_argument("--strict", action="store_true", help="exit 1 when a pair or a long file is found")
     args = parser.parse_args()
     src = args.root / "src"
     pairs = circles(sources(src))
@@ -74,7 +76,7 @@ def main():
         print(f"  {lines:5d} {path}")
     print(f"pairs: {len(pairs)}")
     print(f"long files: {len(longs)}")
-    return 0
+    return 1 if args.strict and (pairs or longs) else 0
 
 
 if __name__ == "__main__":

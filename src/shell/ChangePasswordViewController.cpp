@@ -13,7 +13,6 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Utf16.h"
 #include "shell/AccountSupport.h"
-#include "shell/MobileViewController.h"
 
 ChangePasswordViewController::ChangePasswordViewController()
     : AccountFormScreen(ui::LayoutRegistry::variant("ChangePasswordViewController", "_iPad", "", "_i4"), "重置密码",
@@ -121,10 +120,5 @@ void ChangePasswordViewController::alertDidDismiss(ui::AlertView& alert, int)
     auto* navigation = navigationController();
     if (!navigation) return;
     if (alert.tag() == kSuccessAlertTag) AccountSupport::popToLogin(*navigation);
-    if (alert.tag() != kDeadCodeAlertTag) return;
-    // Back to the first step, whose countdown shows when a new code may be asked.
-    auto* first = AccountSupport::firstInStack<MobileViewController>(*navigation);
-    if (!first) return;
-    navigation->popToViewController(first, true);
-    first->holdAskingFor(newCodeWait_);
+    if (alert.tag() == kDeadCodeAlertTag && deadCodeHandler_) deadCodeHandler_(newCodeWait_);
 }

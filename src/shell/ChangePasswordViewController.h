@@ -3,11 +3,13 @@
 #include "shell/AccountFormScreen.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Second step of a password reset: the new password typed twice goes to the account's school (request 92) with
 // the code typed in the first step; success turns automatic login off, leaves the pupil's name for the login
-// screen and ends there. A code the school voided is told in an alert that leads back to the first step.
+// screen and ends there. A code the school voided is told in an alert that leads back to the first step, through
+// the handler the first step sets.
 class ChangePasswordViewController : public AccountFormScreen {
 public:
     enum Tag { kBackTag = 1, kSubmitTag = 2, kShowPasswordTag = 3 };
@@ -19,6 +21,9 @@ public:
     ChangePasswordViewController();
 
     void setAccount(std::string userName, std::string domainId, std::string schoolUrl, std::string mobileString);
+    // Called with the seconds before a new code may be asked, once the alert telling of a voided code is closed.
+    using DeadCodeHandler = std::function<void(std::int64_t)>;
+    void setDeadCodeHandler(DeadCodeHandler handler) { deadCodeHandler_ = std::move(handler); }
     // The verification code the pupil typed, sent with the new password.
     void setVerifyCode(std::string code) { verifyCode_ = std::move(code); }
     const std::string& userName() const { return userName_; }
@@ -44,4 +49,5 @@ private:
     std::string mobileString_;
     std::string verifyCode_;
     std::int64_t newCodeWait_ = 0; // the seconds before a new code, named with a dead code
+    DeadCodeHandler deadCodeHandler_;
 };

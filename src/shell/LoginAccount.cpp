@@ -5,6 +5,7 @@
 #include "core/ImCredentials.h"
 #include "core/Student.h"
 #include "platform/foundation/Configuration.h"
+#include "platform/ui/Utf16.h"
 #include "shell/LoginDirectory.h"
 
 #include <algorithm>
@@ -49,4 +50,16 @@ std::optional<std::string> LoginAccount::refusal(const Student& reply)
     const auto found = messages.find(reply.loginCode);
     if (found == messages.end()) return std::nullopt;
     return std::string(found->second);
+}
+
+std::optional<std::string> LoginAccount::nameTooLong(const std::string& name)
+{
+    if (ui::utf16::length(name) <= kMaxNameLength) return std::nullopt;
+    return "用户名太长，不能超过" + std::to_string(kMaxNameLength) + "个字符。";
+}
+
+std::optional<std::string> LoginAccount::passwordTooLong(const std::string& password)
+{
+    if (ui::utf16::length(password) <= kMaxPasswordLength) return std::nullopt;
+    return "密码太长，不能超过" + std::to_string(kMaxPasswordLength) + "个字符。";
 }

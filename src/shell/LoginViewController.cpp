@@ -613,6 +613,8 @@ void LoginViewController::login()
     if (name.empty() && password.empty()) return arlertWithPopupMessage("请输入用户信息。", kPopupTagUserName);
     if (name.empty()) return arlertWithPopupMessage("请输入您的用户名。", kPopupTagUserName);
     if (password.empty()) return arlertWithPopupMessage("请输入您的密码。", kPopupTagPassword);
+    if (auto told = LoginAccount::nameTooLong(name)) return arlertWithPopupMessage(*told, kPopupTagUserName);
+    if (auto told = LoginAccount::passwordTooLong(password)) return arlertWithPopupMessage(*told, kPopupTagPassword);
     requestSchool_ = chosenSchool();
     if (!requestSchool_) return arlertWithPopupMessage(kMissingSchool, kPopupTagMissingSchool);
     userInfo_ = std::make_shared<Student>();
@@ -673,6 +675,7 @@ void LoginViewController::forgottenPassword()
     for (Level level : {kProvinceLevel, kCityLevel, kDistrictLevel, kSchoolLevel})
         if (levelMissing(level, true)) return arlertWithPopupMessage(kMissingSchool, kPopupTagLookup);
     if (userField_->text().empty()) return arlertWithPopupMessage("请输入您的用户名。", kPopupTagLookup);
+    if (auto told = LoginAccount::nameTooLong(userField_->text())) return arlertWithPopupMessage(*told, kPopupTagUserName);
     requestSchool_ = chosenSchool();
     if (!requestSchool_) return arlertWithPopupMessage(kMissingSchool, kPopupTagLookup);
     userInfo_ = std::make_shared<Student>();

@@ -91,6 +91,15 @@ void MobileViewController::act(int tag)
         auto next = std::make_shared<ChangePasswordViewController>();
         next->setAccount(userName_, domainId_, schoolUrl_, mobileString_);
         next->setVerifyCode(code);
+        // A code the school voided brings the pupil back here, counting down to when a new one may be asked.
+        std::weak_ptr<MobileViewController> weak = std::static_pointer_cast<MobileViewController>(shared_from_this());
+        next->setDeadCodeHandler([weak](std::int64_t seconds) {
+            auto self = weak.lock();
+            auto* navigation = self ? self->navigationController() : nullptr;
+            if (!navigation) return;
+            navigation->popToViewController(self.get(), true);
+            self->holdAskingFor(seconds);
+        });
         if (auto* navigation = navigationController()) navigation->pushViewController(next, true);
     } else {
         ScreenHelpers::showAlert("提示", "请输入正确的验证码", "确定");

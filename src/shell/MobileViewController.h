@@ -38,9 +38,6 @@ public:
     // The countdown value shared by every reset screen.
     static std::int64_t timeChange() { return timeChange_; }
 
-    // The school voided the code: the pupil may ask for a new one after `seconds`, which the countdown shows.
-    void holdAskingFor(std::int64_t seconds);
-
     void requestTypeDidFinish(int type, const RequestObject& result, const RequestObject& userData) override;
     void requestTypeDidFailWithError(int type, const RequestErrorPtr& error, const RequestObject& userData) override;
 
@@ -52,6 +49,8 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
+    // The school voided the code: the pupil may ask for a new one after `seconds`, which the countdown shows.
+    void holdAskingFor(std::int64_t seconds);
     // The problem with the typed number, or nothing when it is the bound one.
     std::optional<std::string> phoneProblem();
 

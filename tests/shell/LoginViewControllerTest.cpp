@@ -328,6 +328,49 @@ TEST_F(LoginViewControllerTest, ALoginThatTimesOutShowsItsAlertAndLeavesTheAccou
     EXPECT_EQ(alertTexts(), (std::vector<std::string>{"错误|列表获取失败，请检查网络！"}));
 }
 
+// A name or password longer than a login takes is told as such and never sent: sent, it made an address longer
+// than a school server reads, and the pupil heard of a network failure.
+TEST_F(LoginViewControllerTest, ANameOrPasswordTooLongIsToldAndNotSent)
+{
+    show();
+    chooseRealSchool(1);
+    const std::string nameTooLong = "|用户名太长，不能超过32个字符。";
+    struct Case {
+        std::string user, password, told;
+    };
+    const Case cases[] = {
+        {std::string(10000, 'a'), "pw1", nameTooLong},
+        {std::string(33, 'a'), "pw1", nameTooLong},
+        {"中文名字中文名字中文名字中文名字中文名字中文名字中文名字中文名字中", "pw1", nameTooLong},
+        {"lily", std::string(10000, 'p'), "|密码太长，不能超过32个字符。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told + " " + std::to_string(c.user.size()) + "/" + std::to_string(c.password.size()));
+        type(screen->userField(), c.user);
+        type(screen->pwdField(), c.password);
+        ASSERT_TRUE(driver().tap("登录"));
+        EXPECT_EQ(alertTexts(), (std::vector<std::string>{c.told}));
+        driver().advance(1.6);
+        EXPECT_TRUE((c.told == nameTooLong ? screen->userField() : screen->pwdField()).text().empty())
+            << "the field too long is emptied for the next try";
+    }
+    type(screen->userField(), std::string(10000, 'a'));
+    ASSERT_TRUE(driver().tap("忘记密码?"));
+    EXPECT_EQ(alertTexts(), (std::vector<std::string>{nameTooLong}));
+    driver().advance(1.6);
+    EXPECT_TRUE(schoolB.requests().empty());
+
+    // The longest name and password a login takes are sent.
+    schoolB.setReply("parloraLogin", {200, "{'result':-2}"});
+    type(screen->userField(), std::string(32, 'a'));
+    type(screen->pwdField(), std::string(32, 'p'));
+    ASSERT_TRUE(driver().tap("登录"));
+    ASSERT_TRUE(waitForRequests(schoolB, 1));
+    ASSERT_TRUE(settleReplies());
+    EXPECT_EQ(schoolB.requests().front().paras, nlohmann::json({"schoolB", std::string(32, 'a'), std::string(32, 'p')}));
+    EXPECT_EQ(alertTexts(), (std::vector<std::string>{"登录失败|用户名和密码不匹配"}));
+}
+
 TEST_F(LoginViewControllerTest, TheParentPhoneLookupGoesToTheSchoolAndHandsItToTheSmsScreen)
 {
     const std::string before = accountText(account());

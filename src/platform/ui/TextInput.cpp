@@ -44,6 +44,7 @@ bool TextInput::becomeFirstResponder()
     handingOver = false;
     if (!released || !Responder::becomeFirstResponder()) return false;
     editing_ = true;
+    replaceWhole_ = !text_.empty();
     selection_ = {textLength(), 0};
     notifyDidBegin();
     sendActions(EditingDidBegin);
@@ -69,6 +70,7 @@ void TextInput::finishEditing()
 {
     if (!editing_) return;
     editing_ = false;
+    replaceWhole_ = false;
     marked_.reset();
     if (!handingOver) Keyboard::shared().hide();
     notifyDidEnd();
@@ -83,15 +85,21 @@ void TextInput::didMoveToWindow()
 bool TextInput::replaceText(TextRange range, const std::string& replacement)
 {
     if (!editing_) return false;
-    const TextRange r = utf16::clamp(utf16::fromUtf8(text_), range);
+    const TextRange r = utf16::clamp(utf16::fromUtf8(text_), changedRange(range));
     if (!askShouldChange(r, replacement)) return false;
     apply(r, replacement, false);
     return true;
 }
 
+TextRange TextInput::changedRange(TextRange range) const
+{
+    return replacesTextOnNextChange() ? TextRange{0, textLength()} : range;
+}
+
 void TextInput::apply(TextRange range, const std::string& replacement, bool marked)
 {
     text_ = utf16::replace(text_, range, replacement);
+    replaceWhole_ = false;
     const std::size_t inserted = utf16::length(replacement);
     selection_ = {range.location + inserted, 0};
     if (marked && inserted > 0) marked_ = TextRange{range.location, inserted};
@@ -103,7 +111,8 @@ bool TextInput::insertText(const std::string& typed) { return replaceText(marked
 
 bool TextInput::deleteBackward()
 {
-    if (selection_.length > 0 || marked_) return replaceText(marked_.value_or(selection_), "");
+    if (selection_.length > 0 || marked_ || replacesTextOnNextChange())
+        return replaceText(marked_.value_or(selection_), "");
     const TextRange r = utf16::characterBefore(utf16::fromUtf8(text_), selection_.location);
     // At the start (an empty input) there is nothing to delete, but the delegate is still asked, as on the
     // platform, with an empty range and "".
@@ -144,7 +153,7 @@ bool TextInput::cut()
 bool TextInput::setMarkedText(const std::string& composing)
 {
     if (!editing_) return false;
-    const TextRange r = utf16::clamp(utf16::fromUtf8(text_), marked_.value_or(selection_));
+    const TextRange r = utf16::clamp(utf16::fromUtf8(text_), changedRange(marked_.value_or(selection_)));
     if (!askShouldChange(r, composing)) return false;
     apply(r, composing, true);
     return true;

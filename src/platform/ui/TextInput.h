@@ -16,7 +16,9 @@ enum class ReturnKeyType { Default, Go, Next, Search, Send, Done };
 // The editing shared by text fields and text views. Every change a user makes — typing, deletion, an input
 // method's composition and commit, a paste or the host's native editor — goes through replaceText(), which
 // asks the subclass's delegate first: a refusal changes nothing. Setting the text in code skips the delegate.
-// Ranges count UTF-16 units.
+// Ranges count UTF-16 units. As on a phone, a secure input that begins editing again with text in it gives that
+// text up to the first change the user makes: the first character typed (or composed, or pasted) replaces the
+// whole text, and a first Backspace empties it; the delegate is asked with the whole text's range.
 class TextInput : public Control {
 public:
     using Control::Control;
@@ -40,6 +42,8 @@ public:
     bool editable = true;
 
     bool isEditing() const { return editing_; }
+    // Whether the next change the user makes replaces the whole text (a secure input begun again).
+    bool replacesTextOnNextChange() const { return replaceWhole_ && secureTextEntry; }
     bool canBecomeFirstResponder() const override { return isEnabled() && editable; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
@@ -82,11 +86,14 @@ private:
     void finishEditing();
     // Applies an accepted change: text, caret after the replacement, marked range.
     void apply(TextRange range, const std::string& replacement, bool marked);
+    // The range a user change at `range` takes: the whole text while a secure input gives it up.
+    TextRange changedRange(TextRange range) const;
 
     std::string text_;
     TextRange selection_;
     std::optional<TextRange> marked_;
     bool editing_ = false;
+    bool replaceWhole_ = false;
 };
 
 } // namespace ui

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 namespace text_input_test {
@@ -206,6 +207,63 @@ TEST_F(TextInputTest, ClearButtonAndSecureEntry)
     field->setSelectedRange({0, 3});
     field->copy();
     EXPECT_FALSE(ui::Pasteboard::general().string().has_value());
+}
+
+// A password typed wrong and left is given up to the next try, as on a phone: whatever the pupil's first change
+// after tapping the field again, it takes the whole old text; the changes after it edit as usual.
+TEST_F(TextInputTest, ASecureFieldBegunAgainGivesItsTextUpToTheFirstChange)
+{
+    using FirstChange = std::function<void()>;
+    const std::tuple<const char*, FirstChange, std::string> cases[] = {
+        {"a typed character", [&] { keys.type(*field, "L"); }, "L"},
+        {"Backspace", [&] { keys.backspace(*field); }, ""},
+        {"a paste", [&] { keys.pasteText(*field, "Li"); }, "Li"},
+        {"a composition", [&] { keys.compose(*field, {"l"}, "L"); }, "L"},
+    };
+    field->secureTextEntry = true;
+    for (const auto& [what, change, left] : cases) {
+        delegate->asked.clear();
+        keys.type(*field, "Wrong99");
+        ASSERT_TRUE(keys.focus(*other));
+        ASSERT_TRUE(keys.focus(*field));
+        EXPECT_TRUE(field->replacesTextOnNextChange()) << what;
+        change();
+        EXPECT_EQ(field->text(), left) << what;
+        EXPECT_EQ(delegate->asked[7].first, (TextRange{0, 7})) << what << ": the delegate hears of the whole text";
+        keys.type(*field, "ly");
+        EXPECT_EQ(field->text(), left + "ly") << what << ": later changes edit at the caret";
+        field->setText("");
+    }
+}
+
+TEST_F(TextInputTest, OnlyASecureFieldWithTextBegunAgainGivesItUp)
+{
+    keys.type(*field, "pupil7");
+    ASSERT_TRUE(keys.focus(*other));
+    keys.type(*field, "x");
+    EXPECT_EQ(field->text(), "pupil7x") << "a plain field keeps its text";
+
+    field->setText("");
+    field->secureTextEntry = true;
+    keys.type(*field, "Kite");
+    keys.type(*field, "2026");
+    EXPECT_EQ(field->text(), "Kite2026") << "typing on within one editing keeps the text";
+
+    ASSERT_TRUE(keys.focus(*other));
+    ASSERT_TRUE(keys.focus(*field));
+    field->secureTextEntry = false; // the password shown in clear before typing on
+    keys.type(*field, "!");
+    EXPECT_EQ(field->text(), "Kite2026!");
+
+    field->secureTextEntry = true;
+    ASSERT_TRUE(keys.focus(*other));
+    ASSERT_TRUE(keys.focus(*field));
+    delegate->limit = 0; // a refused first change leaves the text, and the next one still replaces it
+    EXPECT_EQ(keys.type(*field, "S"), 0);
+    EXPECT_EQ(field->text(), "Kite2026!");
+    delegate->limit = 1000;
+    keys.type(*field, "Sea");
+    EXPECT_EQ(field->text(), "Sea");
 }
 
 TEST_F(TextInputTest, InputModeChangeIsPosted)
