@@ -425,14 +425,14 @@ std::shared_ptr<ui::TableViewCell> MainBookListViewController::cellForRow(ui::Ta
     cell->setShowTopLine(false);
     if (path.row >= static_cast<int>(bookList_.size())) {
         cell->bookImageView().setImage(std::nullopt);
-        cell->bookNameLabel().setText({});
+        cell->setBookName({});
         cell->descriptionLabel().setText({});
         cell->stopLoadingAnimation();
         return cell;
     }
     const auto& book = bookList_[static_cast<std::size_t>(path.row)];
     showCover(*cell, book);
-    cell->bookNameLabel().setText(book->bookName);
+    cell->setBookName(book->bookName);
     cell->descriptionLabel().setText(book->content);
     return cell;
 }
