@@ -14,7 +14,7 @@ namespace ui {
 namespace {
 constexpr double kMargin = 8;
 constexpr double kTitlePadding = 12;
-constexpr double kTitleMargin = 6; // above and below a title of two lines, together
+constexpr double kTitleMargin = 10; // above and below a title of two lines, together
 
 // A phone's bar buttons are all one width; a tablet's grow to their titles (a back title of a book's name
 // whole), from a minimum up to a third of the bar.
