@@ -417,7 +417,7 @@ std::shared_ptr<ui::TableViewCell> MainBookListViewController::cellForRow(ui::Ta
         auto cell = std::dynamic_pointer_cast<ListenTableCell>(table.dequeueReusableCell(ListenTableCell::kReuseIdentifier));
         if (!cell) cell = std::make_shared<ListenTableCell>();
         const auto& books = DataSource::sharedDataSource()->userExamBooks;
-        cell->bookNameLabel().setText(path.row < static_cast<int>(books.size()) ? books[static_cast<std::size_t>(path.row)]->bookName : "");
+        cell->setBookName(path.row < static_cast<int>(books.size()) ? books[static_cast<std::size_t>(path.row)]->bookName : "");
         return cell;
     }
     auto cell = std::dynamic_pointer_cast<MainBookListCell>(table.dequeueReusableCell(MainBookListCell::kReuseIdentifier));

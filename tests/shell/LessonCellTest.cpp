@@ -43,8 +43,9 @@ TEST(ShelfRowsTest, PhoneAndTabletVariantsDifferInSizeOnly)
     }
 }
 
-// A book's long name (edition, grade, term and kind) takes a second line on the shelf before its end is cut, so
-// "上册" and "下册" stay apart; the description follows below the name inside the row.
+// A book's long name (edition, grade, term and kind) takes a second line on the shelf, a textbook's or a listening
+// book's, before its end is cut, so "上册" and "下册" stay apart; a textbook's description follows below the name
+// inside the row.
 TEST(ShelfRowsTest, ALongBookNameTakesTwoLinesBeforeItIsCut)
 {
     const std::pair<ui::Device, std::string> cases[] = {
@@ -73,6 +74,15 @@ TEST(ShelfRowsTest, ALongBookNameTakesTwoLinesBeforeItIsCut)
         EXPECT_GT(label.frame().maxY(), oneLineBottom);
         EXPECT_GE(cell.descriptionLabel().frame().minY(), label.frame().maxY()) << "the description below the name";
         EXPECT_LE(cell.descriptionLabel().frame().maxY(), MainBookListCell::rowHeight()) << "inside the row";
+
+        ListenTableCell listening;
+        listening.setFrame({0, 0, device.screenSize().width, ListenTableCell::rowHeight()});
+        listening.setBookName(name);
+        listening.layoutSubviews();
+        const ui::Label& listened = listening.bookNameLabel();
+        EXPECT_EQ(listened.numberOfLines(), 2) << "a listening book's name too";
+        EXPECT_EQ(metrics.breakLines(name, listened.font(), listened.frame().width()).size(), 2u);
+        EXPECT_LE(2 * metrics.lineHeight(listened.font()), ListenTableCell::rowHeight()) << "inside the row";
     }
 }
 
