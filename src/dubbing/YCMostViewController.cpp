@@ -50,7 +50,7 @@ void YCMostViewController::viewDidLoad()
 {
     auto me = self();
     headerView_->setTitle(titleOf(viewType()));
-    headerView_->setRefreshImage("yc_filemVoice_refresh");
+    headerView_->showRefresh();
     segmentControl_->addTarget(ui::weakAction(self(), &YCMostViewController::typeSelected), ui::ValueChanged);
     tableView_->allowsSelection = false;
     tableView_->setDataSource(me);

@@ -3,6 +3,7 @@
 #include "dubbing/YCGalleryViews.h"
 #include "dubbing/YCMostViewiPadCell.h"
 #include "dubbing/YCRouterEvents.h"
+#include "dubbing/YCTitleHeadView.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/WeakAction.h"
 
@@ -10,11 +11,11 @@ namespace {
 
 constexpr double kSegmentArea = 50;
 
-std::shared_ptr<ui::Button> titleButton(ui::View& bar, ui::Rect frame, const char* name, const char* picture)
+std::shared_ptr<ui::Button> titleButton(ui::View& bar, ui::Rect frame, const char* name, const ui::Image& picture)
 {
     auto button = std::make_shared<ui::Button>(frame);
     button->setName(name);
-    button->setImage(ui::Image::named(picture));
+    button->setImage(picture);
     bar.addSubview(button);
     return button;
 }
@@ -59,20 +60,20 @@ void YCMostViewController_iPad::loadView()
 
 void YCMostViewController_iPad::buildTitleBar(ui::View& root, double width)
 {
-    // The gallery's one bar height, its 44-point buttons and 40-point title standing in its middle.
+    // The gallery's one bar height, title type and refresh picture, its 44-point buttons in its middle.
     const double height = YCGalleryViews::titleHeight();
     titleHeadView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, width, height});
     titleHeadView_->setName("titleHeadView");
     titleHeadView_->setImage(ui::Image::named("Title.png"));
     titleHeadView_->setUserInteractionEnabled(true);
     root.addSubview(titleHeadView_);
-    titleLabel_ = YCGalleryViews::label(*titleHeadView_, {width / 4, (height - 40) / 2, width / 2, 40}, 24,
-                                        ui::Color::whiteColor());
-    titleLabel_->setFont(ui::Font::boldSystem(24));
+    titleLabel_ = YCGalleryViews::label(*titleHeadView_, {width / 4, 0, width / 2, height}, 24, ui::Color::whiteColor());
+    titleLabel_->setFont(YCTitleHeadView::titleFont());
     titleLabel_->setTextAlignment(ui::TextAlignment::Center);
     titleLabel_->setText(headerString_);
-    backButton_ = titleButton(*titleHeadView_, {10, (height - 44) / 2, 44, 44}, "back", "fanhui.png");
-    refreshButton_ = titleButton(*titleHeadView_, {width - 54, (height - 44) / 2, 44, 44}, "refresh", "yc_filemVoice_refresh.png");
+    backButton_ = titleButton(*titleHeadView_, {10, (height - 44) / 2, 44, 44}, "back", ui::Image::named("fanhui.png"));
+    refreshButton_ = titleButton(*titleHeadView_, {width - 54, (height - 44) / 2, 44, 44}, "refresh",
+                                 YCTitleHeadView::refreshPicture());
 }
 
 void YCMostViewController_iPad::viewDidLoad()

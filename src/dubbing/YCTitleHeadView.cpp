@@ -15,7 +15,7 @@ YCTitleHeadView::YCTitleHeadView(ui::Rect frame) : ui::View(frame)
     title_ = std::make_shared<ui::Label>();
     title_->setTextAlignment(ui::TextAlignment::Center);
     title_->setTextColor(ui::Color::whiteColor());
-    title_->setFont(ui::Font::boldSystem(ScreenHelpers::isTablet() ? 32 : 18));
+    title_->setFont(titleFont());
     addSubview(title_);
     right_ = std::make_shared<ui::Button>();
     right_->setName("rightButton");
@@ -39,9 +39,18 @@ void YCTitleHeadView::layoutSubviews()
 
 void YCTitleHeadView::setTitle(const std::string& title) { title_->setText(title); }
 
-void YCTitleHeadView::setRefreshImage(const std::string& picture)
+ui::Font YCTitleHeadView::titleFont() { return ui::Font::boldSystem(ScreenHelpers::isTablet() ? 32 : 18); }
+
+ui::Image YCTitleHeadView::refreshPicture()
 {
-    right_->setImage(ui::Image::named(picture));
+    const double side = ScreenHelpers::isTablet() ? 40 : 28;
+    return ui::Image::named(ScreenHelpers::isTablet() ? "yc_filemVoice_refresh_iPad.png" : "yc_filemVoice_refresh.png",
+                            {side, side});
+}
+
+void YCTitleHeadView::showRefresh()
+{
+    right_->setImage(refreshPicture());
     layoutSubviews();
 }
 

@@ -17,8 +17,15 @@ public:
     ui::Button& rightButton() { return *right_; }
     ui::Label& titleLabel() { return *title_; }
 
+    // The looks every gallery bar shares, this one and the tablet lists' own: the title's type (bold 18 on a
+    // phone, 32 on a tablet) and the refresh picture at its one size (28 points on a phone, 40 on a tablet,
+    // drawn from pictures of twice as many pixels).
+    static ui::Font titleFont();
+    static ui::Image refreshPicture();
+
     void setTitle(const std::string& title);
-    void setRefreshImage(const std::string& picture);
+    // The right button refreshes, showing the refresh picture.
+    void showRefresh();
     void setSureTitle(const std::string& title);
 
     void back();

@@ -45,7 +45,7 @@ void YCWorksSliceController::attachList()
 {
     auto me = self();
     std::weak_ptr<YCWorksSliceController> weak = me;
-    headerView_->setRefreshImage(kind_.tablet ? "yc_filemVoice_refresh_iPad" : "yc_filemVoice_refresh");
+    headerView_->showRefresh();
     rowEvents_.attach(list_.get(), me);
     pullControls_ = YCPullControls::attach(
         *list_,
@@ -89,6 +89,7 @@ void YCWorksSliceController::sendRequest()
 void YCWorksSliceController::refresh()
 {
     slices_.refresh();
+    pullControls_->setPullUpEnabled(true);
     didRefresh();
     sendRequest();
 }
@@ -137,6 +138,8 @@ void YCWorksSliceController::handleSlice(const nlohmann::json& reply)
         didReceiveSlice(first, outcome.empty);
         reloadList();
     }
+    // The pull-up invites another slice only while one may follow: under "没有更多了" it would promise one.
+    pullControls_->setPullUpEnabled(slices_.thereIsMore());
     pullControls_->endRefreshing();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TitleLines.h"
 #include "practice/HubViews.h"
 
 namespace {
@@ -88,14 +89,7 @@ void ResultCell::setBookName(const std::string& name)
     // A long name (edition, grade, term and kind) shrinks on its line; one too long for that takes two lines
     // of the shrunk type, centred on the line's middle, and only then is its end cut.
     ui::Label& label = *bookNameLabel_;
-    const ui::FontMetrics& metrics = ui::FontMetrics::shared();
-    const ui::Font small = nameFont_.withSize(nameFont_.size * kNameShrinkFloor);
-    label.setText(name);
-    const bool oneLine = metrics.widthOf(name, small) <= nameLine_.width();
-    label.setNumberOfLines(oneLine ? 1 : 2);
-    label.setAdjustsFontSizeToFitWidth(oneLine);
-    label.setMinimumScaleFactor(kNameShrinkFloor);
-    label.setFont(oneLine ? nameFont_ : small);
-    const double height = oneLine ? nameLine_.height() : 2 * metrics.lineHeight(small);
+    const double twoLines = ui::TitleLines::apply(label, name, nameFont_, nameLine_.width(), kNameShrinkFloor);
+    const double height = label.numberOfLines() == 1 ? nameLine_.height() : twoLines;
     label.setFrame({nameLine_.minX(), std::max(0.0, nameLine_.midY() - height / 2), nameLine_.width(), height});
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
+#include <string>
 
 namespace ui {
 class Label;
@@ -17,6 +18,8 @@ public:
     ListenTableCell();
 
     ui::Label& bookNameLabel() { return *name_; }
+    // The name on one line, or on two before its end is cut.
+    void setBookName(const std::string& name);
     void layoutSubviews() override;
 
 private:

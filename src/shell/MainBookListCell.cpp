@@ -5,9 +5,14 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TitleLines.h"
 #include "shell/ShelfViews.h"
 
+#include <algorithm>
+
 double MainBookListCell::rowHeight() { return ScreenHelpers::isTablet() ? 188 : 96; }
+
+ui::Font MainBookListCell::nameFont() { return ui::Font::named("Helvetica-Bold", ScreenHelpers::isTablet() ? 30 : 14); }
 
 MainBookListCell::MainBookListCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier), cover_(std::make_shared<ui::ImageView>()),
@@ -18,13 +23,19 @@ MainBookListCell::MainBookListCell()
     cover_->setContentMode(ui::ContentMode::AspectFit);
     arrow_->setImage(ui::Image::named(pad ? "MainBookCellArrow_iPad.png" : "MainBookCellArrow.png"));
     spinner_->color = ui::Color::gray();
-    name_->setFont(ui::Font::named("Helvetica-Bold", pad ? 30 : 14));
+    name_->setFont(nameFont());
     description_->setFont(ui::Font::named("Helvetica", pad ? 26 : 12));
     description_->setNumberOfLines(0);
     description_->setTextColor(ui::Color::gray());
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{cover_, arrow_, name_, description_})
         contentView().addSubview(view);
     cover_->addSubview(spinner_);
+}
+
+void MainBookListCell::setBookName(const std::string& name)
+{
+    name_->setText(name);
+    setNeedsLayout();
 }
 
 void MainBookListCell::startLoadingAnimation() { spinner_->startAnimating(); }
@@ -56,9 +67,12 @@ void MainBookListCell::layoutSubviews()
     spinner_->setCenter({coverWidth / 2, coverHeight / 2});
     const double textLeft = 2 * margin + coverWidth;
     const double textWidth = b.size.width - textLeft - arrowSize - 2 * margin;
-    const double nameHeight = pad ? 40 : 20;
+    // A long name (edition, grade, term and kind) takes a second line before its end is cut; the description
+    // follows below it.
+    const double twoLines = ui::TitleLines::apply(*name_, name_->text(), nameFont(), textWidth, 1);
+    const double nameHeight = name_->numberOfLines() == 1 ? (pad ? 40 : 20) : twoLines + (pad ? 4 : 2);
     name_->setFrame({textLeft, margin, textWidth, nameHeight});
-    description_->setFrame({textLeft, margin + nameHeight, textWidth, coverHeight - nameHeight});
+    description_->setFrame({textLeft, margin + nameHeight, textWidth, std::max(0.0, coverHeight - nameHeight)});
     arrow_->setFrame({b.size.width - margin - arrowSize, (b.size.height - arrowSize) / 2, arrowSize, arrowSize});
     if (line_) line_->setFrame({8, 0, b.size.width - 8, pad ? 2.0 : 1.0});
 }

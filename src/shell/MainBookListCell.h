@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/ui/Font.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
+#include <string>
 
 namespace ui {
 class ActivityIndicatorView;
@@ -21,6 +23,9 @@ public:
 
     ui::ImageView& bookImageView() { return *cover_; }
     ui::Label& bookNameLabel() { return *name_; }
+    // The name on one line, or on two before its end is cut.
+    void setBookName(const std::string& name);
+    static ui::Font nameFont();
     ui::Label& descriptionLabel() { return *description_; }
     ui::ActivityIndicatorView& spinner() { return *spinner_; }
     void startLoadingAnimation();

@@ -417,7 +417,7 @@ std::shared_ptr<ui::TableViewCell> MainBookListViewController::cellForRow(ui::Ta
         auto cell = std::dynamic_pointer_cast<ListenTableCell>(table.dequeueReusableCell(ListenTableCell::kReuseIdentifier));
         if (!cell) cell = std::make_shared<ListenTableCell>();
         const auto& books = DataSource::sharedDataSource()->userExamBooks;
-        cell->bookNameLabel().setText(path.row < static_cast<int>(books.size()) ? books[static_cast<std::size_t>(path.row)]->bookName : "");
+        cell->setBookName(path.row < static_cast<int>(books.size()) ? books[static_cast<std::size_t>(path.row)]->bookName : "");
         return cell;
     }
     auto cell = std::dynamic_pointer_cast<MainBookListCell>(table.dequeueReusableCell(MainBookListCell::kReuseIdentifier));
@@ -425,14 +425,14 @@ std::shared_ptr<ui::TableViewCell> MainBookListViewController::cellForRow(ui::Ta
     cell->setShowTopLine(false);
     if (path.row >= static_cast<int>(bookList_.size())) {
         cell->bookImageView().setImage(std::nullopt);
-        cell->bookNameLabel().setText({});
+        cell->setBookName({});
         cell->descriptionLabel().setText({});
         cell->stopLoadingAnimation();
         return cell;
     }
     const auto& book = bookList_[static_cast<std::size_t>(path.row)];
     showCover(*cell, book);
-    cell->bookNameLabel().setText(book->bookName);
+    cell->setBookName(book->bookName);
     cell->descriptionLabel().setText(book->content);
     return cell;
 }

@@ -16,6 +16,7 @@
 #include "dubbing/YCSchoolShareVC.h"
 #include "dubbing/YCSelectStudentCell.h"
 #include "dubbing/YCSelectStudentVC.h"
+#include "dubbing/YCTitleHeadView.h"
 #include "platform/ui/TextMetrics.h"
 
 #include <functional>
@@ -45,6 +46,31 @@ void expectInside(const ui::Label& label, const std::string& what)
 
 ui::Rect inWindow(const ui::View& view) { return view.convertRectTo(view.bounds(), nullptr); }
 
+void visit(const ui::View& view, const std::function<void(const ui::View&)>& each)
+{
+    each(view);
+    for (const auto& child : view.subviews())
+        visit(*child, each);
+}
+
+// A bar's titles are set in the one title type, and its refresh buttons show the one refresh picture at its
+// one size; returns how many refresh buttons it has.
+int expectBarLooks(const ui::View& bar)
+{
+    int refreshes = 0;
+    visit(bar, [&](const ui::View& view) {
+        if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
+            EXPECT_EQ(label->font(), YCTitleHeadView::titleFont()) << label->text();
+        auto* button = dynamic_cast<const ui::Button*>(&view);
+        const auto picture = button ? button->image(ui::Normal) : std::nullopt;
+        if (picture && picture->name.find("refresh") != std::string::npos) {
+            ++refreshes;
+            EXPECT_EQ(*picture, YCTitleHeadView::refreshPicture());
+        }
+    });
+    return refreshes;
+}
+
 class GalleryTabletSizesTest : public DubbingScreenTest {
 protected:
     GalleryTabletSizesTest() : DubbingScreenTest(tabletOptions()) {}
@@ -57,9 +83,9 @@ protected:
     }
 };
 
-// Every screen of the gallery carries the one title bar height, 56 points on a tablet and 44 on a phone: the
-// menu, the lists (cards on a tablet), the work page and the classmate picker, so the bar never jumps between
-// them.
+// Every screen of the gallery carries the one title bar, 56 points high on a tablet and 44 on a phone, with one
+// title type and one refresh picture: the menu, the lists (cards on a tablet), the work page and the classmate
+// picker, so the bar never jumps or changes its looks between them.
 class GalleryBarsTest : public DubbingScreenTest {
 protected:
     explicit GalleryBarsTest(const testsupport::ScreenEnvironment::Options& options = {}) : DubbingScreenTest(options) {}
@@ -68,27 +94,33 @@ protected:
     {
         const bool tablet = ui::Device::current().isTablet();
         using Make = std::function<std::shared_ptr<ui::ViewController>()>;
-        const std::vector<std::pair<const char*, Make>> screens = {
-            {"menu", [] { return std::make_shared<YCFilmVoiceViewController>(); }},
-            {"most played", [tablet]() -> std::shared_ptr<ui::ViewController> {
+        struct Screen {
+            const char* name;
+            Make make;
+            int refreshes;
+        };
+        const std::vector<Screen> screens = {
+            {"menu", [] { return std::make_shared<YCFilmVoiceViewController>(); }, 0},
+            {"newest works", [tablet]() -> std::shared_ptr<ui::ViewController> {
                  if (tablet) return std::make_shared<YCMostViewController_iPad>(1);
                  return std::make_shared<YCMostViewController>(1);
-             }},
-            {"newest", [tablet]() -> std::shared_ptr<ui::ViewController> {
+             }, 1},
+            {"dubber's works", [tablet]() -> std::shared_ptr<ui::ViewController> {
                  if (tablet) return std::make_shared<YCLatestViewController_iPad>();
                  return std::make_shared<YCLatestViewController>();
-             }},
-            {"work page", [] { return std::make_shared<YCFilmVoiceDetailVC>(); }},
-            {"classmate picker", [] { return std::make_shared<YCSelectStudentVC>(); }},
+             }, 1},
+            {"work page", [] { return std::make_shared<YCFilmVoiceDetailVC>(); }, 0},
+            {"classmate picker", [] { return std::make_shared<YCSelectStudentVC>(); }, 0},
         };
-        for (const auto& [name, make] : screens) {
-            SCOPED_TRACE(name);
-            show(make());
+        for (const auto& screen : screens) {
+            SCOPED_TRACE(screen.name);
+            show(screen.make());
             const ui::View* bar = driver().findByName("titleHeadView");
             ASSERT_NE(bar, nullptr);
             const ui::Rect frame = inWindow(*bar);
             EXPECT_DOUBLE_EQ(frame.minY(), 0);
             EXPECT_DOUBLE_EQ(frame.height(), tablet ? 56 : 44);
+            EXPECT_EQ(expectBarLooks(*bar), screen.refreshes);
             navigation->popToRootViewController(false);
             driver().settle();
         }

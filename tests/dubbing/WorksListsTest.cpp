@@ -112,6 +112,8 @@ TEST_F(WorksListsTest, ThirteenWorksEndAfterTheThirdSliceAndAPullDownStartsAgain
     ASSERT_TRUE(driver().tap(*more));
     settle(*list);
     EXPECT_EQ(offsets("queryHisVoiceForPhone"), (std::vector<std::string>{"0", "6", "12"}));
+    EXPECT_FALSE(list->pullControls().isPullUpEnabled());
+    EXPECT_EQ(driver().findByText("上拉加载新一页..."), nullptr) << "no pull-up footer under \"没有更多了\"";
 
     list->tableView().setContentOffset({0, 0});
     list->refresh();
@@ -119,6 +121,8 @@ TEST_F(WorksListsTest, ThirteenWorksEndAfterTheThirdSliceAndAPullDownStartsAgain
     EXPECT_EQ(offsets("queryHisVoiceForPhone").back(), "0");
     EXPECT_EQ(list->slices().dataArray().size(), 6u) << "the first slice replaces the list";
     EXPECT_EQ(list->loadMoreTitle(), "加载更多");
+    EXPECT_TRUE(list->pullControls().isPullUpEnabled());
+    EXPECT_NE(driver().findByText("上拉加载新一页..."), nullptr) << "the footer is back below the first slice";
 }
 
 TEST_F(WorksListsTest, ThePullControlsSpeakChineseAsEveryListDoes)
@@ -291,6 +295,8 @@ TEST_F(TabletWorksListsTest, ThirteenWorksEndWithADisabledFooter)
     ASSERT_NE(footer(*list), nullptr);
     EXPECT_EQ(footer(*list)->loadMoreBtn().title(ui::Normal), "没有更多了");
     EXPECT_FALSE(footer(*list)->loadMoreBtn().isEnabled());
+    EXPECT_FALSE(list->pullControls().isPullUpEnabled());
+    EXPECT_EQ(driver().findByText("上拉加载新一页..."), nullptr) << "no pull-up footer under \"没有更多了\"";
 }
 
 // A dubber's tile on a tablet draws its buttons' pictures inside their buttons, before and after a praise, and

@@ -1,6 +1,7 @@
 // The lesson row and the shelf rows in their phone and tablet sizes.
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/FontMetrics.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressView.h"
 #include "listening/LessonCell.h"
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <tuple>
+#include <utility>
 
 namespace lesson_cell_test {
 
@@ -37,6 +40,49 @@ TEST(ShelfRowsTest, PhoneAndTabletVariantsDifferInSizeOnly)
         EXPECT_EQ(cell.reuseIdentifier(), "LessonCellIdentifier");
         EXPECT_EQ(MainBookListCell::rowHeight(), c.bookRow);
         EXPECT_EQ(ListenTableCell::rowHeight(), c.listenRow);
+    }
+}
+
+// A book's long name (edition, grade, term and kind) takes a second line on the shelf, a textbook's or a listening
+// book's, before its end is cut, so "上册" and "下册" stay apart; a textbook's description follows below the name
+// inside the row.
+TEST(ShelfRowsTest, ALongBookNameTakesTwoLinesBeforeItIsCut)
+{
+    const std::pair<ui::Device, std::string> cases[] = {
+        {ui::Device::phone320x568(), "外研版（三年级起点）小学英语三年级上册"},
+        {ui::Device::tablet768x1024(), "外研版（三年级起点）小学英语三年级上册同步听力练习"}};
+    const ui::FontMetrics& metrics = ui::FontMetrics::shared();
+    for (const auto& [device, name] : cases) {
+        SCOPED_TRACE(device.pixelSizeName());
+        DeviceScope scope(device);
+        MainBookListCell cell;
+        cell.setFrame({0, 0, device.screenSize().width, MainBookListCell::rowHeight()});
+        cell.descriptionLabel().setText("三年级上学期的课本");
+        cell.setBookName("英语三年级上册");
+        cell.layoutSubviews();
+        EXPECT_EQ(cell.bookNameLabel().numberOfLines(), 1) << "a short name keeps one line";
+        const double oneLineBottom = cell.bookNameLabel().frame().maxY();
+
+        cell.setBookName(name);
+        cell.layoutSubviews();
+        const ui::Label& label = cell.bookNameLabel();
+        ASSERT_GT(metrics.widthOf(name, label.font()), label.frame().width()) << "too long for one line";
+        EXPECT_EQ(label.numberOfLines(), 2);
+        EXPECT_EQ(label.font(), MainBookListCell::nameFont()) << "in the name's own type";
+        EXPECT_EQ(metrics.breakLines(name, label.font(), label.frame().width()).size(), 2u) << "shown whole";
+        EXPECT_GE(label.frame().height(), 2 * metrics.lineHeight(label.font()));
+        EXPECT_GT(label.frame().maxY(), oneLineBottom);
+        EXPECT_GE(cell.descriptionLabel().frame().minY(), label.frame().maxY()) << "the description below the name";
+        EXPECT_LE(cell.descriptionLabel().frame().maxY(), MainBookListCell::rowHeight()) << "inside the row";
+
+        ListenTableCell listening;
+        listening.setFrame({0, 0, device.screenSize().width, ListenTableCell::rowHeight()});
+        listening.setBookName(name);
+        listening.layoutSubviews();
+        const ui::Label& listened = listening.bookNameLabel();
+        EXPECT_EQ(listened.numberOfLines(), 2) << "a listening book's name too";
+        EXPECT_EQ(metrics.breakLines(name, listened.font(), listened.frame().width()).size(), 2u);
+        EXPECT_LE(2 * metrics.lineHeight(listened.font()), ListenTableCell::rowHeight()) << "inside the row";
     }
 }
 

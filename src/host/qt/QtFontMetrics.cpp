@@ -1,13 +1,13 @@
 #include "host/qt/QtFontMetrics.h"
 
+#include "host/qt/EmojiRuns.h"
+#include "host/qt/TextBlock.h"
 #include "host/qt/TextBlockCache.h"
 
 #include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>
-#include <QTextLayout>
-#include <QTextOption>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -31,8 +31,6 @@ QFont QtFontMetrics::toQFont(const ui::Font& font)
 
 namespace {
 
-constexpr double kUnlimitedWidth = 1e6;
-
 // Titles are measured again on every paint: the widths are kept, per thread, for the fonts and texts seen.
 using WidthKey = std::tuple<bool, std::string, double, bool, std::string>;
 
@@ -50,31 +48,41 @@ double keptWidth(bool ink, const std::string& utf8, const ui::Font& font, const 
 
 } // namespace
 
+namespace {
+
+// The advance of one line, its runs of emoji in their own larger type as the painter sets them (EmojiRuns).
+double advanceOf(const QString& line, const QFont& font)
+{
+    if (!EmojiRuns::contains(line)) return QFontMetricsF(font).horizontalAdvance(line);
+    QTextCharFormat format;
+    format.setFont(font);
+    double advance = 0;
+    for (const auto& run : EmojiRuns::split(line, {{0, static_cast<int>(line.size()), format}}))
+        advance += QFontMetricsF(run.format.font()).horizontalAdvance(line.mid(run.start, run.length));
+    return advance;
+}
+
+} // namespace
+
 double QtFontMetrics::widthOf(const std::string& utf8, const ui::Font& font) const
 {
-    return keptWidth(false, utf8, font, [&] {
-        return QFontMetricsF(toQFont(font)).horizontalAdvance(QString::fromStdString(utf8));
-    });
+    return keptWidth(false, utf8, font, [&] { return advanceOf(QString::fromStdString(utf8), toQFont(font)); });
 }
 
 double QtFontMetrics::inkWidthOf(const std::string& utf8, const ui::Font& font) const
 {
     return keptWidth(true, utf8, font, [&] {
         const QFont qfont = toQFont(font);
+        QTextCharFormat format;
+        format.setFont(qfont);
+        TextBlock::Style style;
+        style.maxLines = 1;
         double widest = 0;
         for (const QString& line : QString::fromStdString(utf8).split(QChar('\n'))) {
-            widest = std::max(widest, QFontMetricsF(qfont).horizontalAdvance(line));
-            QTextLayout layout(line, qfont);
-            QTextOption option;
-            option.setWrapMode(QTextOption::NoWrap);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            QTextLine laid = layout.createLine();
-            if (laid.isValid()) {
-                laid.setLineWidth(kUnlimitedWidth);
-                widest = std::max(widest, laid.naturalTextWidth());
-            }
-            layout.endLayout();
+            widest = std::max(widest, advanceOf(line, qfont));
+            // Laid out as the painter lays it out, at no width: one line, not shortened.
+            const TextBlock laid(line, {{0, static_cast<int>(line.size()), format}}, qfont, 0, style);
+            widest = std::max(widest, laid.naturalWidth());
         }
         return widest;
     });

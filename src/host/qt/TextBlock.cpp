@@ -1,5 +1,7 @@
 #include "host/qt/TextBlock.h"
 
+#include "host/qt/EmojiRuns.h"
+
 #include <QFontMetricsF>
 #include <QTextOption>
 #include <algorithm>
@@ -27,7 +29,7 @@ bool truncates(ui::LineBreakMode mode)
 
 TextBlock::TextBlock(const QString& text, const QList<QTextLayout::FormatRange>& formats, const QFont& font,
                      double width, const Style& style)
-    : text_(text), formats_(formats), width_(width > 0 ? width : kUnlimited), style_(style)
+    : text_(text), formats_(EmojiRuns::split(text, formats)), width_(width > 0 ? width : kUnlimited), style_(style)
 {
     text_.replace(QChar('\n'), kLineBreak);
     layOut(font);
@@ -37,8 +39,10 @@ TextBlock::TextBlock(const QString& text, const QList<QTextLayout::FormatRange>&
 double TextBlock::pitchOf(int start, int length, const QFont& font) const
 {
     double pitch = 0;
+    // Emoji stand taller than their text's size (EmojiRuns) and leave the line its text's height.
     for (const auto& range : formats_)
-        if (range.start < start + std::max(length, 1) && start < range.start + range.length)
+        if (!EmojiRuns::isEmoji(range.format) && range.start < start + std::max(length, 1) &&
+            start < range.start + range.length)
             pitch = std::max(pitch, QFontMetricsF(range.format.font()).lineSpacing());
     return pitch > 0 ? pitch : QFontMetricsF(font).lineSpacing();
 }

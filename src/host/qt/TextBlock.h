@@ -12,10 +12,11 @@
 namespace qthost {
 
 // Styled text laid out as the kit shows it, in one place for measuring and painting: lines broken at "\n",
-// at spaces, between Chinese characters and inside a word only when it alone is too wide; each line as
-// high as the line height of its tallest font; at most `maxLines` lines (0 = any) and no more than fit
-// `maxHeight` (0 = any, one line at least); the last line shown shortened with "…" when text is left over
-// or it is too wide, as the line-break mode says. At no width (0) lines break only at "\n", from the left.
+// at spaces, between Chinese characters and inside a word only when it alone is too wide; emoji in the colour
+// font at the height of their text (EmojiRuns); each line as high as the line height of its tallest text
+// font; at most `maxLines` lines (0 = any) and no more than fit `maxHeight` (0 = any, one line at least); the
+// last line shown shortened with "…" when text is left over or it is too wide, as the line-break mode says.
+// At no width (0) lines break only at "\n", from the left.
 class TextBlock {
 public:
     struct Style {

@@ -18,7 +18,9 @@ constexpr double kTop = 8;
 double ChatEmojiPanel::height() { return ui::KitTypeSizes::pick(180, 208); }
 int ChatEmojiPanel::columns() { return static_cast<int>(ui::KitTypeSizes::pick(8, 12)); }
 double ChatEmojiPanel::rowHeight() { return ui::KitTypeSizes::pick(34, 64); }
-double ChatEmojiPanel::faceSize() { return ui::KitTypeSizes::pick(24, 44); }
+// The type of a face: a face stands as tall as text of its size, a little taller than the size itself, and keeps
+// a margin to its neighbours in a tablet's key.
+double ChatEmojiPanel::faceSize() { return ui::KitTypeSizes::pick(24, 40); }
 
 ChatEmojiPanel::ChatEmojiPanel(ui::Rect frame) : ui::View(frame)
 {

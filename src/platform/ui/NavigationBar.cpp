@@ -1,9 +1,11 @@
 #include "platform/ui/NavigationBar.h"
 
 #include "platform/ui/Device.h"
+#include "platform/ui/FontMetrics.h"
 #include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextMetrics.h"
+#include "platform/ui/TitleLines.h"
 
 #include <algorithm>
 
@@ -12,6 +14,7 @@ namespace ui {
 namespace {
 constexpr double kMargin = 8;
 constexpr double kTitlePadding = 12;
+constexpr double kTitleMargin = 10; // above and below a title of two lines, together
 
 // A phone's bar buttons are all one width; a tablet's grow to their titles (a back title of a book's name
 // whole), from a minimum up to a third of the bar.
@@ -106,8 +109,12 @@ void NavigationBar::layoutSubviews()
         titleView_->setCenter(middle.center());
     }
     title_->setFrame(middle);
-    title_->setFont(top && top->titleFont() ? *top->titleFont() : KitTypeSizes::navigationTitle());
-    title_->setText(top ? top->title() : "");
+    // A title too long for the bar (a book's whole name) takes two lines, as small as the bar's height less a
+    // margin needs, before its end is cut.
+    const Font font = top && top->titleFont() ? *top->titleFont() : KitTypeSizes::navigationTitle();
+    const double lineHeight = FontMetrics::shared().lineHeight(font), room = bounds().height() - kTitleMargin;
+    const double floor = lineHeight > 0 ? std::clamp(room / (2 * lineHeight), 0.5, 1.0) : 1.0;
+    TitleLines::apply(*title_, top ? top->title() : "", font, middle.width(), floor);
     title_->setHidden(titleView_ != nullptr);
 }
 
@@ -117,6 +124,9 @@ void NavigationBar::beginTitleTransition(bool forward)
     if (!title_->text().empty() && !title_->isHidden()) {
         leavingTitle_ = make<Label>(title_->frame(), title_->text());
         leavingTitle_->setFont(title_->font());
+        leavingTitle_->setNumberOfLines(title_->numberOfLines());
+        leavingTitle_->setAdjustsFontSizeToFitWidth(title_->adjustsFontSizeToFitWidth());
+        leavingTitle_->setMinimumScaleFactor(title_->minimumScaleFactor());
         leavingTitle_->setTextColor(title_->textColor());
         leavingTitle_->setTextAlignment(TextAlignment::Center);
         insertSubviewBelow(leavingTitle_, title_.get());

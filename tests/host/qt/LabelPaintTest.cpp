@@ -126,6 +126,30 @@ TEST_F(LabelPaintTest, EveryEmojiIsDrawnInColour)
     }
 }
 
+// A face stands as tall as the Chinese characters of its text, inside its line, and a label as wide as the
+// text measures shows it whole: the measure and the painter set the face in the same type.
+TEST_F(LabelPaintTest, AnEmojiStandsAsTallAsItsTextAndMeasuresAsItIsDrawn)
+{
+    const ui::Font font = ui::Font::system(40);
+    const ui::FontMetrics& metrics = ui::FontMetrics::shared();
+    const double line = metrics.lineHeight(font);
+    label("中", {20, 100, 100, line}, 40);
+    label("\U0001F60A", {20, 200, 100, line}, 40);
+    const std::string text = "Hi \U0001F60A\U0001F339";
+    const double width = metrics.inkWidthOf(text, font);
+    label(text, {20, 300, width, line}, 40);
+    const QImage img = render();
+    const ui::Rect chinese = inkBox(img, {20, 100, 100, line}, 245);
+    const ui::Rect face = inkBox(img, {20, 200, 100, line}, 245);
+    EXPECT_GE(face.height(), chinese.height() * 1.04) << "a face lower than the characters beside it";
+    EXPECT_LE(face.height(), line) << "inside its line";
+    EXPECT_GE(face.minY(), 200);
+    EXPECT_LE(face.width(), metrics.widthOf("\U0001F60A", font) + 0.5) << "as wide as it measures";
+    const ui::Rect whole = inkBox(img, {20, 300, width + 40, line}, 245);
+    EXPECT_LE(whole.maxX(), 20 + width + 0.5) << "drawn beyond its measured width";
+    EXPECT_GT(whole.maxX(), 20 + width - face.width() / 2) << "the rose is cut or left out";
+}
+
 TEST_F(LabelPaintTest, ActivityIndicatorTurnsOnTheClock)
 {
     auto spinner = ui::make<ui::ActivityIndicatorView>(ui::Rect{100, 100, 37, 37});

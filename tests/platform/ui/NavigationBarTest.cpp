@@ -1,5 +1,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/FontMetrics.h"
 #include "platform/ui/KitTypeSizes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -8,6 +9,9 @@
 #include "support/UiDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -278,6 +282,41 @@ TEST_F(NavigationBarTest, AScreensOwnBarHeightAndTitleTypeHoldWhileItIsOnTop)
     EXPECT_EQ(bar().frame(), (ui::Rect{0, 0, 320, NavigationBar::kHeight}));
     EXPECT_EQ(root->view().frame(), (ui::Rect{0, NavigationBar::kHeight, 320, 568 - NavigationBar::kHeight}));
     EXPECT_EQ(bar().titleLabel().font(), ui::KitTypeSizes::navigationTitle());
+}
+
+// A title too long for the bar, a book's whole name, is shown whole inside the bar, shrunk on its line or on two
+// lines, before its end is cut; a short one keeps one line in the bar's type.
+TEST(NavigationBarDeviceTest, ABooksLongNameIsShownWholeInsideTheBarBeforeItIsCut)
+{
+    const std::pair<ui::Device, std::string> cases[] = {
+        {ui::Device::phone320x568(), "人教版PEP小学英语三年级上册听力"},
+        {ui::Device::tablet768x1024(), "外研版（三年级起点）小学英语三年级上册同步听力练习"}};
+    for (const auto& [device, name] : cases) {
+        SCOPED_TRACE(device.pixelSizeName());
+        testsupport::UiDriver driver(device);
+        auto below = screen("书架");
+        auto nav = std::make_shared<ui::NavigationController>(below);
+        driver.showRoot(nav);
+        auto lessons = screen(name);
+        lessons->navigationItem().setRightBarButtonItem(ui::BarButtonItem::withTitle("更多", {}));
+        nav->pushViewController(lessons, false);
+        driver.advance(1);
+        const ui::Label& title = nav->navigationBar().titleLabel();
+        const ui::FontMetrics& metrics = ui::FontMetrics::shared();
+        const ui::Font full = ui::KitTypeSizes::navigationTitle();
+        ASSERT_GT(metrics.widthOf(name, full), title.frame().width()) << "too long for one line";
+        const ui::Font shown = title.effectiveFont();
+        const auto lines = metrics.breakLines(name, shown, title.frame().width()).size();
+        EXPECT_LE(lines, static_cast<std::size_t>(title.numberOfLines())) << "shown whole";
+        EXPECT_LE(lines * metrics.lineHeight(shown), nav->navigationBar().bounds().height() - 4) << "inside the bar";
+        if (!device.isTablet()) {
+            EXPECT_EQ(title.numberOfLines(), 2) << "a phone's narrow bar wraps the name";
+        }
+        nav->popViewController(false);
+        driver.advance(1);
+        EXPECT_EQ(nav->navigationBar().titleLabel().numberOfLines(), 1);
+        EXPECT_EQ(nav->navigationBar().titleLabel().font(), ui::KitTypeSizes::navigationTitle());
+    }
 }
 
 } // namespace navigationbartest
