@@ -11,6 +11,12 @@ const char* overallKey(SmsBrake::Purpose purpose)
     return purpose == SmsBrake::Purpose::Reset ? "resets" : "bindings";
 }
 
+// A number's budget for one purpose: a binding's text never holds back the reset that follows it.
+std::string numberKey(const std::string& number, SmsBrake::Purpose purpose)
+{
+    return std::string(overallKey(purpose)) + "/" + number;
+}
+
 }  // namespace
 
 void SmsBrake::setClock(Clock clock)
@@ -22,7 +28,7 @@ void SmsBrake::setClock(Clock clock)
 std::chrono::steady_clock::duration SmsBrake::waitAt(const std::string& number, const std::string& account,
                                                      Purpose purpose, std::chrono::steady_clock::time_point now)
 {
-    auto wait = std::max(numbers_.wait(number, now), overall_.wait(overallKey(purpose), now));
+    auto wait = std::max(numbers_.wait(numberKey(number, purpose), now), overall_.wait(overallKey(purpose), now));
     if (purpose == Purpose::Binding)
         wait = std::max(wait, accounts_.wait(account, now));
     return wait;
@@ -40,7 +46,7 @@ std::chrono::seconds SmsBrake::take(const std::string& number, const std::string
     const auto now = clock_();
     if (const auto wait = waitAt(number, account, purpose, now); wait > wait.zero())
         return BrakeTable<int>::roundedUp(wait);
-    numbers_.spend(number, now);
+    numbers_.spend(numberKey(number, purpose), now);
     overall_.spend(overallKey(purpose), now);
     if (purpose == Purpose::Binding)
         accounts_.spend(account, now);

@@ -11,13 +11,14 @@
 namespace schoolserver {
 
 /// Bounds the text messages the server sends, which cost the school. Every text goes to a number and is asked
-/// for an account: a reset texts only the parent phone bound to the account, a binding any number for an
-/// account that exists. Budgets (`Budget`): a number gets `kNumberBurst` text and then one every `kNumberGap` (so
-/// a code's tries are as few as ever); an account asking for bindings `kAccountBurst` and then one every
-/// `kAccountGap`; and, for the cost, all resets together and all bindings together each `kOverallBurst` at once
-/// and then one every `kOverallGap`. The two overall budgets are apart, so a flood of made-up numbers never uses
-/// up the parents' texts, and a refused request takes nothing from any budget, so one requester's flood never
-/// uses up another's. Nothing counts by address: the server's clients share one (a school's router).
+/// for an account: a reset texts only the parent phone bound to the account, a binding any number for an account
+/// that exists. Budgets (`Budget`): a number gets `kNumberBurst` text for resets and then one every `kNumberGap`
+/// (so a code's tries are as few as ever), and as many for bindings; an account asking for bindings
+/// `kAccountBurst` and then one every `kAccountGap`; and, for the cost, all resets together and all bindings
+/// together each `kOverallBurst` at once and then one every `kOverallGap`. The two overall budgets are apart, so
+/// a flood of made-up numbers never uses up the parents' texts, and a refused request takes nothing from any
+/// budget, so one requester's flood never uses up another's. Nothing counts by address: the server's clients share
+/// one (a school's router).
 class SmsBrake {
 public:
     static constexpr int kNumberBurst = 1;
