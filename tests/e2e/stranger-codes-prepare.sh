@@ -9,10 +9,9 @@ base=$1
 seen="$PARLORA_SCREENSHOTS/stranger-codes/code-asked.png"
 sent="$PARLORA_DATA/stranger-sent-codes"
 rm -f "$seen" "$sent" # of an earlier run into the same folder
+webcall="$(dirname "$0")/webcall.py"
 reset() { # a reset of the demo pupil's password with a wrong code and a made-up request token
-    message=$(printf "{'action':'resetPassword','paras':['parlora','demo','Evil2026','%06d','%032d']}" "$1" "$1" |
-        base64 -w 0 | sed 's/+/%2B/g; s/\//%2F/g; s/=/%3D/g')
-    curl -s --max-time 5 "$base/webinterface/webcall.action?msg=$message" > /dev/null
+    python3 "$webcall" "$base" resetPassword parlora demo Evil2026 "$(printf '%06d' "$1")" "$(printf '%032d' "$1")" > /dev/null || true
 }
 (while [ ! -e "$seen" ]; do [ -d "$PARLORA_DATA" ] || exit 0; sleep 0.2; done
  for guess in 1 2 3 4 5 6; do reset "$guess"; done

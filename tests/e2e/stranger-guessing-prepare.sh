@@ -9,15 +9,11 @@ base=$1
 seen="$PARLORA_SCREENSHOTS/stranger-guessing/signed-out.png"
 held="$PARLORA_DATA/stranger-held-the-account"
 rm -f "$seen" "$held" # of an earlier run into the same folder
-login() { # a wrong login for the demo pupil at her school, as the application sends it
-    message=$(printf "{'action':'parloraLogin','paras':['parlora','demo','guess%s']}" "$1" | base64 -w 0 |
-        sed 's/+/%2B/g; s/\//%2F/g; s/=/%3D/g')
-    curl -s --max-time 5 "$base/webinterface/webcall.action?msg=$message"
-}
+webcall="$(dirname "$0")/webcall.py"
 (while [ ! -e "$seen" ]; do [ -d "$PARLORA_DATA" ] || exit 0; sleep 0.2; done
  guess=0
  while [ "$guess" -lt 90 ] && [ -d "$PARLORA_DATA" ]; do
-     case $(login "$guess") in *"'result':-4"*) touch "$held" ;; esac
+     case $(python3 "$webcall" "$base" parloraLogin parlora demo "guess$guess") in *"'result':-4"*) touch "$held" ;; esac
      guess=$((guess + 1))
      sleep 1
  done) > /dev/null 2>&1 < /dev/null &
