@@ -28,6 +28,7 @@ public:
     std::int64_t loginCode = 0; // 0 accepted, -1 no such user, -2 wrong password, -3 server error, -4 wait
     std::int64_t retryAfter = 0; // with -4: the seconds before the password may be tried again; not archived
     std::string imPassword;     // the login reply's IM password; a secret, never archived
+    std::string deviceToken;    // the login reply's token for this device (LoginTokens); a secret, never archived
 
     std::string archiveClassName() const override { return "Student"; }
     void encodeWithCoder(fnd::KeyedArchiver& coder) const override;

@@ -90,7 +90,8 @@ void BindMobileViewController::askForCode()
         AccountSupport::hint("请输入正确的手机号");
     else {
         loading();
-        RequestManager::sharedRequestManager()->sendSmsVerifyCode(phone);
+        const AppInfo& account = *DataSource::sharedDataSource()->appInfo();
+        RequestManager::sharedRequestManager()->sendSmsVerifyCode(phone, account.domainId, account.userName);
     }
 }
 
@@ -105,7 +106,7 @@ void BindMobileViewController::bind()
         loading();
         const AppInfo& account = *DataSource::sharedDataSource()->appInfo();
         RequestManager::sharedRequestManager()->bindParentsPhone(std::to_string(account.userId), phone,
-                                                                 textOf("verifyTextField"), account.passWord);
+                                                                 textOf("verifyTextField"), account.passWord, codeToken_);
     }
 }
 
@@ -125,6 +126,7 @@ void BindMobileViewController::codeArrived(const RequestObject& result)
     if (status == "success") {
         mobileNumber_ = textOf("mobileTextField");
         verifyCode_ = AccountSupport::replyText(result, "code");
+        codeToken_ = AccountSupport::replyText(result, "token");
         codeSent_ = true;
         countdown_.start(label("timeLabel"), button("verifyBtn"));
         btnEnabled();

@@ -49,6 +49,7 @@ private:
 
     std::string comeFrom_;
     std::string verifyCode_;
+    std::string codeToken_; // the reply's token of the code's request, carried by the binding
     bool codeSent_ = false;
     std::string mobileNumber_;
     static std::int64_t timeChange_;

@@ -80,7 +80,7 @@ void ChangePasswordViewController::submit()
         AccountSupport::hint("请再次输入密码");
     } else if (password == again) {
         loading();
-        RequestManager::sharedRequestManager()->resetPassword(domainId_, userName_, password, verifyCode_,
+        RequestManager::sharedRequestManager()->resetPassword(domainId_, userName_, password, verifyCode_, codeToken_,
                                                               RequestSchool::named(schoolUrl_, domainId_));
     } else {
         ScreenHelpers::showAlert("提示", "新密码与确认密码不一致", "确定");

@@ -24,8 +24,12 @@ public:
     // Called with the seconds before a new code may be asked, once the alert telling of a voided code is closed.
     using DeadCodeHandler = std::function<void(std::int64_t)>;
     void setDeadCodeHandler(DeadCodeHandler handler) { deadCodeHandler_ = std::move(handler); }
-    // The verification code the pupil typed, sent with the new password.
-    void setVerifyCode(std::string code) { verifyCode_ = std::move(code); }
+    // The verification code the pupil typed and the token of the request it came for, sent with the new password.
+    void setVerifyCode(std::string code, std::string codeToken)
+    {
+        verifyCode_ = std::move(code);
+        codeToken_ = std::move(codeToken);
+    }
     const std::string& userName() const { return userName_; }
     const std::string& domainId() const { return domainId_; }
     const std::string& mobileString() const { return mobileString_; }
@@ -48,6 +52,7 @@ private:
     std::string schoolUrl_;
     std::string mobileString_;
     std::string verifyCode_;
+    std::string codeToken_;
     std::int64_t newCodeWait_ = 0; // the seconds before a new code, named with a dead code
     DeadCodeHandler deadCodeHandler_;
 };

@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
+#include "core/LoginTokens.h"
 #include "core/ReplyValue.h"
 #include "core/ScreenHelpers.h"
 #include "core/Student.h"
@@ -630,6 +631,7 @@ void LoginViewController::loginReplied(const std::shared_ptr<Student>& reply)
     if (!reply || reply != userInfo_ || !requestSchool_) return;
     if (reply->loginCode != 0) return loginRefused(*reply);
     LoginAccount::install(*reply, *requestSchool_);
+    LoginTokens::keep(requestSchool_->domainId, userField_->text(), reply->deviceToken);
     saveChoice();
     auto data = DataSource::sharedDataSource();
     data->reLoginReSetListenExam();

@@ -41,6 +41,7 @@ void MobileViewController::viewWillAppear(bool animated)
 {
     AccountFormScreen::viewWillAppear(animated);
     verifyCode_.clear();
+    codeToken_.clear();
     codeSent_ = false;
     btnEnabled();
 }
@@ -80,7 +81,7 @@ void MobileViewController::act(int tag)
     }
     if (tag == kVerifyTag) {
         loading();
-        RequestManager::sharedRequestManager()->sendSmsVerifyCode(textOf("mobileTextField"),
+        RequestManager::sharedRequestManager()->sendSmsVerifyCode(textOf("mobileTextField"), domainId_, userName_,
                                                                   RequestSchool::named(schoolUrl_, domainId_));
         return;
     }
@@ -90,7 +91,7 @@ void MobileViewController::act(int tag)
     } else if (verifyCode_.empty() || code == verifyCode_) {
         auto next = std::make_shared<ChangePasswordViewController>();
         next->setAccount(userName_, domainId_, schoolUrl_, mobileString_);
-        next->setVerifyCode(code);
+        next->setVerifyCode(code, codeToken_);
         // A code the school voided brings the pupil back here, counting down to when a new one may be asked.
         std::weak_ptr<MobileViewController> weak = std::static_pointer_cast<MobileViewController>(shared_from_this());
         next->setDeadCodeHandler([weak](std::int64_t seconds) {
@@ -118,6 +119,7 @@ void MobileViewController::requestTypeDidFinish(int type, const RequestObject& r
     const std::string status = AccountSupport::replyText(result, "status");
     if (status == "success") {
         verifyCode_ = AccountSupport::replyText(result, "code");
+        codeToken_ = AccountSupport::replyText(result, "token");
         codeSent_ = true;
         countdown_.start(label("timeLabel"), button("verifyBtn"));
         btnEnabled();

@@ -59,6 +59,7 @@ private:
     std::string schoolUrl_;
     std::string mobileString_;
     std::string verifyCode_;
+    std::string codeToken_; // the reply's token of the code's request, carried by the reset
     bool codeSent_ = false;
     static std::int64_t timeChange_;
     SmsCountdown countdown_{timeChange_, true};

@@ -57,19 +57,27 @@ TEST_F(AccountSiteTest, ARegisteredPupilLogsInAndANameIsTakenOnce)
 
 TEST_F(AccountSiteTest, BindingThenResettingAndChangingThePasswordChangeTheLogin)
 {
-    EXPECT_EQ(call("sendSmsVerifyCode", {"13912345678"}).value("code", ""), AccountSite::kDemoCode);
-    EXPECT_EQ(call("sendSmsVerifyCode", {"1391234567"}).value("status", ""), "fail");
-    EXPECT_EQ(call("bindParentsPhone", {"1001", "13912345678", "", "wrong"}).value("errorMessage", ""), "密码或验证码不正确");
-    EXPECT_EQ(call("bindParentsPhone", {"1001", "13912345678", "", "Lily2026"}).value("status", ""), "success");
-    EXPECT_EQ(call("bindParentsPhone", {"999", "13912345678", "", "Lily2026"}).value("errorCode", ""), "2");
+    const json bindCode = call("sendSmsVerifyCode", {"13912345678", "parlora", "demo"});
+    EXPECT_EQ(bindCode.value("code", ""), AccountSite::kDemoCode);
+    const std::string bindToken = bindCode.value("token", "");
+    EXPECT_EQ(call("sendSmsVerifyCode", {"1391234567", "parlora", "demo"}).value("status", ""), "fail");
+    EXPECT_EQ(call("bindParentsPhone", {"1001", "13912345678", "", "wrong", bindToken}).value("errorMessage", ""),
+              "密码或验证码不正确");
+    EXPECT_EQ(call("bindParentsPhone", {"1001", "13912345678", "", "Lily2026"}).value("status", ""), "fail")
+        << "without the token of the code's request";
+    EXPECT_EQ(call("bindParentsPhone", {"1001", "13912345678", "", "Lily2026", bindToken}).value("status", ""), "success");
+    EXPECT_EQ(call("bindParentsPhone", {"999", "13912345678", "", "Lily2026", bindToken}).value("errorCode", ""), "2");
     const json phone = call("getParentsPhoneByAlias", {"parlora", "demo"});
     EXPECT_EQ(phone.value("status", ""), "success");
     EXPECT_EQ(phone.value("parentsPhone", ""), "13912345678");
     EXPECT_EQ(call("getParentsPhoneByAlias", {"parlora", "nobody"}).value("errorCode", ""), "2");
 
-    EXPECT_EQ(call("resetPassword", {"parlora", "demo", "reset1"}).value("status", ""), "fail") << "the binding used the code";
-    EXPECT_EQ(call("sendSmsVerifyCode", {"13912345678"}).value("code", ""), AccountSite::kDemoCode);
-    EXPECT_EQ(call("resetPassword", {"parlora", "demo", "reset1"}).value("status", ""), "success");
+    EXPECT_EQ(call("resetPassword", {"parlora", "demo", "reset1", "", bindToken}).value("status", ""), "fail")
+        << "the binding used the code";
+    const json resetCode = call("sendSmsVerifyCode", {"13912345678"});
+    EXPECT_EQ(resetCode.value("code", ""), AccountSite::kDemoCode) << "the number alone: the account it is bound to";
+    EXPECT_EQ(call("resetPassword", {"parlora", "demo", "reset1", "", resetCode.value("token", "")}).value("status", ""),
+              "success");
     EXPECT_EQ(call("parloraLogin", {"parlora", "demo", "Lily2026"}).value("result", 9), 0);
     EXPECT_EQ(call("parloraLogin", {"parlora", "demo", "reset1"}).value("result", 0), 1);
     EXPECT_EQ(call("modifyPassword", {"parlora", "demo", "wrong", "1001", "new1"}).value("status", ""), "fail");
@@ -136,9 +144,11 @@ protected:
         request.action = action;
         request.paras = paras;
         const json reply = json::parse(site.answer(request).body, nullptr, false);
+        if (reply.is_object() && reply.contains("token")) token = reply.value("token", "");
         return reply.is_object() ? reply.value("status", "") : std::string();
     }
 
+    std::string token; // of the last code request answered
     TempDir folder;
     std::chrono::steady_clock::time_point now{};
     AccountSite site{folder.path(), {}};
@@ -148,18 +158,22 @@ protected:
 TEST_F(PasswordResetTest, AResetNeedsARecentCodeForTheAccountsPhone)
 {
     EXPECT_EQ(call("resetPassword", {"parlora", "lucy", "taken"}), "fail") << "no code asked for";
-    EXPECT_EQ(call("sendSmsVerifyCode", {"13912345678"}), "success");
-    EXPECT_EQ(call("resetPassword", {"parlora", "lucy", "taken"}), "fail") << "a code to another phone";
-    EXPECT_EQ(call("resetPassword", {"parlora", "tom", "taken"}), "fail") << "no phone bound";
+    EXPECT_EQ(call("sendSmsVerifyCode", {"13912345678", "parlora", "lucy"}), "success");
+    const std::string other = token;
+    EXPECT_EQ(call("resetPassword", {"parlora", "lucy", "taken", "", other}), "fail") << "a code to another phone";
+    EXPECT_EQ(call("resetPassword", {"parlora", "tom", "taken", "", other}), "fail") << "no phone bound";
 
     EXPECT_EQ(call("sendSmsVerifyCode", {"13800000000"}), "success");
+    const std::string old = token;
     now += schoolserver::SmsCodes::kLifetime + std::chrono::seconds(1);
-    EXPECT_EQ(call("resetPassword", {"parlora", "lucy", "taken"}), "fail") << "the code is too old";
+    EXPECT_EQ(call("resetPassword", {"parlora", "lucy", "taken", "", old}), "fail") << "the code is too old";
 
     EXPECT_EQ(call("sendSmsVerifyCode", {"13800000000"}), "success");
+    const std::string fresh = token;
     now += schoolserver::SmsCodes::kLifetime - std::chrono::seconds(1);
-    EXPECT_EQ(call("resetPassword", {"parlora", "lucy", "reset1"}), "success");
-    EXPECT_EQ(call("resetPassword", {"parlora", "lucy", "taken"}), "fail") << "the code is used up";
+    EXPECT_EQ(call("resetPassword", {"parlora", "lucy", "reset1", "", old}), "fail") << "another request's token";
+    EXPECT_EQ(call("resetPassword", {"parlora", "lucy", "reset1", "", fresh}), "success");
+    EXPECT_EQ(call("resetPassword", {"parlora", "lucy", "taken", "", fresh}), "fail") << "the code is used up";
     EXPECT_EQ(call("modifyPassword", {"parlora", "lucy", "reset1", "1001", "changed1"}), "success");
 }
 
@@ -172,12 +186,14 @@ TEST_F(PasswordResetTest, TextedCodesLiveTenMinutesServeOnceAndTakeFiveTries)
                                           std::vector<std::string>{"/bin/sh", "-c", "echo \"$2\" > code.txt", "sms"},
                                           folder.path())};
     texting.setClock([this] { return now; });
+    std::string asked; // the token of the last code request answered
     auto ask = [&](const std::string& action, const std::vector<std::string>& paras) {
         SchoolServer::Request request;
         request.action = action;
         request.paras = paras;
         const json reply = json::parse(texting.answer(request).body, nullptr, false);
         EXPECT_FALSE(reply.contains("code")) << reply.dump();
+        if (reply.is_object() && reply.contains("token")) asked = reply.value("token", "");
         return reply.is_object() ? reply.value("status", "") : std::string();
     };
     auto texted = [&] {
@@ -188,20 +204,21 @@ TEST_F(PasswordResetTest, TextedCodesLiveTenMinutesServeOnceAndTakeFiveTries)
     };
     const std::string phone = "13800000000";
     ASSERT_EQ(ask("sendSmsVerifyCode", {phone}), "success");
-    const std::string first = texted();
+    const std::string first = texted(), firstToken = asked;
     ASSERT_EQ(first.size(), 6u);
     EXPECT_EQ(ask("sendSmsVerifyCode", {phone}), "fail") << "again within the minute";
     now += schoolserver::SmsCodes::kLifetime + std::chrono::seconds(1);
-    EXPECT_EQ(ask("resetPassword", {"parlora", "lucy", "taken", first}), "fail") << "too old";
+    EXPECT_EQ(ask("resetPassword", {"parlora", "lucy", "taken", first, firstToken}), "fail") << "too old";
 
     ASSERT_EQ(ask("sendSmsVerifyCode", {phone}), "success");
-    const std::string second = texted();
+    const std::string second = texted(), secondToken = asked;
     const std::string wrong = second == "000000" ? "000001" : "000000";
     for (int guess = 1; guess < schoolserver::SmsCodes::kTries; ++guess)
-        EXPECT_EQ(ask("resetPassword", {"parlora", "lucy", "taken", wrong}), "fail");
+        EXPECT_EQ(ask("resetPassword", {"parlora", "lucy", "taken", wrong, secondToken}), "fail");
     now += schoolserver::SmsCodes::kLifetime - std::chrono::seconds(1);
-    EXPECT_EQ(ask("resetPassword", {"parlora", "lucy", "reset1", second}), "success") << "the fifth try, in time";
-    EXPECT_EQ(ask("resetPassword", {"parlora", "lucy", "taken", second}), "fail") << "used up";
+    EXPECT_EQ(ask("resetPassword", {"parlora", "lucy", "reset1", second, secondToken}), "success")
+        << "the fifth try, in time";
+    EXPECT_EQ(ask("resetPassword", {"parlora", "lucy", "taken", second, secondToken}), "fail") << "used up";
     EXPECT_EQ(ask("modifyPassword", {"parlora", "lucy", "reset1", "1001", "changed1"}), "success");
 }
 

@@ -12,6 +12,7 @@
 #include <httplib.h>
 
 #include <fstream>
+#include <regex>
 
 namespace data_site_test {
 
@@ -24,6 +25,14 @@ void writeFile(const fs::path& path, const std::string& bytes)
 {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A login reply without the device token a right login adds (random, so not compared), which must be there.
+std::string withoutDeviceToken(const std::string& reply)
+{
+    static const std::regex token(R"(,?'deviceToken':'[0-9a-f]{32}')");
+    EXPECT_TRUE(std::regex_search(reply, token)) << reply;
+    return std::regex_replace(reply, token, "");
 }
 
 class DataSiteTest : public SiteFixture {
@@ -62,10 +71,10 @@ TEST_F(DataSiteTest, LoginNeedsTheAccountsPassword)
         std::vector<std::string> paras;
         const char* reply;
     };
-    for (const Case& c : {Case{{"d", "u", "p1"}, "{'result':'1'}"}, Case{{"d", "u", "p2"}, "{'result':'0'}"},
-                          Case{{"d", "x", "p1"}, "{'result':'0'}"}, Case{{"e", "u", "p1"}, "{'result':'0'}"},
-                          Case{{"d", "u"}, "{'result':'0'}"}})
+    for (const Case& c : {Case{{"d", "u", "p2"}, "{'result':'0'}"}, Case{{"d", "x", "p1"}, "{'result':'0'}"},
+                          Case{{"e", "u", "p1"}, "{'result':'0'}"}, Case{{"d", "u"}, "{'result':'0'}"}})
         EXPECT_EQ(webcall("parloraLogin", c.paras), c.reply) << c.paras.size();
+    EXPECT_EQ(withoutDeviceToken(webcall("parloraLogin", {"d", "u", "p1"})), "{'result':'1'}");
     for (const std::string& line : logLines())
         EXPECT_EQ(line.find("p1"), std::string::npos) << line;
 }
@@ -77,9 +86,10 @@ TEST_F(DataSiteTest, ALoginReplyCarriesTheAccountsOwnImPasswordWhenItIsPlain)
         {"domainId": "d", "userName": "v", "password": "p2", "imPassword": "a'b", "reply": "{'result':'1'}"},
         {"domainId": "d", "userName": "w", "password": "p3", "imPassword": "Im9", "reply": "{ }"}],
         "refused": "{'result':'0'}"})");
-    EXPECT_EQ(webcall("parloraLogin", {"d", "u", "p1"}), "{'result':'1','imPassword':'Im7xQ2'}");
-    EXPECT_EQ(webcall("parloraLogin", {"d", "v", "p2"}), "{'result':'1'}") << "never one that could break the reply";
-    EXPECT_EQ(webcall("parloraLogin", {"d", "w", "p3"}), "{ 'imPassword':'Im9'}");
+    EXPECT_EQ(withoutDeviceToken(webcall("parloraLogin", {"d", "u", "p1"})), "{'result':'1','imPassword':'Im7xQ2'}");
+    EXPECT_EQ(withoutDeviceToken(webcall("parloraLogin", {"d", "v", "p2"})), "{'result':'1'}")
+        << "never one that could break the reply";
+    EXPECT_EQ(withoutDeviceToken(webcall("parloraLogin", {"d", "w", "p3"})), "{ 'imPassword':'Im9'}");
     EXPECT_EQ(webcall("parloraLogin", {"d", "u", "p9"}), "{'result':'0'}");
     for (const std::string& line : logLines()) EXPECT_EQ(line.find("Im7xQ2"), std::string::npos) << line;
 }

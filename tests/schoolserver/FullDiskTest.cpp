@@ -93,16 +93,24 @@ TEST_F(FullDiskTest, AccountChangesOnAFullDiskFailAndKeepEveryAccount)
         std::vector<std::string> paras;
     } changes[] = {{"modifyPassword", {"parlora", "lucy", "Lucy2026", "1001", "changed1"}},
                    {"quickRegister", {"parlora", "lily", "abcdef", "13912345678"}},
-                   {"sendSmsVerifyCode", {"13912345678"}},
+                   {"sendSmsVerifyCode", {"13912345678", "parlora", "lucy"}},
                    {"bindParentsPhone", {"1001", "13912345678", "", "Lucy2026"}},
                    {"sendSmsVerifyCode", {"13800000000"}},
-                   {"resetPassword", {"parlora", "lucy", "reset1"}}};
+                   {"resetPassword", {"parlora", "lucy", "reset1", ""}}};
+    std::string token;  // of the last code request, which the binding and the reset carry
     for (const auto& change : changes) {
         SCOPED_TRACE(change.action);
         int status = 0;
-        const std::string body = webcall(change.action, change.paras, &status);
-        if (std::string(change.action) == "sendSmsVerifyCode")
+        std::vector<std::string> paras = change.paras;
+        const bool usesCode = std::string(change.action) == "bindParentsPhone" || std::string(change.action) == "resetPassword";
+        if (usesCode)
+            paras.push_back(token);
+        const std::string body = webcall(change.action, paras, &status);
+        if (std::string(change.action) == "sendSmsVerifyCode") {
+            token = nlohmann::json::parse(body, nullptr, false).value("token", "");
+            EXPECT_FALSE(token.empty()) << body;
             continue;  // writes nothing
+        }
         EXPECT_EQ(status, 500) << body;
         EXPECT_EQ(body.find("success"), std::string::npos) << body;
         EXPECT_EQ(body.find("studentId"), std::string::npos) << body;

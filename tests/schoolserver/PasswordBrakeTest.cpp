@@ -56,21 +56,22 @@ TEST_F(PasswordBrakeTest, ATrickleOfWrongPasswordsNeverKeepsThePupilOut)
     EXPECT_EQ(login("Lucy2026").value("result", -9), 0) << "in after the wait the reply named";
 }
 
-// The pause grows with the failures, and each second of it answers the wait left, for each request that checks
-// the password.
-TEST_F(PasswordBrakeTest, TheWaitToldIsTheWaitLeft)
+// The pause grows with the failures, a request told to wait counts as one, and the wait told is the wait left, for
+// each request that checks the password.
+TEST_F(PasswordBrakeTest, EveryBrakedRequestLengthensThePause)
 {
     for (int failure = 1; failure <= PasswordBrake::kFreeFailures + 3; ++failure) {
         EXPECT_EQ(login("guess").value("result", 0), -2) << failure;
         if (failure > PasswordBrake::kFreeFailures && failure < PasswordBrake::kFreeFailures + 3)
             now += std::chrono::seconds(5);  // past the pause, so the next one is checked
     }
-    // The eighth failure paused the account for 2^2 seconds.
-    for (int left = 4; left > 0; --left) {
-        EXPECT_EQ(login("Lucy2026").value("retryAfter", 0), left);
-        EXPECT_EQ(call("modifyPassword", {"parlora", "lucy", "Lucy2026", "1001", "Lucy2027"}).value("retryAfter", 0), left);
-        now += std::chrono::seconds(1);
-    }
+    // The eighth failure paused the account for 2^2 seconds; the braked login is the ninth (2^3), the braked
+    // password change the tenth (2^4).
+    EXPECT_EQ(login("Lucy2026").value("retryAfter", 0), 8);
+    EXPECT_EQ(call("modifyPassword", {"parlora", "lucy", "Lucy2026", "1001", "Lucy2027"}).value("retryAfter", 0), 16);
+    now += std::chrono::seconds(15);
+    EXPECT_EQ(login("Lucy2026").value("retryAfter", 0), 32) << "one second early";
+    now += std::chrono::seconds(32);
     EXPECT_EQ(login("Lucy2026").value("result", -9), 0);
 }
 
@@ -81,27 +82,47 @@ TEST_F(PasswordBrakeTest, AResetEndsTheAccountsCount)
     for (int failure = 0; failure < 12; ++failure)
         login("guess");
     ASSERT_EQ(login("Lucy2026").value("result", 0), -4);
-    ASSERT_EQ(call("sendSmsVerifyCode", {"13800000000"}).value("status", ""), "success");
-    ASSERT_EQ(call("resetPassword", {"parlora", "lucy", "Reset2026", schoolserver::AccountSite::kDemoCode})
+    const json sent = call("sendSmsVerifyCode", {"13800000000", "parlora", "lucy"});
+    ASSERT_EQ(sent.value("status", ""), "success");
+    ASSERT_EQ(call("resetPassword",
+                   {"parlora", "lucy", "Reset2026", schoolserver::AccountSite::kDemoCode, sent.value("token", "")})
                   .value("status", ""),
               "success");
     EXPECT_EQ(login("Reset2026").value("result", -9), 0);
 }
 
 // A full code table takes a newcomer in place of the oldest code (a flood of numbers refused every parent for
-// ten minutes before); the other codes stay good.
+// ten minutes before); the other codes stay good, each for the request it was issued to.
 TEST(SmsCodesTest, AFullTableDropsTheOldestCodeForANewcomer)
 {
     std::chrono::steady_clock::time_point now{};
     schoolserver::SmsCodes codes([&] { return now; });
+    std::vector<std::string> tokens;
     for (std::size_t n = 0; n < schoolserver::SmsCodes::kMaxNumbers; ++n) {
-        ASSERT_TRUE(codes.issue("139" + std::to_string(10000000 + n), "111111"));
+        tokens.push_back(codes.issue("139" + std::to_string(10000000 + n), "111111"));
+        ASSERT_FALSE(tokens.back().empty());
         now += std::chrono::milliseconds(1);
     }
-    EXPECT_TRUE(codes.issue("13800000000", "222222")) << "the parent who asks gets a code";
-    EXPECT_EQ(codes.check("13910000000", "111111"), schoolserver::SmsCodes::Verdict::NoCode) << "the oldest went";
-    EXPECT_EQ(codes.check("13910000001", "111111"), schoolserver::SmsCodes::Verdict::Accepted);
-    EXPECT_EQ(codes.check("13800000000", "222222"), schoolserver::SmsCodes::Verdict::Accepted);
+    const std::string parent = codes.issue("13800000000", "222222");
+    EXPECT_FALSE(parent.empty()) << "the parent who asks gets a code";
+    using Verdict = schoolserver::SmsCodes::Verdict;
+    EXPECT_EQ(codes.check("13910000000", "111111", tokens[0]), Verdict::NoCode) << "the oldest went";
+    EXPECT_EQ(codes.check("13910000001", "111111", tokens[0]), Verdict::NoCode) << "another request's token";
+    EXPECT_EQ(codes.check("13910000001", "111111", tokens[1]), Verdict::Accepted);
+    EXPECT_EQ(codes.check("13800000000", "222222", parent), Verdict::Accepted);
+}
+
+// Two requests for one number hold a code each: the wrong tries on one never touch the other.
+TEST(SmsCodesTest, EachCodeServesTheRequestThatAskedForIt)
+{
+    schoolserver::SmsCodes codes;
+    using Verdict = schoolserver::SmsCodes::Verdict;
+    const std::string stranger = codes.issue("13800000000", "333333");
+    const std::string parent = codes.issue("13800000000", "444444");
+    for (int guess = 1; guess < schoolserver::SmsCodes::kTries; ++guess)
+        EXPECT_EQ(codes.check("13800000000", "444444", stranger), Verdict::Wrong);
+    EXPECT_EQ(codes.check("13800000000", "444444", stranger), Verdict::Void);
+    EXPECT_EQ(codes.check("13800000000", "444444", parent), Verdict::Accepted);
 }
 
 }  // namespace

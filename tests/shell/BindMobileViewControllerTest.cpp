@@ -83,8 +83,11 @@ TEST_F(BindScreenTest, AChangedNumberOrAWrongCodeIsRefusedAndTheRightOneBindsThe
     ASSERT_TRUE(waitForAlert("绑定家长手机号成功"));
     const auto sent = requestsFor("bindParentsPhone");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].paras, nlohmann::json({"1001", "13912345678", "246810", kPassword}))
+    ASSERT_EQ(sent[0].paras.size(), 5u);
+    EXPECT_EQ(nlohmann::json(std::vector<nlohmann::json>(sent[0].paras.begin(), sent[0].paras.begin() + 4)),
+              nlohmann::json({"1001", "13912345678", "246810", kPassword}))
         << "the code typed and the account's password go for the school to check";
+    EXPECT_EQ(sent[0].paras[4].get<std::string>().size(), 32u) << "with the token of the code's request";
     EXPECT_EQ(DataSource::sharedDataSource()->appInfo()->parentsTelephone, "13912345678");
     ASSERT_TRUE(driver().pressAlertButton(0));
     driver().advance(1);

@@ -4,6 +4,7 @@
 
 #include "core/Book.h"
 #include "core/ImCredentials.h"
+#include "core/LoginTokens.h"
 #include "core/request/InfomationLoader.h"
 #include "core/Student.h"
 #include "platform/foundation/Configuration.h"
@@ -260,6 +261,37 @@ TEST_F(LoginViewControllerTest, EachPupilSignsInToImWithTheImPasswordOfItsOwnLog
     for (const auto& line : logged)
         for (const char* password : {"im-lily-5x", "im-tom-9q"})
             EXPECT_EQ(line.find(password), std::string::npos) << line;
+}
+
+// The school's token for this device is kept as a secret of the account (never in a file of the home or a log) and
+// goes with the account's next login, so the school knows the device the pupil signed in on before.
+TEST_F(LoginViewControllerTest, TheDeviceTokenOfALoginGoesWithTheAccountsNextLogin)
+{
+    std::vector<std::string> logged;
+    fnd::Log::setLevel(fnd::Log::Level::Debug);
+    fnd::Log::setSink([&](fnd::Log::Level, std::string_view tag, std::string_view line) {
+        logged.push_back(std::string(tag) + ": " + std::string(line));
+    });
+    const std::string reply = "{'result':0,'userId':'31','alias':'lily','domain':'schoolA','deviceToken':'dt5lily'}";
+    loginAt(0, server(), reply);
+    loginAt(0, server(), reply);
+    fnd::Log::setSink({});
+    fnd::Log::setLevel(fnd::Log::Level::Info);
+    std::vector<nlohmann::json> logins;
+    for (const auto& request : server().requests())
+        if (request.action == "parloraLogin") logins.push_back(request.paras);
+    ASSERT_EQ(logins.size(), 2u);
+    EXPECT_EQ(logins[0], nlohmann::json({"schoolA", "lily", "pw1"})) << "no token yet";
+    EXPECT_EQ(logins[1], nlohmann::json({"schoolA", "lily", "pw1", "dt5lily"}));
+    EXPECT_EQ(fnd::SecretStore::standard()->get(LoginTokens::secretKey("schoolA", "lily")), "dt5lily");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home())) {
+        if (!entry.is_regular_file() || entry.path().filename() == "secrets.json") continue;
+        std::ostringstream bytes;
+        bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+        EXPECT_EQ(bytes.str().find("dt5lily"), std::string::npos) << entry.path() << " holds the token";
+    }
+    for (const auto& line : logged)
+        EXPECT_EQ(line.find("dt5lily"), std::string::npos) << line;
 }
 
 TEST_F(LoginViewControllerTest, RefusalsShowTheirTextsAndLeaveTheAccount)

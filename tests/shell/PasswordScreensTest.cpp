@@ -117,7 +117,7 @@ TEST_F(ResetScreenTest, TheCountdownShowsNinetyAfterOneSecondAndTheButtonReturns
     askForCode();
     const auto sent = requestsFor("sendSmsVerifyCode");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].paras, nlohmann::json({kParentPhone}));
+    EXPECT_EQ(sent[0].paras, nlohmann::json({kParentPhone, "parlora", "demo"})) << "the number and its account";
     EXPECT_EQ(sent[0].envelope.value("salt1", ""), "parlora") << "the chosen school's domain";
     ui::Label& time = screen->label("timeLabel");
     EXPECT_FALSE(time.isHidden());
@@ -199,7 +199,11 @@ TEST_F(ResetScreenTest, ANewPasswordReachesTheChosenSchoolAndEndsOnTheLoginWitho
     EXPECT_TRUE(schoolserver::AccountStore::matches(storedAccount(), "newpass1"));
     const auto sent = requestsFor("resetPassword");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].paras, nlohmann::json({"parlora", "demo", "newpass1", "246810"})) << "the code typed goes too";
+    ASSERT_EQ(sent[0].paras.size(), 5u);
+    EXPECT_EQ(nlohmann::json(std::vector<nlohmann::json>(sent[0].paras.begin(), sent[0].paras.begin() + 4)),
+              nlohmann::json({"parlora", "demo", "newpass1", "246810"}))
+        << "the code typed goes too";
+    EXPECT_EQ(sent[0].paras[4].get<std::string>().size(), 32u) << "with the token of the code's request";
     ASSERT_TRUE(driver().pressAlertButton(0));
     driver().advance(1);
     EXPECT_EQ(driver().topController(), login.get());
@@ -233,7 +237,9 @@ TEST_F(ResetScreenTest, WhenTheSchoolKeepsTheCodeItChecksTheCodeTyped)
     EXPECT_TRUE(schoolserver::AccountStore::matches(storedAccount(), "newpass2"));
     const auto sent = requestsFor("resetPassword");
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1].paras, nlohmann::json({"parlora", "demo", "newpass2", textedCode(kParentPhone)}));
+    ASSERT_EQ(sent[1].paras.size(), 5u);
+    EXPECT_EQ(sent[1].paras[3], textedCode(kParentPhone));
+    EXPECT_NE(sent[1].paras[4], sent[0].paras[4]) << "each code goes with the token of its own request";
 }
 
 // Five wrong codes kill the code: the fifth refusal is an alert that says so and when a new code may be asked,

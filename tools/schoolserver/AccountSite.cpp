@@ -70,6 +70,23 @@ bool isMobileNumber(const std::string& text)
     return text.size() == 11 && text[0] == '1' && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// The parent phone bound to `account`; empty when none is.
+std::string boundPhone(const json& account)
+{
+    const json reply = fromSingleQuoted(account.value("reply", ""));
+    const std::string phone = reply.is_object() ? reply.value("parentsTelephone", "") : "";
+    return phone == "0" ? std::string() : phone;
+}
+
+// The first account whose parent phone is `number`, or null.
+const json* accountBoundTo(const json& accounts, const std::string& number)
+{
+    for (const json& account : accounts["accounts"])
+        if (boundPhone(account) == number)
+            return &account;
+    return nullptr;
+}
+
 }  // namespace
 
 std::shared_ptr<AccountSite> AccountSite::install(SchoolServer& server, const fs::path& folder, Log log,
@@ -92,6 +109,10 @@ AccountSite::AccountSite(fs::path folder, Log log, std::shared_ptr<const ImRegis
 
 void AccountSite::setClock(Clock clock)
 {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        clock_ = clock;
+    }
     codes_.setClock(clock);
     texts_.setClock(clock);
     brake_->setClock(std::move(clock));
@@ -141,21 +162,22 @@ SchoolServer::Reply AccountSite::saved(const json& accounts, SchoolServer::Reply
     return {500, "the accounts could not be written"};
 }
 
-SmsCodes::Verdict AccountSite::proves(const std::string& phone, const std::string& code)
+SmsCodes::Verdict AccountSite::proves(const std::string& phone, const std::string& code, const std::string& token)
 {
     if (!code.empty())
-        return codes_.check(phone, code);
-    return !sms_ && codes_.takeRecent(phone) ? SmsCodes::Verdict::Accepted : SmsCodes::Verdict::NoCode;
+        return codes_.check(phone, code, token);
+    return !sms_ && codes_.takeRecent(phone, token) ? SmsCodes::Verdict::Accepted : SmsCodes::Verdict::NoCode;
 }
 
-std::optional<SchoolServer::Reply> AccountSite::passwordRefusal(const json& account, const std::string& password,
+std::optional<SchoolServer::Reply> AccountSite::passwordRefusal(const json* account, const json& named,
+                                                                const std::string& password,
                                                                 const std::string& wrongMessage, int wrongCode)
 {
-    const std::string key = accountKey(account);
-    if (const std::chrono::seconds wait = brake_->wait(key); wait.count() > 0)
+    const std::string key = accountKey(account ? *account : named);
+    if (const std::chrono::seconds wait = brake_->admit(key, account != nullptr); wait.count() > 0)
         return waitStatus("密码错误次数过多，请", wait, "秒后再试", kWait);
-    if (!AccountStore::matches(account, password)) {
-        brake_->failed(key);
+    if (!account || !AccountStore::matches(*account, password)) {
+        brake_->failed(key, account != nullptr);
         return status(false, wrongMessage, wrongCode);
     }
     return std::nullopt;
@@ -180,6 +202,15 @@ SchoolServer::Reply AccountSite::quickRegister(const SchoolServer::Request& requ
     const std::string password = parameter(request, 2), phone = parameter(request, 3);
     if (domain.empty() || user.empty() || password.empty())
         return {200, json({{"result", -1}}).dump()};
+    // Every account made is read again at each login: a client makes a few at once, then one a gap.
+    const auto now = clock_();
+    const auto wait = std::max(registrationsByAddress_.wait(request.remoteAddress, now), registrations_.wait("", now));
+    if (wait > wait.zero()) {
+        log_("quickRegister: registrations braked");
+        return {200, json({{"result", -1}, {"retryAfter", BrakeTable<int>::roundedUp(wait).count()}}).dump()};
+    }
+    registrationsByAddress_.spend(request.remoteAddress, now);
+    registrations_.spend("", now);
     json accounts = load();
     if (AccountStore::find(accounts, domain, user))
         return {200, json({{"result", 0}}).dump()};
@@ -214,9 +245,8 @@ SchoolServer::Reply AccountSite::parentsPhone(const SchoolServer::Request& reque
     const json* account = AccountStore::find(accounts, parameter(request, 0), parameter(request, 1));
     if (!account)
         return status(false, "该用户不存在", 2);
-    const json reply = fromSingleQuoted(account->value("reply", ""));
-    const std::string phone = reply.is_object() ? reply.value("parentsTelephone", "") : "";
-    if (phone.empty() || phone == "0")
+    const std::string phone = boundPhone(*account);
+    if (phone.empty())
         return status(false, "该账号未绑定家长手机", 3);
     json answer = {{"status", "success"}, {"parentsPhone", phone}};
     return {200, answer.dump()};
@@ -224,24 +254,32 @@ SchoolServer::Reply AccountSite::parentsPhone(const SchoolServer::Request& reque
 
 SchoolServer::Reply AccountSite::smsCode(const SchoolServer::Request& request)
 {
-    const std::string number = parameter(request, 0);
+    const std::string number = parameter(request, 0), domain = parameter(request, 1), user = parameter(request, 2);
     if (!isMobileNumber(number))
         return status(false, "手机号不正确", 3);
-    if (const std::chrono::seconds wait = texts_.take(request.remoteAddress); wait.count() > 0) {
+    json accounts = load();
+    // A request that names only the number (the protocol's own) asks for the account the number is bound to.
+    const json* account = domain.empty() && user.empty() ? accountBoundTo(accounts, number)
+                                                         : AccountStore::find(accounts, domain, user);
+    if (!account)
+        return status(false, "该用户不存在", 2);
+    const auto purpose = boundPhone(*account) == number ? SmsBrake::Purpose::Reset : SmsBrake::Purpose::Binding;
+    if (const std::chrono::seconds wait = texts_.take(number, accountKey(*account), purpose); wait.count() > 0) {
         log_("sendSmsVerifyCode: texts braked");
         return waitStatus("获取验证码过于频繁，请", wait, "秒后再试", 1);
     }
     const std::string code = sms_ ? SmsCodes::randomCode() : std::string(kDemoCode);
-    if (code.empty() || !codes_.issue(number, code))
-        return status(false, "验证码已发送，请稍后再试", 1);
+    const std::string token = code.empty() ? std::string() : codes_.issue(number, code);
+    if (token.empty())
+        return status(false, "验证码发送失败，请稍后再试", 1);
     if (!sms_)
-        return {200, json({{"status", "success"}, {"code", code}}).dump()};
+        return {200, json({{"status", "success"}, {"code", code}, {"token", token}}).dump()};
     if (!sms_->send(number, code)) {
-        codes_.forget(number);
+        codes_.forget(number, token);
         log_("sendSmsVerifyCode: the SMS sender failed");
         return status(false, "短信发送失败，请稍后再试", 1);
     }
-    return {200, json({{"status", "success"}}).dump()};
+    return {200, json({{"status", "success"}, {"token", token}}).dump()};
 }
 
 SchoolServer::Reply AccountSite::resetPassword(const SchoolServer::Request& request)
@@ -249,13 +287,12 @@ SchoolServer::Reply AccountSite::resetPassword(const SchoolServer::Request& requ
     json accounts = load();
     json* account = AccountStore::find(accounts, parameter(request, 0), parameter(request, 1));
     const std::string password = parameter(request, 2);
-    const json reply = account ? fromSingleQuoted(account->value("reply", "")) : json();
-    const std::string phone = reply.is_object() ? reply.value("parentsTelephone", "") : "";
-    const SmsCodes::Verdict verdict = !account || password.empty() || phone.empty() || phone == "0"
+    const std::string phone = account ? boundPhone(*account) : std::string();
+    const SmsCodes::Verdict verdict = password.empty() || phone.empty()
                                           ? SmsCodes::Verdict::NoCode
-                                          : proves(phone, parameter(request, 3));
+                                          : proves(phone, parameter(request, 3), parameter(request, 4));
     if (verdict == SmsCodes::Verdict::Void) {
-        const std::chrono::seconds wait = codes_.resendWait(phone);
+        const std::chrono::seconds wait = texts_.wait(phone, accountKey(*account), SmsBrake::Purpose::Reset);
         return wait.count() > 0 ? waitStatus("验证码错误次数过多，已失效，请", wait, "秒后重新获取", kDeadCode)
                                 : status(false, "验证码错误次数过多，已失效，请重新获取", kDeadCode);
     }
@@ -272,8 +309,8 @@ SchoolServer::Reply AccountSite::modifyPassword(const SchoolServer::Request& req
     json accounts = load();
     json* account = AccountStore::find(accounts, parameter(request, 0), parameter(request, 1));
     const std::string password = parameter(request, 4);
-    const json unknown = {{"domainId", parameter(request, 0)}, {"userName", parameter(request, 1)}};
-    if (auto refusal = passwordRefusal(account ? *account : unknown, parameter(request, 2), "旧密码不正确", 1))
+    const json named = {{"domainId", parameter(request, 0)}, {"userName", parameter(request, 1)}};
+    if (auto refusal = passwordRefusal(account, named, parameter(request, 2), "旧密码不正确", 1))
         return *refusal;
     brake_->succeeded(accountKey(*account));
     if (password.empty())
@@ -294,9 +331,9 @@ SchoolServer::Reply AccountSite::bindParentsPhone(const SchoolServer::Request& r
             continue;
         // A wrong password and a wrong code are answered alike: the binding tells no password apart.
         const char* const refused = "密码或验证码不正确";
-        if (auto refusal = passwordRefusal(account, parameter(request, 3), refused, 1))
+        if (auto refusal = passwordRefusal(&account, account, parameter(request, 3), refused, 1))
             return *refusal;
-        if (proves(phone, parameter(request, 2)) != SmsCodes::Verdict::Accepted)
+        if (proves(phone, parameter(request, 2), parameter(request, 4)) != SmsCodes::Verdict::Accepted)
             return status(false, refused, 1);
         brake_->succeeded(accountKey(account));
         reply["parentsTelephone"] = phone;

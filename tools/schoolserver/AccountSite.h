@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schoolserver/AccountStore.h"
+#include "schoolserver/Budget.h"
 #include "schoolserver/ImRegistrar.h"
 #include "schoolserver/PasswordBrake.h"
 #include "schoolserver/SchoolServer.h"
@@ -26,25 +27,30 @@ namespace schoolserver {
 ///   getFeedbackOfPatriarch  a feedback, kept under received/feedback (result 1)
 ///   quickRegister           a new account in the domain (result 1 and its "studentId"; 0 when the name is taken);
 ///                           with an IM registrar, also the pupil's IM account "<domainId>_<studentId>" with a
-///                           fresh password kept as the account's "imPassword" (result -1 when it cannot be made)
+///                           fresh password kept as the account's "imPassword" (result -1 when it cannot be made).
+///                           Braked like the texts: `kRegistrationBurst` per client address at once, then one
+///                           every `kRegistrationGap`, and all clients together within their own budget (result -1
+///                           with "retryAfter")
 ///   getParentsPhoneByAlias  the parent phone of an account ("success"; "fail" with errorCode 2 for no such
 ///                           account, 3 for no phone bound)
-///   sendSmsVerifyCode       with an SMS sender (`SmsSender`, configured in the data folder): a random code sent
-///                           to the number by text message, never in the reply ({"status": "success"}); without
-///                           one no SMS leaves the machine and the reply carries the fixed demo code `kDemoCode`
-///                           for the device to compare, as the protocol does. Codes are kept by `SmsCodes` (ten
-///                           minutes, one use, five wrong tries, one new code a minute per number); the texts are
-///                           bounded per client address and overall by `SmsBrake` ("fail" with errorCode 1,
-///                           "retryAfter" and the seconds in the message).
-///   resetPassword           [domain, user, new password, code]: sets the password ("success") when the code typed
-///                           is the one sent to the account's bound parent phone, and ends the account's count of
-///                           failed passwords; "fail" otherwise: errorCode `kDeadCode` once the code took its
-///                           last wrong try (with "retryAfter", the seconds before a new code may be asked),
-///                           1 for any other refusal. Without a sender a request without the code is taken when
-///                           a code was sent to that phone within its lifetime (using it up).
-///   bindParentsPhone        [user id, number, code, password]: binds the number when the password is the
-///                           account's and the code is the one sent to that number (the same rule without a
-///                           sender); errorCode 2 no such account, 1 a wrong password or a wrong code alike
+///   sendSmsVerifyCode       [number, domain, user]: a code for the account's reset (to the parent phone bound to
+///                           it) or for binding the number to it (errorCode 2 for no such account; a request of
+///                           the number alone asks for the account it is bound to). With an SMS sender (`SmsSender`,
+///                           configured in the data folder) a random code is texted to the number, never put in the
+///                           reply; without one no SMS leaves the machine and the reply carries the fixed demo code
+///                           `kDemoCode` for the device to compare, as the protocol does. The reply's "token" binds
+///                           the code to this request (`SmsCodes`: ten minutes, one use, five wrong tries); the
+///                           texts are bounded per number, per account and overall by `SmsBrake` ("fail" with
+///                           errorCode 1, "retryAfter" and the seconds in the message).
+///   resetPassword           [domain, user, new password, code, token]: sets the password ("success") when the code
+///                           typed is the one sent to the account's bound parent phone for the request the token
+///                           names, and ends the account's count of failed passwords; "fail" otherwise: errorCode
+///                           `kDeadCode` once the code took its last wrong try (with "retryAfter" while no new code
+///                           may be asked), 1 for any other refusal. Without a sender a request without the code is
+///                           taken when a code was sent to that phone for that token within its lifetime.
+///   bindParentsPhone        [user id, number, code, password, token]: binds the number when the password is the
+///                           account's and the code is the one sent to that number for that token (the same rule
+///                           without a sender); errorCode 2 no such account, 1 a wrong password or a wrong code alike
 ///   modifyPassword          changes the password when the old one matches ("success" or "fail")
 /// Every password checked here goes through the brake the login uses (`PasswordBrake`): while it holds an
 /// account, its requests are answered "fail" with errorCode `kWait`, "retryAfter" and the seconds in the message.
@@ -56,6 +62,11 @@ public:
     /// The errorCode of a reset whose code is dead, and of a request the password brake holds.
     static constexpr int kDeadCode = 5;
     static constexpr int kWait = 6;
+    /// The registrations a client (an address) may make at once, then one every gap; and all clients together.
+    static constexpr int kRegistrationBurst = 10;
+    static constexpr std::chrono::seconds kRegistrationGap{6};
+    static constexpr int kOverallRegistrationBurst = 30;
+    static constexpr std::chrono::seconds kOverallRegistrationGap{2};
     using Log = std::function<void(const std::string& line)>;
     using Clock = SmsCodes::Clock;
 
@@ -81,10 +92,12 @@ private:
     /// The answer to a change: `success`, or 500 when the accounts could not be written.
     SchoolServer::Reply saved(const nlohmann::json& accounts, SchoolServer::Reply success) const;
     /// Whether `code` (typed by the pupil; empty when the device compared it) proves that `phone` got a code.
-    SmsCodes::Verdict proves(const std::string& phone, const std::string& code);
-    /// Checks `password` against `account` through the brake: the refusal to answer, or nothing when it matched.
-    std::optional<SchoolServer::Reply> passwordRefusal(const nlohmann::json& account, const std::string& password,
-                                                       const std::string& wrongMessage, int wrongCode);
+    SmsCodes::Verdict proves(const std::string& phone, const std::string& code, const std::string& token);
+    /// Checks `password` against `account` (null when the request `named` none) through the brake: the refusal
+    /// to answer, or nothing when it matched.
+    std::optional<SchoolServer::Reply> passwordRefusal(const nlohmann::json* account, const nlohmann::json& named,
+                                                       const std::string& password, const std::string& wrongMessage,
+                                                       int wrongCode);
     SchoolServer::Reply feedback(const SchoolServer::Request& request);
     SchoolServer::Reply quickRegister(const SchoolServer::Request& request);
     SchoolServer::Reply parentsPhone(const SchoolServer::Request& request);
@@ -98,6 +111,9 @@ private:
     Log log_;
     SmsCodes codes_;
     SmsBrake texts_;
+    Clock clock_ = std::chrono::steady_clock::now;
+    Budget registrationsByAddress_{kRegistrationBurst, kRegistrationGap, SmsBrake::kMaxKeys};
+    Budget registrations_{kOverallRegistrationBurst, kOverallRegistrationGap};
     std::shared_ptr<PasswordBrake> brake_;
     std::shared_ptr<const ImRegistrar> im_;
     std::shared_ptr<const SmsSender> sms_;

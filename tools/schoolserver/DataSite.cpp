@@ -2,6 +2,7 @@
 
 #include "schoolserver/AccountSite.h"
 #include "schoolserver/AccountStore.h"
+#include "schoolserver/DeviceTokens.h"
 #include "schoolserver/DubbingSite.h"
 #include "schoolserver/ExamsSite.h"
 #include "schoolserver/FriendsSite.h"
@@ -36,18 +37,17 @@ const char* const kAboutPage =
     "<h1>Parlora</h1><p>Parlora 陪小学生练习英语口语：跟读课文并得到发音评分，完成作业，听力、听写、单词、考试和配音。</p>"
     "<p>本页由学校服务器提供。</p></body></html>";
 
-// The login reply with the account's own IM password added ("imPassword"), when the account has one made
-// of letters and digits only (it goes into a single-quoted reply as it is).
-std::string withImPassword(std::string reply, const nlohmann::json& account)
+// `reply` (a single-quoted JSON object) with `name` set to `value`, when the value is made of letters and digits
+// only (it goes into the reply as it is): the account's own IM password, the device's login token.
+std::string withPlainField(std::string reply, const std::string& name, const std::string& value)
 {
-    const std::string password = account.value("imPassword", "");
-    const bool plain = !password.empty() && std::all_of(password.begin(), password.end(), [](unsigned char c) {
+    const bool plain = !value.empty() && std::all_of(value.begin(), value.end(), [](unsigned char c) {
         return std::isalnum(c) != 0;
     });
     const auto end = reply.find_last_of('}');
     if (!plain || end == std::string::npos) return reply;
     const bool empty = reply.find_first_not_of(" \t\n", reply.find('{') + 1) == end;
-    reply.insert(end, std::string(empty ? "" : ",") + "'imPassword':'" + password + "'");
+    reply.insert(end, std::string(empty ? "" : ",") + "'" + name + "':'" + value + "'");
     return reply;
 }
 
@@ -122,6 +122,7 @@ void DataSite::install(SchoolServer& server)
     std::error_code ec;
     // The folder holds the pupils' accounts: the server's user only.
     fs::permissions(folder_, fs::perms::owner_all, ec);
+    tokens_ = std::make_unique<DeviceTokens>(folder_);
     if (!AccountStore(folder_).migrate())
         log_("the accounts could not be rewritten with hashed passwords");
     const fs::path spool = folder_ / "received" / ".incoming";
@@ -208,17 +209,24 @@ SchoolServer::Reply DataSite::answerLogin(const SchoolServer::Request& request) 
     std::optional<nlohmann::json> accounts = AccountStore(folder_).load();
     if (!accounts)
         return logged(kLoginAction, {500, "no accounts"});
-    const std::string name = PasswordBrake::key(parameter(request, 0), parameter(request, 1));
-    if (const std::chrono::seconds wait = brake_->wait(name); wait.count() > 0)
+    const std::string domain = parameter(request, 0), user = parameter(request, 1), token = parameter(request, 3);
+    const nlohmann::json* account = AccountStore::find(*accounts, domain, user);
+    const std::string accountKey = PasswordBrake::key(domain, user);
+    // A device the pupil signed in on before brings its token: its own count, untouched by guesses from elsewhere.
+    const std::string device = account ? tokens_->device(accountKey, token) : std::string();
+    const std::string key = device.empty() ? accountKey : PasswordBrake::deviceKey(accountKey, device);
+    if (const std::chrono::seconds wait = brake_->admit(key, account != nullptr); wait.count() > 0)
         return logged(std::string(kLoginAction) + " refused unchecked after repeated failures",
                       {200, "{'result':" + std::to_string(kWaitResult) + ",'retryAfter':" +
                                 std::to_string(wait.count()) + "}"});
-    const nlohmann::json* account = AccountStore::find(*accounts, parameter(request, 0), parameter(request, 1));
     if (account && AccountStore::matches(*account, parameter(request, 2))) {
-        brake_->succeeded(name);
-        return logged(kLoginAction, {200, withImPassword(replaced(account->value("reply", ""), "${base}", base), *account)});
+        brake_->succeeded(key);
+        std::string reply = replaced(account->value("reply", ""), "${base}", base);
+        reply = withPlainField(reply, "imPassword", account->value("imPassword", ""));
+        reply = withPlainField(reply, "deviceToken", device.empty() ? tokens_->issue(accountKey) : token);
+        return logged(kLoginAction, {200, reply});
     }
-    brake_->failed(name);
+    brake_->failed(key, account != nullptr);
     return logged(std::string(kLoginAction) + " refused", {200, accounts->value("refused", "")});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schoolserver/DeviceTokens.h"
 #include "schoolserver/FileCache.h"
 #include "schoolserver/ImRegistrar.h"
 #include "schoolserver/PasswordBrake.h"
@@ -23,7 +24,10 @@ namespace schoolserver {
 ///                               start), with their "reply" and "refused": the login action "parloraLogin",
 ///                               slowed after repeated failures (`PasswordBrake`, shared with the account
 ///                               actions that check a password): a braked login is answered with the result
-///                               `kWaitResult` and "retryAfter", the seconds to wait
+///                               `kWaitResult` and "retryAfter", the seconds to wait. A login's parameters
+///                               are [domain, user, password, device token]; a right one answers the account's
+///                               "reply" with a "deviceToken" (`DeviceTokens`, kept in device-tokens.json): the
+///                               device presents it with its next logins, which a count of their own brakes
 ///   server.json                 the server's own settings: {"smsSender": [command...]} (`SmsSender`)
 ///   files/PATH                  plain files by path (covers, banners, analysis archives)
 ///   received/                   uploads (below the device and zip name) and score reports
@@ -72,6 +76,7 @@ private:
     UploadQuota quota_;
     UploadReceiver receiver_;
     std::shared_ptr<PasswordBrake> brake_ = std::make_shared<PasswordBrake>();
+    std::unique_ptr<DeviceTokens> tokens_;
     PasswordBrake::Clock clock_;
     mutable FileCache files_;
     Log log_;

@@ -11,41 +11,19 @@ std::string PasswordBrake::key(const std::string& domainId, const std::string& u
     return domainId + "/" + userName;
 }
 
+std::string PasswordBrake::deviceKey(const std::string& accountKey, const std::string& device)
+{
+    return accountKey + "\n" + device;
+}
+
 void PasswordBrake::setClock(Clock clock)
 {
     std::lock_guard lock(mutex_);
     clock_ = std::move(clock);
 }
 
-std::chrono::seconds PasswordBrake::wait(const std::string& account)
+void PasswordBrake::count(Count& count, TimePoint now)
 {
-    std::lock_guard lock(mutex_);
-    const TimePoint now = clock_();
-    const auto found = counts_.find(account);
-    if (found == counts_.end() || now >= found->second.pausedUntil)
-        return std::chrono::seconds(0);
-    return std::chrono::ceil<std::chrono::seconds>(found->second.pausedUntil - now);
-}
-
-void PasswordBrake::makeRoom(TimePoint now)
-{
-    for (auto it = counts_.begin(); it != counts_.end();)
-        it = now - it->second.last > kMemory ? counts_.erase(it) : std::next(it);
-    if (counts_.size() >= kMaxAccounts)
-        counts_.erase(std::min_element(counts_.begin(), counts_.end(), [](const auto& a, const auto& b) {
-            return a.second.pausedUntil < b.second.pausedUntil;
-        }));
-}
-
-void PasswordBrake::failed(const std::string& account)
-{
-    std::lock_guard lock(mutex_);
-    const TimePoint now = clock_();
-    if (!counts_.count(account) && counts_.size() >= kMaxAccounts)
-        makeRoom(now);
-    Count& count = counts_[account];
-    if (count.failures > 0 && now - count.last > kMemory)
-        count = {};
     count.last = now;
     const int over = ++count.failures - kFreeFailures;
     if (over <= 0)
@@ -55,10 +33,29 @@ void PasswordBrake::failed(const std::string& account)
     count.pausedUntil = now + pause;
 }
 
-void PasswordBrake::succeeded(const std::string& account)
+std::chrono::seconds PasswordBrake::admit(const std::string& key, bool known)
 {
     std::lock_guard lock(mutex_);
-    counts_.erase(account);
+    const TimePoint now = clock_();
+    Count* found = table(known).find(key, now);
+    if (!found || now >= found->pausedUntil)
+        return std::chrono::seconds(0);
+    count(*found, now);
+    return BrakeTable<Count>::roundedUp(found->pausedUntil - now);
+}
+
+void PasswordBrake::failed(const std::string& key, bool known)
+{
+    std::lock_guard lock(mutex_);
+    const TimePoint now = clock_();
+    count(table(known).at(key, now), now);
+}
+
+void PasswordBrake::succeeded(const std::string& key)
+{
+    std::lock_guard lock(mutex_);
+    accounts_.erase(key);
+    strangers_.erase(key);
 }
 
 }  // namespace schoolserver

@@ -4,13 +4,20 @@
 
 namespace schoolserver {
 
-// Each budget is kept as the moment its texts are all paid back: every text moves it one gap later (from now
-// at the earliest), and a text may go while it lies less than a burst's worth of gaps ahead.
-std::chrono::steady_clock::duration SmsBrake::waitOn(TimePoint paidBack, int burst, std::chrono::seconds gap,
-                                                     TimePoint now)
+namespace {
+
+const char* overallKey(SmsBrake::Purpose purpose)
 {
-    return std::max(paidBack - (burst - 1) * gap - now, std::chrono::steady_clock::duration::zero());
+    return purpose == SmsBrake::Purpose::Reset ? "resets" : "bindings";
 }
+
+// A number's budget for one purpose: a binding's text never holds back the reset that follows it.
+std::string numberKey(const std::string& number, SmsBrake::Purpose purpose)
+{
+    return std::string(overallKey(purpose)) + "/" + number;
+}
+
+}  // namespace
 
 void SmsBrake::setClock(Clock clock)
 {
@@ -18,25 +25,31 @@ void SmsBrake::setClock(Clock clock)
     clock_ = std::move(clock);
 }
 
-std::chrono::seconds SmsBrake::take(const std::string& client)
+std::chrono::steady_clock::duration SmsBrake::waitAt(const std::string& number, const std::string& account,
+                                                     Purpose purpose, std::chrono::steady_clock::time_point now)
+{
+    auto wait = std::max(numbers_.wait(numberKey(number, purpose), now), overall_.wait(overallKey(purpose), now));
+    if (purpose == Purpose::Binding)
+        wait = std::max(wait, accounts_.wait(account, now));
+    return wait;
+}
+
+std::chrono::seconds SmsBrake::wait(const std::string& number, const std::string& account, Purpose purpose)
 {
     std::lock_guard lock(mutex_);
-    const TimePoint now = clock_();
-    const auto found = clients_.find(client);
-    const TimePoint clientPaidBack = found == clients_.end() ? now : found->second;
-    const auto wait = std::max(waitOn(clientPaidBack, kClientBurst, kClientGap, now),
-                               waitOn(overall_, kOverallBurst, kOverallGap, now));
-    if (wait > std::chrono::steady_clock::duration::zero())
-        return std::chrono::ceil<std::chrono::seconds>(wait);
-    if (found == clients_.end() && clients_.size() >= kMaxClients) {
-        for (auto it = clients_.begin(); it != clients_.end();)
-            it = it->second <= now ? clients_.erase(it) : std::next(it);
-        if (clients_.size() >= kMaxClients)
-            clients_.erase(std::min_element(clients_.begin(), clients_.end(),
-                                            [](const auto& a, const auto& b) { return a.second < b.second; }));
-    }
-    clients_[client] = std::max(clientPaidBack, now) + kClientGap;
-    overall_ = std::max(overall_, now) + kOverallGap;
+    return BrakeTable<int>::roundedUp(waitAt(number, account, purpose, clock_()));
+}
+
+std::chrono::seconds SmsBrake::take(const std::string& number, const std::string& account, Purpose purpose)
+{
+    std::lock_guard lock(mutex_);
+    const auto now = clock_();
+    if (const auto wait = waitAt(number, account, purpose, now); wait > wait.zero())
+        return BrakeTable<int>::roundedUp(wait);
+    numbers_.spend(numberKey(number, purpose), now);
+    overall_.spend(overallKey(purpose), now);
+    if (purpose == Purpose::Binding)
+        accounts_.spend(account, now);
     return std::chrono::seconds(0);
 }
 

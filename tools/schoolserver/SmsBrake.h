@@ -1,45 +1,55 @@
 #pragma once
 
+#include "schoolserver/Budget.h"
+
 #include <chrono>
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <string>
 
 namespace schoolserver {
 
-/// Bounds the text messages the server sends, which cost the school: a client (an address) gets at most
-/// `kClientBurst` texts at once and then one every `kClientGap`; all clients together at most `kOverallBurst`
-/// at once and then one every `kOverallGap`. A flood of requests is thus refused after a few texts, and once
-/// it ends the texts come again within a gap (not after the codes' lifetime). At most `kMaxClients` clients
-/// are remembered; a client whose texts are all paid back is forgotten first.
+/// Bounds the text messages the server sends, which cost the school. Every text goes to a number and is asked
+/// for an account: a reset texts only the parent phone bound to the account, a binding any number for an account
+/// that exists. Budgets (`Budget`): a number gets `kNumberBurst` text for resets and then one every `kNumberGap`
+/// (so a code's tries are as few as ever), and as many for bindings; an account asking for bindings
+/// `kAccountBurst` and then one every `kAccountGap`; and, for the cost, all resets together and all bindings
+/// together each `kOverallBurst` at once and then one every `kOverallGap`. The two overall budgets are apart, so
+/// a flood of made-up numbers never uses up the parents' texts, and a refused request takes nothing from any
+/// budget, so one requester's flood never uses up another's. Nothing counts by address: the server's clients share
+/// one (a school's router).
 class SmsBrake {
 public:
-    static constexpr int kClientBurst = 5;
-    static constexpr std::chrono::seconds kClientGap{12};
+    static constexpr int kNumberBurst = 1;
+    static constexpr std::chrono::seconds kNumberGap{60};
+    static constexpr int kAccountBurst = 3;
+    static constexpr std::chrono::seconds kAccountGap{60};
     static constexpr int kOverallBurst = 30;
     static constexpr std::chrono::seconds kOverallGap{2};
-    static constexpr std::size_t kMaxClients = 10000;
+    static constexpr std::size_t kMaxKeys = 10000;
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    enum class Purpose { Reset, Binding };
 
     explicit SmsBrake(Clock clock = std::chrono::steady_clock::now) : clock_(std::move(clock)) {}
 
     void setClock(Clock clock);
-    /// Takes one text for `client` when it may have one now (zero); otherwise takes nothing and answers how
-    /// long the client must wait, in whole seconds rounded up.
-    std::chrono::seconds take(const std::string& client);
+    /// Takes one text to `number` asked for `account` when it may go now (zero); otherwise takes nothing and
+    /// answers how long to wait, in whole seconds rounded up.
+    std::chrono::seconds take(const std::string& number, const std::string& account, Purpose purpose);
+    /// The wait `take` would answer now, taking nothing.
+    std::chrono::seconds wait(const std::string& number, const std::string& account, Purpose purpose);
 
 private:
-    using TimePoint = std::chrono::steady_clock::time_point;
-    /// The wait before a text on the budget whose texts are paid back at `paidBack`.
-    static std::chrono::steady_clock::duration waitOn(TimePoint paidBack, int burst, std::chrono::seconds gap,
-                                                      TimePoint now);
+    std::chrono::steady_clock::duration waitAt(const std::string& number, const std::string& account,
+                                               Purpose purpose, std::chrono::steady_clock::time_point now);
 
     Clock clock_;
     std::mutex mutex_;
-    TimePoint overall_{};
-    std::map<std::string, TimePoint> clients_;
+    Budget numbers_{kNumberBurst, kNumberGap, kMaxKeys};
+    Budget accounts_{kAccountBurst, kAccountGap, kMaxKeys};
+    Budget overall_{kOverallBurst, kOverallGap};
 };
 
 }  // namespace schoolserver

@@ -1,5 +1,7 @@
 #include "schoolserver/SmsCodes.h"
 
+#include "schoolserver/SecretToken.h"
+
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
@@ -16,76 +18,95 @@ void SmsCodes::setClock(Clock clock)
 
 void SmsCodes::dropExpired(std::chrono::steady_clock::time_point now)
 {
-    for (auto it = sent_.begin(); it != sent_.end();)
-        it = now - it->second.at > kLifetime ? sent_.erase(it) : std::next(it);
+    for (auto it = sent_.begin(); it != sent_.end();) {
+        std::vector<Sent>& codes = it->second;
+        codes.erase(std::remove_if(codes.begin(), codes.end(), [&](const Sent& s) { return now - s.at > kLifetime; }),
+                    codes.end());
+        it = codes.empty() ? sent_.erase(it) : std::next(it);
+    }
 }
 
 void SmsCodes::dropOldest()
 {
-    sent_.erase(std::min_element(sent_.begin(), sent_.end(),
-                                 [](const auto& a, const auto& b) { return a.second.at < b.second.at; }));
+    // Each number's codes are in the order they were sent: its first is its oldest.
+    sent_.erase(std::min_element(sent_.begin(), sent_.end(), [](const auto& a, const auto& b) {
+        return a.second.front().at < b.second.front().at;
+    }));
 }
 
-bool SmsCodes::issue(const std::string& number, const std::string& code)
+SmsCodes::Sent* SmsCodes::find(const std::string& number, const std::string& token)
 {
+    const auto found = sent_.find(number);
+    if (found == sent_.end() || token.empty())
+        return nullptr;
+    const std::string digest = SecretToken::digest(token);
+    Sent* matched = nullptr;
+    for (Sent& sent : found->second)
+        if (SecretToken::sameDigest(sent.tokenDigest, digest))
+            matched = &sent;
+    return matched;
+}
+
+void SmsCodes::erase(const std::string& number, const Sent* sent)
+{
+    std::vector<Sent>& codes = sent_[number];
+    codes.erase(codes.begin() + (sent - codes.data()));
+    if (codes.empty())
+        sent_.erase(number);
+}
+
+std::string SmsCodes::issue(const std::string& number, const std::string& code)
+{
+    const std::string token = SecretToken::random();
+    if (token.empty())
+        return {};
     std::lock_guard lock(mutex_);
     const auto now = clock_();
     dropExpired(now);
-    const auto earlier = sent_.find(number);
-    if (earlier != sent_.end() && now - earlier->second.at < kResendGap)
-        return false;
-    if (earlier == sent_.end() && sent_.size() >= kMaxNumbers)
+    if (!sent_.count(number) && sent_.size() >= kMaxNumbers)
         dropOldest();
-    sent_[number] = {code, now, 0};
-    return true;
+    std::vector<Sent>& codes = sent_[number];
+    if (codes.size() >= kPerNumber)
+        codes.erase(codes.begin());
+    codes.push_back({code, SecretToken::digest(token), now, 0});
+    return token;
 }
 
-std::chrono::seconds SmsCodes::resendWait(const std::string& number)
+void SmsCodes::forget(const std::string& number, const std::string& token)
 {
     std::lock_guard lock(mutex_);
-    const auto now = clock_();
-    dropExpired(now);
-    const auto sent = sent_.find(number);
-    if (sent == sent_.end())
-        return std::chrono::seconds(0);
-    return std::chrono::ceil<std::chrono::seconds>(std::max(sent->second.at + kResendGap - now,
-                                                            std::chrono::steady_clock::duration::zero()));
+    if (const Sent* sent = find(number, token))
+        erase(number, sent);
 }
 
-void SmsCodes::forget(const std::string& number)
-{
-    std::lock_guard lock(mutex_);
-    sent_.erase(number);
-}
-
-SmsCodes::Verdict SmsCodes::check(const std::string& number, const std::string& code)
+SmsCodes::Verdict SmsCodes::check(const std::string& number, const std::string& code, const std::string& token)
 {
     std::lock_guard lock(mutex_);
     dropExpired(clock_());
-    const auto sent = sent_.find(number);
-    if (sent == sent_.end())
+    Sent* sent = find(number, token);
+    if (!sent)
         return Verdict::NoCode;
-    const std::string& expected = sent->second.code;
+    const std::string& expected = sent->code;
     if (expected.empty())
         return Verdict::Void;
     if (code.size() == expected.size() && CRYPTO_memcmp(code.data(), expected.data(), code.size()) == 0) {
-        sent_.erase(sent);
+        erase(number, sent);
         return Verdict::Accepted;
     }
-    if (++sent->second.wrong < kTries)
+    if (++sent->wrong < kTries)
         return Verdict::Wrong;
-    sent->second.code.clear();  // kept void, so no new code comes before the resend gap
+    sent->code.clear();  // kept void, so its request is told so until the code's lifetime ends
     return Verdict::Void;
 }
 
-bool SmsCodes::takeRecent(const std::string& number)
+bool SmsCodes::takeRecent(const std::string& number, const std::string& token)
 {
     std::lock_guard lock(mutex_);
     dropExpired(clock_());
-    const auto sent = sent_.find(number);
-    if (sent == sent_.end() || sent->second.code.empty())
+    const Sent* sent = find(number, token);
+    if (!sent || sent->code.empty())
         return false;
-    sent_.erase(sent);
+    erase(number, sent);
     return true;
 }
 

@@ -133,15 +133,21 @@ public:
     void getQuickRegister(const QuickLoginParam& param, const std::optional<RequestSchool>& school = std::nullopt);
     void getParentsPhoneByAlias(const std::shared_ptr<Student>& student,
                                 const std::optional<RequestSchool>& school = std::nullopt);
-    void sendSmsVerifyCode(const std::string& phoneNumber, const std::optional<RequestSchool>& school = std::nullopt);
-    // The code the pupil typed goes as an added parameter: a server that sends the code by SMS itself checks it.
+    // The account the code is for (its reset, or binding the number to it) goes as added parameters; the reply's
+    // "token" binds the code to this request, and the reset or binding that uses the code carries it.
+    void sendSmsVerifyCode(const std::string& phoneNumber, const std::string& domainId, const std::string& userName,
+                           const std::optional<RequestSchool>& school = std::nullopt);
+    // The code the pupil typed and its request's token go as added parameters: a server that sends the code by SMS
+    // itself checks them.
     void resetPassword(const std::string& domain, const std::string& userName, const std::string& newPassword,
-                       const std::string& code, const std::optional<RequestSchool>& school = std::nullopt);
+                       const std::string& code, const std::string& codeToken,
+                       const std::optional<RequestSchool>& school = std::nullopt);
     void modifyPassword(const std::string& domain, const std::string& userName, const std::string& password,
                         const std::string& userId, const std::string& newPassword);
-    // The typed code and the account's password go as added parameters: the server checks both.
+    // The typed code, the account's password and the code's request token go as added parameters: the server
+    // checks them.
     void bindParentsPhone(const std::string& userId, const std::string& phoneNumber, const std::string& code,
-                          const std::string& password);
+                          const std::string& password, const std::string& codeToken);
     // Homework, scores and tests.
     void getHomework();
     void getOtherHomework(std::int64_t page);

@@ -2,11 +2,14 @@
 // the servers expect.
 #include "core/request/RequestManager.h"
 
+#include "core/LoginTokens.h"
+
 #include "core/AppInfo.h"
 #include "core/Book.h"
 #include "core/BookListCategoryParameter.h"
 #include "core/BookListParameter.h"
 #include "core/Lesson.h"
+#include "core/LoginTokens.h"
 #include "core/MoreApplicationInfo.h"
 #include "core/QuickLoginParam.h"
 #include "core/Result.h"
@@ -186,7 +189,11 @@ void RequestManager::getLogin(const std::shared_ptr<Student>& student, const std
 {
     const Student empty;
     const Student& s = student ? *student : empty;
-    sendRequest(kRequestTypeLogin, P().text(s.domainId).text(s.userName).text(s.passWord).list(), student, school);
+    auto paras = P().text(s.domainId).text(s.userName).text(s.passWord).list();
+    // The device's token of the account, when an earlier login here handed one out.
+    if (std::string token = LoginTokens::tokenFor(s.domainId, s.userName); !token.empty())
+        paras.push_back(std::move(token));
+    sendRequest(kRequestTypeLogin, paras, student, school);
 }
 
 void RequestManager::submitFeedback(const std::string& feedback, const std::string& phoneNumber, const std::string& phoneType)
@@ -217,15 +224,18 @@ void RequestManager::getParentsPhoneByAlias(const std::shared_ptr<Student>& stud
                     {}, school);
 }
 
-void RequestManager::sendSmsVerifyCode(const std::string& phoneNumber, const std::optional<RequestSchool>& school)
+void RequestManager::sendSmsVerifyCode(const std::string& phoneNumber, const std::string& domainId,
+                                       const std::string& userName, const std::optional<RequestSchool>& school)
 {
-    sendRequest(kRequestTypeSendSmsVerifyCode, P().text(phoneNumber).list(), {}, school);
+    sendRequest(kRequestTypeSendSmsVerifyCode, P().text(phoneNumber).text(domainId).text(userName).list(), {}, school);
 }
 
 void RequestManager::resetPassword(const std::string& domain, const std::string& userName, const std::string& newPassword,
-                                   const std::string& code, const std::optional<RequestSchool>& school)
+                                   const std::string& code, const std::string& codeToken,
+                                   const std::optional<RequestSchool>& school)
 {
-    sendRequest(kRequestTypeResetPassword, P().text(domain).text(userName).text(newPassword).text(code).list(), {}, school);
+    sendRequest(kRequestTypeResetPassword,
+                P().text(domain).text(userName).text(newPassword).text(code).text(codeToken).list(), {}, school);
 }
 
 void RequestManager::modifyPassword(const std::string& domain, const std::string& userName, const std::string& password,
@@ -236,9 +246,10 @@ void RequestManager::modifyPassword(const std::string& domain, const std::string
 }
 
 void RequestManager::bindParentsPhone(const std::string& userId, const std::string& phoneNumber, const std::string& code,
-                                      const std::string& password)
+                                      const std::string& password, const std::string& codeToken)
 {
-    sendRequest(kRequestTypeBindParentsPhone, P().text(userId).text(phoneNumber).text(code).text(password).list());
+    sendRequest(kRequestTypeBindParentsPhone,
+                P().text(userId).text(phoneNumber).text(code).text(password).text(codeToken).list());
 }
 
 // Homework, scores and tests ----------------------------------------------------------------

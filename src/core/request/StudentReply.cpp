@@ -78,6 +78,7 @@ void StudentReply::applyLogin(Student& s, const nlohmann::json& reply)
     s.schoolType = ReplyValue::text(reply, "schoolType");
     s.classId = ReplyValue::text(reply, "cls");
     s.imPassword = ReplyValue::text(reply, "imPassword");
+    s.deviceToken = ReplyValue::text(reply, "deviceToken");
 }
 
 std::shared_ptr<Student> StudentReply::bindRecord(const nlohmann::json& reply, bool rebind)

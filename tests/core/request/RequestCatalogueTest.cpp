@@ -96,10 +96,10 @@ std::vector<Case> catalogue()
         {"submitFeedback", [](RequestManager& m) { m.submitFeedback("good", "139", ""); }, "getFeedbackOfPatriarch", {"dom7", "pupil", "secret", "good", "139", ""}},
         {"getQuickRegister", [](RequestManager& m) { m.getQuickRegister({"qd", "qu", "qp", "qn"}); }, "quickRegister", {"qd", "qu", "qp", "qn"}},
         {"getParentsPhoneByAlias", [=](RequestManager& m) { m.getParentsPhoneByAlias(student); }, "getParentsPhoneByAlias", {"sd", "stu"}},
-        {"sendSmsVerifyCode", [](RequestManager& m) { m.sendSmsVerifyCode("137"); }, "sendSmsVerifyCode", {"137"}},
-        {"resetPassword", [](RequestManager& m) { m.resetPassword("d", "u", "n", "123456"); }, "resetPassword", {"d", "u", "n", "123456"}},
+        {"sendSmsVerifyCode", [](RequestManager& m) { m.sendSmsVerifyCode("137", "d", "u"); }, "sendSmsVerifyCode", {"137", "d", "u"}},
+        {"resetPassword", [](RequestManager& m) { m.resetPassword("d", "u", "n", "123456", "t"); }, "resetPassword", {"d", "u", "n", "123456", "t"}},
         {"modifyPassword", [](RequestManager& m) { m.modifyPassword("d", "u", "o", "9", "n"); }, "modifyPassword", {"d", "u", "o", "9", "n"}},
-        {"bindParentsPhone", [](RequestManager& m) { m.bindParentsPhone("9", "136", "123456", "pw"); }, "bindParentsPhone", {"9", "136", "123456", "pw"}},
+        {"bindParentsPhone", [](RequestManager& m) { m.bindParentsPhone("9", "136", "123456", "pw", "t"); }, "bindParentsPhone", {"9", "136", "123456", "pw", "t"}},
         {"getHomework", [](RequestManager& m) { m.getHomework(); }, "getHomeWorks4Pay", {"dom7", "pupil", "secret", "5"}},
         {"getOtherHomework", [](RequestManager& m) { m.getOtherHomework(2); }, "getOtherHomeWorks", {"dom7", "pupil", "secret", "2"}},
         {"getCardExam", [=](RequestManager& m) { m.getCardExam(homework); }, "getCardExam", {"dom7", "42", "1", "ex5"}},
@@ -250,7 +250,7 @@ TEST_F(RequestCatalogueTest, EmptyTextsAreSentAsEmptyValuesAndTheListGoesOn)
         {"quick registration", [](RequestManager& m) { m.getQuickRegister({"qd", "", "qp", ""}); }, "quickRegister", {"qd", "", "qp", ""}},
         {"parents' phone of a pupil without a name", [=](RequestManager& m) { m.getParentsPhoneByAlias(student); }, "getParentsPhoneByAlias", {"sd", ""}},
         {"password change", [](RequestManager& m) { m.modifyPassword("d", "", "o", "", "n"); }, "modifyPassword", {"d", "", "o", "", "n"}},
-        {"parents' phone binding", [](RequestManager& m) { m.bindParentsPhone("", "136", "", ""); }, "bindParentsPhone", {"", "136", "", ""}},
+        {"parents' phone binding", [](RequestManager& m) { m.bindParentsPhone("", "136", "", "", ""); }, "bindParentsPhone", {"", "136", "", "", ""}},
         {"feedback", [](RequestManager& m) { m.submitFeedback("", "139", "x"); }, "getFeedbackOfPatriarch", {"dom7", "pupil", "secret", "", "139", "x"}},
         {"notebook page", [](RequestManager& m) { m.getNotepadWordMess(""); }, "getNotepadWordMess", {"42", ""}},
         {"review without words", [](RequestManager& m) { m.getReviewWordResult("", "0"); }, "getReviewWordResult", {"", "0"}},
@@ -347,8 +347,8 @@ TEST_F(RequestCatalogueTest, AccountRequestsNamingASchoolGoThereForThatRequestOn
         {"getLogin", [&](RequestManager& m) { m.getLogin(student, school); }, "parloraLogin", {"schoolB", "stu", "pw"}},
         {"getParentsPhoneByAlias", [&](RequestManager& m) { m.getParentsPhoneByAlias(student, school); }, "getParentsPhoneByAlias", {"schoolB", "stu"}},
         {"getQuickRegister", [&](RequestManager& m) { m.getQuickRegister({"qd", "qu", "qp", "qn"}, school); }, "quickRegister", {"qd", "qu", "qp", "qn"}},
-        {"sendSmsVerifyCode", [&](RequestManager& m) { m.sendSmsVerifyCode("137", school); }, "sendSmsVerifyCode", {"137"}},
-        {"resetPassword", [&](RequestManager& m) { m.resetPassword("d", "u", "n", "1", school); }, "resetPassword", {"d", "u", "n", "1"}},
+        {"sendSmsVerifyCode", [&](RequestManager& m) { m.sendSmsVerifyCode("137", "d", "u", school); }, "sendSmsVerifyCode", {"137", "d", "u"}},
+        {"resetPassword", [&](RequestManager& m) { m.resetPassword("d", "u", "n", "1", "t", school); }, "resetPassword", {"d", "u", "n", "1", "t"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sender);
@@ -377,8 +377,8 @@ TEST_F(RequestCatalogueTest, AccountRequestsNamingASchoolGoThereForThatRequestOn
 TEST_F(RequestCatalogueTest, ASchoolWithoutDomainCodeSendsTheDefaultSaltNotTheAccountsDomain)
 {
     const nlohmann::json envelope =
-        sendAndCheck({"sendSmsVerifyCode", [&](RequestManager& m) { m.sendSmsVerifyCode("137", RequestSchool{server.baseUrl(), ""}); },
-                      "sendSmsVerifyCode", {"137"}})
+        sendAndCheck({"sendSmsVerifyCode", [&](RequestManager& m) { m.sendSmsVerifyCode("137", "d", "u", RequestSchool{server.baseUrl(), ""}); },
+                      "sendSmsVerifyCode", {"137", "d", "u"}})
             .envelope;
     EXPECT_EQ(envelope.value("salt1", ""), "d3f1");
 }

@@ -182,13 +182,14 @@ TEST(FlowParserTest, AHoldNamesAScreenshotInsideTheScreenshotFolder)
     }
 }
 
-TEST(FlowParserTest, AWaitForWaitsForATextShownOrShownTwiceEnabledOrDisabledOrForTheScreenStill)
+TEST(FlowParserTest, AWaitForWaitsForATextShownOrShownTwiceEnabledOrDisabledOrForTheScreenStillOrAFile)
 {
     const auto flow = FlowParser::parse("- waitFor: {visible: Home}\n"
                                         "- waitFor: {enabled: \"A. apple\", timeout: 2.5}\n"
                                         "- waitFor: {disabled: \"downloadBtn Unit 1\", timeout: 60}\n"
                                         "- waitFor: {still: true}\n"
-                                        "- waitFor: {visible: \"删除\", index: 1, timeout: 20}\n");
+                                        "- waitFor: {visible: \"删除\", index: 1, timeout: 20}\n"
+                                        "- waitFor: {file: \"$PARLORA_DATA/ready\", timeout: 30}\n");
     ASSERT_TRUE(flow.error.empty()) << flow.error;
     struct Expected {
         FlowStep::Kind kind;
@@ -202,6 +203,7 @@ TEST(FlowParserTest, AWaitForWaitsForATextShownOrShownTwiceEnabledOrDisabledOrFo
         {FlowStep::Kind::WaitForDisabled, "downloadBtn Unit 1", 60, "waitFor \"downloadBtn Unit 1\" disabled within 60 s"},
         {FlowStep::Kind::WaitForStill, "", 10, "waitFor the screen still within 10 s"},
         {FlowStep::Kind::WaitFor, "删除", 20, "waitFor \"删除\" index 1 within 20 s"},
+        {FlowStep::Kind::WaitForFile, "$PARLORA_DATA/ready", 30, "waitFor the file $PARLORA_DATA/ready within 30 s"},
     };
     ASSERT_EQ(flow.steps.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {

@@ -191,19 +191,19 @@ FlowStep drag(const YAML::Node& value, const YAML::Node& step)
     return s;
 }
 
-// `waitFor: {visible: TEXT}`, `{enabled: TEXT}`, `{disabled: TEXT}` or `{still: true}` (nothing on screen moves),
-// with `timeout: S`, ten seconds unless said otherwise. `{visible: TEXT, index: N}` waits for the N+1st view
+// `waitFor: {visible: TEXT}`, `{enabled: TEXT}`, `{disabled: TEXT}`, `{still: true}` (nothing on screen moves) or
+// `{file: PATH}` (a file exists; a leading "$NAME" names an environment variable), with `timeout: S`, ten seconds unless said otherwise. `{visible: TEXT, index: N}` waits for the N+1st view
 // showing TEXT (a second row's button turned to "删除").
 FlowStep waitFor(const YAML::Node& value, const YAML::Node& step)
 {
     static const std::map<std::string, Kind> conditions = {
         {"visible", Kind::WaitFor}, {"enabled", Kind::WaitForEnabled}, {"disabled", Kind::WaitForDisabled},
-        {"still", Kind::WaitForStill}};
+        {"still", Kind::WaitForStill}, {"file", Kind::WaitForFile}};
     const auto given = [&value](const auto& condition) { return bool(value[condition.first]); };
     if (!value.IsMap() || std::ranges::count_if(conditions, given) != 1)
         throw BadStep(lineOf(step), "waitFor needs one of {visible: \"TEXT\"}, {enabled: \"TEXT\"}, "
-                                    "{disabled: \"TEXT\"} or {still: true}");
-    onlyKeys(value, "waitFor", {"visible", "enabled", "disabled", "still", "timeout", "index"});
+                                    "{disabled: \"TEXT\"}, {still: true} or {file: \"PATH\"}");
+    onlyKeys(value, "waitFor", {"visible", "enabled", "disabled", "still", "file", "timeout", "index"});
     if (value["index"] && !value["visible"]) throw BadStep(lineOf(value["index"]), "index goes with visible");
     const double timeout = value["timeout"] ? seconds(value["timeout"], "timeout") : 10;
     const auto& [key, kind] = *std::ranges::find_if(conditions, given);

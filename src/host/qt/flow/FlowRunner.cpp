@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -46,9 +47,8 @@ std::string whyNotShowing(const std::string& text, int index)
     return "covered by " + (cover ? cover->describe() : std::string("a window above it")) +
            ": the touch would not reach it";
 }
-// The last blank-separated word of the file at `path`, where a leading "$NAME" names an environment variable
-// (a verification code the demo server wrote to its outbox: `$PARLORA_DATA/sms-outbox.txt`).
-std::optional<std::string> lastWordOf(std::string path)
+// `path` with a leading "$NAME" replaced by that environment variable; nothing when it is not set.
+std::optional<std::string> expandedPath(std::string path)
 {
     if (path.size() > 1 && path[0] == '$') {
         const std::size_t end = path.find('/');
@@ -56,7 +56,16 @@ std::optional<std::string> lastWordOf(std::string path)
         if (!value) return std::nullopt;
         path = value + (end == std::string::npos ? std::string() : path.substr(end));
     }
-    std::ifstream in(path);
+    return path;
+}
+
+// The last blank-separated word of the file at `path`, where a leading "$NAME" names an environment variable
+// (a verification code the demo server wrote to its outbox: `$PARLORA_DATA/sms-outbox.txt`).
+std::optional<std::string> lastWordOf(const std::string& named)
+{
+    const std::optional<std::string> path = expandedPath(named);
+    if (!path) return std::nullopt;
+    std::ifstream in(*path);
     std::string word, last;
     while (in >> word) last = word;
     if (last.empty()) return std::nullopt;
@@ -252,6 +261,14 @@ void FlowRunner::run(const FlowStep& step)
     case Kind::WaitForStill:
         return await(ScreenQuery::isStill, step.seconds, [this] { passed(); },
                      [] { return std::string("something on screen still moves"); });
+    case Kind::WaitForFile:
+        return await(
+            [text] {
+                const std::optional<std::string> path = expandedPath(text);
+                std::error_code error;
+                return path && std::filesystem::exists(*path, error);
+            },
+            step.seconds, [this] { passed(); }, [] { return std::string("no such file"); });
     case Kind::AssertNotVisible:
         return await([text] { return ScreenQuery::showing(text).empty(); }, kLookSeconds, [this] { passed(); },
                      [] { return std::string("still on screen"); });

@@ -25,6 +25,7 @@ std::string FlowStep::describe() const
     case Kind::WaitForEnabled: out << "waitFor \"" << text << "\" enabled within " << seconds << " s"; break;
     case Kind::WaitForDisabled: out << "waitFor \"" << text << "\" disabled within " << seconds << " s"; break;
     case Kind::WaitForStill: out << "waitFor the screen still within " << seconds << " s"; break;
+    case Kind::WaitForFile: out << "waitFor the file " << text << " within " << seconds << " s"; break;
     case Kind::Wait: out << "wait " << seconds << " s"; break;
     case Kind::TakeScreenshot: out << "takeScreenshot " << text; break;
     case Kind::Microphone:

@@ -17,7 +17,8 @@ struct FlowStep {
         ScrollUntilVisible, // swipes on a view until a text shows, a given number of times at most
         WaitForEnabled,     // waits until a view showing a text takes touches: no disabled control holds it
         WaitForDisabled,    // waits until a view showing a text is held by a disabled control
-        WaitForStill        // waits until nothing on screen moves of itself (ScreenQuery::isStill)
+        WaitForStill,       // waits until nothing on screen moves of itself (ScreenQuery::isStill)
+        WaitForFile         // waits until a file exists: a sign of work a flow's prepare script left behind
     };
     Kind kind = Kind::Wait;
     std::string text{};   // what to find, type, press, name or open
