@@ -75,9 +75,10 @@ void FileReply::send(std::shared_ptr<const std::string> bytes, const Options& op
         ifRange.empty() || !options.honourIfRange || (!options.etag.empty() && ifRange == options.etag) ||
         (!options.lastModified.empty() && ifRange == options.lastModified && ifRange.front() != '"');
     const std::int64_t start = options.honourRange && sameVersion ? std::min(rangeStart(range), total) : 0;
-    if (!options.etag.empty())
+    const bool validators = start == 0 || options.validatorsOfRanges;
+    if (validators && !options.etag.empty())
         response.set_header("ETag", options.etag);
-    if (!options.lastModified.empty())
+    if (validators && !options.lastModified.empty())
         response.set_header("Last-Modified", options.lastModified);
     if (start > 0 && start == total) {
         response.status = 416;

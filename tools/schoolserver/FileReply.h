@@ -43,6 +43,7 @@ public:
         std::int64_t bytesPerSecond = 0;  // 0: as fast as the socket takes it
         std::string etag;          // sent as "ETag" when not empty
         std::string lastModified;  // sent as "Last-Modified" when not empty
+        bool validatorsOfRanges = true;  // false: a 206 goes without them
     };
 
     struct Part {
