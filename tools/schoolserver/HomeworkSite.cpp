@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Base64.h"
 #include "schoolserver/NumberedRecords.h"
+#include "schoolserver/RecordFields.h"
 #include "schoolserver/StateFile.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ namespace {
 // What the exam-score record keeps of the form and the query: the fields the servlet's answer needs, each short.
 const std::set<std::string> kExamFields = {"filename", "domain", "fileSize", "token"};
 constexpr std::size_t kExamValueLimit = 256;
+// A kept record past this size (one written before the record was bounded) is read for its score id alone.
+constexpr std::uintmax_t kWholeRecordLimit = 64 * 1024;
 // How many records of earlier runs are read back into memory (their score ids are all read).
 constexpr std::size_t kRecordsReadBack = 1000;
 
@@ -141,19 +144,24 @@ void HomeworkSite::loadKept()
         if (!fs::exists(fs::symlink_status(file, ec)))
             continue;  // a zip whose record is gone
         if (std::optional<std::ifstream> in = NumberedRecords::open(file, limit, log_))
-            readKept(nlohmann::json::parse(*in, nullptr, false));
+            readKept(*in, fs::file_size(file, ec) <= kWholeRecordLimit);
     }
 }
 
-void HomeworkSite::readKept(const nlohmann::json& record)
+void HomeworkSite::readKept(std::istream& in, bool whole)
 {
-    nlohmann::json upload = record.is_object() ? record : nlohmann::json::object();
+    nlohmann::json upload = whole ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    const auto fields = whole ? std::map<std::string, nlohmann::json>() : RecordFields::read(in, {"scoreId", "score"});
+    if (!upload.is_object())
+        upload = nlohmann::json(fields);
     const auto scoreId = upload.find("scoreId"), score = upload.find("score");
     if (scoreId != upload.end() && scoreId->is_number_integer() && score != upload.end() && score->is_number()) {
         const long long id = scoreId->get<long long>();
         scores_[std::to_string(id)] = score->get<double>();
         nextScoreId_ = std::max(nextScoreId_, id + 1);
     }
+    if (!whole)
+        upload = nlohmann::json::object();  // only its score id is read from a large record
     upload.erase("scoreId");
     upload.erase("score");
     uploads_.push_back(std::move(upload));

@@ -35,9 +35,10 @@ namespace schoolserver {
 ///                      body is taken as it arrives, after its announced length was found to fit (`SchoolServer::Room`)
 ///   getHomeworkScore   the "scoreList" of the requested score ids that the servlet handed out
 /// The kept uploads are read back at the start, so score ids survive a restart and new ones continue
-/// after them: every record's score id, but only the last 1000 records whole. Records are numbered as
-/// `NumberedRecords` keeps them (after the highest on disk, never over a file; unreadable or oversized ones set aside
-/// unread), and a new score id is past every number's, so no id comes twice whatever records are missing or unread.
+/// after them: every record's score id, but only the last 1000 records whole, and none past 64 KiB. Records are
+/// numbered as `NumberedRecords` keeps them (after the highest on disk, never over a file; unreadable or oversized
+/// ones set aside unread), and a new score id is past every number's, so no id comes twice whatever records are
+/// missing or unread.
 /// Everything kept is a state file: what cannot be written whole answers 500 (no score id, the
 /// id not used up); a zip past the uploads' quota answers 507. The log tells each action and its outcome, never the upload token.
 class HomeworkSite {
@@ -79,7 +80,8 @@ private:
     /// Writes them as number `number`; false with `errno` EEXIST when that number is taken (nothing kept).
     bool keepAs(std::uint64_t number, const std::string& record, const FileReply::Part& zip) const;
     void loadKept();
-    void readKept(const nlohmann::json& record);
+    /// Takes a kept record's score id and, when `whole`, the upload it tells.
+    void readKept(std::istream& in, bool whole);
     std::filesystem::path keptFolder() const;
 
     std::filesystem::path folder_;
