@@ -312,10 +312,9 @@ FileReply::Received SchoolServer::readUpload(const httplib::Request& http, const
     FileReply::Room take;
     if (room)
         take = [&](std::uintmax_t bytes) {
-            const std::uintmax_t holding = held ? held->bytes() : 0;
-            if (bytes <= holding)
+            if (held && bytes <= held->bytes())
                 return true;
-            const std::uintmax_t ahead = std::max(bytes, std::min(announced, std::max({bytes, 2 * holding, kRoomStep})));
+            const std::uintmax_t ahead = std::max(bytes, std::min(announced, bytes + kRoomStep));
             return room(held, ahead) || (ahead > bytes && room(held, bytes));
         };
     FileReply::Received received = FileReply::readParts(http, reader, kUploadLimit, spoolFolder(), gate(http.path), take);

@@ -85,8 +85,8 @@ public:
     static constexpr std::chrono::seconds kRequestDeadline{120};
     /// Connections served at once; more wait for a worker, and while they wait the slowest readers are cut.
     static constexpr std::size_t kMaxWorkers = 256;
-    /// The least room an upload's body takes at once as it arrives (or all it announced, when less).
-    static constexpr std::uintmax_t kRoomStep = 1u << 20;
+    /// The most room an upload's body holds ahead of the bytes that came (never more than it announced).
+    static constexpr std::uintmax_t kRoomStep = 4u << 20;
     /// The local school server's minimum request rate and its grace ("schoolServer.minimumRequestRate", bytes a
     /// second, 0 for none; "schoolServer.minimumRateGraceMs"), as `GuardedServer` applies them.
     static constexpr std::int64_t kDefaultMinimumRate = 500;
@@ -123,9 +123,9 @@ public:
     void setFileSource(Handler handler);
     /// Answers multipart posts to `path`; the request carries the parts. `gate` may refuse the post as its
     /// first file part begins, before the file's bytes are read. With `room`, a post whose announced length it has
-    /// no room for is refused with 507 unread; the body of one that fits takes its room as its bytes arrive (twice
-    /// what it holds, at least `kRoomStep`, at a time), so room announced but not sent never refuses another
-    /// upload, and a body that finds no more room is refused with 507 midway.
+    /// no room for is refused with 507 unread; the body of one that fits takes its room as its bytes arrive
+    /// (`kRoomStep` ahead of them at most), so room announced but not sent never refuses another upload, and a body
+    /// that finds no more room is refused with 507 midway.
     /// Every body is bounded before it is read: a post must announce its length (411), at most `kUploadLimit`
     /// bytes (413), to a path with an upload (404); other methods than GET, HEAD and POST are refused (405).
     void setUpload(const std::string& path, Handler handler, FileReply::Gate gate = {}, Room room = {});
