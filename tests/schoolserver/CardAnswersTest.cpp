@@ -119,4 +119,35 @@ TEST_F(CardAnswersTest, KeptCardsStayOnDiskAndTheListFindsEachHomeworksLastCard)
     EXPECT_EQ(json::parse(testsupport::readFile(kept))["answers"], answers);
 }
 
+// With a card moved away from the middle, the cards after a restart take the numbers after the highest on disk:
+// none is written over a later card, and the homework list names each homework's last card.
+TEST_F(CardAnswersTest, CardsAfterAGapNeverOverwriteALaterOne)
+{
+    server = std::make_unique<ServerProcess>(data, root.path() / "server.log");
+    auto submit = [&](int homework) {
+        const json answers = json::array({{{"titleId", "t" + std::to_string(homework)}, {"answer", "A"}}});
+        return json::parse(webcall("submitCardAnswer", {"parlora", "1001", "1", "3101", std::to_string(homework),
+                                                        fnd::Base64::encode(answers.dump())}),
+                           nullptr, false);
+    };
+    for (int homework = 1; homework <= 6; ++homework)
+        ASSERT_EQ(submit(homework), json({{"status", 0}}));
+    server.reset();
+    const fs::path cards = data / "received" / "cards";
+    const std::string sixth = testsupport::readFile(cards / "6.json");
+    fs::rename(cards / "5.json", root.path() / "5.json");
+    server = std::make_unique<ServerProcess>(data, root.path() / "server.log");
+
+    EXPECT_EQ(submit(7), json({{"status", 0}}));
+    EXPECT_EQ(submit(1), json({{"status", 0}}));
+    EXPECT_EQ(testsupport::readFile(cards / "6.json"), sixth) << "the sixth card is as it was";
+    EXPECT_FALSE(fs::exists(cards / "5.json"));
+    EXPECT_TRUE(fs::exists(cards / "7.json") && fs::exists(cards / "8.json"));
+    const std::map<int, std::string> ids = scoreIds();
+    EXPECT_EQ(ids.at(6), std::to_string(HomeworkSite::kCardScoreBase + 6));
+    EXPECT_EQ(ids.at(7), std::to_string(HomeworkSite::kCardScoreBase + 7));
+    EXPECT_EQ(ids.at(1), std::to_string(HomeworkSite::kCardScoreBase + 8));
+    EXPECT_EQ(ids.at(5), "0") << "its only card was moved away";
+}
+
 }  // namespace card_answers_test

@@ -1,7 +1,9 @@
 // What the `school-server` executable takes in and keeps of uploads, seen by a client: every body bounded before it
 // is read (by its method, its path, its announced length and the room left), forms bounded as they are read,
-// unsigned recordings refused before their file, quotas that hold under concurrent uploads, records of bounded size
-// read back at the start, no spooled file left by a crash, and a log line for every refusal.
+// unsigned recordings refused before their file, quotas that hold under concurrent uploads, room taken only as
+// bodies arrive and bodies slower than the minimum rate dropped, records of bounded size read back at the start
+// (unreadable ones set aside), numbered records never written over after a gap, no spooled file or half upload
+// left by a crash, and a log line for every refusal.
 #include "ServerProcess.h"
 #include "StreamedRequest.h"
 
@@ -10,6 +12,7 @@
 #include "platform/foundation/Configuration.h"
 #include "core/request/RequestEnvelope.h"
 #include "schoolserver/HomeworkSite.h"
+#include "schoolserver/SchoolServer.h"
 #include "schoolserver/StaleFiles.h"
 #include "schoolserver/UploadQuota.h"
 #include "schoolserver/UploadReceiver.h"
@@ -23,8 +26,10 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <latch>
@@ -60,6 +65,42 @@ std::string randomZip(const fs::path& folder, std::size_t bytes)
     return testsupport::readFile(folder / "r.zip");
 }
 
+// A zip of `count` entries "0001.mp3"... of `bytes` random bytes each.
+std::string manyEntriesZip(const fs::path& folder, std::size_t count, std::size_t bytes)
+{
+    std::mt19937 random(11);
+    fs::create_directories(folder);
+    ZipArchive zip;
+    EXPECT_TRUE(zip.createZipFile2((folder / "many.zip").string()));
+    for (std::size_t i = 1; i <= count; ++i) {
+        std::string entry(bytes, '\0');
+        for (char& c : entry)
+            c = static_cast<char>(random());
+        char name[16];
+        std::snprintf(name, sizeof name, "%04zu.mp3", i);
+        testsupport::writeFile(folder / name, entry);
+        EXPECT_TRUE(zip.addFileToZip((folder / name).string(), name));
+    }
+    EXPECT_TRUE(zip.closeZipFile2());
+    return testsupport::readFile(folder / "many.zip");
+}
+
+// The regular files below `folder` whose name ends in `suffix`.
+std::size_t filesBelow(const fs::path& folder, const std::string& suffix = {})
+{
+    std::size_t count = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        count += it->is_regular_file(ec) && name.size() >= suffix.size() &&
+                         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0
+                     ? 1
+                     : 0;
+    }
+    return count;
+}
+
 std::string shippedSigningConstant()
 {
     return fnd::Configuration::fromFiles(fs::path(PARLORA_RESOURCES_DIR) / "config" / "defaults.json", {})
@@ -70,13 +111,12 @@ class UploadBoundsTest : public ::testing::Test {
 protected:
     ~UploadBoundsTest() override { ::unsetenv("PARLORA_CONFIG"); }
 
-    // Starts the server; with a total quota, through a configuration of its own.
-    void start(std::uint64_t totalQuota = 0)
+    // Starts the server; with `settings` of "schoolServer" (a total quota...), through a configuration of its own.
+    void start(const nlohmann::json& settings = nlohmann::json::object())
     {
         fs::create_directories(data);
-        if (totalQuota > 0) {
-            testsupport::writeFile(root.path() / "config.json",
-                                   nlohmann::json({{"schoolServer", {{"uploadQuotaTotal", totalQuota}}}}).dump());
+        if (!settings.empty()) {
+            testsupport::writeFile(root.path() / "config.json", nlohmann::json({{"schoolServer", settings}}).dump());
             ::setenv("PARLORA_CONFIG", (root.path() / "config.json").c_str(), 1);
         }
         server = std::make_unique<ServerProcess>(data, log);
@@ -89,15 +129,22 @@ protected:
         fields.push_back({"file", zip, "t1.zip", "application/zip"});
         return client.Post(std::string(HomeworkSite::kExamScorePath) + "?filename=t1.zip", fields);
     }
+    // The exam-score upload's score id, 0 when it got none.
+    long long examScoreId(const std::string& zip) const
+    {
+        auto reply = postExamScore(zip);
+        const nlohmann::json body = reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
+        return body.is_object() ? body.value("scoreId", 0LL) : 0;
+    }
     httplib::Result postRecordings(const std::string& zip, const std::string& name) const
     {
-        const std::string device = "AB-CD-EF-01-02-03", date = "2026-03-07 09:05:02";
-        const std::string sign = UploadReceiver::signature("1", date, "43", device, shippedSigningConstant());
+        const std::string date = "2026-03-07 09:05:02";
+        const std::string sign = UploadReceiver::signature("1", date, "43", kDevice, shippedSigningConstant());
         httplib::Client client("127.0.0.1", server->port());
         client.set_read_timeout(60, 0);
         client.set_write_timeout(60, 0);
         const httplib::MultipartFormDataItems items = {{"index", "1", "", ""},  {"date", date, "", ""},
-                                                       {"appCode", "43", "", ""}, {"mac", device, "", ""},
+                                                       {"appCode", "43", "", ""}, {"mac", kDevice, "", ""},
                                                        {"sign", sign, "", ""},   {"file", zip, name + ".zip", "application/x-zip-compressed"}};
         return client.Post(kRecordingsPath, items);
     }
@@ -107,6 +154,7 @@ protected:
         return testsupport::readFile(log);
     }
 
+    static constexpr const char* kDevice = "AB-CD-EF-01-02-03";
     TempDir root;
     const fs::path data = root.path() / "data";
     const fs::path log = root.path() / "server.log";
@@ -202,7 +250,7 @@ TEST_F(UploadBoundsTest, WhatTheServerReadsBackAtTheStartIsBounded)
 TEST_F(UploadBoundsTest, ConcurrentUploadsStayWithinTheQuota)
 {
     constexpr std::uint64_t kQuota = 50ull << 20;
-    start(kQuota);
+    start({{"uploadQuotaTotal", kQuota}});
     const std::string zip = randomZip(root.path(), 15u << 20);
     const std::string device = "AB-CD-EF-01-02-03", date = "2026-03-07 09:05:02";
     const std::string signature = UploadReceiver::signature("1", date, "43", device, shippedSigningConstant());
@@ -318,7 +366,7 @@ TEST_F(UploadBoundsTest, EveryBodyIsBoundedBeforeItIsRead)
 TEST_F(UploadBoundsTest, AnUploadPastTheRoomLeftIsRefusedBeforeItIsRead)
 {
     constexpr std::uint64_t kQuota = 8ull << 20;
-    start(kQuota);
+    start({{"uploadQuotaTotal", kQuota}});
     testsupport::writeFile(data / "received" / "kept.zip", std::string(7u << 20, 'k'));
     const fs::path spool = data / "received" / ".incoming";
     for (const std::string path : {std::string(HomeworkSite::kExamScorePath), std::string(kRecordingsPath)}) {
@@ -356,6 +404,139 @@ TEST_F(UploadBoundsTest, AnExamScoreWithoutItsFileIsRefused)
     EXPECT_EQ(reply->status, 400);
     EXPECT_EQ(reply->body.find("scoreId"), std::string::npos) << reply->body;
     EXPECT_FALSE(fs::exists(data / "received" / "examscore"));
+}
+
+// Thirty-three clients that announce 256 MiB each (more than the whole quota between them) and then send a byte a
+// tenth of a second take no room they have not sent: a pupil's recordings and exam score go in beside them. Reading
+// slower than the minimum rate, each is dropped once the grace has passed (not at the request's deadline of
+// minutes), and nothing of them stays spooled.
+TEST_F(UploadBoundsTest, SlowBodiesHoldNoRoomAndAreDroppedAfterTheGrace)
+{
+    constexpr int kSlow = 33;
+    start({{"minimumRequestRate", 2000}, {"minimumRateGraceMs", 3000}});
+    const fs::path spool = data / "received" / ".incoming";
+    // Clients that send a byte every tenth of a second until the server drops them or the test is over.
+    struct SlowClients {
+        ~SlowClients()
+        {
+            over = true;
+            for (std::thread& client : threads)
+                client.join();
+        }
+        std::atomic<bool> over{false};
+        std::atomic<int> dropped{0};
+        std::vector<std::thread> threads;
+    } slow;
+    for (int i = 0; i < kSlow; ++i)
+        slow.threads.emplace_back([&] {
+            StreamedBody body;
+            body.length = schoolserver::SchoolServer::kUploadLimit;
+            body.piece = [&](std::size_t index) -> std::string {
+                if (index == 0)
+                    return fileHead("file", "t1.zip") + "PK";
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return slow.over ? std::string() : std::string("z");
+            };
+            streamed::post(server->port(), HomeworkSite::kExamScorePath, body);
+            slow.dropped += slow.over ? 0 : 1;
+        });
+    EXPECT_TRUE(testsupport::waitUntil([&] { return filesBelow(spool) == kSlow; })) << "every slow body is being read";
+    auto recordings = postRecordings(randomZip(root.path(), 64u << 10), "pupil1");
+    ASSERT_TRUE(recordings);
+    EXPECT_EQ(recordings->status, 200) << recordings->body;
+    EXPECT_EQ(examScoreId("PK" + std::string(64u << 10, 'z')), 1001);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return slow.dropped == kSlow; }))
+        << slow.dropped << " of " << kSlow << " slow bodies dropped";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return filesBelow(spool) == 0; })) << "nothing of them stays spooled";
+    const std::string text = serverLog();
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = text.find("the body came slower than the minimum rate", at)) != std::string::npos; ++at)
+        ++lines;
+    EXPECT_EQ(lines, static_cast<std::size_t>(kSlow)) << text;
+}
+
+// Exam scores kept after records were removed from the middle take the numbers after the highest on disk and ids
+// past every number's, after a restart: no pupil's zip is written over and no score id comes twice. What the server
+// keeps of uploads is its user's only.
+TEST_F(UploadBoundsTest, ExamScoresAfterAGapNeverOverwriteOrReuseAnId)
+{
+    start();
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_EQ(examScoreId("PK" + std::to_string(i)), 1000 + i);
+    const fs::path kept = data / "received" / "examscore";
+    fs::remove(kept / "2.json");
+    fs::remove(kept / "2.zip");
+    server.reset();
+    server = std::make_unique<ServerProcess>(data, log);
+
+    EXPECT_EQ(examScoreId("PK4"), 1004);
+    EXPECT_EQ(examScoreId("PK5"), 1005);
+    EXPECT_EQ(testsupport::readFile(kept / "3.zip"), "PK3") << "the third pupil's answers are as they were";
+    EXPECT_EQ(testsupport::readFile(kept / "4.zip"), "PK4");
+    EXPECT_EQ(testsupport::readFile(kept / "5.zip"), "PK5");
+    EXPECT_FALSE(fs::exists(kept / "2.zip"));
+    for (const fs::path& folder : {data / "received", data / "received" / ".incoming"})
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+}
+
+// Records the server cannot read (folders where records should be) or that pass the configured bound are set aside
+// with a log line, and the server starts; what comes next is kept after them, with ids past theirs.
+TEST_F(UploadBoundsTest, UnreadableOrOversizedRecordsAreSetAsideAndTheServerStarts)
+{
+    const fs::path cards = data / "received" / "cards", kept = data / "received" / "examscore";
+    fs::create_directories(cards / "9.json");
+    fs::create_directories(kept / "2.json");
+    testsupport::writeFile(kept / "1.json", R"({"query": [], "fields": [], "file": "file", "parts": ["file"],)"
+                                            R"( "scoreId": 1001, "score": 86.5})");
+    testsupport::writeFile(cards / "3.json", R"({"homeworkId": "7", "answers": [")" + std::string(200000, 'A') + R"("]})");
+    start({{"recordReadLimit", 65536}});
+
+    EXPECT_EQ(examScoreId("PK"), 1003);
+    EXPECT_TRUE(fs::exists(kept / "3.zip"));
+    std::string card = nlohmann::json({{"action", "submitCardAnswer"},
+                                       {"paras", {"parlora", "1001", "1", "3101", "8", fnd::Base64::encode("[]")}}})
+                           .dump();
+    std::replace(card.begin(), card.end(), '"', '\'');
+    httplib::Client client("127.0.0.1", server->port());
+    auto reply = client.Get("/webinterface/webcall.action?msg=" + RequestEnvelope::queryValue(fnd::Base64::encode(card)));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200) << reply->body;
+    EXPECT_TRUE(fs::exists(cards / "10.json"));
+    const std::string text = serverLog();
+    EXPECT_NE(text.find("cards/9.json is no file: set aside unread"), std::string::npos) << text;
+    EXPECT_NE(text.find("examscore/2.json is no file: set aside unread"), std::string::npos) << text;
+    EXPECT_NE(text.find("cards/3.json holds"), std::string::npos) << text;
+}
+
+// A server killed while it unpacks a recordings upload of 1,500 recordings leaves nothing that looks like an upload:
+// the next start removes what it had unpacked, and the pupil's resend is kept whole as the only upload of its name.
+TEST_F(UploadBoundsTest, AServerKilledWhileItUnpacksLeavesNoHalfUpload)
+{
+    constexpr std::size_t kRecordings = 1500;
+    const std::string zip = manyEntriesZip(root.path() / "entries", kRecordings, 8u << 10);
+    start();
+    const fs::path received = data / "received", uploads = received / kDevice / "killme";
+    std::thread upload([&] { postRecordings(zip, "killme"); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return filesBelow(received, ".mp3") > 0; })) << "the unpacking began";
+    ::kill(server->pid(), SIGKILL);
+    upload.join();
+    server->stop();
+    server = std::make_unique<ServerProcess>(data, log);
+
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(uploads, ec))
+        EXPECT_EQ(filesBelow(entry.path()), kRecordings) << entry.path() << " is an upload half unpacked";
+    EXPECT_EQ(filesBelow(received, ".mp3"), filesBelow(uploads)) << "no recording lies elsewhere";
+    auto resent = postRecordings(zip, "killme");
+    ASSERT_TRUE(resent);
+    EXPECT_EQ(resent->status, 200);
+    std::size_t folders = 0;
+    for (const auto& entry : fs::directory_iterator(uploads, ec)) {
+        ++folders;
+        EXPECT_EQ(filesBelow(entry.path()), kRecordings) << entry.path();
+    }
+    EXPECT_EQ(folders, 1u) << "the teacher sees the upload once";
+    EXPECT_NE(serverLog().find("of uploads an earlier run left unfinished"), std::string::npos);
 }
 
 }  // namespace upload_bounds_test

@@ -27,16 +27,18 @@ std::string recordOf(const nlohmann::json& card)
 
 }  // namespace
 
-CardAnswers::CardAnswers(fs::path folder) : folder_(std::move(folder))
+CardAnswers::CardAnswers(fs::path folder, Log log, std::uintmax_t readLimit) : folder_(std::move(folder))
 {
     if (folder_.empty())
         return;
-    for (std::size_t number = 1;; ++number) {
-        std::ifstream in(fileOf(number));
+    if (!log)
+        log = [](const std::string&) {};
+    for (const std::uint64_t number : NumberedRecords::numbers(folder_, {".json"})) {
+        last_ = number;
+        std::optional<std::ifstream> in = NumberedRecords::open(fileOf(number), readLimit, log);
         if (!in)
-            return;
-        count_ = number;
-        const auto fields = RecordFields::read(in, {"homeworkId"});
+            continue;
+        const auto fields = RecordFields::read(*in, {"homeworkId"});
         if (const auto id = fields.find("homeworkId"); id != fields.end() && !idText(id->second).empty())
             lastByHomework_[idText(id->second)] = number;
     }
@@ -56,13 +58,21 @@ fs::path CardAnswers::fileOf(std::size_t number) const
 
 bool CardAnswers::keep(const nlohmann::json& card)
 {
-    if (folder_.empty())
+    std::optional<std::uint64_t> number = last_ + 1;
+    if (folder_.empty()) {
         unkept_.push_back(card);
-    else if (!StateFile::makeFolder(folder_) || !StateFile::write(fileOf(count_ + 1), recordOf(card)))
-        return false;
-    ++count_;
+    } else {
+        const std::string record = recordOf(card);
+        number = StateFile::makeFolder(folder_) ? NumberedRecords::keep(last_ + 1, [&](std::uint64_t next) {
+            return StateFile::create(fileOf(next), record);
+        })
+                                                : std::nullopt;
+        if (!number)
+            return false;
+    }
+    last_ = *number;
     if (const std::string id = idText(card.value("homeworkId", nlohmann::json())); !id.empty())
-        lastByHomework_[id] = count_;
+        lastByHomework_[id] = last_;
     return true;
 }
 
@@ -77,7 +87,10 @@ std::vector<nlohmann::json> CardAnswers::all() const
     if (folder_.empty())
         return unkept_;
     std::vector<nlohmann::json> cards;
-    for (std::size_t number = 1; number <= count_; ++number) {
+    for (const std::uint64_t number : NumberedRecords::numbers(folder_, {".json"})) {
+        std::error_code ec;
+        if (!fs::is_regular_file(fileOf(number), ec))
+            continue;
         std::ifstream in(fileOf(number));
         nlohmann::json card = nlohmann::json::parse(in, nullptr, false);
         cards.push_back(card.is_object() ? card : nlohmann::json::object());

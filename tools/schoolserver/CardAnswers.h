@@ -1,9 +1,12 @@
 #pragma once
 
+#include "schoolserver/NumberedRecords.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -11,15 +14,20 @@
 
 namespace schoolserver {
 
-/// The answer cards the school server keeps, each a state file N.json in its folder (N = 1, 2, ...):
+/// The answer cards the school server keeps, each a state file N.json in its folder (`NumberedRecords`: a new
+/// card takes the number after the highest on disk and never writes over a file there):
 ///   {"userId", "homeworkId", "worktype", "examId", "answers"}
 /// Only what the homework list needs stays in memory: the number of each homework's last card, found by the
 /// homework's id. At the start the cards of earlier runs are read for their homework id alone, one record at a
-/// time, so neither the server's memory nor a lookup grows with the answers kept. Without a folder the cards are
+/// time, so neither the server's memory nor a lookup grows with the answers kept; a card that cannot be read or is
+/// past `readLimit` bytes is set aside unread with a line to `log`. Without a folder the cards are
 /// kept in memory (tests). Not thread-safe: its site locks.
 class CardAnswers {
 public:
-    explicit CardAnswers(std::filesystem::path folder);
+    using Log = std::function<void(const std::string& line)>;
+
+    explicit CardAnswers(std::filesystem::path folder, Log log = {},
+                         std::uintmax_t readLimit = NumberedRecords::kDefaultReadLimit);
 
     /// Keeps `card` as the next number; false (nothing kept) when it cannot be written whole.
     bool keep(const nlohmann::json& card);
@@ -35,7 +43,7 @@ private:
     std::filesystem::path fileOf(std::size_t number) const;
 
     std::filesystem::path folder_;
-    std::size_t count_ = 0;
+    std::size_t last_ = 0;  // the highest number on disk
     std::unordered_map<std::string, std::size_t> lastByHomework_;
     std::vector<nlohmann::json> unkept_;  // without a folder
 };

@@ -125,7 +125,11 @@ void DataSite::install(SchoolServer& server)
     tokens_ = std::make_unique<DeviceTokens>(folder_);
     if (!AccountStore(folder_).migrate())
         log_("the accounts could not be rewritten with hashed passwords");
+    // What pupils send: the server's user's only, also when an earlier run made it open to others.
     const fs::path spool = folder_ / "received" / ".incoming";
+    StateFile::makeFolder(folder_ / "received");
+    for (const fs::path& folder : {folder_ / "received", spool})
+        fs::permissions(folder, fs::perms::owner_all, ec);
     if (const std::size_t stale = StaleFiles::remove(spool, FileReply::kSpoolPrefix) +
                                   StaleFiles::remove(folder_ / "received", UploadReceiver::kUnpackPrefix))
         log_("removed " + std::to_string(stale) + " files of uploads an earlier run left unfinished");
@@ -146,7 +150,9 @@ void DataSite::install(SchoolServer& server)
     server.setUpload(
         kUploadPath, [this](const SchoolServer::Request& request) { return answerUpload(request); },
         [this](const std::vector<FileReply::Part>& parts) { return receiver_.gate(parts); },
-        [this](std::uintmax_t bytes) { return quota_.reserve(folder_ / "received", {}, bytes); });
+        [this](std::optional<UploadQuota::Reservation>& held, std::uintmax_t bytes) {
+            return quota_.hold(held, folder_ / "received", bytes);
+        });
     server.setLog(log_);
     SchoolServer::Reply about{200, kAboutPage};
     about.contentType = "text/html; charset=utf-8";

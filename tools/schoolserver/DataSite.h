@@ -36,8 +36,9 @@ namespace schoolserver {
 /// the folder; one log line tells each action and its status, never a password, envelope or
 /// signature. The folder is made the server's user's only (0700); what the sites keep are state files
 /// (`StateFile`), kept uploads within the configured quota (`UploadQuota`). Files are served with an ETag and a
-/// Last-Modified; uploads refused before a handler are logged; the room an upload announces is held in the quota
-/// before its body is read; spooled files an earlier run left are removed.
+/// Last-Modified; uploads refused before a handler are logged; an upload whose announced length does not fit the
+/// quota is refused before its body is read, and the room of one that fits is taken as its bytes arrive; spooled
+/// files and half-unpacked uploads an earlier run left are removed; received/ is the server's user's only too.
 class DataSite {
 public:
     using Log = std::function<void(const std::string& line)>;

@@ -1,5 +1,7 @@
 #include "schoolserver/FileReply.h"
 
+#include "schoolserver/StateFile.h"
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -73,9 +75,10 @@ void FileReply::send(std::shared_ptr<const std::string> bytes, const Options& op
         ifRange.empty() || !options.honourIfRange || (!options.etag.empty() && ifRange == options.etag) ||
         (!options.lastModified.empty() && ifRange == options.lastModified && ifRange.front() != '"');
     const std::int64_t start = options.honourRange && sameVersion ? std::min(rangeStart(range), total) : 0;
-    if (!options.etag.empty())
+    const bool validators = start == 0 || options.validatorsOfRanges;
+    if (validators && !options.etag.empty())
         response.set_header("ETag", options.etag);
-    if (!options.lastModified.empty())
+    if (validators && !options.lastModified.empty())
         response.set_header("Last-Modified", options.lastModified);
     if (start > 0 && start == total) {
         response.status = 416;
@@ -129,15 +132,17 @@ std::uintmax_t FileReply::Part::size() const
 }
 
 FileReply::Received FileReply::readParts(const httplib::Request& request, const httplib::ContentReader& reader,
-                                         std::size_t limit, const std::filesystem::path& spoolFolder, const Gate& gate)
+                                         std::size_t limit, const std::filesystem::path& spoolFolder, const Gate& gate,
+                                         const Room& room)
 {
     Received received;
     std::size_t total = 0, fields = 0;
-    bool tooLarge = false, fieldTooLarge = false, fieldsTooLarge = false, spoolFailed = false;
+    bool tooLarge = false, fieldTooLarge = false, fieldsTooLarge = false, spoolFailed = false, roomless = false;
     std::optional<Refusal> gated;
     auto within = [&](std::size_t length) {
         tooLarge = tooLarge || (total += length) > limit;
-        return !tooLarge;
+        roomless = !tooLarge && room && !room(total);
+        return !tooLarge && !roomless;
     };
     auto refuse = [&](bool complete) {
         if (complete)
@@ -150,12 +155,13 @@ FileReply::Received FileReply::readParts(const httplib::Request& request, const 
             received.body = gated->body;
             return;
         }
-        received.status = tooLarge || fieldTooLarge || fieldsTooLarge ? 413 : spoolFailed ? 507 : 400;
+        received.status = tooLarge || fieldTooLarge || fieldsTooLarge ? 413 : spoolFailed || roomless ? 507 : 400;
         received.refusal = tooLarge         ? "the body passes " + std::to_string(limit) + " bytes"
                            : fieldTooLarge  ? "a form field passes " + std::to_string(kFieldLimit) + " bytes"
                            : fieldsTooLarge ? "the form passes " + std::to_string(kPartLimit) + " parts or " +
                                                   std::to_string(kFieldsLimit) + " bytes of fields"
                            : spoolFailed    ? "the upload could not be written"
+                           : roomless       ? "the uploads' quota has no room for " + std::to_string(total) + " bytes"
                                             : "the body is no well-formed multipart form";
     };
     if (!request.is_multipart_form_data()) {
@@ -181,8 +187,7 @@ FileReply::Received FileReply::readParts(const httplib::Request& request, const 
             if (!part.filename.empty() && gate && (gated = gate(received.parts)))
                 return false;
             if (!spoolFolder.empty() && !part.filename.empty()) {
-                std::error_code ec;
-                std::filesystem::create_directories(spoolFolder, ec);
+                StateFile::makeFolder(spoolFolder);  // the server's user's only, like what it keeps
                 received.parts.back().spooledFile =
                     spoolFolder / (kSpoolPrefix + std::to_string(::getpid()) + "-" + std::to_string(serial++));
                 spool.open(received.parts.back().spooledFile, std::ios::binary | std::ios::trunc);

@@ -43,6 +43,7 @@ public:
         std::int64_t bytesPerSecond = 0;  // 0: as fast as the socket takes it
         std::string etag;          // sent as "ETag" when not empty
         std::string lastModified;  // sent as "Last-Modified" when not empty
+        bool validatorsOfRanges = true;  // false: a 206 goes without them
     };
 
     struct Part {
@@ -69,10 +70,15 @@ public:
     /// bytes): a refusal stops the reading there.
     using Gate = std::function<std::optional<Refusal>(const std::vector<Part>& parts)>;
 
+    /// Called with the bytes of the parts read so far, before they are taken: false refuses the body with 507
+    /// (no room left for it).
+    using Room = std::function<bool(std::uintmax_t bytes)>;
+
     /// What reading a multipart body gave.
     struct Received {
         std::vector<Part> parts;
-        int status = 200;     // 413 past a limit, 507 when a file part cannot be written, 400 for a malformed body
+        int status = 200;     // 413 past a limit, 507 when a file part cannot be written or `room` refuses, 400 for a
+                              // malformed body
         std::string refusal;  // why, when refused
         std::string body;     // the body to answer a gate's refusal with (empty: `refusal`)
     };
@@ -90,10 +96,11 @@ public:
     /// `kPartLimit` parts or when its form fields (parts without a file name, kept in memory) hold more than
     /// `kFieldsLimit` bytes together (413), and when `gate` refuses a file part as it begins. With a spool
     /// folder, the parts that carry a file name are written to files there as they arrive (bounded memory),
-    /// and a form field past `kFieldLimit` bytes is refused with 413; a refused read leaves none of them.
+    /// and a form field past `kFieldLimit` bytes is refused with 413; a refused read leaves none of them. `room`
+    /// is asked before each piece of a part is taken.
     static Received readParts(const httplib::Request& request, const httplib::ContentReader& reader,
                               std::size_t limit = SIZE_MAX, const std::filesystem::path& spoolFolder = {},
-                              const Gate& gate = {});
+                              const Gate& gate = {}, const Room& room = {});
     /// Removes the spooled files of `parts` that are still there.
     static void removeSpooled(const std::vector<Part>& parts);
 };

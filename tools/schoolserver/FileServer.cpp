@@ -21,6 +21,7 @@ void answerFile(std::shared_ptr<const FileServer::File> file, std::int64_t cutAf
     FileReply::Options options;
     options.honourRange = file->honourRange;
     options.honourIfRange = file->honourIfRange;
+    options.validatorsOfRanges = file->validatorsOfRanges;
     options.announceLength = file->announceLength;
     options.closeDelimited = file->closeDelimited;
     options.sizeHeader = file->sizeHeader;

@@ -40,6 +40,7 @@ public:
         std::int64_t bytesPerSecond = 0;  // 0: as fast as the socket takes it
         std::string etag{};               // sent as "ETag" when not empty; an "If-Range" naming another gets 200
         std::string lastModified{};       // sent as "Last-Modified" when not empty
+        bool validatorsOfRanges = true;   // false: a 206 without the ETag and Last-Modified (a cache that strips them)
     };
 
     struct Upload {

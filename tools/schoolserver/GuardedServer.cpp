@@ -20,12 +20,21 @@ struct GuardedServer::Connection {
     Clock::time_point start;
     Clock::time_point deadline;
     std::atomic<bool> reading{true};
+    std::atomic<bool> cut{false};
     std::atomic<std::uint64_t> bytesRead{0};
 
     double rate(Clock::time_point now) const
     {
         const double seconds = std::chrono::duration<double>(now - start).count();
         return seconds <= 0 ? 0 : static_cast<double>(bytesRead) / seconds;
+    }
+
+    // Stops the reading: the handler's reads fail from now on.
+    void cutOff()
+    {
+        reading = false;  // cut once
+        cut = true;
+        ::shutdown(socket, SHUT_RDWR);
     }
 };
 
@@ -126,6 +135,38 @@ void GuardedServer::requestRead()
         currentConnection->reading = false;
 }
 
+bool GuardedServer::requestCut()
+{
+    return currentConnection && currentConnection->cut;
+}
+
+void GuardedServer::setMinimumRate(std::uint64_t bytesPerSecond, milliseconds grace)
+{
+    rateGrace_ = grace;
+    minimumRate_ = bytesPerSecond;
+}
+
+std::size_t GuardedServer::cutReadersBelowMinimum()
+{
+    const std::uint64_t rate = minimumRate_;
+    if (rate == 0)
+        return 0;
+    const milliseconds grace = rateGrace_;
+    std::lock_guard lock(mutex_);
+    const Clock::time_point now = Clock::now();
+    std::size_t cut = 0;
+    for (const auto& [socket, connection] : connections_) {
+        // The grace, and a second more for every `rate` bytes that came.
+        const auto earned = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(static_cast<double>(connection->bytesRead) / static_cast<double>(rate)));
+        if (connection->reading && now > connection->start + grace + earned) {
+            connection->cutOff();
+            ++cut;
+        }
+    }
+    return cut;
+}
+
 bool GuardedServer::process_and_close_socket(socket_t sock)
 {
     Connection connection(sock, deadline_.load());
@@ -159,8 +200,7 @@ bool GuardedServer::cutSlowestReader()
             slowest = connection;
     if (!slowest)
         return false;
-    slowest->reading = false;  // cut once
-    ::shutdown(slowest->socket, SHUT_RDWR);
+    slowest->cutOff();
     return true;
 }
 
@@ -188,6 +228,7 @@ void GuardedServer::watch(std::function<std::size_t()> waiting)
     std::unique_lock lock(mutex_);
     while (!watchStop_.wait_for(lock, kWatchPeriod, [this] { return !watching_; })) {
         lock.unlock();
+        cutReadersBelowMinimum();
         for (std::size_t queued = waiting(); queued > 0 && cutSlowestReader(); --queued) {
         }
         lock.lock();

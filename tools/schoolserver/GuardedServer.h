@@ -17,8 +17,11 @@ namespace schoolserver {
 /// request (headers and body) within the request deadline and each piece within the read timeout, or it is
 /// closed. And while connections wait for a worker, the connection that reads its request the slowest (fewest
 /// bytes per second, reading for at least `kGrace`) is cut, one for each waiting connection, so slow clients
-/// past the pool are dropped instead of stalling everyone else. A handler calls `requestRead` once it has its
-/// whole request; from then on its connection only answers.
+/// past the pool are dropped instead of stalling everyone else. With a minimum rate, a connection still reading
+/// its request is cut once it has read for longer than the grace plus a second for every `rate` bytes it took, as
+/// web servers' minimum request rates do: a client that holds its request open by dribbling is dropped after the
+/// grace, whatever room its upload announced. A handler calls `requestRead` once it has its whole request; from
+/// then on its connection only answers.
 class GuardedServer : public httplib::Server {
 public:
     static constexpr std::chrono::milliseconds kGrace{500};
@@ -29,6 +32,8 @@ public:
     ~GuardedServer() override;
 
     void setRequestDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
+    /// From now on, cuts readers slower than `bytesPerSecond` (0, the default: none) once `grace` has passed.
+    void setMinimumRate(std::uint64_t bytesPerSecond, std::chrono::milliseconds grace);
     /// After binding: lets a whole class connect at once (the library listens with a backlog of five, so
     /// the sixth client at the same moment waits a second for its connection).
     void widenBacklog();
@@ -38,8 +43,13 @@ public:
     /// Cuts the slowest reader that has read for at least `kGrace`; false when there is none.
     bool cutSlowestReader();
 
+    /// Cuts every reader below the minimum rate; how many were cut.
+    std::size_t cutReadersBelowMinimum();
+
     /// The connection of the calling handler has its whole request.
     static void requestRead();
+    /// Whether the connection of the calling handler was cut while it read its request.
+    static bool requestCut();
 
     struct Connection;
 
@@ -48,6 +58,8 @@ private:
     void watch(std::function<std::size_t()> waiting);
 
     std::atomic<std::chrono::milliseconds> deadline_;
+    std::atomic<std::uint64_t> minimumRate_{0};
+    std::atomic<std::chrono::milliseconds> rateGrace_{std::chrono::milliseconds(0)};
     const std::chrono::milliseconds readTimeout_, writeTimeout_;
     std::mutex mutex_;
     std::map<socket_t, Connection*> connections_;

@@ -1,10 +1,12 @@
 #include "schoolserver/HomeworkSite.h"
 
 #include "platform/foundation/Base64.h"
+#include "schoolserver/NumberedRecords.h"
 #include "schoolserver/RecordFields.h"
 #include "schoolserver/StateFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -18,8 +20,8 @@ namespace {
 // What the exam-score record keeps of the form and the query: the fields the servlet's answer needs, each short.
 const std::set<std::string> kExamFields = {"filename", "domain", "fileSize", "token"};
 constexpr std::size_t kExamValueLimit = 256;
-// A kept record past this size (one written before the record was bounded) is not read back whole.
-constexpr std::uintmax_t kRecordLimit = 64 * 1024;
+// A kept record past this size (one written before the record was bounded) is read for its score id alone.
+constexpr std::uintmax_t kWholeRecordLimit = 64 * 1024;
 // How many records of earlier runs are read back into memory (their score ids are all read).
 constexpr std::size_t kRecordsReadBack = 1000;
 
@@ -85,7 +87,9 @@ std::shared_ptr<HomeworkSite> HomeworkSite::install(SchoolServer& server, const 
     server.setHandler("getHomeworkScore", [site](const SchoolServer::Request& request) { return site->answerScores(request); });
     SchoolServer::Room room;
     if (!site->folder_.empty())
-        room = [site](std::uintmax_t bytes) { return site->quota_.reserve(site->folder_ / "received", {}, bytes); };
+        room = [site](std::optional<UploadQuota::Reservation>& held, std::uintmax_t bytes) {
+            return site->quota_.hold(held, site->folder_ / "received", bytes);
+        };
     server.setUpload(
         kExamScorePath, [site](const SchoolServer::Request& request) { return site->answerExamScore(request); }, {},
         std::move(room));
@@ -94,7 +98,7 @@ std::shared_ptr<HomeworkSite> HomeworkSite::install(SchoolServer& server, const 
 
 HomeworkSite::HomeworkSite(fs::path folder, Log log)
     : folder_(std::move(folder)), log_(log ? std::move(log) : [](const std::string&) {}),
-      cards_(folder_.empty() ? fs::path() : folder_ / "received" / "cards")
+      cards_(folder_.empty() ? fs::path() : folder_ / "received" / "cards", log_, NumberedRecords::configuredReadLimit())
 {
     loadKept();
 }
@@ -105,16 +109,19 @@ SchoolServer::Reply HomeworkSite::answerSubmit(const SchoolServer::Request& requ
         return status0();
     std::lock_guard lock(mutex_);
     const fs::path folder = folder_ / "received" / "answers";
-    std::error_code error;
-    std::size_t number = 1;
-    while (fs::exists(folder / (std::to_string(number) + ".json"), error))
-        ++number;
-    if (!StateFile::makeFolder(folder) ||
-        !StateFile::write(folder / (std::to_string(number) + ".json"), request.paras.dump() + "\n")) {
+    const std::string record = request.paras.dump() + "\n";
+    const std::optional<std::uint64_t> number =
+        StateFile::makeFolder(folder) ? NumberedRecords::keep(NumberedRecords::highest(folder, {".json"}) + 1,
+                                                               [&](std::uint64_t next) {
+                                                                   return StateFile::create(
+                                                                       folder / (std::to_string(next) + ".json"), record);
+                                                               })
+                                      : std::nullopt;
+    if (!number) {
         log_("submitAnswer not kept");
         return {500, "the answer could not be kept"};
     }
-    log_("submitAnswer kept as answers/" + std::to_string(number) + ".json");
+    log_("submitAnswer kept as answers/" + std::to_string(*number) + ".json");
     return status0();
 }
 
@@ -127,34 +134,39 @@ void HomeworkSite::loadKept()
 {
     if (folder_.empty())
         return;
-    for (;; ++keptCount_) {
-        const fs::path file = keptFolder() / (std::to_string(keptCount_ + 1) + ".json");
-        std::ifstream in(file);
-        if (!in)
-            return;
-        const auto fields = RecordFields::read(in, {"scoreId", "score"});
-        const auto scoreId = fields.find("scoreId"), score = fields.find("score");
-        if (scoreId != fields.end() && scoreId->second.is_number_integer() && score != fields.end() &&
-            score->second.is_number()) {
-            const long long id = scoreId->second.get<long long>();
-            scores_[std::to_string(id)] = score->second.get<double>();
-            nextScoreId_ = std::max(nextScoreId_, id + 1);
-        }
+    const std::uintmax_t limit = NumberedRecords::configuredReadLimit();
+    for (const std::uint64_t number : NumberedRecords::numbers(keptFolder(), {".json", ".zip"})) {
+        lastKept_ = number;
+        // Ids go on past every number's, those of records unread or gone included.
+        nextScoreId_ = std::max(nextScoreId_, kFirstScoreId + static_cast<long long>(number));
+        const fs::path file = keptFolder() / (std::to_string(number) + ".json");
         std::error_code ec;
-        nlohmann::json upload;
-        if (fs::file_size(file, ec) <= kRecordLimit && !ec) {
-            in.clear();
-            in.seekg(0);
-            upload = nlohmann::json::parse(in, nullptr, false);
-        }
-        if (!upload.is_object())
-            upload = nlohmann::json::object();
-        upload.erase("scoreId");
-        upload.erase("score");
-        uploads_.push_back(std::move(upload));
-        if (uploads_.size() > kRecordsReadBack)
-            uploads_.erase(uploads_.begin());
+        if (!fs::exists(fs::symlink_status(file, ec)))
+            continue;  // a zip whose record is gone
+        if (std::optional<std::ifstream> in = NumberedRecords::open(file, limit, log_))
+            readKept(*in, fs::file_size(file, ec) <= kWholeRecordLimit);
     }
+}
+
+void HomeworkSite::readKept(std::istream& in, bool whole)
+{
+    nlohmann::json upload = whole ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    const auto fields = whole ? std::map<std::string, nlohmann::json>() : RecordFields::read(in, {"scoreId", "score"});
+    if (!upload.is_object())
+        upload = nlohmann::json(fields);
+    const auto scoreId = upload.find("scoreId"), score = upload.find("score");
+    if (scoreId != upload.end() && scoreId->is_number_integer() && score != upload.end() && score->is_number()) {
+        const long long id = scoreId->get<long long>();
+        scores_[std::to_string(id)] = score->get<double>();
+        nextScoreId_ = std::max(nextScoreId_, id + 1);
+    }
+    if (!whole)
+        upload = nlohmann::json::object();  // only its score id is read from a large record
+    upload.erase("scoreId");
+    upload.erase("score");
+    uploads_.push_back(std::move(upload));
+    if (uploads_.size() > kRecordsReadBack)
+        uploads_.erase(uploads_.begin());
 }
 
 void HomeworkSite::setScriptedExamReply(std::optional<SchoolServer::Reply> reply)
@@ -192,8 +204,8 @@ SchoolServer::Reply HomeworkSite::answerExamScore(const SchoolServer::Request& r
         log_("examscore refused: no file part");
         return {400, "the upload has no file"};
     }
-    // Room for the zip is reserved before it is kept (the server holds it for the whole body from its announced
-    // length on), so uploads arriving together stay within the quota.
+    // Room for the zip is reserved before it is kept (the server took it for the body as the body arrived), so
+    // uploads arriving together stay within the quota.
     const bool held = folder_.empty() || (request.room && request.room->bytes() >= zip->size());
     const std::optional<UploadQuota::Reservation> room =
         held ? std::nullopt : quota_.reserve(folder_ / "received", {}, zip->size());
@@ -228,23 +240,37 @@ bool HomeworkSite::keep(const nlohmann::json& upload, const FileReply::Part& zip
         kept["scoreId"] = *scoreId;
         kept["score"] = kDemoScore;
     }
-    const std::string name = std::to_string(keptCount_ + 1);
-    const fs::path zipFile = keptFolder() / (name + ".zip");
-    // The zip goes first: the record, which the restart reads, only ever names a zip that is whole.
-    const bool written =
-        StateFile::makeFolder(keptFolder()) &&
-        (zip.spooledFile.empty() ? StateFile::write(zipFile, zip.bytes) : StateFile::moveIn(zip.spooledFile, zipFile)) &&
-        StateFile::write(keptFolder() / (name + ".json"), kept.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
-    if (!written) {
-        std::error_code ec;
-        fs::remove(zipFile, ec);
+    const std::string record = kept.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::optional<std::uint64_t> number =
+        StateFile::makeFolder(keptFolder())
+            ? NumberedRecords::keep(lastKept_ + 1, [&](std::uint64_t next) { return keepAs(next, record, zip); })
+            : std::nullopt;
+    if (!number)
         return false;
-    }
-    ++keptCount_;
+    lastKept_ = *number;
     uploads_.push_back(upload);
     if (uploads_.size() > kRecordsReadBack)
         uploads_.erase(uploads_.begin());
     return true;
+}
+
+bool HomeworkSite::keepAs(std::uint64_t number, const std::string& record, const FileReply::Part& zip) const
+{
+    const fs::path zipFile = keptFolder() / (std::to_string(number) + ".zip");
+    // The zip goes first: the record, which the restart reads, only ever names a zip that is whole.
+    const bool spooled = !zip.spooledFile.empty();
+    if (!(spooled ? StateFile::moveInNew(zip.spooledFile, zipFile) : StateFile::create(zipFile, zip.bytes)))
+        return false;
+    if (StateFile::create(keptFolder() / (std::to_string(number) + ".json"), record))
+        return true;
+    const int error = errno;
+    std::error_code ec;
+    if (spooled)
+        fs::rename(zipFile, zip.spooledFile, ec);  // back where the next number takes it from
+    else
+        fs::remove(zipFile, ec);
+    errno = error;
+    return false;
 }
 
 std::vector<nlohmann::json> HomeworkSite::cards() const

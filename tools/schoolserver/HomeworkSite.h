@@ -32,10 +32,14 @@ namespace schoolserver {
 ///                      read into memory, its room reserved in the quota first), and the answer is
 ///                      {"status": 0, "scoreId": n, "score": s} with a new n, or the scripted reply
 ///                      when one is set; an upload without a file is refused with 400. The room of the whole
-///                      body is held from its announced length on, before it is read (`SchoolServer::Room`)
+///                      body is taken as it arrives, after its announced length was found to fit (`SchoolServer::Room`)
 ///   getHomeworkScore   the "scoreList" of the requested score ids that the servlet handed out
 /// The kept uploads are read back at the start, so score ids survive a restart and new ones continue
-/// after them: every record's score id, but only the last 1000 records whole, and none past 64 KiB. Everything kept is a state file: what cannot be written whole answers 500 (no score id, the
+/// after them: every record's score id, but only the last 1000 records whole, and none past 64 KiB. Records are
+/// numbered as `NumberedRecords` keeps them (after the highest on disk, never over a file; unreadable or oversized
+/// ones set aside unread), and a new score id is past every number's, so no id comes twice whatever records are
+/// missing or unread.
+/// Everything kept is a state file: what cannot be written whole answers 500 (no score id, the
 /// id not used up); a zip past the uploads' quota answers 507. The log tells each action and its outcome, never the upload token.
 class HomeworkSite {
 public:
@@ -43,6 +47,8 @@ public:
     static constexpr double kDemoScore = 86.5;
     /// A kept card's "scoreId" in the homework list: this plus its number.
     static constexpr long long kCardScoreBase = 5000;
+    /// The exam-score servlet's first score id; record N never has an id past this plus N - 1.
+    static constexpr long long kFirstScoreId = 1001;
     using Log = std::function<void(const std::string& line)>;
 
     /// Registers the answers above with `server` (after the data folder's, which they replace); the state
@@ -71,7 +77,11 @@ public:
 private:
     /// Writes the upload's record and zip; false (nothing kept) when they cannot be written whole.
     bool keep(const nlohmann::json& upload, const FileReply::Part& zip, std::optional<long long> scoreId);
+    /// Writes them as number `number`; false with `errno` EEXIST when that number is taken (nothing kept).
+    bool keepAs(std::uint64_t number, const std::string& record, const FileReply::Part& zip) const;
     void loadKept();
+    /// Takes a kept record's score id and, when `whole`, the upload it tells.
+    void readKept(std::istream& in, bool whole);
     std::filesystem::path keptFolder() const;
 
     std::filesystem::path folder_;
@@ -82,8 +92,8 @@ private:
     std::vector<nlohmann::json> uploads_;
     CardAnswers cards_;
     std::map<std::string, double> scores_;
-    long long nextScoreId_ = 1001;
-    std::size_t keptCount_ = 0;  // records in the kept folder
+    long long nextScoreId_ = kFirstScoreId;
+    std::uint64_t lastKept_ = 0;  // the highest record number in the kept folder
 };
 
 }  // namespace schoolserver

@@ -1,11 +1,13 @@
 #include "schoolserver/SchoolServer.h"
 
+#include "platform/foundation/Configuration.h"
 #include "schoolserver/EnvelopeDecoder.h"
 #include "schoolserver/GuardedServer.h"
 #include "schoolserver/WorkerPool.h"
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -140,8 +142,9 @@ SchoolServer::SchoolServer()
     });
     server_->Post(".*", [this](const httplib::Request& http, httplib::Response& response,
                                const httplib::ContentReader& reader) {
-        std::shared_ptr<const UploadQuota::Reservation> room;
-        if (std::optional<Reply> refusal = admit(http, room)) {
+        Room room;
+        std::uintmax_t announced = 0;
+        if (std::optional<Reply> refusal = admit(http, room, announced)) {
             GuardedServer::requestRead();
             log("upload refused unread: " + http.path + " " + std::to_string(refusal->status) + " " + refusal->body);
             writeReply(*refusal, {}, response);
@@ -153,11 +156,13 @@ SchoolServer::SchoolServer()
         if (const auto mark = http.target.find('?'); mark != std::string::npos)
             request.query = http.target.substr(mark + 1);
         request.remoteAddress = http.remote_addr;
-        FileReply::Received received = FileReply::readParts(http, reader, kUploadLimit, spoolFolder(), gate(http.path));
+        std::optional<UploadQuota::Reservation> held;
+        FileReply::Received received = readUpload(http, reader, room, announced, held);
         GuardedServer::requestRead();
         request.parts = std::move(received.parts);
         record(request);
-        request.room = std::move(room);  // not kept with the recorded requests
+        if (held)  // not kept with the recorded requests
+            request.room = std::make_shared<const UploadQuota::Reservation>(std::move(*held));
         if (received.status != 200)
             log("upload refused: " + http.path + " " + std::to_string(received.status) + " " + received.refusal);
         writeReply(received.status == 200
@@ -193,6 +198,20 @@ void SchoolServer::start(int port)
 void SchoolServer::setRequestDeadline(std::chrono::milliseconds deadline)
 {
     server_->setRequestDeadline(deadline);
+}
+
+void SchoolServer::setMinimumRate(std::uint64_t bytesPerSecond, std::chrono::milliseconds grace)
+{
+    server_->setMinimumRate(bytesPerSecond, grace);
+}
+
+void SchoolServer::configureMinimumRate()
+{
+    const auto configuration = fnd::Configuration::shared();
+    const std::int64_t rate = configuration->integer("schoolServer.minimumRequestRate", kDefaultMinimumRate);
+    const std::int64_t grace = configuration->integer("schoolServer.minimumRateGraceMs", kDefaultRateGrace.count());
+    setMinimumRate(rate < 0 ? 0 : static_cast<std::uint64_t>(rate),
+                   grace < 0 ? kDefaultRateGrace : std::chrono::milliseconds(grace));
 }
 
 
@@ -261,34 +280,49 @@ void SchoolServer::setUpload(const std::string& path, Handler handler, FileReply
     rooms_[path] = std::move(room);
 }
 
-std::optional<SchoolServer::Reply> SchoolServer::admit(const httplib::Request& http,
-                                                       std::shared_ptr<const UploadQuota::Reservation>& room) const
+std::optional<SchoolServer::Reply> SchoolServer::admit(const httplib::Request& http, Room& room,
+                                                       std::uintmax_t& announced) const
 {
-    Room hold;
     {
         std::lock_guard lock(mutex_);
         if (!uploads_.count(http.path))
             return Reply{404, "no such upload"};
         const auto found = rooms_.find(http.path);
         if (found != rooms_.end())
-            hold = found->second;
+            room = found->second;
     }
     if (!http.has_header("Content-Length"))
         return Reply{411, "the upload does not announce its length"};
-    std::uintmax_t announced = 0;
     const std::string length = http.get_header_value("Content-Length");
     const auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), announced);
     if (error != std::errc() || end != length.data() + length.size())
         return Reply{400, "the announced length is not a number"};
     if (announced > kUploadLimit)
         return Reply{413, "the body passes " + std::to_string(kUploadLimit) + " bytes"};
-    if (!hold)
-        return std::nullopt;
-    std::optional<UploadQuota::Reservation> held = hold(announced);
-    if (!held)
+    // Whether the whole body would fit now; its room is taken only as it arrives.
+    if (std::optional<UploadQuota::Reservation> probe; room && !room(probe, announced))
         return Reply{UploadQuota::kRefusal, "the uploads' quota has no room for " + std::to_string(announced) + " bytes"};
-    room = std::make_shared<const UploadQuota::Reservation>(std::move(*held));
     return std::nullopt;
+}
+
+FileReply::Received SchoolServer::readUpload(const httplib::Request& http, const httplib::ContentReader& reader,
+                                             const Room& room, std::uintmax_t announced,
+                                             std::optional<UploadQuota::Reservation>& held) const
+{
+    FileReply::Room take;
+    if (room)
+        take = [&](std::uintmax_t bytes) {
+            if (held && bytes <= held->bytes())
+                return true;
+            const std::uintmax_t ahead = std::max(bytes, std::min(announced, bytes + kRoomStep));
+            return room(held, ahead) || (ahead > bytes && room(held, bytes));
+        };
+    FileReply::Received received = FileReply::readParts(http, reader, kUploadLimit, spoolFolder(), gate(http.path), take);
+    if (received.status != 200 && GuardedServer::requestCut()) {
+        received.status = 408;
+        received.refusal = "the body came slower than the minimum rate";
+    }
+    return received;
 }
 
 FileReply::Gate SchoolServer::gate(const std::string& path) const

@@ -49,7 +49,7 @@ public:
         std::vector<FileReply::Part> parts;  // the parts of a multipart post, in order
         std::string query;                    // the raw query of a multipart post, without "?"
         std::string refusal;                  // why the request is refused with 400 before any handler
-        /// Of a multipart post to a path with a room: the room its whole body holds until it is answered.
+        /// Of a multipart post to a path with a room: the room its body took, held until it is answered.
         std::shared_ptr<const UploadQuota::Reservation> room;
     };
 
@@ -71,8 +71,9 @@ public:
     };
 
     using Handler = std::function<Reply(const Request&)>;
-    /// The room for an upload's body of the bytes given, held until it is answered; nothing when there is none.
-    using Room = std::function<std::optional<UploadQuota::Reservation>(std::uintmax_t bytes)>;
+    /// Makes `held` hold room for at least `bytes` of an upload's body (reserving it when it holds nothing yet, else
+    /// growing it); false when there is no room for them. What it holds is kept until the upload is answered.
+    using Room = std::function<bool(std::optional<UploadQuota::Reservation>& held, std::uintmax_t bytes)>;
     using Log = std::function<void(const std::string& line)>;
 
     static constexpr std::chrono::seconds kStallLimit{20};
@@ -84,6 +85,12 @@ public:
     static constexpr std::chrono::seconds kRequestDeadline{120};
     /// Connections served at once; more wait for a worker, and while they wait the slowest readers are cut.
     static constexpr std::size_t kMaxWorkers = 256;
+    /// The most room an upload's body holds ahead of the bytes that came (never more than it announced).
+    static constexpr std::uintmax_t kRoomStep = 4u << 20;
+    /// The local school server's minimum request rate and its grace ("schoolServer.minimumRequestRate", bytes a
+    /// second, 0 for none; "schoolServer.minimumRateGraceMs"), as `GuardedServer` applies them.
+    static constexpr std::int64_t kDefaultMinimumRate = 500;
+    static constexpr std::chrono::milliseconds kDefaultRateGrace{20000};
 
     SchoolServer();
     ~SchoolServer();
@@ -95,6 +102,10 @@ public:
     void start(int port = 0);
     /// Another whole-request deadline for the connections from now on (tests).
     void setRequestDeadline(std::chrono::milliseconds deadline);
+    /// Drops, from now on, a request that comes slower than `bytesPerSecond` once `grace` has passed (0: none,
+    /// the default); `configureMinimumRate` takes them from the shared configuration, with the defaults above.
+    void setMinimumRate(std::uint64_t bytesPerSecond, std::chrono::milliseconds grace);
+    void configureMinimumRate();
     /// Releases stalled replies and stops serving. The port stays taken, refusing connections, until the server
     /// starts again or is destroyed: a client still pointed at it is refused, and never reaches another server.
     void stop();
@@ -111,9 +122,10 @@ public:
     /// Answers the plain-file paths that are not in the file table.
     void setFileSource(Handler handler);
     /// Answers multipart posts to `path`; the request carries the parts. `gate` may refuse the post as its
-    /// first file part begins, before the file's bytes are read. With `room`, the length a post announces is
-    /// held in it before a byte of the body is read (spooled parts included), and a post it has no room for is
-    /// refused with 507 unread.
+    /// first file part begins, before the file's bytes are read. With `room`, a post whose announced length it has
+    /// no room for is refused with 507 unread; the body of one that fits takes its room as its bytes arrive
+    /// (`kRoomStep` ahead of them at most), so room announced but not sent never refuses another upload, and a body
+    /// that finds no more room is refused with 507 midway.
     /// Every body is bounded before it is read: a post must announce its length (411), at most `kUploadLimit`
     /// bytes (413), to a path with an upload (404); other methods than GET, HEAD and POST are refused (405).
     void setUpload(const std::string& path, Handler handler, FileReply::Gate gate = {}, Room room = {});
@@ -146,8 +158,12 @@ private:
     bool halt();
     std::filesystem::path spoolFolder() const;
     FileReply::Gate gate(const std::string& path) const;
-    /// Admits a post to `path` by its announced length: the refusal, or nothing (and `room` held when it has one).
-    std::optional<Reply> admit(const httplib::Request& http, std::shared_ptr<const UploadQuota::Reservation>& room) const;
+    /// Admits a post to `path` by its announced length: the refusal, or nothing (and the path's `room` and the
+    /// length announced).
+    std::optional<Reply> admit(const httplib::Request& http, Room& room, std::uintmax_t& announced) const;
+    /// Reads the parts of an admitted post, its body's room taken in `held` as they arrive.
+    FileReply::Received readUpload(const httplib::Request& http, const httplib::ContentReader& reader, const Room& room,
+                                   std::uintmax_t announced, std::optional<UploadQuota::Reservation>& held) const;
     void log(const std::string& line) const;
 
     std::unique_ptr<GuardedServer> server_;

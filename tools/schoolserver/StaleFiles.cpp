@@ -54,7 +54,9 @@ std::size_t StaleFiles::remove(const fs::path& folder, const std::string& prefix
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const pid_t owner = ownerOf(entry.path().filename().string(), prefix);
-        if (owner > 0 && entry.is_regular_file(ec) && isGone(owner) && fs::remove(entry.path(), ec))
+        const fs::file_type type = entry.symlink_status(ec).type();
+        if (owner > 0 && (type == fs::file_type::regular || type == fs::file_type::directory) && isGone(owner) &&
+            fs::remove_all(entry.path(), ec) > 0)
             ++removed;
     }
     return removed;

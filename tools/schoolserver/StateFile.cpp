@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -62,6 +63,25 @@ void StateFile::setSink(Sink sink)
 
 bool StateFile::write(const fs::path& file, std::string_view bytes)
 {
+    return writeFile(file, bytes, true);
+}
+
+bool StateFile::create(const fs::path& file, std::string_view bytes)
+{
+    return writeFile(file, bytes, false);
+}
+
+bool StateFile::renameNew(const fs::path& from, const fs::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == ENOTEMPTY)
+        errno = EEXIST;
+    return false;
+}
+
+bool StateFile::writeFile(const fs::path& file, std::string_view bytes, bool replace)
+{
     const fs::path temporary = temporaryBeside(file);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
     if (fd < 0)
@@ -69,9 +89,11 @@ bool StateFile::write(const fs::path& file, std::string_view bytes)
     bool written = ::fchmod(fd, kFileMode) == 0 && toDisk(fd, bytes) && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
     if (written)
-        written = ::rename(temporary.c_str(), file.c_str()) == 0;
+        written = replace ? ::rename(temporary.c_str(), file.c_str()) == 0 : renameNew(temporary, file);
     if (!written) {
+        const int error = errno;
         ::unlink(temporary.c_str());
+        errno = error;
         return false;
     }
     return fnd::AtomicFile::syncFolder(file.parent_path());
@@ -90,12 +112,24 @@ bool StateFile::append(const fs::path& file, std::string_view line)
 
 bool StateFile::moveIn(const fs::path& from, const fs::path& to)
 {
+    return moveFile(from, to, true);
+}
+
+bool StateFile::moveInNew(const fs::path& from, const fs::path& to)
+{
+    return moveFile(from, to, false);
+}
+
+bool StateFile::moveFile(const fs::path& from, const fs::path& to, bool replace)
+{
     const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     bool synced = ::fchmod(fd, kFileMode) == 0 && ::fsync(fd) == 0;
     synced = ::close(fd) == 0 && synced;
-    return synced && ::rename(from.c_str(), to.c_str()) == 0 && fnd::AtomicFile::syncFolder(to.parent_path());
+    if (!synced || !(replace ? ::rename(from.c_str(), to.c_str()) == 0 : renameNew(from, to)))
+        return false;
+    return fnd::AtomicFile::syncFolder(to.parent_path());
 }
 
 bool StateFile::makeFolder(const fs::path& folder)

@@ -23,10 +23,17 @@ public:
 
     /// Replaces `file` with `bytes`; false (and the old file untouched) on any failure.
     static bool write(const std::filesystem::path& file, std::string_view bytes);
+    /// Writes `bytes` as the new file `file`, never over one that is there: false when it cannot, and then, when
+    /// `file` already existed, `errno` is EEXIST (a record kept under a number another took).
+    static bool create(const std::filesystem::path& file, std::string_view bytes);
     /// Adds `line` and a line break to the end of `file` (made when missing), through `write`.
     static bool append(const std::filesystem::path& file, std::string_view line);
     /// Moves `from` (a file on the same file system, e.g. a spooled upload) to `to` as a state file.
     static bool moveIn(const std::filesystem::path& from, const std::filesystem::path& to);
+    /// `moveIn` that never replaces a file at `to` (false with `errno` EEXIST when one is there); `from` stays then.
+    static bool moveInNew(const std::filesystem::path& from, const std::filesystem::path& to);
+    /// Renames `from` (a file or folder) to `to` unless something is there already (false with `errno` EEXIST).
+    static bool renameNew(const std::filesystem::path& from, const std::filesystem::path& to);
     /// Makes `folder` and the folders above it that are missing, each 0700; false when it cannot.
     static bool makeFolder(const std::filesystem::path& folder);
     /// The whole content of `file`; nothing when it cannot be read.
@@ -35,6 +42,10 @@ public:
     /// Replaces how the bytes reach the disk (tests: a disk that fills up); an empty sink restores the
     /// plain one.
     static void setSink(Sink sink);
+
+private:
+    static bool writeFile(const std::filesystem::path& file, std::string_view bytes, bool replace);
+    static bool moveFile(const std::filesystem::path& from, const std::filesystem::path& to, bool replace);
 };
 
 }  // namespace schoolserver

@@ -81,11 +81,9 @@ std::uintmax_t UploadQuota::usage(const fs::path& folder)
     return bytes;
 }
 
-std::optional<UploadQuota::Reservation> UploadQuota::reserve(const fs::path& received, const fs::path& pupilFolder,
-                                                             std::uintmax_t bytes, const Reservation* taking) const
+bool UploadQuota::fitsLocked(const fs::path& received, const fs::path& pupilFolder, std::uintmax_t total,
+                             std::uintmax_t pupil) const
 {
-    const std::uintmax_t ofTotal = taking ? bytes - std::min(bytes, taking->bytes()) : bytes;
-    std::lock_guard lock(ledger_->mutex);
     const std::uintmax_t totalRoom =
         total_ == UINTMAX_MAX ? UINTMAX_MAX : left(total_, usage(received) + ledger_->total);
     std::uintmax_t pupilRoom = UINTMAX_MAX;
@@ -93,12 +91,45 @@ std::optional<UploadQuota::Reservation> UploadQuota::reserve(const fs::path& rec
         const auto held = ledger_->byPupil.find(pupilFolder);
         pupilRoom = left(perPupil_, usage(pupilFolder) + (held == ledger_->byPupil.end() ? 0 : held->second));
     }
-    if (ofTotal > totalRoom || bytes > pupilRoom)
+    return total <= totalRoom && pupil <= pupilRoom;
+}
+
+std::optional<UploadQuota::Reservation> UploadQuota::reserve(const fs::path& received, const fs::path& pupilFolder,
+                                                             std::uintmax_t bytes, const Reservation* taking) const
+{
+    const std::uintmax_t ofTotal = taking ? bytes - std::min(bytes, taking->bytes()) : bytes;
+    std::lock_guard lock(ledger_->mutex);
+    if (!fitsLocked(received, pupilFolder, ofTotal, bytes))
         return std::nullopt;
     ledger_->total += ofTotal;
     if (!pupilFolder.empty())
         ledger_->byPupil[pupilFolder] += bytes;
     return Reservation(ledger_, pupilFolder, bytes, ofTotal);
+}
+
+bool UploadQuota::grow(Reservation& reservation, const fs::path& received, std::uintmax_t bytes) const
+{
+    if (bytes <= reservation.bytes_)
+        return true;
+    const std::uintmax_t more = bytes - reservation.bytes_;
+    std::lock_guard lock(ledger_->mutex);
+    if (!fitsLocked(received, reservation.pupilFolder_, more, more))
+        return false;
+    ledger_->total += more;
+    if (!reservation.pupilFolder_.empty())
+        ledger_->byPupil[reservation.pupilFolder_] += more;
+    reservation.bytes_ += more;
+    reservation.ofTotal_ += more;
+    return true;
+}
+
+bool UploadQuota::hold(std::optional<Reservation>& held, const fs::path& received, std::uintmax_t bytes) const
+{
+    if (held)
+        return grow(*held, received, bytes);
+    if (std::optional<Reservation> made = reserve(received, {}, bytes))
+        held.emplace(std::move(*made));
+    return held.has_value();
 }
 
 }  // namespace schoolserver

@@ -13,7 +13,7 @@ namespace schoolserver {
 /// recordings of one device) and `total` bytes below the received folder. Configured under "schoolServer"
 /// ("uploadQuotaPerPupil", "uploadQuotaTotal", in bytes); a missing key keeps its default. An upload past
 /// either answers 507 (Insufficient Storage).
-/// Room is reserved before an upload is written: under one lock, the bytes on disk and the bytes still
+/// Room is reserved before an upload is written, and can grow as its bytes arrive: under one lock, the bytes on disk and the bytes still
 /// reserved by uploads being written are counted together, so uploads arriving at once never take more
 /// than the quota between them. Copies of a quota share its reservations.
 class UploadQuota {
@@ -54,10 +54,20 @@ public:
     /// written) counts towards the total.
     std::optional<Reservation> reserve(const std::filesystem::path& received, const std::filesystem::path& pupilFolder,
                                        std::uintmax_t bytes, const Reservation* taking = nullptr) const;
+    /// Extends `reservation` (one of this quota's) to hold `bytes` in all when what it takes more fits beside what
+    /// is on disk and what other uploads hold; false, and the reservation as it was, when it does not.
+    bool grow(Reservation& reservation, const std::filesystem::path& received, std::uintmax_t bytes) const;
+    /// Makes `held` hold at least `bytes` below `received` (no pupil's folder): reserves them when it holds
+    /// nothing yet, grows it otherwise; false when they do not fit.
+    bool hold(std::optional<Reservation>& held, const std::filesystem::path& received, std::uintmax_t bytes) const;
     /// The bytes of the regular files below `folder`.
     static std::uintmax_t usage(const std::filesystem::path& folder);
 
 private:
+    /// Whether `total` more bytes below `received` and `pupil` more in `pupilFolder` fit; the ledger is locked.
+    bool fitsLocked(const std::filesystem::path& received, const std::filesystem::path& pupilFolder,
+                    std::uintmax_t total, std::uintmax_t pupil) const;
+
     std::uintmax_t perPupil_ = UINTMAX_MAX;
     std::uintmax_t total_ = UINTMAX_MAX;
     std::shared_ptr<Reservation::Ledger> ledger_;

@@ -1,8 +1,10 @@
 #include "schoolserver/UploadReceiver.h"
 
 #include "core/zip/ZipArchive.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Md5.h"
+#include "schoolserver/NumberedRecords.h"
 #include "schoolserver/StateFile.h"
 
 #include <nlohmann/json.hpp>
@@ -10,8 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cerrno>
-#include <sys/stat.h>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -82,19 +82,18 @@ bool keepZip(const FileReply::Part& part, const fs::path& zipPath)
     return static_cast<bool>(out.flush());
 }
 
-// A folder of its own below `parent` ("1", "2", ...): made here, so no other upload shares it.
-std::optional<fs::path> newUploadFolder(const fs::path& parent)
+// Moves the whole upload `unpacked` into a numbered folder of its own below `parent` ("1", "2", ...), after the
+// highest there and never onto one: the folder it took, or nothing.
+std::optional<fs::path> moveIntoPlace(const fs::path& unpacked, const fs::path& parent)
 {
     if (!StateFile::makeFolder(parent))
         return std::nullopt;
-    for (int number = 1; number <= 100000; ++number) {
-        const fs::path folder = parent / std::to_string(number);
-        if (::mkdir(folder.c_str(), StateFile::kFolderMode) == 0)
-            return folder;
-        if (errno != EEXIST)
-            return std::nullopt;
-    }
-    return std::nullopt;
+    const auto number = NumberedRecords::keep(NumberedRecords::highest(parent, {""}) + 1, [&](std::uint64_t next) {
+        return StateFile::renameNew(unpacked, parent / std::to_string(next));
+    });
+    if (!number || !fnd::AtomicFile::syncFolder(parent))
+        return std::nullopt;
+    return parent / std::to_string(*number);
 }
 
 }  // namespace
@@ -158,8 +157,10 @@ UploadReceiver::Outcome UploadReceiver::receive(const std::vector<FileReply::Par
 
     std::error_code ec;
     static std::atomic<unsigned> serial{0};
-    const fs::path zipPath = receivedFolder_ / (kUnpackPrefix + std::to_string(::getpid()) + "-" +
-                                                std::to_string(serial++) + ".zip");
+    // The zip and the folder it is unpacked into are hidden until the upload is whole: a server stopped midway
+    // leaves nothing that looks like an upload, and the next start removes them.
+    const fs::path work = receivedFolder_ / (kUnpackPrefix + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    const fs::path zipPath = work.string() + ".zip";
     if (!StateFile::makeFolder(receivedFolder_) || !keepZip(file, zipPath)) {
         fs::remove(zipPath, ec);
         return refused(500, "cannot keep the zip");
@@ -169,26 +170,28 @@ UploadReceiver::Outcome UploadReceiver::receive(const std::vector<FileReply::Par
     // The room is held before a byte is unpacked, and the unpacking may not write more than it holds.
     std::optional<UploadQuota::Reservation> room =
         declared ? quota_.reserve(receivedFolder_, receivedFolder_ / mac, *declared, spooled) : std::nullopt;
-    std::optional<fs::path> target = room ? newUploadFolder(receivedFolder_ / mac / zipName.stem()) : std::nullopt;
+    const bool madeWork = room && StateFile::makeFolder(work);
     bool unpacked = false;
-    if (target) {
+    if (madeWork) {
         ZipLimits limits = zip.limits();
         limits.maxTotalBytes = std::min<std::uint64_t>(limits.maxTotalBytes, room->bytes());
         zip.setLimits(limits);
-        unpacked = zip.unzipFileTo(target->string(), std::string(ZipArchive::kKeepNamesType), true);
+        unpacked = zip.unzipFileTo(work.string(), std::string(ZipArchive::kKeepNamesType), true);
     }
     zip.unzipCloseFile();
     fs::remove(zipPath, ec);
-    if (!unpacked && target)
-        fs::remove_all(*target, ec);
+    const std::optional<fs::path> target = unpacked ? moveIntoPlace(work, receivedFolder_ / mac / zipName.stem()) : std::nullopt;
+    fs::remove_all(work, ec);
     if (!declared)
         return refused(400, "the zip does not open");
     if (!room)
         return refused(UploadQuota::kRefusal, "past the upload quota");
-    if (!target)
+    if (!madeWork)
         return refused(500, "cannot make a folder for the upload");
     if (!unpacked)
         return refused(400, "the zip does not unpack cleanly");
+    if (!target)
+        return refused(500, "cannot move the upload into its folder");
 
     const std::size_t recordings = countFiles(*target);
     std::string body;

@@ -12,10 +12,11 @@ namespace schoolserver {
 
 /// Takes the recordings upload of the central server: a multipart form with the fields "index",
 /// "date", "appCode", "mac" and "sign" and the zip in "file". The signature is recomputed with
-/// the deployment's signing constant and a mismatch is refused; the zip is unpacked into a new
-/// folder of its own below the received folder ("MAC/NAME/N/", both names checked, N the next
-/// free number, entries never leaving it), so an upload never lands on an earlier one of the same
-/// name, and the answer is one progress object per recording of this upload, then the success object.
+/// the deployment's signing constant and a mismatch is refused; the zip is unpacked into a hidden folder
+/// of the received folder (entries never leaving it) and, once whole, renamed to a new folder of its own
+/// ("MAC/NAME/N/", both names checked, N after the highest there), so an upload never lands on an earlier one
+/// of the same name and none is ever seen half unpacked, and the answer is one progress object per recording
+/// of this upload, then the success object.
 /// The room the zip's entries claim is reserved in the quota before it is unpacked, and the unpacking may not
 /// write more: an upload that would take the device's folder or the received folder past the quota, alone or
 /// beside the uploads arriving with it, is refused with 507 and leaves nothing. `gate` refuses an upload whose
@@ -28,7 +29,8 @@ public:
         std::string logLine;  // what happened, without the signature or the form's values
     };
 
-    /// A zip being unpacked lies in the received folder under this and the server's process id.
+    /// A zip being unpacked, and the folder it is unpacked into, lie in the received folder under this and the
+    /// server's process id (`StaleFiles` removes those of a server that is gone).
     static constexpr const char* kUnpackPrefix = ".upload-";
 
     UploadReceiver(std::filesystem::path receivedFolder, std::string signingConstant, UploadQuota quota = {});

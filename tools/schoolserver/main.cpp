@@ -66,6 +66,7 @@ int main(int argc, char** argv)
             imConfig, fnd::Configuration::shared()->string("im.domain", "localhost")));
     schoolserver::SchoolServer server;
     server.setRecording(false);
+    server.configureMinimumRate();
     site.install(server);
     try {
         server.start(port);

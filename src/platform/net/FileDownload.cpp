@@ -138,7 +138,7 @@ void FileDownload::perform()
     offset_ = error ? 0 : static_cast<std::int64_t>(size);
     version_ = offset_ > 0 ? loadVersion(file_) : std::nullopt;
     // Bytes that cannot be told to belong to the file the server has now are not resumed.
-    if (offset_ > 0 && (!version_ || (version_->etag.empty() && version_->lastModified.empty() && version_->total <= 0)))
+    if (offset_ > 0 && (!version_ || resumeValidator(*version_).empty()))
         startOver();
 
     CURLcode code = attempt();
@@ -171,9 +171,7 @@ CURLcode FileDownload::attempt()
     curl_slist* headers = nullptr;
     if (offset_ > 0) {
         headers = curl_slist_append(headers, ("Range: bytes=" + std::to_string(offset_) + "-").c_str());
-        const std::string& validator = !version_->etag.empty() ? version_->etag : version_->lastModified;
-        if (!validator.empty())
-            headers = curl_slist_append(headers, ("If-Range: " + validator).c_str());
+        headers = curl_slist_append(headers, ("If-Range: " + resumeValidator(*version_)).c_str());
     }
     CURL* easy = makeEasy(headers);
     easy_ = easy;
@@ -262,18 +260,27 @@ std::string FileDownload::header(const char* name) const
     return found == headers_.end() ? std::string() : found->second;
 }
 
+std::string FileDownload::resumeValidator(const Version& version)
+{
+    if (!version.etag.empty() && version.etag.rfind("W/", 0) != 0)
+        return version.etag;  // a weak ETag names no exact bytes
+    return version.lastModified;
+}
+
 bool FileDownload::isOfKeptVersion(std::int64_t total) const
 {
     if (!version_)
-        return true;
-    // A server or cache that ignores "If-Range" answers a range of whatever it has now: every mark of the version
-    // that both the part on disk and the answer carry must agree.
-    auto differs = [](const std::string& kept, const std::string& answered) {
-        return !kept.empty() && !answered.empty() && kept != answered;
-    };
-    const bool validated = !version_->etag.empty() || !version_->lastModified.empty();
-    if (!validated && total != version_->total)
+        return true;  // nothing on disk
+    // The validator the part was asked for by must come back with it: a server or cache that ignores "If-Range", or
+    // strips the validators of its partial answers, answers a range of whatever it has now. Every other mark of the
+    // version that both the part on disk and the answer carry must agree too.
+    const std::string& validator = resumeValidator(*version_);
+    const std::string answered = header(validator == version_->etag ? "etag" : "last-modified");
+    if (validator.empty() || answered != validator)
         return false;
+    auto differs = [](const std::string& kept, const std::string& other) {
+        return !kept.empty() && !other.empty() && kept != other;
+    };
     return !differs(version_->etag, header("etag")) && !differs(version_->lastModified, header("last-modified")) &&
            !(version_->total > 0 && total >= 0 && total != version_->total);
 }
@@ -289,7 +296,7 @@ void FileDownload::keepVersion(std::int64_t total)
 {
     const Version version{header("etag"), header("last-modified"), total};
     std::error_code error;
-    if (version.etag.empty() && version.lastModified.empty() && version.total <= 0)
+    if (resumeValidator(version).empty())
         std::filesystem::remove(versionFile(file_), error);  // nothing to tell this file by: never resumed
     else if (!saveVersion(file_, version))
         std::filesystem::remove(versionFile(file_), error);

@@ -16,17 +16,18 @@ namespace net {
 /// Fetches one address with GET straight into a file on a thread of its own.
 ///
 /// The answer that starts a file leaves, beside it ("<file>.version"), the version it is a part of: its ETag
-/// or Last-Modified and the whole file's size. When the file already holds N bytes of a known version the
-/// request asks for the rest ("Range: bytes=N-") of that version only ("If-Range" with the ETag, else the
-/// Last-Modified, which the server honours; with neither, the answer must name the same whole size): a 206 answer whose Content-Range
-/// starts at N is appended, a 200 answer (another version, or a server without ranges) rewrites the file from
-/// its first byte, a 416 whose Content-Range ("bytes */N") says the whole file is N bytes, as
-/// many as the file holds, completes without touching the file. Bytes of no known version (no version file,
-/// or one that names neither a validator nor a size) are never resumed: the file is asked for from its first
-/// byte. A server that refuses the resume (any other 416, or a 206 of another range, of another whole size, or
-/// with another ETag or Last-Modified than the part's, as a server or cache that ignores "If-Range" sends)
-/// has no file those N bytes belong to: they are deleted and the file is asked for once more from its first
-/// byte, so no partial file blocks a download for good and no file is spliced from two versions. A download
+/// and Last-Modified and the whole file's size. When the file already holds N bytes of a version with a strong
+/// validator (a strong ETag, else a Last-Modified) the request asks for the rest ("Range: bytes=N-") of that
+/// version only ("If-Range" with that validator, which the server honours): a 206 answer whose Content-Range
+/// starts at N and that carries the same validator is appended, a 200 answer (another version, or a server
+/// without ranges) rewrites the file from its first byte, a 416 whose Content-Range ("bytes */N") says the whole
+/// file is N bytes, as many as the file holds, completes without touching the file. Bytes of no strong validator
+/// (no version file, or one that names only a size or a weak ETag) are never resumed: the file is asked for from
+/// its first byte. A server that refuses the resume (any other 416, or a 206 of another range, of another whole
+/// size, without the validator or with another ETag or Last-Modified than the part's, as a server or cache that
+/// ignores "If-Range" or strips the validators of its partial answers sends) has no file those N bytes belong to:
+/// they are deleted and the file is asked for once more from its first byte, so no partial file blocks a
+/// download for good and no file is spliced from two versions. A download
 /// whose body arrives whole removes its version file. Every other status fails without
 /// touching the file. The body is bounded by the smaller of the size the answer announced
 /// (Content-Length, Content-Range or the "size" header) and `sizeLimit`: an answer announcing
@@ -87,8 +88,11 @@ private:
     bool accept(CURL* easy);
     /// The value of the header `name` (lower case) of the answer, empty when absent.
     std::string header(const char* name) const;
-    /// Whether a 206 answer (of a file of `total` bytes, -1 unknown) belongs to the version of the bytes on disk.
+    /// Whether a 206 answer (of a file of `total` bytes, -1 unknown) belongs to the version of the bytes on disk:
+    /// it carries the validator they were asked for by.
     bool isOfKeptVersion(std::int64_t total) const;
+    /// The validator a part of `version` is resumed by: its strong ETag, else its Last-Modified; empty for none.
+    static std::string resumeValidator(const Version& version);
     /// Fails the answer as one that refuses to resume the bytes on disk.
     bool refuseResume(long status, std::string message);
     std::int64_t expectedSize(CURL* easy, long status) const;

@@ -61,11 +61,12 @@ protected:
         file.sizeHeader = std::move(size);
         return file;
     }
-    // What a transfer cut after `bytes` of a file of `total` bytes left: the bytes and the version they belong to.
-    static void leavePart(const std::string& target, const std::string& bytes, std::int64_t total)
+    // What a transfer cut after `bytes` of a file of `total` bytes served with `etag` left: the bytes and the
+    // version they belong to.
+    static void leavePart(const std::string& target, const std::string& bytes, std::int64_t total, const std::string& etag)
     {
         writeFile(FileDownloader::partialFilePath(target), bytes);
-        ASSERT_TRUE(net::FileDownload::saveVersion(FileDownloader::partialFilePath(target), {"", "", total}));
+        ASSERT_TRUE(net::FileDownload::saveVersion(FileDownloader::partialFilePath(target), {etag, "", total}));
     }
     void runToReport(FileDownloader& item)
     {
@@ -137,7 +138,7 @@ TEST_F(FileDownloaderTest, ServerIgnoringTheRangeRewritesTheFileFromTheStart)
     auto lesson = makeLesson(5, 43);
     auto item = downloader("/pkg", kRequestTypeDownloadEncryptedById, lesson);
     const std::string target = *EVGetPathWithType(EVPathTypeLessonPackage, std::shared_ptr<const Lesson>(lesson));
-    leavePart(target, "stale bytes of another answer", 200000);
+    leavePart(target, "stale bytes of another answer", 200000, etagOf(package));
 
     runToReport(*item);
     ASSERT_EQ(delegate->finishes, 1);
@@ -165,7 +166,7 @@ TEST_F(FileDownloaderTest, ErrorStatusFailsAndLeavesThePartialFileAsItWas)
     server.setFile("/broken", failing);
     auto resumed = downloader("/broken", kRequestTypeDownloadLog2Zip, makeLesson(1, 2));
     resumed->setSaveFilePath((environment.home() / "log.zip").string());
-    leavePart(resumed->saveFilePath(), "first half", 20);
+    leavePart(resumed->saveFilePath(), "first half", 20, "\"half\"");
     runToReport(*resumed);
     EXPECT_EQ(delegate->failures, 2);
     EXPECT_EQ(readFile(FileDownloader::partialFilePath(resumed->saveFilePath())), "first half");
@@ -257,7 +258,7 @@ TEST_F(FileDownloaderTest, PartialFileAlreadyWholeIsInstalledWithoutRefetching)
     auto lesson = makeLesson(6, 3);
     auto item = downloader("/pkg", kRequestTypeDownloadEncryptedById, lesson);
     const std::string target = *EVGetPathWithType(EVPathTypeLessonPackage, std::shared_ptr<const Lesson>(lesson));
-    leavePart(target, package, 90000);  // the last run stopped before the rename
+    leavePart(target, package, 90000, etagOf(package));  // the last run stopped before the rename
 
     runToReport(*item);
     ASSERT_EQ(delegate->finishes, 1);
@@ -352,7 +353,7 @@ TEST_F(FileDownloaderTest, ListeningMp3ResumesItsPartAndIsListedWhenLoaded)
         auto item = downloader("/a.mp3", kRequestTypeDownloadExamMP3, lesson);
         const std::string target = *EVGetPathWithType(EVPathTypeExamMP3Dir) + "/9_3.mp3";
         writeFile(target, "an earlier finished file");
-        leavePart(target, entry.part, entry.total);
+        leavePart(target, entry.part, entry.total, etagOf(mp3));
         const std::size_t before = server.requests().size();
 
         runToReport(*item);
@@ -419,7 +420,7 @@ TEST_F(FileDownloaderTest, CancelReportsNothingAndKeepsTheBytesForTheNextStart)
 
 // A listening download cut at 14,889 bytes, then resumed after the server's file was replaced, never splices the
 // two: the resume names the version its part belongs to (If-Range with the first answer's ETag, else its
-// Last-Modified), else the first answer's whole size must come back, else it starts over.
+// Last-Modified); a part without either, of a file of the same size or not, is fetched again whole.
 TEST_F(FileDownloaderTest, AResumeAfterTheFileWasReplacedTakesTheNewFileWhole)
 {
     using File = schoolserver::FileServer::File;
@@ -431,10 +432,20 @@ TEST_F(FileDownloaderTest, AResumeAfterTheFileWasReplacedTakesTheNewFileWhole)
     };
     const std::vector<Case> cases = {
         {"an ETag", [](File& f, int v) { f.etag = "\"v" + std::to_string(v) + "\""; }, "\"v1\"", 60000},
-        {"a Last-Modified", [](File& f, int v) { f.lastModified = "Thu, 0" + std::to_string(v) + " Jan 2026 08:00:00 GMT"; },
+        {"a Last-Modified",
+         [](File& f, int v) {
+             f.etag.clear();
+             f.lastModified = "Thu, 0" + std::to_string(v) + " Jan 2026 08:00:00 GMT";
+         },
          "Thu, 01 Jan 2026 08:00:00 GMT", 60000},
-        {"only its size", [](File&, int) {}, "", 70000},
-        {"nothing to tell it by", [](File& f, int) { f.announceLength = false; }, "", 60000},
+        {"only its size", [](File& f, int) { f.etag.clear(); }, "", 70000},
+        {"only its size, the new file of the same size", [](File& f, int) { f.etag.clear(); }, "", 60000},
+        {"nothing to tell it by",
+         [](File& f, int) {
+             f.etag.clear();
+             f.announceLength = false;
+         },
+         "", 60000},
     };
     int lessonId = 40;
     for (const Case& c : cases) {
@@ -453,8 +464,9 @@ TEST_F(FileDownloaderTest, AResumeAfterTheFileWasReplacedTakesTheNewFileWhole)
 }
 
 // Behind a server or cache that ignores "If-Range", a resume is answered with a range of whatever file it has now:
-// a 206 whose ETag, Last-Modified or whole size is not the kept part's is refused, and the new file is fetched
-// whole from its first byte, never spliced onto the old part.
+// a 206 whose ETag, Last-Modified or whole size is not the kept part's, or that comes without the validator the part
+// was asked for by (a cache that strips them), is refused, and the new file is fetched whole from its first byte,
+// never spliced onto the old part.
 TEST_F(FileDownloaderTest, AResumeThroughACacheThatIgnoresIfRangeNeverSplices)
 {
     using File = schoolserver::FileServer::File;
@@ -463,13 +475,31 @@ TEST_F(FileDownloaderTest, AResumeThroughACacheThatIgnoresIfRangeNeverSplices)
         std::function<void(File&, int version)> mark;
         std::size_t oldSize, newSize;
     };
-    const auto etag = [](File& f, int v) { f.etag = "\"" + std::to_string(36144 - v) + "-v" + std::to_string(v) + "\""; };
+    static const auto etag = [](File& f, int v) { f.etag = "\"" + std::to_string(36144 - v) + "-v" + std::to_string(v) + "\""; };
     const std::vector<Case> cases = {
         {"another ETag and a smaller whole", etag, 36144, 34776},
         {"another ETag, the same size", etag, 36144, 36144},
         {"another Last-Modified, the same size",
-         [](File& f, int v) { f.lastModified = "Thu, 0" + std::to_string(v) + " Jan 2026 08:00:00 GMT"; }, 36144, 36144},
+         [](File& f, int v) {
+             f.etag.clear();
+             f.lastModified = "Thu, 0" + std::to_string(v) + " Jan 2026 08:00:00 GMT";
+         },
+         36144, 36144},
         {"the same ETag, another size", [](File& f, int) { f.etag = "\"same\""; }, 36144, 40000},
+        {"the validators stripped from the range, the same size",
+         [](File& f, int v) {
+             etag(f, v);
+             f.lastModified = "Thu, 0" + std::to_string(v) + " Jan 2026 08:00:00 GMT";
+             f.validatorsOfRanges = false;
+         },
+         36144, 36144},
+        {"the Last-Modified stripped from the range, the same size",
+         [](File& f, int v) {
+             f.etag.clear();
+             f.lastModified = "Thu, 0" + std::to_string(v) + " Jan 2026 08:00:00 GMT";
+             f.validatorsOfRanges = false;
+         },
+         36144, 36144},
     };
     int lessonId = 60;
     for (const Case& c : cases) {

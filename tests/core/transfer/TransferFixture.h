@@ -40,11 +40,17 @@ protected:
     std::string url(const std::string& path) const { return server.baseUrl() + path; }
 
 
+    // A file as a web server serves it: with a strong ETag of its bytes, which a resumed download names.
     static schoolserver::FileServer::File fileOf(std::string bytes)
     {
         schoolserver::FileServer::File file;
+        file.etag = etagOf(bytes);
         file.bytes = std::move(bytes);
         return file;
+    }
+    static std::string etagOf(const std::string& bytes)
+    {
+        return "\"" + std::to_string(bytes.size()) + "-" + std::to_string(std::hash<std::string>{}(bytes)) + "\"";
     }
 
     AppEnvironment environment;

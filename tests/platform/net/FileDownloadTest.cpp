@@ -178,12 +178,56 @@ TEST_F(FileDownloadTest, ServerThatRefusesEveryAnswerIsAskedTwiceAtMost)
         return LyingServer::answer("416 Range Not Satisfiable", {"Content-Range: bytes */10"}, "");
     });
     testsupport::writeFile(target, std::string(64, 'o'));
-    ASSERT_TRUE(net::FileDownload::saveVersion(target, {"", "", 128}));
+    ASSERT_TRUE(net::FileDownload::saveVersion(target, {"\"e1\"", "", 128}));
     const Outcome outcome = downloadFrom(liar.url("/897.zip"));
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->status, 416);
     EXPECT_EQ(liar.heads().size(), 2u);
     EXPECT_EQ(bytesOnDisk(), 0) << "the old bytes are gone, so the next try starts afresh too";
+}
+
+// A part is resumed only by the strong validator it was kept with, and only when that validator comes back with the
+// 206: through a cache that strips the validators of its partial answers, or from a server that never sent a strong
+// one, the file replaced by another of the same size between two tries is fetched whole, never spliced.
+TEST_F(FileDownloadTest, APartIsResumedOnlyWhenItsValidatorComesBackWithThe206)
+{
+    const std::string old = testsupport::patternBytes(36144), replaced(36144, 'n');
+    const std::string size = std::to_string(replaced.size());
+    const std::string lastModified = "Thu, 01 Jan 2026 08:00:00 GMT";
+    struct Case {
+        const char* name;
+        net::FileDownload::Version kept;
+        bool resumed;  // whether a range is asked for first
+    };
+    const std::vector<Case> cases = {
+        {"an ETag kept, none in the 206", {"\"v1\"", "", 36144}, true},
+        {"a Last-Modified kept, none in the 206", {"", lastModified, 36144}, true},
+        {"both kept, none in the 206", {"\"v1\"", lastModified, 36144}, true},
+        {"only the size kept", {"", "", 36144}, false},
+        {"only a weak ETag kept", {"W/\"v1\"", "", 36144}, false},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        // The replaced file: whole with its own validators, or a range of it with none, whatever "If-Range" says.
+        LyingServer cache([&](const std::string& head) {
+            if (head.find("Range: bytes=") != std::string::npos)
+                return LyingServer::answer("206 Partial Content",
+                                           {"Content-Range: bytes 14889-36143/" + size, "Content-Length: 21255"},
+                                           replaced.substr(14889));
+            return LyingServer::answer("200 OK", {"Content-Length: " + size, "ETag: \"v2\""}, replaced);
+        });
+        testsupport::writeFile(target, old.substr(0, 14889));
+        ASSERT_TRUE(net::FileDownload::saveVersion(target, entry.kept));
+        const Outcome outcome = downloadFrom(cache.url("/listen.mp3"));
+        EXPECT_TRUE(outcome.completed) << (outcome.error ? outcome.error->message : "");
+        EXPECT_TRUE(testsupport::readFile(target) == replaced) << "no byte of the old file is kept";
+        const auto heads = cache.heads();
+        EXPECT_EQ(heads.size(), entry.resumed ? 2u : 1u);
+        if (heads.empty())
+            continue;
+        EXPECT_EQ(heads[0].find("Range: bytes=14889-") != std::string::npos, entry.resumed);
+        EXPECT_EQ(heads.back().find("Range:"), std::string::npos) << "the file is fetched whole";
+    }
 }
 
 }  // namespace filedownloadtest
