@@ -650,6 +650,8 @@ TEST_F(PlayerScreenTest, AFreezeOverTheAudiosEndLeavesTheStripsAtTheEnd)
     driver().advance(14.5);
     EXPECT_EQ(screen->spokenProgressView().testProgressLabel().text(), "00:14/00:25");
     driver().clock().advance(fnd::seconds(12));  // frozen from 14.5 s of audio past its end
+    // The player's end comes before the next tick (a host's player tells it from another thread).
+    screen->audioPlayerDidFinishPlaying(*screen->audioPlayer(), true);
     driver().advance(0.5);
     EXPECT_EQ(screen->spokenProgressView().testProgressLabel().text(), "00:25/00:25");
     EXPECT_EQ(screen->listeningProgressView().currentTimeLabel().text(), "00:25");
