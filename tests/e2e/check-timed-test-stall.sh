@@ -1,6 +1,6 @@
 #!/bin/sh
-# check-timed-test-stall.sh DATA HOME: after timed-test-stall-5s.yaml or -15s.yaml, whose application was frozen on the way
-# (timed-test-stall-prepare.sh), the exam-score server kept one upload, the spoken paper 3102's zip, holding
+# check-timed-test-stall.sh DATA HOME: after timed-test-stall-5s.yaml or -15s.yaml, whose application was frozen
+# on the way (timed-test-stall-prepare.sh), the exam-score server kept one upload, the spoken paper 3102's zip, holding
 # the two answer files and one AMR per item recording window, each exactly as long as its window on the paper's
 # time line (the read-aloud window 7 to 11 s: 4 s; the question 18 to 23 s: 5 s), never shorter and never
 # longer by the freeze. An item named unanswered stops the flow at the alert that names it, before any upload.

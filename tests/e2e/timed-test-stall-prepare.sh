@@ -2,8 +2,8 @@
 # timed-test-stall-prepare.sh BASE FLOW_DIR: the recordings of timed-test-recordings.sh, then the application
 # of the run frozen for $TIMED_TEST_STALL_SECONDS seconds (kill -STOP, then -CONT) as soon as the flow
 # (timed-test-stall-5s.yaml or timed-test-stall-15s.yaml) has written its screenshot timed-test-stall/freeze,
-# which it takes when the player shows the audio at 5 or 15 s. Runs under run-demo-flow.sh, which starts the application
-# as its own child ($PPID's); the file timed-test-stall.frozen beside the data folder tells
+# which it takes when the player shows the audio at 5 or 15 s. Runs under run-demo-flow.sh, which starts the
+# application as its own child ($PPID's); the file timed-test-stall.frozen beside the data folder tells
 # check-timed-test-stall.sh the freeze happened. Nothing waits on when the flow fails before the screenshot, as
 # the flow's folder goes with the runner.
 set -eu
