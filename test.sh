@@ -8,5 +8,4 @@ phase "build" scripts/build.sh
 # Most tests wait on servers, processes and files more than they compute: four jobs a core keep the cores
 # busy, while the tests that compute take a slot of the cores each, so no more of them run at once than there
 # are cores (cmake/Parlora.cmake). A job count given to this script comes later and wins.
-# Tests labelled "by-hand" depend on the machine's pace and are run by hand (README).
-phase "tests" ctest --preset default -j"$(($(nproc) * 4))" -LE by-hand "$@"
+phase "tests" ctest --preset default -j"$(($(nproc) * 4))" "$@"

@@ -299,15 +299,30 @@ void YCListeningTestViewController::changeProgressUI()
 
 void YCListeningTestViewController::timerMethod()
 {
-    if (!player_ || audioEnded_) return;
-    const double currentTime = player_->currentTime();
+    if (!player_ || windowsClosed_) return;
     const double duration = player_->duration();
-    updateStrips(currentTime, duration);
+    // Past the audio's end the time line goes on by the run loop's clock, for the windows still open.
+    const double at = audioEnded_ ? audioEnd_.audioTime + secondsSince(audioEnd_.at) : player_->currentTime();
+    updateStrips(audioEnded_ ? duration : at, duration);
+    tickTimeline(at);
+    if (audioEnded_) {
+        if (!timeline_.hasOpenWindows()) closeWindows();
+        return;
+    }
+    if (static_cast<float>(at + 1) / static_cast<float>(duration) >= 1.0f) endOfAudio(at);
+}
+
+void YCListeningTestViewController::tickTimeline(double at)
+{
     std::weak_ptr<YCListeningTestViewController> weak = self();
-    timeline_.tick(currentTime, [weak](const TestTimeline::Action& action) {
+    timeline_.tick(at, [weak](const TestTimeline::Action& action) {
         if (auto screen = weak.lock()) screen->act(action);
     });
-    if (static_cast<float>(currentTime + 1) / static_cast<float>(duration) >= 1.0f) endOfAudio();
+}
+
+double YCListeningTestViewController::secondsSince(fnd::TimePoint moment)
+{
+    return fnd::toSeconds(fnd::RunLoop::main()->clock()->monotonicNow() - moment);
 }
 
 void YCListeningTestViewController::updateStrips(double currentTime, double duration)
@@ -439,39 +454,36 @@ void YCListeningTestViewController::otherHomeworkNoticompleted(const fnd::Notifi
     else ++isFirst_;
 }
 
-void YCListeningTestViewController::endOfAudio()
+void YCListeningTestViewController::endOfAudio(double audioTime)
 {
+    // The strips show the audio's end, also when the application was frozen over it and the last tick it saw
+    // came long before.
+    if (player_) updateStrips(player_->duration(), player_->duration());
     endEditingUnlessReturned();
     writeAnswerToFileWithDic();
     writeTestInfo();
     audioEnded_ = true;
-    if (timer_) timer_->invalidate();
-    // A window still recording keeps its whole length: a lagging tick may have opened it just before the end.
-    const double left = recorder_ ? static_cast<double>(timeline_.recordingSeconds()) - recorder_->recordedSeconds() : 0;
-    if (left <= 0) {
-        closeWindows();
-        return;
-    }
-    std::weak_ptr<YCListeningTestViewController> weak = self();
-    fnd::RunLoop::main()->postAfter(seconds(left), [weak] {
-        if (auto screen = weak.lock()) screen->closeWindows();
-    });
-}
-
-void YCListeningTestViewController::closeWindows()
-{
-    // Every window ends now: one being recorded where it stands, one that never recorded unanswered.
-    windowsClosed_ = true;
+    audioEnd_ = {audioTime, fnd::RunLoop::main()->clock()->monotonicNow()};
+    // Windows the audio's end came before their preparation are left unanswered; every window already prepared
+    // (also one a stall jumped) gets its whole length after the audio, as the tick goes on.
     std::weak_ptr<YCListeningTestViewController> weak = self();
     timeline_.close([weak](const TestTimeline::Action& action) {
         if (auto screen = weak.lock()) screen->act(action);
     });
+    if (!timeline_.hasOpenWindows()) closeWindows();
+}
+
+void YCListeningTestViewController::closeWindows()
+{
+    windowsClosed_ = true;
+    if (timer_) timer_->invalidate();
     if (recordings_->pending() == 0) {
         finishTest();
         return;
     }
     hud_ = ui::ProgressHUD::show(&view());
     hud_->setLabelText("准备提交");
+    std::weak_ptr<YCListeningTestViewController> weak = self();
     const auto wait = fnd::Configuration::shared()->integer("exams.conversionWaitSeconds", kDefaultConversionWaitSeconds);
     fnd::RunLoop::main()->postAfter(seconds(static_cast<double>(wait)), [weak] {
         if (auto screen = weak.lock()) screen->finishTest();
@@ -578,9 +590,13 @@ void YCListeningTestViewController::YCTitleViewBackButtonClick()
     else leave();
 }
 
-void YCListeningTestViewController::audioPlayerDidFinishPlaying(media::AudioPlayer&, bool)
+void YCListeningTestViewController::audioPlayerDidFinishPlaying(media::AudioPlayer& player, bool)
 {
-    if (!audioEnded_) endOfAudio();
+    if (!audioEnded_) {
+        // The tick did not see the last second (the application was busy or frozen): it sees it now.
+        tickTimeline(player.duration());
+        endOfAudio(player.duration());
+    }
     media::MediaDevices::current()->audioSession().setActive(false);
 }
 

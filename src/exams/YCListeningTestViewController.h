@@ -6,6 +6,7 @@
 #include "exams/player/TestTimeline.h"
 #include "exams/player/YCGroupTimeModel.h"
 #include "exams/views/YCTitleView.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/ObserverToken.h"
@@ -42,9 +43,9 @@ class TableView;
 // A 0.3 s tick reads the audio's position and walks the paper's time line (TestTimeline): groups appear as
 // their type-2 events come, the current row follows type-4 events, spoken answers are recorded in their
 // windows (AnswerRecorder); the pupil types blanks and chooses options in the question table
-// (TestQuestionTable). When the audio ends every recording window still open is closed where it stands, the
-// answers are written and, once every recording is converted (or the wait for one has run out), TestResultFlow
-// zips them, names the items left without a recording and uploads them. A paper without events shows all
+// (TestQuestionTable). When the audio ends the answers are written, the tick goes on for the recording windows
+// already prepared until each has recorded its length and, once every recording is converted (or the wait for
+// one has run out), TestResultFlow zips them, names the items left without a recording and uploads them. A paper without events shows all
 // its groups at once; a paper whose audio cannot be played is not started.
 class YCListeningTestViewController : public ui::ViewController,
                                       public YCTitleViewDelegate,
@@ -113,10 +114,12 @@ private:
     void post(const char* name, const nlohmann::json& userInfo = nullptr);
 
     void timerMethod();
+    void tickTimeline(double at);
+    static double secondsSince(fnd::TimePoint moment);
     void updateStrips(double currentTime, double duration);
     void act(const TestTimeline::Action& action);
     void nextRow();
-    void endOfAudio();
+    void endOfAudio(double audioTime);
     void closeWindows();
     void conversionEnded();
     void finishTest();
@@ -160,6 +163,11 @@ private:
     bool keyboardIsVisible_ = true;
     bool audioEnded_ = false;
     bool windowsClosed_ = false;  // after the audio's end, once the last window has had its length
+    // The audio time and the run loop's moment of the audio's end: the time line's clock after it.
+    struct AudioEnd {
+        double audioTime = 0;
+        fnd::TimePoint at{};
+    } audioEnd_;
     bool started_ = false;
     fnd::Date startTime_;
     std::map<std::string, std::map<std::string, std::string>> answers_;

@@ -160,29 +160,28 @@ TEST_F(AnswerFilesTest, TheTestRecordIsArchivedBesideThePaper) {
 }
 
 TEST_F(AnswerFilesTest, TheTwoFormsOfTheTestResult) {
-    YCResult record;
-    record.testName = "Book 61";
-    record.paperName = "Unit 1";
-    record.uploadType = YCResult::kUploaded;
-    const auto uploaded = exams::TestResultRecord::uploaded(record, "2", "1234", 87);
-    EXPECT_EQ(uploaded->resultType, Result::TimedTest);
-    EXPECT_EQ(uploaded->bookName, "Book 61");
-    EXPECT_EQ(uploaded->lessonName, "Unit 1");
-    EXPECT_EQ(uploaded->testExamType, "2");
-    EXPECT_TRUE(uploaded->isResultUpload);
-    EXPECT_EQ(uploaded->ycscoreId, "1234");
-    EXPECT_EQ(uploaded->totalScore, 87);
-    EXPECT_EQ(uploaded->examId, "");
-    EXPECT_EQ(uploaded->testExamZipPath, "");
-    uploaded->saveResultData();
-    EXPECT_EQ(uploaded->totalScore, 87);  // a test keeps the score it was given
-
-    const auto kept = exams::TestResultRecord::keptForLater("Book 61", "Unit 1", "1", "3101", "d1_42_20260304143000.zip");
+    const auto kept = exams::TestResultRecord::keptForLater("Book 61", "Unit 1", "2", "3101", "d1_42_20260304143000.zip");
     EXPECT_EQ(kept->resultType, Result::TimedTest);
     EXPECT_EQ(kept->examId, "3101");
     EXPECT_FALSE(kept->isResultUpload);
     EXPECT_EQ(kept->testExamZipPath, "d1_42_20260304143000.zip");
     EXPECT_EQ(kept->ycscoreId, "");
+
+    YCResult record;
+    record.testName = "Book 61";
+    record.paperName = "Unit 1";
+    record.uploadType = YCResult::kUploaded;
+    exams::TestResultRecord::markUploaded(*kept, record, "2", "1234", 87);
+    EXPECT_EQ(kept->resultType, Result::TimedTest);
+    EXPECT_EQ(kept->bookName, "Book 61");
+    EXPECT_EQ(kept->lessonName, "Unit 1");
+    EXPECT_EQ(kept->testExamType, "2");
+    EXPECT_TRUE(kept->isResultUpload);
+    EXPECT_EQ(kept->ycscoreId, "1234");
+    EXPECT_EQ(kept->totalScore, 87);  // a test keeps the score it was given
+    EXPECT_EQ(kept->examId, "");
+    EXPECT_EQ(kept->testExamZipPath, "");
+    EXPECT_TRUE(kept->resultDate().has_value());
 }
 
 TEST_F(AnswerFilesTest, FinishedHomeworkIdsAreListedOnce) {

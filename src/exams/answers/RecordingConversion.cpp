@@ -3,7 +3,9 @@
 #include "platform/foundation/Log.h"
 #include "platform/media/AmrEncoder.h"
 #include "platform/media/Mp3Encoder.h"
+#include "platform/media/WavFile.h"
 
+#include <cmath>
 #include <exception>
 
 namespace fs = std::filesystem;
@@ -12,6 +14,22 @@ namespace exams {
 namespace {
 
 constexpr const char* kLogTag = "RecordingConversion";
+
+// Cuts the WAV at `path` to its first `seconds` when it holds more; a file that cannot be read is left to
+// the conversion, which tells it.
+void cutTo(const fs::path& path, double seconds)
+{
+    if (seconds <= 0) return;
+    try {
+        media::PcmAudio audio = media::WavFile::read(path);
+        const auto frames = static_cast<std::size_t>(std::llround(seconds * audio.sampleRate));
+        if (audio.frameCount() <= frames) return;
+        audio.samples.resize(frames * static_cast<std::size_t>(audio.channels));
+        media::WavFile::write(path, audio);
+    } catch (const std::exception& failure) {
+        fnd::Log::error(kLogTag, std::string("A recording could not be cut to its window: ") + failure.what());
+    }
+}
 
 } // namespace
 
@@ -24,6 +42,7 @@ std::optional<ConvertedRecording> RecordingConversion::convert(const StoppedReco
     }
     ConvertedRecording converted{*name, documents / RecordingNames::percentEscaped(recording.target.baseName), false};
     std::error_code error;
+    cutTo(recording.target.path, recording.seconds);
     if (recording.target.toAmr()) {
         converted.file += ".amr";
         try {

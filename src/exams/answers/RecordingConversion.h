@@ -21,6 +21,7 @@ struct StoppedRecording {
     std::int64_t eventIndex = 0;         // preparations started in the group (1-based item position)
     std::int64_t rowRecords = 0;         // row records of the group on screen
     std::string item;                    // the item as the pupil reads it (UnansweredItems::label)
+    double seconds = 0;                  // the window's length: the recording is cut to it (0: kept whole)
 };
 
 // A converted recording: its entry in the result zip and the file that goes there.
@@ -30,7 +31,8 @@ struct ConvertedRecording {
     bool lastOfTest = false;  // the last conversion the end of the test waits for
 };
 
-// Converts a stopped recording: a per-item WAV to AMR (12.2 kbit/s, the WAV removed afterwards), a group
+// Converts a stopped recording, first cut to its window's length (a recorder that went on through a stall of the
+// application captured more): a per-item WAV to AMR (12.2 kbit/s, the WAV removed afterwards), a group
 // recording to 44.1 kHz mono MP3 (encoded from the WAV's data chunk; the recording is kept). Runs on a
 // work queue; touches only the files of its own recording.
 class RecordingConversion {

@@ -104,7 +104,7 @@ void AnswerRecorder::closeOpenWindow(const Position& position, std::int64_t now)
         return;
     }
     exams::StoppedRecording stopped{*group_, *target_, owner_, position.currentGroupIndex, position.groupCount,
-                                    position.eventIndex, position.rowRecords, item_};
+                                    position.eventIndex, position.rowRecords, item_, seconds_};
     if (!target_->toAmr()) {
         // The group's next window records into the same file: convert a file of this window's own.
         const fs::path own = documents_ / (target_->path.filename().string() + "." + std::to_string(++stops_));

@@ -23,10 +23,11 @@ class AudioRecorder;
 // recording is moved to a file of its own before it is converted, so the group's next window never writes
 // the file a conversion reads. Main thread, except the conversions.
 //
-// Each window ends once, whatever the player's lag: closing it converts what it recorded when that holds the
-// window's length (`minimumSeconds`), and a window that recorded less (never started, no input, cut short by a
-// stall, nothing captured, a failed conversion) leaves its item unanswered in the table, its recording unsent.
-// A window still open when the next one is prepared is closed first.
+// Each window ends once, whatever the player's lag: closing it converts what it recorded, cut to the window's
+// length (a recorder that went on through a stall captured more), when that holds the window's length
+// (`minimumSeconds`); a window that recorded less (never started, no input, nothing captured, a failed
+// conversion) leaves its item unanswered in the table, its recording unsent. A window still open when the
+// next one is prepared is closed first.
 class AnswerRecorder {
 public:
     // Where the group counter and the item stand when a recording stops.

@@ -109,10 +109,21 @@ void TestResultFlow::archive(const std::string& uploadType)
     else ui::Hint::show("考试记录未能保存");
 }
 
-void TestResultFlow::saveKeptForLater()
+void TestResultFlow::keep()
 {
-    DataSource::sharedDataSource()->saveNewResult(exams::TestResultRecord::keptForLater(
-        test_.bookName, test_.paperName, test_.examType, test_.examId, zipName_));
+    if (kept_) return;
+    kept_ = exams::TestResultRecord::keptForLater(test_.bookName, test_.paperName, test_.examType, test_.examId,
+                                                  zipName_);
+    DataSource::sharedDataSource()->saveNewResult(kept_);
+}
+
+void TestResultFlow::dropKept()
+{
+    if (!kept_) return;
+    auto data = DataSource::sharedDataSource();
+    std::erase(data->userResults[data->userKey()], kept_);
+    kept_.reset();
+    data->saveUserBooks();
 }
 
 void TestResultFlow::alertViewClickedButtonAtIndex(YCAlertView& alert, int index)
@@ -141,15 +152,19 @@ void TestResultFlow::alertViewClickedButtonAtIndex(YCAlertView& alert, int index
         showAlert(kStopUpload);
         break;
     case kAbandon:
-        if (index == 1) leave();
-        else showAlert(kFinish);
+        if (index == 1) {
+            dropKept();  // an upload cancelled before kept it
+            leave();
+        } else {
+            showAlert(kFinish);
+        }
         break;
     case kAccepted: leave(); break;
     case kUnanswered: showAlert(kFinish); break;
     case kLater:
     case kStopUpload:
         if (index == 1) {
-            saveKeptForLater();
+            keep();
             leave();
         } else {
             showAlert(kFinish);
@@ -159,7 +174,7 @@ void TestResultFlow::alertViewClickedButtonAtIndex(YCAlertView& alert, int index
         if (index == 1) {
             leave();
             archive(YCResult::kNotUploaded);
-            saveKeptForLater();
+            keep();
         } else {
             showAlert(kUploading);
             upload();
@@ -171,6 +186,9 @@ void TestResultFlow::alertViewClickedButtonAtIndex(YCAlertView& alert, int index
 
 void TestResultFlow::upload()
 {
+    // Kept as not uploaded before anything is sent: an application that dies during the upload still has the
+    // test for "我的成绩".
+    keep();
     std::weak_ptr<TestResultFlow> weak = weak_from_this();
     ExamScoreUpload::Handlers handlers;
     handlers.progress = [weak](double fraction) {
@@ -195,8 +213,9 @@ void TestResultFlow::uploadEnded(std::optional<std::string> scoreId, std::int64_
         showAlert(kFailed);
         return;
     }
-    DataSource::sharedDataSource()->saveNewResult(exams::TestResultRecord::uploaded(
-        record(uploadType_), test_.examType, scoreId.value_or(""), static_cast<double>(score)));
+    exams::TestResultRecord::markUploaded(*kept_, record(uploadType_), test_.examType, scoreId.value_or(""),
+                                          static_cast<double>(score));
+    DataSource::sharedDataSource()->saveUserBooks();
     if (!exams::FinishedHomeworkList::writeOtherIdToFile(test_.caches, test_.userId, test_.otherHomeworkId))
         fnd::Log::error(kLogTag, "The finished homework could not be noted");
     showAlert(kAccepted);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class Result;
 namespace net {
 class MultipartPost;
 }
@@ -22,7 +23,9 @@ class MultipartPost;
 // spoken items left without a recording (tag 108, before any upload), the upload alert and the alerts that
 // follow it (tags 101 to 107), the upload to the exam-score server with its progress,
 // the test record (YCResult beside the paper, a Result of type 5 for the pupil) and the return. The Result is
-// built from what the flow holds, so it is saved even when the archive cannot be written. Main thread.
+// built from what the flow holds, so it is saved even when the archive cannot be written. It is saved as not
+// uploaded before an upload starts and marked uploaded only when the server accepts the zip, so a test whose
+// upload the application did not live through waits in "我的成绩". Main thread.
 class TestResultFlow : public YCAlertViewDelegate, public std::enable_shared_from_this<TestResultFlow> {
 public:
     enum Tag { kBack = 100, kFinish = 101, kUploading = 102, kAbandon = 103, kAccepted = 104, kLater = 105,
@@ -63,7 +66,9 @@ public:
 private:
     YCResult record(const std::string& uploadType) const;
     void archive(const std::string& uploadType);
-    void saveKeptForLater();
+    // Saves the test's Result as not uploaded, once; `dropKept` removes it again.
+    void keep();
+    void dropKept();
     void upload();
     void uploadEnded(std::optional<std::string> scoreId, std::int64_t score, bool accepted);
     void leave();
@@ -77,5 +82,6 @@ private:
     std::string uploadType_;
     std::shared_ptr<YCAlertView> progress_;
     std::shared_ptr<net::MultipartPost> request_;
+    std::shared_ptr<Result> kept_;  // the test's Result once saved, marked uploaded when the server accepts
     fnd::OperationQueue queue_{"exams.resultZip", 1};
 };

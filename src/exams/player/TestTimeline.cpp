@@ -30,7 +30,7 @@ using Step = TestTimeline::Step;
 // tells them apart.
 constexpr std::array<Rule, 8> kRules{{
     {"1", 2, 0, [](auto t, auto s, auto) { return t >= s; }, 3, 1, Step::RecordingStart},
-    {"1", 3, 1, [](auto t, auto, auto e) { return t >= e; }, 1, kFinished, Step::RecordingEnd},
+    {"1", 3, 1, [](auto, auto, auto) { return true; }, 1, kFinished, Step::RecordingEnd},  // once recorded its length
     {"2", 0, 0, [](auto t, auto s, auto) { return t >= s; }, 1, kFinished, Step::GroupChange},
     {"1", 3, 1, [](auto t, auto s, auto) { return t >= s; }, 3, 1, Step::Recording},
     {"4", 0, 0, [](auto t, auto s, auto) { return t >= s; }, 1, kFinished, Step::NextRow},
@@ -41,11 +41,15 @@ constexpr std::array<Rule, 8> kRules{{
 
 nlohmann::json valuesOf(Step step, std::int64_t t, std::int64_t s, std::int64_t e)
 {
-    if (step == Step::Preparing)
-        return {{"prepareTime", static_cast<double>(kPreparationSeconds + t - s) / 3.0}, {"countTime", s - t}};
+    if (step == Step::Preparing) {
+        // A window waiting for the one before to end stays at its last second of preparation.
+        const std::int64_t at = std::min(t, s - 1);
+        return {{"prepareTime", static_cast<double>(kPreparationSeconds + at - s) / 3.0}, {"countTime", s - at}};
+    }
     if (step == Step::Recording) {
-        // A window opened late starts its count at the first whole second of its recording.
-        const std::int64_t at = std::max(t, s);
+        // A window opened late starts its count at the first whole second of its recording; the count shows
+        // 1 until the window has recorded its length.
+        const std::int64_t at = std::clamp(t, s, std::max(s, e - 1));
         return {{"recordTime", e > s ? static_cast<double>(at - s) / static_cast<double>(e - s) : 1.0},
                 {"countTime", e - at}};
     }
@@ -87,11 +91,13 @@ void TestTimeline::tick(double audioTime, const std::function<void(const Action&
         for (const Rule& rule : kRules) {
             if (event->eventtype != rule.type || event->stat != rule.stat || event->isType != rule.isType) continue;
             if (!rule.holds(second, s, e)) continue;
-            if (rule.step == Step::PreparationEnd) endRecordingWindows(act);
+            if (rule.step == Step::PreparationEnd && anotherWindowBusy(*event)) continue;
+            if (rule.step == Step::RecordingEnd && !recordedItsLength(*event, audioTime)) continue;
             event->stat = rule.newStat;
             event->isType = rule.newIsType;
-            if (rule.step == Step::RecordingStart) openedAt(*event, audioTime);
-            act(Action{rule.step, event, valuesOf(rule.step, second, s, e)});
+            if (rule.step == Step::RecordingStart) startedAt_[event.get()] = audioTime;
+            const auto [s2, e2] = secondsOf(*event);
+            act(Action{rule.step, event, valuesOf(rule.step, second, s2, e2)});
             break;
         }
     }
@@ -99,45 +105,42 @@ void TestTimeline::tick(double audioTime, const std::function<void(const Action&
 
 std::pair<std::int64_t, std::int64_t> TestTimeline::secondsOf(const YCEventTimeModel& event) const
 {
-    const auto late = lateStarts_.find(&event);
-    if (late == lateStarts_.end()) return {exams::paperInteger(event.start), exams::paperInteger(event.end)};
-    return {late->second, late->second + lengthOf(event)};
+    const std::int64_t start = exams::paperInteger(event.start);
+    const auto started = startedAt_.find(&event);
+    if (started == startedAt_.end() || std::floor(started->second) <= static_cast<double>(start))
+        return {start, exams::paperInteger(event.end)};
+    const auto late = static_cast<std::int64_t>(std::ceil(started->second));
+    return {late, late + lengthOf(event)};
 }
 
-void TestTimeline::openedAt(const YCEventTimeModel& window, double audioTime)
+bool TestTimeline::anotherWindowBusy(const YCEventTimeModel& event) const
 {
-    if (std::floor(audioTime) > static_cast<double>(exams::paperInteger(window.start)))
-        lateStarts_[&window] = static_cast<std::int64_t>(std::ceil(audioTime));
+    return std::any_of(events_.begin(), events_.end(), [&](const auto& other) {
+        return other.get() != &event && other->eventtype == "1" && other->isType != kFinished && other->stat >= 2;
+    });
 }
 
-void TestTimeline::endRecordingWindows(const std::function<void(const Action&)>& act) const
+bool TestTimeline::recordedItsLength(const YCEventTimeModel& window, double audioTime) const
 {
-    for (const auto& event : events_) {
-        if (event->eventtype != "1" || event->stat != 3 || event->isType != 1) continue;
-        event->stat = 1;
-        event->isType = kFinished;
-        act(Action{Step::RecordingEnd, event, nullptr});
-    }
+    const auto started = startedAt_.find(&window);
+    const double from = started != startedAt_.end() ? started->second : audioTime;
+    return audioTime >= from + static_cast<double>(lengthOf(window));
 }
 
 void TestTimeline::close(const std::function<void(const Action&)>& act) const
 {
     for (const auto& event : events_) {
-        if (event->eventtype != "1" || event->isType == kFinished) continue;
-        const bool recording = event->stat == 3 && event->isType == 1;
+        if (event->isType == kFinished || (event->eventtype == "1" && event->stat != 0)) continue;
         event->stat = 1;
         event->isType = kFinished;
-        act(Action{recording ? Step::RecordingEnd : Step::Unrecorded, event, nullptr});
+        if (event->eventtype == "1") act(Action{Step::Unrecorded, event, nullptr});
     }
 }
 
-std::int64_t TestTimeline::recordingSeconds() const
+bool TestTimeline::hasOpenWindows() const
 {
-    std::int64_t seconds = 0;
-    for (const auto& event : events_)
-        if (event->eventtype == "1" && event->stat == 3 && event->isType == 1)
-            seconds = std::max(seconds, lengthOf(*event));
-    return seconds;
+    return std::any_of(events_.begin(), events_.end(),
+                       [](const auto& event) { return event->eventtype == "1" && event->isType != kFinished; });
 }
 
 std::int64_t TestTimeline::lengthOf(const YCEventTimeModel& window)

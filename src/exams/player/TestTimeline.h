@@ -20,17 +20,17 @@
 // Every stage acts as soon as the tick has reached its second (a stalled loop that jumps over a second still
 // acts, one stage of an event per tick, in order), so a recording window is always opened before it is
 // closed and always closed: a type-1 event (start S, end E) is prepared from S − 4, its recorder made from
-// S − 1, started from S and stopped from E; type-2 and type-4 events act once from S. Type-3 events only feed
-// the row records.
+// S − 1, started from S and stopped once it has recorded its length (E − S) of audio time; type-2 and type-4
+// events act once from S. Type-3 events only feed the row records.
 //
-// A window the tick opens late (a stalled loop jumped its start) records its whole length from where it opened:
-// its end and its countdown move by as much as its start was late. A window still recording when the next
-// one's recorder is made is ended first, so one window records at a time (the one jumped over loses its end).
+// Every window records its whole length, however late the tick opens it: one window is prepared or recorded
+// at a time, so the next window's recorder waits until the window before has recorded its length, and a
+// window opened after its start second (a stalled loop jumped it) counts its length, and its countdown, from
+// where it opened.
 //
-// The end of the test closes every window still open or yet to come (`close`), so each window ends once:
-// one being recorded is ended where it stands, one that never started recording is told as unrecorded.
-// A window the audio's end reached while it records is first given its whole length (`recordingSeconds`):
-// a lagging tick may have started it only just before the end, and nothing plays after it.
+// The end of the audio (`close`) finishes what has not begun: windows never prepared are told as unrecorded,
+// group changes and row moves still to come are dropped. Windows already prepared go on: the player ticks on
+// past the audio's end, on its own clock, until none is open (`hasOpenWindows`).
 class TestTimeline {
 public:
     enum class Step {
@@ -42,7 +42,7 @@ public:
         RecordingEnd,      // "eventType1_end"
         GroupChange,       // "eventType2"
         NextRow,           // nothing is posted: the player moves its current row
-        Unrecorded,        // nothing is posted: the test ended before the window started recording
+        Unrecorded,        // nothing is posted: the audio ended before the window was prepared
     };
 
     struct Action {
@@ -66,13 +66,13 @@ public:
     // that is not finished gets the first rule that holds, its marks are set and `act` runs before the next
     // event is looked at.
     void tick(double audioTime, const std::function<void(const Action&)>& act);
-    // The end of the test: every type-1 event not finished is finished, with RecordingEnd when it was being
-    // recorded and Unrecorded otherwise, in the player's order.
+    // The end of the audio: every type-1 event whose preparation has not started is finished with Unrecorded,
+    // in the player's order; type-2 and type-4 events not yet acted on are finished without acting.
     void close(const std::function<void(const Action&)>& act) const;
+    // Whether a window has been prepared and has not ended yet.
+    bool hasOpenWindows() const;
     // The length of a window on the paper's time line: end − start, in whole seconds.
     static std::int64_t lengthOf(const YCEventTimeModel& window);
-    // The length of the window being recorded; 0 when none records.
-    std::int64_t recordingSeconds() const;
     // The place (from 1) of type-1 event `window` among the type-1 events of its group (same group id), in the
     // player's order: the number of its item, whatever the tick's lag.
     std::int64_t windowNumber(const YCEventTimeModel& window) const;
@@ -80,10 +80,12 @@ public:
 private:
     // The start and end seconds the rules read for `event`: the paper's, or those of a window opened late.
     std::pair<std::int64_t, std::int64_t> secondsOf(const YCEventTimeModel& event) const;
-    void openedAt(const YCEventTimeModel& window, double audioTime);
-    void endRecordingWindows(const std::function<void(const Action&)>& act) const;
+    // Whether a window other than `event` has its recorder made and has not ended.
+    bool anotherWindowBusy(const YCEventTimeModel& event) const;
+    // Whether the window being recorded has recorded its length at `audioTime`.
+    bool recordedItsLength(const YCEventTimeModel& window, double audioTime) const;
 
     std::vector<std::shared_ptr<YCEventTimeModel>> events_;
-    // Windows opened after their start second: the first whole second of their recording.
-    std::map<const YCEventTimeModel*, std::int64_t> lateStarts_;
+    // The audio time at which each window started recording.
+    std::map<const YCEventTimeModel*, double> startedAt_;
 };

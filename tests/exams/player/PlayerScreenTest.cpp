@@ -491,8 +491,9 @@ constexpr double kDemoSeconds = 25;
 double amrSeconds(std::uint64_t bytes) { return bytes > 6 ? static_cast<double>((bytes - 6) / 32) * 0.02 : 0; }
 
 // The run loop stalls (the clock jumps and no tick runs) when the audio reaches `from`, for `stall` seconds;
-// afterwards the tick walks each window's remaining stages one tick at a time. Whatever the stall, each window's
-// item has a recording of its length in the zip or is named in the alert before the upload, never both.
+// afterwards the tick walks each window's remaining stages one tick at a time, past the audio's end while a
+// window is open. Whatever the stall, each window's item has a recording of exactly its window's length in the
+// zip (not shorter, and not longer by the stall) or is named in the alert before the upload, never both.
 class LaggingPlayerTest : public PlayerScreenTest {
 protected:
     struct Outcome {
@@ -507,7 +508,9 @@ protected:
         driver().advance(from);
         driver().clock().advance(fnd::seconds(stall));
         driver().advance(std::max(0.0, audio - from - stall) + 1.5);
-        driver().advance(6);  // a window the end reached while it recorded keeps its length (5 s) after the audio
+        // Windows the stall left open record their lengths after the audio (at most 1 + 2 + 5 s), well within the
+        // bound of the wait for the last conversion.
+        driver().advance(12);
         EXPECT_TRUE(driver().runUntil([&] { return screen->resultFlow() && screen->resultFlow()->zipMade(); }, 20)) << when;
         Outcome outcome;
         outcome.unanswered = screen->recordings()->unansweredItems();
@@ -521,9 +524,10 @@ protected:
             const bool named = std::count(outcome.unanswered.begin(), outcome.unanswered.end(), window.item) > 0;
             const auto recording = seconds.find(window.ending);
             EXPECT_NE(named, recording != seconds.end()) << when << ": " << window.item << " named " << named;
-            if (recording != seconds.end())
-                EXPECT_GE(recording->second, AnswerRecorder::minimumSeconds(window.end - window.start))
-                    << when << ": " << window.ending << " is a stub";
+            if (recording != seconds.end()) {
+                EXPECT_NEAR(recording->second, window.end - window.start, 0.05)
+                    << when << ": " << window.ending << " is not as long as its window";
+            }
         }
         return outcome;
     }
@@ -552,35 +556,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LagCase{"over the question's start up to the end of the test: it records its length after the audio", 17.5, 7,
                 25, {"51.amr", "52.amr", "71.amr"}, {}},
-        LagCase{"over two windows' starts, the second one's preparation ending the first", 5.6, 7, 25,
-                {"52.amr", "71.amr"}, {"Read 第1题"}},
+        LagCase{"9 s from before the question's recorder into the audio's last second", 15.5, 9, 25,
+                {"51.amr", "52.amr", "71.amr"}, {}},
+        LagCase{"12 s from before the question's preparation past the audio's end", 13.5, 12, 25,
+                {"51.amr", "52.amr", "71.amr"}, {}},
+        LagCase{"over two windows' starts: the second one's recorder waits for the first to record its length", 5.6, 7,
+                25, {"51.amr", "52.amr", "71.amr"}, {}},
         LagCase{"while the question records", 19.5, 7, 40, {"51.amr", "52.amr", "71.amr"}, {}},
         LagCase{"past the question's end in the middle of the test", 17.5, 7, 40, {"51.amr", "52.amr", "71.amr"}, {}},
         LagCase{"over the question's group and the start of its preparation in one tick", 11.5, 3, 25,
                 {"51.amr", "52.amr", "71.amr"}, {}},
         LagCase{"past the start of the question's preparation before the screen shows its group", 12.5, 2, 25,
                 {"51.amr", "52.amr", "71.amr"}, {}},
-        LagCase{"over the second item's whole window, its recording cut by the question's recorder", 9.5, 7, 40,
-                {"51.amr", "71.amr"}, {"Read 第2题"}}),
+        LagCase{"over the second item's whole window: the question's recorder waits for it", 9.5, 7, 40,
+                {"51.amr", "52.amr", "71.amr"}, {}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
-// The demo's spoken paper with a stall of 5 or 7 s at every second of its audio, and of 12 s, which may jump
-// one window's start and its whole length before the next window's recorder.
+// The demo's spoken paper with a stall of 3 to 15 s at every second of its audio: over a window's start, inside
+// it, over both windows and into or past the audio's end. Every window is recorded at its length.
 class LaggingPlayerSweepTest : public LaggingPlayerTest,
                                public ::testing::WithParamInterface<std::tuple<double, double>> {};
 
-TEST_P(LaggingPlayerSweepTest, EachWindowHasARecordingOfItsLengthOrIsNamed)
+TEST_P(LaggingPlayerSweepTest, EachWindowHasARecordingOfItsLength)
 {
     const auto [stall, from] = GetParam();
     const Outcome outcome = playStalled(demoShapedPaper(), kDemoWindows, from, stall, kDemoSeconds);
-    // A window whose preparation and recording the stall left alone is recorded.
-    for (const Window& window : kDemoWindows)
-        if (from + stall < window.start - 1 || from > window.end + 1)
-            EXPECT_TRUE(outcome.recorded.count(window.ending)) << window.ending;
+    EXPECT_EQ(outcome.recorded, (std::set<std::string>{"51.amr", "71.amr"}));
+    EXPECT_EQ(outcome.unanswered, std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySecond, LaggingPlayerSweepTest,
-                         ::testing::Combine(::testing::Values(5.0, 7.0, 12.0),
+                         ::testing::Combine(::testing::Range(3.0, 16.0, 1.0),
                                             ::testing::Range(0.5, kDemoSeconds, 1.0)),
                          [](const auto& info) {
                              return "stall" + std::to_string(static_cast<int>(std::get<0>(info.param))) + "s_from" +
@@ -636,6 +642,110 @@ TEST_F(PlayerScreenTest, CancellingAFailedUploadSavesTheResultWhenTheArchiveCann
     const auto kept = results();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_FALSE(kept[0]->isResultUpload);
+}
+
+TEST_F(PlayerScreenTest, AFreezeOverTheAudiosEndLeavesTheStripsAtTheEnd)
+{
+    open(demoShapedPaper(), kDemoSeconds);
+    driver().advance(14.5);
+    EXPECT_EQ(screen->spokenProgressView().testProgressLabel().text(), "00:14/00:25");
+    driver().clock().advance(fnd::seconds(12));  // frozen from 14.5 s of audio past its end
+    // The player's end comes before the next tick (a host's player tells it from another thread).
+    screen->audioPlayerDidFinishPlaying(*screen->audioPlayer(), true);
+    driver().advance(0.5);
+    EXPECT_EQ(screen->spokenProgressView().testProgressLabel().text(), "00:25/00:25");
+    EXPECT_EQ(screen->listeningProgressView().currentTimeLabel().text(), "00:25");
+    driver().advance(12);  // the question records its length after the audio
+    EXPECT_EQ(screen->spokenProgressView().testProgressLabel().text(), "00:25/00:25");
+    ASSERT_TRUE(driver().runUntil([&] { return screen->resultFlow()->zipMade(); }, 20));
+}
+
+// The exam-score uploads held by the server until the test lets them go (at the latest when it ends), then
+// answered by `answer`.
+class HeldUploads {
+public:
+    HeldUploads(schoolserver::SchoolServer& server, schoolserver::SchoolServer::Handler answer)
+    {
+        server.setUpload(schoolserver::HomeworkSite::kExamScorePath,
+                         [gate = gate_, answer](const schoolserver::SchoolServer::Request& request) {
+                             std::unique_lock lock(gate->mutex);
+                             gate->arrived = true;
+                             gate->released.wait(lock, [&] { return gate->release; });
+                             return answer(request);
+                         });
+    }
+    ~HeldUploads() { release(); }
+    bool arrived() const
+    {
+        std::lock_guard lock(gate_->mutex);
+        return gate_->arrived;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(gate_->mutex);
+            gate_->release = true;
+        }
+        gate_->released.notify_all();
+    }
+
+private:
+    // Shared with the server's thread, which may still be leaving the wait when the test ends.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool arrived = false, release = false;
+    };
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+};
+
+// What an application that dies while the upload runs leaves on the device.
+TEST_F(PlayerScreenTest, ATestIsKeptAsNotUploadedBeforeItsUploadStartsAndMarkedUploadedOnlyWhenAccepted)
+{
+    HeldUploads held(server(), [site = site](const auto& request) { return site->answerExamScore(request); });
+    const auto stored = [] {  // the tests' Results as a restarted application reads them
+        std::vector<std::shared_ptr<Result>> tests;
+        for (const auto& [user, results] : DataSource().userResults)
+            for (const auto& result : results)
+                if (result->resultType == Result::TimedTest) tests.push_back(result);
+        return tests;
+    };
+    open(paperfixtures::listeningPaper(), 12);
+    playToTheEnd(12);
+    ASSERT_TRUE(press("立即上传"));
+    ASSERT_TRUE(driver().runUntil([&] { return held.arrived(); }));
+    auto kept = stored();
+    ASSERT_EQ(kept.size(), 1u) << "nothing kept while the upload runs";
+    EXPECT_FALSE(kept[0]->isResultUpload);
+    EXPECT_EQ(kept[0]->testExamZipPath, screen->resultFlow()->zipName());
+    EXPECT_EQ(kept[0]->examId, "3101");
+    EXPECT_EQ(kept[0]->bookName, "三年级听力");
+
+    held.release();
+    ASSERT_TRUE(driver().runUntil([&] { return alert("上传成功，请到我的成绩页面查看成绩。") != nullptr; }, 20));
+    kept = stored();
+    ASSERT_EQ(kept.size(), 1u) << "the kept test is marked, not added again";
+    EXPECT_TRUE(kept[0]->isResultUpload);
+    EXPECT_EQ(kept[0]->testExamZipPath, "");
+    EXPECT_EQ(kept[0]->ycscoreId, "1001");
+    ASSERT_EQ(results().size(), 1u);
+    EXPECT_TRUE(results()[0]->isResultUpload);
+}
+
+TEST_F(PlayerScreenTest, AnUploadCancelledThenAbandonedKeepsNothing)
+{
+    HeldUploads held(server(), [](const auto&) { return schoolserver::SchoolServer::Reply{200, R"({"status":1})"}; });
+    open(paperfixtures::listeningPaper(), 12);
+    playToTheEnd(12);
+    ASSERT_TRUE(press("立即上传"));
+    ASSERT_TRUE(driver().runUntil([&] { return held.arrived(); }));
+    ASSERT_TRUE(press("取消"));  // the progress alert's
+    ASSERT_NE(alert("是否取消上传？取消上传后，您可以在“我的成绩“再次选择上传！"), nullptr);
+    ASSERT_TRUE(press("取消"));
+    ASSERT_TRUE(press("不上传"));
+    ASSERT_TRUE(press("确定"));
+    EXPECT_TRUE(results().empty());
+    EXPECT_TRUE(DataSource().userResults[DataSource::userKeyFor("parlora", 42)].empty());
 }
 
 TEST_F(PlayerScreenTest, TheBackAlertPlaysOnOrLeavesWithoutSaving)

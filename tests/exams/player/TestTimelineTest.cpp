@@ -179,50 +179,56 @@ TEST(TestTimelineTest, AWindowOpenedLateCountsDownItsWholeLengthFromItsFirstWhol
                      }));
 }
 
-TEST(TestTimelineTest, WhateverTheStallEachWindowRecordsItsLengthOrIsEndedByTheNextWindowsRecorder)
+TEST(TestTimelineTest, WhateverTheStallEachWindowRecordsItsWholeLengthOneAtATime)
 {
-    // The demo's spoken paper: windows at 7 to 11 and 18 to 23 s; the loop stalls 5 or 7 s at every second.
-    for (const int stall : {50, 70}) {
+    // The demo's spoken paper with a third window close behind the second: windows at 7 to 11, 18 to 23 and 24 to
+    // 26 s; the loop stalls 3 to 15 s from every second, and the tick goes on past the audio as the player does.
+    for (int stall = 30; stall <= 150; stall += 10) {
         for (int from = 5; from < 250; from += 10) {
             const std::string when = "stall " + std::to_string(stall / 10) + " s from " + std::to_string(from / 10.0);
             const auto first = event("1", "7", "11", "1", "101");
             const auto second = event("1", "18", "23", "2", "201");
-            TestTimeline timeline({first, second});
-            std::map<const YCEventTimeModel*, double> opened, closed, recorderMade;
-            const YCEventTimeModel* recording = nullptr;
-            playWithStall(timeline, from, stall, 400, [&](double at, const TestTimeline::Action& action) {
+            const auto third = event("1", "24", "26", "2", "202");
+            TestTimeline timeline({first, second, third});
+            std::map<const YCEventTimeModel*, double> opened, closed;
+            const YCEventTimeModel* busy = nullptr;  // the window whose recorder is made, until it ends
+            playWithStall(timeline, from, stall, 600, [&](double at, const TestTimeline::Action& action) {
                 const auto* window = action.event.get();
-                if (action.step == TestTimeline::Step::PreparationEnd) recorderMade[window] = at;
+                if (action.step == TestTimeline::Step::PreparationEnd) {
+                    EXPECT_EQ(busy, nullptr) << when << ": a recorder is made while another window is open";
+                    busy = window;
+                }
                 if (action.step == TestTimeline::Step::RecordingStart) {
-                    EXPECT_EQ(recording, nullptr) << when << ": two windows record at once";
+                    EXPECT_EQ(busy, window) << when;
                     EXPECT_FALSE(opened.count(window)) << when;
                     opened[window] = at;
-                    recording = window;
                 }
                 if (action.step == TestTimeline::Step::RecordingEnd) {
-                    EXPECT_EQ(recording, window) << when;
+                    EXPECT_EQ(busy, window) << when;
                     closed[window] = at;
-                    recording = nullptr;
+                    busy = nullptr;
                 }
             });
-            for (const auto& window : {first, second}) {
+            for (const auto& window : {first, second, third}) {
                 ASSERT_TRUE(opened.count(window.get()) && closed.count(window.get())) << when << ", " << window->start;
                 EXPECT_EQ(window->isType, 9) << when;
+                // Its whole length from where it opened, ended by the first tick after it (or after the stall,
+                // when the stall fell inside it: the recording is cut to the window's length then).
+                const double length = static_cast<double>(TestTimeline::lengthOf(*window));
+                const double recorded = closed[window.get()] - opened[window.get()];
+                const bool stallInside = opened[window.get()] < from / 10.0 && closed[window.get()] > from / 10.0;
+                EXPECT_GE(recorded, length - 1e-9) << when << ", " << window->start;
+                EXPECT_LT(recorded, length + (stallInside ? stall / 10.0 : 0) + 0.3 + 1e-9) << when << ", " << window->start;
             }
-            // Each window records its length from where it opened, unless the next window's recorder is made
-            // first: then it ends in that tick.
-            EXPECT_GE(closed[second.get()] - opened[second.get()], 5 - 0.3) << when;
-            if (closed[first.get()] - opened[first.get()] < 4 - 0.3)
-                EXPECT_EQ(closed[first.get()], recorderMade[second.get()]) << when << ": the first window is cut short";
+            EXPECT_FALSE(timeline.hasOpenWindows()) << when;
         }
     }
 }
 
-TEST(TestTimelineTest, TheEndOfTheTestEndsEveryWindowOnceWhereItStands)
+TEST(TestTimelineTest, TheEndOfTheAudioDropsWhatHasNotBegunAndLetsOpenWindowsRecordTheirLength)
 {
     // At T = 23: a window recorded since 18, one whose preparation runs, one still to come, one done, and a
-    // group change still to come; on a time line of its own (its recorder would end the recording one), a
-    // window prepared but not started (its start comes with the end).
+    // group change still to come; on a time line of its own, a window prepared but not started.
     const auto recording = event("1", "18", "30", "2", "201");
     const auto prepared = event("1", "24", "28", "2", "202");
     const auto preparing = event("1", "26", "29", "2", "203");
@@ -240,21 +246,45 @@ TEST(TestTimelineTest, TheEndOfTheTestEndsEveryWindowOnceWhereItStands)
     ASSERT_EQ(preparing->stat, 1);
     ASSERT_EQ(done->isType, 9);
 
-    std::vector<std::pair<std::string, TestTimeline::Step>> closed;
-    const auto note = [&](const TestTimeline::Action& action) { closed.emplace_back(action.event->titleid, action.step); };
+    using Step = TestTimeline::Step;
+    std::vector<std::pair<std::string, Step>> steps;
+    const auto note = [&](const TestTimeline::Action& action) { steps.emplace_back(action.event->titleid, action.step); };
     timeline.close(note);
     preparedAlone.close(note);
-    using Step = TestTimeline::Step;
-    EXPECT_EQ(closed, (std::vector<std::pair<std::string, Step>>{
-                          {"201", Step::RecordingEnd}, {"203", Step::Unrecorded}, {"204", Step::Unrecorded},
-                          {"202", Step::Unrecorded}}));
+    EXPECT_EQ(steps, (std::vector<std::pair<std::string, Step>>{{"204", Step::Unrecorded}}));
     EXPECT_EQ(TestTimeline::notificationName(Step::Unrecorded), std::string());
-    for (const auto& e : {recording, prepared, preparing, later}) EXPECT_EQ(e->isType, 9) << e->titleid;
-    EXPECT_EQ(groupChange->isType, 0) << "only recording windows are closed";
+    EXPECT_EQ(later->isType, 9);
+    EXPECT_EQ(groupChange->isType, 9) << "a group change the audio never reached is dropped";
+    EXPECT_TRUE(timeline.hasOpenWindows());
+    EXPECT_TRUE(preparedAlone.hasOpenWindows());
+
+    // The tick goes on past the audio: each open window records its length, one at a time, and nothing else acts.
+    steps.clear();
+    std::map<std::string, std::pair<double, double>> recorded;
+    for (int tenths = 238; tenths <= 450; tenths += 3) {
+        const double at = tenths / 10.0;
+        const auto seen = [&](const TestTimeline::Action& action) {
+            if (action.step == Step::Recording || action.step == Step::Preparing) return;
+            steps.emplace_back(action.event->titleid, action.step);
+            if (action.step == Step::RecordingStart) recorded[action.event->titleid].first = at;
+            if (action.step == Step::RecordingEnd) recorded[action.event->titleid].second = at;
+        };
+        timeline.tick(at, seen);
+        preparedAlone.tick(at, seen);
+    }
+    EXPECT_EQ(steps, (std::vector<std::pair<std::string, Step>>{
+                         {"202", Step::RecordingStart}, {"202", Step::RecordingEnd}, {"201", Step::RecordingEnd},
+                         {"203", Step::PreparationEnd}, {"203", Step::RecordingStart}, {"203", Step::RecordingEnd}}));
+    EXPECT_NEAR(recorded["202"].second - recorded["202"].first, 4, 0.3);
+    EXPECT_NEAR(recorded["201"].second, 30, 0.3);
+    EXPECT_GE(recorded["203"].first, recorded["201"].second) << "the next window waits for the one recording";
+    EXPECT_NEAR(recorded["203"].second - recorded["203"].first, 3, 0.3);
+    EXPECT_FALSE(timeline.hasOpenWindows());
+    EXPECT_FALSE(preparedAlone.hasOpenWindows());
 
     // Ended windows stay ended: neither a later tick nor a second close acts on them again.
     int more = 0;
-    timeline.tick(50, [&](const TestTimeline::Action& action) { more += action.event->eventtype == "1"; });
+    timeline.tick(50, [&](const TestTimeline::Action&) { ++more; });
     timeline.close([&](const TestTimeline::Action&) { ++more; });
     EXPECT_EQ(more, 0);
 }
