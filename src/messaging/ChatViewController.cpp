@@ -167,22 +167,38 @@ void ChatViewController::loadMoreMessages()
 {
     const auto weak = weakSelf();
     const auto rows = rows_;
+    const auto arriving = arriving_;
     const auto conversation = conversation_;
     const std::int64_t count = static_cast<std::int64_t>(messages_.size()) + kWindowGrowth;
     const double now = fnd::RunLoop::main()->clock()->now();
-    queue_->addOperation([weak, rows, conversation, count, now] {
+    queue_->addOperation([weak, rows, arriving, conversation, count, now, held = messageIds(messages_)] {
         const auto before = static_cast<std::int64_t>(now * 1000) + 1;
         auto window = im().loadMessagesBefore(conversation, count, before);
         if (window.empty()) return;
         auto formatted = rows->formatMessages(window);
-        fnd::RunLoop::main()->post([weak, formatted = std::move(formatted), window = std::move(window)]() mutable {
-            if (auto chat = weak.lock()) chat->installRows(std::move(formatted), std::move(window));
+        arriving->close();
+        fnd::RunLoop::main()->post([weak, formatted = std::move(formatted), window = std::move(window), held]() mutable {
+            if (auto chat = weak.lock()) chat->installRows(std::move(formatted), std::move(window), held);
         });
     });
 }
 
-void ChatViewController::installRows(std::vector<ChatRow> rows, std::vector<svc::ImMessage> window)
+std::unordered_set<std::string> ChatViewController::messageIds(const std::vector<svc::ImMessage>& messages)
 {
+    std::unordered_set<std::string> ids;
+    for (const auto& message : messages) ids.insert(message.messageId);
+    return ids;
+}
+
+// The window read from the store replaces the messages held, but for those added since it was asked that it
+// does not hold: their rows come after it, in the takes the queue posted after this window.
+void ChatViewController::installRows(std::vector<ChatRow> rows, std::vector<svc::ImMessage> window,
+                                     const std::unordered_set<std::string>& held)
+{
+    ++historyWindows_;
+    const auto inWindow = messageIds(window);
+    for (auto& message : messages_)
+        if (!inWindow.contains(message.messageId) && !held.contains(message.messageId)) window.push_back(std::move(message));
     messages_ = std::move(window);
     const std::size_t oldCount = rows_->rows().size();
     rows_->rows() = std::move(rows);
@@ -193,18 +209,22 @@ void ChatViewController::installRows(std::vector<ChatRow> rows, std::vector<svc:
         tableView_->scrollToRow({0, static_cast<int>(newCount - oldCount - 1)}, ui::TableViewScrollPosition::Top, false);
 }
 
+// A history window installed after this rebuild was asked has replaced the rows with what the store holds, and
+// with more than the messages held when it was asked: the rebuild then gives way.
 void ChatViewController::reloadData()
 {
     const auto weak = weakSelf();
     const auto rows = rows_;
-    queue_->addOperation([weak, rows, messages = messages_] {
+    const auto arriving = arriving_;
+    queue_->addOperation([weak, rows, arriving, messages = messages_, windows = historyWindows_] {
         auto formatted = rows->formatMessages(messages);
-        fnd::RunLoop::main()->post([weak, formatted = std::move(formatted)]() mutable {
-            if (auto chat = weak.lock()) {
-                chat->rows_->rows() = std::move(formatted);
-                chat->textRowHeights_.clear();
-                chat->tableView_->reloadData();
-            }
+        arriving->close();
+        fnd::RunLoop::main()->post([weak, formatted = std::move(formatted), windows]() mutable {
+            auto chat = weak.lock();
+            if (!chat || chat->historyWindows_ != windows) return;
+            chat->rows_->rows() = std::move(formatted);
+            chat->textRowHeights_.clear();
+            chat->tableView_->reloadData();
         });
     });
 }
@@ -228,8 +248,10 @@ void ChatViewController::addMessages(std::vector<svc::ImMessage> messages)
     });
 }
 
-void ChatViewController::appendRows(std::vector<ChatRow> rows)
+// A message that a history window installed before this take already showed keeps its one row.
+void ChatViewController::appendRows(std::vector<ChatRow> arriving)
 {
+    auto rows = rows_->unshown(std::move(arriving));
     if (rows.empty()) return;
     std::vector<ui::IndexPath> paths;
     for (auto& row : rows) {

@@ -12,10 +12,12 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/evkit/EVTableExtendLoadViewDelegate.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class ChatComposer;
@@ -79,6 +81,9 @@ public:
 
     void scrollViewToBottom(bool animated);
     void loadMoreMessages();
+    // The serial queue that reads the history and formats the rows; what it makes reaches the rows on the main
+    // loop, in the order it was asked for.
+    fnd::OperationQueue& messageQueue() { return view(), *queue_; }
     void reloadData();
     bool isCurrentView() const { return isCurrentView_; }
     // The long-pressed row's menu items: "copy" and "delete" for a plain text, "delete" for the rest.
@@ -136,7 +141,10 @@ private:
     std::weak_ptr<ChatViewController> weakSelf();
     void buildViews();
     void observeApplication();
-    void installRows(std::vector<ChatRow> rows, std::vector<svc::ImMessage> window);
+    static std::unordered_set<std::string> messageIds(const std::vector<svc::ImMessage>& messages);
+    // A history window: its rows replace the table's; `held` are the messages held when it was asked.
+    void installRows(std::vector<ChatRow> rows, std::vector<svc::ImMessage> window,
+                     const std::unordered_set<std::string>& held);
     // Adds the messages' rows at the end in one update of the table, scrolled to once.
     void addMessages(std::vector<svc::ImMessage> messages);
     void appendRows(std::vector<ChatRow> rows);
@@ -159,6 +167,8 @@ private:
     // chat every text that came laid out all the texts again. A text's height follows from its content alone.
     std::unordered_map<std::shared_ptr<const MessageModel>, double> textRowHeights_;
     std::shared_ptr<fnd::OperationQueue> queue_;
+    // History windows installed so far: a rebuild asked before the last of them is out of date.
+    std::uint64_t historyWindows_ = 0;
     bool isScrollToBottom_ = true;
     bool isCurrentView_ = false;
     std::string headerImageUrl_;

@@ -40,6 +40,7 @@ void HubChallenges::load(const nlohmann::json& challenges, const std::string& fi
     texts_.clear();
     if (!challenges.is_array()) return;
     for (const nlohmann::json& challenge : challenges) {
+        if (answered_.contains(VocabularyReply::text(challenge, "demandId"))) continue;
         entries_.push_back(challenge);
         texts_.push_back(displayText(VocabularyReply::text(challenge, "demandId")));
     }
@@ -58,6 +59,7 @@ void HubChallenges::load(const nlohmann::json& challenges, const std::string& fi
 void HubChallenges::remove(std::size_t index)
 {
     if (index >= entries_.size()) return;
+    answered_.insert(demandId(index));
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
     texts_.erase(texts_.begin() + static_cast<std::ptrdiff_t>(index));
 }

@@ -1,6 +1,7 @@
 // The messaging hub as the menu of the main container: badges, the unread recount over scripted IM
 // conversations, the home screen's dots, the rows and the notice lists.
 
+#include "core/request/RequestManager.h"
 #include "messaging/ApplyFriendViewController.h"
 #include "messaging/MessagingScreens.h"
 #include "messaging/MineChallengeViewController.h"
@@ -65,13 +66,16 @@ protected:
         NoticeStore::setShared(nullptr);
     }
 
-    // The home screen in a container with a new hub as its menu, the menu open.
+    // The home screen in a container with a new hub as its menu, the menu open, once the school has answered
+    // what the two asked as they loaded: an answer that came later would reach whatever screen the test opened
+    // by then (the settings screen alerts about a failed version check of the home screen, over everything).
     void showHub()
     {
         hub = std::make_shared<QMSideViewController>();
         showHome(hub);
         container->presentMenu(false);
         driver().advance(1);
+        ASSERT_TRUE(driver().runUntil([] { return RequestManager::sharedRequestManager()->runningRequestCount() == 0; }));
     }
     void recount()
     {

@@ -4,7 +4,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 
+#include <array>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <iterator>
 #include "platform/ui/TableView.h"
 #include "platform/ui/evkit/SelectionView.h"
@@ -294,6 +297,116 @@ TEST_F(ShouYeViewControllerTest, AnOldHeadPictureEmptiesThePictureCacheFirst)
         const auto all = server().requests();
         EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& r) { return r.path == "/heads/parlora/42.jpg"; }),
                   c.fetched ? 1 : 0);
+    }
+}
+
+// The school's answers to the progress request, each held until the test lets it go, as a slow network holds
+// them: an answer lists the challenges the school held when its request came, and gives the request's number as
+// "todayWord". A refusal takes the challenge off the school's list.
+class HeldProgress {
+public:
+    explicit HeldProgress(json challenges) : challenges_(std::move(challenges)) {}
+
+    void install(schoolserver::SchoolServer& server)
+    {
+        server.setHandler("getPersonWordMess", [this](const schoolserver::SchoolServer::Request&) {
+            std::shared_future<void> gate;
+            json body;
+            {
+                std::lock_guard lock(mutex_);
+                body = progress(challenges_);
+                body[0]["todayWord"] = std::to_string(++asked_);
+                gate = gates_.at(static_cast<std::size_t>(asked_ - 1)).get_future().share();
+            }
+            gate.wait();
+            return schoolserver::SchoolServer::Reply{200, body.dump()};
+        });
+        server.setHandler("getInviteResult", [this](const schoolserver::SchoolServer::Request& request) {
+            std::lock_guard lock(mutex_);
+            const std::string refused = request.paras.at(1).get<std::string>();
+            json kept = json::array();
+            for (const json& challenge : challenges_)
+                if (challenge.at("demandId") != refused) kept.push_back(challenge);
+            challenges_ = std::move(kept);
+            return schoolserver::SchoolServer::Reply{200, json{{"status", "1"}}.dump()};
+        });
+    }
+    int asked() const
+    {
+        std::lock_guard lock(mutex_);
+        return asked_;
+    }
+    std::size_t listed() const
+    {
+        std::lock_guard lock(mutex_);
+        return challenges_.size();
+    }
+    void release(int number) { gates_.at(static_cast<std::size_t>(number - 1)).set_value(); }
+    ~HeldProgress()
+    {
+        for (int k = 1; k <= static_cast<int>(gates_.size()); ++k) {
+            try {
+                release(k);
+            } catch (const std::future_error&) { // already released
+            }
+        }
+    }
+
+private:
+    mutable std::mutex mutex_;
+    json challenges_;
+    int asked_ = 0;
+    std::array<std::promise<void>, 8> gates_;
+};
+
+TEST_F(ShouYeViewControllerTest, ADeclinedChallengeStaysDeclinedWhateverAnswersComeAfter)
+{
+    struct Case {
+        int challenges;             // offered before the refusal; the first is refused
+        std::vector<int> released;  // the order the answers to requests 2 (asked before) and 3 (after) come in
+    };
+    const std::vector<Case> cases = {{2, {2, 3}}, {2, {3, 2}}, {1, {2, 3}}, {1, {3, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.challenges << " challenges, answers " << c.released[0] << ", " << c.released[1]);
+        auto offered = json::array();
+        for (int k = 0; k < c.challenges; ++k) offered.push_back(kThree[static_cast<std::size_t>(k)]);
+        HeldProgress school(offered);
+        school.install(server());
+        auto hub = std::make_shared<ShouYeViewController>();
+        show(hub);
+        ASSERT_TRUE(waitFor([&] { return school.asked() == 1; }));
+        school.release(1);
+        const auto answered = [&](int number) {
+            auto* label = dynamic_cast<ui::Label*>(driver().findByName("myExerciseWordCount"));
+            return label && label->text() == std::to_string(number);
+        };
+        ASSERT_TRUE(waitFor([&] { return answered(1); }));
+        ASSERT_EQ(hub->gameButton().title(ui::Normal), "免战");
+
+        // The home screen asks as well, before the pupil declines; the hub asks again after.
+        RequestManager::sharedRequestManager()->getPersonWordMess();
+        ASSERT_TRUE(waitFor([&] { return school.asked() == 2; }));
+        ASSERT_TRUE(driver().tap("免战"));
+        ASSERT_TRUE(waitFor([&] { return school.listed() == static_cast<std::size_t>(c.challenges - 1); }));
+        RequestManager::sharedRequestManager()->getPersonWordMess();
+        ASSERT_TRUE(waitFor([&] { return school.asked() == 3; }));
+
+        for (const int number : c.released) {
+            school.release(number);
+            ASSERT_TRUE(waitFor([&] { return answered(number); }));
+            for (std::size_t k = 0; k < hub->challenges().size(); ++k)
+                EXPECT_NE(hub->challenges().demandId(k), kThree[0].at("demandId")) << "after answer " << number;
+            if (c.challenges == 1) {
+                EXPECT_EQ(hub->gameButton().title(ui::Normal), "开始游戏") << "after answer " << number;
+            } else {
+                EXPECT_EQ(hub->selectedBook().title(ui::Normal), "李雷挑战了《四年级》") << "after answer " << number;
+            }
+        }
+        navigation->popViewController(false);
+        driver().settle();
+        reply("getPersonWordMess", progress(json::array())); // the next case's school, or none
+        reply("getInviteResult", {{"status", "1"}});
+        TwoMinutesInfo::releaseInstance();
     }
 }
 

@@ -46,6 +46,20 @@ std::optional<std::size_t> ChatRows::indexOfMessage(const std::string& messageId
     return std::nullopt;
 }
 
+std::vector<ChatRow> ChatRows::unshown(std::vector<ChatRow> made) const
+{
+    std::vector<ChatRow> kept;
+    for (auto& row : made) {
+        const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row);
+        if (model && *model && indexOfMessage((*model)->messageId)) {
+            if (!kept.empty() && std::holds_alternative<std::string>(kept.back())) kept.pop_back();
+            continue;
+        }
+        kept.push_back(std::move(row));
+    }
+    return kept;
+}
+
 std::optional<std::size_t> ChatRows::indexOfModel(const MessageModel* model) const
 {
     for (std::size_t i = 0; i < rows_.size(); ++i)

@@ -33,6 +33,8 @@ public:
     // The first row of the message, if any.
     std::optional<std::size_t> indexOfMessage(const std::string& messageId) const;
     std::optional<std::size_t> indexOfModel(const MessageModel* model) const;
+    // `made` without the rows of messages that have a row already, each with the time row made just before it.
+    std::vector<ChatRow> unshown(std::vector<ChatRow> made) const;
     // The rows that go when the message row at `index` is deleted, highest first: the row itself, and the
     // time row before it when the row after it is missing or a time row.
     std::vector<std::size_t> rowsToDelete(std::size_t index) const;
