@@ -1,15 +1,22 @@
 // The catch-up with the server's archive: page after page from the place the store holds (a store without one
 // starts at the archive's start), each page handed on with the place it brings the account to, a place the
 // archive no longer knows replaced by its time, the texts held before the catch-up skipped once a small query
-// shows nothing lies before them, and a run that gave way (its connection gone) dropped.
+// shows nothing lies before them, and a run that gave way (its connection gone) dropped. Through the IM service
+// and a server that archives: the place moves with the texts in the store and never touches the settings file,
+// texts kept offline are not fetched again, and a new home holds what the server handed out before it.
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StorageFolders.h"
 #include "platform/foundation/VirtualClock.h"
+#include "platform/services/ImService.h"
 #include "platform/services/im/ImArchiveCatchUp.h"
+#include "platform/services/im/ImMessageStore.h"
 #include "support/TempDir.h"
 #include "support/im/InProcessImServer.h"
 #include "support/im/InProcessImTransport.h"
 #include "support/im/StoreWrites.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +169,126 @@ TEST_F(ImArchivePlaceTest, AStoppedRunDropsTheAnswerStillOnItsWay)
     EXPECT_TRUE(pages.empty());
     EXPECT_FALSE(place.has_value());
     EXPECT_FALSE(run->caughtUp());
+}
+
+// The IM service against an in-process server that archives as a real one does.
+class ImServiceArchiveTest : public ::testing::Test {
+protected:
+    ImServiceArchiveTest()
+    {
+        fnd::StorageFolders::setHomeRoot(home.path());
+        fnd::RunLoop::setMain(loop);
+        server->keepArchive(true);
+        server->addAccount("school_1", "secret-1");
+        server->addAccount("school_2", "secret-2");
+    }
+    ~ImServiceArchiveTest() override
+    {
+        im.reset();
+        fnd::RunLoop::setMain(nullptr);
+        fnd::StorageFolders::setHomeRoot({});
+    }
+    void settle() { testsupport::settleLoop(*loop, 5000); }
+    void signIn()
+    {
+        if (!im) im = svc::ImService::make(server->makeTransport(), {});
+        bool signedIn = false;
+        im->login("school_2", "secret-2", [&](auto info, auto) { signedIn = info.has_value(); });
+        settle();
+        ASSERT_TRUE(signedIn);
+    }
+    void signOff()
+    {
+        im->logoff(false, nullptr);
+        settle();
+    }
+    void send(const std::string& prefix, int count)
+    {
+        for (int i = 1; i <= count; ++i) {
+            ImMessage text;
+            text.chatter = "school_2";
+            text.messageId = prefix + "-" + std::to_string(i);
+            text.bodies = {svc::ImMessageBody::textBody(prefix + " " + std::to_string(i))};
+            server->sendAs("school_1", text);
+        }
+        settle();
+    }
+    std::size_t stored() { return im->loadAllMessages({"school_1", false}).size(); }
+    static std::optional<ImArchiveMarker> storedPlace()
+    {
+        return svc::ImMessageStore::open(*svc::ImMessageStore::fileFor("school_2"))->archivePlace();
+    }
+    // The settings file as it stands: a rewrite makes a new file (another inode) or changes it.
+    std::string settingsFile() const
+    {
+        struct stat status{};
+        if (::stat((home.path() / "Preferences.json").c_str(), &status) != 0) return "none";
+        return std::to_string(status.st_ino) + "/" + std::to_string(status.st_mtim.tv_nsec) + "/" +
+               std::to_string(status.st_size);
+    }
+
+    TempDir home;
+    std::shared_ptr<fnd::RunLoop> loop = std::make_shared<fnd::RunLoop>(std::make_shared<fnd::VirtualClock>());
+    std::shared_ptr<testsupport::InProcessImServer> server = testsupport::InProcessImServer::make();
+    std::shared_ptr<svc::ImService> im;
+};
+
+TEST_F(ImServiceArchiveTest, LiveTextsMoveThePlaceInTheStoreAndLeaveTheSettingsFileAlone)
+{
+    signIn();
+    const std::string before = settingsFile();
+    send("live", 450);
+    EXPECT_EQ(stored(), 450u);
+    const auto place = storedPlace();
+    ASSERT_TRUE(place.has_value());
+    EXPECT_EQ(place->id, "archived-450");
+    EXPECT_EQ(settingsFile(), before) << "the settings file was written for incoming texts";
+
+    // Signed in again with nothing new: one query, which returns nothing.
+    signOff();
+    const int asked = server->archiveRequests();
+    signIn();
+    EXPECT_EQ(server->archiveRequests(), asked + 1);
+    EXPECT_EQ(server->archivedMessagesReturned(), 0u);
+    EXPECT_EQ(settingsFile(), before);
+}
+
+TEST_F(ImServiceArchiveTest, TextsKeptOfflineAreNotFetchedAgainByTheCatchUp)
+{
+    signIn();
+    send("first", 3);
+    signOff();
+    send("offline", 600);
+    const int asked = server->archiveRequests();
+    signIn();
+    EXPECT_EQ(stored(), 603u);
+    EXPECT_EQ(im->unreadMessagesCount({"school_1", false}), 603);
+    EXPECT_EQ(server->archiveRequests(), asked + 2) << "a probe after the place, then one after the offline texts";
+    EXPECT_EQ(server->archivedMessagesReturned(), 1u) << "only the probe's one text";
+    ASSERT_TRUE(storedPlace().has_value());
+    EXPECT_EQ(storedPlace()->id, "archived-603");
+}
+
+TEST_F(ImServiceArchiveTest, ANewHomeHoldsTheTextsAnEarlierClientTookButNeverStored)
+{
+    // The first sign-in of an application that died with every text on its way (the server counts them
+    // delivered): a bare connection that stores nothing.
+    auto dying = server->makeTransport();
+    bool connected = false;
+    dying->connect("school_2", "secret-2", [&](auto error) { connected = !error; });
+    settle();
+    ASSERT_TRUE(connected);
+    send("lost", 300);
+    dying->disconnect(nullptr);
+    settle();
+    EXPECT_EQ(server->queuedFor("school_2"), 0u) << "handed out, not kept offline";
+    send("offline", 20);
+
+    signIn();
+    EXPECT_EQ(stored(), 320u) << "each text once";
+    EXPECT_EQ(im->unreadMessagesCount({"school_1", false}), 320);
+    ASSERT_TRUE(storedPlace().has_value());
+    EXPECT_EQ(storedPlace()->id, "archived-320");
 }
 
 } // namespace im_archive_place_test
