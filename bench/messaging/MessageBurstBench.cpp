@@ -1,5 +1,6 @@
 // The main loop through a burst of incoming texts, with the real chat screen and message store: the pupil signed
-// in on the in-process IM server, the side menu loaded and the application's IM listener, then
+// in on the in-process IM server (which archives as a real server does, so every text moves the pupil's place in
+// the archive), the side menu loaded and the application's IM listener, then
 //   BM_BurstIntoOpenChat/N: N texts from a friend arrive at once while the chat with that friend is open, until
 //     the chat shows them all;
 //   BM_BurstAtLogin/N: N texts waited on the server while the pupil was away and come at the sign-in, until the
@@ -7,7 +8,8 @@
 // Counters: "longest_turn_ms", the longest turn of the main loop (its tasks and the windows' layout, wall time)
 // from the first text to the last; "cpu_per_text_ms", the main thread's CPU time over the burst divided by N.
 // The loop is driven turn by turn as a host drives it; between turns with nothing to run it sleeps, as a host
-// waits for its events. Nothing is painted (the host paints what the layout placed).
+// waits for its events. Nothing is painted (the host paints what the layout placed). The main thread's disk
+// syncs and renames per text are counted from outside, by bench/messaging/main-thread-syncs.sh.
 #include "core/AppInfo.h"
 #include "core/DataSource.h"
 #include "messaging/ChatViewController.h"
@@ -60,6 +62,7 @@ class Pupil {
 public:
     Pupil()
     {
+        server_->keepArchive(true);
         server_->addAccount(kPupil, "p");
         server_->addAccount(kFriend, "f");
         DataSource::sharedDataSource()->appInfo()->userName = "bench";

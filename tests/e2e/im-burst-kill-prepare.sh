@@ -18,25 +18,13 @@ imtool --as parlora_1002 send parlora_1001 "hello" > /dev/null
     fi
 ) > "$dir/live-burst.log" 2>&1 < /dev/null &
 store="$PARLORA_HOME/Documents/IM/parlora_1001/messages.sqlite"
-# How many of the burst the pupil's store holds (0 before it exists).
-stored() {
-    python3 - "$store" <<'PY'
-import os, sqlite3, sys
-count = 0
-if os.path.exists(sys.argv[1]):
-    try:
-        db = sqlite3.connect("file:%s?mode=ro" % sys.argv[1], uri=True, timeout=1)
-        count = db.execute("SELECT COUNT(DISTINCT text) FROM messages WHERE text LIKE 'live %'").fetchone()[0]
-    except sqlite3.Error:
-        pass
-print(count)
-PY
-}
+# How many of the burst the pupil's store holds; with --first, once it holds the first of them.
+stored() { python3 "$(dirname "$0")/im-burst-stored.py" "$store" live "$@"; }
 # The kill as soon as the first of the burst is stored; after the restart, once the store holds all of it, Lucy
 # says "all stored", which the restarted flow waits for.
 (
     while [ ! -s "$PARLORA_APP_PID" ]; do sleep 0.05; done
-    while [ "$(stored)" -eq 0 ]; do sleep 0.02; done
+    stored --first > /dev/null
     kill -KILL "$(cat "$PARLORA_APP_PID")"
     echo "killed with $(stored) of the burst stored"
     while [ "$(stored)" -lt 2000 ]; do sleep 0.5; done

@@ -2,9 +2,11 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ImService.h"
+#include "platform/services/im/ImMessageStore.h"
 #include "platform/services/im/XmppTransport.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace imtool {
 
@@ -13,6 +15,13 @@ std::shared_ptr<ImToolSession> ImToolSession::signIn(const svc::XmppSettings& se
 {
     std::shared_ptr<ImToolSession> session(new ImToolSession);
     session->user_ = user;
+    // A run of the tool hears only what comes from now on: its scratch store starts its place in the server's
+    // archive at this moment, not at the archive's start as a new home of the application does.
+    if (const auto file = svc::ImMessageStore::fileFor(user)) {
+        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        if (auto store = svc::ImMessageStore::open(*file)) store->saveAll({}, svc::ImArchiveMarker{{}, now.count()});
+    }
     session->im_ = svc::ImService::make(svc::XmppTransport::make(settings));
     session->im_->addListener(session);
     std::optional<std::optional<svc::ImError>> outcome;

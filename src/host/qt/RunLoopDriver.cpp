@@ -8,7 +8,6 @@
 #include "platform/ui/Window.h"
 
 #include <QMetaObject>
-#include <QPointer>
 #include <chrono>
 #include <thread>
 
@@ -24,19 +23,23 @@ RunLoopDriver::RunLoopDriver(std::shared_ptr<fnd::RunLoop> loop, std::function<v
     next_.setSingleShot(true);
     connect(&next_, &QTimer::timeout, this, [this] { process(); });
     connect(&frame_, &QTimer::timeout, this, [this] { frame(); });
-    QPointer<RunLoopDriver> self(this);
-    loop_->setWakeUpHandler([self, queued = wakeQueued_, thread = std::this_thread::get_id()] {
+    wake_->driver = this;
+    loop_->setWakeUpHandler([wake = wake_, thread = std::this_thread::get_id()] {
         // Work posted by the turn itself (a repeating timer armed again, a task for later) is seen by the turn's
         // own scheduling at its end: no second pass of the event loop for it.
-        if (self && self->turning_ && std::this_thread::get_id() == thread) return;
+        if (wake->turning && std::this_thread::get_id() == thread) return;
         // One wake-up at a time waits in Qt's queue, and it only arms the turn's timer: a thousand posts from a
         // worker while a turn ran are one turn, not a thousand back to back before input is looked at.
-        if (queued->exchange(true)) return;
+        if (wake->queued.exchange(true)) return;
+        // The driver is looked at under the lock its destructor takes: a wake-up from a worker that copied this
+        // handler before the driver went finds none, and one already in Qt's queue goes with the driver.
+        std::lock_guard lock(wake->mutex);
+        if (!wake->driver) return;
         QMetaObject::invokeMethod(
-            self,
-            [self, queued] {
-                queued->store(false);
-                if (self) self->scheduleNext();
+            wake->driver,
+            [driver = wake->driver, wake] {
+                wake->queued.store(false);
+                driver->scheduleNext();
             },
             Qt::QueuedConnection);
     });
@@ -44,14 +47,19 @@ RunLoopDriver::RunLoopDriver(std::shared_ptr<fnd::RunLoop> loop, std::function<v
     requestFrame();
 }
 
-RunLoopDriver::~RunLoopDriver() { loop_->setWakeUpHandler({}); }
+RunLoopDriver::~RunLoopDriver()
+{
+    loop_->setWakeUpHandler({});
+    std::lock_guard lock(wake_->mutex);
+    wake_->driver = nullptr;
+}
 
 void RunLoopDriver::process()
 {
     const auto began = FrameLog::now();
-    turning_ = true;
+    wake_->turning = true;
     loop_->processDue();
-    turning_ = false;
+    wake_->turning = false;
     layOutWindows();
     FrameLog::turnEnded(began);
     ++turns_;

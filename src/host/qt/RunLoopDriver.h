@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace qthost {
 
@@ -44,9 +45,14 @@ private:
     QTimer next_;
     QTimer frame_;
     int turns_ = 0;
-    std::atomic<bool> turning_{false}; // the loop's tasks are running (on the driver's thread)
-    // A wake-up is waiting in Qt's queue (shared with the wake-up handler, which any thread may call).
-    std::shared_ptr<std::atomic<bool>> wakeQueued_ = std::make_shared<std::atomic<bool>>(false);
+    // What the wake-up handler, which any thread may call and which may outlive the driver, shares with it.
+    struct WakeState {
+        std::atomic<bool> turning{false}; // the loop's tasks are running (on the driver's thread)
+        std::atomic<bool> queued{false};  // a wake-up is waiting in Qt's queue
+        std::mutex mutex;                 // guards `driver`
+        RunLoopDriver* driver = nullptr;  // null once the driver is gone
+    };
+    std::shared_ptr<WakeState> wake_ = std::make_shared<WakeState>();
 };
 
 } // namespace qthost

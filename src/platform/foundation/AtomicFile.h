@@ -23,8 +23,8 @@ public:
     static std::optional<std::string> read(const std::filesystem::path& path, std::error_code* error = nullptr);
     // Makes the folder's entries (new, renamed or removed files and folders) durable; false when it cannot.
     static bool syncFolder(const std::filesystem::path& folder);
-    // Removes temporary files that writers of `path` left behind when they were killed mid-write.
-    // Call it only while no other process writes the file.
+    // Removes temporary files that writers of `path` left behind when they were killed mid-write: those of
+    // processes no longer running (and this process's own, so call it before this process writes the file).
     static void removeStaleTemporaries(const std::filesystem::path& path);
 };
 

@@ -19,6 +19,7 @@ std::shared_ptr<UserDefaults> UserDefaults::standard() {
 }
 
 void UserDefaults::load() {
+    AtomicFile::removeStaleTemporaries(file_); // left by a process killed mid-write
     std::error_code readError;
     auto bytes = AtomicFile::read(file_, &readError);
     if (!bytes && readError != std::errc::no_such_file_or_directory) {
@@ -58,10 +59,13 @@ std::optional<std::string> UserDefaults::data(const std::string& key) const {
 void UserDefaults::setValue(const std::string& key, const ArchiveValue& value) {
     {
         std::lock_guard lock(mutex_);
+        const auto found = values_.find(key);
+        if (value.isNil() ? found == values_.end() : found != values_.end() && found->second == value) return;
         if (value.isNil())
-            values_.erase(key);
+            values_.erase(found);
         else
             values_[key] = value;
+        unsaved_ = true;
     }
     synchronize();
 }
@@ -73,11 +77,17 @@ bool UserDefaults::synchronize() {
     {
         std::lock_guard lock(mutex_);
         if (readOnly_) return false;
+        if (!unsaved_) return true; // every change is in the file already
         bytes = KeyedArchive::archivedData(values_);
+        unsaved_ = false;
     }
     StorageFolders::ensurePrivateFolder(file_.parent_path());
     bool written = AtomicFile::write(file_, bytes, 0600);  // the account record is stored here
-    if (!written) Log::warning("UserDefaults", "the settings file could not be written");
+    if (!written) {
+        Log::warning("UserDefaults", "the settings file could not be written");
+        std::lock_guard lock(mutex_);
+        unsaved_ = true;
+    }
     return written;
 }
 

@@ -10,7 +10,8 @@
 
 namespace fnd {
 
-// Small named settings kept in one JSON file, rewritten atomically on every change.
+// Small named settings kept in one JSON file, rewritten atomically on every change (a value set to what it is
+// already changes nothing); temporary files of a writer killed mid-write are removed when the file is loaded.
 // Values are archive values (texts, numbers, data, lists, records...).
 class UserDefaults {
 public:
@@ -32,7 +33,8 @@ public:
     std::optional<std::string> data(const std::string& key) const;
     void setData(const std::string& key, std::string bytes) { setValue(key, ArchiveData{std::move(bytes)}); }
 
-    // Writes the file now; false when it could not be written (the values stay in memory), and always
+    // Writes the file now, when it lacks a change (every change is written as it is made, so this only tries
+    // again what could not be written); false when it could not be written (the values stay in memory), and always
     // when the file existed but could not be read at start (it is left as it was).
     bool synchronize();
     const std::filesystem::path& file() const { return file_; }
@@ -44,6 +46,7 @@ private:
     mutable std::mutex mutex_;
     ArchiveDictionary values_;
     bool readOnly_ = false;
+    bool unsaved_ = false; // a change is not in the file yet
 };
 
 } // namespace fnd

@@ -43,14 +43,6 @@ ImMessageBody* pendingUpload(ImMessage& message)
     return nullptr;
 }
 
-// The place in the archive of the batch's last message that has one.
-std::optional<ImArchiveMarker> lastArchived(const std::vector<ImMessage>& batch)
-{
-    for (auto message = batch.rbegin(); message != batch.rend(); ++message)
-        if (!message->archiveId.empty()) return ImArchiveMarker{message->archiveId, message->timestamp};
-    return std::nullopt;
-}
-
 } // namespace
 
 std::shared_ptr<ImService> ImService::make(std::shared_ptr<ImTransport> transport, PasswordLookup passwords)
@@ -62,8 +54,8 @@ std::shared_ptr<ImService> ImService::make(std::shared_ptr<ImTransport> transpor
 
 ImService::ImService(std::shared_ptr<ImTransport> transport, PasswordLookup passwords)
     : transport_(std::move(transport)), passwords_(std::move(passwords)),
-      arrivals_([this](std::vector<ImMessage> batch, ImArrivalQueue::Taken taken) {
-          storeArrived(std::move(batch), std::move(taken));
+      arrivals_([this](std::vector<ImMessage> batch, std::optional<ImArchiveMarker> place, ImArrivalQueue::Taken taken) {
+          storeArrived(std::move(batch), std::move(place), std::move(taken));
       })
 {
 }
@@ -224,16 +216,38 @@ std::optional<ImError> ImService::openSession(const std::string& userName)
     attachments_ = *folder;
     store_ = std::move(store);
     writer_ = std::move(writer);
-    catchUp_ = ImArchiveCatchUp::make(transport_, userName, [weak = weak_from_this()](std::vector<ImMessage> page,
-                                                                                       std::function<void(bool)> stored) {
-        if (auto self = weak.lock()) self->storeArchived(std::move(page), std::move(stored));
+    catchUp_ = ImArchiveCatchUp::make(transport_, [weak = weak_from_this()](std::vector<ImMessage> page, ImArchiveMarker place,
+                                                                          std::function<void(bool)> stored) {
+        if (auto self = weak.lock()) self->storeArchived(std::move(page), place, std::move(stored));
     });
+    held_.reset();
     return std::nullopt;
+}
+
+std::optional<ImArchiveMarker> ImService::archivePlace(const std::string& userName)
+{
+    auto s = store();
+    if (!s) return std::nullopt;
+    if (auto place = s->archivePlace()) return place;
+    const auto former = ImAccountSettings::formerArchiveMarker(userName);
+    if (!former || (former->id.empty() && former->stampMs == 0)) return std::nullopt;
+    // Once, from an earlier version: the store holds it from now on.
+    if (s->saveAll({}, former)) ImAccountSettings::forgetFormerArchiveMarker(userName);
+    return former;
+}
+
+void ImService::catchUpWithArchive()
+{
+    if (!catchUp_) return;
+    // Held texts that could not all be stored do not count: the catch-up fetches them again.
+    catchUp_->start(archivePlace(user_), unsaved_ == 0 ? held_ : std::nullopt);
+    held_.reset();
 }
 
 void ImService::closeSession()
 {
     catchUp_.reset();
+    held_.reset();
     arrivals_.drain(); // what came for this user is theirs
     writer_.reset();   // written before the store closes
     fnd::RunLoop::cancelPending(fnd::RunLoop::main(), saveRetry_);
@@ -445,29 +459,32 @@ void ImService::transportReceivedMessage(const ImMessage& incoming)
 {
     if (!store() || incoming.messageId.empty() || incoming.from.empty() || incoming.from == user_) return;
     ImMessage message = incoming;
-    // Its place in the archive counts only once this connection caught up: before, texts may be missing behind it.
-    if (!catchUp_ || !catchUp_->caughtUp()) message.archiveId.clear();
+    std::optional<ImArchiveMarker> place;
+    if (!message.archiveId.empty()) place = ImArchiveMarker{std::exchange(message.archiveId, {}), message.timestamp};
     arrivals_.push(std::move(message));
+    if (!place || !catchUp_) return;
+    if (catchUp_->caughtUp()) return arrivals_.push(*place); // every archived text before it is stored
+    // Before the catch-up (the texts kept offline): held, to be skipped by the catch-up once it knows nothing
+    // lies between the stored place and the first of them. During the catch-up: not counted.
+    if (catchUp_->started()) return;
+    if (!held_) held_ = ImArchiveCatchUp::Held{*place, *place};
+    held_->last = *place;
 }
 
-void ImService::storeArchived(std::vector<ImMessage> page, std::function<void(bool)> stored)
+void ImService::storeArchived(std::vector<ImMessage> page, const ImArchiveMarker& place, std::function<void(bool)> stored)
 {
-    for (const ImMessage& message : page) transportReceivedMessage(message);
+    for (ImMessage& message : page) {
+        message.archiveId.clear(); // the page's place follows them
+        transportReceivedMessage(message);
+    }
+    arrivals_.push(place);
     arrivals_.push([this, stored = std::move(stored)] { stored(writer_ && unsaved_ == 0); });
 }
 
-void ImService::storeArrived(std::vector<ImMessage> batch, ImArrivalQueue::Taken taken)
+void ImService::storeArrived(std::vector<ImMessage> batch, std::optional<ImArchiveMarker> place, ImArrivalQueue::Taken taken)
 {
     if (!writer_) return taken();
-    if (const auto live = lastArchived(batch)) {
-        taken = [weak = weak_from_this(), catchUp = std::weak_ptr<ImArchiveCatchUp>(catchUp_), marker = *live, taken] {
-            auto self = weak.lock();
-            auto current = catchUp.lock();
-            if (self && current && current == self->catchUp_ && self->unsaved_ == 0) current->storedLive(marker);
-            taken();
-        };
-    }
-    writer_->write(std::move(batch), whenWritten(std::move(taken)));
+    writer_->write(std::move(batch), std::move(place), whenWritten(std::move(taken)));
 }
 
 ImArrivalWriter::Done ImService::whenWritten(ImArrivalQueue::Taken taken)
@@ -647,6 +664,7 @@ void ImService::transportConnectionChanged(bool connected)
     if (connected) retryWait_ = {};
     buddiesKnown_ = false; // a new stream tells its roster anew
     if (!connected && catchUp_) catchUp_->stop();
+    held_.reset(); // a new stream holds its own
     setConnectionState(connected ? kImConnected : isLoggedIn() ? kImConnecting : kImDisconnected);
 }
 
@@ -663,7 +681,7 @@ void ImService::transportOfflineDeliveryEnded()
     arrivals_.push([this] {
         if (!isLoggedIn()) return;
         notify([](ImClientListener& l) { l.didFinishedReceiveOfflineMessages(); });
-        if (catchUp_) catchUp_->start();
+        catchUpWithArchive();
     });
 }
 

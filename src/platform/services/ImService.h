@@ -128,10 +128,17 @@ private:
     void post(const std::function<void(ImClientListener&)>& event);
     void save(const ImMessage& message);
     void deliver(ImMessage message);
-    // Puts archived messages on the arrival path; `stored` runs once they are written (true) or kept unwritten.
-    void storeArchived(std::vector<ImMessage> page, std::function<void(bool)> stored);
-    // Hands a batch of incoming messages to the writer; `taken` runs once it is told.
-    void storeArrived(std::vector<ImMessage> batch, ImArrivalQueue::Taken taken);
+    // Puts archived messages, and the archive place they bring the account to, on the arrival path; `stored`
+    // runs once they are written (true) or kept unwritten.
+    void storeArchived(std::vector<ImMessage> page, const ImArchiveMarker& place, std::function<void(bool)> stored);
+    // Hands a batch of incoming messages, with the archive place that follows them, to the writer; `taken` runs
+    // once it is told.
+    void storeArrived(std::vector<ImMessage> batch, std::optional<ImArchiveMarker> place, ImArrivalQueue::Taken taken);
+    // Where the account stands in the server's archive: the store's place (taken over from an earlier version's
+    // settings once); nothing before the first.
+    std::optional<ImArchiveMarker> archivePlace(const std::string& userName);
+    // Starts the catch-up with the archive, after the texts held on this connection.
+    void catchUpWithArchive();
     // The writer's answer, run on the main loop while its session lasts, then `taken`.
     ImArrivalWriter::Done whenWritten(ImArrivalQueue::Taken taken);
     // Tells the listeners of a written batch (also of one that could not be stored) and fetches what it needs.
@@ -152,6 +159,9 @@ private:
     std::shared_ptr<ImMessageStore> store_;
     std::shared_ptr<ImArrivalWriter> writer_;
     std::shared_ptr<ImArchiveCatchUp> catchUp_;
+    // The texts with an archive id that came on this connection before its catch-up started (those the server
+    // kept offline): the first and the last of them.
+    std::optional<ImArchiveCatchUp::Held> held_;
     std::size_t unsaved_ = 0; // incoming messages shown but not yet in the store
     fnd::RunLoop::TaskId saveRetry_ = 0;
     std::shared_ptr<ImVoiceDevice> voice_;

@@ -10,7 +10,9 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace run_loop_layout_test {
@@ -56,6 +58,38 @@ TEST(RunLoopLayoutTest, WorkATurnPostsNeedsNoSecondPassForItsWakeUp)
     fnd::RunLoop::main()->post([&] { fnd::RunLoop::main()->post([&] { followed = true; }); });
     for (int i = 0; i < 20 && !followed; ++i) QCoreApplication::processEvents();
     EXPECT_TRUE(followed);
+}
+
+// Drivers made and destroyed while a worker keeps posting (each post wakes the driver from the worker's thread,
+// and one wake-up waits in Qt's queue when the driver goes): no wake-up reaches a destroyed driver, whether it
+// was still in the worker's hands or already queued. (A sanitized build reports a touch of the freed driver.)
+TEST(RunLoopLayoutTest, AWakeUpPostedAsTheDriverGoesNeverReachesIt)
+{
+    hosttest::qtApp();
+    testsupport::UiDriver ui;
+    ui.settle();
+    std::atomic<bool> stop{false};
+    std::atomic<int> posted{0};
+    std::thread worker([&] {
+        while (!stop) {
+            fnd::RunLoop::main()->post([] {});
+            ++posted;
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        auto driver = std::make_unique<qthost::RunLoopDriver>(fnd::RunLoop::main(), std::function<void()>{});
+        const int before = posted;
+        while (posted < before + 5) std::this_thread::yield(); // a wake-up is on its way
+        driver.reset();
+        QCoreApplication::processEvents(); // what was queued for it goes with it
+    }
+    stop = true;
+    worker.join();
+    qthost::RunLoopDriver last(fnd::RunLoop::main(), {});
+    bool ran = false;
+    fnd::RunLoop::main()->post([&] { ran = true; });
+    for (int i = 0; i < 50 && !ran; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(ran) << "a driver made afterwards still runs the loop";
 }
 
 // A task that posts its next step runs one step a turn, and what Qt has waiting (here a queued call, as input

@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace stores_test {
@@ -158,6 +159,49 @@ TEST_F(TempRoot, AnUnreadableSettingsFileIsKeptAndNeverWrittenOver) {
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_EQ(readFile(file / "inside"), "kept");
     EXPECT_FALSE(fs::exists(root_ / "Preferences.json.damaged"));
+}
+
+// A settings file is written once a change: a value set to what it holds already and a synchronize after a
+// change write nothing (a write makes a new file, so its inode tells).
+TEST_F(TempRoot, UserDefaultsWriteTheFileOnceAChange) {
+    const auto file = root_ / "Preferences.json";
+    UserDefaults defaults(file);
+    const auto inode = [&] {
+        struct stat status{};
+        return ::stat(file.c_str(), &status) == 0 ? status.st_ino : ino_t{0};
+    };
+    defaults.setValue("name", "Ann");
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t{0});
+    EXPECT_TRUE(defaults.synchronize());
+    defaults.setValue("name", "Ann");
+    defaults.removeValue("missing");
+    EXPECT_EQ(inode(), first) << "rewritten without a change";
+    defaults.setValue("name", "Bob");
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(UserDefaults(file).string("name"), "Bob");
+}
+
+// Temporary files of a writer killed mid-write go when the settings are next loaded; those of a process still
+// running (it may be writing) stay.
+TEST_F(TempRoot, UserDefaultsRemoveTheTemporaryFilesOfAKilledWriter) {
+    const auto file = root_ / "Preferences.json";
+    UserDefaults(file).setValue("name", "Ann");
+    const pid_t dead = [] {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return child;
+    }();
+    const pid_t running = ::getppid();
+    const auto stale = root_ / (".Preferences.json.tmp" + std::to_string(dead) + "-12345");
+    const auto live = root_ / (".Preferences.json.tmp" + std::to_string(running) + "-678");
+    for (const auto& path : {stale, live}) std::ofstream(path) << "{\"half\": ";
+    EXPECT_EQ(UserDefaults(file).string("name"), "Ann");
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(file));
 }
 
 TEST_F(TempRoot, AtomicFileReadTellsAMissingFileFromAnUnreadableOne) {

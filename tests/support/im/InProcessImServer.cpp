@@ -3,6 +3,8 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/RunLoop.h"
 
+#include <algorithm>
+
 namespace testsupport {
 namespace {
 
@@ -146,7 +148,37 @@ void InProcessImServer::sendAs(const std::string& from, const svc::ImMessage& me
     wire.chatter.clear();
     wire.isRead = false;
     for (auto& body : wire.bodies) body.localPath = body.thumbnailLocalPath = {};
+    if (archiving_) {
+        wire.archiveId = "archived-" + std::to_string(nextArchived_++);
+        accounts_[to].archive.push_back(wire);
+    }
     deliver(to, {wire, {}, {}});
+}
+
+svc::ImArchivePage InProcessImServer::archivePage(const std::string& user, const std::string& afterId,
+                                                  std::int64_t sinceMs, int most, std::optional<ImError>& error)
+{
+    svc::ImArchivePage page;
+    const auto found = accounts_.find(user);
+    if (user.empty() || found == accounts_.end()) return error = ImError{"not connected"}, page;
+    if (!archiving_) return error = ImError{"no archive"}, page;
+    ++archiveRequests_;
+    const auto& archive = found->second.archive;
+    auto from = std::find_if(archive.begin(), archive.end(), [&](const svc::ImMessage& kept) {
+        return afterId.empty() ? kept.timestamp >= sinceMs : kept.archiveId == afterId;
+    });
+    if (!afterId.empty()) {
+        if (from == archive.end()) return error = ImError{"item-not-found"}, page;
+        ++from;
+    }
+    for (; from != archive.end() && static_cast<int>(page.messages.size()) < most; ++from) {
+        page.messages.push_back(*from);
+        page.messages.back().archiveId.clear(); // told as the page's last only
+        page.last = from->archiveId;
+    }
+    page.complete = from == archive.end();
+    archivedReturned_ += page.messages.size();
+    return page;
 }
 
 // Buddies -------------------------------------------------------------------------------------------------

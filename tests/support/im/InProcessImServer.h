@@ -43,6 +43,14 @@ public:
     void withholdRosters(bool withheld) { rostersWithheld_ = withheld; }
     bool rostersWithheld() const { return rostersWithheld_; }
 
+    // Keeps an archive of every account's incoming messages, as a server with message archiving does: each
+    // message handed over (live or kept for later) carries its archive id ("archived-<n>"), and the account's
+    // transport pages through it. Without it every archive request fails ("no archive").
+    void keepArchive(bool kept) { archiving_ = kept; }
+    // Archive requests answered so far, and the messages they returned.
+    int archiveRequests() const { return archiveRequests_; }
+    std::size_t archivedMessagesReturned() const { return archivedReturned_; }
+
     svc::ImFollowState followState(const std::string& user, const std::string& buddy) const;
     // Messages and requests waiting for the user.
     std::size_t queuedFor(const std::string& userName) const;
@@ -52,6 +60,8 @@ public:
                  const std::string& password, svc::ImTransport::Done done);
     void disconnect(InProcessImTransport& transport);
     std::optional<svc::ImError> send(const std::string& from, const svc::ImMessage& message);
+    svc::ImArchivePage archivePage(const std::string& user, const std::string& afterId, std::int64_t sinceMs, int most,
+                                   std::optional<svc::ImError>& error);
     std::vector<svc::ImBuddy> roster(const std::string& userName) const { return roster_.of(userName); }
     std::optional<svc::ImError> requestBuddy(const std::string& from, const std::string& to, const std::string& message);
     std::optional<svc::ImError> acceptBuddy(const std::string& user, const std::string& applicant);
@@ -75,6 +85,7 @@ private:
         std::string password;
         std::weak_ptr<InProcessImTransport> session;
         std::deque<Delivery> waiting;
+        std::vector<svc::ImMessage> archive; // oldest first, each with its archive id
     };
 
     std::shared_ptr<InProcessImTransport> session(const std::string& userName) const;
@@ -95,6 +106,10 @@ private:
     bool failUpload_ = false;
     bool failDownload_ = false;
     bool rostersWithheld_ = false;
+    bool archiving_ = false;
+    int nextArchived_ = 1;
+    int archiveRequests_ = 0;
+    std::size_t archivedReturned_ = 0;
 };
 
 } // namespace testsupport

@@ -36,9 +36,11 @@ void InProcessImTransport::send(const svc::ImMessage& message, Done done)
     answer(std::move(done), server_->send(user_, message));
 }
 
-void InProcessImTransport::fetchArchive(const std::string&, std::int64_t, ArchiveDone done)
+void InProcessImTransport::fetchArchive(const std::string& afterId, std::int64_t sinceMs, int most, ArchiveDone done)
 {
-    if (done) fnd::RunLoop::main()->post([done = std::move(done)] { done({}, svc::ImError{"no archive"}); });
+    std::optional<svc::ImError> error;
+    svc::ImArchivePage page = server_->archivePage(user_, afterId, sinceMs, most, error);
+    if (done) fnd::RunLoop::main()->post([done = std::move(done), page = std::move(page), error] { done(page, error); });
 }
 
 void InProcessImTransport::fetchRoster(RosterDone done)

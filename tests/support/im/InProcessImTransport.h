@@ -21,8 +21,8 @@ public:
     bool isConnected() const override { return !user_.empty(); }
 
     void send(const svc::ImMessage& message, Done done) override;
-    // The in-process server keeps no archive: always an error.
-    void fetchArchive(const std::string& afterId, std::int64_t sinceMs, ArchiveDone done) override;
+    // An error unless the server keeps an archive (`InProcessImServer::keepArchive`).
+    void fetchArchive(const std::string& afterId, std::int64_t sinceMs, int most, ArchiveDone done) override;
     void fetchRoster(RosterDone done) override;
     void requestBuddy(const std::string& userName, const std::string& message, Done done) override;
     void acceptBuddy(const std::string& userName, Done done) override;

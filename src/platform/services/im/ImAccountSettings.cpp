@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kAutoLogin = "im.autoLogin";
 constexpr const char* kAutoLoginUser = "im.autoLoginUser";
+const std::string kFormerMarker = "im.archiveMarker.";
 
 nlohmann::json stored(const std::string& key)
 {
@@ -18,9 +19,7 @@ nlohmann::json stored(const std::string& key)
 
 void store(const std::string& key, const nlohmann::json& value)
 {
-    auto defaults = fnd::UserDefaults::standard();
-    defaults->setValue(key, fnd::ArchiveValue(value.dump()));
-    defaults->synchronize();
+    fnd::UserDefaults::standard()->setValue(key, fnd::ArchiveValue(value.dump()));
 }
 
 int hourOf(const nlohmann::json& json, const char* key, int fallback)
@@ -66,25 +65,23 @@ void ImAccountSettings::setIgnoredGroups(const std::string& imUserName, const st
     store("im.ignoredGroups." + imUserName, groupIds);
 }
 
-ImArchiveMarker ImAccountSettings::archiveMarker(const std::string& imUserName)
+std::optional<ImArchiveMarker> ImAccountSettings::formerArchiveMarker(const std::string& imUserName)
 {
-    const nlohmann::json json = stored("im.archiveMarker." + imUserName);
-    if (!json.is_object()) return {};
-    return {fnd::JsonInput::text(json, "id"), fnd::JsonInput::integer(json, "stamp")};
+    const nlohmann::json json = stored(kFormerMarker + imUserName);
+    if (!json.is_object()) return std::nullopt;
+    return ImArchiveMarker{fnd::JsonInput::text(json, "id"), fnd::JsonInput::integer(json, "stamp")};
 }
 
-void ImAccountSettings::setArchiveMarker(const std::string& imUserName, const ImArchiveMarker& marker)
+void ImAccountSettings::forgetFormerArchiveMarker(const std::string& imUserName)
 {
-    store("im.archiveMarker." + imUserName, {{"id", marker.id}, {"stamp", marker.stampMs}});
+    fnd::UserDefaults::standard()->removeValue(kFormerMarker + imUserName);
 }
 
 bool ImAccountSettings::autoLoginEnabled() { return fnd::UserDefaults::standard()->boolean(kAutoLogin); }
 
 void ImAccountSettings::setAutoLoginEnabled(bool enabled)
 {
-    auto defaults = fnd::UserDefaults::standard();
-    defaults->setValue(kAutoLogin, fnd::ArchiveValue(enabled));
-    defaults->synchronize();
+    fnd::UserDefaults::standard()->setValue(kAutoLogin, fnd::ArchiveValue(enabled));
 }
 
 std::string ImAccountSettings::autoLoginUser() { return fnd::UserDefaults::standard()->string(kAutoLoginUser); }
@@ -96,7 +93,6 @@ void ImAccountSettings::setAutoLoginUser(const std::string& imUserName)
         defaults->removeValue(kAutoLoginUser);
     else
         defaults->setValue(kAutoLoginUser, fnd::ArchiveValue(imUserName));
-    defaults->synchronize();
 }
 
 } // namespace svc

@@ -1,24 +1,19 @@
 #pragma once
 
 #include "platform/services/ImPushOptions.h"
+#include "platform/services/im/ImArchiveMarker.h"
 
-#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace svc {
 
-// Where the device stands in the server's archive of an account: the archive id of the last archived message
-// it stored, with the archive's time of it (milliseconds since 1970); before the first, no id and the time the
-// device first signed in (0 before that).
-struct ImArchiveMarker {
-    std::string id;
-    std::int64_t stampMs = 0;
-};
-
-// What the IM service keeps per account in the user defaults: the push options, the ignored groups and the place
-// in the server's archive ("im.pushOptions.<user>", "im.ignoredGroups.<user>", "im.archiveMarker.<user>"), and which account signs in by itself at launch
-// ("im.autoLoginUser": a user name, never a password).
+// What the IM service keeps per account in the user defaults: the push options and the ignored groups
+// ("im.pushOptions.<user>", "im.ignoredGroups.<user>"), and which account signs in by itself at launch
+// ("im.autoLoginUser": a user name, never a password). Each change is one write of the settings file. The place
+// in the server's archive lives in the message store; an earlier version kept it here ("im.archiveMarker.<user>"),
+// and it is read once from here into the store.
 class ImAccountSettings {
 public:
     static ImPushOptions pushOptions(const std::string& imUserName);
@@ -26,8 +21,9 @@ public:
     static std::vector<std::string> ignoredGroups(const std::string& imUserName);
     static void setIgnoredGroups(const std::string& imUserName, const std::vector<std::string>& groupIds);
 
-    static ImArchiveMarker archiveMarker(const std::string& imUserName);
-    static void setArchiveMarker(const std::string& imUserName, const ImArchiveMarker& marker);
+    // The place an earlier version kept (nothing when none), and its removal once the store holds it.
+    static std::optional<ImArchiveMarker> formerArchiveMarker(const std::string& imUserName);
+    static void forgetFormerArchiveMarker(const std::string& imUserName);
 
     static bool autoLoginEnabled();
     static void setAutoLoginEnabled(bool enabled);

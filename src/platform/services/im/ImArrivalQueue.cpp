@@ -10,7 +10,9 @@ namespace svc {
 struct ImArrivalQueue::State : std::enable_shared_from_this<State> {
     struct Arrival {
         std::optional<ImMessage> message;
+        std::optional<ImArchiveMarker> place;
         std::function<void()> event;
+        bool isEvent() const { return !message && !place; }
     };
 
     Take take;
@@ -31,25 +33,29 @@ struct ImArrivalQueue::State : std::enable_shared_from_this<State> {
         });
     }
 
-    // One batch of messages, or the events at the head of the line; the next step waits for the batch to be done
-    // with when `inTurn`.
+    // One batch of messages (with the places that follow them), or the events at the head of the line; the next
+    // step waits for the batch to be done with when `inTurn`.
     void step(bool inTurn)
     {
         std::vector<ImMessage> batch;
-        while (!waiting.empty() && waiting.front().message && batch.size() < kBatch) {
-            batch.push_back(std::move(*waiting.front().message));
+        std::optional<ImArchiveMarker> place;
+        while (!waiting.empty() && !waiting.front().isEvent() && (waiting.front().place || batch.size() < kBatch)) {
+            if (waiting.front().message)
+                batch.push_back(std::move(*waiting.front().message));
+            else
+                place = std::move(waiting.front().place);
             waiting.pop_front();
         }
-        if (!batch.empty()) {
+        if (!batch.empty() || place) {
             taking = inTurn;
-            return take(std::move(batch), [weak = weak_from_this(), inTurn] {
+            return take(std::move(batch), std::move(place), [weak = weak_from_this(), inTurn] {
                 auto self = weak.lock();
                 if (!self || !inTurn) return;
                 self->taking = false;
                 self->post();
             });
         }
-        while (!waiting.empty() && !waiting.front().message) {
+        while (!waiting.empty() && waiting.front().isEvent()) {
             auto event = std::move(waiting.front().event);
             waiting.pop_front();
             if (event) event();
@@ -66,7 +72,13 @@ ImArrivalQueue::~ImArrivalQueue() = default;
 
 void ImArrivalQueue::push(ImMessage message)
 {
-    state_->waiting.push_back({std::move(message), nullptr});
+    state_->waiting.push_back({std::move(message), std::nullopt, nullptr});
+    state_->post();
+}
+
+void ImArrivalQueue::push(ImArchiveMarker place)
+{
+    state_->waiting.push_back({std::nullopt, std::move(place), nullptr});
     state_->post();
 }
 
@@ -76,7 +88,7 @@ void ImArrivalQueue::push(std::function<void()> event)
         if (event) event();
         return;
     }
-    state_->waiting.push_back({std::nullopt, std::move(event)});
+    state_->waiting.push_back({std::nullopt, std::nullopt, std::move(event)});
 }
 
 void ImArrivalQueue::drain()

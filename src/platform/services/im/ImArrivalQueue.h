@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/services/ImMessage.h"
+#include "platform/services/im/ImArchiveMarker.h"
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace svc {
@@ -14,11 +16,12 @@ namespace svc {
 // of thousands keeps the loop answering between batches and every message costs the same whatever came
 // before it. A batch is taken once the one before it is done with (`take` calls its `Taken`, perhaps later,
 // when it was written elsewhere); an event pushed behind messages (the end of the offline delivery) runs once
-// they are done with. Main thread only.
+// they are done with. A place in the server's archive pushed behind messages goes with the batch that ends at it
+// or after it (the newest such place), so that it is stored with the messages it follows. Main thread only.
 class ImArrivalQueue {
 public:
     using Taken = std::function<void()>;
-    using Take = std::function<void(std::vector<ImMessage> batch, Taken taken)>;
+    using Take = std::function<void(std::vector<ImMessage> batch, std::optional<ImArchiveMarker> place, Taken taken)>;
     static constexpr std::size_t kBatch = 200;
 
     explicit ImArrivalQueue(Take take);
@@ -27,6 +30,8 @@ public:
     ImArrivalQueue& operator=(const ImArrivalQueue&) = delete;
 
     void push(ImMessage message);
+    // The archive place of the messages pushed so far.
+    void push(ImArchiveMarker place);
     // Runs `event` at once when nothing waits, else after what waits.
     void push(std::function<void()> event);
     // Takes everything waiting now, in order, not waiting for a batch to be done with (a session that closes).

@@ -40,17 +40,17 @@ ImArrivalWriter::~ImArrivalWriter()
 
 int ImArrivalWriter::writesUnderWay() { return underWay.load(); }
 
-void ImArrivalWriter::write(std::vector<ImMessage> batch, Done done)
+void ImArrivalWriter::write(std::vector<ImMessage> batch, std::optional<ImArchiveMarker> place, Done done)
 {
     ++underWay;
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back({std::move(batch), std::move(done)});
+        jobs_.push_back({std::move(batch), std::move(place), std::move(done)});
     }
     wake_.notify_one();
 }
 
-void ImArrivalWriter::retry(Done done) { write({}, std::move(done)); }
+void ImArrivalWriter::retry(Done done) { write({}, std::nullopt, std::move(done)); }
 
 void ImArrivalWriter::work()
 {
@@ -62,7 +62,7 @@ void ImArrivalWriter::work()
         jobs_.pop_front();
         const bool told = !stopping_;
         lock.unlock();
-        Outcome outcome = store(std::move(job.batch));
+        Outcome outcome = store(std::move(job.batch), std::move(job.place));
         auto loop = loop_.lock();
         if (told && loop && job.done)
             loop->post([done = std::move(job.done), outcome = std::move(outcome)]() mutable { done(std::move(outcome)); });
@@ -70,14 +70,16 @@ void ImArrivalWriter::work()
     }
 }
 
-ImArrivalWriter::Outcome ImArrivalWriter::store(std::vector<ImMessage> batch)
+ImArrivalWriter::Outcome ImArrivalWriter::store(std::vector<ImMessage> batch, std::optional<ImArchiveMarker> place)
 {
     Outcome outcome;
     outcome.arrived = prepare(std::move(batch));
     std::vector<ImMessage> toWrite = unsaved_;
     toWrite.insert(toWrite.end(), outcome.arrived.begin(), outcome.arrived.end());
-    if (toWrite.empty()) return outcome;
-    outcome.saved = store_->saveAll(toWrite);
+    if (place) unsavedPlace_ = std::move(place);
+    if (toWrite.empty() && !unsavedPlace_) return outcome;
+    outcome.saved = store_->saveAll(toWrite, unsavedPlace_);
+    if (outcome.saved) unsavedPlace_.reset();
     unsaved_ = outcome.saved ? std::vector<ImMessage>{} : std::move(toWrite);
     outcome.unsaved = unsaved_.size();
     return outcome;

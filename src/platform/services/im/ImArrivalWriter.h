@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services/ImMessage.h"
+#include "platform/services/im/ImArchiveMarker.h"
 
 #include <condition_variable>
 #include <deque>
@@ -26,7 +27,9 @@ class ImMessageStore;
 // another, and hands each batch's outcome back on the main run loop. A batch is made ready there first: a
 // message kept already (or earlier in the batch) is dropped, the rest are stored unread and `Delivered`, their
 // attachments still to come down. A batch that cannot be written (a full disk, a store locked by another
-// process) is kept in memory and written again, before the next batch and whenever `retry` asks.
+// process) is kept in memory and written again, before the next batch and whenever `retry` asks. The account's
+// place in the server's archive is written with the batch it follows, in the same transaction: it never points
+// past a message the store lacks, and moving it costs the main thread nothing.
 class ImArrivalWriter {
 public:
     struct Outcome {
@@ -44,8 +47,9 @@ public:
     ImArrivalWriter(const ImArrivalWriter&) = delete;
     ImArrivalWriter& operator=(const ImArrivalWriter&) = delete;
 
-    // Queues a batch; `done` runs on the main run loop with its outcome.
-    void write(std::vector<ImMessage> batch, Done done);
+    // Queues a batch, and the archive place it brings the account to (when given); `done` runs on the main run
+    // loop with its outcome.
+    void write(std::vector<ImMessage> batch, std::optional<ImArchiveMarker> place, Done done);
     // Tries the kept messages again (nothing to write when none are kept).
     void retry(Done done);
 
@@ -55,11 +59,12 @@ public:
 private:
     struct Job {
         std::vector<ImMessage> batch;
+        std::optional<ImArchiveMarker> place;
         Done done;
     };
     explicit ImArrivalWriter(std::unique_ptr<ImMessageStore> store);
     void work();
-    Outcome store(std::vector<ImMessage> batch);
+    Outcome store(std::vector<ImMessage> batch, std::optional<ImArchiveMarker> place);
     // The messages new to the account, made ready to be stored.
     std::vector<ImMessage> prepare(std::vector<ImMessage> batch) const;
     // The id an incoming message is stored under, or nothing when a message of that id from that sender is
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<ImMessageStore> store_;
     std::weak_ptr<fnd::RunLoop> loop_;
     std::vector<ImMessage> unsaved_; // worker thread only
+    std::optional<ImArchiveMarker> unsavedPlace_; // the place that follows `unsaved_` (worker thread only)
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;

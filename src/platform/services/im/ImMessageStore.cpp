@@ -22,6 +22,8 @@ CREATE TABLE IF NOT EXISTS messages (messageId TEXT PRIMARY KEY, chatter TEXT NO
     isRead INTEGER NOT NULL, ext TEXT, text TEXT, timestamp INTEGER NOT NULL, groupSender TEXT,
     isGroup INTEGER NOT NULL DEFAULT 0, bodies TEXT, deliveryState INTEGER NOT NULL DEFAULT 2);
 CREATE INDEX IF NOT EXISTS messagesByChatter ON messages (chatter, timestamp);
+CREATE TABLE IF NOT EXISTS archivePlace (only INTEGER PRIMARY KEY CHECK (only = 1), id TEXT NOT NULL,
+    stamp INTEGER NOT NULL);
 )";
 
 // Each conversation keeps its number of unread messages, changed with every message written, so that counting
@@ -125,15 +127,23 @@ bool ImMessageStore::save(const ImConversation& conversation, const ImMessage& m
     return database_->transaction([&] { return insertMessage(conversation, message); });
 }
 
-bool ImMessageStore::saveAll(const std::vector<ImMessage>& messages)
+bool ImMessageStore::saveAll(const std::vector<ImMessage>& messages, const std::optional<ImArchiveMarker>& place)
 {
     return database_->transaction([&] {
         for (const auto& message : messages)
             if (message.chatter.empty() || message.messageId.empty() ||
                 !insertMessage({message.chatter, message.isGroup}, message))
                 return false;
-        return true;
+        return !place || database_->run("INSERT OR REPLACE INTO archivePlace (only, id, stamp) VALUES (1, ?, ?)",
+                                        {place->id, place->stampMs});
     });
+}
+
+std::optional<ImArchiveMarker> ImMessageStore::archivePlace() const
+{
+    const auto rows = database_->query("SELECT id, stamp FROM archivePlace WHERE only = 1");
+    if (rows.empty()) return std::nullopt;
+    return ImArchiveMarker{SqliteDatabase::text(rows[0][0]), SqliteDatabase::integer(rows[0][1])};
 }
 
 bool ImMessageStore::insertMessage(const ImConversation& conversation, const ImMessage& message)

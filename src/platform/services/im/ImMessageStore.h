@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services/ImClient.h"
+#include "platform/services/im/ImArchiveMarker.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -28,8 +29,11 @@ public:
 
     // Keeps the message in the conversation: a new one, or in place of the stored one of its id.
     bool save(const ImConversation& conversation, const ImMessage& message);
-    // Keeps each message in its own conversation (`chatter`, `isGroup`), all in one transaction.
-    bool saveAll(const std::vector<ImMessage>& messages);
+    // Keeps each message in its own conversation (`chatter`, `isGroup`), all in one transaction, with the
+    // account's place in the server's archive moved to `place` when given (it follows those messages).
+    bool saveAll(const std::vector<ImMessage>& messages, const std::optional<ImArchiveMarker>& place = std::nullopt);
+    // Where the device stands in the server's archive (nothing before the first place was kept).
+    std::optional<ImArchiveMarker> archivePlace() const;
     // Keeps a conversation that has no message yet; whether it is new.
     bool addConversation(const ImConversation& conversation);
     std::optional<ImMessage> message(const std::string& messageId) const;

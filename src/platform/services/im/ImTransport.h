@@ -44,10 +44,12 @@ public:
     // Sends one message (its attachments already uploaded); the completion says whether the server took it.
     virtual void send(const ImMessage& message, Done done) = 0;
 
-    // A page of the server's archive: the messages archived after the one of id `afterId`, or, when that is
-    // empty, those archived since `sinceMs` (milliseconds since 1970; 0: the whole archive). An error when the
-    // server keeps no archive, no longer knows `afterId`, or did not answer.
-    virtual void fetchArchive(const std::string& afterId, std::int64_t sinceMs, ArchiveDone done) = 0;
+    // Messages asked for per page of the archive (the server may give fewer).
+    static constexpr int kArchivePage = 250;
+    // A page of the server's archive, at most `most` messages: those archived after the one of id `afterId`, or,
+    // when that is empty, those archived since `sinceMs` (milliseconds since 1970; 0: the whole archive). An
+    // error when the server keeps no archive, no longer knows `afterId`, or did not answer.
+    virtual void fetchArchive(const std::string& afterId, std::int64_t sinceMs, int most, ArchiveDone done) = 0;
 
     virtual void fetchRoster(RosterDone done) = 0;
     // A subscription request with its message; accepting makes both sides friends.

@@ -50,7 +50,7 @@ std::string XmppArchive::stamp(std::int64_t ms)
 }
 
 xmpp_stanza_t* XmppArchive::query(xmpp_ctx_t* ctx, const std::string& id, const std::string& afterId,
-                                  std::int64_t sinceMs)
+                                  std::int64_t sinceMs, int most)
 {
     xmpp_stanza_t* iq = xmpp_iq_new(ctx, "set", id.c_str());
     xmpp_stanza_t* query = archiveElement(ctx, "query", kNamespace);
@@ -61,7 +61,7 @@ xmpp_stanza_t* XmppArchive::query(xmpp_ctx_t* ctx, const std::string& id, const 
     if (afterId.empty() && sinceMs > 0) addFormField(ctx, form, "start", stamp(sinceMs));
     adoptChild(query, form);
     xmpp_stanza_t* set = archiveElement(ctx, "set", kRsmNs);
-    XmppStanzas::addTextChild(ctx, set, "max", nullptr, std::to_string(kPage));
+    XmppStanzas::addTextChild(ctx, set, "max", nullptr, std::to_string(most));
     if (!afterId.empty()) XmppStanzas::addTextChild(ctx, set, "after", nullptr, afterId);
     adoptChild(query, set);
     adoptChild(iq, query);
@@ -69,7 +69,7 @@ xmpp_stanza_t* XmppArchive::query(xmpp_ctx_t* ctx, const std::string& id, const 
 }
 
 std::optional<std::pair<std::string, std::optional<ImMessage>>> XmppArchive::result(xmpp_stanza_t* stanza, const std::string& domain,
-                                                                     const std::string& ownJid)
+                                                                     const std::string& ownJid, std::int64_t nowMs)
 {
     xmpp_stanza_t* result = xmpp_stanza_get_child_by_name_and_ns(stanza, "result", kNamespace);
     if (!result) return std::nullopt;
@@ -79,14 +79,14 @@ std::optional<std::pair<std::string, std::optional<ImMessage>>> XmppArchive::res
     xmpp_stanza_t* forwarded = xmpp_stanza_get_child_by_name_and_ns(result, "forwarded", "urn:xmpp:forward:0");
     xmpp_stanza_t* inner = forwarded ? xmpp_stanza_get_child_by_name(forwarded, "message") : nullptr;
     if (!queryId || !inner) return std::nullopt;
-    xmpp_stanza_t* delay = xmpp_stanza_get_child_by_name_and_ns(forwarded, "delay", "urn:xmpp:delay");
-    const char* when = delay ? xmpp_stanza_get_attribute(delay, "stamp") : nullptr;
-    const std::int64_t archived = XmppStanzas::parseStamp(when ? when : "").value_or(0);
+    // The wrapper is the server's own (its sender was checked): its stamp is the archive's time.
+    const std::int64_t archived = XmppStanzas::serverTime(forwarded, {}, nowMs);
     return std::make_pair(std::string(queryId), XmppStanzas::parseMessage(inner, domain, archived));
 }
 
 std::string XmppArchive::archivedAs(xmpp_stanza_t* message, const std::string& ownJid)
 {
+    std::string archived;
     for (xmpp_stanza_t* child = xmpp_stanza_get_children(message); child; child = xmpp_stanza_get_next(child)) {
         const char* name = xmpp_stanza_get_name(child);
         const char* ns = xmpp_stanza_get_ns(child);
@@ -94,9 +94,9 @@ std::string XmppArchive::archivedAs(xmpp_stanza_t* message, const std::string& o
         const char* id = xmpp_stanza_get_attribute(child, "id");
         if (name && ns && by && id && std::string(name) == "stanza-id" && std::string(ns) == "urn:xmpp:sid:0" &&
             ownJid == by)
-            return id;
+            archived = id;
     }
-    return {};
+    return archived;
 }
 
 void XmppArchive::readEnd(xmpp_stanza_t* answer, ImArchivePage& page)

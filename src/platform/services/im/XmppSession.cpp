@@ -435,7 +435,12 @@ int XmppSession::onMessage(xmpp_conn_t*, xmpp_stanza_t* stanza, void* self)
         return 1;
     }
     if (session->tookArchived(stanza)) return 1;
-    auto message = XmppStanzas::parseMessage(stanza, session->settings_.domain, session->outbox_.nowMs());
+    // A delay counts only as the server's own mark on what it kept while we were away.
+    const std::int64_t arrival = session->outbox_.nowMs();
+    const std::int64_t time = session->deliveringStored_
+                                  ? XmppStanzas::serverTime(stanza, session->settings_.domain, arrival)
+                                  : arrival;
+    auto message = XmppStanzas::parseMessage(stanza, session->settings_.domain, time);
     if (!message) return 1;
     session->dropForeignLinks(*message);
     message->archiveId = XmppArchive::archivedAs(stanza, session->jidOf(session->user_));
@@ -452,7 +457,7 @@ void XmppSession::dropForeignLinks(ImMessage& message) const
 }
 
 // The archived messages of a page come before the answer to its query, which hands the page over.
-void XmppSession::fetchArchive(const std::string& afterId, std::int64_t sinceMs, ImTransport::ArchiveDone done)
+void XmppSession::fetchArchive(const std::string& afterId, std::int64_t sinceMs, int most, ImTransport::ArchiveDone done)
 {
     auto finish = [this, done = std::move(done)](ImArchivePage page, std::optional<ImError> error) {
         if (done) outbox_.answer([done, page = std::move(page), error] { done(page, error); });
@@ -460,7 +465,7 @@ void XmppSession::fetchArchive(const std::string& afterId, std::int64_t sinceMs,
     if (state_ != State::Online) return finish({}, ImError{"not connected"});
     const std::string id = nextId("archive");
     archivePages_[id] = {};
-    request(XmppArchive::query(ctx_, id, afterId, sinceMs), [this, id, finish](xmpp_stanza_t* answer) {
+    request(XmppArchive::query(ctx_, id, afterId, sinceMs, most), [this, id, finish](xmpp_stanza_t* answer) {
         ImArchivePage page = std::move(archivePages_[id]);
         archivePages_.erase(id);
         if (!answer) return finish({}, ImError{"the archive did not answer"});
@@ -471,7 +476,7 @@ void XmppSession::fetchArchive(const std::string& afterId, std::int64_t sinceMs,
 
 bool XmppSession::tookArchived(xmpp_stanza_t* stanza)
 {
-    auto result = XmppArchive::result(stanza, settings_.domain, jidOf(user_));
+    auto result = XmppArchive::result(stanza, settings_.domain, jidOf(user_), outbox_.nowMs());
     if (!result) return false;
     const auto page = archivePages_.find(result->first);
     if (page == archivePages_.end() || !result->second) return true; // not ours, or nothing to show

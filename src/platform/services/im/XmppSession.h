@@ -42,7 +42,7 @@ public:
     void disconnect(ImTransport::Done done);
     void send(const ImMessage& message, ImTransport::Done done);
     void fetchRoster(ImTransport::RosterDone done);
-    void fetchArchive(const std::string& afterId, std::int64_t sinceMs, ImTransport::ArchiveDone done);
+    void fetchArchive(const std::string& afterId, std::int64_t sinceMs, int most, ImTransport::ArchiveDone done);
     void requestBuddy(const std::string& user, const std::string& message, ImTransport::Done done);
     void acceptBuddy(const std::string& user, ImTransport::Done done);
     void rejectBuddy(const std::string& user, const std::string& reason, ImTransport::Done done);

@@ -2,6 +2,7 @@
 
 #include <strophe.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -105,8 +106,23 @@ std::optional<std::int64_t> XmppStanzas::parseStamp(const std::string& stamp)
     return static_cast<std::int64_t>(timegm(&parts)) * 1000 + milliseconds;
 }
 
+std::int64_t XmppStanzas::serverTime(xmpp_stanza_t* holder, const std::string& server, std::int64_t arrivalMs)
+{
+    std::optional<std::int64_t> stamped;
+    for (xmpp_stanza_t* child = xmpp_stanza_get_children(holder); child; child = xmpp_stanza_get_next(child)) {
+        const char* name = xmpp_stanza_get_name(child);
+        const char* ns = xmpp_stanza_get_ns(child);
+        if (!name || !ns || std::string(name) != "delay" || std::string(ns) != "urn:xmpp:delay") continue;
+        const char* by = xmpp_stanza_get_attribute(child, "from");
+        const char* stamp = xmpp_stanza_get_attribute(child, "stamp");
+        if (!server.empty() && (!by || server != by)) continue;
+        if (auto parsed = parseStamp(stamp ? stamp : "")) stamped = parsed;
+    }
+    return stamped ? std::min(*stamped, arrivalMs) : arrivalMs;
+}
+
 std::optional<ImMessage> XmppStanzas::parseMessage(xmpp_stanza_t* stanza, const std::string& domain,
-                                                   std::int64_t arrivalMs)
+                                                   std::int64_t timeMs)
 {
     const char* type = xmpp_stanza_get_type(stanza);
     if (type && std::string(type) != "chat" && std::string(type) != "normal") return std::nullopt;
@@ -117,13 +133,7 @@ std::optional<ImMessage> XmppStanzas::parseMessage(xmpp_stanza_t* stanza, const 
     message.messageId = id;
     message.chatter = message.from;
     message.text = childText(stanza, "body");
-    message.timestamp = arrivalMs;
-    const std::string stamp = [&] {
-        xmpp_stanza_t* delay = xmpp_stanza_get_child_by_name_and_ns(stanza, "delay", "urn:xmpp:delay");
-        const char* value = delay ? xmpp_stanza_get_attribute(delay, "stamp") : nullptr;
-        return std::string(value ? value : "");
-    }();
-    if (auto stored = parseStamp(stamp)) message.timestamp = *stored;
+    message.timestamp = timeMs;
     const auto ext = nlohmann::json::parse(childText(stanza, "ext", kNamespace), nullptr, false);
     if (ext.is_object()) message.ext = ext;
     const auto bodies = nlohmann::json::parse(childText(stanza, "bodies", kNamespace), nullptr, false);

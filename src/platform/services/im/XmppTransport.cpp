@@ -138,10 +138,10 @@ void XmppTransport::send(const ImMessage& message, Done done)
     onWorker([message, done = std::move(done)](XmppSession& s) mutable { s.send(message, std::move(done)); });
 }
 
-void XmppTransport::fetchArchive(const std::string& afterId, std::int64_t sinceMs, ArchiveDone done)
+void XmppTransport::fetchArchive(const std::string& afterId, std::int64_t sinceMs, int most, ArchiveDone done)
 {
-    onWorker([afterId, sinceMs, done = std::move(done)](XmppSession& s) mutable {
-        s.fetchArchive(afterId, sinceMs, std::move(done));
+    onWorker([afterId, sinceMs, most, done = std::move(done)](XmppSession& s) mutable {
+        s.fetchArchive(afterId, sinceMs, most, std::move(done));
     });
 }
 

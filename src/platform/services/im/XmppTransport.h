@@ -36,7 +36,7 @@ public:
     bool isConnected() const override { return connected_; }
 
     void send(const ImMessage& message, Done done) override;
-    void fetchArchive(const std::string& afterId, std::int64_t sinceMs, ArchiveDone done) override;
+    void fetchArchive(const std::string& afterId, std::int64_t sinceMs, int most, ArchiveDone done) override;
     void fetchRoster(RosterDone done) override;
     void requestBuddy(const std::string& userName, const std::string& message, Done done) override;
     void acceptBuddy(const std::string& userName, Done done) override;

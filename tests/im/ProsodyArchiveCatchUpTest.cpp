@@ -3,14 +3,14 @@
 // text stored live after the catch-up and deleted then does not.
 
 #include "messaging/ImContractFixture.h"
-#include "platform/services/im/ImAccountSettings.h"
+#include "platform/services/im/ImMessageStore.h"
 #include "support/im/ProsodyServer.h"
 #include "support/WaitFor.h"
 
 #include <set>
 
 namespace imcontract {
-namespace im_archive_catch_up_test {
+namespace prosody_archive_catch_up_test {
 
 // A client that takes messages off the wire and stores nothing, as an application killed before its store
 // took them: the server has counted them delivered.
@@ -19,7 +19,7 @@ struct DyingClient : svc::ImTransportEvents {
     void transportReceivedMessage(const svc::ImMessage&) override { ++received; }
 };
 
-class ImArchiveCatchUpTest : public ImContractTest {
+class ProsodyArchiveCatchUpTest : public ImContractTest {
 protected:
     bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit = testsupport::kPatience)
     {
@@ -34,6 +34,12 @@ protected:
     }
     // Tom's texts from Lucy as the store holds them.
     std::vector<std::string> stored(Client& tom) { return texts(tom.im->loadAllMessages({"school_1", false})); }
+    // The place in the archive the account's store holds.
+    static svc::ImArchiveMarker archivePlace(const std::string& user)
+    {
+        auto store = svc::ImMessageStore::open(*svc::ImMessageStore::fileFor(user));
+        return store ? store->archivePlace().value_or(svc::ImArchiveMarker{}) : svc::ImArchiveMarker{};
+    }
     static std::set<std::string> expected(const std::vector<std::pair<std::string, int>>& runs)
     {
         std::set<std::string> all;
@@ -43,7 +49,7 @@ protected:
     }
 };
 
-TEST_P(ImArchiveCatchUpTest, TextsLostOnTheWayComeFromTheArchiveStoredAndCountedOnce)
+TEST_P(ProsodyArchiveCatchUpTest, TextsLostOnTheWayComeFromTheArchiveStoredAndCountedOnce)
 {
     Client lucy = signedIn("school_1");
     // Stored live on the device; then taken by a client that died with them (more than one archive page); then
@@ -76,7 +82,7 @@ TEST_P(ImArchiveCatchUpTest, TextsLostOnTheWayComeFromTheArchiveStoredAndCounted
     EXPECT_EQ(texts.size(), all.size()) << "each stored once";
     EXPECT_EQ(std::set<std::string>(texts.begin(), texts.end()), all);
     EXPECT_EQ(tom->im->unreadMessagesCount({"school_1", false}), 870) << "each counted unread once";
-    EXPECT_FALSE(svc::ImAccountSettings::archiveMarker("school_2").id.empty()) << "the place in the archive kept";
+    EXPECT_FALSE(archivePlace("school_2").id.empty()) << "the place in the archive kept";
 
     // Signed in again: the archive has nothing new, and nothing is stored or counted twice.
     tom->im->logoff(false, nullptr);
@@ -106,9 +112,9 @@ TEST_P(ImArchiveCatchUpTest, TextsLostOnTheWayComeFromTheArchiveStoredAndCounted
     EXPECT_EQ(stored(*tom).size(), later.size()) << "the deleted text came back";
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, ImArchiveCatchUpTest,
+INSTANTIATE_TEST_SUITE_P(Transports, ProsodyArchiveCatchUpTest,
                          ::testing::Values(ServerKind{"Prosody", [] { return testsupport::ProsodyServer::start(); }}),
                          [](const ::testing::TestParamInfo<ServerKind>& info) { return info.param.name; });
 
-}  // namespace im_archive_catch_up_test
+}  // namespace prosody_archive_catch_up_test
 } // namespace imcontract
