@@ -79,7 +79,7 @@ TEST_F(ImToolTest, ATextSentFromOneAccountIsReceivedOnTheOtherAndAnAbsentOneEnds
     ASSERT_EQ(imtool(friendly, {"send", pupil, later}).status, 0);
 
     // The expected text is the first stored one: the one stored after it is printed too.
-    const auto received = imtool(pupil, {"receive", "--expect", "Hi Lily", "--timeout", "20"});
+    const auto received = imtool(pupil, {"receive", "--expect", "Hi Lily", "--timeout", "50"});
     ASSERT_EQ(received.status, 0) << testsupport::readFile(dir.file("imtool.err"));
     const auto got = lines(received.output);
     ASSERT_EQ(got.size(), 2u) << received.output;

@@ -190,7 +190,7 @@ protected:
     }
     bool waitForStatus(const std::string& text)
     {
-        return driver().runUntil([&] { return status() == text; }, 20);
+        return driver().runUntil([&] { return status() == text; });
     }
 
     std::shared_ptr<Book> book = std::make_shared<Book>();

@@ -332,7 +332,7 @@ TEST_F(ListenViewControllerTest, AFinishedDictationIsNeverLostToItsClosingPrompt
         if (way == Way::Pause) { ASSERT_TRUE(driver().tap(screen->playPauseButton())); }
         driver().advance(10);
         EXPECT_EQ(storedDictations().size(), 1u);
-        ASSERT_TRUE(driver().runUntil([&] { return uploads().size() == 1; }, 20));
+        ASSERT_TRUE(driver().runUntil([&] { return uploads().size() == 1; }));
         driver().advance(10);
         EXPECT_EQ(uploads().size(), 1u);
         EXPECT_EQ(screen->resultAlertView() != nullptr, way != Way::Back);

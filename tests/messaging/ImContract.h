@@ -363,7 +363,7 @@ TEST_P(ImContractTest, AServerOutOfReachAtSignInIsReachedLaterWithWhatItKeptAndW
     for (int second = 0; second < 3 && !lucy.im->isConnected(); ++second) advance(1);
     // A real server's client tries again 1, 2 and 4 s apart on the real clock, which the loop above does not move;
     // on a loaded machine the server may be back only after the second try.
-    if (server->clientsRetryInRealTime()) settleUntil([&] { return lucy.im->isConnected(); }, 80);
+    if (server->clientsRetryInRealTime()) settleUntil([&] { return lucy.im->isConnected(); });
     ASSERT_TRUE(lucy.im->isConnected()) << "never given up";
     EXPECT_EQ(lucy.im->connectionState(), svc::kImConnected);
     EXPECT_TRUE(lucy.heard->heard("received school_2: kept for you"));

@@ -9,6 +9,7 @@
 #include "platform/services/ImService.h"
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
+#include "support/WaitFor.h"
 #include "support/im/ImTestServer.h"
 #include "support/im/RecordingImListener.h"
 
@@ -95,8 +96,7 @@ protected:
             EXPECT_EQ(info.value_or(svc::ImLoginInfo{user}).userName, user);
             result = error;
         });
-        settle();
-        EXPECT_TRUE(result.has_value()) << "the login never finished";
+        EXPECT_TRUE(settleUntil([&] { return result.has_value(); })) << "the login never finished";
         return result.value_or(svc::ImError{"never finished"});
     }
     // Runs what is posted, and what that posts, without moving the clock (a real server: until it is quiet).
@@ -109,12 +109,13 @@ protected:
         answerer.im->acceptBuddyRequest(asker.im->loginUserName(), nullptr);
         settle();
     }
-    // Settles until `done` holds or `rounds` settles have passed (a real server's settle lasts at least a quarter
-    // of a second): on a loaded machine a real server may pass a message on after the clients have gone quiet.
+    // Settles until `done` holds, at most for the tests' patience: on a loaded machine a real server may pass a
+    // message on after the clients have gone quiet, and a login may take many seconds.
     template <typename Done>
-    bool settleUntil(Done done, int rounds = 20)
+    bool settleUntil(Done done)
     {
-        for (int round = 0; round < rounds && !done(); ++round) settle();
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
+        for (settle(); !done() && std::chrono::steady_clock::now() < deadline;) settle();
         return done();
     }
     // Lets what is under way arrive first (a real server stamps arrivals), moves the clock (attachments move

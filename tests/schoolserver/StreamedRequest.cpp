@@ -1,4 +1,5 @@
 #include "StreamedRequest.h"
+#include "support/WaitFor.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -52,7 +53,8 @@ int statusOf(int fd)
     std::string reply;
     char buffer[4096];
     pollfd readable{fd, POLLIN, 0};
-    while (::poll(&readable, 1, 10000) > 0) {
+    const int patience = static_cast<int>(std::chrono::milliseconds(testsupport::kPatience).count());
+    while (::poll(&readable, 1, patience) > 0) {
         const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
         if (got <= 0)
             break;

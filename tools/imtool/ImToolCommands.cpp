@@ -134,14 +134,15 @@ int ImToolCommands::run(const std::vector<std::string>& command, const ImToolOpt
 }
 
 // With --timeout, the server's confirmation of what was sent is awaited as long as the command waits: a busy
-// server takes thousands of texts slower than the application's own limit for one.
+// server takes thousands of texts slower than the application's own limit for one. The sign-in waits as long too
+// when that is longer than the default (a loaded machine's server may take many seconds to let a client in).
 std::shared_ptr<ImToolSession> ImToolCommands::signIn(const std::string& user, const ImToolOptions& options) const
 {
     const auto password = accounts_.password(user);
     if (!password) throw ImToolError("the data folder has no IM password for " + user);
     svc::XmppSettings settings = settings_;
     if (options.timeout) settings.sendTimeoutSeconds = static_cast<int>(options.timeout->count());
-    return ImToolSession::signIn(settings, user, *password, kDefaultTimeout);
+    return ImToolSession::signIn(settings, user, *password, std::max(kDefaultTimeout, options.timeout.value_or(Seconds{0})));
 }
 
 Seconds ImToolCommands::timeout(const ImToolOptions& options) const
@@ -268,9 +269,9 @@ int ImToolCommands::befriend(const ImToolOptions& options, const std::string& a,
     return 0;
 }
 
-// What was stored for the account, until the server says all of it came; then, without --expect, what comes
-// within --timeout when it is given, and with --expect, what comes until a message whose text contains it
-// (status 0; at once when a stored one did) or the timeout (status 1).
+// What was stored for the account, until the server says all of it came (waited for as long as any command
+// waits); then, without --expect, what comes within --timeout when it is given, and with --expect, what comes
+// until a message whose text contains it (status 0; at once when a stored one did) or the timeout (status 1).
 int ImToolCommands::receive(const ImToolOptions& options)
 {
     auto session = signIn(options.as, options);
@@ -298,7 +299,7 @@ int ImToolCommands::receive(const ImToolOptions& options)
         if (!found) std::cerr << "imtool: no message with \"" << *options.expect << "\" came to " << options.as << "\n";
         return found ? 0 : 1;
     }
-    ImToolSession::waitFor([&] { drain(); return session->offlineDelivered; }, options.timeout.value_or(kDefaultReceiveTimeout));
+    ImToolSession::waitFor([&] { drain(); return session->offlineDelivered; }, options.timeout.value_or(kDefaultTimeout));
     if (options.timeout) ImToolSession::waitFor([&] { drain(); return false; }, *options.timeout);
     drain();
     return 0;

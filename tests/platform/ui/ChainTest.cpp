@@ -253,7 +253,7 @@ TEST(DriverTest, AdvancesToTheNextEventAndDumpsTheTree)
 
     std::atomic<bool> arrived{false};
     std::thread worker([&] { ui.loop().post([&] { arrived = true; }); });
-    EXPECT_TRUE(ui.runUntil([&] { return arrived.load(); }, 5));
+    EXPECT_TRUE(ui.runUntil([&] { return arrived.load(); }));
     worker.join();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/services/im/XmppTransport.h"
 #include "support/ProcessRun.h"
 #include "support/TestPaths.h"
+#include "support/WaitFor.h"
 #include "support/im/StoreWrites.h"
 
 #include <sstream>
@@ -20,7 +21,6 @@ const std::string kScript = std::string(PARLORA_SOURCE_DIR) + "/scripts/im-serve
 constexpr std::chrono::seconds kCommandTimeout{60};
 // How long the clients must be idle and the loop quiet before the server counts as settled.
 constexpr auto kQuiet = std::chrono::milliseconds(250);
-constexpr auto kLongestSettle = std::chrono::seconds(20);
 
 std::string valueOf(const std::string& output, const std::string& key)
 {
@@ -51,7 +51,9 @@ std::shared_ptr<ProsodyServer> ProsodyServer::start(const std::vector<int>& only
     server->settings_.caFile = valueOf(started.output, "caFile");
     server->settings_.uploadUrl = "http://127.0.0.1:" + http + "/file_share/";
     server->httpPort_ = std::stoi(http);
-    server->settings_.sendTimeoutSeconds = 5;
+    // A text counts as failed when the server has not confirmed it in time: on a loaded machine a real server may
+    // take many seconds, and a stream that ends fails its texts at once anyway.
+    server->settings_.sendTimeoutSeconds = static_cast<int>(kPatience.count());
     return server;
 }
 
@@ -120,7 +122,9 @@ void ProsodyServer::settle(fnd::RunLoop& loop)
                 return false;
         return storeWritesDone();
     };
-    const auto deadline = std::chrono::steady_clock::now() + kLongestSettle;
+    // Clients that are busy keep it going, up to the tests' patience: a login on a loaded machine may take many
+    // seconds. One that tries a server out of reach again is idle between its tries.
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     auto quietSince = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < deadline) {
         if (loop.runOnce() > 0 || !idle())

@@ -14,11 +14,12 @@ namespace qthost {
 
 // Runs a flow's steps one after another on the running application, on Qt's event loop and the real clock,
 // printing one line per step. Steps that look for a text wait for it up to `kLookSeconds` (a tap also for
-// the touch to reach it, past a loading indicator over it); a failed step reports its line and the texts
-// on screen and ends the run with exit code 1.
+// the touch to reach it, past a loading indicator over it): a passing look ends as soon as the text shows, so
+// the limit is long, for a machine under heavy load. A failed step reports its line and the texts on screen
+// and ends the run with exit code 1.
 class FlowRunner : public QObject {
 public:
-    static constexpr double kLookSeconds = 5;
+    static constexpr double kLookSeconds = 30;
 
     struct Hooks {
         std::function<bool(const std::string& pngPath)> screenshot;
