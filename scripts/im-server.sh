@@ -143,15 +143,18 @@ plugin_paths = { "$modules" }
 modules_enabled = { "roster", "saslauth", "tls", "offline", "mam", "smacks", "ping", "disco", "admin_shell", "posix",
                     "sqlite_journal" }
 -- Every account's messages are archived for a week, so that a client that died with texts on the way fetches
--- them again at its next sign-in; archive pages of up to 250 messages. Accounts, rosters, offline texts and
--- the archive live in one SQLite file (Debian's lua-dbi-sqlite3), in write-ahead-log mode (mod_sqlite_journal
--- of scripts/prosody-modules): a page of the archive is read by its index, whatever the archive's size, where
--- the internal store read an account's whole archive file for every page. The week decides what is kept; the
--- item limit only stops an account's archive from growing without end.
+-- them again at its next sign-in. Accounts, rosters, offline texts and the archive live in one SQLite file
+-- (Debian's lua-dbi-sqlite3), in write-ahead-log mode (mod_sqlite_journal of scripts/prosody-modules): a page of
+-- the archive is read by its index, whatever the archive's size, where the internal store read an account's
+-- whole archive file for every page. The week decides what is kept; the item limit only stops an account's
+-- archive from growing without end. A page holds 100 messages at most: the server sends a page in one go on
+-- its single thread (about 0.2 ms a message), and everyone else's stanzas wait meanwhile. Pages carry no
+-- count of the whole archive (the client does not use it, and counting costs a pass over the account's rows).
 archive_expires_after = "1w"
 storage_archive_item_limit = 1000000
 default_archive_policy = true
-max_archive_query_results = 250
+max_archive_query_results = 100
+mam_include_total = false
 modules_disabled = { "s2s" }
 authentication = "internal_hashed"
 storage = "sql"
