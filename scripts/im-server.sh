@@ -241,10 +241,10 @@ write_run_config() {
 }
 
 # Waits until the log of DIR, past its first SKIP lines, shows prosody's client service (c2s) on port C2S and
-# its HTTP service (the upload) on port HTTP. Another program may take a port between its choice and prosody's
-# start: prosody then runs on without that service, and logins or attachments would go to whatever holds the
-# port (another test's server, whose users have the same names). Fails then, when it exited, or when the time
-# is up.
+# its HTTP service (the upload) on port HTTP, and its admin console's socket is there. Another program may take
+# a port between its choice and prosody's start: prosody then runs on without that service, and logins or
+# attachments would go to whatever holds the port (another test's server, whose users have the same names).
+# Fails then, when it exited, or when the time is up.
 wait_for_services() {
   local pid=$1 dir=$2 skip=$3 c2s=$4 http=$5 deadline=$((SECONDS + wait_seconds)) line seen c2s_up http_up
   while [ $SECONDS -lt "$deadline" ]; do
@@ -259,7 +259,8 @@ wait_for_services() {
       *"Activated service 'c2s' on"* | *"Activated service 'http' on"*) return 1 ;;
       esac
     done < "$dir/prosody.log" 2> /dev/null
-    [ "$c2s_up$http_up" != 11 ] || return 0
+    # The admin console's socket too: accounts are made through it right after the start.
+    [ "$c2s_up$http_up" != 11 ] || [ ! -S "$dir/prosody.sock" ] || return 0
     pause 0.1
   done
   return 1

@@ -13,7 +13,7 @@ size of --sizes the tool measures, for that pupil:
   - sign-in, nothing new: a new connection signs in (TLS, SASL, roster, presence) and asks for what came after
     the archive's last text; the server's CPU time from the connection to the answer;
   - at the size named by --ping-during, another pupil pings the server every 50 ms, from a process of its own,
-    while the catch-up runs: the median and the longest answer.
+    while the catch-up runs: the median, the 95th percentile and the longest answer.
 Prints one JSON line per size. --script names another im-server.sh (an older one, to compare); the ports
 it claims are kept in the run's own folder.
 """
@@ -203,8 +203,10 @@ def stop_pinger(process):
     trips = json.loads(process.stdout.readline())
     process.wait()
     trips.sort()
-    return {"pings": len(trips), "medianMs": round(trips[len(trips) // 2], 1) if trips else None,
-            "maxMs": round(trips[-1], 1) if trips else None}
+    if not trips:
+        return {"pings": 0}
+    return {"pings": len(trips), "medianMs": round(trips[len(trips) // 2], 1),
+            "p95Ms": round(trips[len(trips) * 95 // 100], 1), "maxMs": round(trips[-1], 1)}
 
 
 async def pinger_main():
