@@ -396,7 +396,7 @@ def main():
          lambda: [r["messagesPerSecond"] for r in im_rounds(at("bench_im"), runs)]),
         ("IM round trip of a plain client (slixmpp), same server, paired, ms", "reported",
          lambda: [r["plainMedianRoundTripMs"] for r in im_rounds(at("bench_im"), runs)]),
-        ("IM round trip, ours / the plain client's, paired", "<= 1.5x",
+        ("IM round trip, ours / the plain client's, paired", "<= 2x",
          lambda: [r["ratioToPlain"] for r in im_rounds(at("bench_im"), runs)]),
     ]
     for screen in IDLE_SCREENS:

@@ -120,7 +120,8 @@ make_certificates() {
 }
 
 write_config() {
-  local dir=$1 c2s=$2 http=$3 root=""
+  local dir=$1 c2s=$2 http=$3 root="" modules
+  modules=$(cd "$scripts/prosody-modules" && pwd)
   [ "$EUID" -eq 0 ] && root="run_as_root = true"
   cat > "$dir/prosody.cfg.lua" <<EOF
 -- Written by scripts/im-server.sh at each start; loopback only, everything under this folder.
@@ -138,17 +139,26 @@ http_interfaces = { "127.0.0.1" }
 https_ports = { }
 http_external_url = "http://127.0.0.1:$http/"
 http_default_host = "$upload"
-modules_enabled = { "roster", "saslauth", "tls", "offline", "mam", "smacks", "ping", "disco", "admin_shell", "posix" }
+plugin_paths = { "$modules" }
+modules_enabled = { "roster", "saslauth", "tls", "offline", "mam", "smacks", "ping", "disco", "admin_shell", "posix",
+                    "sqlite_journal" }
 -- Every account's messages are archived for a week, so that a client that died with texts on the way fetches
--- them again at its next sign-in; archive pages of up to 250 messages. The internal store caps an account's
--- archive at 10,000 items by default and then rewrites it on every message past the cap: the week decides.
+-- them again at its next sign-in. Accounts, rosters, offline texts and the archive live in one SQLite file
+-- (Debian's lua-dbi-sqlite3), in write-ahead-log mode (mod_sqlite_journal of scripts/prosody-modules): a page of
+-- the archive is read by its index, whatever the archive's size, where the internal store read an account's
+-- whole archive file for every page. The week decides what is kept; the item limit only stops an account's
+-- archive from growing without end. A page holds 100 messages at most: the server sends a page in one go on
+-- its single thread (about 0.2 ms a message), and everyone else's stanzas wait meanwhile. Pages carry no
+-- count of the whole archive (the client does not use it, and counting costs a pass over the account's rows).
 archive_expires_after = "1w"
 storage_archive_item_limit = 1000000
 default_archive_policy = true
-max_archive_query_results = 250
+max_archive_query_results = 100
+mam_include_total = false
 modules_disabled = { "s2s" }
 authentication = "internal_hashed"
-storage = "internal"
+storage = "sql"
+sql = { driver = "SQLite3", database = "prosody.sqlite" }
 c2s_require_encryption = true
 allow_registration = false
 certificates = "$dir/certs"
@@ -231,10 +241,10 @@ write_run_config() {
 }
 
 # Waits until the log of DIR, past its first SKIP lines, shows prosody's client service (c2s) on port C2S and
-# its HTTP service (the upload) on port HTTP. Another program may take a port between its choice and prosody's
-# start: prosody then runs on without that service, and logins or attachments would go to whatever holds the
-# port (another test's server, whose users have the same names). Fails then, when it exited, or when the time
-# is up.
+# its HTTP service (the upload) on port HTTP, and its admin console's socket is there. Another program may take
+# a port between its choice and prosody's start: prosody then runs on without that service, and logins or
+# attachments would go to whatever holds the port (another test's server, whose users have the same names).
+# Fails then, when it exited, or when the time is up.
 wait_for_services() {
   local pid=$1 dir=$2 skip=$3 c2s=$4 http=$5 deadline=$((SECONDS + wait_seconds)) line seen c2s_up http_up
   while [ $SECONDS -lt "$deadline" ]; do
@@ -249,7 +259,8 @@ wait_for_services() {
       *"Activated service 'c2s' on"* | *"Activated service 'http' on"*) return 1 ;;
       esac
     done < "$dir/prosody.log" 2> /dev/null
-    [ "$c2s_up$http_up" != 11 ] || return 0
+    # The admin console's socket too: accounts are made through it right after the start.
+    [ "$c2s_up$http_up" != 11 ] || [ ! -S "$dir/prosody.sock" ] || return 0
     pause 0.1
   done
   return 1
@@ -292,6 +303,15 @@ restart() {
   pid=$(launch "$dir" "$c2s" "$http") || die "prosody did not start again (see $dir/prosody.log)"
 }
 
+# Says so when DIR's data, which every start drops, holds an archive of prosody's internal store (a folder
+# started by an earlier version of this script): the new server keeps its archive in SQLite and starts empty.
+drop_internal_archive() {
+  local lists=("$1"/data/*/archive/*.list)
+  [ -e "${lists[0]}" ] || return 0
+  echo "im-server.sh: dropping the internal store's archive of ${#lists[@]} account(s) in $1/data;" \
+       "the server keeps its archive in $1/data/prosody.sqlite from now on" >&2
+}
+
 start() {
   local dir data c2s http pid
   [ $# -ge 1 ] || die "usage: im-server.sh start DIR [DATA_DIR [RUN_CONFIG]]"
@@ -299,6 +319,7 @@ start() {
   dir=$(mkdir -p "$1" && cd "$1" && pwd)
   data=${2:-}
   halt "$dir"
+  drop_internal_archive "$dir"
   rm -rf "$dir/data" "$dir/certs" "$dir/prosody.log" "$dir/prosody.sock"
   mkdir -p "$dir/data"
   make_certificates "$dir/certs"

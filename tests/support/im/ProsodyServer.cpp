@@ -74,7 +74,8 @@ void ProsodyServer::run(const std::vector<std::string>& arguments) const
 
 void ProsodyServer::addAccount(const std::string& userName, const std::string& password)
 {
-    run({"register", userName, settings_.domain, password});
+    // Through the running server (its admin console), the only writer of its SQLite store.
+    run({"shell", "user", "create", userName + "@" + settings_.domain, password});
     passwords_[userName] = password;
 }
 
