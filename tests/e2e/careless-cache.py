@@ -14,8 +14,9 @@ import os
 import shutil
 import sys
 import threading
-import time
 import urllib.parse
+
+from local_server import serve_until_gone
 
 upstream, port_file, log_file, watched, cut_path, cut_after, served, new = sys.argv[1:9]
 cut_after = int(cut_after)
@@ -62,15 +63,4 @@ class Cache(http.server.BaseHTTPRequestHandler):
         pass
 
 
-def watch():
-    while os.path.isdir(watched):
-        time.sleep(0.2)
-    os._exit(0)
-
-
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Cache)
-with open(port_file + ".new", "w", encoding="utf-8") as out:
-    out.write(str(server.server_address[1]))
-os.replace(port_file + ".new", port_file)
-threading.Thread(target=watch, daemon=True).start()
-server.serve_forever()
+serve_until_gone(Cache, port_file, watched)

@@ -17,16 +17,5 @@ imtool --as parlora_1002 send parlora_1001 "hello" > /dev/null
         echo failed
     fi
 ) > "$dir/live-burst.log" 2>&1 < /dev/null &
-store="$PARLORA_HOME/Documents/IM/parlora_1001/messages.sqlite"
-# How many of the burst the pupil's store holds; with --first, once it holds the first of them.
-stored() { python3 "$(dirname "$0")/im-burst-stored.py" "$store" live "$@"; }
-# The kill as soon as the first of the burst is stored; after the restart, once the store holds all of it, Lucy
-# says "all stored", which the restarted flow waits for.
-(
-    while [ ! -s "$PARLORA_APP_PID" ]; do sleep 0.05; done
-    stored --first > /dev/null
-    kill -KILL "$(cat "$PARLORA_APP_PID")"
-    echo "killed with $(stored) of the burst stored"
-    while [ "$(stored)" -lt 2000 ]; do sleep 0.5; done
-    imtool --as parlora_1002 send parlora_1001 "all stored" > /dev/null && echo "all stored"
-) > "$dir/kill.log" 2>&1 < /dev/null &
+. "$(dirname "$0")/im-burst-kill-watch.sh"
+kill_at_first_stored live

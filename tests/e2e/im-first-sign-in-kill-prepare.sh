@@ -11,14 +11,5 @@ imtool() { "$PARLORA_BUILD/bin/imtool" --data "$PARLORA_DATA" "$@"; }
 echo waiting > "$dir/burst-prefix"
 imtool --as parlora_1002 send parlora_1001 "hello" > /dev/null
 imtool --as parlora_1002 --timeout 300 send-many parlora_1001 2000 waiting > /dev/null
-store="$PARLORA_HOME/Documents/IM/parlora_1001/messages.sqlite"
-# How many of the burst the pupil's store holds; with --first, once it holds the first of them.
-stored() { python3 "$(dirname "$0")/im-burst-stored.py" "$store" waiting "$@"; }
-(
-    while [ ! -s "$PARLORA_APP_PID" ]; do sleep 0.05; done
-    stored --first > /dev/null
-    kill -KILL "$(cat "$PARLORA_APP_PID")"
-    echo "killed with $(stored) of the burst stored"
-    while [ "$(stored)" -lt 2000 ]; do sleep 0.5; done
-    imtool --as parlora_1002 send parlora_1001 "all stored" > /dev/null && echo "all stored"
-) > "$dir/kill.log" 2>&1 < /dev/null &
+. "$(dirname "$0")/im-burst-kill-watch.sh"
+kill_at_first_stored waiting

@@ -10,11 +10,12 @@ and UPSTREAM's answer comes back. Listens on a free port of 127.0.0.1, written t
 Ends by itself once the folder WATCHED is gone."""
 import http.client
 import http.server
-import os
 import sys
 import threading
 import time
 import urllib.parse
+
+from local_server import serve_until_gone
 
 upstream, port_file, log_file, watched, pid_file, slow_path, rate = sys.argv[1:8]
 rate = int(rate)
@@ -88,15 +89,4 @@ class Link(http.server.BaseHTTPRequestHandler):
         pass
 
 
-def watch():
-    while os.path.isdir(watched):
-        time.sleep(0.2)
-    os._exit(0)
-
-
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Link)
-with open(port_file + ".new", "w", encoding="utf-8") as out:
-    out.write(str(server.server_address[1]))
-os.replace(port_file + ".new", port_file)
-threading.Thread(target=watch, daemon=True).start()
-server.serve_forever()
+serve_until_gone(Link, port_file, watched)
