@@ -1,7 +1,8 @@
 // A small application for the flow runner's tests: a name field, a greeting alert, a label that follows
 // the answer, a segmented control and a picker wheel whose choices a label shows, a button that rests
-// disabled for a second after each tap and one never enabled, a second screen behind a navigation bar, a
-// screen whose bar offers no way back, and the screens of the touch steps and the camera (GesturesScreen).
+// disabled for a second after each tap and one never enabled, a clock of the seconds since the screen opened
+// ("00:03/00:09", as a player shows its audio), a second screen behind a navigation bar, a screen whose bar
+// offers no way back, and the screens of the touch steps and the camera (GesturesScreen).
 // Run it as `flowdemo --flow FLOW.yaml`.
 
 #include "DemoViews.h"
@@ -69,9 +70,23 @@ protected:
         }, ui::TouchUpInside);
         addChoices(root);
         addRest(root);
+        addClock(root);
     }
 
 private:
+    // "00:SS/00:09", one second on each second.
+    void addClock(ui::View& root)
+    {
+        auto clock = flowdemo::label({20, 510, 150, 30}, "00:00/00:09", root);
+        std::weak_ptr<ui::Label> weakClock = clock;
+        ticking_ = fnd::Timer::schedule(std::chrono::seconds(1), true, [this, weakClock] {
+            const int second = ++seconds_ % 60;
+            if (auto l = weakClock.lock()) l->setText(std::string("00:") + (second < 10 ? "0" : "") + std::to_string(second) + "/00:09");
+        });
+    }
+
+    int seconds_ = 0;
+    std::shared_ptr<fnd::Timer> ticking_;
     // A button that counts its taps and then rests, disabled, for a second (a tap while it rests is lost), and
     // one that is never enabled.
     void addRest(ui::View& root)

@@ -182,14 +182,16 @@ TEST(FlowParserTest, AHoldNamesAScreenshotInsideTheScreenshotFolder)
     }
 }
 
-TEST(FlowParserTest, AWaitForWaitsForATextShownOrShownTwiceEnabledOrDisabledOrForTheScreenStillOrAFile)
+TEST(FlowParserTest, AWaitForWaitsForATextShownOrShownTwiceEnabledOrDisabledOrForTheScreenStillAFileOrATime)
 {
     const auto flow = FlowParser::parse("- waitFor: {visible: Home}\n"
                                         "- waitFor: {enabled: \"A. apple\", timeout: 2.5}\n"
                                         "- waitFor: {disabled: \"downloadBtn Unit 1\", timeout: 60}\n"
                                         "- waitFor: {still: true}\n"
                                         "- waitFor: {visible: \"删除\", index: 1, timeout: 20}\n"
-                                        "- waitFor: {file: \"$PARLORA_DATA/ready\", timeout: 30}\n");
+                                        "- waitFor: {file: \"$PARLORA_DATA/ready\", timeout: 30}\n"
+                                        "- waitFor: {atOrPast: \"00:05/00:25\", timeout: 20}\n"
+                                        "- createFile: \"$PARLORA_DATA/../freeze\"\n");
     ASSERT_TRUE(flow.error.empty()) << flow.error;
     struct Expected {
         FlowStep::Kind kind;
@@ -204,6 +206,8 @@ TEST(FlowParserTest, AWaitForWaitsForATextShownOrShownTwiceEnabledOrDisabledOrFo
         {FlowStep::Kind::WaitForStill, "", 10, "waitFor the screen still within 10 s"},
         {FlowStep::Kind::WaitFor, "删除", 20, "waitFor \"删除\" index 1 within 20 s"},
         {FlowStep::Kind::WaitForFile, "$PARLORA_DATA/ready", 30, "waitFor the file $PARLORA_DATA/ready within 30 s"},
+        {FlowStep::Kind::WaitForTime, "00:05/00:25", 20, "waitFor a time at or past \"00:05/00:25\" within 20 s"},
+        {FlowStep::Kind::CreateFile, "$PARLORA_DATA/../freeze", 0, "createFile $PARLORA_DATA/../freeze"},
     };
     ASSERT_EQ(flow.steps.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -237,6 +241,10 @@ TEST(FlowParserTest, EveryMalformedStepIsReportedWithItsOwnLine)
         {"waitFor: {still: true, after: 2}", "waitFor does not take after"},
         {"waitFor: {enabled: x, index: 1}", "index goes with visible"},
         {"waitFor: {enabled: x, timeout: -1}", "timeout cannot be negative"},
+        {"waitFor: {atOrPast: \"5 s\"}", "atOrPast needs a time of minutes and seconds"},
+        {"waitFor: {atOrPast: \"00:75\"}", "atOrPast needs a time of minutes and seconds"},
+        {"waitFor: {atOrPast: \"00:05\", index: 1}", "index goes with visible"},
+        {"createFile: [a, b]", "createFile needs a text"},
         {"wait: soon", "wait needs a number"},
         {"wait: .inf", "wait is too large"},
         {"waitFor: {visible: x, timeout: 1e10}", "timeout is too large"},

@@ -1,6 +1,7 @@
 // Where the flow runner finds and touches what a person sees: a card of a list scrolled partly under the list's
 // top edge, where a title bar stands, is seen and tapped only in the part the list still draws; a view shown
-// inside a disabled control is seen but not enabled; the screen is still only when nothing on it moves.
+// inside a disabled control is seen but not enabled; the screen is still only when nothing on it moves; a clock
+// on screen is read at or past a time.
 #include "host/qt/flow/ScreenQuery.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -14,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace screen_query_test {
 
@@ -160,6 +164,39 @@ TEST(ScreenQueryTest, TheScreenIsStillOnlyWhenNothingOnItMovesOfItself)
             ui.advance(2);
             EXPECT_TRUE(ScreenQuery::isStill()) << c.name << ", ended";
         }
+}
+
+
+TEST(ScreenQueryTest, AClockOnScreenIsReadAtOrPastATimeWithTheSameTextAroundIt)
+{
+    struct Case {
+        const char* sample;
+        std::vector<const char*> shown; // the texts of labels on screen, the hidden one last
+        std::optional<std::string> seen;
+    };
+    const Case cases[] = {
+        {"00:05/00:25", {"00:05/00:25"}, "00:05/00:25"},
+        {"00:05/00:25", {"00:17/00:25"}, "00:17/00:25"},   // a clock that moved on while the screen was busy
+        {"00:05/00:25", {"01:02/00:25"}, "01:02/00:25"},   // minutes count
+        {"00:15/00:25", {"00:14/00:25"}, std::nullopt},    // not yet
+        {"00:05/00:25", {"00:30/00:40"}, std::nullopt},    // another clock
+        {"00:05/00:25", {"00:25"}, std::nullopt},          // the length alone
+        {"00:05/00:25", {"00:06/00:25 left"}, std::nullopt},
+        {"00:05/00:25", {"00:30/00:40", "00:09/00:25"}, "00:09/00:25"},
+        {"00:05/00:25", {"00:04/00:25", "00:09/00:25"}, std::nullopt}, // the later one is hidden
+    };
+    for (const Case& c : cases) {
+        testsupport::UiDriver ui;
+        double top = 0;
+        std::shared_ptr<ui::Label> last;
+        for (const char* text : c.shown) {
+            last = ui::make<ui::Label>(ui::Rect{0, top += 40, 320, 30}, text);
+            ui.window().addSubview(last);
+        }
+        if (c.shown.size() > 1 && !c.seen) last->setHidden(true);
+        ui.settle();
+        EXPECT_EQ(ScreenQuery::showingTimeAtOrPast(c.sample), c.seen) << c.sample << " on " << c.shown.front();
+    }
 }
 
 } // namespace screen_query_test

@@ -1,5 +1,7 @@
 #include "host/qt/flow/FlowParser.h"
 
+#include "host/qt/flow/ScreenQuery.h"
+
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
@@ -191,24 +193,28 @@ FlowStep drag(const YAML::Node& value, const YAML::Node& step)
     return s;
 }
 
-// `waitFor: {visible: TEXT}`, `{enabled: TEXT}`, `{disabled: TEXT}`, `{still: true}` (nothing on screen moves) or
-// `{file: PATH}` (a file exists; a leading "$NAME" names an environment variable), with `timeout: S`, ten seconds unless said otherwise. `{visible: TEXT, index: N}` waits for the N+1st view
-// showing TEXT (a second row's button turned to "删除").
+// `waitFor: {visible: TEXT}`, `{enabled: TEXT}`, `{disabled: TEXT}`, `{still: true}` (nothing on screen moves),
+// `{file: PATH}` (a file exists; a leading "$NAME" names an environment variable) or `{atOrPast: "00:05/00:25"}`
+// (a text reads that time or a later one, the same text around it), with `timeout: S`, ten seconds unless said
+// otherwise. `{visible: TEXT, index: N}` waits for the N+1st view showing TEXT (a second row's button turned to
+// "删除").
 FlowStep waitFor(const YAML::Node& value, const YAML::Node& step)
 {
     static const std::map<std::string, Kind> conditions = {
         {"visible", Kind::WaitFor}, {"enabled", Kind::WaitForEnabled}, {"disabled", Kind::WaitForDisabled},
-        {"still", Kind::WaitForStill}, {"file", Kind::WaitForFile}};
+        {"still", Kind::WaitForStill}, {"file", Kind::WaitForFile}, {"atOrPast", Kind::WaitForTime}};
     const auto given = [&value](const auto& condition) { return bool(value[condition.first]); };
     if (!value.IsMap() || std::ranges::count_if(conditions, given) != 1)
         throw BadStep(lineOf(step), "waitFor needs one of {visible: \"TEXT\"}, {enabled: \"TEXT\"}, "
-                                    "{disabled: \"TEXT\"}, {still: true} or {file: \"PATH\"}");
-    onlyKeys(value, "waitFor", {"visible", "enabled", "disabled", "still", "file", "timeout", "index"});
+                                    "{disabled: \"TEXT\"}, {still: true}, {file: \"PATH\"} or {atOrPast: \"MM:SS\"}");
+    onlyKeys(value, "waitFor", {"visible", "enabled", "disabled", "still", "file", "atOrPast", "timeout", "index"});
     if (value["index"] && !value["visible"]) throw BadStep(lineOf(value["index"]), "index goes with visible");
     const double timeout = value["timeout"] ? seconds(value["timeout"], "timeout") : 10;
     const auto& [key, kind] = *std::ranges::find_if(conditions, given);
     const std::string text = scalar(value[key], key);
     if (kind == Kind::WaitForStill && text != "true") throw BadStep(lineOf(value[key]), "still takes true");
+    if (kind == Kind::WaitForTime && !ScreenQuery::readTime(text))
+        throw BadStep(lineOf(value[key]), "atOrPast needs a time of minutes and seconds, such as \"00:05\"");
     return {kind, kind == Kind::WaitForStill ? std::string() : text, value["index"] ? count(value["index"], "index") : 0,
             {}, timeout};
 }
@@ -221,7 +227,8 @@ FlowStep readStep(const YAML::Node& step)
     const YAML::Node value = step.begin()->second;
     static const std::map<std::string, Kind> textSteps = {
         {"inputText", Kind::InputText},     {"pressKey", Kind::PressKey},     {"assertVisible", Kind::AssertVisible},
-        {"assertNotVisible", Kind::AssertNotVisible}, {"alert", Kind::Alert}, {"runFlow", Kind::RunFlow}};
+        {"assertNotVisible", Kind::AssertNotVisible}, {"alert", Kind::Alert}, {"runFlow", Kind::RunFlow},
+        {"createFile", Kind::CreateFile}};
     if (key == "tapOn") return tapOn(value, step);
     if (key == "microphone") return files(value, Kind::Microphone, key);
     if (key == "camera") return files(value, Kind::Camera, key);

@@ -11,7 +11,8 @@ namespace qthost {
 // Reads a flow: a YAML list of steps, each a bare `back` or a one-key map —
 // `tapOn: "TEXT"` (with `index: N` beside it, or `tapOn: {text: "TEXT", index: N}`), `tapOn: {point: "x,y"}`,
 // `inputText`, `pressKey: Enter|Backspace`, `assertVisible`, `assertNotVisible`,
-// `waitFor: {visible: "TEXT", timeout: SECONDS}`, `wait: SECONDS`, `takeScreenshot: NAME`,
+// `waitFor: {visible: "TEXT", timeout: SECONDS}` (or enabled, disabled, still, file, atOrPast: "00:05/00:25"),
+// `wait: SECONDS`, `takeScreenshot: NAME`, `createFile: PATH`,
 // `microphone: FILE.wav` or `microphone: [A.wav, B.wav]` (recordings hear the files in turn), `alert: "BUTTON"`,
 // `runFlow: FILE.yaml` (`parseFile` puts that file's steps in its place, read relative to the including file;
 // a file that includes itself, directly or through others, is refused),

@@ -269,6 +269,20 @@ void FlowRunner::run(const FlowStep& step)
                 return path && std::filesystem::exists(*path, error);
             },
             step.seconds, [this] { passed(); }, [] { return std::string("no such file"); });
+    case Kind::WaitForTime: {
+        auto seen = std::make_shared<std::optional<std::string>>();
+        return await([text, seen] { return (*seen = ScreenQuery::showingTimeAtOrPast(text)).has_value(); }, step.seconds,
+                     [this, seen] {
+                         // The time it passed at, which a busy machine may put later than the sample's.
+                         std::printf("  (shows \"%s\")\n", seen->value().c_str());
+                         passed();
+                     },
+                     [] { return std::string("no text on screen reads that time or a later one"); });
+    }
+    case Kind::CreateFile: {
+        const std::optional<std::string> path = expandedPath(text);
+        return path && std::ofstream(*path) ? passed() : failed("cannot create the file");
+    }
     case Kind::AssertNotVisible:
         return await([text] { return ScreenQuery::showing(text).empty(); }, kLookSeconds, [this] { passed(); },
                      [] { return std::string("still on screen"); });

@@ -26,6 +26,8 @@ std::string FlowStep::describe() const
     case Kind::WaitForDisabled: out << "waitFor \"" << text << "\" disabled within " << seconds << " s"; break;
     case Kind::WaitForStill: out << "waitFor the screen still within " << seconds << " s"; break;
     case Kind::WaitForFile: out << "waitFor the file " << text << " within " << seconds << " s"; break;
+    case Kind::WaitForTime: out << "waitFor a time at or past \"" << text << "\" within " << seconds << " s"; break;
+    case Kind::CreateFile: out << "createFile " << text; break;
     case Kind::Wait: out << "wait " << seconds << " s"; break;
     case Kind::TakeScreenshot: out << "takeScreenshot " << text; break;
     case Kind::Microphone:

@@ -18,7 +18,9 @@ struct FlowStep {
         WaitForEnabled,     // waits until a view showing a text takes touches: no disabled control holds it
         WaitForDisabled,    // waits until a view showing a text is held by a disabled control
         WaitForStill,       // waits until nothing on screen moves of itself (ScreenQuery::isStill)
-        WaitForFile         // waits until a file exists: a sign of work a flow's prepare script left behind
+        WaitForFile,        // waits until a file exists: a sign of work a flow's prepare script left behind
+        WaitForTime,        // waits until a text on screen reads a time at or past a sample's (a player's clock)
+        CreateFile          // writes an empty file: a sign for work a flow's prepare script left behind
     };
     Kind kind = Kind::Wait;
     std::string text{};   // what to find, type, press, name or open

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <regex>
 
 namespace qthost {
 
@@ -184,6 +185,31 @@ std::string ScreenQuery::visibleTexts()
                 out += "  " + shown + "\n";
     });
     return out.empty() ? "  (no text on screen)\n" : out;
+}
+
+std::optional<ScreenQuery::ReadTime> ScreenQuery::readTime(const std::string& text)
+{
+    static const std::regex time("([0-9]+):([0-5][0-9])");
+    std::smatch found;
+    if (!std::regex_search(text, found, time)) return std::nullopt;
+    return ReadTime{found.prefix().str(), std::stoi(found[1].str()) * 60 + std::stoi(found[2].str()), found.suffix().str()};
+}
+
+std::optional<std::string> ScreenQuery::showingTimeAtOrPast(const std::string& sample)
+{
+    const std::optional<ReadTime> wanted = readTime(sample);
+    std::optional<std::string> seen;
+    if (!wanted) return seen;
+    visitOnScreen([&](ui::View& v) {
+        for (const auto& [shown, area] : shownParts(v)) {
+            const std::optional<ReadTime> read = seen ? std::nullopt : readTime(shown);
+            const Spot spot{&v, drawnPart(v, area)};
+            if (read && read->before == wanted->before && read->after == wanted->after &&
+                read->seconds >= wanted->seconds && !spot.area.isEmpty() && uncovered(spot))
+                seen = shown;
+        }
+    });
+    return seen;
 }
 
 bool ScreenQuery::tapAt(ui::Point p)
