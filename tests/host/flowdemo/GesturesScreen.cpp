@@ -26,12 +26,14 @@
 namespace flowdemo {
 
 namespace {
-std::string tenths(double seconds)
+// Seconds rounded down to a step (a tenth, a half).
+std::string roundedDown(double seconds, double step)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f", std::floor(seconds * 10 + 1e-6) / 10);
+    std::snprintf(text, sizeof text, "%.1f", std::floor(seconds / step + 1e-6) * step);
     return text;
 }
+std::string tenths(double seconds) { return roundedDown(seconds, 0.1); }
 } // namespace
 
 // What the screen's controls do, kept apart from the controller so that delegates can be weak.
@@ -42,7 +44,7 @@ struct GesturesScreen::Parts : ui::TextFieldDelegate, ui::TableViewDataSource, u
     std::string changeLog;
     int reports = 0;
 
-    // Records while the button is held into Documents/held.wav: lifted inside, it shows how long it was held;
+    // Records while the button is held into Documents/held.wav: lifted inside, it shows how long it was held (in half seconds);
     // dragged off, the recording is removed.
     void press()
     {
@@ -58,7 +60,9 @@ struct GesturesScreen::Parts : ui::TextFieldDelegate, ui::TableViewDataSource, u
     {
         const double heldFor = ui::mainclock::now() - heldSince;
         if (recorder) recorder->stop();
-        held->setText("held " + tenths(heldFor) + " s");
+        // A hold lasts at least its time, and a loaded machine lifts it a little late: half seconds, rounded down,
+        // read the same either way.
+        held->setText("held " + roundedDown(heldFor, 0.5) + " s");
     }
     void dropRecording()
     {

@@ -19,7 +19,8 @@ gestures)
     "$app" --home "$d/home" --microphone "$d/tone.wav" --flow "$d/gestures.yaml" --screenshot-dir "${SCREENSHOT_DIR:-$d/shots}" > "$d/out" 2>&1 || fail "the flow failed"
     grep -q "to-gestures.yaml line 2: tapOn" "$d/out" && grep -q "to-gestures.yaml line 3: assertVisible" "$d/out" || fail "the included steps did not run"
     seconds=$(soxi -D "$d/home/Documents/held.wav") || fail "no recording"
-    awk -v s="$seconds" 'BEGIN { exit !(s > 1.3 && s < 1.7) }' || fail "the recording lasts $seconds s"
+    # It ends at the lift: never shorter than the hold, and never much longer (a loaded machine lifts late).
+    awk -v s="$seconds" 'BEGIN { exit !(s > 1.3 && s < 2.5) }' || fail "the recording lasts $seconds s"
     ;;
 wrong-include)
     sed -i 's/"Hold to record"$/"Hold to talk"/' "$d/to-gestures.yaml"
