@@ -1,6 +1,6 @@
 #include "host/qt/flow/FlowParser.h"
 
-#include "host/qt/flow/ScreenQuery.h"
+#include "host/qt/flow/ClockText.h"
 
 #include <yaml-cpp/yaml.h>
 
@@ -213,7 +213,7 @@ FlowStep waitFor(const YAML::Node& value, const YAML::Node& step)
     const auto& [key, kind] = *std::ranges::find_if(conditions, given);
     const std::string text = scalar(value[key], key);
     if (kind == Kind::WaitForStill && text != "true") throw BadStep(lineOf(value[key]), "still takes true");
-    if (kind == Kind::WaitForTime && !ScreenQuery::readTime(text))
+    if (kind == Kind::WaitForTime && !ClockText::read(text))
         throw BadStep(lineOf(value[key]), "atOrPast needs a time of minutes and seconds, such as \"00:05\"");
     return {kind, kind == Kind::WaitForStill ? std::string() : text, value["index"] ? count(value["index"], "index") : 0,
             {}, timeout};

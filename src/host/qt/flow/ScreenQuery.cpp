@@ -1,4 +1,5 @@
 #include "host/qt/flow/ScreenQuery.h"
+#include "host/qt/flow/ClockText.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <regex>
 
 namespace qthost {
 
@@ -187,22 +187,14 @@ std::string ScreenQuery::visibleTexts()
     return out.empty() ? "  (no text on screen)\n" : out;
 }
 
-std::optional<ScreenQuery::ReadTime> ScreenQuery::readTime(const std::string& text)
-{
-    static const std::regex time("([0-9]+):([0-5][0-9])");
-    std::smatch found;
-    if (!std::regex_search(text, found, time)) return std::nullopt;
-    return ReadTime{found.prefix().str(), std::stoi(found[1].str()) * 60 + std::stoi(found[2].str()), found.suffix().str()};
-}
-
 std::optional<std::string> ScreenQuery::showingTimeAtOrPast(const std::string& sample)
 {
-    const std::optional<ReadTime> wanted = readTime(sample);
+    const std::optional<ClockText> wanted = ClockText::read(sample);
     std::optional<std::string> seen;
     if (!wanted) return seen;
     visitOnScreen([&](ui::View& v) {
         for (const auto& [shown, area] : shownParts(v)) {
-            const std::optional<ReadTime> read = seen ? std::nullopt : readTime(shown);
+            const std::optional<ClockText> read = seen ? std::nullopt : ClockText::read(shown);
             const Spot spot{&v, drawnPart(v, area)};
             if (read && read->before == wanted->before && read->after == wanted->after &&
                 read->seconds >= wanted->seconds && !spot.area.isEmpty() && uncovered(spot))

@@ -30,14 +30,6 @@ public:
     static std::vector<Spot> showing(const std::string& text, Covered covered = Covered::Left);
     // Every text on screen, one per line, for reports of failed steps.
     static std::string visibleTexts();
-    // The first time of minutes and seconds in a text ("00:05" in "00:05/00:25"), in seconds, with the text
-    // before and after it; none when the text holds no time.
-    struct ReadTime {
-        std::string before;
-        int seconds = 0;
-        std::string after;
-    };
-    static std::optional<ReadTime> readTime(const std::string& text);
     // The first text on screen that reads a time at or past `sample`'s, with the same text around it: for
     // "00:05/00:25", "00:05/00:25" or "00:17/00:25" (a player's clock that passed 5 s), not "00:04/00:25" nor
     // "00:30/00:40"; none when no text on screen does.
