@@ -21,6 +21,8 @@ RunLoopDriver::RunLoopDriver(std::shared_ptr<fnd::RunLoop> loop, std::function<v
     : loop_(std::move(loop)), repaint_(std::move(repaint))
 {
     next_.setSingleShot(true);
+    // A coarse timer may fire a little before the task is due, which costs a second wake-up for each one.
+    next_.setTimerType(Qt::PreciseTimer);
     connect(&next_, &QTimer::timeout, this, [this] { process(); });
     connect(&frame_, &QTimer::timeout, this, [this] { frame(); });
     wake_->driver = this;
@@ -58,13 +60,14 @@ void RunLoopDriver::process()
 {
     const auto began = FrameLog::now();
     wake_->turning = true;
-    loop_->processDue();
+    const std::size_t ran = loop_->processDue();
     wake_->turning = false;
     layOutWindows();
     FrameLog::turnEnded(began);
     ++turns_;
     scheduleNext();
-    requestFrame();
+    // A turn that ran nothing (its timer fired before the task fell due) changed nothing to paint.
+    if (ran > 0) requestFrame();
 }
 
 void RunLoopDriver::requestFrame()
