@@ -96,7 +96,8 @@ void RunLoopDriver::scheduleNext()
 {
     const auto due = loop_->nextDueTime();
     if (!due) return;
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*due - loop_->clock()->monotonicNow());
+    // Rounded up: a timer that went off in the millisecond before the task is due would wake the loop for nothing.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - loop_->clock()->monotonicNow());
     next_.start(static_cast<int>(std::max<long long>(0, wait.count())));
 }
 

@@ -33,6 +33,8 @@ public:
     // The turns of the loop run so far, and whether frames are painted on the frame clock.
     int turns() const { return turns_; }
     bool framesRunning() const { return frame_.isActive(); }
+    // The milliseconds the turn's timer was armed for, or -1 when it is not armed (nothing is due).
+    int armedMilliseconds() const { return next_.isActive() ? next_.interval() : -1; }
 
 private:
     void process();

@@ -85,6 +85,29 @@ TEST(RunLoopLayoutTest, ATurnThatRanNothingRefreshesNothing)
     EXPECT_EQ(refreshes, refreshesBefore + 1);
 }
 
+// At rest the driver holds one timer, for the next due task, rounded up to whole milliseconds (rounded down, it
+// would go off before the task and wake the loop twice for it), and none once nothing is due.
+TEST(RunLoopLayoutTest, TheTurnsTimerIsArmedForTheNextDueTaskAndNoEarlier)
+{
+    hosttest::qtApp();
+    testsupport::UiDriver ui;
+    ui.settle();
+    qthost::RunLoopDriver driver(fnd::RunLoop::main(), {});
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(driver.armedMilliseconds(), -1) << "nothing due, nothing armed";
+    bool ticked = false;
+    const int turns = driver.turns();
+    fnd::RunLoop::main()->post([&] {
+        fnd::RunLoop::main()->postAfter(std::chrono::microseconds(1500), [&] { ticked = true; });
+    });
+    while (driver.turns() == turns) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(driver.armedMilliseconds(), 2);
+    EXPECT_FALSE(driver.framesRunning());
+    ui.clock().advance(std::chrono::microseconds(1500));
+    while (!ticked) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(driver.armedMilliseconds(), -1);
+}
+
 // Drivers made and destroyed while a worker keeps posting (each post wakes the driver from the worker's thread,
 // and one wake-up waits in Qt's queue when the driver goes): no wake-up reaches a destroyed driver, whether it
 // was still in the worker's hands or already queued. (A sanitized build reports a touch of the freed driver.)
