@@ -9,7 +9,8 @@
 # send to the demo pupil before the flow, and $PARLORA_SCREENSHOTS (the folder the flow's screenshots go to), so
 # it can leave work behind that waits for a screenshot of the flow; the application gets $PARLORA_DATA too. After
 # the flow, CHECK.sh is given the server's data folder and the application's
-# home, to read what the server received and what the application kept. --device runs it on a tablet.
+# home, to read what the server received and what the application kept. --device runs it on a tablet;
+# $PARLORA_APP_OPTIONS, when set, is added to the application's options (a benchmark's --frame-log).
 # --restart: the application is killed during FLOW.yaml (by work PREPARE.sh left behind, which finds the
 # application's process id in the file $PARLORA_APP_PID once it runs, and its home in $PARLORA_HOME), and started
 # again on the same home for FLOW2.yaml; a first run that ends by itself fails.
@@ -59,7 +60,7 @@ fi
 # Run in a subshell, which the application replaces (its process id is the subshell's).
 launch() {
     PARLORA_CONFIG="$run/config.json" PARLORA_DATA="$run/data" QT_QPA_PLATFORM=offscreen exec "$build/bin/parlora" \
-        --home "$run/home" --device "$device" --flow "$run/flow/$(basename "$1")" --screenshot-dir "$shots"
+        --home "$run/home" --device "$device" --flow "$run/flow/$(basename "$1")" --screenshot-dir "$shots" ${PARLORA_APP_OPTIONS-}
 }
 if [ -n "$restart" ]; then
     cp "$restart" "$run/flow/" || exit 1

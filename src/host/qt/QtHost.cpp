@@ -144,13 +144,14 @@ int QtHost::run(int argc, char** argv, const std::function<void()>& start)
         return 2;
     }
     start();
+    // Offscreen with a frame log, the window is shown all the same, so that its frames are painted as on a screen.
+    if (offscreen && o.frameLog) window.show();
     if (!o.flow.empty()) {
         const int code = runFlow(qt, o, mediaDevices);
         endApplication();
         return code;
     }
     if (offscreen) {
-        if (o.frameLog) window.show(); // offscreen, so that its frames are painted as on a screen
         // Runs for the given time, then writes the screenshot when one was asked for.
         int code = 0;
         QTimer::singleShot(static_cast<int>(o.after * 1000), [&] {

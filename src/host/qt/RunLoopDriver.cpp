@@ -21,6 +21,8 @@ RunLoopDriver::RunLoopDriver(std::shared_ptr<fnd::RunLoop> loop, std::function<v
     : loop_(std::move(loop)), repaint_(std::move(repaint))
 {
     next_.setSingleShot(true);
+    // A coarse timer may fire a little before the task is due, which costs a second wake-up for each one.
+    next_.setTimerType(Qt::PreciseTimer);
     connect(&next_, &QTimer::timeout, this, [this] { process(); });
     connect(&frame_, &QTimer::timeout, this, [this] { frame(); });
     wake_->driver = this;
@@ -58,13 +60,14 @@ void RunLoopDriver::process()
 {
     const auto began = FrameLog::now();
     wake_->turning = true;
-    loop_->processDue();
+    const std::size_t ran = loop_->processDue();
     wake_->turning = false;
     layOutWindows();
     FrameLog::turnEnded(began);
     ++turns_;
     scheduleNext();
-    requestFrame();
+    // A turn that ran nothing (its timer fired before the task fell due) changed nothing to paint.
+    if (ran > 0) requestFrame();
 }
 
 void RunLoopDriver::requestFrame()
@@ -93,7 +96,8 @@ void RunLoopDriver::scheduleNext()
 {
     const auto due = loop_->nextDueTime();
     if (!due) return;
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*due - loop_->clock()->monotonicNow());
+    // Rounded up: a timer that went off in the millisecond before the task is due would wake the loop for nothing.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - loop_->clock()->monotonicNow());
     next_.start(static_cast<int>(std::max<long long>(0, wait.count())));
 }
 

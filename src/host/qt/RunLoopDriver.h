@@ -14,10 +14,11 @@ namespace qthost {
 // Drives the application's main run loop from Qt's event loop. Every turn runs from the driver's timer, which Qt
 // fires after the input waiting has been handled; a turn runs what was posted before it (the loop's rule), and
 // what is posted meanwhile waits for a later pass of Qt's event loop, so a task that posts its own next step
-// yields to input and paint between steps. Timed tasks run when their time comes. Every window is laid out
-// after each turn, and the screen is refreshed (what changed is painted again) after every turn and on the
-// frame clock while view or layer animations run. With nothing due and nothing animating, the driver holds no
-// armed timer: the idle application is not woken at all.
+// yields to input and paint between steps. Timed tasks run when their time comes, from one precise timer armed
+// for the next of them (never before it). Every window is laid out after each turn, and the screen is refreshed
+// (what changed is painted again) after every turn that ran a task and on the frame clock while view or layer
+// animations run. With nothing due and nothing animating, the driver holds no armed timer: the idle application
+// is not woken at all.
 class RunLoopDriver : public QObject {
 public:
     RunLoopDriver(std::shared_ptr<fnd::RunLoop> loop, std::function<void()> repaint);
@@ -33,6 +34,8 @@ public:
     // The turns of the loop run so far, and whether frames are painted on the frame clock.
     int turns() const { return turns_; }
     bool framesRunning() const { return frame_.isActive(); }
+    // The milliseconds the turn's timer was armed for, or -1 when it is not armed (nothing is due).
+    int armedMilliseconds() const { return next_.isActive() ? next_.interval() : -1; }
 
 private:
     void process();

@@ -88,6 +88,7 @@ void ImageCatalog::clear()
 {
     std::lock_guard lock(lock_);
     paths_.clear();
+    sizes_.clear();
     misses_.clear();
 }
 
@@ -107,10 +108,17 @@ Size ImageCatalog::sizeOf(const Image& image)
 {
     if (image.size != Size{}) return image.size;
     const auto file = pathOf(image);
-    const auto pixels = file.empty() ? std::nullopt : pngPixelSize(file);
-    if (!pixels) return {};
+    if (file.empty()) return {};
+    {
+        std::lock_guard lock(lock_);
+        if (const auto known = sizes_.find(file); known != sizes_.end()) return known->second;
+    }
+    const auto pixels = pngPixelSize(file);
+    if (!pixels) return {}; // not there yet, or not a PNG: asked again next time
     const double scale = file.stem().string().find("@2x") != std::string::npos ? 2 : 1;
-    return {pixels->width / scale, pixels->height / scale};
+    const Size size{pixels->width / scale, pixels->height / scale};
+    std::lock_guard lock(lock_);
+    return sizes_[file] = size;
 }
 
 } // namespace ui

@@ -13,7 +13,9 @@ namespace ui {
 
 // The one picture lookup of the application: finds pictures among the resources (subfolders included) for the
 // kit's image views and for the core's picture cache alike, and reads their size in points from the PNG header
-// so views can size themselves without decoding. "@2x" pictures count two pixels a point. Thread-safe.
+// so views can size themselves without decoding. "@2x" pictures count two pixels a point. A file's size is read
+// once (views ask for it at every layout and paint); as the host's decoded pictures, a file is taken not to
+// change under its path. Thread-safe.
 //
 // Tests can ask it to record the names it could not find (`setRecordingMisses`), so that a screen test can
 // assert that every picture the screen asked for exists.
@@ -29,7 +31,7 @@ public:
     std::filesystem::path pathOf(const Image& image);
     // The size in points, from the image when it says, else from the file; zero when unknown.
     Size sizeOf(const Image& image);
-    // Forgets what it found (after the resource root changed) and the misses.
+    // Forgets what it found and read (after the resource root changed) and the misses.
     void clear();
 
     void setRecordingMisses(bool on);
@@ -41,6 +43,7 @@ private:
 
     mutable std::mutex lock_;
     std::map<std::string, std::filesystem::path> paths_;
+    std::map<std::filesystem::path, Size> sizes_; // by file, once read
     bool recordingMisses_ = false;
     std::set<std::string> misses_;
 };

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -58,6 +59,53 @@ TEST(RunLoopLayoutTest, WorkATurnPostsNeedsNoSecondPassForItsWakeUp)
     fnd::RunLoop::main()->post([&] { fnd::RunLoop::main()->post([&] { followed = true; }); });
     for (int i = 0; i < 20 && !followed; ++i) QCoreApplication::processEvents();
     EXPECT_TRUE(followed);
+}
+
+// The driver's timer can go off before its task is due (the loop's clock is the test's own here, standing still,
+// as a coarse timer fires a little early): such a turn runs nothing and so refreshes nothing; the turn that runs
+// the task refreshes the screen once.
+TEST(RunLoopLayoutTest, ATurnThatRanNothingRefreshesNothing)
+{
+    hosttest::qtApp();
+    testsupport::UiDriver ui;
+    ui.settle();
+    int refreshes = 0;
+    qthost::RunLoopDriver driver(fnd::RunLoop::main(), [&] { ++refreshes; });
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    bool ticked = false;
+    fnd::RunLoop::main()->postAfter(std::chrono::milliseconds(5), [&] { ticked = true; });
+    const int turnsBefore = driver.turns(), refreshesBefore = refreshes;
+    while (driver.turns() < turnsBefore + 3) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_FALSE(ticked);
+    EXPECT_EQ(refreshes, refreshesBefore) << "turns with nothing due refreshed the screen";
+
+    ui.clock().advance(std::chrono::milliseconds(5));
+    const int turnsNow = driver.turns();
+    while (!ticked || driver.turns() == turnsNow) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(refreshes, refreshesBefore + 1);
+}
+
+// At rest the driver holds one timer, for the next due task, rounded up to whole milliseconds (rounded down, it
+// would go off before the task and wake the loop twice for it), and none once nothing is due.
+TEST(RunLoopLayoutTest, TheTurnsTimerIsArmedForTheNextDueTaskAndNoEarlier)
+{
+    hosttest::qtApp();
+    testsupport::UiDriver ui;
+    ui.settle();
+    qthost::RunLoopDriver driver(fnd::RunLoop::main(), {});
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(driver.armedMilliseconds(), -1) << "nothing due, nothing armed";
+    bool ticked = false;
+    const int turns = driver.turns();
+    fnd::RunLoop::main()->post([&] {
+        fnd::RunLoop::main()->postAfter(std::chrono::microseconds(1500), [&] { ticked = true; });
+    });
+    while (driver.turns() == turns) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(driver.armedMilliseconds(), 2);
+    EXPECT_FALSE(driver.framesRunning());
+    ui.clock().advance(std::chrono::microseconds(1500));
+    while (!ticked) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(driver.armedMilliseconds(), -1);
 }
 
 // Drivers made and destroyed while a worker keeps posting (each post wakes the driver from the worker's thread,

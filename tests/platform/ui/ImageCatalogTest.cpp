@@ -63,6 +63,24 @@ TEST_F(ImageCatalogTest, FindsResourcesByNameAndReadsTheirSizeInPoints)
     EXPECT_EQ(view.frame(), (ui::Rect{5, 5, 44, 30}));
 }
 
+// Views ask for their picture's size at every layout and paint (a clock's label each second): the file is read
+// once, so a resting screen opens no file. A file not there yet is looked for again; clear() reads anew.
+TEST_F(ImageCatalogTest, AFilesSizeIsReadOnceAndAMissingFileIsLookedForAgain)
+{
+    auto& catalog = ui::ImageCatalog::shared();
+    const auto word = root / "words" / "apple.png";
+    const auto later = root / "words" / "tiger.png";
+    writePngHeader(word, 200, 200);
+    EXPECT_EQ(catalog.sizeOf(ui::Image::fromFile(word.string())), (ui::Size{200, 200}));
+    EXPECT_EQ(catalog.sizeOf(ui::Image::fromFile(later.string())), (ui::Size{}));
+    std::filesystem::remove(word);
+    writePngHeader(later, 120, 80);
+    EXPECT_EQ(catalog.sizeOf(ui::Image::fromFile(word.string())), (ui::Size{200, 200})) << "not read again";
+    EXPECT_EQ(catalog.sizeOf(ui::Image::fromFile(later.string())), (ui::Size{120, 80})) << "arrived since";
+    catalog.clear();
+    EXPECT_EQ(catalog.sizeOf(ui::Image::fromFile(word.string())), (ui::Size{}));
+}
+
 TEST_F(ImageCatalogTest, OneLookupForEveryVariantAndMissesAreRecordedWhenAsked)
 {
     auto& catalog = ui::ImageCatalog::shared();
