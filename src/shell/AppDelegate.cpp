@@ -15,6 +15,7 @@
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/DeviceInfo.h"
 #include "platform/foundation/StorageFolders.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/ShareService.h"
@@ -143,6 +144,7 @@ void AppDelegate::willTerminate(ui::Application&)
 {
     EVImageCache::purgeSharedImageCache();
     DataSource::releaseInstance();
+    fnd::UserDefaults::standard()->synchronize(); // settings are written in the background: wait for the last
 }
 
 void AppDelegate::didReceiveLocalNotification(ui::Application&) { setBadge(0); }

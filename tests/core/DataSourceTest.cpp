@@ -171,6 +171,7 @@ TEST_F(DataSourceTest, PasswordIsKeptInTheSecretStoreNotInTheDefaults) {
     logIn("d1", 23);
     data()->appInfo()->passWord = "s3cret-pw";
     data()->saveAppInfos();
+    ASSERT_TRUE(fnd::UserDefaults::standard()->synchronize());
     auto preferences = fnd::AtomicFile::read(env.home() / "Preferences.json").value_or("");
     EXPECT_EQ(preferences.find("s3cret-pw"), std::string::npos);
     EXPECT_EQ(fnd::SecretStore::standard()->get(DataSource::kPasswordSecretKey), "s3cret-pw");

@@ -1,21 +1,35 @@
 #pragma once
 
 #include "platform/foundation/ArchiveValue.h"
+#include "platform/foundation/OperationQueue.h"
 
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace fnd {
 
-// Small named settings kept in one JSON file, rewritten atomically on every change (a value set to what it is
-// already changes nothing); temporary files of a writer killed mid-write are removed when the file is loaded.
-// Values are archive values (texts, numbers, data, lists, records...).
+// Small named settings kept in one JSON file. A change is seen by reads at once and written in the background:
+// changes made while a write is waiting or running go into the next single write of the whole dictionary, made
+// atomically on a serial queue (a value set to what it is already changes nothing), so the caller's thread never
+// touches the disk. synchronize() waits for the file; so does destruction. Temporary files of a writer killed
+// mid-write are removed when the file is loaded. Values are archive values (texts, numbers, data, lists, records...).
 class UserDefaults {
 public:
-    explicit UserDefaults(std::filesystem::path file);
+    // Puts the bytes in the file atomically; false when it could not.
+    using Writer = std::function<bool(const std::filesystem::path&, std::string_view bytes)>;
+
+    // `writer` defaults to an atomic owner-only write (the account record is stored here).
+    explicit UserDefaults(std::filesystem::path file, Writer writer = {});
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
 
     // The application's defaults: "Preferences.json" under the current home root.
     static std::shared_ptr<UserDefaults> standard();
@@ -33,20 +47,30 @@ public:
     std::optional<std::string> data(const std::string& key) const;
     void setData(const std::string& key, std::string bytes) { setValue(key, ArchiveData{std::move(bytes)}); }
 
-    // Writes the file now, when it lacks a change (every change is written as it is made, so this only tries
-    // again what could not be written); false when it could not be written (the values stay in memory), and always
-    // when the file existed but could not be read at start (it is left as it was).
+    // Waits until every change made before it is in the file (writing again what could not be written before);
+    // false when it could not be written (the values stay in memory), and always when the file existed but could
+    // not be read at start (it is left as it was). Never call it from the writer.
     bool synchronize();
     const std::filesystem::path& file() const { return file_; }
 
 private:
     void load();
+    void scheduleWriteLocked();
+    void writeLatest(); // on the queue
 
     std::filesystem::path file_;
+    Writer writer_;
     mutable std::mutex mutex_;
+    std::condition_variable written_;
     ArchiveDictionary values_;
     bool readOnly_ = false;
-    bool unsaved_ = false; // a change is not in the file yet
+    bool writeScheduled_ = false;  // a write is queued and has not taken its snapshot yet
+    bool writing_ = false;         // a write has taken its snapshot and is under way
+    std::uint64_t changes_ = 0;    // changes made so far
+    std::uint64_t snapshot_ = 0;   // changes the latest snapshot holds
+    std::uint64_t saved_ = 0;      // changes in the file
+    // Last member: destroyed first, it lets the pending write finish while the values still exist.
+    OperationQueue queue_;
 };
 
 } // namespace fnd

@@ -9,11 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -143,6 +149,7 @@ TEST_F(TempRoot, EveryMalformedSettingsFileIsSetAsideAndANewOneWritten) {
         EXPECT_FALSE(defaults->contains("AppInfo"));
         EXPECT_EQ(readFile(root_ / "Preferences.json.damaged"), content) << content.substr(0, 80);
         defaults->setValue("name", "Ann");
+        EXPECT_TRUE(defaults->synchronize());
         EXPECT_EQ(UserDefaults(file).string("name"), "Ann");
     }
 }
@@ -162,7 +169,7 @@ TEST_F(TempRoot, AnUnreadableSettingsFileIsKeptAndNeverWrittenOver) {
 }
 
 // A settings file is written once a change: a value set to what it holds already and a synchronize after a
-// change write nothing (a write makes a new file, so its inode tells).
+// written change write nothing (a write makes a new file, so its inode tells).
 TEST_F(TempRoot, UserDefaultsWriteTheFileOnceAChange) {
     const auto file = root_ / "Preferences.json";
     UserDefaults defaults(file);
@@ -171,13 +178,16 @@ TEST_F(TempRoot, UserDefaultsWriteTheFileOnceAChange) {
         return ::stat(file.c_str(), &status) == 0 ? status.st_ino : ino_t{0};
     };
     defaults.setValue("name", "Ann");
+    EXPECT_TRUE(defaults.synchronize());
     const ino_t first = inode();
     ASSERT_NE(first, ino_t{0});
     EXPECT_TRUE(defaults.synchronize());
     defaults.setValue("name", "Ann");
     defaults.removeValue("missing");
+    EXPECT_TRUE(defaults.synchronize());
     EXPECT_EQ(inode(), first) << "rewritten without a change";
     defaults.setValue("name", "Bob");
+    EXPECT_TRUE(defaults.synchronize());
     EXPECT_NE(inode(), first);
     EXPECT_EQ(UserDefaults(file).string("name"), "Bob");
 }
@@ -204,6 +214,57 @@ TEST_F(TempRoot, UserDefaultsRemoveTheTemporaryFilesOfAKilledWriter) {
     EXPECT_TRUE(fs::exists(file));
 }
 
+// Changes are written on the settings' own queue, never on the thread that makes them: a burst made while the first
+// write is held up goes into one more write, and synchronize() waits until the file holds the last values.
+TEST_F(TempRoot, UserDefaultsWriteABurstOfChangesInTheBackgroundAsOneWrite) {
+    struct Writes {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool released = false;
+        std::vector<std::thread::id> threads;
+    } writes;
+    const auto file = root_ / "Preferences.json";
+    UserDefaults defaults(file, [&](const fs::path& path, std::string_view bytes) {
+        std::unique_lock lock(writes.mutex);
+        writes.changed.wait(lock, [&] { return writes.released; });
+        writes.threads.push_back(std::this_thread::get_id());
+        return AtomicFile::write(path, bytes);
+    });
+    for (int i = 1; i <= 1000; ++i) defaults.setValue("count", i);
+    defaults.setValue("name", "Ann");
+    EXPECT_EQ(defaults.integer("count"), 1000) << "reads see a change at once";
+    EXPECT_EQ(defaults.string("name"), "Ann");
+    {
+        std::lock_guard lock(writes.mutex);
+        EXPECT_TRUE(writes.threads.empty());
+        writes.released = true;
+    }
+    writes.changed.notify_all();
+    EXPECT_TRUE(defaults.synchronize());
+    const UserDefaults reread(file);
+    EXPECT_EQ(reread.integer("count"), 1000);
+    EXPECT_EQ(reread.string("name"), "Ann");
+    std::lock_guard lock(writes.mutex);
+    EXPECT_GE(writes.threads.size(), 1u);
+    EXPECT_LE(writes.threads.size(), 2u) << "the held write, then one for everything changed meanwhile";
+    for (const auto& thread : writes.threads) EXPECT_NE(thread, std::this_thread::get_id());
+}
+
+// A write that fails keeps the change: synchronize() reports it and writes it again when asked next.
+TEST_F(TempRoot, UserDefaultsWriteAFailedChangeAgainOnSynchronize) {
+    const auto file = root_ / "Preferences.json";
+    std::atomic<int> failures{1};
+    UserDefaults defaults(file, [&](const fs::path& path, std::string_view bytes) {
+        return failures.fetch_sub(1) <= 0 && AtomicFile::write(path, bytes);
+    });
+    defaults.setValue("name", "Ann");
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(defaults.string("name"), "Ann");
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(UserDefaults(file).string("name"), "Ann");
+}
+
 TEST_F(TempRoot, AtomicFileReadTellsAMissingFileFromAnUnreadableOne) {
     std::error_code error;
     EXPECT_FALSE(AtomicFile::read(root_ / "missing", &error));
@@ -217,6 +278,7 @@ TEST_F(TempRoot, AtomicFileReadTellsAMissingFileFromAnUnreadableOne) {
 
 TEST_F(TempRoot, StandardUserDefaultsFollowTheHomeRoot) {
     UserDefaults::standard()->setValue("k", "v");
+    EXPECT_TRUE(UserDefaults::standard()->synchronize());
     EXPECT_TRUE(fs::exists(root_ / "Preferences.json"));
     EXPECT_EQ(UserDefaults::standard()->string("k"), "v");
 }

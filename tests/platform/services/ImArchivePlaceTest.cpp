@@ -7,6 +7,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFolders.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/VirtualClock.h"
 #include "platform/services/ImService.h"
 #include "platform/services/im/ImArchiveCatchUp.h"
@@ -221,6 +222,7 @@ protected:
     // The settings file as it stands: a rewrite makes a new file (another inode) or changes it.
     std::string settingsFile() const
     {
+        fnd::UserDefaults::standard()->synchronize(); // written in the background
         struct stat status{};
         if (::stat((home.path() / "Preferences.json").c_str(), &status) != 0) return "none";
         return std::to_string(status.st_ino) + "/" + std::to_string(status.st_mtim.tv_nsec) + "/" +
