@@ -1,7 +1,7 @@
 // The IM message store: conversations and messages across reopening, unread counts (kept per conversation
 // through every kind of write, and counted once in a store of the earlier version), read flags, windows before
-// a time, the messages with an ext, batches, ext rewrites, removal, writers on several threads and a writer
-// killed mid-loop.
+// a time, the messages with an ext, batches, ext rewrites, removal, writers on several threads, a writer
+// killed mid-loop, and the log begun again by the connection that checkpoints (never by the main one's write).
 
 #include "platform/foundation/StorageFolders.h"
 #include "platform/services/im/ImMessageStore.h"
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <sys/wait.h>
@@ -241,6 +242,51 @@ TEST(ImMessageStore, AWriterKilledMidLoopLeavesEveryCommittedMessage)
     const auto kept = store->all("c");
     EXPECT_GE(kept.size(), 200u);
     for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i].messageId, "m" + std::to_string(i));
+}
+
+// The header of the store's log (its -wal file): written anew, with new salts, when a write begins the log again
+// after a complete checkpoint, which in WAL mode with synchronous NORMAL syncs the disk on that write's thread.
+std::string logHeader(const std::filesystem::path& file)
+{
+    std::ifstream in(file.string() + "-wal", std::ios::binary);
+    std::string header(32, '\0');
+    in.read(header.data(), static_cast<std::streamsize>(header.size()));
+    return in ? header : std::string();
+}
+
+TEST(ImMessageStore, TheConnectionThatCheckpointsBeginsTheLogAgainSoTheOthersWritesNeverSync)
+{
+    TempDir dir;
+    const auto file = dir.path() / "messages.sqlite";
+    auto main = ImMessageStore::open(file);
+    auto writer = ImMessageStore::open(file);
+    ASSERT_TRUE(main && writer);
+    main->leaveCheckpointsToOthers();
+    writer->takeCheckpoints();
+    ImMessage first = message("first", 1);
+    first.chatter = "lucy";
+    ASSERT_TRUE(writer->saveAll({first}));
+    const std::string before = logHeader(file);
+    ASSERT_FALSE(before.empty());
+
+    // More pages than a checkpoint waits for, in one batch: the writer's commit checkpoints.
+    std::vector<ImMessage> batch;
+    for (int i = 0; i < 1200; ++i) {
+        ImMessage big = message("m" + std::to_string(i), 10 + i);
+        big.chatter = "lucy";
+        big.text = std::string(4000, 'x');
+        batch.push_back(big);
+    }
+    ASSERT_TRUE(writer->saveAll(batch));
+    const std::string begunAgain = logHeader(file);
+    EXPECT_NE(begunAgain, before) << "the writer left the log's new start to the next write";
+
+    EXPECT_TRUE(main->markRead("lucy", "m0"));
+    EXPECT_TRUE(main->markAllRead("lucy"));
+    EXPECT_EQ(logHeader(file), begunAgain) << "the main connection's write began the log again";
+    EXPECT_EQ(main->unreadCount("lucy"), 0);
+    EXPECT_EQ(writer->unreadCount("lucy"), 0);
+    EXPECT_EQ(writer->all("lucy").size(), 1201u);
 }
 
 }  // namespace im_message_store_test

@@ -18,6 +18,7 @@ std::unique_ptr<ImArrivalWriter> ImArrivalWriter::open(const std::filesystem::pa
 {
     auto store = ImMessageStore::open(storeFile);
     if (!store) return nullptr;
+    store->takeCheckpoints();
     return std::unique_ptr<ImArrivalWriter>(new ImArrivalWriter(std::move(store)));
 }
 

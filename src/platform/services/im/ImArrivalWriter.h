@@ -29,7 +29,8 @@ class ImMessageStore;
 // attachments still to come down. A batch that cannot be written (a full disk, a store locked by another
 // process) is kept in memory and written again, before the next batch and whenever `retry` asks. The account's
 // place in the server's archive is written with the batch it follows, in the same transaction: it never points
-// past a message the store lacks, and moving it costs the main thread nothing.
+// past a message the store lacks, and moving it costs the main thread nothing. The writer takes the store's
+// checkpoints and begins the log again after each, so no commit of the main thread's connection syncs the disk.
 class ImArrivalWriter {
 public:
     struct Outcome {

@@ -51,6 +51,8 @@ CREATE INDEX IF NOT EXISTS messagesWithExt ON messages (chatter, timestamp) WHER
 CREATE INDEX IF NOT EXISTS unreadMessages ON messages (chatter) WHERE isRead = 0;
 )";
 
+constexpr int kCheckpointPages = 1000; // SQLite's own
+
 constexpr const char* kColumns =
     "messageId, sender, isRead, ext, text, timestamp, chatter, groupSender, isGroup, bodies, deliveryState";
 
@@ -253,6 +255,8 @@ bool ImMessageStore::markAllRead(const std::string& chatter)
 }
 
 void ImMessageStore::leaveCheckpointsToOthers() { database_->execute("PRAGMA wal_autocheckpoint = 0"); }
+
+void ImMessageStore::takeCheckpoints() { database_->checkpointItself(kCheckpointPages); }
 
 bool ImMessageStore::failUnfinished()
 {

@@ -53,6 +53,9 @@ public:
     // This connection's commits never copy the log into the file (a checkpoint, with its disk syncs): another
     // connection to the file (the incoming messages' writer, off the main thread) does.
     void leaveCheckpointsToOthers();
+    // This connection takes the checkpoints, and begins the log again itself after one: the sync that begins a
+    // log never falls on another connection's (the main thread's) next commit.
+    void takeCheckpoints();
     bool updateExt(const std::string& messageId, const nlohmann::json& ext);
     void removeMessage(const std::string& chatter, const std::string& messageId);
     // Forgets the conversation, and its messages when asked; false when there was no such conversation.

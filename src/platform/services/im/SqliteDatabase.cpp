@@ -84,7 +84,10 @@ bool SqliteDatabase::run(const std::string& sql, const Row& parameters)
     if (!statement) return false;
     const int result = sqlite3_step(statement);
     sqlite3_reset(statement);  // kept for the next call; a reset statement holds no lock
-    if (result == SQLITE_DONE || result == SQLITE_ROW) return true;
+    if (result == SQLITE_DONE || result == SQLITE_ROW) {
+        checkpointWhenDue();
+        return true;
+    }
     fnd::Log::error(kTag, std::string("step failed: ") + sqlite3_errmsg(db_));
     return false;
 }
@@ -118,7 +121,10 @@ bool SqliteDatabase::transaction(const std::function<bool()>& body)
 {
     std::lock_guard lock(mutex_);
     if (!execute("BEGIN IMMEDIATE")) return false;
-    if (body() && execute("COMMIT")) return true;
+    if (body() && execute("COMMIT")) {
+        checkpointWhenDue();
+        return true;
+    }
     execute("ROLLBACK");
     return false;
 }
@@ -127,6 +133,34 @@ std::int64_t SqliteDatabase::changes() const
 {
     std::lock_guard lock(mutex_);
     return sqlite3_changes(db_);
+}
+
+void SqliteDatabase::checkpointItself(int pages)
+{
+    std::lock_guard lock(mutex_);
+    checkpointPages_ = pages;
+    sqlite3_wal_hook(db_, &SqliteDatabase::onLogCommit, this); // in place of SQLite's own checkpoints
+}
+
+int SqliteDatabase::onLogCommit(void* self, sqlite3* /*handle*/, const char* /*name*/, int pages)
+{
+    static_cast<SqliteDatabase*>(self)->logPages_ = pages;
+    return SQLITE_OK;
+}
+
+void SqliteDatabase::checkpointWhenDue()
+{
+    if (checkpointPages_ == 0 || logPages_ < checkpointPages_ || !sqlite3_get_autocommit(db_)) return;
+    logPages_ = 0;
+    int inLog = 0;
+    int copied = 0;
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied) != SQLITE_OK ||
+        copied < inLog)
+        return; // a reader still holds part of the log: tried again after the next commit
+    // The header's user version written back as it is: one page, which begins the log again (unless a reader
+    // of another connection still holds it, when the log goes on and nobody begins it before the next checkpoint).
+    const auto version = query("PRAGMA user_version");
+    if (!version.empty()) execute("PRAGMA user_version = " + std::to_string(integer(version[0][0])));
 }
 
 std::string SqliteDatabase::text(const Value& value)

@@ -40,6 +40,11 @@ public:
     // Runs `body` in one transaction, committed when it returns true, else rolled back. Not nested.
     bool transaction(const std::function<bool()>& body);
     std::int64_t changes() const;
+    // Takes over this connection's checkpoints: once its commits have left `pages` pages in the log, it copies
+    // them into the file and, when it could copy them all, begins the log again at once with a write of its own.
+    // In WAL mode with synchronous NORMAL the commit that begins the log again syncs the log's header: so that
+    // sync falls on this connection's thread, never on another connection's next commit.
+    void checkpointItself(int pages);
 
     static std::string text(const Value& value);
     static std::int64_t integer(const Value& value);
@@ -48,10 +53,15 @@ private:
     explicit SqliteDatabase(sqlite3* handle) : db_(handle) {}
     // The kept statement of `sql`, reset, with `parameters` bound; null when it cannot be prepared.
     sqlite3_stmt* prepare(const std::string& sql, const Row& parameters);
+    static int onLogCommit(void* self, sqlite3* handle, const char* name, int pages);
+    // The checkpoint, and the log begun again, once due (outside a transaction only).
+    void checkpointWhenDue();
 
     sqlite3* db_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     mutable std::recursive_mutex mutex_;
+    int checkpointPages_ = 0; // 0: SQLite's own checkpoints
+    int logPages_ = 0;        // in the log after this connection's last commit
 };
 
 } // namespace svc
