@@ -16,11 +16,14 @@ std::shared_ptr<ImToolSession> ImToolSession::signIn(const svc::XmppSettings& se
     std::shared_ptr<ImToolSession> session(new ImToolSession);
     session->user_ = user;
     // A run of the tool hears only what comes from now on: its scratch store starts its place in the server's
-    // archive at this moment, not at the archive's start as a new home of the application does.
+    // archive after this moment, not at the archive's start as a new home of the application does. The server's
+    // archive times its texts to the whole second, so the place is the second after the next whole one: a text
+    // an earlier run received in this second is not fetched again (what comes from now on arrives live or from
+    // the offline store, not through the archive).
     if (const auto file = svc::ImMessageStore::fileFor(user)) {
-        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::system_clock::now().time_since_epoch());
-        if (auto store = svc::ImMessageStore::open(*file)) store->saveAll({}, svc::ImArchiveMarker{{}, now.count()});
+        const auto now = std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+        const auto place = std::chrono::duration_cast<std::chrono::milliseconds>(now + std::chrono::seconds(1));
+        if (auto store = svc::ImMessageStore::open(*file)) store->saveAll({}, svc::ImArchiveMarker{{}, place.count()});
     }
     session->im_ = svc::ImService::make(svc::XmppTransport::make(settings));
     session->im_->addListener(session);
