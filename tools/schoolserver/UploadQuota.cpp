@@ -3,6 +3,9 @@
 #include "platform/foundation/Configuration.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <set>
 
 namespace schoolserver {
 
@@ -10,8 +13,11 @@ namespace fs = std::filesystem;
 
 struct UploadQuota::Reservation::Ledger {
     std::mutex mutex;
+    std::condition_variable released;  // a reservation went, giving its room back
     std::uintmax_t total = 0;
     std::map<fs::path, std::uintmax_t> byPupil;
+    std::uint64_t made = 0;        // reservations made so far, which numbers them in order
+    std::set<std::uint64_t> held;  // the numbers of those still held
 };
 
 namespace {
@@ -24,14 +30,15 @@ std::uintmax_t left(std::uintmax_t quota, std::uintmax_t used)
 }  // namespace
 
 UploadQuota::Reservation::Reservation(std::shared_ptr<Ledger> ledger, fs::path pupilFolder, std::uintmax_t bytes,
-                                      std::uintmax_t ofTotal)
-    : ledger_(std::move(ledger)), pupilFolder_(std::move(pupilFolder)), bytes_(bytes), ofTotal_(ofTotal)
+                                      std::uintmax_t ofTotal, std::uint64_t number)
+    : ledger_(std::move(ledger)), pupilFolder_(std::move(pupilFolder)), bytes_(bytes), ofTotal_(ofTotal),
+      number_(number)
 {
 }
 
 UploadQuota::Reservation::Reservation(Reservation&& other) noexcept
     : ledger_(std::move(other.ledger_)), pupilFolder_(std::move(other.pupilFolder_)), bytes_(other.bytes_),
-      ofTotal_(other.ofTotal_)
+      ofTotal_(other.ofTotal_), number_(other.number_)
 {
     other.bytes_ = 0;
     other.ofTotal_ = 0;
@@ -41,10 +48,14 @@ UploadQuota::Reservation::~Reservation()
 {
     if (!ledger_)
         return;
-    std::lock_guard lock(ledger_->mutex);
-    ledger_->total -= ofTotal_;
-    if (!pupilFolder_.empty() && (ledger_->byPupil[pupilFolder_] -= bytes_) == 0)
-        ledger_->byPupil.erase(pupilFolder_);
+    {
+        std::lock_guard lock(ledger_->mutex);
+        ledger_->total -= ofTotal_;
+        if (!pupilFolder_.empty() && (ledger_->byPupil[pupilFolder_] -= bytes_) == 0)
+            ledger_->byPupil.erase(pupilFolder_);
+        ledger_->held.erase(number_);
+    }
+    ledger_->released.notify_all();
 }
 
 UploadQuota::UploadQuota() : ledger_(std::make_shared<Reservation::Ledger>()) {}
@@ -104,7 +115,9 @@ std::optional<UploadQuota::Reservation> UploadQuota::reserve(const fs::path& rec
     ledger_->total += ofTotal;
     if (!pupilFolder.empty())
         ledger_->byPupil[pupilFolder] += bytes;
-    return Reservation(ledger_, pupilFolder, bytes, ofTotal);
+    const std::uint64_t number = ++ledger_->made;
+    ledger_->held.insert(number);
+    return Reservation(ledger_, pupilFolder, bytes, ofTotal, number);
 }
 
 bool UploadQuota::grow(Reservation& reservation, const fs::path& received, std::uintmax_t bytes) const
@@ -112,9 +125,14 @@ bool UploadQuota::grow(Reservation& reservation, const fs::path& received, std::
     if (bytes <= reservation.bytes_)
         return true;
     const std::uintmax_t more = bytes - reservation.bytes_;
-    std::lock_guard lock(ledger_->mutex);
-    if (!fitsLocked(received, reservation.pupilFolder_, more, more))
-        return false;
+    std::unique_lock lock(ledger_->mutex);
+    // Uploads that grow side by side could each hold a part of the room and all be refused together. The oldest
+    // of them waits a while for the room the younger ones give back when they are refused, so one completes.
+    const auto deadline = std::chrono::steady_clock::now() + kOldestWaits;
+    while (!fitsLocked(received, reservation.pupilFolder_, more, more))
+        if (ledger_->held.empty() || *ledger_->held.begin() != reservation.number_ ||
+            ledger_->released.wait_until(lock, deadline) == std::cv_status::timeout)
+            return false;
     ledger_->total += more;
     if (!reservation.pupilFolder_.empty())
         ledger_->byPupil[reservation.pupilFolder_] += more;

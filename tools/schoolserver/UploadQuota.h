@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@ public:
     static constexpr std::uintmax_t kDefaultPerPupil = 256ull << 20;
     static constexpr std::uintmax_t kDefaultTotal = 8ull << 30;
     static constexpr int kRefusal = 507;
+    static constexpr std::chrono::seconds kOldestWaits{10};
 
     /// Room held for one upload until it is released (on destruction), by then on disk and counted there.
     class Reservation {
@@ -35,12 +37,13 @@ public:
         friend class UploadQuota;
         struct Ledger;
         Reservation(std::shared_ptr<Ledger> ledger, std::filesystem::path pupilFolder, std::uintmax_t bytes,
-                    std::uintmax_t ofTotal);
+                    std::uintmax_t ofTotal, std::uint64_t number);
 
         std::shared_ptr<Ledger> ledger_;
         std::filesystem::path pupilFolder_;
         std::uintmax_t bytes_ = 0;
         std::uintmax_t ofTotal_ = 0;  // what it holds of the total: `bytes_` less what an earlier one held for it
+        std::uint64_t number_ = 0;    // its place in the order reservations were made
     };
 
     UploadQuota();
@@ -55,7 +58,8 @@ public:
     std::optional<Reservation> reserve(const std::filesystem::path& received, const std::filesystem::path& pupilFolder,
                                        std::uintmax_t bytes, const Reservation* taking = nullptr) const;
     /// Extends `reservation` (one of this quota's) to hold `bytes` in all when what it takes more fits beside what
-    /// is on disk and what other uploads hold; false, and the reservation as it was, when it does not.
+    /// is on disk and what other uploads hold; false, and the reservation as it was, when it does not. The oldest
+    /// reservation held waits up to `kOldestWaits` for others to give room back before it gives up.
     bool grow(Reservation& reservation, const std::filesystem::path& received, std::uintmax_t bytes) const;
     /// Makes `held` hold at least `bytes` below `received` (no pupil's folder): reserves them when it holds
     /// nothing yet, grows it otherwise; false when they do not fit.
