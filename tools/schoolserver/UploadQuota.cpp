@@ -18,6 +18,7 @@ struct UploadQuota::Reservation::Ledger {
     std::map<fs::path, std::uintmax_t> byPupil;
     std::uint64_t made = 0;        // reservations made so far, which numbers them in order
     std::set<std::uint64_t> held;  // the numbers of those still held
+    std::uint64_t oldestWaiting = 0;  // the number of the oldest when it waits for room, else 0
 };
 
 namespace {
@@ -127,12 +128,21 @@ bool UploadQuota::grow(Reservation& reservation, const fs::path& received, std::
     const std::uintmax_t more = bytes - reservation.bytes_;
     std::unique_lock lock(ledger_->mutex);
     // Uploads that grow side by side could each hold a part of the room and all be refused together. The oldest
-    // of them waits a while for the room the younger ones give back when they are refused, so one completes.
+    // of them waits a while for the room the younger ones give back when they are refused, so one completes; while
+    // it waits, no younger one grows into that room.
+    if (ledger_->oldestWaiting && ledger_->oldestWaiting < reservation.number_)
+        return false;
     const auto deadline = std::chrono::steady_clock::now() + kOldestWaits;
-    while (!fitsLocked(received, reservation.pupilFolder_, more, more))
-        if (ledger_->held.empty() || *ledger_->held.begin() != reservation.number_ ||
-            ledger_->released.wait_until(lock, deadline) == std::cv_status::timeout)
-            return false;
+    bool fits = fitsLocked(received, reservation.pupilFolder_, more, more);
+    if (!fits && !ledger_->held.empty() && *ledger_->held.begin() == reservation.number_) {
+        ledger_->oldestWaiting = reservation.number_;
+        while (!fits && ledger_->released.wait_until(lock, deadline) == std::cv_status::no_timeout)
+            fits = fitsLocked(received, reservation.pupilFolder_, more, more);
+        fits = fits || fitsLocked(received, reservation.pupilFolder_, more, more);
+        ledger_->oldestWaiting = 0;
+    }
+    if (!fits)
+        return false;
     ledger_->total += more;
     if (!reservation.pupilFolder_.empty())
         ledger_->byPupil[reservation.pupilFolder_] += more;
