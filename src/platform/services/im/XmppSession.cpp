@@ -40,8 +40,9 @@ constexpr std::chrono::milliseconds kLoginCheck{100};
 // `kMostRunsPerWake` runs before new work is looked at.
 constexpr int kQuietRuns = 4;
 constexpr int kMostRunsPerWake = 64;
-// A server without stream management sends nothing after a text: its ping waits this long for another wake-up.
-constexpr std::chrono::milliseconds kConfirmAtLatest{10};
+// The ping that confirms texts goes out this long after the first of them: texts sent meanwhile share it, and
+// in a lively chat the server passes a friend's texts on without handling a ping in front of each.
+constexpr std::chrono::milliseconds kConfirmAfter{20};
 
 // The session whose worker runs on this thread (one per worker): libstrophe's socket callback has no
 // user data of its own.
@@ -148,7 +149,11 @@ void XmppSession::open()
         const std::string jid = jidOf(user_) + "/" + settings_.resource;
         xmpp_conn_set_jid(conn_, jid.c_str());
         xmpp_conn_set_pass(conn_, password_.c_str());
-        xmpp_conn_set_flags(conn_, settings_.plainAllowed() ? 0 : XMPP_CONN_FLAG_MANDATORY_TLS);
+        // No stream management: texts are confirmed by the ping behind them, a dropped stream fails what it did
+        // not confirm and signs in anew, and what came meanwhile waits on the server (offline and archive). Its
+        // acknowledgement requests, ours after every stanza and the server's after every stanza to us, doubled
+        // the server's work for a text and held the next text back behind them.
+        xmpp_conn_set_flags(conn_, (settings_.plainAllowed() ? 0 : XMPP_CONN_FLAG_MANDATORY_TLS) | XMPP_CONN_FLAG_DISABLE_SM);
         if (!settings_.caFile.empty()) xmpp_conn_set_cafile(conn_, settings_.caFile.c_str());
         xmpp_conn_set_certfail_handler(conn_, &XmppSession::refuseUncheckedCertificate);
         xmpp_conn_set_sockopt_callback(conn_, &XmppSession::tuneSocket);
@@ -261,7 +266,7 @@ void XmppSession::releaseConnection()
 
 void XmppSession::run()
 {
-    if (confirmDue_) confirmSent();
+    if (confirmAt_ && Clock::now() >= *confirmAt_) confirmSent();
     int quiet = 0, runs = 0;
     for (; conn_ && quiet < kQuietRuns && runs < kMostRunsPerWake; ++runs) {
         const bool waiting = socketReadable();
@@ -273,10 +278,9 @@ void XmppSession::run()
         quiet = waiting || handled_ != handledBefore ? 0 : quiet + 1;
     }
     moreToRead_ = conn_ && quiet < kQuietRuns;
-    confirmDue_ = !unconfirmed_.empty();
     acknowledgeAtOnce();
     expireReplies();
-    // A dropped stream is kept (libstrophe resumes it with stream management) while reconnecting.
+    // A dropped stream's connection is kept while reconnecting (libstrophe connects it again).
     if (releaseLater_ && !wanted_) releaseConnection();
     releaseLater_ = false;
     if (wanted_ && reconnectAt_ && Clock::now() >= *reconnectAt_) open();
@@ -299,7 +303,7 @@ XmppSession::Wait XmppSession::wait() const
     sooner(rosterAgainAt_);
     for (const auto& [id, pending] : replies_) sooner(pending.deadline);
     if (state_ == State::Connecting) sooner(Clock::now() + kLoginCheck);
-    if (confirmDue_) sooner(Clock::now() + kConfirmAtLatest);
+    sooner(confirmAt_);
     if (moreToRead_) next = Clock::now();
     if (next)
         wait.longest = std::max(std::chrono::milliseconds(0),
@@ -409,12 +413,13 @@ void XmppSession::send(const ImMessage& message, ImTransport::Done done)
     if (state_ != State::Online) return answer(std::move(done), ImError{"not connected"});
     sendStanza(XmppStanzas::message(ctx_, message, settings_.domain));
     unconfirmed_.push_back(std::move(done));
+    if (!confirmAt_) confirmAt_ = Clock::now() + kConfirmAfter;
 }
 
 // One stream is handled in order: the server's answer to this ping means it has taken every text before it.
 void XmppSession::confirmSent()
 {
-    confirmDue_ = false;
+    confirmAt_.reset();
     ping([this, texts = std::exchange(unconfirmed_, {})](bool answered) mutable {
         for (auto& done : texts)
             answer(std::move(done), answered ? std::nullopt : std::optional<ImError>(ImError{"the server did not confirm"}));
@@ -423,7 +428,7 @@ void XmppSession::confirmSent()
 
 void XmppSession::failUnconfirmed()
 {
-    confirmDue_ = false;
+    confirmAt_.reset();
     for (auto& done : std::exchange(unconfirmed_, {})) answer(std::move(done), ImError{"the server did not confirm"});
 }
 

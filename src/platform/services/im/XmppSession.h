@@ -149,12 +149,11 @@ private:
     std::chrono::seconds backoff_{1};
     std::optional<Clock::time_point> reconnectAt_;
     std::map<std::string, Pending> replies_;
-    // Texts written but not yet followed by the ping that confirms them. The ping goes out at the worker's next
-    // wake-up rather than right behind each text: the server's answer to the stream's acknowledgement request
-    // after the text wakes the worker anyway, and a ping in the same write made the server handle it (and its
-    // acknowledgement request) before passing the text on. Texts sent in between share the one ping.
+    // Texts written but not yet followed by the ping that confirms them, and when that ping goes out (a while
+    // after the first of them, not right behind each: a ping in the same write made the server handle it before
+    // passing the text on). Texts sent in between share the one ping.
     std::vector<ImTransport::Done> unconfirmed_;
-    bool confirmDue_ = false; // the texts of `unconfirmed_` went out in an earlier run
+    std::optional<Clock::time_point> confirmAt_;
     std::map<std::string, ImArchivePage> archivePages_; // pages coming in, by query id
     std::map<std::string, RosterItem> roster_;
     bool rosterKnown_ = false; // the server told the whole roster on this stream
