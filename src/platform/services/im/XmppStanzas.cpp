@@ -28,14 +28,20 @@ void XmppStanzas::addTextChild(xmpp_ctx_t* ctx, xmpp_stanza_t* parent, const cha
 
 namespace {
 
-// The bodies as they travel: no local paths, no download states.
+// The bodies as they travel: no local paths, and no field that holds what a reader takes when it is missing
+// (a text's body is its words alone, a few dozen bytes where all fields took over 300: the server parses,
+// archives and passes on every byte of every text).
 nlohmann::json wireBodies(const ImMessage& message)
 {
+    static const nlohmann::json whenMissing = ImMessageBody::fromJson(nlohmann::json::object()).toJson();
     nlohmann::json bodies = nlohmann::json::array();
     for (ImMessageBody body : message.bodies) {
         body.localPath.clear();
         body.thumbnailLocalPath.clear();
-        bodies.push_back(body.toJson());
+        nlohmann::json fields = body.toJson();
+        for (const auto& [key, value] : whenMissing.items())
+            if (fields.value(key, nlohmann::json()) == value) fields.erase(key);
+        bodies.push_back(std::move(fields));
     }
     return bodies;
 }
