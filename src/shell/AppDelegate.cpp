@@ -14,6 +14,7 @@
 #include "core/transfer/RoundRecordings.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/DeviceInfo.h"
+#include "platform/foundation/SecretStore.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Analytics.h"
@@ -143,8 +144,11 @@ void AppDelegate::didBecomeActive(ui::Application&)
 void AppDelegate::willTerminate(ui::Application&)
 {
     EVImageCache::purgeSharedImageCache();
-    DataSource::releaseInstance();
-    fnd::UserDefaults::standard()->synchronize(); // settings are written in the background: wait for the last
+    DataSource::releaseInstance(); // saves, and waits for the archive
+    // Settings, secrets and the notification schedule are written in the background: wait for the last writes.
+    fnd::UserDefaults::standard()->synchronize();
+    fnd::SecretStore::standard()->synchronize();
+    svc::LocalNotificationCenter::shared()->synchronize();
 }
 
 void AppDelegate::didReceiveLocalNotification(ui::Application&) { setBadge(0); }

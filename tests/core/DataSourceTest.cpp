@@ -85,7 +85,11 @@ protected:
             {"bookId": 9003, "bookName": "日常口语", "bookIndexId": 9003, "lessonName": ["Greetings"]}])");
         fnd::StorageFolders::setResourceRoot(resources.path());
     }
-    std::string archiveBytes() { return fnd::AtomicFile::read(archivePath()).value_or(""); }
+    // The archive as written once every save so far is in it.
+    std::string archiveBytes() {
+        EXPECT_TRUE(data()->synchronize());
+        return fnd::AtomicFile::read(archivePath()).value_or("");
+    }
 
     AppEnvironment env;
     TempDir resources;
@@ -254,6 +258,7 @@ TEST_F(DataSourceTest, GuestAndZeroIdsStoreNoLists) {
     EXPECT_FALSE(fs::exists(archivePath())) << "nothing was saved";
     data()->saveExamLessons(ArchiveValue(ArchiveArray{1}), 4);
     EXPECT_EQ(data()->tExamLessons.count("4"), 1u);
+    EXPECT_TRUE(data()->synchronize());
     EXPECT_TRUE(fs::exists(archivePath()));
 }
 

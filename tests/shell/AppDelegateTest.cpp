@@ -176,9 +176,11 @@ TEST_F(AppDelegateTest, TwoBackgroundSavesLeaveTheSameStateAndTerminationSaves)
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     driver().app().enterBackground();
+    ASSERT_TRUE(DataSource::sharedDataSource()->synchronize());
     const std::string firstArchive = read(archive);
     driver().app().enterForeground();
     driver().app().enterBackground();
+    ASSERT_TRUE(DataSource::sharedDataSource()->synchronize());
     EXPECT_FALSE(firstArchive.empty());
     EXPECT_EQ(read(archive), firstArchive);
     EXPECT_FALSE(read(defaults).empty());

@@ -290,6 +290,7 @@ TEST_F(TempRoot, FileSecretStoreKeepsAnOwnerOnlyFile) {
     ASSERT_TRUE(store.save("device", "CC-DD"));
     ASSERT_TRUE(store.save("password", "pw"));
     EXPECT_EQ(store.get("device"), "CC-DD");
+    ASSERT_TRUE(store.synchronize());
 
     struct stat info {};
     ASSERT_EQ(::stat((root_ / "secrets.json").c_str(), &info), 0);
@@ -297,6 +298,7 @@ TEST_F(TempRoot, FileSecretStoreKeepsAnOwnerOnlyFile) {
 
     store.remove("device");
     EXPECT_FALSE(store.get("device"));
+    ASSERT_TRUE(store.synchronize());
     EXPECT_EQ(FileSecretStore(root_ / "secrets.json").get("password"), "pw");
     ASSERT_EQ(::stat((root_ / "secrets.json").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);

@@ -74,6 +74,7 @@ TEST_F(ImageCacheTest, FetchesOnceStoresOnDiskAndServesLaterRequestsFromTheCache
     ASSERT_EQ(got.size(), 2u);
     ASSERT_TRUE(got[0]);
     EXPECT_EQ(got[0]->size, (ui::Size{64, 64}));
+    ASSERT_TRUE(cache().synchronize());
     EXPECT_TRUE(std::filesystem::exists(cache().cachePathForKey(url)));
     cache().clearMemory();
     cache().load(url, record);
@@ -129,6 +130,8 @@ TEST_F(ImageCacheTest, AgeingClearsEverythingOnlyPastTheLimit)
     ui.advance(1);
     EXPECT_TRUE(cache().clearIfOlderThan(url, 300));
     EXPECT_FALSE(cache().imageFromMemory(url));
+    EXPECT_FALSE(cache().storedDate(url)) << "cleared at once";
+    ASSERT_TRUE(cache().synchronize());
     EXPECT_FALSE(std::filesystem::exists(cache().cachePathForKey(url)));
 }
 
