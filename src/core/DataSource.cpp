@@ -242,7 +242,7 @@ void DataSource::saveAppInfos() {
         fnd::Log::warning(kTag, "the password could not be stored");
     defaults->setData("AppInfo", fnd::KeyedArchive::archivedData(ArchiveValue(appInfo_)));
     defaults->setData("AppSetting", fnd::KeyedArchive::archivedData(ArchiveValue(appSetting_)));
-    defaults->synchronize();
+    // Written in the background: the main thread, signing in here, does not wait for the file.
 }
 
 ArchiveDictionary DataSource::rootDictionary() const {

@@ -463,6 +463,30 @@ TEST_F(DataSourceTest, AnUnreadableArchiveIsKeptAndNeverSavedOver) {
     EXPECT_FALSE(fs::exists(archivePath().string() + ".damaged"));
 }
 
+// The archive is written in the background: a save that cannot be written is logged, reported by synchronize() and by
+// the next save, kept in memory, and written once the folder can take it again.
+TEST_F(DataSourceTest, AnArchiveThatCannotBeWrittenIsReportedAndWrittenLater) {
+    logIn("d", 3);
+    auto d = data();
+    const fs::path documents = archivePath().parent_path();
+    fs::remove_all(documents);
+    writeWholeFile(documents, "a file where the folder was");
+    std::vector<std::string> logged;
+    fnd::Log::setSink([&](fnd::Log::Level, std::string_view, std::string_view message) { logged.emplace_back(message); });
+    d->addUserBook(makeBook(4, {3}));
+    EXPECT_TRUE(d->saveUserBooks()) << "nothing has failed yet";
+    EXPECT_FALSE(d->synchronize());
+    EXPECT_FALSE(d->saveUserBooks()) << "its file is not being written";
+    fnd::Log::setSink({});
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+        return line.find("UserData.arch could not be written") != std::string::npos;
+    }));
+    fs::remove(documents);
+    fs::create_directories(documents);
+    EXPECT_TRUE(d->synchronize());
+    EXPECT_TRUE(restart()->userBookWithBookIndexID(4));
+}
+
 TEST_F(DataSourceTest, DamagedRecordsInTheDefaultsGiveNewRecords) {
     fnd::UserDefaults::standard()->setData("AppInfo", "garbage");
     fnd::UserDefaults::standard()->setValue("AppSetting", 5);

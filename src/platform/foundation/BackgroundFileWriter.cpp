@@ -58,6 +58,8 @@ void BackgroundFileWriter::writeLatest(const std::filesystem::path& file) {
                                           [&](const auto& listener) { return listener.first > covered; });
         for (auto it = held; it != state.listeners.end(); ++it) told.push_back(std::move(it->second));
         state.listeners.erase(held, state.listeners.end());
+        // A file whose every change is written is forgotten, with the content it held (a picture's bytes).
+        if (state.saved >= state.changes && !state.scheduled && state.listeners.empty()) files_.erase(file);
     }
     for (const auto& listener : told) listener(written);
     ended_.notify_all();
@@ -91,8 +93,10 @@ bool BackgroundFileWriter::synchronize() {
     }
     // Once no write is queued or under way, the last one of each file held every change made before this call.
     ended_.wait(lock, [&] { return idleLocked(); });
-    return std::all_of(targets.begin(), targets.end(),
-                       [&](const auto& target) { return files_.at(target.first).saved >= target.second; });
+    return std::all_of(targets.begin(), targets.end(), [&](const auto& target) {
+        const auto found = files_.find(target.first);
+        return found == files_.end() || found->second.saved >= target.second; // forgotten once all is written
+    });
 }
 
 bool BackgroundFileWriter::failed(const std::filesystem::path& file) const {

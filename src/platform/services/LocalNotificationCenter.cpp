@@ -46,6 +46,7 @@ std::shared_ptr<LocalNotificationCenter> LocalNotificationCenter::shared() {
 }
 
 void LocalNotificationCenter::load() {
+    fnd::AtomicFile::removeStaleTemporaries(file_); // left by a process killed mid-write
     auto bytes = fnd::AtomicFile::read(file_);
     if (!bytes) return;
     auto json = fnd::JsonInput::parse(*bytes);
