@@ -50,7 +50,7 @@ void ImageCache::reset() { imageCacheSlot() = std::make_unique<ImageCache>(); }
 const std::filesystem::path& ImageCache::folder() const
 {
     if (!folder_.empty()) return folder_;
-    defaultFolder_ = fnd::StorageFolders::caches() / "ImageCache";
+    defaultFolder_ = fnd::StorageFolders::cachesPath() / "ImageCache"; // made by the writer, off the main thread
     return defaultFolder_;
 }
 
