@@ -22,6 +22,7 @@
 #include "platform/services/ShareService.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/SplashViewController.h"
@@ -145,10 +146,11 @@ void AppDelegate::willTerminate(ui::Application&)
 {
     EVImageCache::purgeSharedImageCache();
     DataSource::releaseInstance(); // saves, and waits for the archive
-    // Settings, secrets and the notification schedule are written in the background: wait for the last writes.
+    // Settings, secrets, the notification schedule and pictures are written in the background: wait for the last.
     fnd::UserDefaults::standard()->synchronize();
     fnd::SecretStore::standard()->synchronize();
     svc::LocalNotificationCenter::shared()->synchronize();
+    ui::ImageCache::shared().synchronize();
 }
 
 void AppDelegate::didReceiveLocalNotification(ui::Application&) { setBadge(0); }

@@ -15,6 +15,7 @@
 #include "support/RecordingAnalytics.h"
 #include "support/RecordingShareService.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
@@ -203,6 +204,8 @@ TEST_F(AppDelegateTest, TerminationWaitsForTheLastWriteOfEveryFileWrittenInTheBa
     fnd::UserDefaults::standard()->setValue("last", "kept");
     ASSERT_TRUE(fnd::SecretStore::standard()->save("last", "secret-kept"));
     center()->registerUserNotificationSettings(svc::LocalNotificationCenter::Badge);
+    const std::string picture("GIF89a\x05\x00\x07\x00", 10);
+    ASSERT_TRUE(ui::ImageCache::shared().store("http://img.example/head.gif", picture));
     const auto read = [](const std::filesystem::path& file) { return fnd::AtomicFile::read(file).value_or(""); };
     driver().app().terminate();
     const auto home = fnd::StorageFolders::homeRoot();
@@ -210,6 +213,7 @@ TEST_F(AppDelegateTest, TerminationWaitsForTheLastWriteOfEveryFileWrittenInTheBa
     EXPECT_NE(read(home / "Preferences.json").find("kept"), std::string::npos);
     EXPECT_NE(read(home / "secrets.json").find("secret-kept"), std::string::npos);
     EXPECT_NE(read(home / "LocalNotifications.json").find("\"allowedTypes\":1"), std::string::npos);
+    EXPECT_EQ(read(ui::ImageCache::shared().cachePathForKey("http://img.example/head.gif")), picture);
 }
 
 // The transfers a launch starts join the request manager of that launch: a delegate that goes takes them along,
