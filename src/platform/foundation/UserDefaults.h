@@ -17,8 +17,8 @@ namespace fnd {
 // Small named settings kept in one JSON file. A change is seen by reads at once and written in the background by a
 // BackgroundFileWriter: changes made while a write is waiting or running go into the next single write of the whole
 // dictionary, made atomically on its serial queue (a value set to what it is already changes nothing), so the
-// caller's thread never touches the disk. synchronize() waits for the file; so does destruction. Temporary files of a writer killed
-// mid-write are removed when the file is loaded. Values are archive values (texts, numbers, data, lists, records...).
+// caller's thread never touches the disk. synchronize() waits for the file; so does destruction. Temporary files of
+// a writer killed mid-write are removed when the file is loaded. Values are archive values (texts, numbers, data, lists, records...).
 class UserDefaults {
 public:
     // Puts the bytes in the file atomically; false when it could not.

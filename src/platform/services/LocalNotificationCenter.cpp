@@ -13,9 +13,7 @@
 namespace svc {
 
 LocalNotificationCenter::LocalNotificationCenter(std::filesystem::path file)
-    : file_(std::move(file)), writer_("LocalNotificationCenter", [](const std::filesystem::path& path, std::string_view bytes) {
-          return fnd::StorageFolders::ensureFolder(path.parent_path()) && fnd::AtomicFile::write(path, bytes);
-      }) {
+    : file_(std::move(file)), writer_("LocalNotificationCenter") {
     load();
 }
 

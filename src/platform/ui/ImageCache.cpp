@@ -36,13 +36,6 @@ fnd::Date dateOf(std::filesystem::file_time_type time)
 }
 } // namespace
 
-ImageCache::ImageCache()
-    : writer_("ImageCache", [](const std::filesystem::path& path, std::string_view bytes) {
-          return fnd::StorageFolders::ensureFolder(path.parent_path()) && fnd::AtomicFile::write(path, bytes);
-      })
-{
-}
-
 ImageCache& ImageCache::shared() { return *imageCacheSlot(); }
 
 void ImageCache::reset() { imageCacheSlot() = std::make_unique<ImageCache>(); }

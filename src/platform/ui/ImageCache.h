@@ -30,7 +30,6 @@ public:
     using FetchDone = std::function<void(std::optional<std::string> bytes, const std::string& error)>;
     using Fetcher = std::function<void(const std::string& url, FetchDone done)>;
 
-    ImageCache();
     static ImageCache& shared();
     // A fresh cache over "<caches>/ImageCache" without a fetcher (tests start each case afresh).
     static void reset();
@@ -83,7 +82,7 @@ private:
     const std::shared_ptr<Unwritten> unwritten_ = std::make_shared<Unwritten>();
     const std::shared_ptr<std::atomic<int>> clearsQueued_ = std::make_shared<std::atomic<int>>(0);
     // Last member: destroyed first, it lets the queued writes finish.
-    fnd::BackgroundFileWriter writer_;
+    fnd::BackgroundFileWriter writer_{"ImageCache"};
 };
 
 } // namespace ui
