@@ -129,7 +129,9 @@ void DataSource::releaseInstance() {
         std::lock_guard lock(instanceMutex());
         released.swap(instance());
     }
-    if (released) released->saveDataSource();
+    if (!released) return;
+    released->saveDataSource();
+    released->synchronize();
 }
 
 DataSource::DataSource() {
@@ -240,7 +242,7 @@ void DataSource::saveAppInfos() {
         fnd::Log::warning(kTag, "the password could not be stored");
     defaults->setData("AppInfo", fnd::KeyedArchive::archivedData(ArchiveValue(appInfo_)));
     defaults->setData("AppSetting", fnd::KeyedArchive::archivedData(ArchiveValue(appSetting_)));
-    defaults->synchronize();
+    // Written in the background: the main thread, signing in here, does not wait for the file.
 }
 
 ArchiveDictionary DataSource::rootDictionary() const {
@@ -271,7 +273,6 @@ bool DataSource::saveUserBooks() {
     userExamBooksDic[key] = userExamBooks;
     const fs::path path = StorageLayout::userDataArchive();
     if (archiveUnreadable_) return false;
-    fnd::StorageFolders::ensurePrivateFolder(path.parent_path());
     if (archiveDamagedInPart_ && !beforeRepairKept_) {
         // The file as read stays beside the repaired one, once.
         std::error_code ec;
@@ -287,10 +288,13 @@ bool DataSource::saveUserBooks() {
         fnd::Log::error(kTag, std::string("UserData.arch could not be archived: ") + error.what());
         return false;
     }
-    if (fnd::AtomicFile::write(path, bytes, 0600)) return true;
-    fnd::Log::error(kTag, "UserData.arch could not be written");
-    return false;
+    // The writer logs a failed write; the next save or synchronize() tries again.
+    savedArchive_ = std::make_shared<const std::string>(std::move(bytes));
+    archiveWriter_.changed(path, [saved = savedArchive_] { return *saved; });
+    return !archiveWriter_.failed(path);
 }
+
+bool DataSource::synchronize() { return !archiveUnreadable_ && archiveWriter_.synchronize(); }
 
 void DataSource::saveUserName(const std::optional<std::string>& name) {
     if (name) saveUserName(*name, appInfo_->domainId);
@@ -420,7 +424,8 @@ void DataSource::reLoginSetYES() {
 }
 
 void DataSource::reLoginReSetListenExam() {
-    const auto archive = readArchive();
+    // The latest save is the archive, whether or not its file is written yet.
+    const auto archive = savedArchive_ ? fnd::KeyedArchive::unarchive(*savedArchive_) : readArchive();
     const ArchiveDictionary root = archive ? archive->asDictionary() : ArchiveDictionary();
     ExamLessonDic = listMapFrom<Lesson>(valueOf(root, "ExamLessonsDic"));
     userExamBooksDic = listMapFrom<Book>(valueOf(root, "userExamBooksDic"));

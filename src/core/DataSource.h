@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/ArchiveValue.h"
+#include "platform/foundation/BackgroundFileWriter.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -20,7 +21,8 @@ class Result;
 // collections (shelf, results, homework and test lists, listening books and lessons, login
 // names, school-picker lists). The two records live in user defaults ("AppInfo", "AppSetting",
 // the password in the secret store); the collections in the keyed archive "UserData.arch" in
-// Documents, written atomically. Used on the main thread, like the screens that change it.
+// Documents, archived on the calling thread and written atomically in the background, so the
+// main thread never waits for the disk. Used on the main thread, like the screens that change it.
 class DataSource {
 public:
     using BookMap = std::map<std::string, std::shared_ptr<Book>>;
@@ -30,7 +32,7 @@ public:
 
     // Restores everything from the stores (first use, under a lock).
     static std::shared_ptr<DataSource> sharedDataSource();
-    // Saves and forgets the instance (nothing when there is none).
+    // Saves and forgets the instance (nothing when there is none), waiting until the archive is written.
     static void releaseInstance();
 
     DataSource(); // the restore; use sharedDataSource()
@@ -69,8 +71,12 @@ public:
 
     void saveDataSource();
     void saveAppInfos();
-    // Files the current user's lists and writes "UserData.arch"; false when it could not be written.
+    // Files the current user's lists and has "UserData.arch" written in the background. False when it cannot be
+    // archived, must not be written over (see archiveWasUnreadable) or its latest write failed: the lists stay in
+    // memory, and a failed write is logged and tried again by the next save and by synchronize().
     bool saveUserBooks();
+    // Waits until every save made before it is in "UserData.arch"; false when it could not be written.
+    bool synchronize();
     void saveUserName(const std::optional<std::string>& name);
     // Remembers `name` first among the names of the school `domainId` (the current account's above).
     void saveUserName(const std::string& name, const std::string& domainId);
@@ -126,5 +132,8 @@ private:
     bool archiveUnreadable_ = false;
     bool archiveDamagedInPart_ = false;
     bool beforeRepairKept_ = false;
+    std::shared_ptr<const std::string> savedArchive_; // the latest save's bytes
     static constexpr std::size_t kListedFields = 20;
+    // Last member: destroyed first, it lets the pending write finish.
+    fnd::BackgroundFileWriter archiveWriter_{"DataSource"};
 };

@@ -14,6 +14,7 @@
 #include "core/transfer/RoundRecordings.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/DeviceInfo.h"
+#include "platform/foundation/SecretStore.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Analytics.h"
@@ -21,6 +22,7 @@
 #include "platform/services/ShareService.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/SplashViewController.h"
@@ -143,8 +145,12 @@ void AppDelegate::didBecomeActive(ui::Application&)
 void AppDelegate::willTerminate(ui::Application&)
 {
     EVImageCache::purgeSharedImageCache();
-    DataSource::releaseInstance();
-    fnd::UserDefaults::standard()->synchronize(); // settings are written in the background: wait for the last
+    DataSource::releaseInstance(); // saves, and waits for the archive
+    // Settings, secrets, the notification schedule and pictures are written in the background: wait for the last.
+    fnd::UserDefaults::standard()->synchronize();
+    fnd::SecretStore::standard()->synchronize();
+    svc::LocalNotificationCenter::shared()->synchronize();
+    ui::ImageCache::shared().synchronize();
 }
 
 void AppDelegate::didReceiveLocalNotification(ui::Application&) { setBadge(0); }

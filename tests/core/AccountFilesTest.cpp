@@ -39,6 +39,7 @@ TEST(AccountFilesTest, FilesHoldingAccountDataAndTheirFoldersAreOwnerOnly)
         data->appInfo()->userName = "pupil";
         data->saveDataSource();
         DataSource::releaseInstance();
+        ASSERT_TRUE(fnd::UserDefaults::standard()->synchronize());
     }
     const fs::path archive = *EVGetPathWithType(EVPathTypeUserDataArchive);
     const fs::path defaults = fnd::UserDefaults::standard()->file();

@@ -85,7 +85,11 @@ protected:
             {"bookId": 9003, "bookName": "日常口语", "bookIndexId": 9003, "lessonName": ["Greetings"]}])");
         fnd::StorageFolders::setResourceRoot(resources.path());
     }
-    std::string archiveBytes() { return fnd::AtomicFile::read(archivePath()).value_or(""); }
+    // The archive as written once every save so far is in it.
+    std::string archiveBytes() {
+        EXPECT_TRUE(data()->synchronize());
+        return fnd::AtomicFile::read(archivePath()).value_or("");
+    }
 
     AppEnvironment env;
     TempDir resources;
@@ -254,6 +258,7 @@ TEST_F(DataSourceTest, GuestAndZeroIdsStoreNoLists) {
     EXPECT_FALSE(fs::exists(archivePath())) << "nothing was saved";
     data()->saveExamLessons(ArchiveValue(ArchiveArray{1}), 4);
     EXPECT_EQ(data()->tExamLessons.count("4"), 1u);
+    EXPECT_TRUE(data()->synchronize());
     EXPECT_TRUE(fs::exists(archivePath()));
 }
 
@@ -456,6 +461,30 @@ TEST_F(DataSourceTest, AnUnreadableArchiveIsKeptAndNeverSavedOver) {
     EXPECT_TRUE(fs::is_directory(archivePath()));
     EXPECT_EQ(readWholeFile(archivePath() / "inside"), "the pupil's state");
     EXPECT_FALSE(fs::exists(archivePath().string() + ".damaged"));
+}
+
+// The archive is written in the background: a save that cannot be written is logged, reported by synchronize() and by
+// the next save, kept in memory, and written once the folder can take it again.
+TEST_F(DataSourceTest, AnArchiveThatCannotBeWrittenIsReportedAndWrittenLater) {
+    logIn("d", 3);
+    auto d = data();
+    const fs::path documents = archivePath().parent_path();
+    fs::remove_all(documents);
+    writeWholeFile(documents, "a file where the folder was");
+    std::vector<std::string> logged;
+    fnd::Log::setSink([&](fnd::Log::Level, std::string_view, std::string_view message) { logged.emplace_back(message); });
+    d->addUserBook(makeBook(4, {3}));
+    EXPECT_TRUE(d->saveUserBooks()) << "nothing has failed yet";
+    EXPECT_FALSE(d->synchronize());
+    EXPECT_FALSE(d->saveUserBooks()) << "its file is not being written";
+    fnd::Log::setSink({});
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+        return line.find("UserData.arch could not be written") != std::string::npos;
+    }));
+    fs::remove(documents);
+    fs::create_directories(documents);
+    EXPECT_TRUE(d->synchronize());
+    EXPECT_TRUE(restart()->userBookWithBookIndexID(4));
 }
 
 TEST_F(DataSourceTest, DamagedRecordsInTheDefaultsGiveNewRecords) {

@@ -64,6 +64,7 @@ TEST_F(NotificationHelperTest, RegisteringReplacesTheScheduleAndClearsTheBadge) 
                                          LocalNotificationCenter::Alert);
 
     // The schedule survives a restart.
+    ASSERT_TRUE(center.synchronize());
     LocalNotificationCenter restarted(scheduleFile());
     EXPECT_EQ(restarted.scheduledLocalNotifications(), scheduled);
 }

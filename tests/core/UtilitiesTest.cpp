@@ -3,6 +3,7 @@
 #include "core/DeviceCode.h"
 #include "core/ScoreBand.h"
 #include "core/support/AppEnvironment.h"
+#include "platform/foundation/SecretStore.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,7 @@ TEST(CHKeychainTest, SaveReplacesLoadAndDelete) {
     CHKeychain::save("device", "AA-BB-CC-DD-EE-FF");
     CHKeychain::save("device", "11-22-33-44-55-66");
     EXPECT_EQ(CHKeychain::load("device").toString(), "11-22-33-44-55-66");
+    ASSERT_TRUE(fnd::SecretStore::standard()->synchronize());
 
     struct stat info {};
     ASSERT_EQ(::stat((env.home() / "secrets.json").c_str(), &info), 0);

@@ -5,14 +5,17 @@
 #include "core/CoreServices.h"
 #include "core/DataSource.h"
 #include "exams/views/MPUtils.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Configuration.h"
+#include "platform/foundation/SecretStore.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/LocalNotificationCenter.h"
 #include "support/RecordingAnalytics.h"
 #include "support/RecordingShareService.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
@@ -176,17 +179,41 @@ TEST_F(AppDelegateTest, TwoBackgroundSavesLeaveTheSameStateAndTerminationSaves)
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     driver().app().enterBackground();
+    ASSERT_TRUE(DataSource::sharedDataSource()->synchronize());
     const std::string firstArchive = read(archive);
     driver().app().enterForeground();
     driver().app().enterBackground();
+    ASSERT_TRUE(DataSource::sharedDataSource()->synchronize());
     EXPECT_FALSE(firstArchive.empty());
     EXPECT_EQ(read(archive), firstArchive);
+    ASSERT_TRUE(fnd::UserDefaults::standard()->synchronize());
     EXPECT_FALSE(read(defaults).empty());
 
     info.userName = "after";
     driver().app().terminate();
     DataSource::releaseInstance();
     EXPECT_EQ(DataSource::sharedDataSource()->appInfo()->userName, "after");
+}
+
+// Settings, secrets, the notification schedule and the archive are written in the background; termination waits for
+// the last change of each, so the files hold it once it returns.
+TEST_F(AppDelegateTest, TerminationWaitsForTheLastWriteOfEveryFileWrittenInTheBackground)
+{
+    driver().app().launch();
+    DataSource::sharedDataSource()->currentBookIndexID = 77;
+    fnd::UserDefaults::standard()->setValue("last", "kept");
+    ASSERT_TRUE(fnd::SecretStore::standard()->save("last", "secret-kept"));
+    center()->registerUserNotificationSettings(svc::LocalNotificationCenter::Badge);
+    const std::string picture("GIF89a\x05\x00\x07\x00", 10);
+    ASSERT_TRUE(ui::ImageCache::shared().store("http://img.example/head.gif", picture));
+    const auto read = [](const std::filesystem::path& file) { return fnd::AtomicFile::read(file).value_or(""); };
+    driver().app().terminate();
+    const auto home = fnd::StorageFolders::homeRoot();
+    EXPECT_NE(read(fnd::StorageFolders::documents() / "UserData.arch").find("\"currentBookIndexID\":77"), std::string::npos);
+    EXPECT_NE(read(home / "Preferences.json").find("kept"), std::string::npos);
+    EXPECT_NE(read(home / "secrets.json").find("secret-kept"), std::string::npos);
+    EXPECT_NE(read(home / "LocalNotifications.json").find("\"allowedTypes\":1"), std::string::npos);
+    EXPECT_EQ(read(ui::ImageCache::shared().cachePathForKey("http://img.example/head.gif")), picture);
 }
 
 // The transfers a launch starts join the request manager of that launch: a delegate that goes takes them along,

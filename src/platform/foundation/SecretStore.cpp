@@ -25,7 +25,11 @@ std::shared_ptr<SecretStore> SecretStore::standard() {
     if (storeOverride()) return storeOverride();
     static const bool serviceAvailable = LibsecretSecretStore::isAvailable();
     if (serviceAvailable) return std::make_shared<LibsecretSecretStore>();
-    return std::make_shared<FileSecretStore>(StorageFolders::homeRoot() / "secrets.json");
+    // One store per file: it holds the secrets in memory while it writes them in the background.
+    static std::shared_ptr<FileSecretStore> fileStore;
+    const auto file = StorageFolders::homeRoot() / "secrets.json";
+    if (!fileStore || fileStore->file() != file) fileStore = std::make_shared<FileSecretStore>(file);
+    return fileStore;
 }
 
 void SecretStore::setStandard(std::shared_ptr<SecretStore> store) {

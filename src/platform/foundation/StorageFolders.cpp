@@ -43,6 +43,8 @@ std::filesystem::path executableFolder() {
     return ec ? std::filesystem::current_path(ec) : exe.parent_path();
 }
 
+constexpr const char* kCaches = "Caches";
+
 std::filesystem::path subfolder(const char* name) {
     auto folder = StorageFolders::homeRoot() / name;
     StorageFolders::ensureFolder(folder);
@@ -65,7 +67,8 @@ void StorageFolders::setHomeRoot(const std::filesystem::path& root) {
 }
 
 std::filesystem::path StorageFolders::documents() { return subfolder("Documents"); }
-std::filesystem::path StorageFolders::caches() { return subfolder("Caches"); }
+std::filesystem::path StorageFolders::caches() { return subfolder(kCaches); }
+std::filesystem::path StorageFolders::cachesPath() { return homeRoot() / kCaches; }
 std::filesystem::path StorageFolders::tmp() { return subfolder("tmp"); }
 
 std::filesystem::path StorageFolders::resourceRoot() {

@@ -16,6 +16,9 @@ public:
 
     static std::filesystem::path documents();
     static std::filesystem::path caches();
+    // Where caches() is, without making it: for a background writer that makes it itself, since a folder made
+    // is synced into its parent.
+    static std::filesystem::path cachesPath();
     static std::filesystem::path tmp();
 
     // $PARLORA_RESOURCES, else the folder set here, else the nearest "resources" folder above the executable.

@@ -5,20 +5,14 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StorageFolders.h"
 
-#include <algorithm>
-
 namespace fnd {
 
 UserDefaults::UserDefaults(std::filesystem::path file, Writer writer)
-    : file_(std::move(file)), writer_(std::move(writer)), queue_("UserDefaults", 1) {
-    if (!writer_)
-        writer_ = [](const std::filesystem::path& path, std::string_view bytes) {
-            return AtomicFile::write(path, bytes, 0600); // the account record is stored here
-        };
+    : file_(std::move(file)), writer_("UserDefaults", std::move(writer)) { // owner-only by default: the account record
     load();
 }
 
-UserDefaults::~UserDefaults() = default; // the queue lets the pending write finish
+UserDefaults::~UserDefaults() = default; // the writer lets the pending write finish
 
 std::shared_ptr<UserDefaults> UserDefaults::standard() {
     static std::mutex mutex;
@@ -75,46 +69,26 @@ void UserDefaults::setValue(const std::string& key, const ArchiveValue& value) {
         values_.erase(found);
     else
         values_[key] = value;
-    ++changes_;
-    scheduleWriteLocked();
+    if (!readOnly_) writer_.changed(file_, [this] { return archived(); });
 }
 
 void UserDefaults::removeValue(const std::string& key) { setValue(key, ArchiveValue()); }
 
-void UserDefaults::scheduleWriteLocked() {
-    if (readOnly_ || writeScheduled_) return; // the queued write will take this change too
-    writeScheduled_ = true;
-    queue_.addOperation([this] { writeLatest(); });
-}
-
-void UserDefaults::writeLatest() {
+std::string UserDefaults::archived() const {
     ArchiveDictionary snapshot;
-    std::uint64_t covered = 0;
     {
         std::lock_guard lock(mutex_);
-        writeScheduled_ = false;
-        writing_ = true;
         snapshot = values_;
-        covered = snapshot_ = changes_;
     }
-    StorageFolders::ensurePrivateFolder(file_.parent_path());
-    const bool written = writer_(file_, KeyedArchive::archivedData(snapshot));
-    if (!written) Log::warning("UserDefaults", "the settings file could not be written");
-    std::lock_guard lock(mutex_);
-    writing_ = false;
-    if (written) saved_ = std::max(saved_, covered);
-    written_.notify_all();
+    return KeyedArchive::archivedData(snapshot);
 }
 
 bool UserDefaults::synchronize() {
-    std::unique_lock lock(mutex_);
-    if (readOnly_) return false;
-    const std::uint64_t target = changes_;
-    if (saved_ >= target) return true; // every change is in the file already
-    if (!(writing_ && snapshot_ >= target)) scheduleWriteLocked(); // also tries a failed write again
-    // Once no write is queued or under way, the last one held every change made before this call.
-    written_.wait(lock, [&] { return !writeScheduled_ && !writing_; });
-    return saved_ >= target;
+    {
+        std::lock_guard lock(mutex_);
+        if (readOnly_) return false;
+    }
+    return writer_.synchronize();
 }
 
 } // namespace fnd

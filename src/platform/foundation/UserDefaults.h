@@ -1,9 +1,8 @@
 #pragma once
 
 #include "platform/foundation/ArchiveValue.h"
-#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/BackgroundFileWriter.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,15 +14,15 @@
 
 namespace fnd {
 
-// Small named settings kept in one JSON file. A change is seen by reads at once and written in the background:
-// changes made while a write is waiting or running go into the next single write of the whole dictionary, made
-// atomically on a serial queue (a value set to what it is already changes nothing), so the caller's thread never
-// touches the disk. synchronize() waits for the file; so does destruction. Temporary files of a writer killed
-// mid-write are removed when the file is loaded. Values are archive values (texts, numbers, data, lists, records...).
+// Small named settings kept in one JSON file. A change is seen by reads at once and written in the background by a
+// BackgroundFileWriter: changes made while a write is waiting or running go into the next single write of the whole
+// dictionary, made atomically on its serial queue (a value set to what it is already changes nothing), so the
+// caller's thread never touches the disk. synchronize() waits for the file; so does destruction. Temporary files of
+// a writer killed mid-write are removed when the file is loaded. Values are archive values (texts, numbers, data, lists, records...).
 class UserDefaults {
 public:
     // Puts the bytes in the file atomically; false when it could not.
-    using Writer = std::function<bool(const std::filesystem::path&, std::string_view bytes)>;
+    using Writer = BackgroundFileWriter::Writer;
 
     // `writer` defaults to an atomic owner-only write (the account record is stored here).
     explicit UserDefaults(std::filesystem::path file, Writer writer = {});
@@ -55,22 +54,14 @@ public:
 
 private:
     void load();
-    void scheduleWriteLocked();
-    void writeLatest(); // on the queue
+    std::string archived() const; // the values as the file holds them
 
     std::filesystem::path file_;
-    Writer writer_;
     mutable std::mutex mutex_;
-    std::condition_variable written_;
     ArchiveDictionary values_;
     bool readOnly_ = false;
-    bool writeScheduled_ = false;  // a write is queued and has not taken its snapshot yet
-    bool writing_ = false;         // a write has taken its snapshot and is under way
-    std::uint64_t changes_ = 0;    // changes made so far
-    std::uint64_t snapshot_ = 0;   // changes the latest snapshot holds
-    std::uint64_t saved_ = 0;      // changes in the file
     // Last member: destroyed first, it lets the pending write finish while the values still exist.
-    OperationQueue queue_;
+    BackgroundFileWriter writer_;
 };
 
 } // namespace fnd

@@ -12,7 +12,10 @@
 
 namespace svc {
 
-LocalNotificationCenter::LocalNotificationCenter(std::filesystem::path file) : file_(std::move(file)) { load(); }
+LocalNotificationCenter::LocalNotificationCenter(std::filesystem::path file)
+    : file_(std::move(file)), writer_("LocalNotificationCenter") {
+    load();
+}
 
 LocalNotificationCenter::~LocalNotificationCenter() { stopDelivery(); }
 
@@ -41,6 +44,7 @@ std::shared_ptr<LocalNotificationCenter> LocalNotificationCenter::shared() {
 }
 
 void LocalNotificationCenter::load() {
+    fnd::AtomicFile::removeStaleTemporaries(file_); // left by a process killed mid-write
     auto bytes = fnd::AtomicFile::read(file_);
     if (!bytes) return;
     auto json = fnd::JsonInput::parse(*bytes);
@@ -54,14 +58,16 @@ void LocalNotificationCenter::load() {
     allowedTypes_ = fnd::JsonInput::smallInteger(json, "allowedTypes");
 }
 
-void LocalNotificationCenter::save() const {
+void LocalNotificationCenter::save() { writer_.changed(file_, [this] { return serialized(); }); }
+
+std::string LocalNotificationCenter::serialized() const {
+    std::lock_guard lock(mutex_);
     nlohmann::json scheduled = nlohmann::json::array();
     for (const auto& notification : scheduled_) scheduled.push_back(notification.toJson());
-    nlohmann::json json{{"scheduled", scheduled}, {"badge", badge_}, {"allowedTypes", allowedTypes_}};
-    fnd::StorageFolders::ensureFolder(file_.parent_path());
-    if (!fnd::AtomicFile::write(file_, json.dump()))
-        fnd::Log::warning("LocalNotificationCenter", "the notification schedule could not be written");
+    return nlohmann::json{{"scheduled", scheduled}, {"badge", badge_}, {"allowedTypes", allowedTypes_}}.dump();
 }
+
+bool LocalNotificationCenter::synchronize() { return writer_.synchronize(); }
 
 void LocalNotificationCenter::setDeliverer(std::weak_ptr<LocalNotificationDeliverer> deliverer) {
     std::lock_guard lock(mutex_);
@@ -76,6 +82,7 @@ void LocalNotificationCenter::scheduleLocalNotification(const LocalNotification&
 
 void LocalNotificationCenter::cancelAllLocalNotifications() {
     std::lock_guard lock(mutex_);
+    if (scheduled_.empty()) return;
     scheduled_.clear();
     save();
 }
@@ -94,8 +101,10 @@ void LocalNotificationCenter::setApplicationIconBadgeNumber(int number) {
     std::shared_ptr<LocalNotificationDeliverer> deliverer;
     {
         std::lock_guard lock(mutex_);
-        badge_ = number;
-        save();
+        if (badge_ != number) {
+            badge_ = number;
+            save();
+        }
         deliverer = deliverer_.lock();
     }
     if (deliverer) deliverer->showIconBadgeNumber(number);
@@ -108,6 +117,7 @@ int LocalNotificationCenter::allowedTypes() const {
 
 void LocalNotificationCenter::registerUserNotificationSettings(int types) {
     std::lock_guard lock(mutex_);
+    if (allowedTypes_ == types) return;
     allowedTypes_ = types;
     save();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/BackgroundFileWriter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/services/LocalNotification.h"
 #include "platform/services/LocalNotificationDeliverer.h"
@@ -18,7 +19,8 @@ class Timer;
 namespace svc {
 
 // The application's local notifications: a schedule that survives restarts (one JSON file,
-// written atomically), the icon badge number, the permission the user gave, and delivery of
+// written atomically in the background: reads see a change at once, the caller's thread never
+// waits for the disk), the icon badge number, the permission the user gave, and delivery of
 // what has come due through a deliverer.
 class LocalNotificationCenter {
 public:
@@ -52,8 +54,13 @@ public:
     void startDelivery(const std::shared_ptr<fnd::RunLoop>& loop, fnd::Duration period = fnd::seconds(30));
     void stopDelivery();
 
+    // Waits until every change made before it is in the file; false when it could not be written (it stays in
+    // memory). Destruction waits too.
+    bool synchronize();
+
 private:
-    void save() const; // with mutex_ held
+    void save(); // with mutex_ held
+    std::string serialized() const; // takes mutex_
     void load();
 
     std::filesystem::path file_;
@@ -64,6 +71,8 @@ private:
     std::weak_ptr<LocalNotificationDeliverer> deliverer_;
     std::function<void(const LocalNotification&)> presentationObserver_;
     std::shared_ptr<fnd::Timer> deliveryTimer_;
+    // Last member: destroyed first, it lets the pending write finish while the schedule still exists.
+    fnd::BackgroundFileWriter writer_;
 };
 
 } // namespace svc

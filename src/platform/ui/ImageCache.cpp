@@ -43,7 +43,7 @@ void ImageCache::reset() { imageCacheSlot() = std::make_unique<ImageCache>(); }
 const std::filesystem::path& ImageCache::folder() const
 {
     if (!folder_.empty()) return folder_;
-    defaultFolder_ = fnd::StorageFolders::caches() / "ImageCache";
+    defaultFolder_ = fnd::StorageFolders::cachesPath() / "ImageCache"; // made by the writer, off the main thread
     return defaultFolder_;
 }
 
@@ -58,9 +58,18 @@ std::optional<Image> ImageCache::imageFromMemory(const std::string& url) const
     return it == memory_.end() ? std::nullopt : std::optional<Image>(it->second);
 }
 
+std::optional<Image> ImageCache::unwrittenImage(const std::string& url) const
+{
+    std::lock_guard lock(unwritten_->mutex);
+    const auto found = unwritten_->images.find(url);
+    return found == unwritten_->images.end() ? std::nullopt : std::optional<Image>(found->second.second);
+}
+
 std::optional<Image> ImageCache::cachedImage(const std::string& url)
 {
     if (auto image = imageFromMemory(url)) return image;
+    if (auto image = unwrittenImage(url)) return memory_[url] = *image;
+    if (*clearsQueued_ > 0) return std::nullopt; // the files are being removed
     const auto path = cachePathForKey(url);
     const auto bytes = fnd::AtomicFile::read(path);
     const auto size = bytes ? ImageProbe::pixelSize(*bytes) : std::nullopt;
@@ -75,10 +84,24 @@ bool ImageCache::store(const std::string& url, const std::string& bytes)
     const auto size = ImageProbe::pixelSize(bytes);
     if (!size) return false;
     const auto path = cachePathForKey(url);
-    if (!fnd::StorageFolders::ensureFolder(folder()) || !fnd::AtomicFile::write(path, bytes)) return false;
-    std::error_code ec;
-    std::filesystem::last_write_time(path, fileTime(now()), ec);
-    memory_[url] = Image::fromFile(path.string(), *size);
+    const auto date = now();
+    // A host must not look for the file before it is written: the pixels when the codec reads them.
+    const Image image = Image::fromBytes(bytes).value_or(Image::fromFile(path.string(), *size));
+    memory_[url] = image;
+    dates_[url] = date;
+    std::uint64_t store = 0;
+    {
+        std::lock_guard lock(unwritten_->mutex);
+        store = ++unwritten_->stores;
+        unwritten_->images[url] = {store, image};
+    }
+    writer_.changed(path, [bytes] { return bytes; }, [path, url, date, store, unwritten = unwritten_](bool written) {
+        std::error_code ec;
+        if (written) std::filesystem::last_write_time(path, fileTime(date), ec);
+        std::lock_guard lock(unwritten->mutex);
+        const auto found = unwritten->images.find(url);
+        if (found != unwritten->images.end() && found->second.first == store) unwritten->images.erase(found);
+    });
     return true;
 }
 
@@ -128,6 +151,8 @@ void ImageCache::setImage(ImageView& view, const std::string& url, std::optional
 
 std::optional<fnd::Date> ImageCache::storedDate(const std::string& url) const
 {
+    if (const auto found = dates_.find(url); found != dates_.end()) return found->second;
+    if (*clearsQueued_ > 0) return std::nullopt; // the files are being removed
     std::error_code ec;
     const auto time = std::filesystem::last_write_time(cachePathForKey(url), ec);
     if (ec) return std::nullopt;
@@ -145,8 +170,17 @@ bool ImageCache::clearIfOlderThan(const std::string& url, double seconds)
 
 void ImageCache::clearDisk()
 {
-    std::error_code ec;
-    std::filesystem::remove_all(folder(), ec);
+    dates_.clear();
+    {
+        std::lock_guard lock(unwritten_->mutex);
+        unwritten_->images.clear();
+    }
+    ++*clearsQueued_;
+    writer_.perform([folder = folder(), cleared = clearsQueued_] {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        --*cleared;
+    });
 }
 
 } // namespace ui

@@ -363,6 +363,7 @@ TEST_F(TransferCenterTest, AcceptedScoreIsOnDiskBeforeTheRecordingsUploadEnds)
     center->upLoadResult(result);
     waitForOutcomes(1);
     ASSERT_TRUE(listener->outcomes[0].failed);
+    ASSERT_TRUE(DataSource::sharedDataSource()->synchronize()); // the archive is written in the background
     const auto root = fnd::KeyedArchive::unarchiveFile(*EVGetPathWithType(EVPathTypeUserDataArchive));
     ASSERT_TRUE(root);
     std::vector<std::shared_ptr<Result>> stored;

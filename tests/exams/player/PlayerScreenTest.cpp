@@ -704,6 +704,7 @@ TEST_F(PlayerScreenTest, ATestIsKeptAsNotUploadedBeforeItsUploadStartsAndMarkedU
 {
     HeldUploads held(server(), [site = site](const auto& request) { return site->answerExamScore(request); });
     const auto stored = [] {  // the tests' Results as a restarted application reads them
+        EXPECT_TRUE(DataSource::sharedDataSource()->synchronize()); // once the saves made so far are written
         std::vector<std::shared_ptr<Result>> tests;
         for (const auto& [user, results] : DataSource().userResults)
             for (const auto& result : results)
@@ -745,6 +746,7 @@ TEST_F(PlayerScreenTest, AnUploadCancelledThenAbandonedKeepsNothing)
     ASSERT_TRUE(press("不上传"));
     ASSERT_TRUE(press("确定"));
     EXPECT_TRUE(results().empty());
+    ASSERT_TRUE(DataSource::sharedDataSource()->synchronize());
     EXPECT_TRUE(DataSource().userResults[DataSource::userKeyFor("parlora", 42)].empty());
 }
 

@@ -2,6 +2,7 @@
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/DeviceInfo.h"
 #include "platform/foundation/FileSecretStore.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/StorageFolders.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/TempDir.h"
@@ -290,6 +291,7 @@ TEST_F(TempRoot, FileSecretStoreKeepsAnOwnerOnlyFile) {
     ASSERT_TRUE(store.save("device", "CC-DD"));
     ASSERT_TRUE(store.save("password", "pw"));
     EXPECT_EQ(store.get("device"), "CC-DD");
+    ASSERT_TRUE(store.synchronize());
 
     struct stat info {};
     ASSERT_EQ(::stat((root_ / "secrets.json").c_str(), &info), 0);
@@ -297,9 +299,47 @@ TEST_F(TempRoot, FileSecretStoreKeepsAnOwnerOnlyFile) {
 
     store.remove("device");
     EXPECT_FALSE(store.get("device"));
+    ASSERT_TRUE(store.synchronize());
     EXPECT_EQ(FileSecretStore(root_ / "secrets.json").get("password"), "pw");
     ASSERT_EQ(::stat((root_ / "secrets.json").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// Secrets are kept in memory and written in the background: one saved is read back at once. When its file cannot be
+// written the failure is logged without the secret, synchronize() and the next save report it, and the secrets are
+// written once the folder can take them again.
+TEST_F(TempRoot, FileSecretStoreReportsAFailedWriteAndWritesItLater) {
+    const fs::path home = root_ / "home";
+    fs::create_directories(home);
+    std::vector<std::string> logged;
+    std::mutex logMutex;
+    Log::setSink([&](Log::Level, std::string_view tag, std::string_view message) {
+        std::lock_guard lock(logMutex);
+        logged.push_back(std::string(tag) + ": " + std::string(message));
+    });
+    {
+        FileSecretStore store(home / "secrets.json");
+        fs::remove(home);
+        writeFile(home, "a file where the folder was");
+        EXPECT_TRUE(store.save("password", "pw-1234")) << "nothing has failed yet";
+        EXPECT_EQ(store.get("password"), "pw-1234") << "read back at once";
+        EXPECT_FALSE(store.synchronize());
+        EXPECT_FALSE(store.save("token", "tk-5678")) << "its file is not being written";
+        EXPECT_EQ(store.get("token"), "tk-5678");
+        fs::remove(home);
+        fs::create_directories(home);
+        EXPECT_TRUE(store.synchronize());
+        EXPECT_TRUE(store.save("token", "tk-9"));
+    }
+    Log::setSink({});
+    const FileSecretStore reread(home / "secrets.json");
+    EXPECT_EQ(reread.get("password"), "pw-1234");
+    EXPECT_EQ(reread.get("token"), "tk-9") << "the last change is written before the store goes";
+    ASSERT_FALSE(logged.empty());
+    for (const auto& line : logged) {
+        EXPECT_NE(line.find("secrets.json could not be written"), std::string::npos) << line;
+        for (const char* secret : {"pw-1234", "tk-5678"}) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
 }
 
 TEST_F(TempRoot, ConfigurationUserFileOverridesDefaultsKeyByKey) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -64,6 +66,34 @@ TEST_F(LocalNotificationCenterTest, ScheduleBadgeAndPermissionSurviveARestart)
     LocalNotificationCenter unreadable(scheduleFile());
     EXPECT_TRUE(unreadable.scheduledLocalNotifications().empty());
     EXPECT_EQ(unreadable.allowedTypes(), LocalNotificationCenter::None);
+}
+
+// The schedule is written in the background: a change is read back at once, and one that changes nothing (the
+// badge and permission set again at every launch, an empty schedule cancelled) writes nothing (a write makes a new
+// file, so its inode tells).
+TEST_F(LocalNotificationCenterTest, AChangeIsReadAtOnceAndOneThatChangesNothingWritesNothing)
+{
+    LocalNotificationCenter center(scheduleFile());
+    const auto inode = [&] {
+        struct stat status {};
+        return ::stat(scheduleFile().c_str(), &status) == 0 ? status.st_ino : ino_t{0};
+    };
+    center.setApplicationIconBadgeNumber(2);
+    center.registerUserNotificationSettings(LocalNotificationCenter::Badge);
+    EXPECT_EQ(center.applicationIconBadgeNumber(), 2);
+    ASSERT_TRUE(center.synchronize());
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t{0});
+    center.setApplicationIconBadgeNumber(2);
+    center.registerUserNotificationSettings(LocalNotificationCenter::Badge);
+    center.cancelAllLocalNotifications();
+    ASSERT_TRUE(center.synchronize());
+    EXPECT_EQ(inode(), first) << "rewritten without a change";
+    center.setApplicationIconBadgeNumber(3);
+    EXPECT_EQ(center.applicationIconBadgeNumber(), 3);
+    ASSERT_TRUE(center.synchronize());
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(LocalNotificationCenter(scheduleFile()).applicationIconBadgeNumber(), 3);
 }
 
 TEST_F(LocalNotificationCenterTest, SchedulesOfTheWrongShapeReadAsDefaultsWithoutThrowing)

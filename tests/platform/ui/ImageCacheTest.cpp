@@ -1,4 +1,5 @@
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageCodec.h"
 #include "platform/ui/ImageProbe.h"
 #include "platform/ui/ImageView.h"
 #include "support/TempDir.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace image_cache_test {
@@ -74,6 +76,7 @@ TEST_F(ImageCacheTest, FetchesOnceStoresOnDiskAndServesLaterRequestsFromTheCache
     ASSERT_EQ(got.size(), 2u);
     ASSERT_TRUE(got[0]);
     EXPECT_EQ(got[0]->size, (ui::Size{64, 64}));
+    ASSERT_TRUE(cache().synchronize());
     EXPECT_TRUE(std::filesystem::exists(cache().cachePathForKey(url)));
     cache().clearMemory();
     cache().load(url, record);
@@ -119,6 +122,43 @@ TEST_F(ImageCacheTest, ImageViewShowsThePlaceholderThenThePictureUnlessGivenAnot
     EXPECT_EQ(view->image(), placeholder);
 }
 
+// A codec that reads every picture as 2 × 2 pixels.
+struct TinyCodec : ui::ImageCodec {
+    std::optional<ui::Bitmap> decode(std::string_view) const override
+    {
+        return ui::Bitmap{2, 2, std::vector<std::uint8_t>(16, 0xFF)};
+    }
+};
+
+// A picture's file is written in the background: the picture is served at once as its pixels (a host never looks
+// for a file not yet there), its stored date is known at once, memory cleared it is still served without a fetch,
+// and the file, once written, bears that date.
+TEST_F(ImageCacheTest, APictureIsServedAtOnceWhileItsFileIsWritten)
+{
+    ui::ImageCodec::install(std::make_shared<TinyCodec>());
+    const std::string url = "http://img.example/head/8.jpg";
+    std::optional<ui::Image> got;
+    cache().load(url, [&](std::optional<ui::Image> image, const std::string&) { got = image; });
+    answer(pngHeader(2, 2));
+    ui::ImageCodec::install(nullptr);
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->pixels);
+    EXPECT_TRUE(got->path.empty());
+    const auto stored = cache().storedDate(url);
+    ASSERT_TRUE(stored);
+    cache().clearMemory();
+    EXPECT_TRUE(cache().cachedImage(url));
+    cache().load(url, {});
+    EXPECT_EQ(fetches, 1);
+    ASSERT_TRUE(cache().synchronize());
+    cache().clearMemory();
+    ui::ImageCache::reset();
+    cache().setFolder(folder);
+    EXPECT_EQ(std::floor(cache().storedDate(url).value_or(fnd::Date{}).secondsSince1970),
+              std::floor(stored->secondsSince1970));
+    EXPECT_TRUE(cache().cachedImage(url)) << "read from its file";
+}
+
 TEST_F(ImageCacheTest, AgeingClearsEverythingOnlyPastTheLimit)
 {
     const std::string url = "http://img.example/head/9.jpg";
@@ -129,6 +169,8 @@ TEST_F(ImageCacheTest, AgeingClearsEverythingOnlyPastTheLimit)
     ui.advance(1);
     EXPECT_TRUE(cache().clearIfOlderThan(url, 300));
     EXPECT_FALSE(cache().imageFromMemory(url));
+    EXPECT_FALSE(cache().storedDate(url)) << "cleared at once";
+    ASSERT_TRUE(cache().synchronize());
     EXPECT_FALSE(std::filesystem::exists(cache().cachePathForKey(url)));
 }
 
