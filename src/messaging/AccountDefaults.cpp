@@ -39,7 +39,6 @@ void AccountDefaults::setValue(const std::string& key, const fnd::ArchiveValue& 
         values[key] = value;
     auto defaults = fnd::UserDefaults::standard();
     defaults->setValue(storageKey(imUserName_), fnd::ArchiveValue(std::move(values)));
-    defaults->synchronize();
 }
 
 bool AccountDefaults::hasSentRequest(const std::string& userName) const

@@ -97,12 +97,14 @@ bool StorageFolders::ensureFolder(const std::filesystem::path& folder) {
     if (std::filesystem::is_directory(folder, ec)) return true;
     const auto parent = folder.parent_path();
     if (!parent.empty() && parent != folder && !ensureFolder(parent)) return false;
-    // Each new folder is made durable in its parent, so files later written into it survive a crash.
+    // Each new folder is made durable in its parent, so files later written into it survive a crash; not the
+    // throwaway ones (tmp and Caches, whose contents are fetched or made again), which are made while a pupil
+    // waits (signing in) and whose loss costs nothing.
     if (std::filesystem::create_directory(folder, ec)) {
         // A home root the application makes, and every folder it makes in one, is its own: owner only.
         if (plain(folder) == plain(homeRoot()) || isBelowHomeRoot(folder))
             std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
-        if (!AtomicFile::syncFolder(parent))
+        if (!isThrowaway(folder) && !AtomicFile::syncFolder(parent))
             Log::warning("StorageFolders", "the folder holding " + folder.filename().string() + " could not be synced");
     }
     return std::filesystem::is_directory(folder, ec);
@@ -116,6 +118,16 @@ bool StorageFolders::ensurePrivateFolder(const std::filesystem::path& folder) {
     if (existed && !isBelowHomeRoot(folder)) return true;
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
     return !ec;
+}
+
+bool StorageFolders::isThrowaway(const std::filesystem::path& folder) {
+    const auto path = plain(folder);
+    for (const char* name : {"tmp", kCaches}) {
+        const auto throwaway = plain(homeRoot() / name);
+        const auto [end, at] = std::mismatch(throwaway.begin(), throwaway.end(), path.begin(), path.end());
+        if (end == throwaway.end()) return true;
+    }
+    return false;
 }
 
 bool StorageFolders::isBelowHomeRoot(const std::filesystem::path& folder) {

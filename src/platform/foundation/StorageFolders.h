@@ -34,6 +34,8 @@ public:
     static bool ensurePrivateFolder(const std::filesystem::path& folder);
     // True for folders strictly inside the home root.
     static bool isBelowHomeRoot(const std::filesystem::path& folder);
+    // The home root's tmp or Caches folder, or a folder below one of them.
+    static bool isThrowaway(const std::filesystem::path& folder);
 };
 
 } // namespace fnd

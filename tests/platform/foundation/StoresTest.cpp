@@ -75,6 +75,17 @@ TEST_F(TempRoot, StorageFoldersLiveBelowTheHomeRoot) {
     EXPECT_NE(StorageFolders::homeRoot(), root_);
 }
 
+// Only tmp and Caches, and what lies below them, are made without syncing their parent.
+TEST_F(TempRoot, OnlyTheTmpAndCachesFoldersAreThrowaway) {
+    const std::vector<std::pair<fs::path, bool>> cases = {
+        {root_ / "tmp", true},           {root_ / "tmp" / "wordIMG", true}, {root_ / "Caches" / "a" / "b", true},
+        {root_ / "Caches/", true},       {root_, false},                    {root_ / "Documents", false},
+        {root_ / "tmpfiles", false},     {root_ / "Documents" / "tmp", false},
+        {root_.parent_path() / "tmp", false},
+    };
+    for (const auto& [folder, throwaway] : cases) EXPECT_EQ(StorageFolders::isThrowaway(folder), throwaway) << folder;
+}
+
 // A home root given as an existing folder keeps its mode; the folders the application makes are
 // owner only.
 TEST_F(TempRoot, PrivateFoldersTightenOnlyWhatTheApplicationMakes) {
