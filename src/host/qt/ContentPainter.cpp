@@ -1,6 +1,7 @@
 #include "host/qt/ContentPainter.h"
 
 #include "host/qt/ImageStore.h"
+#include "host/qt/PaintArea.h"
 #include "host/qt/QtConvert.h"
 #include "host/qt/QtFontMetrics.h"
 #include "host/qt/ScaledPictureCache.h"
@@ -63,6 +64,7 @@ QSizeF pointSize(const ui::Image& image, const QImage& pixels)
 void text(QPainter& p, const std::string& s, const ui::Font& font, const ui::Color& color, const QRectF& box,
           Qt::Alignment align, bool wrap, ui::LineBreakMode mode = ui::LineBreakMode::TruncatingTail)
 {
+    if (!PaintArea::meets(p, box)) return; // cut to the box
     const QString all = QString::fromStdString(s);
     QTextCharFormat format;
     format.setFont(QtFontMetrics::toQFont(font));
@@ -171,6 +173,7 @@ void ContentPainter::movie(QPainter& p, const ui::MovieView& view)
 
 void ContentPainter::label(QPainter& p, const ui::Label& l, const ui::Rect& box)
 {
+    if (!PaintArea::meets(p, qthost::toQt(box))) return; // cut to the box
     // Plain text is one run in the label's (possibly shrunk) font; attributed text brings its own runs.
     ui::AttributedText plain(l.text());
     plain.setFont(0, std::string::npos, l.effectiveFont());

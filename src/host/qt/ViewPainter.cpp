@@ -1,6 +1,7 @@
 #include "host/qt/ViewPainter.h"
 
 #include "host/qt/ContentPainter.h"
+#include "host/qt/PaintArea.h"
 #include "host/qt/QtConvert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
@@ -21,6 +22,14 @@ QPainterPath rounded(const QRectF& r, double radius)
     QPainterPath path;
     path.addRoundedRect(r, radius, radius);
     return path;
+}
+
+// What a view that clips its content paints at most: its box and the shadow the box casts.
+QRectF paintedExtent(const ui::Layer& layer, const QRectF& box)
+{
+    if (layer.shadowOpacity <= 0) return box;
+    const double r = std::max(0.0, layer.shadowRadius);
+    return box | box.translated(layer.shadowOffset.width, layer.shadowOffset.height).adjusted(-r, -r, r, r);
 }
 
 // The point of `box` that the layer's transform keeps in place.
@@ -144,6 +153,10 @@ void ViewPainter::paint(QPainter& p, const ui::View& v)
     const QRectF local(0, 0, frame.width(), frame.height());
     applyTransform(p, animator.presentationTransform(v), anchorOf(layer, local));
     applyTransition(p, layer, local);
+    if ((v.clipsToBounds() || layer.masksToBounds) && !PaintArea::meets(p, paintedExtent(layer, local))) {
+        p.restore();
+        return;
+    }
     if (layer.circularMaskScale) {
         const double d = std::min(local.width(), local.height()) * layer.presentationValue("mask.scale");
         QPainterPath circle;
