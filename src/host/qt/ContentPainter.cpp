@@ -3,11 +3,11 @@
 #include "host/qt/ImageStore.h"
 #include "host/qt/PaintArea.h"
 #include "host/qt/QtConvert.h"
-#include "host/qt/QtFontMetrics.h"
 #include "host/qt/ScaledPictureCache.h"
 #include "host/qt/TableCellPainter.h"
 #include "host/qt/TextBlock.h"
 #include "host/qt/TextBlockCache.h"
+#include "host/qt/TextFormatCache.h"
 #include "host/qt/TextInputPainter.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -66,9 +66,7 @@ void text(QPainter& p, const std::string& s, const ui::Font& font, const ui::Col
 {
     if (!PaintArea::meets(p, box)) return; // cut to the box
     const QString all = QString::fromStdString(s);
-    QTextCharFormat format;
-    format.setFont(QtFontMetrics::toQFont(font));
-    format.setForeground(qthost::toQt(color));
+    const QTextCharFormat format = TextFormatCache::charFormat(font, color);
     TextBlock::Style style;
     style.alignment = align;
     style.maxLines = wrap ? 0 : 1;
@@ -182,9 +180,8 @@ void ContentPainter::label(QPainter& p, const ui::Label& l, const ui::Rect& box)
     QList<QTextLayout::FormatRange> formats;
     for (const auto& segment : runs.segments()) {
         const QString chunk = QString::fromStdString(segment.text);
-        QTextCharFormat format;
-        format.setFont(QtFontMetrics::toQFont(segment.font.value_or(l.font())));
-        format.setForeground(qthost::toQt(segment.color.value_or(l.textColor())));
+        const QTextCharFormat format =
+            TextFormatCache::charFormat(segment.font.value_or(l.font()), segment.color.value_or(l.textColor()));
         formats.append({static_cast<int>(all.size()), static_cast<int>(chunk.size()), format});
         all += chunk;
     }
@@ -200,7 +197,7 @@ void ContentPainter::layoutText(QPainter& p, const QString& all, const QList<QTe
     style.maxHeight = r.height();
     style.lineSpacing = lineSpacing;
     style.mode = l.lineBreakMode();
-    const auto block = TextBlockCache::shared().block(all, formats, QtFontMetrics::toQFont(l.font()), r.width(), style);
+    const auto block = TextBlockCache::shared().block(all, formats, TextFormatCache::font(l.font()), r.width(), style);
     p.save();
     p.setClipRect(r, Qt::IntersectClip);
     block->draw(p, {r.left(), r.top() + (r.height() - block->height()) / 2});

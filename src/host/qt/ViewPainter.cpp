@@ -24,7 +24,7 @@ QPainterPath rounded(const QRectF& r, double radius)
     return path;
 }
 
-// What a view that clips its content paints at most: its box and the shadow the box casts.
+// What the box of a view paints at most, and all a view that clips its content paints: the box and its shadow.
 QRectF paintedExtent(const ui::Layer& layer, const QRectF& box)
 {
     if (layer.shadowOpacity <= 0) return box;
@@ -153,7 +153,8 @@ void ViewPainter::paint(QPainter& p, const ui::View& v)
     const QRectF local(0, 0, frame.width(), frame.height());
     applyTransform(p, animator.presentationTransform(v), anchorOf(layer, local));
     applyTransition(p, layer, local);
-    if ((v.clipsToBounds() || layer.masksToBounds) && !PaintArea::meets(p, paintedExtent(layer, local))) {
+    const bool extentMet = PaintArea::meets(p, paintedExtent(layer, local));
+    if ((v.clipsToBounds() || layer.masksToBounds) && !extentMet) {
         p.restore();
         return;
     }
@@ -163,7 +164,7 @@ void ViewPainter::paint(QPainter& p, const ui::View& v)
         circle.addEllipse(local.center(), d / 2, d / 2);
         p.setClipPath(circle, Qt::IntersectClip);
     }
-    paintLayerBox(p, layer, local, toQt(animator.presentationBackground(v)));
+    if (extentMet) paintLayerBox(p, layer, local, toQt(animator.presentationBackground(v)));
     // The border lies outside the view's own clip but inside its ancestors' (a field scrolled out of a list).
     const bool outerClipping = p.hasClipping();
     const QPainterPath outerClip = outerClipping ? p.clipPath() : QPainterPath();

@@ -15,8 +15,9 @@
 namespace paint_area_test {
 
 // A screen with a card that clips its content and casts a shadow well below it, a turned card, a view that does
-// not clip and holds a child outside its bounds, a clock label and a button. Painting only part of the screen
-// must give the very pixels of the whole screen painted there, and leave out the work for what lies elsewhere.
+// not clip, casts a shadow sideways and holds a child outside its bounds, a clock label and a button. Painting
+// only part of the screen must give the very pixels of the whole screen painted there, and leave out the work
+// for what lies elsewhere.
 class PaintAreaTest : public hosttest::PaintFixture {
 protected:
     PaintAreaTest()
@@ -42,6 +43,10 @@ protected:
         root->addSubview(turned);
 
         loose = ui::make<ui::View>(ui::Rect{250, 100, 40, 40});
+        loose->setBackgroundColor(ui::Color::rgb(200, 200, 0));
+        loose->layer().shadowOpacity = 0.8;
+        loose->layer().shadowRadius = 6;
+        loose->layer().shadowOffset = {12, 0};
         auto outside = ui::make<ui::View>(ui::Rect{0, 60, 40, 40}); // below its superview's bounds
         outside->setBackgroundColor(ui::Color::blue());
         loose->addSubview(outside);
@@ -96,6 +101,7 @@ TEST_F(PaintAreaTest, APartPaintedAloneLooksAsInTheWholeScreen)
         {"the label inside the card", {60, 112, 30, 10}},
         {"a corner of the turned card above its frame", {82, 266, 16, 16}},
         {"a child below a view that does not clip", {255, 165, 20, 20}},
+        {"the shadow of a view that does not clip", {296, 110, 8, 20}},
         {"the clock's last digit", {60, 45, 10, 20}},
         {"the button's title", {230, 410, 20, 20}},
         {"the background away from every view", {300, 600, 20, 20}},
