@@ -35,6 +35,7 @@
 #include <QTextOption>
 #include <cmath>
 #include <qdrawutil.h>
+#include <typeinfo>
 
 namespace qthost {
 
@@ -378,11 +379,13 @@ void ContentPainter::spinner(QPainter& p, const ui::ActivityIndicatorView& spin,
 
 void ContentPainter::paintOverSublayers(QPainter& p, const ui::View& v)
 {
+    if (typeid(v) == typeid(ui::View)) return; // a plain view has no content
     if (auto* b = dynamic_cast<const ui::Button*>(&v)) button(p, *b);
 }
 
 void ContentPainter::paint(QPainter& p, const ui::View& v)
 {
+    if (typeid(v) == typeid(ui::View)) return; // a plain view has no content: none of the casts below holds
     if (auto* t = dynamic_cast<const ui::TextInput*>(&v)) return TextInputPainter::paint(p, *t);
     if (auto* cell = dynamic_cast<const ui::TableViewCell*>(&v)) return TableCellPainter::paint(p, *cell);
     if (auto* l = dynamic_cast<const ui::Label*>(&v)) return label(p, *l, l->bounds().insetBy(l->textInsets()));
