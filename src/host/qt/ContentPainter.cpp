@@ -1,6 +1,7 @@
 #include "host/qt/ContentPainter.h"
 
 #include "host/qt/ImageStore.h"
+#include "host/qt/LabelBlocks.h"
 #include "host/qt/PaintArea.h"
 #include "host/qt/QtConvert.h"
 #include "host/qt/ScaledPictureCache.h"
@@ -172,7 +173,17 @@ void ContentPainter::movie(QPainter& p, const ui::MovieView& view)
 
 void ContentPainter::label(QPainter& p, const ui::Label& l, const ui::Rect& box)
 {
-    if (!PaintArea::meets(p, qthost::toQt(box))) return; // cut to the box
+    const QRectF r = qthost::toQt(box);
+    if (!PaintArea::meets(p, r)) return; // cut to the box
+    const auto block = LabelBlocks::block(l, box, [&] { return labelBlock(l, r); });
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    block->draw(p, {r.left(), r.top() + (r.height() - block->height()) / 2});
+    p.restore();
+}
+
+std::shared_ptr<const TextBlock> ContentPainter::labelBlock(const ui::Label& l, const QRectF& r)
+{
     // Plain text is one run in the label's (possibly shrunk) font; attributed text brings its own runs.
     ui::AttributedText plain(l.text());
     plain.setFont(0, std::string::npos, l.effectiveFont());
@@ -186,23 +197,13 @@ void ContentPainter::label(QPainter& p, const ui::Label& l, const ui::Rect& box)
         formats.append({static_cast<int>(all.size()), static_cast<int>(chunk.size()), format});
         all += chunk;
     }
-    layoutText(p, all, formats, l, runs.lineSpacing(), qthost::toQt(box));
-}
-
-void ContentPainter::layoutText(QPainter& p, const QString& all, const QList<QTextLayout::FormatRange>& formats,
-                                const ui::Label& l, double lineSpacing, const QRectF& r)
-{
     TextBlock::Style style;
     style.alignment = toQt(l.textAlignment());
     style.maxLines = l.numberOfLines();
     style.maxHeight = r.height();
-    style.lineSpacing = lineSpacing;
+    style.lineSpacing = runs.lineSpacing();
     style.mode = l.lineBreakMode();
-    const auto block = TextBlockCache::shared().block(all, formats, TextFormatCache::font(l.font()), r.width(), style);
-    p.save();
-    p.setClipRect(r, Qt::IntersectClip);
-    block->draw(p, {r.left(), r.top() + (r.height() - block->height()) / 2});
-    p.restore();
+    return TextBlockCache::shared().block(all, formats, TextFormatCache::font(l.font()), r.width(), style);
 }
 
 void ContentPainter::button(QPainter& p, const ui::Button& b)

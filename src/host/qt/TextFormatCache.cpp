@@ -10,7 +10,7 @@
 namespace qthost {
 
 namespace {
-constexpr std::size_t kBound = 256;
+constexpr std::size_t kKeptFormats = 256;
 
 using FontKey = std::tuple<std::string, double, bool>;
 using FormatKey = std::tuple<std::string, double, bool, double, double, double, double>;
@@ -19,7 +19,7 @@ template <class Key, class Value, class Make>
 const Value& kept(std::map<Key, Value>& kept, const Key& key, Make make)
 {
     if (const auto found = kept.find(key); found != kept.end()) return found->second;
-    if (kept.size() >= kBound) kept.clear();
+    if (kept.size() >= kKeptFormats) kept.clear();
     return kept.emplace(key, make()).first->second;
 }
 } // namespace
