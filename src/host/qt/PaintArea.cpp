@@ -4,7 +4,7 @@ namespace qthost {
 
 const QRegion* PaintArea::current_ = nullptr;
 
-PaintArea::Scope::Scope(const QRegion& area) : outer_(current_) { current_ = &area; }
+PaintArea::Scope::Scope(const QRegion& area) : area_(area), outer_(current_) { current_ = &area_; }
 
 PaintArea::Scope::~Scope() { current_ = outer_; }
 

@@ -20,6 +20,7 @@ public:
         Scope& operator=(const Scope&) = delete;
 
     private:
+        const QRegion area_;
         const QRegion* outer_;
     };
 

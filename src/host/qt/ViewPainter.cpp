@@ -206,6 +206,7 @@ QImage ViewPainter::render(double scale)
     image.fill(Qt::black);
     QPainter p(&image);
     p.scale(scale, scale);
+    const PaintArea::Scope whole(image.rect()); // all of it, even when asked for during a partial repaint
     paintScreen(p);
     return image;
 }
