@@ -12,16 +12,30 @@
 
 #include <QPainterPath>
 #include <QTransform>
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 namespace qthost {
 
 namespace {
+// Views are drawn as rounded boxes on every frame, most of them the same few: their paths are kept (per thread,
+// emptied whole past a bound).
 QPainterPath rounded(const QRectF& r, double radius)
 {
+    constexpr std::size_t kKeptPaths = 512;
+    thread_local std::map<std::array<double, 5>, QPainterPath> kept;
+    const std::array<double, 5> key{r.x(), r.y(), r.width(), r.height(), radius};
     QPainterPath path;
+    if (std::any_of(key.begin(), key.end(), [](double v) { return std::isnan(v); })) { // no order for these
+        path.addRoundedRect(r, radius, radius);
+        return path;
+    }
+    if (const auto found = kept.find(key); found != kept.end()) return found->second;
+    if (kept.size() >= kKeptPaths) kept.clear();
     path.addRoundedRect(r, radius, radius);
-    return path;
+    return kept.emplace(key, path).first->second;
 }
 
 // What the box of a view paints at most, and all a view that clips its content paints: the box and its shadow.
