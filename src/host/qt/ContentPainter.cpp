@@ -1,12 +1,14 @@
 #include "host/qt/ContentPainter.h"
 
 #include "host/qt/ImageStore.h"
+#include "host/qt/LabelBlocks.h"
+#include "host/qt/PaintArea.h"
 #include "host/qt/QtConvert.h"
-#include "host/qt/QtFontMetrics.h"
 #include "host/qt/ScaledPictureCache.h"
 #include "host/qt/TableCellPainter.h"
 #include "host/qt/TextBlock.h"
 #include "host/qt/TextBlockCache.h"
+#include "host/qt/TextFormatCache.h"
 #include "host/qt/TextInputPainter.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -34,6 +36,7 @@
 #include <QTextOption>
 #include <cmath>
 #include <qdrawutil.h>
+#include <typeinfo>
 
 namespace qthost {
 
@@ -63,10 +66,9 @@ QSizeF pointSize(const ui::Image& image, const QImage& pixels)
 void text(QPainter& p, const std::string& s, const ui::Font& font, const ui::Color& color, const QRectF& box,
           Qt::Alignment align, bool wrap, ui::LineBreakMode mode = ui::LineBreakMode::TruncatingTail)
 {
+    if (!PaintArea::meets(p, box)) return; // cut to the box
     const QString all = QString::fromStdString(s);
-    QTextCharFormat format;
-    format.setFont(QtFontMetrics::toQFont(font));
-    format.setForeground(qthost::toQt(color));
+    const QTextCharFormat format = TextFormatCache::charFormat(font, color);
     TextBlock::Style style;
     style.alignment = align;
     style.maxLines = wrap ? 0 : 1;
@@ -171,6 +173,17 @@ void ContentPainter::movie(QPainter& p, const ui::MovieView& view)
 
 void ContentPainter::label(QPainter& p, const ui::Label& l, const ui::Rect& box)
 {
+    const QRectF r = qthost::toQt(box);
+    if (!PaintArea::meets(p, r)) return; // cut to the box
+    const auto block = LabelBlocks::block(l, box, [&] { return labelBlock(l, r); });
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    block->draw(p, {r.left(), r.top() + (r.height() - block->height()) / 2});
+    p.restore();
+}
+
+std::shared_ptr<const TextBlock> ContentPainter::labelBlock(const ui::Label& l, const QRectF& r)
+{
     // Plain text is one run in the label's (possibly shrunk) font; attributed text brings its own runs.
     ui::AttributedText plain(l.text());
     plain.setFont(0, std::string::npos, l.effectiveFont());
@@ -179,29 +192,18 @@ void ContentPainter::label(QPainter& p, const ui::Label& l, const ui::Rect& box)
     QList<QTextLayout::FormatRange> formats;
     for (const auto& segment : runs.segments()) {
         const QString chunk = QString::fromStdString(segment.text);
-        QTextCharFormat format;
-        format.setFont(QtFontMetrics::toQFont(segment.font.value_or(l.font())));
-        format.setForeground(qthost::toQt(segment.color.value_or(l.textColor())));
+        const QTextCharFormat format =
+            TextFormatCache::charFormat(segment.font.value_or(l.font()), segment.color.value_or(l.textColor()));
         formats.append({static_cast<int>(all.size()), static_cast<int>(chunk.size()), format});
         all += chunk;
     }
-    layoutText(p, all, formats, l, runs.lineSpacing(), qthost::toQt(box));
-}
-
-void ContentPainter::layoutText(QPainter& p, const QString& all, const QList<QTextLayout::FormatRange>& formats,
-                                const ui::Label& l, double lineSpacing, const QRectF& r)
-{
     TextBlock::Style style;
     style.alignment = toQt(l.textAlignment());
     style.maxLines = l.numberOfLines();
     style.maxHeight = r.height();
-    style.lineSpacing = lineSpacing;
+    style.lineSpacing = runs.lineSpacing();
     style.mode = l.lineBreakMode();
-    const auto block = TextBlockCache::shared().block(all, formats, QtFontMetrics::toQFont(l.font()), r.width(), style);
-    p.save();
-    p.setClipRect(r, Qt::IntersectClip);
-    block->draw(p, {r.left(), r.top() + (r.height() - block->height()) / 2});
-    p.restore();
+    return TextBlockCache::shared().block(all, formats, TextFormatCache::font(l.font()), r.width(), style);
 }
 
 void ContentPainter::button(QPainter& p, const ui::Button& b)
@@ -378,11 +380,13 @@ void ContentPainter::spinner(QPainter& p, const ui::ActivityIndicatorView& spin,
 
 void ContentPainter::paintOverSublayers(QPainter& p, const ui::View& v)
 {
+    if (typeid(v) == typeid(ui::View)) return; // a plain view has no content
     if (auto* b = dynamic_cast<const ui::Button*>(&v)) button(p, *b);
 }
 
 void ContentPainter::paint(QPainter& p, const ui::View& v)
 {
+    if (typeid(v) == typeid(ui::View)) return; // a plain view has no content: none of the casts below holds
     if (auto* t = dynamic_cast<const ui::TextInput*>(&v)) return TextInputPainter::paint(p, *t);
     if (auto* cell = dynamic_cast<const ui::TableViewCell*>(&v)) return TableCellPainter::paint(p, *cell);
     if (auto* l = dynamic_cast<const ui::Label*>(&v)) return label(p, *l, l->bounds().insetBy(l->textInsets()));

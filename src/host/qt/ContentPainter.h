@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QTextLayout>
+#include <memory>
 
 namespace ui {
 class ActivityIndicatorView;
@@ -18,6 +19,8 @@ class SegmentedControl;
 }
 
 namespace qthost {
+
+class TextBlock;
 
 // Paints what a view of a known kind shows inside its bounds: text, pictures and the parts of controls.
 class ContentPainter {
@@ -36,8 +39,8 @@ private:
     static void label(QPainter& p, const ui::Label& label, const ui::Rect& box);
     static void cameraPreview(QPainter& p, const ui::CameraPreviewView& preview);
     static void movie(QPainter& p, const ui::MovieView& view);
-    static void layoutText(QPainter& p, const QString& text, const QList<QTextLayout::FormatRange>& formats,
-                           const ui::Label& label, double lineSpacing, const QRectF& box);
+    // The label's text laid out for `box` (its runs, fonts and colours).
+    static std::shared_ptr<const TextBlock> labelBlock(const ui::Label& label, const QRectF& box);
     static void button(QPainter& p, const ui::Button& button);
     static void controls(QPainter& p, const ui::View& view);
     static void indicators(QPainter& p, const ui::View& view);

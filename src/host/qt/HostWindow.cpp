@@ -2,6 +2,7 @@
 
 #include "host/qt/NativeTextEditor.h"
 #include "host/qt/FrameLog.h"
+#include "host/qt/PaintArea.h"
 #include "host/qt/RunLoopDriver.h"
 #include "host/qt/ViewPainter.h"
 #include "host/qt/WheelStroke.h"
@@ -15,6 +16,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -66,10 +68,11 @@ void HostWindow::paintFrame(QPainter& p) const
 }
 
 // Qt clips the painter to the area asked for (what changed, or what the window system exposed).
-void HostWindow::paintEvent(QPaintEvent*)
+void HostWindow::paintEvent(QPaintEvent* e)
 {
     RunLoopDriver::layOutWindows();
     QPainter p(this);
+    const PaintArea::Scope area(e->region());
     paintFrame(p);
     editor_->sync(scale());
     FrameLog::framePainted();

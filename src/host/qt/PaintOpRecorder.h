@@ -8,6 +8,7 @@
 #include <vector>
 
 class QPaintEngine;
+class QPainter;
 
 namespace qthost {
 
@@ -28,6 +29,9 @@ public:
     ~PaintOpRecorder() override;
 
     QPaintEngine* paintEngine() const override;
+    // When `p` paints on a recorder: notes an operation of the painter's present state that draws inside `bounds`
+    // (in the painter's coordinates) what `digest` tells apart, in place of drawing it, and answers true.
+    static bool note(QPainter& p, const QRectF& bounds, std::uint64_t digest);
     // The operations painted since the last call, in order; the list starts again empty.
     std::vector<PaintOp> take();
 

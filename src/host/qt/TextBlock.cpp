@@ -1,6 +1,8 @@
 #include "host/qt/TextBlock.h"
 
 #include "host/qt/EmojiRuns.h"
+#include "host/qt/PaintDigest.h"
+#include "host/qt/PaintOpRecorder.h"
 
 #include <QFontMetricsF>
 #include <QTextOption>
@@ -190,8 +192,32 @@ QStringList TextBlock::lines() const
     return out;
 }
 
+const TextBlock::Listing& TextBlock::listing() const
+{
+    if (listing_) return *listing_;
+    PaintDigest d;
+    d.add(text_).add(width_).add(static_cast<int>(style_.alignment)).add(style_.maxLines).add(style_.maxHeight);
+    d.add(style_.lineSpacing).add(static_cast<int>(style_.mode)).add(layout_.font().key());
+    bool known = true;
+    for (const auto& range : formats_) known = known && d.add(range.start).add(range.length).addFormat(range.format);
+    // Glyphs may reach past the line's text and height (italics, accents, tall emoji): a margin of its height.
+    QRectF area;
+    const auto widen = [&area](const QTextLine& line) {
+        const double h = line.height();
+        area |= line.naturalTextRect().adjusted(-h, -h, h, h);
+    };
+    const int plain = static_cast<int>(tops_.size()) - (lastLine_ ? 1 : 0);
+    for (int i = 0; i < plain; ++i) widen(layout_.lineAt(i));
+    if (lastLine_) widen(lastLine_->lineAt(0));
+    listing_ = Listing{known ? std::optional(d.value()) : std::nullopt, area};
+    return *listing_;
+}
+
 void TextBlock::draw(QPainter& p, const QPointF& topLeft) const
 {
+    const Listing& l = listing();
+    if (l.digest && PaintOpRecorder::note(p, l.area.translated(topLeft), PaintDigest(*l.digest).add(topLeft).value()))
+        return;
     const int plain = static_cast<int>(tops_.size()) - (lastLine_ ? 1 : 0);
     for (int i = 0; i < plain; ++i) layout_.lineAt(i).draw(&p, topLeft);
     if (lastLine_) lastLine_->lineAt(0).draw(&p, topLeft);

@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QStringList>
 #include <QTextLayout>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qthost {
@@ -48,10 +50,19 @@ public:
     // How far the alignment moves a line as wide as naturalWidth() into a box `width` wide (a block laid out
     // at no width is laid out from the left).
     double alignedOffset(double width) const;
-    // Draws the lines with the block's top left at `topLeft`.
+    // Draws the lines with the block's top left at `topLeft`; on a frame's listing (PaintOpRecorder) the block is
+    // one operation.
     void draw(QPainter& p, const QPointF& topLeft) const;
 
 private:
+    // What tells the block's drawing apart from another's and the area it draws in (from its top left); no
+    // digest when a run's format holds a kind of value the digest does not know.
+    struct Listing {
+        std::optional<std::uint64_t> digest;
+        QRectF area;
+    };
+    const Listing& listing() const;
+
     void layOut(const QFont& font);
     double pitchOf(int start, int length, const QFont& font) const;
     void shortenLastLine();
@@ -65,6 +76,7 @@ private:
     std::unique_ptr<QTextLayout> lastLine_; // the shortened last line, when there is one
     std::vector<double> tops_;              // top of each line shown
     double height_ = 0;
+    mutable std::optional<Listing> listing_; // worked out when a frame is first listed
 };
 
 } // namespace qthost

@@ -22,9 +22,11 @@ bool TextBlockCache::Key::operator==(const Key& other) const
 
 std::size_t TextBlockCache::hashOf(const Key& key)
 {
-    // The text, the width and the font's description tell nearly every block apart; the rest is compared.
+    // The text, the width and the font's families, size and weight tell nearly every block apart; the rest is
+    // compared. (The font's whole description is a string built anew on every call.)
     std::size_t seed = qHash(key.text);
-    seed = qHashMulti(seed, key.width, key.style.maxHeight, key.style.maxLines, key.font.key());
+    seed = qHashMulti(seed, key.width, key.style.maxHeight, key.style.maxLines, key.font.families(),
+                      key.font.pixelSize(), key.font.pointSizeF(), key.font.weight(), key.font.italic());
     return seed;
 }
 

@@ -1,6 +1,7 @@
 #include "host/qt/ViewPainter.h"
 
 #include "host/qt/ContentPainter.h"
+#include "host/qt/PaintArea.h"
 #include "host/qt/QtConvert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
@@ -11,16 +12,38 @@
 
 #include <QPainterPath>
 #include <QTransform>
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 namespace qthost {
 
 namespace {
+// Views are drawn as rounded boxes on every frame, most of them the same few: their paths are kept (per thread,
+// emptied whole past a bound).
 QPainterPath rounded(const QRectF& r, double radius)
 {
+    constexpr std::size_t kKeptPaths = 512;
+    thread_local std::map<std::array<double, 5>, QPainterPath> kept;
+    const std::array<double, 5> key{r.x(), r.y(), r.width(), r.height(), radius};
     QPainterPath path;
+    if (std::any_of(key.begin(), key.end(), [](double v) { return std::isnan(v); })) { // no order for these
+        path.addRoundedRect(r, radius, radius);
+        return path;
+    }
+    if (const auto found = kept.find(key); found != kept.end()) return found->second;
+    if (kept.size() >= kKeptPaths) kept.clear();
     path.addRoundedRect(r, radius, radius);
-    return path;
+    return kept.emplace(key, path).first->second;
+}
+
+// What the box of a view paints at most, and all a view that clips its content paints: the box and its shadow.
+QRectF paintedExtent(const ui::Layer& layer, const QRectF& box)
+{
+    if (layer.shadowOpacity <= 0) return box;
+    const double r = std::max(0.0, layer.shadowRadius);
+    return box | box.translated(layer.shadowOffset.width, layer.shadowOffset.height).adjusted(-r, -r, r, r);
 }
 
 // The point of `box` that the layer's transform keeps in place.
@@ -144,13 +167,18 @@ void ViewPainter::paint(QPainter& p, const ui::View& v)
     const QRectF local(0, 0, frame.width(), frame.height());
     applyTransform(p, animator.presentationTransform(v), anchorOf(layer, local));
     applyTransition(p, layer, local);
+    const bool extentMet = PaintArea::meets(p, paintedExtent(layer, local));
+    if ((v.clipsToBounds() || layer.masksToBounds) && !extentMet) {
+        p.restore();
+        return;
+    }
     if (layer.circularMaskScale) {
         const double d = std::min(local.width(), local.height()) * layer.presentationValue("mask.scale");
         QPainterPath circle;
         circle.addEllipse(local.center(), d / 2, d / 2);
         p.setClipPath(circle, Qt::IntersectClip);
     }
-    paintLayerBox(p, layer, local, toQt(animator.presentationBackground(v)));
+    if (extentMet) paintLayerBox(p, layer, local, toQt(animator.presentationBackground(v)));
     // The border lies outside the view's own clip but inside its ancestors' (a field scrolled out of a list).
     const bool outerClipping = p.hasClipping();
     const QPainterPath outerClip = outerClipping ? p.clipPath() : QPainterPath();
@@ -192,6 +220,7 @@ QImage ViewPainter::render(double scale)
     image.fill(Qt::black);
     QPainter p(&image);
     p.scale(scale, scale);
+    const PaintArea::Scope whole(image.rect()); // all of it, even when asked for during a partial repaint
     paintScreen(p);
     return image;
 }

@@ -78,6 +78,13 @@ TEST_F(FrameChangesTest, EveryChangedPixelLiesInTheAreaFoundAndSmallChangesStayS
     const std::vector<Case> cases = {
         {"the clock's text", [this] { clock->setText("00:59"); }, true},
         {"the clock's colour", [this] { clock->setTextColor(ui::Color::red()); }, true},
+        {"the clock's alignment", [this] { clock->setTextAlignment(ui::TextAlignment::Right); }, true},
+        {"the clock's font", [this] { clock->setFont(ui::Font::boldSystem(20)); }, true},
+        {"one word of the clock coloured", [this] {
+             ui::AttributedText text("01:00");
+             text.setColor(3, 2, ui::Color::red());
+             clock->setAttributedText(text);
+         }, true},
         {"the tile's colour", [this] { tile->setBackgroundColor(ui::Color::rgb(0, 160, 0)); }, true},
         {"the tile's corners", [this] { tile->layer().cornerRadius = 30; }, true},
         {"the tile's shadow", [this] { tile->layer().shadowOffset = {0, 8}; }, true},
@@ -92,6 +99,8 @@ TEST_F(FrameChangesTest, EveryChangedPixelLiesInTheAreaFoundAndSmallChangesStayS
         SCOPED_TRACE(c.what);
         clock->setText("01:00");
         clock->setTextColor(ui::Color::black());
+        clock->setTextAlignment(ui::TextAlignment::Left);
+        clock->setFont(ui::Font::system(20));
         root->setBackgroundColor(ui::Color::whiteColor());
         tile->setFrame({40, 200, 200, 120});
         tile->setBackgroundColor(ui::Color::red());
