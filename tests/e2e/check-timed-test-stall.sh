@@ -15,9 +15,9 @@ fail() { echo "check-timed-test-stall.sh: $*" >&2; exit 1; }
 [ ! -e "$kept/2.zip" ] || fail "more than one upload"
 work=$(mktemp -d "${TMPDIR:-/tmp}/check-timed-test-stall-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-"$build/bin/pkgtool" unzip "$kept/1.zip" "$work" > /dev/null || fail "the upload is no zip"
-names=$(cd "$work" && find . -type f | sed 's|^\./||; s|^[0-9]*-[^_]*_[0-9]*_(null)_|X_|' | LC_ALL=C sort | tr '\n' ' ')
-[ "$names" = "X_3102_5_1_101.amr X_3102_6_2_201.amr answer.txt examResult.txt " ] || fail "the zip lists $names"
+. "$root/tests/e2e/exam-uploads.sh"
+names=$(upload_entries 1)
+[ "$names" = "$spoken_entries" ] || fail "the zip lists $names"
 for entry in "5_1_101 4" "6_2_201 5"; do
     set -- $entry
     file=$(find "$work" -name "*_3102_$1.amr")

@@ -13,13 +13,10 @@ fail() { echo "check-timed-test.sh: $*" >&2; exit 1; }
 [ ! -e "$kept/3.zip" ] || fail "more than two uploads"
 work=$(mktemp -d "${TMPDIR:-/tmp}/check-timed-test-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-entries() {  # entries N: the sorted entry names of upload N, with the leading seconds and owner cut off
-    mkdir "$work/$1" && "$build/bin/pkgtool" unzip "$kept/$1.zip" "$work/$1" > /dev/null || fail "upload $1 is no zip"
-    (cd "$work/$1" && find . -type f | sed 's|^\./||; s|^[0-9]*-[^_]*_[0-9]*_(null)_|X_|' | LC_ALL=C sort | tr '\n' ' ')
-}
-spoken=$(entries 1)
-[ "$spoken" = "X_3102_5_1_101.amr X_3102_6_2_201.amr answer.txt examResult.txt " ] || fail "3102's zip lists $spoken"
-listening=$(entries 2)
+. "$root/tests/e2e/exam-uploads.sh"
+spoken=$(upload_entries 1)
+[ "$spoken" = "$spoken_entries" ] || fail "3102's zip lists $spoken"
+listening=$(upload_entries 2)
 [ "$listening" = "answer.txt examResult.txt " ] || fail "3101's zip lists $listening"
 grep -q '^1#@#1#@#102#@#B' "$work/2/answer.txt" || fail "3101's answer.txt lacks the chosen option: $(cat "$work/2/answer.txt")"
 grep -q '^2#@#4#@#201#@#red' "$work/2/answer.txt" || fail "3101's answer.txt lacks the typed blank: $(cat "$work/2/answer.txt")"

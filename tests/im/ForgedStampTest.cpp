@@ -5,6 +5,7 @@
 // own) read the same way without a server.
 
 #include "messaging/ImContractFixture.h"
+#include "platform/foundation/PipeSignalHeld.h"
 #include "platform/services/im/ImMessageStore.h"
 #include "platform/services/im/XmppArchive.h"
 #include "platform/services/im/XmppStanzas.h"
@@ -16,38 +17,10 @@
 #include <chrono>
 #include <cmath>
 
-#include <pthread.h>
-#include <signal.h>
-
 namespace imcontract {
 namespace forged_stamp_test {
 
 constexpr const char* kForgedId = "BOGUS-ID-123";
-
-// While it lives, a write to a socket its peer has closed fails with EPIPE on this thread instead of ending the
-// test process (closing its stream, libstrophe may write its TLS goodbye after the server has gone).
-class PipeSignalHeld {
-public:
-    PipeSignalHeld()
-    {
-        sigemptyset(&pipe_);
-        sigaddset(&pipe_, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
-    }
-    ~PipeSignalHeld()
-    {
-        const timespec now{};
-        while (sigtimedwait(&pipe_, nullptr, &now) == SIGPIPE) {
-        }
-        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
-    }
-    PipeSignalHeld(const PipeSignalHeld&) = delete;
-    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
-
-private:
-    sigset_t pipe_{};
-    sigset_t before_{};
-};
 
 // Sends `xml` as `user` over a stream of its own, then waits for the server's answer to a ping behind it.
 class RawSender {
@@ -55,7 +28,9 @@ public:
     static bool send(const svc::XmppSettings& settings, const std::string& user, const std::string& password,
                      const std::string& xml)
     {
-        PipeSignalHeld held; // this stream runs on the test's own thread
+        // This stream runs on the test's own thread: closing it, libstrophe can write its TLS goodbye after the
+        // server has gone.
+        const fnd::PipeSignalHeld held;
         RawSender sender{xml};
         xmpp_ctx_t* ctx = xmpp_ctx_new(nullptr, nullptr);
         xmpp_conn_t* conn = xmpp_conn_new(ctx);

@@ -1,7 +1,8 @@
 #include "schoolserver/ImRegistrar.h"
 
+#include "platform/foundation/PipeSignalHeld.h"
+
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,28 +24,17 @@ bool plainName(const std::string& name)
     return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
 
-// Writes all of `text` to the pipe; false when the reader went away (without the process dying of SIGPIPE:
-// the signal is held for this thread and a pending one taken back).
+// Writes all of `text` to the pipe; false when the reader went away (without the process dying of SIGPIPE).
 bool writeAll(int fd, const std::string& text)
 {
-    sigset_t pipeSignal, before;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
-    bool whole = true;
+    const fnd::PipeSignalHeld held;
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            whole = false;
-            const timespec now{};
-            sigtimedwait(&pipeSignal, nullptr, &now);
-            break;
-        }
+        if (written <= 0) return false;
         done += static_cast<std::size_t>(written);
     }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return whole;
+    return true;
 }
 
 // Everything the pipe gives until its writer closes it.

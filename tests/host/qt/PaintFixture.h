@@ -39,6 +39,14 @@ protected:
         driver.settle();
         return qthost::ViewPainter::render(2);
     }
+    // How many pixels of two pictures of one size differ.
+    static int differing(const QImage& a, const QImage& b)
+    {
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
+        return count;
+    }
     // Pixels inside `r` (points) darker than `below` (grey level 0..255).
     static int ink(const QImage& img, ui::Rect r, int below = 160)
     {

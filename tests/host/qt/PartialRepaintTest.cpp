@@ -1,6 +1,6 @@
+#include "PaintFixture.h"
+
 #include "host/qt/HostWindow.h"
-#include "host/qt/QtFontMetrics.h"
-#include "host/qt/QtTestApp.h"
 #include "host/qt/ViewPainter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -35,15 +35,10 @@ protected:
 // The window on screen (offscreen platform) over a clock label, a card with rounded corners and a shadow holding
 // a caption, a see-through chip over the shadow, and a button. After each change the host repaints only what changed; what the window shows must
 // then be the whole screen painted afresh, pixel for pixel.
-class PartialRepaintTest : public ::testing::Test {
+class PartialRepaintTest : public hosttest::PaintFixture {
 protected:
     PartialRepaintTest()
     {
-        hosttest::qtApp();
-        ui::FontMetrics::install(std::make_shared<qthost::QtFontMetrics>());
-        root = ui::make<ui::View>(ui::Device::current().screenBounds());
-        root->setBackgroundColor(ui::Color::whiteColor());
-        driver.window().addSubview(root);
         clock = ui::make<ui::Label>(ui::Rect{20, 40, 120, 30}, "01:00");
         clock->setFont(ui::Font::system(20));
         root->addSubview(clock);
@@ -70,7 +65,6 @@ protected:
         window->show();
         for (int i = 0; i < 200 && counter.paints == 0; ++i) QCoreApplication::processEvents();
     }
-    ~PartialRepaintTest() override { ui::FontMetrics::install(nullptr); }
 
     // Lists the frame and lets the window paint what changed; answers whether it painted.
     bool showFrame()
@@ -81,16 +75,8 @@ protected:
         return counter.paints > before;
     }
     QImage shown() { return dynamic_cast<QImage*>(window->backingStore()->paintDevice())->copy(); }
-    static int differing(const QImage& a, const QImage& b)
-    {
-        int count = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
-        return count;
-    }
 
-    testsupport::UiDriver driver;
-    std::shared_ptr<ui::View> root, card, chip;
+    std::shared_ptr<ui::View> card, chip;
     std::shared_ptr<ui::Label> clock, caption;
     std::shared_ptr<ui::Button> button;
     std::unique_ptr<qthost::HostWindow> window; // made once the Qt application is

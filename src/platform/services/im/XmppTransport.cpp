@@ -1,17 +1,16 @@
 #include "platform/services/im/XmppTransport.h"
 
+#include "platform/foundation/PipeSignalHeld.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/FileDownload.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/im/XmppStanzas.h"
 #include "platform/services/im/XmppSession.h"
 
-#include <csignal>
 #include <fstream>
 #include <iterator>
 
 #include <poll.h>
-#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -87,10 +86,7 @@ void XmppTransport::start()
     };
     worker_ = std::thread([this, outbox = std::move(outbox)]() mutable {
         // A write to a stream the server has closed must fail with EPIPE here, not end the process.
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        const fnd::PipeSignalHeld held;
         workerThread_ = static_cast<int>(::gettid());
         XmppSession session(settings_, std::move(outbox));
         for (;;) {
